@@ -7,6 +7,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxStringGrid.h"
@@ -228,9 +229,10 @@ void TMoveStockFrm::kxWizardPanel1Enter()
 {
     if (!WizardForm)
         return;
-    WizardForm->SetCaption(QStringLiteral("%1 for %2 at %3")
-                               .arg(glsWizardData.ActivityName, FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate()),
-                                    FormatDateTime(FormatSettings.ShortTimeFormat, glsWizardData.GetTheTime())));
+    QString caption = QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName, FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate()));
+    if (!ProgramFlags.KelmCompanyFlag)
+        caption += QStringLiteral(" at ") + FormatDateTime(FormatSettings.ShortTimeFormat, glsWizardData.GetTheTime());
+    WizardForm->SetCaption(caption);
 }
 
 void TMoveStockFrm::kxWizardPanel1Activate()

@@ -80,7 +80,6 @@ public:
 private:
     TMultiOutline* ShownOutline() const;
     void FillDestinations();
-    void Layout();
     bool FLoading = false;
     int FToFarmID = 0;
 };

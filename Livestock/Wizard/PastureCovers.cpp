@@ -205,6 +205,8 @@ void TPastureCoversForm::LoadPastureCovers()
                             {"FarmName", farm},
                             {"PaddockName", pdk}});
     }
+    for (const char* f : {"FarmName", "PaddockName", "ToFarmName", "ToPaddockName"})
+        tbPastureRecs->FieldByName(QString::fromLatin1(f))->SetReadOnly(false);
     tbPastureRecs->Open();
     const bool orvane = ProgramFlags.OrvaneCompanyFlag;
     if (AtMove()) {
@@ -257,8 +259,6 @@ void TPastureCoversForm::LoadPastureCovers()
         label("ToPaddockName", QStringLiteral("\"In\" Paddock"), true);
         label("ToTdm", QStringLiteral("Pre-Grazing~Pasture Mass"), true);
         label("ToPGR", QStringLiteral("\"In\" Paddock~PGR"), true);
-        tbPastureRecs->FieldByName(QStringLiteral("ToPaddockName"))->SetReadOnly(true);
-        tbPastureRecs->FieldByName(QStringLiteral("PaddockName"))->SetReadOnly(true);
         for (const char* f : {"Area", "AreaPercentage", "ToArea", "ToAreaPercentage"})
             tbPastureRecs->FieldByName(QString::fromLatin1(f))->SetVisible(orvane);
         tbPastureRecs->FieldByName(QStringLiteral("FarmName"))->SetVisible(false);
@@ -284,6 +284,9 @@ void TPastureCoversForm::LoadPastureCovers()
         grd->Columns().RebuildColumns();
         tbPastureRecs->First();
     }
+    // The paddocks are the lines' own: only the results are typed.
+    for (const char* f : {"FarmName", "PaddockName", "ToFarmName", "ToPaddockName"})
+        tbPastureRecs->FieldByName(QString::fromLatin1(f))->SetReadOnly(true);
 }
 
 bool TPastureCoversForm::ConfirmMissingResults()

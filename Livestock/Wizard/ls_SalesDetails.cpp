@@ -437,6 +437,10 @@ void TSalesDetFrm::kxWizardPanel1Post()
     try {
         if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
             NewRecs->Post();
+        // Rows that do not add up to the head of each group are not split over the mobs.
+        RecalcTotals();
+        if (!CheckSaleTotals(true))
+            Abort();
         // The rows go in the wizard's job transaction; one found open is the job's and is left to it.
         ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
                    {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
