@@ -413,7 +413,8 @@ void ShowPastureCovers(const QStringList& outPdkIDs, const TStringList* destinat
             c->SetVisible(false);
         form.SetClientWidth(880);
         form.SetClientHeight(250 + form.paKeyButtons->Height());
-        form.grd->SetBounds(10, form.pnlTitle->Height() + 6, form.ClientWidth() - 20, 250 - form.pnlTitle->Height() - 20);
+        // The grid fills the window between the title and the buttons, and grows with it.
+        form.grd->SetAlign(alClient);
         form.SetBorderStyle(bsSizeable);
         form.pnlTitle->SetCaption(QStringLiteral("Pasture Covers - ") + FormatDateTime(QStringLiteral("ddd. dd mmmm yyyy"), date));
     } else {

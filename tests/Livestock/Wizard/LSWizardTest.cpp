@@ -553,11 +553,11 @@ TEST_F(LSWizardRoad, AnEditedPurchaseMovedToALaterDateTakesANewSequence)
               0);
 }
 
-// A saved stock adjustment, whose pages are not built yet, opened with the diary's Edit: the notice, no
-// wizard, and the job as it was.
+// A saved split, whose pages are not built yet, opened with the diary's Edit: the notice, no wizard, and
+// the job as it was.
 TEST_F(LSWizardRoad, AJobWhosePagesAreNotBuiltShowsTheNoticeAndStays)
 {
-    Deaths(Ewes, Creek, 2, Day(2024, 3, 12));
+    Split(Ewes, Creek, Lambs, Flat, 5, Day(2024, 3, 12));
     const int job = glsWizardData.JobNo;
     ValidateLivestockDiary(false, false, false, 0);
     TLS_DiaryForm* diary = OpenDiary();
