@@ -21,6 +21,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -204,18 +205,7 @@ TEST_F(CoversAndAttributes, TheAttributesPageWritesEachMobsRecord)
 {
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        auto* list = FindControl<TListBox>(&wizard, QStringLiteral("lbActivity"));
-        ASSERT_NE(list, nullptr);
-        const int index = list->Items().IndexOf(QStringLiteral("Mob Attributes"));
-        ASSERT_GE(index, 0);
-        Activate(list);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(index).center());
-        auto* date = FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("TheDate"));
-        date->setFocus();
-        date->selectAll();
-        QTest::keyClick(date, Qt::Key_Backspace);
-        QTest::keyClicks(date, QStringLiteral("12/03/2024"));
-        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+        WizardDriving::StartActivity(wizard, QStringLiteral("Mob Attributes"), QStringLiteral("12/03/2024"));
         auto* page = WizardForm ? dynamic_cast<TMobAttribsFrm*>(WizardForm->CurrentForm.data()) : nullptr;
         ASSERT_NE(page, nullptr);
         for (int i = 1; i <= page->moPaddocks->ItemCount(); ++i)

@@ -22,6 +22,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -105,18 +106,7 @@ protected:
     // The first page to the move grid: the activity and date, the mob ticked, the destinations ticked.
     static void ToMoveGrid(TForm& wizard, const QStringList& destinations)
     {
-        auto* list = FindControl<TListBox>(&wizard, QStringLiteral("lbActivity"));
-        ASSERT_NE(list, nullptr);
-        const int index = list->Items().IndexOf(QStringLiteral("Livestock Movements"));
-        ASSERT_GE(index, 0);
-        Activate(list);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(index).center());
-        auto* date = FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("TheDate"));
-        date->setFocus();
-        date->selectAll();
-        QTest::keyClick(date, Qt::Key_Backspace);
-        QTest::keyClicks(date, QStringLiteral("12/03/2024"));
-        Click(Button(wizard, "Next"));
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Movements"), QStringLiteral("12/03/2024"));
         auto* first = Page<TMoveStockFrm>();
         ASSERT_NE(first, nullptr);
         EXPECT_FALSE(Button(wizard, "Next")->isEnabled()) << "nothing chosen yet";

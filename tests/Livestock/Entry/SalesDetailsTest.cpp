@@ -16,6 +16,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -80,21 +81,9 @@ TEST_F(SalesDetails, EachRowIsSplitOverTheMobsOfItsGroup)
 {
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        auto* list = FindControl<TListBox>(&wizard, QStringLiteral("lbActivity"));
-        ASSERT_NE(list, nullptr);
-        const int index = list->Items().IndexOf(QStringLiteral("Livestock Sales"));
-        ASSERT_GE(index, 0) << list->Items().Text().toStdString();
-        Activate(list);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(index).center());
-        auto* date = FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("TheDate"));
-        date->setFocus();
-        date->selectAll();
-        QTest::keyClick(date, Qt::Key_Backspace);
-        QTest::keyClicks(date, QStringLiteral("12/03/2024"));
-        auto* next = FindControl<TBitBtn>(&wizard, QStringLiteral("Next"));
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Sales"), QStringLiteral("12/03/2024"));
         auto* finish = FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"));
-        Click(next);
-        Click(next);
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
         auto* page = WizardForm ? dynamic_cast<TSalesDetFrm*>(WizardForm->CurrentForm.data()) : nullptr;
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->TotalHead(), 40);
