@@ -61,6 +61,19 @@ TSalesDetFrm::TSalesDetFrm(TComponent* owner)
     for (TMenuItem* item : {ChooseMix, SaveAsMix1, BrowseRenameDeleteMixes1, AllocateCosts1})
         item->SetVisible(false);
     NewConsumable->SetCaption(QStringLiteral("New Sales Class..."));
+    MaintainSalesClasses1 = new TMenuItem(this, QStringLiteral("MaintainSalesClasses1"), QStringLiteral("Maintain Sales Classes..."));
+    ToolsMenu->Items()->Add(MaintainSalesClasses1);
+    MaintainSalesClasses1->OnClick = [this](TObject*) {
+        // The sale classes list is not built yet; the rows are checked against the classes there are.
+        ShowNotImplemented();
+        try {
+            ValidateWorkingRecords();
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral("Validate Working Records changes"));
+        }
+    };
 
     Panel1 = new TPanel(DialogBody, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);

@@ -33,6 +33,7 @@ public:
     TLabel* stOnlyView = nullptr;
     TkxStringGrid* Grid = nullptr;
     TwwDBComboBox* cbSalesClasses = nullptr;
+    TMenuItem* MaintainSalesClasses1 = nullptr;
 
     int PageKind() const { return FPageKind; }
     int TotalSold() const { return FTotalSold; }
