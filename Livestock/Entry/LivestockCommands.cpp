@@ -11,6 +11,7 @@
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/SANList.h"
 #include "Livestock/Wool/lsShearings.h"
+#include "Livestock/Wizard/PastureCovers.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Version.h"
@@ -58,6 +59,8 @@ const bool LivestockRegistered = [] {
     // "Activities Diary Reports...": the livestock diary reports selector.
     RegisterAreaCommand(QStringLiteral("ActivitiesDiaryReports1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockDiaryReports(0); }); });
+    // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
+    RegisterAreaCommand(QStringLiteral("Pasture1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowPastureCoversDialog(); }); });
     return true;
 }();
 

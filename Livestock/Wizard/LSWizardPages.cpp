@@ -4,10 +4,14 @@
 
 #include "Livestock/Wizard/CommodityFrm2.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/MoveMobfrm.h"
+#include "Livestock/Wizard/MoveStockFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
 #include "Livestock/Wizard/SuppFeedFrm.h"
 #include "Livestock/Wizard/TreatDetailsFrm.h"
+#include "Livestock/Wizard/ls_MobAttribs.h"
+#include "Livestock/Wizard/ls_SalesDetails.h"
 
 #include <map>
 
@@ -24,6 +28,13 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[110] = [](int) -> TForm* { return new TCommodityFrm2(nullptr); };
         t[117] = [](int) -> TForm* { return new TSuppFeedForm(nullptr); };
         t[122] = [](int) -> TForm* { return new TTreatDetailsForm(nullptr); };
+        // Moves: the mobs and destinations, then the spread over the destinations.
+        t[121] = [](int) -> TForm* { return new TMoveStockFrm(nullptr); };
+        t[100] = [](int) -> TForm* { return new TMoveMobfrm(nullptr); };
+        // Mob attributes.
+        t[129] = [](int) -> TForm* { return new TMobAttribsFrm(nullptr); };
+        // Sales details of sales and group transfers out.
+        t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
         return t;
     }();
     return table;

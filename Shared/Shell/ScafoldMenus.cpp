@@ -531,7 +531,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"PaddockActivitiesdiary2Click", "ShowPaddockDiaryReports"},
     {"PaddockGrazingHistoriesReports1Click", "ShowPaddockLivestockHistories"},
     {"Paddockstatisticsreports1Click", "ShowPaddockStatisticsReports"},
-    {"Pasture1Click", "ShowPastureCovers"},
     {"Pasture2Click", "ShowPastureReports"},
     {"PastureBudget1Click", "ShowPastureBudget"},
     {"PesticidesApplicationRecordSheet1Click", "ShowChemicalApplicationsReports"},

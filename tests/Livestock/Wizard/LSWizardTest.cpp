@@ -237,7 +237,8 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     ASSERT_NE(diary, nullptr);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
+                                                   QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes"),
                                                    QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
                                                    QStringLiteral("Veterinary Treatments")}))
             << "only the activities whose pages are built";
@@ -292,14 +293,16 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
     };
     const Case cases[] = {
         {"the options as shipped", true, false,
-         {QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Stock Transfers In"),
-          QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
-        {"transfers in off", false, false,
-         {QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Supplementary Feed"),
+         {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+          QStringLiteral("Mob Attributes"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
           QStringLiteral("Veterinary Treatments")}},
+        {"transfers in off", false, false,
+         {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+          QStringLiteral("Mob Attributes"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
         {"the pastoral firm", true, true,
-         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Production"),
-          QStringLiteral("Livestock Purchases"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
+         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Movements"),
+          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes"),
+          QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
     };
     const TProgramOptions savedOptions = ProgramOptions;
     const bool savedKelm = ProgramFlags.KelmCompanyFlag;
@@ -559,11 +562,11 @@ TEST_F(LSWizardRoad, AnEditedPurchaseMovedToALaterDateTakesANewSequence)
               0);
 }
 
-// A saved move, whose pages are not built yet, opened with the diary's Edit: the notice, no wizard, and
+// A saved split, whose pages are not built yet, opened with the diary's Edit: the notice, no wizard, and
 // the job as it was.
 TEST_F(LSWizardRoad, AJobWhosePagesAreNotBuiltShowsTheNoticeAndStays)
 {
-    Move(Ewes, Creek, Flat, 20, Day(2024, 3, 12));
+    Split(Ewes, Creek, Lambs, Flat, 5, Day(2024, 3, 12));
     const int job = glsWizardData.JobNo;
     ValidateLivestockDiary(false, false, false, 0);
     TLS_DiaryForm* diary = OpenDiary();

@@ -127,6 +127,8 @@ const QSet<QString> BuiltCommands = {
     "ReconciliationReports1Click",
     // The livestock activities diary reports, which the livestock library registers (tested with it).
     "ActivitiesDiaryReports1Click",
+    // "Pasture Covers...", which the livestock library registers (tested with it).
+    "Pasture1Click",
     // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
     // library registers (tested with it).
     "mniInvClick", "InventoryofConsumablesStockTake1Click", "HarvInvMenuClick", "ConsumablesStockOnHandReport1Click",

@@ -1,0 +1,35 @@
+#pragma once
+
+// Driving the livestock wizard as a person does: the activity picked on its first page and the date
+// typed, then Next.
+
+#include "src/Controls/kxDBDate.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace WizardDriving {
+
+// The activity clicked in the first page's list, the date typed (dd/mm/yyyy) and Next pressed.
+inline void StartActivity(TForm& wizard, const QString& activity, const QString& date)
+{
+    auto* list = FindControl<TListBox>(&wizard, QStringLiteral("lbActivity"));
+    ASSERT_NE(list, nullptr);
+    const int index = list->Items().IndexOf(activity);
+    ASSERT_GE(index, 0) << activity.toStdString() << " not in " << list->Items().Text().toStdString();
+    GridDriving::Activate(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(index).center());
+    auto* edit = FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("TheDate"));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, date);
+    GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+}
+
+} // namespace WizardDriving
