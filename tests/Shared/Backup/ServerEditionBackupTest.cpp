@@ -5,6 +5,7 @@
 
 #include "Exchange/XMLBase.h"
 #include "Shared/Backup/ServerBackup.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/PgEngine.h"
 #include "src/Platform/Rtl/Exceptions.h"
