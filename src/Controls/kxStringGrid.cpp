@@ -35,9 +35,11 @@ void DrawButtonFace(QPainter& painter, const QRect& rect, const QColor& face, bo
 TkxStringGrid::TkxStringGrid(QWidget* parent, const QString& name)
     : TkxCellGrid(parent, name)
 {
-    FTitleFont = BlackFont(font());
-    FReadOnlyFont = FTitleFont;
-    FDataFont = FTitleFont;
+    FReadOnlyFont = BlackFont(font());
+    FDataFont = FReadOnlyFont;
+    // The titles are drawn on navy: in black they could not be read.
+    FTitleFont = FReadOnlyFont;
+    FTitleFont.Color = clWhite;
     SetRowHeights(0, FTitleLineheight);
     // The grid draws every cell itself; a form's OnDrawCell replaces that drawing.
     SetDefaultDrawing(false);

@@ -259,6 +259,9 @@ TEST_F(StringGridTest, AFormsOwnCellDrawingReplacesTheGrids)
     EXPECT_EQ(g->AlternateFrequency(), 3);
     const QImage plain = g->viewport()->grab().toImage();
     EXPECT_EQ(QColorToColor(plain.pixelColor(g->CellRect(1, 0).center().x(), g->CellRect(1, 0).top() + 3)), clNavy);
+    // Unstyled titles are readable on their navy: white text, black data.
+    EXPECT_EQ(g->CellLook(1, 0).Font.Color, clWhite);
+    EXPECT_EQ(g->CellLook(1, 1).Font.Color, clBlack);
 }
 
 TEST_F(StringGridTest, TabMovesThroughTheCellsOnlyWhenTheGridTakesIt)
