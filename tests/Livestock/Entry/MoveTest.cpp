@@ -68,21 +68,11 @@ protected:
     // F9 in the main window: the diary docked.
     TLS_DiaryForm* OpenDiary()
     {
-        MainWindow = new TScafoldForm;
-        MainWindow->SetProgramOptions(true);
-        MainWindow->resize(1100, 700);
-        MainWindow->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(MainWindow));
-        auto* f9 = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("LivestockActivitiesDiary1")));
-        EXPECT_NE(f9, nullptr);
-        if (!f9)
-            return nullptr;
-        f9->SetEnabled(true);
-        f9->trigger();
+        TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
         // Pasture monitoring on, as the covers need.
         ProgramOptions.Pasture = true;
         Dialogs.Shown.clear();
-        return LSDiaryForm();
+        return diary;
     }
     static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
     template <class T>

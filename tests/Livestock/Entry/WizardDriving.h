@@ -3,8 +3,11 @@
 // Driving the livestock wizard as a person does: the activity picked on its first page and the date
 // typed, then Next.
 
+#include "Livestock/View/LS_Diary.h"
+#include "Shared/Shell/Scafold.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -13,6 +16,24 @@
 #include <gtest/gtest.h>
 
 namespace WizardDriving {
+
+// The main window shown with the program's options and the livestock diary opened by its menu item
+// (F9), as a person opens it; null when the main window has no such item.
+inline TLS_DiaryForm* OpenLivestockDiary(TScafoldForm*& mainWindow)
+{
+    mainWindow = new TScafoldForm;
+    mainWindow->SetProgramOptions(true);
+    mainWindow->resize(1100, 700);
+    mainWindow->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(mainWindow));
+    auto* f9 = dynamic_cast<TMenuItem*>(mainWindow->FindComponent(QStringLiteral("LivestockActivitiesDiary1")));
+    EXPECT_NE(f9, nullptr);
+    if (!f9)
+        return nullptr;
+    f9->SetEnabled(true);
+    f9->trigger();
+    return LSDiaryForm();
+}
 
 // The activity clicked in the first page's list, the date typed (dd/mm/yyyy) and Next pressed.
 inline void StartActivity(TForm& wizard, const QString& activity, const QString& date)

@@ -25,6 +25,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -73,19 +74,9 @@ protected:
     }
     TLS_DiaryForm* OpenDiary()
     {
-        MainWindow = new TScafoldForm;
-        MainWindow->SetProgramOptions(true);
-        MainWindow->resize(1100, 700);
-        MainWindow->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(MainWindow));
-        auto* f9 = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("LivestockActivitiesDiary1")));
-        EXPECT_NE(f9, nullptr);
-        if (!f9)
-            return nullptr;
-        f9->SetEnabled(true);
-        f9->trigger();
+        TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
         Dialogs.Shown.clear();
-        return LSDiaryForm();
+        return diary;
     }
     static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
     static TSelectTreatMobs* Selection() { return WizardForm ? dynamic_cast<TSelectTreatMobs*>(WizardForm->CurrentForm.data()) : nullptr; }

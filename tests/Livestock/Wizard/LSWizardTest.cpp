@@ -23,6 +23,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/FaultInjection.h"
 #include "src/Platform/Vcl/Layout.h"
 #include "tests/Support/GridDriving.h"
@@ -60,20 +61,10 @@ protected:
     // F9 in the main window: the diary docked.
     TLS_DiaryForm* OpenDiary()
     {
-        MainWindow = new TScafoldForm;
-        MainWindow->SetProgramOptions(true);
-        MainWindow->resize(1100, 700);
-        MainWindow->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(MainWindow));
-        auto* f9 = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("LivestockActivitiesDiary1")));
-        EXPECT_NE(f9, nullptr);
-        if (!f9)
-            return nullptr;
-        f9->SetEnabled(true);
-        f9->trigger();
+        TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
         // Only the main window's tip of the day was shown.
         Dialogs.Shown.clear();
-        return LSDiaryForm();
+        return diary;
     }
     // The job's row of the day in the diary's grid, clicked; false when the day shows none.
     static bool SelectJobRow(TLS_DiaryForm* diary, TDateTime day, int job)
