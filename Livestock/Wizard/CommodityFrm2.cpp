@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/CommodityFrm2.h"
+#include "Livestock/Wizard/LSWizard.h"
 
 #include "Livestock/Lists/lsProduceConfig.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"

@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/LSMobRecsPage.h"
+#include "Livestock/Wizard/LSWizard.h"
 
 #include "Cropping/Entry/Mixes.h"
 #include "Cropping/Entry/PickLabour.h"

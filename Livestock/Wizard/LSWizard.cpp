@@ -869,3 +869,20 @@ bool ShowLivestockWizard(TDateTime& date, int recordKind, bool fixedActivity, TD
         active->Repaint();
     return result;
 }
+
+void PostJobPart(const std::function<void()>& write, const std::function<void(const std::exception&)>& report)
+{
+    PushBusyCursor();
+    const auto restore = qScopeGuard([] { PopBusyCursor(); });
+    const int ignoredBefore = IgnoredErrorCount();
+    try {
+        write();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        report(e);
+        Abort();
+    }
+    if (IgnoredErrorCount() != ignoredBefore)
+        Abort();
+}

@@ -5,6 +5,7 @@
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -168,3 +169,8 @@ int ResolveEditRecordKind(int recordKind, int jobNo);
 // mob list (the mob-line kinds 25, 26, 28, 32, 36, 37, 38); hands back the job's miscellaneous costs
 // and total head. Kinds of pages not built yet raise. False (shown) when loading failed.
 bool SetupLSEdit(int recordKind, double& miscCosts, int& totalHead);
+
+// Runs a page's writes of the job inside the wizard's job transaction: an error is reported (report, with
+// the error trap's choice) and, whatever the answer, raised on as Abort, as is a routine's error the user
+// let pass, so that the frame rolls the whole job back.
+void PostJobPart(const std::function<void()>& write, const std::function<void(const std::exception&)>& report);

@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/MoveMobfrm.h"
+#include "Livestock/Wizard/LSWizard.h"
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
@@ -680,22 +681,14 @@ void TMoveMobfrm::kxWizardPanel1Post()
         glsWizardData.NumbersChanged = false;
         return;
     }
-    PushBusyCursor();
-    const auto restore = qScopeGuard([] { ResetBusyCursor(); });
-    const int ignoredBefore = IgnoredErrorCount();
-    try {
-        if (glsWizardData.IsEdit)
-            DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
-        PostMoves();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ShowError(e, MoveCaption + QStringLiteral(" - kxWizardPanelPost"));
-        // A move missing a destination is not kept: the wizard rolls the whole job back.
-        Abort();
-    }
-    if (IgnoredErrorCount() != ignoredBefore)
-        Abort();
+    // A move missing a destination is not kept: the wizard rolls the whole job back.
+    PostJobPart(
+        [this] {
+            if (glsWizardData.IsEdit)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
+            PostMoves();
+        },
+        [](const std::exception& e) { ShowError(e, MoveCaption + QStringLiteral(" - kxWizardPanelPost")); });
 }
 
 void TMoveMobfrm::PostMoves()

@@ -619,38 +619,26 @@ void TPurchaseFrm::kxWizardPanel1Post()
 {
     if (!LivestockEditAllowed)
         return;
-    PushBusyCursor();
     Selections->SetEnabled(false);
-    const auto restore = qScopeGuard([this] {
-        PopBusyCursor();
-        Selections->SetEnabled(true);
-    });
-    const int ignoredBefore = IgnoredErrorCount();
-    try {
-        if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
-            NewRecs->Post();
-        // An edited job nothing changed is left as it is.
-        if (glsWizardData.IsEdit && !glsWizardData.NumbersChanged) {
-            FPosted = true;
-            glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
-            return;
-        }
-        if (glsWizardData.IsEdit && glsWizardData.CanChange)
-            DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
-        ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
-                   {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
-        PostRows();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ShowDatasetError(e, NewRecs, QStringLiteral("Wizard Panel Post"));
-        // Ignored or not, a job missing a line is not kept: the frame rolls the whole job back.
-        Abort();
-    }
-    // A routine that showed a failure and was let go on past it leaves a job that is not whole.
-    if (IgnoredErrorCount() != ignoredBefore)
-        Abort();
-    if (FTotalHead > 0) {
+    const auto restore = qScopeGuard([this] { Selections->SetEnabled(true); });
+    bool unchanged = false;
+    // Ignored or not, a failure leaves a job missing a line: the frame rolls the whole job back.
+    PostJobPart(
+        [&] {
+            if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
+                NewRecs->Post();
+            // An edited job nothing changed is left as it is.
+            unchanged = glsWizardData.IsEdit && !glsWizardData.NumbersChanged;
+            if (unchanged)
+                return;
+            if (glsWizardData.IsEdit && glsWizardData.CanChange)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
+            ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
+                       {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
+            PostRows();
+        },
+        [this](const std::exception& e) { ShowDatasetError(e, NewRecs, QStringLiteral("Wizard Panel Post")); });
+    if (unchanged || FTotalHead > 0) {
         FPosted = true;
         glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
     }

@@ -100,23 +100,6 @@ int GroupMemberShare(int memberTally, int groupTally, int groupChosen)
     return int(Round(double(memberTally) / groupTally * groupChosen));
 }
 
-void PostJobPart(const std::function<void()>& write, const std::function<void(const std::exception&)>& report)
-{
-    PushBusyCursor();
-    const auto restore = qScopeGuard([] { PopBusyCursor(); });
-    const int ignoredBefore = IgnoredErrorCount();
-    try {
-        write();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        report(e);
-        Abort();
-    }
-    if (IgnoredErrorCount() != ignoredBefore)
-        Abort();
-}
-
 std::vector<TChosenMobRow> ChosenMobRows()
 {
     std::vector<TChosenMobRow> rows;

@@ -127,11 +127,6 @@ struct TChosenMobRow {
 // (a group without members gives none). With the choice made by animals, a mob ID of -999 is -99.
 std::vector<TChosenMobRow> ChosenMobRows();
 
-// Runs a page's writes of the job inside the wizard's job transaction: an error is reported (report, with
-// the error trap's choice) and, whatever the answer, raised on as Abort, as is a routine's error the user
-// let pass, so that the frame rolls the whole job back.
-void PostJobPart(const std::function<void()>& write, const std::function<void(const std::exception&)>& report);
-
 // A member's head of a group's treated head: its share of the group's tally, rounded to the nearest
 // whole head with halves to the even number; 0 when the group has no head.
 int GroupMemberShare(int memberTally, int groupTally, int groupChosen);

@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/ls_MobAttribs.h"
+#include "Livestock/Wizard/LSWizard.h"
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Reports/StockingCalcs.h"
@@ -385,44 +386,35 @@ void TMobAttribsFrm::kxWizardPanel1Post()
 {
     if (!LivestockEditAllowed)
         return;
-    PushBusyCursor();
-    const auto restore = qScopeGuard([] { PopBusyCursor(); });
-    const int ignoredBefore = IgnoredErrorCount();
-    try {
-        std::vector<int> tallies;
-        for (int k = 0; k < SelectedMobs.Count(); ++k)
-            tallies.push_back(static_cast<TMobObj*>(SelectedMobs.Objects(k))->Tally);
-        const int weighed = edWeighed->ValueasInt();
-        const std::vector<int> heads = weighed > 0 ? DistributeNumberWeighed(tallies, weighed) : tallies;
-        if (glsWizardData.JobNo < 1)
-            glsWizardData.JobNo = GetNextPrimaryID();
-        if (glsWizardData.Sequence < 1)
-            glsWizardData.SetSequence(GetNextPrimaryID());
-        const TDateTime date = glsWizardData.GetTheDate();
-        for (int k = 0; k < SelectedMobs.Count(); ++k) {
-            auto* mob = static_cast<TMobObj*>(SelectedMobs.Objects(k));
-            TLSMeasures m;
-            m.DSE = edLU->Value();
-            m.CS = edCS->Value();
-            m.BW = edAve->Value();
-            m.MinBW = edMin->Value();
-            m.MaxBW = edMax->Value();
-            m.TallyWeighed = heads[size_t(k)];
-            m.WeightNameID = -1;
-            UpdateAttributes(glsWizardData.JobNo, glsWizardData.Sequence, mob->MobID, date, mob->PdkID, mob->Group, QStringLiteral("B"), m, true, -1);
-            AttributeChanges(mob->PdkID, mob->MobID, date, m, -1, glsWizardData.JobNo, glsWizardData.Sequence, QStringLiteral("B"), false);
-        }
-        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ResetBusyCursor();
-        ShowError(e, QStringLiteral("Error occurred in %1 PanelPost, please report").arg(glsWizardData.ActivityName));
-        // A job missing a mob's attributes is not kept.
-        Abort();
-    }
-    if (IgnoredErrorCount() != ignoredBefore)
-        Abort();
+    // A job missing a mob's attributes is not kept.
+    PostJobPart(
+        [this] {
+            std::vector<int> tallies;
+            for (int k = 0; k < SelectedMobs.Count(); ++k)
+                tallies.push_back(static_cast<TMobObj*>(SelectedMobs.Objects(k))->Tally);
+            const int weighed = edWeighed->ValueasInt();
+            const std::vector<int> heads = weighed > 0 ? DistributeNumberWeighed(tallies, weighed) : tallies;
+            if (glsWizardData.JobNo < 1)
+                glsWizardData.JobNo = GetNextPrimaryID();
+            if (glsWizardData.Sequence < 1)
+                glsWizardData.SetSequence(GetNextPrimaryID());
+            const TDateTime date = glsWizardData.GetTheDate();
+            for (int k = 0; k < SelectedMobs.Count(); ++k) {
+                auto* mob = static_cast<TMobObj*>(SelectedMobs.Objects(k));
+                TLSMeasures m;
+                m.DSE = edLU->Value();
+                m.CS = edCS->Value();
+                m.BW = edAve->Value();
+                m.MinBW = edMin->Value();
+                m.MaxBW = edMax->Value();
+                m.TallyWeighed = heads[size_t(k)];
+                m.WeightNameID = -1;
+                UpdateAttributes(glsWizardData.JobNo, glsWizardData.Sequence, mob->MobID, date, mob->PdkID, mob->Group, QStringLiteral("B"), m, true, -1);
+                AttributeChanges(mob->PdkID, mob->MobID, date, m, -1, glsWizardData.JobNo, glsWizardData.Sequence, QStringLiteral("B"), false);
+            }
+            glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        },
+        [](const std::exception& e) { ShowError(e, QStringLiteral("Error occurred in %1 PanelPost, please report").arg(glsWizardData.ActivityName)); });
 }
 
 // --- the dialog ------------------------------------------------------------------------------------------

@@ -444,28 +444,20 @@ void TSalesDetFrm::kxWizardPanel1Post()
 {
     if (!LivestockEditAllowed)
         return;
-    PushBusyCursor();
-    const auto restore = qScopeGuard([] { ResetBusyCursor(); });
-    const int ignoredBefore = IgnoredErrorCount();
-    try {
-        if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
-            NewRecs->Post();
-        // Rows that do not add up to the head of each group are not split over the mobs.
-        RecalcTotals();
-        if (!CheckSaleTotals(true))
-            Abort();
-        // The rows go in the wizard's job transaction; one found open is the job's and is left to it.
-        ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
-                   {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
-        PostRows();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ShowDatasetError(e, NewRecs, QStringLiteral("Sales Panel Post"));
-        Abort();
-    }
-    if (IgnoredErrorCount() != ignoredBefore)
-        Abort();
+    PostJobPart(
+        [this] {
+            if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
+                NewRecs->Post();
+            // Rows that do not add up to the head of each group are not split over the mobs.
+            RecalcTotals();
+            if (!CheckSaleTotals(true))
+                Abort();
+            // The rows go in the wizard's job transaction; one found open is the job's and is left to it.
+            ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
+                       {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
+            PostRows();
+        },
+        [this](const std::exception& e) { ShowDatasetError(e, NewRecs, QStringLiteral("Sales Panel Post")); });
     if (FTotalSold > 0) {
         FPosted = true;
         glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
