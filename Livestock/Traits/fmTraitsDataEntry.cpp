@@ -20,7 +20,9 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QPainter>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,47 @@ using namespace SaRows;
 namespace {
 
 enum { colTrait = 0, colDate, colValue, colComment };
+
+// The grid of a task's values: cells the shown animal cannot take are neither chosen nor edited and are
+// painted in the scheme's colour for read-only cells; a number is shown to its item's decimal places
+// once the cell is left.
+class TGroupEntryGrid : public TkxCellGrid {
+public:
+    using TkxCellGrid::TkxCellGrid;
+    std::function<bool(int col, int row)> CanEdit;
+    std::function<void(int col, int row)> CellLeft;
+
+    bool SelectCell(int col, int row) override
+    {
+        if (CanEdit && !CanEdit(col, row))
+            return false;
+        if (CellLeft && (col != Col() || row != Row())) {
+            // The cell's typed text first reaches the cell, then it is shown to its decimals.
+            HideEditor();
+            CellLeft(Col(), Row());
+        }
+        return TkxCellGrid::SelectCell(col, row);
+    }
+
+    void DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state) override
+    {
+        if ((state & csFixed) || !CanEdit || CanEdit(col, row)) {
+            TkxCellGrid::DrawCell(painter, col, row, rect, state);
+            return;
+        }
+        painter.fillRect(rect, ColorToQColor(kxGlobal()->DBGrid.ReadOnly.Color));
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Cells(col, row));
+    }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        if (CanEdit && index.isValid() && !CanEdit(index.column(), index.row()))
+            return false;
+        return TkxCellGrid::edit(index, trigger, event);
+    }
+};
 
 struct TTask {
     int ID = -1;
@@ -66,7 +109,7 @@ public:
         btnApplyDate = new TButton(this, QStringLiteral("btnApplyDate"), QStringLiteral("Appl&y to All Trait(s)"));
         btnApplyDate->SetBounds(552, 85, 140, 25);
         btnApplyDate->SetVisible(!edit);
-        grdTraits = new TkxCellGrid(this, QStringLiteral("grdTraits"));
+        grdTraits = new TGroupEntryGrid(this, QStringLiteral("grdTraits"));
         grdTraits->SetBounds(220, 118, 530, 300);
         grdTraits->SetColCount(4);
         grdTraits->SetRowCount(2);
@@ -128,6 +171,9 @@ public:
                     grdTraits->SetCells(colDate, r, DateToStr(dtpDefault->Date()));
         };
         btnApply->OnClick = [this](TObject*) { Apply(); };
+        grdTraits->OnGetPickList = [this](int col, int row) { return ValueChoices(col, row); };
+        grdTraits->CanEdit = [this](int col, int row) { return CellEditable(col, row); };
+        grdTraits->CellLeft = [this](int col, int row) { FormatNumberCell(col, row); };
         Load();
         DoCreate();
     }
@@ -138,7 +184,7 @@ public:
     TComboBox* cbxTask = nullptr;
     TLabel *lblTaskComment = nullptr, *stbStatus = nullptr;
     TDateTimePicker* dtpDefault = nullptr;
-    TkxCellGrid* grdTraits = nullptr;
+    TGroupEntryGrid* grdTraits = nullptr;
     TButton *btnToday = nullptr, *btnApplyDate = nullptr, *btnApply = nullptr, *btnClose = nullptr, *btnTools = nullptr;
     TPopupMenu* popTools = nullptr;
 
@@ -242,12 +288,15 @@ private:
             grdTraits->SetCells(colValue, r, QString());
             grdTraits->SetCells(colComment, r, QString());
         }
+        FShown = -1;
+        grdTraits->viewport()->update();
         if (lstAnimals->SelCount() != 1 || FRows.isEmpty())
             return;
         int shown = -1;
         for (int i = 0; i < FAnimals.size(); ++i)
             if (lstAnimals->Selected(i))
                 shown = i;
+        FShown = shown;
         for (int r = 0; r < FRows.size(); ++r) {
             TTraitValue v;
             if (!FindRecordedValue(FAnimals.at(shown), FRows.at(r), std::floor(dtpDefault->Date()), v))
@@ -261,6 +310,42 @@ private:
                                                       : v.Text);
             grdTraits->SetCells(colComment, r + 1, v.Comment);
         }
+    }
+
+    // A list item's values (its list split at the commas) and a yes/no item's "Yes" and "No".
+    QStringList ValueChoices(int col, int row) const
+    {
+        if (col != colValue || row < 1 || row > FRows.size())
+            return {};
+        const TTraitDef& item = FRows.at(row - 1);
+        if (item.IsWeight)
+            return {};
+        if (item.TypeIndex == 2)
+            return SplitListItems(item.ListItem);
+        if (item.TypeIndex == 3)
+            return {YesNoText(true), YesNoText(false)};
+        return {};
+    }
+
+    // In Group Edit, the one animal shown takes values only for the items it has on the date.
+    bool CellEditable(int col, int row) const
+    {
+        if (!FEdit || cbxTask->ItemIndex() < 0 || FShown < 0 || (col != colValue && col != colComment) || row < 1 || row > FRows.size())
+            return true;
+        return FPresent.value(FShown).contains(FRows.at(row - 1).ID);
+    }
+
+    void FormatNumberCell(int col, int row)
+    {
+        if (col != colValue || row < 1 || row > FRows.size())
+            return;
+        const TTraitDef& item = FRows.at(row - 1);
+        if (!item.IsWeight && item.TypeIndex != 0)
+            return;
+        bool ok = false;
+        const double value = grdTraits->Cells(col, row).trimmed().toDouble(&ok);
+        if (ok)
+            grdTraits->SetCells(col, row, FormatFloat(DecimalFormatMask(item.DecimalPlaces), value));
     }
 
     // Every cell is checked first; then the values of the selected animals are written in one go.
@@ -289,6 +374,7 @@ private:
     QList<TTask> FTasks;
     QList<TTraitDef> FRows;
     QList<QList<int>> FPresent;
+    int FShown = -1; // the one animal selected, whose values the grid shows
     std::vector<std::unique_ptr<TAnimalObj>> FAnimalObjects;
     QList<TMenuItem*> FShowItems;
 };

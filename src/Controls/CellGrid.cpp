@@ -4,12 +4,16 @@
 
 #include "src/Platform/Vcl/ExtCtrls.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 
 class TkxCellGridModel : public QAbstractTableModel {
@@ -460,7 +464,7 @@ void TkxCellGrid::ShowEditor()
 {
     if (!FEditing || FEditor || IsFixed(FCol, FRow))
         return;
-    QTableView::edit(FModel->index(FRow, FCol), QAbstractItemView::AllEditTriggers, nullptr);
+    edit(FModel->index(FRow, FCol), QAbstractItemView::AllEditTriggers, nullptr);
 }
 
 void TkxCellGrid::HideEditor()
@@ -492,7 +496,51 @@ void TkxCellGrid::EditorCreated(QLineEdit* editor)
         if (FEditor == editor)
             FEditor = nullptr;
     });
+    AttachPickList(editor);
     SafeEvent(this, [this] { EditorStarted(); });
+}
+
+QStringList TkxCellGrid::PickList(int col, int row) const
+{
+    return OnGetPickList ? OnGetPickList(col, row) : QStringList();
+}
+
+void TkxCellGrid::AttachPickList(QLineEdit* editor)
+{
+    QStringList choices;
+    SafeEvent(this, [&] { choices = PickList(FCol, FRow); });
+    if (choices.isEmpty())
+        return;
+    auto* completer = new QCompleter(new QStringListModel(choices, editor), editor);
+    completer->setObjectName(QStringLiteral("PickList"));
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    editor->setCompleter(completer);
+    // A choice taken from the list is the cell's text, as typing it would be.
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), this, [this, editor](const QString& text) {
+        if (FEditor != editor)
+            return;
+        editor->setText(text);
+        SafeEvent(this, [&] { SetEditText(FCol, FRow, text); });
+    });
+    QTimer::singleShot(0, editor, [editor] { DropPickList(editor); });
+}
+
+void TkxCellGrid::DropPickList(QLineEdit* editor)
+{
+    QCompleter* completer = editor ? editor->completer() : nullptr;
+    if (!completer || !editor->isVisible())
+        return;
+    completer->setCompletionPrefix(QString());
+    completer->complete();
+    // The list opens on the cell's own choice.
+    const QString text = editor->text().trimmed();
+    auto* model = completer->completionModel();
+    for (int i = 0; i < model->rowCount(); ++i)
+        if (model->index(i, 0).data().toString().compare(text, Qt::CaseInsensitive) == 0) {
+            completer->popup()->setCurrentIndex(model->index(i, 0));
+            break;
+        }
 }
 
 bool TkxCellGrid::WantsKey(Word key) const
@@ -536,6 +584,11 @@ bool TkxCellGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == FEditor && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (FEditor->completer()
+            && (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)))) {
+            DropPickList(FEditor);
+            return true;
+        }
         if (FilterKey(key))
             return true;
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;

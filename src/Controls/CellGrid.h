@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QStringList>
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -114,6 +115,10 @@ public:
     virtual void DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state);
     virtual QString GetEditText(int col, int row) { return Cells(col, row); }
     virtual void SetEditText(int col, int row, const QString& value) { SetCells(col, row, value); }
+    // The choices a cell is edited from: when not empty the in-place editor drops them down as it
+    // opens (again with F4 or Alt+Down), typing still allowed. OnGetPickList answers when it is set.
+    virtual QStringList PickList(int col, int row) const;
+    std::function<QStringList(int ACol, int ARow)> OnGetPickList;
     // Keys of the grid and of its in-place editor; clearing the key swallows it.
     virtual void KeyDown(Word& key, TShiftState shift);
     virtual void KeyPress(QChar& key);
@@ -163,6 +168,8 @@ private:
     // The width a column is shown at: its given width, grown to its cells' texts.
     int ShownWidth(int col) const;
     void EditorCreated(QLineEdit* editor);
+    void AttachPickList(QLineEdit* editor);
+    static void DropPickList(QLineEdit* editor);
 
     TkxCellGridModel* FModel;
     QPointer<QLineEdit> FEditor;

@@ -19,6 +19,8 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -223,6 +225,82 @@ TEST_F(TraitRecords, GroupEditWritesOnlyWhatTheAnimalsHave)
     for (QString& row : after)
         row.replace(QStringLiteral("|3|"), QStringLiteral("|7|"));
     EXPECT_EQ(Records(), after);
+}
+
+// Group entry's value cells: a list item and a yes/no item are chosen from the drop-down their cell
+// opens with, a number is shown to its item's decimals once the cell is left, and in Group Edit the
+// one animal shown cannot take a value it does not have.
+TEST_F(TraitRecords, GroupEntryCellsDropDownAndRefuse)
+{
+    Trait(501, QStringLiteral("Score"), QStringLiteral("N"), QStringLiteral("M"));
+    Trait(502, QStringLiteral("Colour"), QStringLiteral("L"), QStringLiteral("M"));
+    Trait(503, QStringLiteral("Polled"), QStringLiteral("B"), QStringLiteral("M"));
+    Exec("UPDATE SA_TraitList SET ListItem = 'Red,Black,Roan', DecimalPlaces = 1 WHERE TraitID IN (501, 502)");
+    AddAnimal(1, QStringLiteral("A1"));
+    ExecuteSQLQuiet(QStringLiteral("DROP TABLE ") + IARMainTableName());
+    Exec(QStringLiteral("SELECT AnimalID, VisualID INTO %1 FROM SA_AllAnimals").arg(IARMainTableName()));
+    Exec("INSERT INTO SA_TaskList (ClientID, TaskID, TaskName) VALUES (1, 600, 'Scan')");
+    for (const auto& [order, trait] : {std::pair{1, 501}, std::pair{2, 502}, std::pair{3, 503}})
+        Exec(QStringLiteral("INSERT INTO SA_TaskRecs (ClientID, TaskID, [Order], TraitID, TraitType) VALUES (1, 600, %1, %2, 'T')").arg(order).arg(trait));
+    // Chooses the entry of the value cell's drop-down with the keys and ends the cell with Enter.
+    const auto choose = [](TkxCellGrid* grid, int row, int downs, const QStringList& offered) {
+        grid->setFocus();
+        grid->FocusCell(2, row);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QLineEdit* editor = grid->InplaceEditor();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_F4);
+        QCompleter* list = editor->completer();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(list->popup()->isVisible());
+        QStringList shown;
+        for (int i = 0; i < list->completionModel()->rowCount(); ++i)
+            shown << list->completionModel()->index(i, 0).data().toString();
+        EXPECT_EQ(shown, offered);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(list->popup(), Qt::Key_Down);
+        QTest::keyClick(list->popup(), Qt::Key_Return);
+        if (grid->InplaceEditor())
+            QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+    };
+    TTestScript add;
+    add.ExpectForm(QStringLiteral("fmTraitsDataEntry")).Do([&](TForm& f) {
+        Pick(f, QStringLiteral("cbxTask"), QStringLiteral("Scan"));
+        auto* grid = FindControl<TkxCellGrid>(&f, QStringLiteral("grdTraits"));
+        TypeCell(grid, 2, 1, QStringLiteral("4"));
+        choose(grid, 2, 2, {QStringLiteral("Red"), QStringLiteral("Black"), QStringLiteral("Roan")});
+        EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("4.0"));
+        choose(grid, 3, 1, {QStringLiteral("Yes"), QStringLiteral("No")});
+        EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("Black"));
+        EXPECT_EQ(grid->Cells(2, 3), QStringLiteral("Yes"));
+        Click(f, QStringLiteral("btnApply"));
+        Click(f, QStringLiteral("btnClose"));
+    });
+    EXPECT_TRUE(ShowGroupTraitEntry(false));
+    add.Verify();
+    EXPECT_EQ(Rows("SELECT TraitID, Rate, TextValue, Boolean FROM SA_TraitRecs ORDER BY TraitID"),
+              QStringList({QStringLiteral("501|4|NULL|NULL"), QStringLiteral("502|NULL|Black|NULL"), QStringLiteral("503|NULL|NULL|True")}));
+
+    // Group Edit: the animal has only the score on the date, so only the score takes a value.
+    Exec("DELETE FROM SA_TraitRecs WHERE TraitID <> 501");
+    TTestScript edit;
+    edit.ExpectForm(QStringLiteral("fmTraitsDataEntry")).Do([&](TForm& f) {
+        Pick(f, QStringLiteral("cbxTask"), QStringLiteral("Scan"));
+        auto* grid = FindControl<TkxCellGrid>(&f, QStringLiteral("grdTraits"));
+        grid->setFocus();
+        grid->FocusCell(2, 1);
+        const QRect colour = grid->CellRect(2, 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, colour.center());
+        EXPECT_EQ(grid->Row(), 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(grid->Row(), 1);
+        TypeCell(grid, 2, 1, QStringLiteral("5"));
+        Click(f, QStringLiteral("btnApply"));
+        Click(f, QStringLiteral("btnClose"));
+    });
+    EXPECT_TRUE(ShowGroupTraitEntry(true));
+    edit.Verify();
+    EXPECT_EQ(Rows("SELECT TraitID, Rate FROM SA_TraitRecs ORDER BY TraitID"), QStringList({QStringLiteral("501|5")}));
 }
 
 // With the BREEDPLAN exchange on, the filter menu of single traits hides the other traits and keeps
