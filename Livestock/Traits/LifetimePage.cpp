@@ -8,6 +8,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -70,14 +71,30 @@ TLifetimePage::TLifetimePage(TForm* form, QWidget* page)
     btnInvert = button("btnInvertLT", "Invert Selection", 208);
     btnApply = button("btnApplyLT", "Apply Changes", 308);
     btnApply->SetEnabled(false);
-    auto* label = new TLabel(page, QStringLiteral("lblSystemFields"), QStringLiteral("System Fields"));
-    label->SetBounds(420, 8, 180, 16);
-    lbxSystemFields = new TListBox(page, QStringLiteral("lbxSystemFields"));
-    lbxSystemFields->SetBounds(420, 26, 180, 150);
-    label = new TLabel(page, QStringLiteral("lblSelectedLT"), QStringLiteral("Selected Lifetime Traits"));
-    label->SetBounds(420, 184, 180, 16);
-    lbxSelected = new TListBox(page, QStringLiteral("lbxSelectedLT"));
-    lbxSelected->SetBounds(420, 202, 180, 196);
+    // The system fields over the selected traits, the line between them dragged to share the height.
+    auto* side = new TPanel(page, QStringLiteral("pnlLifetimeLists"));
+    side->SetBevelOuter(bvNone);
+    side->SetBounds(420, 8, 180, 390);
+    pnlSystemFields = new TPanel(side, QStringLiteral("pnlSystemFields"));
+    pnlSystemFields->SetBevelOuter(bvNone);
+    pnlSystemFields->SetAlign(alTop);
+    pnlSystemFields->SetHeight(DesignedSystemFieldsHeight);
+    auto* label = new TLabel(pnlSystemFields, QStringLiteral("lblSystemFields"), QStringLiteral("System Fields"));
+    label->SetAlign(alTop);
+    lbxSystemFields = new TListBox(pnlSystemFields, QStringLiteral("lbxSystemFields"));
+    lbxSystemFields->SetAlign(alClient);
+    splSystemFields = new TSplitter(side, QStringLiteral("splSystemFields"));
+    splSystemFields->SetAlign(alTop);
+    auto* selected = new TPanel(side, QStringLiteral("pnlSelectedLT"));
+    selected->SetBevelOuter(bvNone);
+    selected->SetAlign(alClient);
+    label = new TLabel(selected, QStringLiteral("lblSelectedLT"), QStringLiteral("Selected Lifetime Traits"));
+    label->SetAlign(alTop);
+    lbxSelected = new TListBox(selected, QStringLiteral("lbxSelectedLT"));
+    lbxSelected->SetAlign(alClient);
+    const int stored = GetConfigInteger(clUser, QStringLiteral("pnlSystemFieldsHeight"), -1);
+    if (stored >= 0)
+        pnlSystemFields->SetHeight(stored);
     Q_UNUSED(form);
     grid->OnDisplayName = [this](int row, const QString& text) {
         if (row < 1 || row > FRows.size())
@@ -94,6 +111,11 @@ TLifetimePage::TLifetimePage(TForm* form, QWidget* page)
     btnUnselectAll->OnClick = [this](TObject*) { TickAll(0); };
     btnInvert->OnClick = [this](TObject*) { TickAll(-1); };
     btnApply->OnClick = [this](TObject*) { ApplyChanges(); };
+}
+
+void TLifetimePage::SaveLayout()
+{
+    SetConfigInteger(clUser, QStringLiteral("pnlSystemFieldsHeight"), pnlSystemFields->Height());
 }
 
 void TLifetimePage::Load()

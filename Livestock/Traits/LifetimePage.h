@@ -7,6 +7,8 @@
 class TButton;
 class TForm;
 class TListBox;
+class TPanel;
+class TSplitter;
 class TkxCellGrid;
 class QWidget;
 
@@ -25,9 +27,14 @@ public:
     void Toggle(int row);
     // Writes every row's display name and tick.
     void ApplyChanges();
+    // Keeps the height the user gave the system fields (per user), as the screen closes.
+    void SaveLayout();
+    static constexpr int DesignedSystemFieldsHeight = 168;
 
     TkxCellGrid* grdLT = nullptr;
     TListBox *lbxSystemFields = nullptr, *lbxSelected = nullptr;
+    TPanel* pnlSystemFields = nullptr;
+    TSplitter* splSystemFields = nullptr;
     TButton *btnSelectAll = nullptr, *btnUnselectAll = nullptr, *btnInvert = nullptr, *btnApply = nullptr;
 
 private:

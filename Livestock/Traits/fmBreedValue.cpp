@@ -3,6 +3,8 @@
 #include "Livestock/Traits/TraitForms.h"
 #include "Livestock/Traits/TraitRules.h"
 
+#include "Animals/sa_FormUtils.h"
+
 #include "Animals/sa_Rows.h"
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/Global.h"
@@ -419,14 +421,11 @@ private:
         if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2 <> :ID) AND (LongName = :Name)").arg(table, key), {{"ID", FID}, {"Name", name, ftString}}, 0) > 0)
             return Refuse(edtLongName, QStringLiteral("Problem"),
                           QStringLiteral("Long Name \"%1\" %2\r\n\r\nPlease enter another name.").arg(name, FIndex ? QStringLiteral("already exist.") : QStringLiteral("already exists.")));
-        if (name.isEmpty())
-            return Refuse(edtLongName, QStringLiteral("Warning"), QStringLiteral("\"Long Name\" must have a value."));
-        if (edtShortName->Text().trimmed().isEmpty())
-            return Refuse(edtShortName, QStringLiteral("Warning"), QStringLiteral("\"Short Name\" must have a value."));
-        if (edtRangeFrom->Text().trimmed().isEmpty())
-            return Refuse(edtRangeFrom, QStringLiteral("Warning"), QStringLiteral("\"Range From\" must have a value."));
-        if (edtRangeTo->Text().trimmed().isEmpty())
-            return Refuse(edtRangeTo, QStringLiteral("Warning"), QStringLiteral("\"Range To\" must have a value."));
+        if (EditTextMissing(edtLongName, Caption(), QStringLiteral("\"Long Name\" must have a value."))
+            || EditTextMissing(edtShortName, Caption(), QStringLiteral("\"Short Name\" must have a value."))
+            || EditTextMissing(edtRangeFrom, Caption(), QStringLiteral("\"Range From\" must have a value."))
+            || EditTextMissing(edtRangeTo, Caption(), QStringLiteral("\"Range To\" must have a value.")))
+            return false;
         if ((chkApplyRange->Checked() || (!FIndex && chkValidateOnImport->Checked())) && From() >= To())
             return Refuse(edtRangeFrom, QStringLiteral("Error"), QStringLiteral("Invalid range entered\r\r\"Range To\" must be greater than \"Range From\"."));
         if (!FIndex)

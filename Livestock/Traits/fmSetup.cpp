@@ -95,6 +95,7 @@ public:
 
     ~TfmSetup() override
     {
+        Lifetime->SaveLayout();
         if (EditionFlags.SqlServerEdition)
             SetConfigBoolean(clUser, QStringLiteral("SA_ShowAllTraits"), chkShowAllTraits->Checked());
     }

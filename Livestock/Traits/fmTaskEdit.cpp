@@ -4,6 +4,8 @@
 #include "Livestock/Traits/TraitForms.h"
 #include "Livestock/Traits/TraitRules.h"
 
+#include "Animals/sa_FormUtils.h"
+
 #include "Animals/sa_Rows.h"
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -227,20 +229,13 @@ private:
     {
         const QString name = edtTaskName->Text().trimmed();
         if (name != FLoadedName || FTaskID < 0) {
-            if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM SA_TaskList WHERE (UCase(TaskName) = UCase(:Name)) AND (TaskID <> :ID)"),
-                                  {{"Name", name, ftString}, {"ID", FTaskID}}, 0)
-                > 0) {
-                ShowInfoMessage(Caption(), QStringLiteral("Warning"),
-                                QStringLiteral("The task name \"%1\" already exist.\r\n\r\nPlease enter another name for this task.").arg(name));
-                edtTaskName->setFocus();
+            if (!CheckNameUnique(QStringLiteral("SA_TaskList"), QStringLiteral("TaskName"), edtTaskName, Caption(),
+                                 QStringLiteral("The task name \"%1\" already exist.\r\n\r\nPlease enter another name for this task.").arg(name),
+                                 QStringLiteral("TaskID"), FTaskID))
                 return;
-            }
         }
-        if (name.isEmpty()) {
-            ShowInfoMessage(Caption(), QStringLiteral("Warning"), QStringLiteral("\"Task Name\" must have a value"));
-            edtTaskName->setFocus();
+        if (EditTextMissing(edtTaskName, Caption(), QStringLiteral("\"Task Name\" must have a value")))
             return;
-        }
         if (grdSelected->Cells(0, 1).isEmpty()) {
             ShowInfoMessage(Caption(), QStringLiteral("Warning"), QStringLiteral("You must selected at least one Trait for a Task"));
             grdSelected->setFocus();

@@ -4,6 +4,8 @@
 #include "Livestock/Traits/TraitForms.h"
 #include "Livestock/Traits/TraitRules.h"
 
+#include "Animals/sa_FormUtils.h"
+
 #include "Animals/sa_Traits.h"
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/Global.h"
@@ -403,26 +405,24 @@ private:
                 DeleteTraitItem(old);
             }
         }
-        if (renamed && GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM SA_TraitList WHERE (UCase(TraitLongName) = UCase(:Name)) AND (TraitID <> :ID)"),
-                                         {{"Name", name, ftString}, {"ID", FTraitID}}, 0)
-                           > 0)
-            return Refuse(edtLongName, QStringLiteral("Warning"),
-                          QStringLiteral("The trait name \"%1\" already exists.\r\n\r\nPlease enter another name for this trait.").arg(name));
-        if (name.isEmpty())
-            return Refuse(edtLongName, QStringLiteral("Warning"), QStringLiteral("\"Long Name\" must have a value."));
-        if (edtShortName->Text().trimmed().isEmpty())
-            return Refuse(edtShortName, QStringLiteral("Warning"), QStringLiteral("\"Short Name\" must have a value."));
+        if (renamed
+            && !CheckNameUnique(QStringLiteral("SA_TraitList"), QStringLiteral("TraitLongName"), edtLongName, Caption(),
+                                QStringLiteral("The trait name \"%1\" already exists.\r\n\r\nPlease enter another name for this trait.").arg(name),
+                                QStringLiteral("TraitID"), FTraitID))
+            return false;
+        if (EditTextMissing(edtLongName, Caption(), QStringLiteral("\"Long Name\" must have a value."))
+            || EditTextMissing(edtShortName, Caption(), QStringLiteral("\"Short Name\" must have a value.")))
+            return false;
         if (TypeIndex() == 0 && chkApplyRange->Checked()) {
-            if (edtRangeFrom->Text().trimmed().isEmpty())
-                return Refuse(edtRangeFrom, QStringLiteral("Warning"), QStringLiteral("\"Range From\" must have a value."));
-            if (edtRangeTo->Text().trimmed().isEmpty())
-                return Refuse(edtRangeTo, QStringLiteral("Warning"), QStringLiteral("\"Range To\" must have a value."));
+            if (EditTextMissing(edtRangeFrom, Caption(), QStringLiteral("\"Range From\" must have a value."))
+                || EditTextMissing(edtRangeTo, Caption(), QStringLiteral("\"Range To\" must have a value.")))
+                return false;
             if (From() >= To())
                 return Refuse(edtRangeFrom, QStringLiteral("Error"),
                               QStringLiteral("Invalid range entered\r\n\r\n\"Range From\" cannot be bigger or equal to \"Range To\"."));
         }
-        if (FAdding && cbxCreateType->ItemIndex() < 0)
-            return Refuse(cbxCreateType, QStringLiteral("Warning"), QStringLiteral("Trait's Create Type must either be 'Single' or 'Multiple'"));
+        if (FAdding && ComboSelectionMissing(cbxCreateType, Caption(), QStringLiteral("Trait's Create Type must either be 'Single' or 'Multiple'")))
+            return false;
         if (!FAdding && TypeIndex() == 0 && chkApplyRange->Enabled())
             return Remark();
         return true;

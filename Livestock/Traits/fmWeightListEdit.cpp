@@ -3,6 +3,8 @@
 #include "Livestock/Traits/TraitForms.h"
 #include "Livestock/Traits/TraitRules.h"
 
+#include "Animals/sa_FormUtils.h"
+
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -131,18 +133,15 @@ private:
                 return false;
             if (!ProgramOptions.SA_LambPlan && !RemoveSchemeItem(name, "IsLambPlan", QStringLiteral("LambPlan")))
                 return false;
-            if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM SA_WeightList WHERE (UCase(WeightName) = UCase(:Name)) AND (WeightID <> :ID)"),
-                                  {{"Name", name, ftString}, {"ID", FWeightID}}, 0)
-                > 0)
-                return Refuse(edtLongName, QStringLiteral("Warning"),
-                              QStringLiteral("The weight name \"%1\" already exists.\r\rPlease enter another name for this weight.").arg(name));
+            if (!CheckNameUnique(QStringLiteral("SA_WeightList"), QStringLiteral("WeightName"), edtLongName, Caption(),
+                                 QStringLiteral("The weight name \"%1\" already exists.\r\rPlease enter another name for this weight.").arg(name),
+                                 QStringLiteral("WeightID"), FWeightID))
+                return false;
         }
-        if (name.isEmpty())
-            return Refuse(edtLongName, QStringLiteral("Warning"), QStringLiteral("\"Long Name\" must have a value."));
-        if (edtShortName->Text().trimmed().isEmpty())
-            return Refuse(edtShortName, QStringLiteral("Warning"), QStringLiteral("\"Short Name\" must have a value."));
-        if (cbxLivestockType->ItemIndex() < 0)
-            return Refuse(cbxLivestockType, QStringLiteral("Warning"), QStringLiteral("Please make a Livestock Type selection"));
+        if (EditTextMissing(edtLongName, Caption(), QStringLiteral("\"Long Name\" must have a value."))
+            || EditTextMissing(edtShortName, Caption(), QStringLiteral("\"Short Name\" must have a value."))
+            || ComboSelectionMissing(cbxLivestockType, Caption(), QStringLiteral("Please make a Livestock Type selection")))
+            return false;
         const int start = edtStartAge->Text().toInt(), end = edtEndAge->Text().toInt();
         if (start == 0 && end == 0)
             return Refuse(edtStartAge, QStringLiteral("Error"), QStringLiteral("No Start and End age entered\r\rPlease configure and Start and End age"));

@@ -20,6 +20,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -207,6 +208,47 @@ TEST_F(TraitSetup, DefinitionsFromTheMainWindow)
                    "V.BreedValueID ORDER BY V.[Order]"),
               (QStringList{"0|7|A|0", "1|4|NULL|0", "2|5|NULL|0", "3|7|B|0", "4|1|NULL|0", "5|8|NULL|2", "6|6|NULL|0"}));
     EXPECT_EQ(Rows("SELECT BreedID FROM SA_BreedIndexesBreeds"), QStringList{"71"});
+}
+
+// The trait and task dialogs refuse a name taken in another case and an empty required box, each with
+// its warning and the dialog left open; the corrected entry is saved.
+TEST_F(TraitSetup, TakenNamesAndEmptyBoxesAreRefused)
+{
+    ListTrait(500, QStringLiteral("Colour"), QStringLiteral("Red,"));
+    Exec("INSERT INTO SA_TaskList (ClientID, TaskID, TaskName) VALUES (1, 600, 'Scan')");
+    TScafoldForm* main = OpenMain();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmSetup")).Do([](TForm& f) {
+        Click(f, QStringLiteral("btnAddTrait"));
+        Page(f, QStringLiteral("pcSetup"), 1);
+        Click(f, QStringLiteral("btnAddTask"));
+        Click(f, QStringLiteral("btnClose"));
+    });
+    script.ExpectForm(QStringLiteral("fmTraitListEdit")).Do([&script](TForm& f) {
+        Type(f, QStringLiteral("edtLongName"), QStringLiteral("COLOUR"));
+        Type(f, QStringLiteral("edtShortName"), QStringLiteral("C"));
+        script.ExpectMessage(QStringLiteral("already exists")).Answer(mrOk);
+        Click(f, QStringLiteral("btnOK"));
+        Type(f, QStringLiteral("edtLongName"), QStringLiteral("Coat"));
+        Type(f, QStringLiteral("edtShortName"), QStringLiteral("  "));
+        script.ExpectMessage(QStringLiteral("\"Short Name\" must have a value.")).Answer(mrOk);
+        Click(f, QStringLiteral("btnOK"));
+        EXPECT_TRUE(f.isVisible());
+        Type(f, QStringLiteral("edtShortName"), QStringLiteral("Ct"));
+        Click(f, QStringLiteral("btnOK"));
+    });
+    script.ExpectForm(QStringLiteral("fmTaskEdit")).Do([&script](TForm& f) {
+        Type(f, QStringLiteral("edtTaskName"), QStringLiteral("scan"));
+        Click(f, QStringLiteral("btnIncAll"));
+        script.ExpectMessage(QStringLiteral("The task name \"scan\" already exist.")).Answer(mrOk);
+        Click(f, QStringLiteral("btnOK"));
+        Type(f, QStringLiteral("edtTaskName"), QStringLiteral("Weigh"));
+        Click(f, QStringLiteral("btnOK"));
+    });
+    main->RunCommand(QStringLiteral("SATraitTaskFormulaClick"), nullptr);
+    script.Verify();
+    EXPECT_EQ(Rows("SELECT TraitLongName, TraitShortName FROM SA_TraitList ORDER BY TraitLongName"), (QStringList{"Coat|Ct", "Colour|C"}));
+    EXPECT_EQ(Rows("SELECT TaskName FROM SA_TaskList ORDER BY TaskName"), (QStringList{"Scan", "Weigh"}));
 }
 
 // Renaming a list item of a trait's records: Red to Blue changes the records of every trait holding
@@ -433,4 +475,32 @@ TEST_F(TraitSetup, LifetimeTraitsAreAppliedToTheSettings)
     EXPECT_EQ(firstShown, shown);
     EXPECT_EQ(firstShown, wasShown ? QStringLiteral("False") : QStringLiteral("True"));
     EXPECT_EQ(GetConfigStringMultiple(clSystem, QStringLiteral("LT_") + pdkField, QStringLiteral("none"), shown, v3, v4, v5), pdkField);
+}
+
+// The line between the system fields and the selected traits, dragged lower, is where the screen
+// opens next time for this user.
+TEST_F(TraitSetup, TheSystemFieldsHeightIsKept)
+{
+    int dragged = -1;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmSetup")).Do([&](TForm& f) {
+        auto* panel = FindControl<TPanel>(&f, QStringLiteral("pnlSystemFields"));
+        auto* line = FindControl<TSplitter>(&f, QStringLiteral("splSystemFields"));
+        EXPECT_EQ(line->ResizedControl(), static_cast<TControl*>(panel));
+        const QPoint from = line->rect().center();
+        QTest::mousePress(line, Qt::LeftButton, {}, from);
+        QTest::mouseMove(line, from + QPoint(0, 40));
+        QTest::mouseRelease(line, Qt::LeftButton, {}, from + QPoint(0, 40));
+        dragged = panel->Height();
+        EXPECT_NE(dragged, 168);
+        Click(f, QStringLiteral("btnClose"));
+    });
+    script.ExpectForm(QStringLiteral("fmSetup")).Do([&](TForm& f) {
+        EXPECT_EQ(FindControl<TPanel>(&f, QStringLiteral("pnlSystemFields"))->Height(), dragged);
+        Click(f, QStringLiteral("btnClose"));
+    });
+    ShowTraitSetup(5);
+    ShowTraitSetup(5);
+    script.Verify();
+    EXPECT_EQ(GetConfigInteger(clUser, QStringLiteral("pnlSystemFieldsHeight"), -1), dragged);
 }
