@@ -1,6 +1,7 @@
 // What the livestock library installs when it is loaded: its routines that the lower libraries call,
 // and its commands of the main window.
 
+#include "Livestock/Entry/fmMatingSeasons.h"
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_SupplierList.h"
@@ -60,6 +61,7 @@ const bool LivestockRegistered = [] {
     RegisterAreaCommand(QStringLiteral("ActivitiesDiaryReports1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockDiaryReports(0); }); });
     // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
+    RegisterAreaCommand(QStringLiteral("MatingSeasonNames1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowMatingSeasons(); }); });
     RegisterAreaCommand(QStringLiteral("Pasture1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowPastureCoversDialog(); }); });
     return true;
 }();
