@@ -6,6 +6,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/MoveMobfrm.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
+#include "Livestock/Wizard/PregTestFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
 #include "Livestock/Wizard/SuppFeedFrm.h"
@@ -35,6 +36,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[129] = [](int) -> TForm* { return new TMobAttribsFrm(nullptr); };
         // Sales details of sales and group transfers out.
         t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
+        // Pregnancy tests.
+        t[109] = [](int) -> TForm* { return new TPregTestForm(nullptr); };
         return t;
     }();
     return table;
