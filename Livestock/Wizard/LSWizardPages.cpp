@@ -4,6 +4,7 @@
 
 #include "Livestock/Wizard/CommodityFrm2.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/MatingFrm.h"
 #include "Livestock/Wizard/MoveMobfrm.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
 #include "Livestock/Wizard/PregTestFrm.h"
@@ -36,6 +37,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[129] = [](int) -> TForm* { return new TMobAttribsFrm(nullptr); };
         // Sales details of sales and group transfers out.
         t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
+        // Matings.
+        t[108] = [](int) -> TForm* { return new TMatingFrm(nullptr); };
         // Pregnancy tests.
         t[109] = [](int) -> TForm* { return new TPregTestForm(nullptr); };
         return t;

@@ -1,6 +1,7 @@
 #include "Livestock/Wizard/PregTestFrm.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/BreedingParts.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Shared/Common/LSWizardData.h"
@@ -30,63 +31,12 @@
 
 namespace {
 
-TMobObj* MobOfNode(TOutlineNode* node)
-{
-    return node && node->GetLevel() == 2 && TMobObj::IsMobObj(node->Data) ? static_cast<TMobObj*>(node->Data) : nullptr;
-}
-
-TLabel* PageLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
-{
-    auto* label = new TLabel(parent, QString::fromLatin1(name), text);
-    label->SetBounds(left, top, width, 18);
-    return label;
-}
-
-TRightEdit* NumberEdit(QWidget* parent, const char* name, const QString& caption, int top, int precision, bool money = false, int labelWidth = 130)
-{
-    TLabel* label = PageLabel(parent, (QStringLiteral("lb") + QString::fromLatin1(name)).toLatin1().constData(), caption, 8, top + 3, labelWidth);
-    auto* edit = new TRightEdit(parent, QString::fromLatin1(name));
-    edit->SetBounds(8 + labelWidth + 4, top, 90, 24);
-    edit->SetedtType(precision == 0 ? edtInteger : edtFloat);
-    edit->SetPrecision(precision);
-    edit->SetShowMoney(money);
-    edit->SetNegs(false);
-    edit->SetMin(0);
-    edit->SetMax(99999999);
-    edit->SetValue(0);
-    label->SetFocusControl(edit);
-    return edit;
-}
-
 QString Percent(double part, double whole)
 {
     return whole > 0 ? QString::asprintf("%.2f", part / whole * 100) : QStringLiteral("0.00 ");
 }
 
 } // namespace
-
-std::vector<int> ShareByTally(const std::vector<int>& tallies, int total)
-{
-    std::vector<int> parts(tallies.size(), 0);
-    long long sum = 0;
-    size_t last = tallies.size();
-    for (size_t i = 0; i < tallies.size(); ++i)
-        if (tallies[i] > 0) {
-            sum += tallies[i];
-            last = i;
-        }
-    if (sum == 0)
-        return parts;
-    int remaining = total;
-    for (size_t i = 0; i < tallies.size(); ++i) {
-        if (tallies[i] <= 0)
-            continue;
-        const int part = i == last ? remaining : std::clamp(int(Round(double(tallies[i]) / double(sum) * total)), 0, std::max(0, remaining));
-        parts[i] = part;
-        remaining -= part;
-    }
-    return parts;
-}
 
 TPregTestForm::TPregTestForm(TComponent* owner) : TForm(owner, QStringLiteral("PregTestForm"))
 {
@@ -113,17 +63,17 @@ TPregTestForm::TPregTestForm(TComponent* owner) : TForm(owner, QStringLiteral("P
     cbxMatingSeason = new TComboBox(paRight, QStringLiteral("cbxMatingSeason"));
     cbxMatingSeason->SetStyle(csDropDownList);
     cbxMatingSeason->SetBounds(142, 30, 200, 24);
-    edtNum = NumberEdit(paRight, "edtNum", QStringLiteral("&Number Tested"), 60, 0);
+    edtNum = PageNumberEdit(paRight, "edtNum", QStringLiteral("&Number Tested"), 60, 0);
     lblOutOf = PageLabel(paRight, "lblOutOf", QStringLiteral("out of  ...0"), 240, 63, 170);
-    edtcph = NumberEdit(paRight, "edtcph", QStringLiteral("Cost per &Head"), 88, 2, true);
-    edtTotalCost = NumberEdit(paRight, "edtTotalCost", QStringLiteral("Total C&ost"), 116, 2, true);
+    edtcph = PageNumberEdit(paRight, "edtcph", QStringLiteral("Cost per &Head"), 88, 2, true);
+    edtTotalCost = PageNumberEdit(paRight, "edtTotalCost", QStringLiteral("Total C&ost"), 116, 2, true);
     pnlTotals = new TPanel(paRight, QStringLiteral("pnlTotals"));
     pnlTotals->SetBounds(4, 144, 410, 60);
     pnlTotals->SetBevelOuter(bvNone);
-    edtTotal = NumberEdit(pnlTotals, "edtTotal", QStringLiteral("&Total Pregnant"), 4, 0);
+    edtTotal = PageNumberEdit(pnlTotals, "edtTotal", QStringLiteral("&Total Pregnant"), 4, 0);
     PageLabel(pnlTotals, "lbPerc", QStringLiteral("% Pregnant"), 240, 7, 80);
     edtPerc = PageLabel(pnlTotals, "edtPerc", QStringLiteral("0.00 "), 324, 7, 80);
-    edtTotalMultiples = NumberEdit(pnlTotals, "edtTotalMultiples", QStringLiteral("Total &Multiples"), 32, 0);
+    edtTotalMultiples = PageNumberEdit(pnlTotals, "edtTotalMultiples", QStringLiteral("Total &Multiples"), 32, 0);
     PageLabel(pnlTotals, "lbExtra", QStringLiteral("% Muliples"), 240, 35, 80);
     edtExtra = PageLabel(pnlTotals, "edtExtra", QStringLiteral("0.00 "), 324, 35, 80);
     pnlEmbryos = new TPanel(paRight, QStringLiteral("pnlEmbryos"));
@@ -322,7 +272,7 @@ void TPregTestForm::BuildMobSelection()
         SelectedMobs.Clear();
         for (int i = 1; i <= MO->ItemCount(); ++i) {
             TOutlineNode* node = MO->Items(i);
-            TMobObj* mob = MobOfNode(node);
+            TMobObj* mob = OutlineNodeMob(node);
             if (!mob || !node->Select())
                 continue;
             TMobObj* copy = CopyMobObj(mob);

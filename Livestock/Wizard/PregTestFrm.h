@@ -3,7 +3,7 @@
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/Forms.h"
 
-#include <vector>
+#include "Livestock/Wizard/BreedingParts.h"
 
 class TButton;
 class TComboBox;
@@ -13,11 +13,6 @@ class TLabel;
 class TMultiOutline;
 class TPanel;
 class TRightEdit;
-
-// The parts of a job's total that the mobs take by their tallies (halves to even), each cut to what is
-// left and the last mob taking the rest, so that the parts always add up to the total. Mobs without
-// head take nothing.
-std::vector<int> ShareByTally(const std::vector<int>& tallies, int total);
 
 // Pregnancy tests (page 109): the breeding female mobs scanned, the number tested and the females
 // carrying one to four or more embryos, the reproductive season, the expected birth date and the cost.
