@@ -5,6 +5,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/TransactionScope.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"

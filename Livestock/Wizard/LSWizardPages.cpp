@@ -2,6 +2,7 @@
 // a unit of its own; adding it here (and taking its number out of the not-built pages of
 // Shared/Shell/NotImplemented.h) lets the first page offer the activities that need it.
 
+#include "Livestock/Wizard/BirthsFrm.h"
 #include "Livestock/Wizard/CommodityFrm2.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/MatingFrm.h"
@@ -37,6 +38,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[129] = [](int) -> TForm* { return new TMobAttribsFrm(nullptr); };
         // Sales details of sales and group transfers out.
         t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
+        // Births.
+        t[106] = [](int) -> TForm* { return new TBirthsFrm(nullptr); };
         // Matings.
         t[108] = [](int) -> TForm* { return new TMatingFrm(nullptr); };
         // Pregnancy tests.

@@ -15,6 +15,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/RightEdit.h"
 #include "src/Controls/kxStringGrid.h"

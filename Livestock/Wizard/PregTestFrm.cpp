@@ -13,6 +13,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/RightEdit.h"
 #include "src/Controls/kxWizard.h"

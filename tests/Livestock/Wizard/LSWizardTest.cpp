@@ -228,7 +228,7 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     ASSERT_NE(diary, nullptr);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
+        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
                                                    QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"),
                                                    QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
                                                    QStringLiteral("Veterinary Treatments")}))
@@ -284,14 +284,14 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
     };
     const Case cases[] = {
         {"the options as shipped", true, false,
-         {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+         {QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
           QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
           QStringLiteral("Veterinary Treatments")}},
         {"transfers in off", false, false,
-         {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+         {QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
           QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
         {"the pastoral firm", true, true,
-         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Movements"),
+         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"),
           QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"),
           QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
     };
