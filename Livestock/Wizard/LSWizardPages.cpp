@@ -11,6 +11,7 @@
 #include "Livestock/Wizard/PregTestFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
+#include "Livestock/Wizard/SplitsFrm.h"
 #include "Livestock/Wizard/SuppFeedFrm.h"
 #include "Livestock/Wizard/TreatDetailsFrm.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
@@ -42,6 +43,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[106] = [](int) -> TForm* { return new TBirthsFrm(nullptr); };
         // Matings.
         t[108] = [](int) -> TForm* { return new TMatingFrm(nullptr); };
+        // Splitting and joining mobs.
+        t[127] = [](int) -> TForm* { return new TSplitsForm(nullptr); };
         // Pregnancy tests.
         t[109] = [](int) -> TForm* { return new TPregTestForm(nullptr); };
         return t;
