@@ -5,6 +5,7 @@
 #include "Livestock/View/NewExistingMobFrm.h"
 #include "Livestock/Wizard/BreedingParts.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -109,7 +110,6 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     edtStillBorn = PageNumberEdit(paRight, "edtStillBorn", QStringLiteral("Number of &Stillborn Offspring"), 138, 0, false, 190);
     btnDamAttribs = new TButton(paRight, QStringLiteral("btnDamAttribs"), QStringLiteral("Mob Attributes..."));
     btnDamAttribs->SetBounds(8, 168, 130, 25);
-    btnDamAttribs->SetVisible(false);
     PageLabel(paRight, "lbStep3", QStringLiteral("Step 3 : Select offspring mobs"), 8, 200, 300);
     btnAddOffspring = new TButton(paRight, QStringLiteral("btnAddOffspring"), QStringLiteral("&Add Offspring Mob..."));
     btnAddOffspring->SetBounds(8, 222, 150, 25);
@@ -210,6 +210,14 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
         const int kept = cbxMatingSeason->ItemIndex() >= 0 ? int(ObjToInt(cbxMatingSeason->Items().Objects(cbxMatingSeason->ItemIndex()))) : 0;
         FillSeasons();
         cbxMatingSeason->SetItemIndex(cbxMatingSeason->Items().IndexOfObject(IntToObj(kept)));
+        CheckCanFinish();
+    };
+    btnDamAttribs->OnClick = [this](TObject*) {
+        QList<TMobObj*> dams;
+        for (int k = 0; k < SelectedMobs.Count(); ++k)
+            dams.append(static_cast<TMobObj*>(SelectedMobs.Objects(k)));
+        if (ShowMobAttributesDialog(dams, 0, glsWizardData.GetTheDate()))
+            glsWizardData.NumbersChanged = true;
         CheckCanFinish();
     };
     btnAddOffspring->OnClick = [this](TObject*) { AddOffspringMobs(); };

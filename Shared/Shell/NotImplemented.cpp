@@ -77,6 +77,12 @@ bool IsLivestockPageNotBuilt(int page)
     return pages.contains(page);
 }
 
+bool IsLivestockJobEditNotBuilt(int activityID)
+{
+    static const QSet<int> activities = {1157, 1162, 1171, 1176};
+    return activities.contains(activityID);
+}
+
 bool ShowStockRemainingDialog(TStockAdjustmentFigures& figures, int, int, int, int, int tally, const QString&)
 {
     ShowNotImplementedOnce("ShowStockRemainingDialog");
