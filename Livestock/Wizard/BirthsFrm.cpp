@@ -118,23 +118,7 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     auto* grid = new TOffspringGrid(paRight, QStringLiteral("grdOffspring"));
     grdOffspring = grid;
     grdOffspring->SetBounds(8, 252, 424, 200);
-    grdOffspring->SetColCount(3);
-    grdOffspring->SetRowCount(2);
-    grdOffspring->SetFixedRows(1);
-    grdOffspring->SetFixedCols(0);
-    grdOffspring->SetEditing(true);
-    {
-        TStringList titles, readOnly, formats;
-        for (const char* t : {"Mob Code", "Description", "Number"})
-            titles.Add(QString::fromLatin1(t));
-        grdOffspring->SetTitles(titles);
-        for (int c : {ColMobCode, ColGroup})
-            readOnly.Add(QString::number(c));
-        grdOffspring->SetReadOnlyColumns(readOnly);
-        for (const char* f : {"%s", "%s", "%d"})
-            formats.Add(QString::fromLatin1(f));
-        grdOffspring->SetColumnFormats(formats);
-    }
+    SetupLineGrid(grdOffspring, {"Mob Code", "Description", "Number"}, {ColMobCode, ColGroup}, {"%s", "%s", "%d"});
     grdOffspring->SetColWidths(ColMobCode, 110);
     grdOffspring->SetColWidths(ColGroup, 190);
     grdOffspring->SetColWidths(ColNumber, 90);
@@ -148,19 +132,11 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     paLeft->SetAlign(alClient);
     paLeft->SetBevelOuter(bvNone);
     PageLabel(paLeft, "lbStep1", QStringLiteral("Step 1 : Select the mothers' mobs"), 8, 6, 300);
-    lbFarm = PageLabel(paLeft, "lbFarm", QStringLiteral("&Farm"), 8, 33, 70);
-    cbFarm = new TComboBox(paLeft, QStringLiteral("cbFarm"));
-    cbFarm->SetStyle(csDropDownList);
-    cbFarm->SetBounds(82, 30, 290, 24);
-    lbFarm->SetFocusControl(cbFarm);
-    auto* lbStock = PageLabel(paLeft, "lbStock", QStringLiteral("&Category"), 8, 61, 70);
-    cbStock = new TComboBox(paLeft, QStringLiteral("cbStock"));
-    cbStock->SetStyle(csDropDownList);
-    cbStock->SetBounds(82, 58, 290, 24);
-    lbStock->SetFocusControl(cbStock);
-    MO = new TMultiOutline(paLeft, QStringLiteral("MO"));
-    MO->SetBounds(8, 88, 374, 396);
-    MO->SetMultiSelect(true);
+    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 374, 396);
+    lbFarm = picker.lbFarm;
+    cbFarm = picker.cbFarm;
+    cbStock = picker.cbStock;
+    MO = picker.MO;
 
     kxWizardPanel1->OnNew = [this](TObject*) { New(); };
     kxWizardPanel1->OnActivate = [this](TObject*) {
@@ -207,7 +183,7 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     };
     btnNewSeason->OnClick = [this](TObject*) {
         ShowMatingSeasons();
-        const int kept = cbxMatingSeason->ItemIndex() >= 0 ? int(ObjToInt(cbxMatingSeason->Items().Objects(cbxMatingSeason->ItemIndex()))) : 0;
+        const int kept = ChosenSeasonID(cbxMatingSeason);
         FillSeasons();
         cbxMatingSeason->SetItemIndex(cbxMatingSeason->Items().IndexOfObject(IntToObj(kept)));
         CheckCanFinish();
@@ -249,26 +225,10 @@ void TBirthsFrm::New()
 {
     FLoading = true;
     const auto loaded = qScopeGuard([this] { FLoading = false; });
-    lbFarm->SetCaption(QStringLiteral("&") + (FarmTermCap.isEmpty() ? QStringLiteral("Farm") : FarmTermCap));
     SelectedMobs.Clear();
     ResetEntries();
-    FillFarmCombo(cbFarm, true);
-    FillCategoryComboWithAll(cbStock, true, 0);
-    if (glsWizardData.IsEdit) {
-        // Changing saved births is not built: the job is left as it is.
-        ShowNotImplemented();
-        if (WizardForm)
-            WizardForm->CancelClick();
+    if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
         return;
-    }
-    if (cbFarm->Items().Count() > 0)
-        RestoreWizFromFarm(cbFarm);
-    if (cbStock->Items().Count() > 0)
-        RestoreWizStockType(cbStock);
-    if (cbFarm->ItemIndex() < 0 && cbFarm->Items().Count() > 0)
-        cbFarm->SetItemIndex(0);
-    if (cbStock->ItemIndex() < 0 && cbStock->Items().Count() > 0)
-        cbStock->SetItemIndex(0);
     FillSeasons();
     FLoading = false;
     FillOutline();
@@ -297,18 +257,7 @@ void TBirthsFrm::FillOutline()
 void TBirthsFrm::BuildDamMobList()
 {
     try {
-        TotalFemaleTally = 0;
-        SelectedMobs.Clear();
-        for (int i = 1; i <= MO->ItemCount(); ++i) {
-            TOutlineNode* node = MO->Items(i);
-            TMobObj* mob = OutlineNodeMob(node);
-            if (!mob || !node->Select())
-                continue;
-            TMobObj* copy = CopyMobObj(mob);
-            copy->ActionTally = copy->Tally;
-            SelectedMobs.AddObject(copy->MobCode.trimmed() + QString::number(copy->PdkID), copy);
-            TotalFemaleTally += copy->Tally;
-        }
+        TotalFemaleTally = CopyTickedMobs(MO, SelectedMobs);
         const bool loading = FLoading;
         FLoading = true;
         if (cbxMatingSeason->ItemIndex() < 0)
@@ -457,11 +406,7 @@ bool TBirthsFrm::CheckCanFinish()
         ShowError(e, QStringLiteral("Mob Births - Error Testing Exit Status (CanFinish)"));
         result = false;
     }
-    if (WizardForm && WizardForm->CurrentForm == this) {
-        WizardForm->CanFinish = result;
-        WizardForm->Commit->SetEnabled(result);
-        WizardForm->Next->SetEnabled(false);
-    }
+    ShowFinishState(this, result);
     return result;
 }
 
@@ -523,10 +468,7 @@ void TBirthsFrm::Post()
     PostJobPart(
         [this] {
             TCursorGuard busy;
-            if (glsWizardData.JobNo < 1)
-                glsWizardData.JobNo = GetNextPrimaryID();
-            if (glsWizardData.Sequence < 1)
-                glsWizardData.SetSequence(GetNextPrimaryID());
+            TakeJobNumbers();
             const TDateTime date = glsWizardData.GetTheDate();
             const std::vector<int> tallies = DamTallies();
             for (int k = 0; k < SelectedMobs.Count(); ++k) {
@@ -538,7 +480,7 @@ void TBirthsFrm::Post()
             for (const TOffspringLine& l : Lines)
                 lineBirths.push_back(l.Tally);
             const auto shares = ShareBirths(tallies, lineBirths, edtNum->ValueasInt(), edtStillBorn->ValueasInt());
-            const int season = cbxMatingSeason->ItemIndex() >= 0 ? int(ObjToInt(cbxMatingSeason->Items().Objects(cbxMatingSeason->ItemIndex()))) : 0;
+            const int season = ChosenSeasonID(cbxMatingSeason);
             for (size_t l = 0; l < Lines.size(); ++l) {
                 const TOffspringLine& line = Lines[l];
                 if (line.Tally <= 0)

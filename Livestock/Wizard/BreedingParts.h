@@ -4,7 +4,12 @@
 #include <vector>
 
 class QWidget;
+class TComboBox;
+class TForm;
+class TkxStringGrid;
 class TLabel;
+class TMultiOutline;
+class TStringList;
 class TMobObj;
 class TOutlineNode;
 class TRightEdit;
@@ -24,3 +29,26 @@ TLabel* PageLabel(QWidget* parent, const char* name, const QString& text, int le
 // A whole or decimal number box with its label before it, not negative, 0 to start.
 TRightEdit* PageNumberEdit(QWidget* parent, const char* name, const QString& caption, int top, int precision, bool money = false,
                            int labelWidth = 130);
+
+// The farm and category combos and the outline of mobs in paddocks of a breeding page.
+struct TBreedMobPicker {
+    TLabel* lbFarm = nullptr;
+    TComboBox* cbFarm = nullptr;
+    TComboBox* cbStock = nullptr;
+    TMultiOutline* MO = nullptr;
+};
+TBreedMobPicker MakeMobPicker(QWidget* parent, int top, int width, int outlineHeight);
+// Fills the farms and every category and chooses the remembered ones. An edited job gives false: a
+// saved job of these pages cannot be changed yet, so the notice shows and the wizard closes.
+bool StartBreedingJob(const TBreedMobPicker& picker, bool withAgistmentFarm);
+// Copies of the ticked mobs of the outline, in its order (ActionTally: the whole tally); their head.
+int CopyTickedMobs(TMultiOutline* outline, TStringList& list);
+// Finish follows the page's answer while the page is shown; Next stays off (no page follows).
+void ShowFinishState(TForm* page, bool canFinish);
+// The wizard's job and sequence, taken now when not given yet.
+void TakeJobNumbers();
+// The chosen season's MatingID; 0 when none is chosen.
+int ChosenSeasonID(TComboBox* combo);
+// A text grid with one header row: its titles, the columns typed into and the cell formats.
+void SetupLineGrid(TkxStringGrid* grid, const std::vector<const char*>& titles, const std::vector<int>& readOnly,
+                   const std::vector<const char*>& formats);

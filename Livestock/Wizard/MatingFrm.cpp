@@ -101,23 +101,7 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
     auto* grid = new TSireGrid(paRight, QStringLiteral("sgSires"));
     sgSires = grid;
     sgSires->SetBounds(8, 284, 424, 200);
-    sgSires->SetColCount(5);
-    sgSires->SetRowCount(2);
-    sgSires->SetFixedRows(1);
-    sgSires->SetFixedCols(0);
-    sgSires->SetEditing(true);
-    {
-        TStringList titles, readOnly, formats;
-        for (const char* t : {"Mob Code", "Common Name", "Paddock", "Tally", "Sire Out Date"})
-            titles.Add(QString::fromLatin1(t));
-        sgSires->SetTitles(titles);
-        for (int c : {ColMobCode, ColGroup, ColPaddock})
-            readOnly.Add(QString::number(c));
-        sgSires->SetReadOnlyColumns(readOnly);
-        for (const char* f : {"%s", "%s", "%s", "%d", "%s"})
-            formats.Add(QString::fromLatin1(f));
-        sgSires->SetColumnFormats(formats);
-    }
+    SetupLineGrid(sgSires, {"Mob Code", "Common Name", "Paddock", "Tally", "Sire Out Date"}, {ColMobCode, ColGroup, ColPaddock}, {"%s", "%s", "%s", "%d", "%s"});
     for (int c = 0; c < 5; ++c)
         sgSires->SetColWidths(c, c == ColGroup ? 100 : c == ColOutDate ? 94 : 72);
     grid->OnCellEdited = [this](int col, int row) { SireCellEdited(col, row); };
@@ -126,19 +110,11 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
     paLeft->SetAlign(alClient);
     paLeft->SetBevelOuter(bvNone);
     PageLabel(paLeft, "lbStep1", QStringLiteral("Step 1 : Select the female mobs"), 8, 6, 300);
-    lbFarm = PageLabel(paLeft, "lbFarm", QStringLiteral("&Farm"), 8, 33, 70);
-    cbFarm = new TComboBox(paLeft, QStringLiteral("cbFarm"));
-    cbFarm->SetStyle(csDropDownList);
-    cbFarm->SetBounds(82, 30, 290, 24);
-    lbFarm->SetFocusControl(cbFarm);
-    auto* lbStock = PageLabel(paLeft, "lbStock", QStringLiteral("&Category"), 8, 61, 70);
-    cbStock = new TComboBox(paLeft, QStringLiteral("cbStock"));
-    cbStock->SetStyle(csDropDownList);
-    cbStock->SetBounds(82, 58, 290, 24);
-    lbStock->SetFocusControl(cbStock);
-    MO = new TMultiOutline(paLeft, QStringLiteral("MO"));
-    MO->SetBounds(8, 88, 374, 396);
-    MO->SetMultiSelect(true);
+    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 374, 396);
+    lbFarm = picker.lbFarm;
+    cbFarm = picker.cbFarm;
+    cbStock = picker.cbStock;
+    MO = picker.MO;
 
     // The season list is kept by administrators only.
     btnNewSeason->SetVisible(IsAdminUser());
@@ -192,7 +168,7 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
     };
     btnNewSeason->OnClick = [this](TObject*) {
         ShowMatingSeasons();
-        const int kept = cbxMatingSeason->ItemIndex() >= 0 ? int(ObjToInt(cbxMatingSeason->Items().Objects(cbxMatingSeason->ItemIndex()))) : 0;
+        const int kept = ChosenSeasonID(cbxMatingSeason);
         FillSeasons();
         cbxMatingSeason->SetItemIndex(cbxMatingSeason->Items().IndexOfObject(IntToObj(kept)));
         CheckPage();
@@ -241,27 +217,11 @@ void TMatingFrm::New()
     FLoading = true;
     const auto loaded = qScopeGuard([this] { FLoading = false; });
     EarliestDate = std::trunc(glsWizardData.GetTheDate());
-    lbFarm->SetCaption(QStringLiteral("&") + (FarmTermCap.isEmpty() ? QStringLiteral("Farm") : FarmTermCap));
     stOnlyView->SetVisible(false);
     SelectedMobs.Clear();
     ClearDetails();
-    FillFarmCombo(cbFarm, true);
-    FillCategoryComboWithAll(cbStock, true, 0);
-    if (glsWizardData.IsEdit) {
-        // Changing a saved mating is not built: the job is left as it is.
-        ShowNotImplemented();
-        if (WizardForm)
-            WizardForm->CancelClick();
+    if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
         return;
-    }
-    if (cbFarm->Items().Count() > 0)
-        RestoreWizFromFarm(cbFarm);
-    if (cbStock->Items().Count() > 0)
-        RestoreWizStockType(cbStock);
-    if (cbFarm->ItemIndex() < 0 && cbFarm->Items().Count() > 0)
-        cbFarm->SetItemIndex(0);
-    if (cbStock->ItemIndex() < 0 && cbStock->Items().Count() > 0)
-        cbStock->SetItemIndex(0);
     FillSeasons();
     FLoading = false;
     FillOutline();
@@ -291,18 +251,7 @@ void TMatingFrm::FillOutline()
 void TMatingFrm::BuildFemaleMobList()
 {
     try {
-        TotalFemaleTally = 0;
-        SelectedMobs.Clear();
-        for (int i = 1; i <= MO->ItemCount(); ++i) {
-            TOutlineNode* node = MO->Items(i);
-            TMobObj* mob = OutlineNodeMob(node);
-            if (!mob || !node->Select())
-                continue;
-            TMobObj* copy = CopyMobObj(mob);
-            copy->ActionTally = copy->Tally;
-            SelectedMobs.AddObject(copy->MobCode.trimmed() + QString::number(copy->PdkID), copy);
-            TotalFemaleTally += copy->Tally;
-        }
+        TotalFemaleTally = CopyTickedMobs(MO, SelectedMobs);
         const bool loading = FLoading;
         FLoading = true;
         if (cbxMatingSeason->ItemIndex() < 0)
@@ -490,11 +439,7 @@ bool TMatingFrm::CheckPage()
         ShowError(e, QStringLiteral("Record Matings - Error Testing Exit Status (CanFinish)"));
         result = false;
     }
-    if (WizardForm && WizardForm->CurrentForm == this) {
-        WizardForm->CanFinish = result;
-        WizardForm->Commit->SetEnabled(result);
-        WizardForm->Next->SetEnabled(false);
-    }
+    ShowFinishState(this, result);
     return result;
 }
 
@@ -549,16 +494,13 @@ void TMatingFrm::Post()
     PostJobPart(
         [this, activityID] {
             TCursorGuard busy;
-            if (glsWizardData.JobNo < 1)
-                glsWizardData.JobNo = GetNextPrimaryID();
-            if (glsWizardData.Sequence < 1)
-                glsWizardData.SetSequence(GetNextPrimaryID());
+            TakeJobNumbers();
             std::vector<int> tallies;
             for (int k = 0; k < SelectedMobs.Count(); ++k)
                 tallies.push_back(static_cast<TMobObj*>(SelectedMobs.Objects(k))->Tally);
             const std::vector<int> mating = ShareByTally(tallies, edtNum->ValueasInt());
             const double costPerHead = edtcph->Value();
-            const int season = cbxMatingSeason->ItemIndex() >= 0 ? int(ObjToInt(cbxMatingSeason->Items().Objects(cbxMatingSeason->ItemIndex()))) : 0;
+            const int season = ChosenSeasonID(cbxMatingSeason);
             const TDateTime date = glsWizardData.GetTheDate();
             for (int k = 0; k < SelectedMobs.Count(); ++k) {
                 auto* mob = static_cast<TMobObj*>(SelectedMobs.Objects(k));

@@ -112,19 +112,11 @@ TPregTestForm::TPregTestForm(TComponent* owner) : TForm(owner, QStringLiteral("P
     paLeft->SetAlign(alClient);
     paLeft->SetBevelOuter(bvNone);
     PageLabel(paLeft, "lbStep1", QStringLiteral("Step 1 : Select the female mobs"), 8, 6, 300);
-    lbFarm = PageLabel(paLeft, "lbFarm", QStringLiteral("&Farm"), 8, 33, 70);
-    cbFarm = new TComboBox(paLeft, QStringLiteral("cbFarm"));
-    cbFarm->SetStyle(csDropDownList);
-    cbFarm->SetBounds(82, 30, 300, 24);
-    lbFarm->SetFocusControl(cbFarm);
-    auto* lbStock = PageLabel(paLeft, "lbStock", QStringLiteral("&Category"), 8, 61, 70);
-    cbStock = new TComboBox(paLeft, QStringLiteral("cbStock"));
-    cbStock->SetStyle(csDropDownList);
-    cbStock->SetBounds(82, 58, 300, 24);
-    lbStock->SetFocusControl(cbStock);
-    MO = new TMultiOutline(paLeft, QStringLiteral("MO"));
-    MO->SetBounds(8, 88, 390, 396);
-    MO->SetMultiSelect(true);
+    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 390, 396);
+    lbFarm = picker.lbFarm;
+    cbFarm = picker.cbFarm;
+    cbStock = picker.cbStock;
+    MO = picker.MO;
 
     kxWizardPanel1->OnNew = [this](TObject*) { New(); };
     kxWizardPanel1->OnActivate = [this](TObject*) {
@@ -224,27 +216,11 @@ void TPregTestForm::New()
 {
     FLoading = true;
     const auto loaded = qScopeGuard([this] { FLoading = false; });
-    lbFarm->SetCaption(QStringLiteral("&") + (FarmTermCap.isEmpty() ? QStringLiteral("Farm") : FarmTermCap));
     stOnlyView->SetVisible(false);
     SelectedMobs.Clear();
     ResetEntries();
-    FillFarmCombo(cbFarm, true);
-    FillCategoryComboWithAll(cbStock, true, 0);
-    if (glsWizardData.IsEdit) {
-        // Changing a saved pregnancy test is not built: the job is left as it is.
-        ShowNotImplemented();
-        if (WizardForm)
-            WizardForm->CancelClick();
+    if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
         return;
-    }
-    if (cbFarm->Items().Count() > 0)
-        RestoreWizFromFarm(cbFarm);
-    if (cbStock->Items().Count() > 0)
-        RestoreWizStockType(cbStock);
-    if (cbFarm->ItemIndex() < 0 && cbFarm->Items().Count() > 0)
-        cbFarm->SetItemIndex(0);
-    if (cbStock->ItemIndex() < 0 && cbStock->Items().Count() > 0)
-        cbStock->SetItemIndex(0);
     edDueDate->SetDate(glsWizardData.GetTheDate());
     glsWizardData.DueDate = std::trunc(glsWizardData.GetTheDate());
     FillMatingSeasonList(cbxMatingSeason, false, 0, GetComboCategoryLivestockType(cbStock), false);
@@ -400,11 +376,7 @@ bool TPregTestForm::CheckCanFinish()
         ShowError(e, QStringLiteral("Error Testing Exit Status (CanFinish) in %1").arg(glsWizardData.ActivityName));
         result = false;
     }
-    if (WizardForm && WizardForm->CurrentForm == this) {
-        WizardForm->CanFinish = result;
-        WizardForm->Commit->SetEnabled(result);
-        WizardForm->Next->SetEnabled(false);
-    }
+    ShowFinishState(this, result);
     return result;
 }
 
@@ -461,10 +433,7 @@ void TPregTestForm::Post()
             TLSAttributeLine line;
             ReadAttributeLine(0, line);
             const QString code = line.AveWeight != 0 ? QStringLiteral("B") : QStringLiteral("#");
-            if (glsWizardData.JobNo < 1)
-                glsWizardData.JobNo = GetNextPrimaryID();
-            if (glsWizardData.Sequence < 1)
-                glsWizardData.SetSequence(GetNextPrimaryID());
+            TakeJobNumbers();
             std::vector<int> tallies;
             for (int k = 0; k < SelectedMobs.Count(); ++k)
                 tallies.push_back(static_cast<TMobObj*>(SelectedMobs.Objects(k))->Tally);
@@ -477,7 +446,7 @@ void TPregTestForm::Post()
             const auto weighed = ShareByTally(tallies, line.Tally);
             const double multiples = edtTotal->ValueasInt() > 0 ? double(edtTotalMultiples->ValueasInt()) / edtTotal->ValueasInt() * 100 : 0;
             const double costPerHead = edtcph->Value();
-            const int season = cbxMatingSeason->ItemIndex() >= 0 ? int(ObjToInt(cbxMatingSeason->Items().Objects(cbxMatingSeason->ItemIndex()))) : 0;
+            const int season = ChosenSeasonID(cbxMatingSeason);
             const TDateTime date = glsWizardData.GetTheDate();
             for (int k = 0; k < SelectedMobs.Count(); ++k) {
                 auto* mob = static_cast<TMobObj*>(SelectedMobs.Objects(k));

@@ -81,19 +81,11 @@ TSplitsForm::TSplitsForm(TComponent* owner) : TForm(owner, QStringLiteral("Split
     auto* body = new TPanel(kxWizardPanel1, QStringLiteral("paBody"));
     body->SetAlign(alClient);
     body->SetBevelOuter(bvNone);
-    lbFarm = PageLabel(body, "lbFarm", QStringLiteral("&Farm"), 8, 9, 70);
-    cbFarm = new TComboBox(body, QStringLiteral("cbFarm"));
-    cbFarm->SetStyle(csDropDownList);
-    cbFarm->SetBounds(82, 6, 290, 24);
-    lbFarm->SetFocusControl(cbFarm);
-    auto* lbStock = PageLabel(body, "lbStock", QStringLiteral("&Category"), 8, 37, 70);
-    cbStock = new TComboBox(body, QStringLiteral("cbStock"));
-    cbStock->SetStyle(csDropDownList);
-    cbStock->SetBounds(82, 34, 290, 24);
-    lbStock->SetFocusControl(cbStock);
-    MO = new TMultiOutline(body, QStringLiteral("MO"));
-    MO->SetBounds(8, 64, 374, 420);
-    MO->SetMultiSelect(true);
+    const TBreedMobPicker picker = MakeMobPicker(body, 6, 374, 420);
+    lbFarm = picker.lbFarm;
+    cbFarm = picker.cbFarm;
+    cbStock = picker.cbStock;
+    MO = picker.MO;
     PageLabel(body, "lbInstructions", QStringLiteral("Tick the mob to split (or the mobs to join), then add the mobs they go to."), 392, 9, 430);
     btnAddLine = new TButton(body, QStringLiteral("btnAddLine"), QStringLiteral("&Add Mob..."));
     btnAddLine->SetBounds(392, 34, 110, 25);
@@ -106,23 +98,7 @@ TSplitsForm::TSplitsForm(TComponent* owner) : TForm(owner, QStringLiteral("Split
     auto* grid = new TSplitsGrid(body, QStringLiteral("grdSplits"));
     grdSplits = grid;
     grdSplits->SetBounds(392, 94, 430, 360);
-    grdSplits->SetColCount(4);
-    grdSplits->SetRowCount(2);
-    grdSplits->SetFixedRows(1);
-    grdSplits->SetFixedCols(0);
-    grdSplits->SetEditing(true);
-    {
-        TStringList titles, readOnly, formats;
-        for (const char* t : {"Mob Code", "Description", "Number", "Destination Paddock"})
-            titles.Add(QString::fromLatin1(t));
-        grdSplits->SetTitles(titles);
-        for (int c : {ColMobCode, ColGroup, ColPaddock})
-            readOnly.Add(QString::number(c));
-        grdSplits->SetReadOnlyColumns(readOnly);
-        for (const char* f : {"%s", "%s", "%d", "%s"})
-            formats.Add(QString::fromLatin1(f));
-        grdSplits->SetColumnFormats(formats);
-    }
+    SetupLineGrid(grdSplits, {"Mob Code", "Description", "Number", "Destination Paddock"}, {ColMobCode, ColGroup, ColPaddock}, {"%s", "%s", "%d", "%s"});
     grdSplits->SetColWidths(ColMobCode, 90);
     grdSplits->SetColWidths(ColGroup, 120);
     grdSplits->SetColWidths(ColTally, 70);
@@ -186,27 +162,11 @@ void TSplitsForm::New()
 {
     FLoading = true;
     const auto loaded = qScopeGuard([this] { FLoading = false; });
-    lbFarm->SetCaption(QStringLiteral("&") + (FarmTermCap.isEmpty() ? QStringLiteral("Farm") : FarmTermCap));
     stOnlyView->SetVisible(!LivestockEditAllowed);
     SelectedMobs.Clear();
     Lines.clear();
-    FillFarmCombo(cbFarm, false);
-    FillCategoryComboWithAll(cbStock, true, 0);
-    if (glsWizardData.IsEdit) {
-        // Changing a saved split or join is not built: the job is left as it is.
-        ShowNotImplemented();
-        if (WizardForm)
-            WizardForm->CancelClick();
+    if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, false))
         return;
-    }
-    if (cbFarm->Items().Count() > 0)
-        RestoreWizFromFarm(cbFarm);
-    if (cbStock->Items().Count() > 0)
-        RestoreWizStockType(cbStock);
-    if (cbFarm->ItemIndex() < 0 && cbFarm->Items().Count() > 0)
-        cbFarm->SetItemIndex(0);
-    if (cbStock->ItemIndex() < 0 && cbStock->Items().Count() > 0)
-        cbStock->SetItemIndex(0);
     // The destination paddocks: the current paddocks of every farm.
     cbDestination->Items().Clear();
     auto paddocks = OpenQuery(QStringLiteral("SELECT PdkID, Pdk FROM PdkStats WHERE IsCurrent <> 0 ORDER BY Pdk"));
@@ -271,16 +231,7 @@ void TSplitsForm::BuildSourceSelection()
                 MO->Items(i)->SetSelect(false);
         FLoading = loading;
     }
-    SourceTotal = 0;
-    for (int i = 1; i <= MO->ItemCount(); ++i) {
-        TOutlineNode* node = MO->Items(i);
-        TMobObj* mob = OutlineNodeMob(node);
-        if (!mob || !node->Select())
-            continue;
-        TMobObj* copy = CopyMobObj(mob);
-        SelectedMobs.AddObject(copy->MobCode.trimmed() + QString::number(copy->PdkID), copy);
-        SourceTotal += copy->Tally;
-    }
+    SourceTotal = CopyTickedMobs(MO, SelectedMobs);
     lblSourceTotal->SetCaption(QStringLiteral("Total to be split from original tally [%1]").arg(SourceTotal));
     // A join takes the whole sources.
     if (TallyReadOnly() && DestinationMobCount() == 1 && !Lines.empty()) {
@@ -421,11 +372,7 @@ bool TSplitsForm::CheckCanFinish()
         result = false;
     }
     btnAddLine->SetEnabled(LivestockEditAllowed && SelectedMobs.Count() > 0);
-    if (WizardForm && WizardForm->CurrentForm == this) {
-        WizardForm->CanFinish = result;
-        WizardForm->Commit->SetEnabled(result);
-        WizardForm->Next->SetEnabled(false);
-    }
+    ShowFinishState(this, result);
     return result;
 }
 
@@ -436,10 +383,7 @@ void TSplitsForm::Post()
     PostJobPart(
         [this] {
             TCursorGuard busy;
-            if (glsWizardData.JobNo < 1)
-                glsWizardData.JobNo = GetNextPrimaryID();
-            if (glsWizardData.Sequence < 1)
-                glsWizardData.SetSequence(GetNextPrimaryID());
+            TakeJobNumbers();
             const TDateTime date = glsWizardData.GetTheDate();
             const TDateTime time = glsWizardData.GetTheTime();
             // The lines of one mob and destination paddock go as one.
