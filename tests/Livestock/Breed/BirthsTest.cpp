@@ -6,23 +6,10 @@
 
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/Wizard/BirthsFrm.h"
-#include "Livestock/Wizard/LSWizard.h"
-#include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
-#include "src/Controls/RightEdit.h"
-#include "src/Controls/kxStringGrid.h"
-#include "src/Controls/kxWizard.h"
-#include "src/Global/MultiOutline.h"
-#include "src/Platform/Vcl/Buttons.h"
-#include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Livestock/Entry/LivestockFixture.h"
-#include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
-#include "tests/Support/GridDriving.h"
-#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
-#include <QLineEdit>
 #include <QTest>
 
 using namespace GridDriving;
@@ -31,17 +18,13 @@ namespace {
 
 constexpr int Weaners = 105;
 
-class Births : public LivestockFixture {
+class Births : public BreedPageFixture {
 protected:
     void SetUp() override
     {
-        LivestockFixture::SetUp();
+        BreedPageFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SavedRight = LivestockWriteRight;
-        LivestockWriteRight = [] { return true; };
-        SavedOptions = ProgramOptions;
-        ProgramOptions.IndividualAnimalsInUse = false;
         Exec(QStringLiteral("INSERT INTO LS_MobsList (ClientID, MobID, MobCode, NickName, Sex, YearBorn, CatID, SubCatID, Current, OnAgistment, TransferedIN, "
                             "InternalAgistment) VALUES (1, %1, 'WEA24', 'Weaners', 'F', '2024', 1, 'E', True, False, False, False)")
                  .arg(Weaners));
@@ -54,80 +37,25 @@ protected:
     }
     void TearDown() override
     {
-        LivestockWriteRight = SavedRight;
-        ProgramOptions = SavedOptions;
         delete LSDiaryForm();
         delete MainWindow;
-        LivestockFixture::TearDown();
+        BreedPageFixture::TearDown();
     }
-    static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
     static TBirthsFrm* Page() { return WizardForm ? dynamic_cast<TBirthsFrm*>(WizardForm->CurrentForm.data()) : nullptr; }
     static void ToPage(TForm& wizard)
     {
         WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Births"), QStringLiteral("12/03/2024"));
         ASSERT_NE(Page(), nullptr) << "the births page follows";
-        TComboBox* categories = Page()->cbStock;
-        const int sheep = categories->Items().IndexOf(QStringLiteral("Sheep"));
-        ASSERT_GE(sheep, 0);
-        categories->UserSelect(sheep);
+        PickCategory(Page()->cbStock, QStringLiteral("Sheep"));
     }
-    static void TickMob(int mobID)
-    {
-        TMultiOutline* view = Page()->MO;
-        for (int i = 1; i <= view->GetItemCount(); ++i) {
-            auto* mob = TMobObj::IsMobObj(view->Items(i)->Data) ? static_cast<TMobObj*>(view->Items(i)->Data) : nullptr;
-            if (mob && mob->MobID == mobID) {
-                Activate(view);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->TextRect(i).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "mob " << mobID << " is not listed";
-    }
-    static void TypeNumber(TRightEdit* edit, int value)
-    {
-        Activate(edit);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, QString::number(value));
-    }
-    static void TypeLineNumber(int row, int value)
-    {
-        TkxStringGrid* grid = Page()->grdOffspring;
-        Activate(grid);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(TBirthsFrm::ColNumber, row).center());
-        QTest::keyClick(grid->viewport(), Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
-        QTest::keyClicks(editor, QString::number(value));
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
-    // "&Add Offspring Mob..." and the existing mob picked in the mob dialog.
-    static void AddOffspring(TTestScript& script, const QString& code)
-    {
-        script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([code](TForm& f) {
-            QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btExisting")), Qt::LeftButton);
-            auto* list = FindControl<TListBox>(&f, QStringLiteral("lbMobs"));
-            int row = -1;
-            for (int i = 0; i < list->Items().Count(); ++i)
-                if (list->Items()[i].startsWith(code))
-                    row = i;
-            ASSERT_GE(row, 0) << list->Items().Text().toStdString();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(row).center());
-            ClickFormButton(f, QStringLiteral("btOK"));
-        });
-        Click(Page()->btnAddOffspring);
-    }
+    static void TickMob(int mobID) { BreedPageFixture::TickMob(Page()->MO, mobID); }
+    static void TypeLineNumber(int row, int value) { TypeCell(Page()->grdOffspring, TBirthsFrm::ColNumber, row, QString::number(value)); }
+    static void AddOffspring(TTestScript& script, const QString& code) { PickExistingMob(script, Page()->btnAddOffspring, code); }
     QStringList BirthRows()
     {
         return Rows(QStringLiteral("SELECT DamMobID, PdkID, MobID, Births, DamTally, StillBorns, CurrentMobTally, ActivityID FROM LS_MobStats "
                                    "WHERE ActivityID = 1162 ORDER BY DamMobID"));
     }
-    std::function<bool()> SavedRight;
-    TProgramOptions SavedOptions;
     TScafoldForm* MainWindow = nullptr;
 };
 
@@ -231,10 +159,7 @@ TEST_F(Births, TheOffspringLinesChecks)
     });
     script.ExpectMessage(QStringLiteral("Offspring mob(s) cannot be the same as Dam mob(s)")).Answer(mrOk);
     script.ExpectMessage(QStringLiteral("Mob \"WEA24\" has already been selected as an offspring mob")).Answer(mrOk);
-    glsWizardData.IsEdit = false;
-    TDateTime day = Day(2024, 3, 12);
-    EXPECT_FALSE(ShowLivestockWizard(day, 24));
-    script.Verify();
+    EXPECT_FALSE(RunWizard(script));
 }
 
 // A failure at each row the job writes, answered Abort or Ignore, leaves nothing of the job and the
@@ -268,10 +193,7 @@ TEST_F(Births, AFailureAtAnyRowLeavesNothing)
         });
         script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
         script.ExpectMessage(QStringLiteral("The job was not saved"));
-        glsWizardData.IsEdit = false;
-        TDateTime day = Day(2024, 3, 12);
-        EXPECT_FALSE(ShowLivestockWizard(day, 24));
-        script.Verify();
+        EXPECT_FALSE(RunWizard(script));
         EXPECT_EQ(BirthRows(), QStringList{});
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM JobNotes")), 0);
         EXPECT_EQ(Attributes(), attributes);

@@ -4,24 +4,11 @@
 // to it, an out date before the activity not kept, a typed sires total unlike the grid emptying it, a
 // dataset without the "Mating" activity refused and failures at each row leaving nothing of the job.
 
-#include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/MatingFrm.h"
-#include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/ProgramOptions.h"
-#include "src/Controls/RightEdit.h"
-#include "src/Controls/kxStringGrid.h"
-#include "src/Controls/kxWizard.h"
-#include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/SysUtils.h"
-#include "src/Platform/Vcl/Buttons.h"
-#include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Livestock/Entry/LivestockFixture.h"
-#include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
-#include "tests/Support/GridDriving.h"
-#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
-#include <QLineEdit>
 #include <QTest>
 
 using namespace GridDriving;
@@ -30,17 +17,13 @@ namespace {
 
 constexpr int Rams = 104;
 
-class Matings : public LivestockFixture {
+class Matings : public BreedPageFixture {
 protected:
     void SetUp() override
     {
-        LivestockFixture::SetUp();
+        BreedPageFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SavedRight = LivestockWriteRight;
-        LivestockWriteRight = [] { return true; };
-        SavedOptions = ProgramOptions;
-        ProgramOptions.IndividualAnimalsInUse = false;
         Exec(QStringLiteral("INSERT INTO LS_MatingSeasons (ClientID, MatingID, MatingSeason, LivestockTypeID, IsCurrent, [Default]) VALUES (1, 7001, "
                             "'Spring', 1, True, True)"));
         Exec(QStringLiteral("INSERT INTO LS_MobsList (ClientID, MobID, MobCode, NickName, Sex, YearBorn, CatID, SubCatID, Current, OnAgistment, TransferedIN, "
@@ -52,93 +35,28 @@ protected:
         ValidateLivestockDiary(false, false, false, 0);
         Dialogs.Shown.clear();
     }
-    void TearDown() override
-    {
-        LivestockWriteRight = SavedRight;
-        ProgramOptions = SavedOptions;
-        LivestockFixture::TearDown();
-    }
-    static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
     static TMatingFrm* Page() { return WizardForm ? dynamic_cast<TMatingFrm*>(WizardForm->CurrentForm.data()) : nullptr; }
     static void ToPage(TForm& wizard)
     {
         WizardDriving::StartActivity(wizard, QStringLiteral("Mating Records"), QStringLiteral("12/03/2024"));
         ASSERT_NE(Page(), nullptr) << "the matings page follows";
-        TComboBox* categories = Page()->cbStock;
-        const int sheep = categories->Items().IndexOf(QStringLiteral("Sheep"));
-        ASSERT_GE(sheep, 0);
-        categories->UserSelect(sheep);
+        PickCategory(Page()->cbStock, QStringLiteral("Sheep"));
     }
-    static void TickMob(int mobID)
-    {
-        TMultiOutline* view = Page()->MO;
-        for (int i = 1; i <= view->GetItemCount(); ++i) {
-            auto* mob = TMobObj::IsMobObj(view->Items(i)->Data) ? static_cast<TMobObj*>(view->Items(i)->Data) : nullptr;
-            if (mob && mob->MobID == mobID) {
-                Activate(view);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->TextRect(i).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "mob " << mobID << " is not listed";
-    }
-    static void TypeNumber(TRightEdit* edit, const QString& text)
-    {
-        Activate(edit);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
-    // A value typed into a cell of the sire grid, Enter to end it.
-    static void TypeCell(int col, int row, const QString& text)
-    {
-        TkxStringGrid* grid = Page()->sgSires;
-        Activate(grid);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(col, row).center());
-        QTest::keyClick(grid->viewport(), Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
+    static void TickMob(int mobID) { BreedPageFixture::TickMob(Page()->MO, mobID); }
+    static void TypeCell(int col, int row, const QString& text) { BreedPageFixture::TypeCell(Page()->sgSires, col, row, text); }
     // "&Select Sires..." and the rams picked in the sire dialog.
-    static void PickRams(TTestScript& script, TForm& wizard)
-    {
-        script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([](TForm& f) {
-            auto* list = FindControl<TListBox>(&f, QStringLiteral("lbMobs"));
-            int index = -1;
-            for (int i = 0; i < list->Items().Count(); ++i)
-                if (list->Items()[i].contains(QStringLiteral("RAM19")))
-                    index = i;
-            ASSERT_GE(index, 0) << list->Items().Text().toStdString();
-            Activate(list);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(index).center());
-        }).Click(QStringLiteral("btOK"));
-        Click(FindControl<TButton>(&wizard, QStringLiteral("btnSelectSires")));
-    }
+    static void PickRams(TTestScript& script) { PickExistingMob(script, Page()->btnSelectSires, QStringLiteral("RAM19"), false); }
     // Both female mobs, 50 mating at 2 a head, the rams as sires.
-    static void EnterMating(TTestScript& script, TForm& wizard)
+    static void EnterMating(TTestScript& script)
     {
         TickMob(Ewes);
         TickMob(Hoggets);
         TypeNumber(Page()->edtNum, QStringLiteral("50"));
         TypeNumber(Page()->edtcph, QStringLiteral("2"));
         TypeNumber(Page()->edtPerc, QStringLiteral("2"));
-        PickRams(script, wizard);
-    }
-    void Run(TTestScript& script, bool posted)
-    {
-        glsWizardData.IsEdit = false;
-        TDateTime day = Day(2024, 3, 12);
-        EXPECT_EQ(ShowLivestockWizard(day, 24), posted);
-        script.Verify();
+        PickRams(script);
     }
     int Mating() { return Count(QStringLiteral("SELECT ActivityID FROM LS_Activity WHERE Activity = 'Mating'")); }
-    std::function<bool()> SavedRight;
-    TProgramOptions SavedOptions;
 };
 
 } // namespace
@@ -165,7 +83,7 @@ TEST_F(Matings, FiftyMatingOverThirtyAndSeventy)
         EXPECT_DOUBLE_EQ(page->edtTotalCost->Value(), 100);
         TypeNumber(page->edtPerc, QStringLiteral("2"));
         EXPECT_EQ(page->edtTotalSires->ValueasInt(), 1);
-        PickRams(script, wizard);
+        PickRams(script);
         EXPECT_EQ(page->sgSires->Cells(TMatingFrm::ColMobCode, 1), QStringLiteral("RAM19"));
         EXPECT_EQ(page->edtTotalSires->ValueasInt(), 5) << "the sires of the grid";
         EXPECT_DOUBLE_EQ(page->edtPerc->Value(), 10);
@@ -183,7 +101,7 @@ TEST_F(Matings, FiftyMatingOverThirtyAndSeventy)
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     script.ExpectMessage(QStringLiteral("The total livestock tally for this sire mob is")).Answer(mrOk);
-    Run(script, true);
+    EXPECT_TRUE(RunWizard(script));
 
     const QString common = QStringLiteral("|%1|7001|8|2").arg(Mating());
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Tally, CurrentMobTally, ActivityID, MatingID, RateHd, Cost, TtlCst FROM LS_MobRecs ORDER BY MobID")),
@@ -201,7 +119,7 @@ TEST_F(Matings, ATypedSiresTotalUnlikeTheGridEmptiesIt)
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         ToPage(wizard);
         TMatingFrm* page = Page();
-        EnterMating(script, wizard);
+        EnterMating(script);
         TypeCell(TMatingFrm::ColOutDate, 1, DateToStr(Day(2024, 3, 20)));
         EXPECT_EQ(page->sgSires->Cells(TMatingFrm::ColOutDate, 1), DateToStr(Day(2024, 3, 20)));
         TypeNumber(page->edtTotalSires, QStringLiteral("3"));
@@ -212,7 +130,7 @@ TEST_F(Matings, ATypedSiresTotalUnlikeTheGridEmptiesIt)
         Click(Button(wizard, "Commit"));
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    Run(script, true);
+    EXPECT_TRUE(RunWizard(script));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs")), 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MateSires")), 0);
 }
@@ -223,7 +141,7 @@ TEST_F(Matings, WithoutTheMatingActivityNothingIsPosted)
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         ToPage(wizard);
-        EnterMating(script, wizard);
+        EnterMating(script);
         ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
         Exec(QStringLiteral("UPDATE LS_Activity SET Activity = 'Joining' WHERE Activity = 'Mating'"));
         Click(Button(wizard, "Commit"));
@@ -232,7 +150,7 @@ TEST_F(Matings, WithoutTheMatingActivityNothingIsPosted)
     });
     script.ExpectMessage(QStringLiteral("Unable to retrieve record set for Livestock Activity.")).Answer(mrOk);
     script.ExpectMessage(QStringLiteral("The job was not saved"));
-    Run(script, false);
+    EXPECT_FALSE(RunWizard(script));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MateSires")), 0);
 }
@@ -255,7 +173,7 @@ TEST_F(Matings, AFailureAtAnyRowLeavesNothing)
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
             ToPage(wizard);
             TMatingFrm* page = Page();
-            EnterMating(script, wizard);
+            EnterMating(script);
             ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
             Click(Button(wizard, "Commit"));
             EXPECT_EQ(Page(), page) << "the wizard stays on the page";
@@ -263,7 +181,7 @@ TEST_F(Matings, AFailureAtAnyRowLeavesNothing)
         });
         script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
         script.ExpectMessage(QStringLiteral("The job was not saved"));
-        Run(script, false);
+        EXPECT_FALSE(RunWizard(script));
         for (const char* table : {"LS_MobRecs", "LS_MateSires", "JobNotes"})
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
         EXPECT_EQ(Attributes(), attributes);

@@ -4,52 +4,34 @@
 // the "Pregnancy" activity refused, and failures at each row leaving nothing of the job.
 
 #include "Livestock/View/LS_Diary.h"
-#include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/PregTestFrm.h"
-#include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
-#include "src/Controls/RightEdit.h"
-#include "src/Controls/kxWizard.h"
-#include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/SysUtils.h"
-#include "src/Platform/Vcl/Buttons.h"
-#include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Livestock/Entry/LivestockFixture.h"
-#include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
-#include "tests/Support/GridDriving.h"
-#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
-#include <QScopeGuard>
 #include <QTest>
 
 using namespace GridDriving;
 
 namespace {
 
-class PregTests : public LivestockFixture {
+class PregTests : public BreedPageFixture {
 protected:
     void SetUp() override
     {
-        LivestockFixture::SetUp();
+        BreedPageFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SavedRight = LivestockWriteRight;
-        LivestockWriteRight = [] { return true; };
-        SavedOptions = ProgramOptions;
-        ProgramOptions.IndividualAnimalsInUse = false;
         Exec(QStringLiteral("INSERT INTO LS_MatingSeasons (ClientID, MatingID, MatingSeason, LivestockTypeID, IsCurrent, [Default]) VALUES (1, 7001, "
                             "'Spring', 1, True, True)"));
         Dialogs.Shown.clear();
     }
     void TearDown() override
     {
-        LivestockWriteRight = SavedRight;
-        ProgramOptions = SavedOptions;
         delete LSDiaryForm();
         delete MainWindow;
-        LivestockFixture::TearDown();
+        BreedPageFixture::TearDown();
     }
     void Stock(int ewes, int hoggets, int lambs)
     {
@@ -58,38 +40,14 @@ protected:
         Purchase(Lambs, Hill, lambs, Day(2024, 3, 1));
         ValidateLivestockDiary(false, false, false, 0);
     }
-    static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
     static TPregTestForm* Page() { return WizardForm ? dynamic_cast<TPregTestForm*>(WizardForm->CurrentForm.data()) : nullptr; }
     static void ToPage(TForm& wizard)
     {
         WizardDriving::StartActivity(wizard, QStringLiteral("Pregnancy Tests"), QStringLiteral("12/03/2024"));
         ASSERT_NE(Page(), nullptr) << "the pregnancy test page follows";
-        TComboBox* categories = Page()->cbStock;
-        const int sheep = categories->Items().IndexOf(QStringLiteral("Sheep"));
-        ASSERT_GE(sheep, 0) << categories->Items().Text().toStdString();
-        categories->UserSelect(sheep);
+        PickCategory(Page()->cbStock, QStringLiteral("Sheep"));
     }
-    static void TickMob(int mobID)
-    {
-        TMultiOutline* view = Page()->MO;
-        for (int i = 1; i <= view->GetItemCount(); ++i) {
-            auto* mob = TMobObj::IsMobObj(view->Items(i)->Data) ? static_cast<TMobObj*>(view->Items(i)->Data) : nullptr;
-            if (mob && mob->MobID == mobID) {
-                Activate(view);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->TextRect(i).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "mob " << mobID << " is not listed";
-    }
-    static void TypeNumber(TRightEdit* edit, int value)
-    {
-        Activate(edit);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, QString::number(value));
-    }
+    static void TickMob(int mobID) { BreedPageFixture::TickMob(Page()->MO, mobID); }
     QStringList MobRecs()
     {
         return Rows(QStringLiteral("SELECT MobID, PdkID, Tally, CurrentMobTally, ActivityID, MatingID, DueDate, Round(RateHd, 2), ExtraData "
@@ -101,8 +59,6 @@ protected:
                                    "FROM LS_Attributes WHERE Mated <> 0 ORDER BY MobID"));
     }
     int Pregnancy() { return Count(QStringLiteral("SELECT ActivityID FROM LS_Activity WHERE Activity = 'Pregnancy'")); }
-    std::function<bool()> SavedRight;
-    TProgramOptions SavedOptions;
     TScafoldForm* MainWindow = nullptr;
 };
 
@@ -194,10 +150,7 @@ TEST_F(PregTests, AMobLeftWithoutAShareIsAskedAbout)
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
         script.ExpectMessage(QStringLiteral("Some female mobs could not be allocated an amount pregnant.")).Answer(answer);
-        glsWizardData.IsEdit = false;
-        TDateTime day = Day(2024, 3, 12);
-        ShowLivestockWizard(day, 24);
-        script.Verify();
+        RunWizard(script);
         EXPECT_EQ(Rows(QStringLiteral("SELECT Tally FROM LS_MobRecs ORDER BY MobID")), answer == mrYes ? (QStringList{"1", "1", "0"}) : QStringList{});
     }
 }
@@ -229,10 +182,7 @@ TEST_F(PregTests, CountsPastTheTestedAndAMissingActivityPostNothing)
     });
     script.ExpectMessage(QStringLiteral("Unable to retrieve record set for Livestock Activity.")).Answer(mrOk);
     script.ExpectMessage(QStringLiteral("The job was not saved"));
-    glsWizardData.IsEdit = false;
-    TDateTime day = Day(2024, 3, 12);
-    ShowLivestockWizard(day, 24);
-    script.Verify();
+    RunWizard(script);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs")), 0);
     EXPECT_EQ(Embryos(), QStringList{});
 }
@@ -267,10 +217,7 @@ TEST_F(PregTests, AFailureAtAnyRowLeavesNothing)
         });
         script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
         script.ExpectMessage(QStringLiteral("The job was not saved"));
-        glsWizardData.IsEdit = false;
-        TDateTime day = Day(2024, 3, 12);
-        EXPECT_FALSE(ShowLivestockWizard(day, 24));
-        script.Verify();
+        EXPECT_FALSE(RunWizard(script));
         for (const char* table : {"LS_MobRecs", "JobNotes"})
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
         EXPECT_EQ(Attributes(), attributes);

@@ -3,46 +3,18 @@
 // moved out of the sources into the destinations with the moves and split rows; a join taking the
 // whole sources; the split rule's message; failures at each row leaving nothing of the job.
 
-#include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/SplitsFrm.h"
-#include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/ProgramOptions.h"
-#include "src/Controls/kxStringGrid.h"
-#include "src/Controls/kxWizard.h"
-#include "src/Global/MultiOutline.h"
-#include "src/Platform/Vcl/Buttons.h"
-#include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Livestock/Entry/LivestockFixture.h"
-#include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
-#include "tests/Support/GridDriving.h"
-#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
-#include <QLineEdit>
 #include <QTest>
 
 using namespace GridDriving;
 
 namespace {
 
-class Splits : public LivestockFixture {
+class Splits : public BreedPageFixture {
 protected:
-    void SetUp() override
-    {
-        LivestockFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        SavedRight = LivestockWriteRight;
-        LivestockWriteRight = [] { return true; };
-        SavedOptions = ProgramOptions;
-        ProgramOptions.IndividualAnimalsInUse = false;
-    }
-    void TearDown() override
-    {
-        LivestockWriteRight = SavedRight;
-        ProgramOptions = SavedOptions;
-        LivestockFixture::TearDown();
-    }
     void Stock(int ewes, int hoggets, int lambs)
     {
         Purchase(Ewes, Creek, ewes, Day(2024, 3, 1));
@@ -51,68 +23,19 @@ protected:
         ValidateLivestockDiary(false, false, false, 0);
         Dialogs.Shown.clear();
     }
-    static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
     static TSplitsForm* Page() { return WizardForm ? dynamic_cast<TSplitsForm*>(WizardForm->CurrentForm.data()) : nullptr; }
     static void ToPage(TForm& wizard)
     {
         WizardDriving::StartActivity(wizard, QStringLiteral("Split and Join Mobs"), QStringLiteral("12/03/2024"));
         ASSERT_NE(Page(), nullptr) << "the splits page follows";
     }
-    static void TickMob(int mobID)
-    {
-        TMultiOutline* view = Page()->MO;
-        for (int i = 1; i <= view->GetItemCount(); ++i) {
-            auto* mob = TMobObj::IsMobObj(view->Items(i)->Data) ? static_cast<TMobObj*>(view->Items(i)->Data) : nullptr;
-            if (mob && mob->MobID == mobID) {
-                Activate(view);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->TextRect(i).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "mob " << mobID << " is not listed";
-    }
-    static void TypeLineNumber(int row, int value)
-    {
-        TkxStringGrid* grid = Page()->grdSplits;
-        Activate(grid);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(TSplitsForm::ColTally, row).center());
-        QTest::keyClick(grid->viewport(), Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
-        QTest::keyClicks(editor, QString::number(value));
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
-    // "&Add Mob..." and the existing mob picked in the mob dialog.
-    static void AddDestination(TTestScript& script, const QString& code)
-    {
-        script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([code](TForm& f) {
-            QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btExisting")), Qt::LeftButton);
-            auto* list = FindControl<TListBox>(&f, QStringLiteral("lbMobs"));
-            int row = -1;
-            for (int i = 0; i < list->Items().Count(); ++i)
-                if (list->Items()[i].startsWith(code))
-                    row = i;
-            ASSERT_GE(row, 0) << list->Items().Text().toStdString();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(row).center());
-            ClickFormButton(f, QStringLiteral("btOK"));
-        });
-        Click(Page()->btnAddLine);
-    }
-    void Run(TTestScript& script, bool posted)
-    {
-        glsWizardData.IsEdit = false;
-        TDateTime day = Day(2024, 3, 12);
-        EXPECT_EQ(ShowLivestockWizard(day, 24), posted);
-        script.Verify();
-    }
+    static void TickMob(int mobID) { BreedPageFixture::TickMob(Page()->MO, mobID); }
+    static void TypeLineNumber(int row, int value) { TypeCell(Page()->grdSplits, TSplitsForm::ColTally, row, QString::number(value)); }
+    static void AddDestination(TTestScript& script, const QString& code) { PickExistingMob(script, Page()->btnAddLine, code); }
     QStringList Standing()
     {
         return Rows(QStringLiteral("SELECT MobID, PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND Tally <> 0 ORDER BY MobID, PdkID"));
     }
-    std::function<bool()> SavedRight;
-    TProgramOptions SavedOptions;
 };
 
 } // namespace
@@ -141,7 +64,7 @@ TEST_F(Splits, AMobOfOneHundredSplitIntoFortyAndThirtyFive)
         Click(Button(wizard, "Commit"));
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    Run(script, true);
+    EXPECT_TRUE(RunWizard(script));
     EXPECT_EQ(Standing(), (QStringList{QStringLiteral("%1|%2|25").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|40").arg(Hoggets).arg(Creek),
                                        QStringLiteral("%1|%2|10").arg(Hoggets).arg(Flat), QStringLiteral("%1|%2|35").arg(Lambs).arg(Creek),
                                        QStringLiteral("%1|%2|10").arg(Lambs).arg(Hill)}));
@@ -173,7 +96,7 @@ TEST_F(Splits, AJoinTakesTheWholeSources)
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     script.ExpectMessage(QStringLiteral("You cannot join several mobs into more than one mob")).Answer(mrOk);
-    Run(script, true);
+    EXPECT_TRUE(RunWizard(script));
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Tally, CurrentMobTally FROM LS_Splits ORDER BY MobID")),
               (QStringList{QStringLiteral("%1|%2|30|30").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|50|50").arg(Hoggets).arg(Flat)}));
     EXPECT_EQ(Count(QStringLiteral("SELECT SUM(Tally) FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1").arg(Lambs)), 85);
@@ -194,7 +117,7 @@ TEST_F(Splits, OnlyOneMobSplitsIntoSeveral)
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     script.ExpectMessage(QStringLiteral("You can only split one mob into several mobs")).Answer(mrOk);
-    Run(script, false);
+    EXPECT_FALSE(RunWizard(script));
 }
 
 // The shares of sources over lines with numbers typed: mobs of 1 and 2 over lines of 2 and 1.
@@ -235,7 +158,7 @@ TEST_F(Splits, AFailureAtAnyRowLeavesNothing)
         });
         script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
         script.ExpectMessage(QStringLiteral("The job was not saved"));
-        Run(script, false);
+        EXPECT_FALSE(RunWizard(script));
         for (const char* table : {"LS_Splits", "LS_Moves", "JobNotes"})
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
         EXPECT_EQ(Chain(true), chain);
