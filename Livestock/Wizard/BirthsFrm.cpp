@@ -76,18 +76,11 @@ std::vector<std::vector<TBirthShare>> ShareBirths(const std::vector<int>& damTal
 TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsFrm"))
 {
     SetCaption(QStringLiteral("Livestock Births"));
-    SetClientWidth(834);
-    SetClientHeight(520);
     SelectedMobs.SetOwnsObjects(true);
-    kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
-    kxWizardPanel1->SetBounds(0, 0, 834, 520);
-    paTitle = new TPanel(kxWizardPanel1, QStringLiteral("paTitle"), QStringLiteral("Livestock Births"));
-    paTitle->SetAlign(alTop);
-    paTitle->SetHeight(28);
-    paTitle->SetColor(clYellow);
-    stOnlyView = new TLabel(paTitle, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    stOnlyView->SetBounds(680, 6, 120, 16);
-    stOnlyView->SetVisible(false);
+    const TBreedPageTop top = MakeBreedPageTop(this, QStringLiteral("Livestock Births"));
+    kxWizardPanel1 = top.Panel;
+    paTitle = top.Title;
+    stOnlyView = top.OnlyView;
 
     paRight = new TPanel(kxWizardPanel1, QStringLiteral("paRight"));
     paRight->SetAlign(alRight);

@@ -10,6 +10,8 @@
 #include "src/Controls/RightEdit.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/RtlMath.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <algorithm>
@@ -163,4 +165,21 @@ void SetupLineGrid(TkxStringGrid* grid, const std::vector<const char*>& titles, 
     for (const char* format : formats)
         f.Add(QString::fromLatin1(format));
     grid->SetColumnFormats(f);
+}
+
+TBreedPageTop MakeBreedPageTop(TForm* page, const QString& title)
+{
+    TBreedPageTop top;
+    page->SetClientWidth(834);
+    page->SetClientHeight(520);
+    top.Panel = new TkxWizardPanel(page, QStringLiteral("kxWizardPanel1"));
+    top.Panel->SetBounds(0, 0, 834, 520);
+    top.Title = new TPanel(top.Panel, QStringLiteral("paTitle"), title);
+    top.Title->SetAlign(alTop);
+    top.Title->SetHeight(28);
+    top.Title->SetColor(clYellow);
+    top.OnlyView = new TLabel(top.Title, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
+    top.OnlyView->SetBounds(680, 6, 120, 16);
+    top.OnlyView->SetVisible(false);
+    return top;
 }

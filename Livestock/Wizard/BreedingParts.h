@@ -7,6 +7,8 @@ class QWidget;
 class TComboBox;
 class TForm;
 class TkxStringGrid;
+class TkxWizardPanel;
+class TPanel;
 class TLabel;
 class TMultiOutline;
 class TStringList;
@@ -52,3 +54,11 @@ int ChosenSeasonID(TComboBox* combo);
 // A text grid with one header row: its titles, the columns typed into and the cell formats.
 void SetupLineGrid(TkxStringGrid* grid, const std::vector<const char*>& titles, const std::vector<int>& readOnly,
                    const std::vector<const char*>& formats);
+
+// The page's wizard panel (834 by 520) with its yellow title and the hidden "View Mode Only" label.
+struct TBreedPageTop {
+    TkxWizardPanel* Panel = nullptr;
+    TPanel* Title = nullptr;
+    TLabel* OnlyView = nullptr;
+};
+TBreedPageTop MakeBreedPageTop(TForm* page, const QString& title);

@@ -42,18 +42,11 @@ QString Percent(double part, double whole)
 TPregTestForm::TPregTestForm(TComponent* owner) : TForm(owner, QStringLiteral("PregTestForm"))
 {
     SetCaption(QStringLiteral("Record Pregnancy Tests"));
-    SetClientWidth(834);
-    SetClientHeight(520);
     SelectedMobs.SetOwnsObjects(true);
-    kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
-    kxWizardPanel1->SetBounds(0, 0, 834, 520);
-    paTitle = new TPanel(kxWizardPanel1, QStringLiteral("paTitle"), QStringLiteral("Recording Pregnancy Testing"));
-    paTitle->SetAlign(alTop);
-    paTitle->SetHeight(28);
-    paTitle->SetColor(clYellow);
-    stOnlyView = new TLabel(paTitle, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    stOnlyView->SetBounds(680, 6, 120, 16);
-    stOnlyView->SetVisible(false);
+    const TBreedPageTop top = MakeBreedPageTop(this, QStringLiteral("Recording Pregnancy Testing"));
+    kxWizardPanel1 = top.Panel;
+    paTitle = top.Title;
+    stOnlyView = top.OnlyView;
 
     paRight = new TPanel(kxWizardPanel1, QStringLiteral("paRight"));
     paRight->SetAlign(alRight);

@@ -66,18 +66,11 @@ std::vector<std::vector<int>> SplitShares(const std::vector<int>& sourceTallies,
 TSplitsForm::TSplitsForm(TComponent* owner) : TForm(owner, QStringLiteral("SplitsForm"))
 {
     SetCaption(QStringLiteral("Split or Join Mobs"));
-    SetClientWidth(834);
-    SetClientHeight(520);
     SelectedMobs.SetOwnsObjects(true);
-    kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
-    kxWizardPanel1->SetBounds(0, 0, 834, 520);
-    paTitle = new TPanel(kxWizardPanel1, QStringLiteral("paTitle"), QStringLiteral("Split and Join Stock Classes (Mob Code)"));
-    paTitle->SetAlign(alTop);
-    paTitle->SetHeight(28);
-    paTitle->SetColor(clYellow);
-    stOnlyView = new TLabel(paTitle, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    stOnlyView->SetBounds(680, 6, 120, 16);
-    stOnlyView->SetVisible(false);
+    const TBreedPageTop top = MakeBreedPageTop(this, QStringLiteral("Split and Join Stock Classes (Mob Code)"));
+    kxWizardPanel1 = top.Panel;
+    paTitle = top.Title;
+    stOnlyView = top.OnlyView;
     auto* body = new TPanel(kxWizardPanel1, QStringLiteral("paBody"));
     body->SetAlign(alClient);
     body->SetBevelOuter(bvNone);
