@@ -60,8 +60,9 @@ const bool LivestockRegistered = [] {
     // "Activities Diary Reports...": the livestock diary reports selector.
     RegisterAreaCommand(QStringLiteral("ActivitiesDiaryReports1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockDiaryReports(0); }); });
-    // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
+    // "Reproductive Season Names...": the seasons list.
     RegisterAreaCommand(QStringLiteral("MatingSeasonNames1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowMatingSeasons(); }); });
+    // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
     RegisterAreaCommand(QStringLiteral("Pasture1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowPastureCoversDialog(); }); });
     return true;
 }();
