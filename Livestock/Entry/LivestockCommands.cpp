@@ -1,6 +1,7 @@
 // What the livestock library installs when it is loaded: its routines that the lower libraries call,
 // and its commands of the main window.
 
+#include "Livestock/Entry/fmMatingSeasons.h"
 #include "Livestock/Entry/fmRebuildStockNumbers.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/LS_SupplierList.h"
@@ -59,6 +60,8 @@ const bool LivestockRegistered = [] {
     // "Activities Diary Reports...": the livestock diary reports selector.
     RegisterAreaCommand(QStringLiteral("ActivitiesDiaryReports1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockDiaryReports(0); }); });
+    // "Reproductive Season Names...": the seasons list.
+    RegisterAreaCommand(QStringLiteral("MatingSeasonNames1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowMatingSeasons(); }); });
     // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
     RegisterAreaCommand(QStringLiteral("Pasture1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowPastureCoversDialog(); }); });
     return true;

@@ -2,12 +2,16 @@
 // a unit of its own; adding it here (and taking its number out of the not-built pages of
 // Shared/Shell/NotImplemented.h) lets the first page offer the activities that need it.
 
+#include "Livestock/Wizard/BirthsFrm.h"
 #include "Livestock/Wizard/CommodityFrm2.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/MatingFrm.h"
 #include "Livestock/Wizard/MoveMobfrm.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
+#include "Livestock/Wizard/PregTestFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
+#include "Livestock/Wizard/SplitsFrm.h"
 #include "Livestock/Wizard/SuppFeedFrm.h"
 #include "Livestock/Wizard/TreatDetailsFrm.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
@@ -35,6 +39,14 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[129] = [](int) -> TForm* { return new TMobAttribsFrm(nullptr); };
         // Sales details of sales and group transfers out.
         t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
+        // Births.
+        t[106] = [](int) -> TForm* { return new TBirthsFrm(nullptr); };
+        // Matings.
+        t[108] = [](int) -> TForm* { return new TMatingFrm(nullptr); };
+        // Splitting and joining mobs.
+        t[127] = [](int) -> TForm* { return new TSplitsForm(nullptr); };
+        // Pregnancy tests.
+        t[109] = [](int) -> TForm* { return new TPregTestForm(nullptr); };
         return t;
     }();
     return table;

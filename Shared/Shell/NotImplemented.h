@@ -48,6 +48,10 @@ void ShowAnimalRecordsMenu(int kind);
 // from the diary shows the notice and is left as it is. A page's own work puts it in the wizard's page
 // table (Livestock/Wizard/LSWizardPages.cpp) and takes its number out of this list.
 bool IsLivestockPageNotBuilt(int page);
+// The livestock activities whose new jobs the wizard enters but whose saved jobs it cannot change yet
+// (births, matings, pregnancy tests, splits and joins): opened from the diary such a job shows the
+// notice and is left as it is.
+bool IsLivestockJobEditNotBuilt(int activityID);
 
 // Livestock stock adjustments: the "Alter Livestock Numbers" dialog of a mob line of a move (head left
 // behind, added, removed, deaths with their causes, rations, losses, found, strays), opened with the

@@ -520,7 +520,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"ManagementGroupReports1Click", "ShowManagementGroupReports"},
     {"ManuReps1Click", "ShowManualTaskReports"},
     {"ManuReps2Click", "ShowManualTaskReports"},
-    {"MatingSeasonNames1Click", "ShowReproductiveSeasons"},
     {"MatingandOffspringPercentagesReports1Click", "ShowMatingReports"},
     {"MobMovementHistories1Click", "ShowMobHistoryReports"},
     {"MobWoolReports1Click", "ShowWoolReports"},

@@ -228,8 +228,8 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     ASSERT_NE(diary, nullptr);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
-                                                   QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes"),
+        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
+                                                   QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
                                                    QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
                                                    QStringLiteral("Veterinary Treatments")}))
             << "only the activities whose pages are built";
@@ -284,15 +284,15 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
     };
     const Case cases[] = {
         {"the options as shipped", true, false,
-         {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
-          QStringLiteral("Mob Attributes"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
+         {QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+          QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
           QStringLiteral("Veterinary Treatments")}},
         {"transfers in off", false, false,
-         {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
-          QStringLiteral("Mob Attributes"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
+         {QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+          QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
         {"the pastoral firm", true, true,
-         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Movements"),
-          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes"),
+         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"),
+          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
           QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
     };
     const TProgramOptions savedOptions = ProgramOptions;

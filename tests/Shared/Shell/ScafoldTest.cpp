@@ -108,6 +108,8 @@ const QSet<QString> BuiltCommands = {
     "RebuildStockNumbersforAllBusinessUnits1Click",
     // The livestock services form, which the livestock library registers (tested with it).
     "LivestockServices1Click",
+    // The reproductive seasons list, which the livestock library registers (tested with it).
+    "MatingSeasonNames1Click",
     // The measured items' set-up screen, which the livestock library registers (tested with it).
     "SATraitTaskFormulaClick",
     // The mobs and categories set-up, which the livestock library registers (tested with it).

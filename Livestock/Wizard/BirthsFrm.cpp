@@ -1,0 +1,524 @@
+#include "Livestock/Wizard/BirthsFrm.h"
+
+#include "Livestock/Entry/fmMatingSeasons.h"
+#include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/View/NewExistingMobFrm.h"
+#include "Livestock/Wizard/BreedingParts.h"
+#include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/ls_MobAttribs.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/db/Formulae.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Controls/RightEdit.h"
+#include "src/Controls/kxStringGrid.h"
+#include "src/Controls/kxWizard.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/RtlMath.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+
+namespace {
+
+const QString OffspringCaption = QStringLiteral("Select Offspring Mob");
+
+// The offspring grid: tells the page of each number whose editing ended.
+class TOffspringGrid : public TkxStringGrid {
+public:
+    using TkxStringGrid::TkxStringGrid;
+    std::function<void(int row)> OnNumberEdited;
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const int row = Row(), col = Col();
+        TkxStringGrid::closeEditor(editor, hint);
+        if (OnNumberEdited && row >= FixedRows() && col == TBirthsFrm::ColNumber)
+            OnNumberEdited(row);
+    }
+};
+
+} // namespace
+
+std::vector<std::vector<TBirthShare>> ShareBirths(const std::vector<int>& damTallies, const std::vector<int>& lineBirths, int mothers, int stillBorn)
+{
+    long long total = 0;
+    for (int t : damTallies)
+        total += std::max(0, t);
+    std::vector<std::vector<TBirthShare>> shares(lineBirths.size(), std::vector<TBirthShare>(damTallies.size()));
+    // The stillborn over the lines by their newborns, then over the dam mobs by their tallies: every
+    // part cut to what is left, the last taking the rest, so none is below 0 and all add up.
+    const std::vector<int> lineStill = ShareByTally(lineBirths, stillBorn);
+    for (size_t l = 0; l < lineBirths.size(); ++l) {
+        const std::vector<int> births = ShareByTally(damTallies, lineBirths[l]);
+        const std::vector<int> still = ShareByTally(damTallies, lineStill[l]);
+        for (size_t d = 0; d < damTallies.size(); ++d) {
+            shares[l][d].Births = births[d];
+            shares[l][d].StillBorn = still[d];
+            shares[l][d].Mothers = total > 0 && damTallies[d] > 0 ? int(Round(double(damTallies[d]) / double(total) * mothers)) : 0;
+        }
+    }
+    return shares;
+}
+
+TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsFrm"))
+{
+    SetCaption(QStringLiteral("Livestock Births"));
+    SelectedMobs.SetOwnsObjects(true);
+    const TBreedPageTop top = MakeBreedPageTop(this, QStringLiteral("Livestock Births"));
+    kxWizardPanel1 = top.Panel;
+    paTitle = top.Title;
+    stOnlyView = top.OnlyView;
+
+    paRight = new TPanel(kxWizardPanel1, QStringLiteral("paRight"));
+    paRight->SetAlign(alRight);
+    paRight->SetWidth(440);
+    paRight->SetBevelOuter(bvNone);
+    PageLabel(paRight, "lbSeason", QStringLiteral("Reproductive Season"), 8, 9, 130);
+    cbxMatingSeason = new TComboBox(paRight, QStringLiteral("cbxMatingSeason"));
+    cbxMatingSeason->SetStyle(csDropDownList);
+    cbxMatingSeason->SetBounds(142, 6, 200, 24);
+    btnNewSeason = new TButton(paRight, QStringLiteral("btnNewSeason"), QStringLiteral("New..."));
+    btnNewSeason->SetBounds(350, 6, 75, 24);
+    btnNewSeason->SetVisible(IsAdminUser());
+    PageLabel(paRight, "lbStep2", QStringLiteral("Step 2"), 8, 36, 300);
+    edtNum = PageNumberEdit(paRight, "edtNum", QStringLiteral("Enter the number of &Mothers"), 58, 0, false, 190);
+    PageLabel(paRight, "lbOf", QStringLiteral("of"), 296, 61, 20);
+    TotalMums = PageLabel(paRight, "TotalMums", QStringLiteral("0"), 320, 61, 80);
+    edtLive = PageNumberEdit(paRight, "edtLive", QStringLiteral("Number of Live &Offspring"), 86, 0, false, 190);
+    PageLabel(paRight, "lbPercentage", QStringLiteral("Percentage of Offspring"), 8, 117, 190);
+    PercentageLabel = PageLabel(paRight, "PercentageLabel", QStringLiteral("0%"), 202, 117, 80);
+    edtStillBorn = PageNumberEdit(paRight, "edtStillBorn", QStringLiteral("Number of &Stillborn Offspring"), 138, 0, false, 190);
+    btnDamAttribs = new TButton(paRight, QStringLiteral("btnDamAttribs"), QStringLiteral("Mob Attributes..."));
+    btnDamAttribs->SetBounds(8, 168, 130, 25);
+    PageLabel(paRight, "lbStep3", QStringLiteral("Step 3 : Select offspring mobs"), 8, 200, 300);
+    btnAddOffspring = new TButton(paRight, QStringLiteral("btnAddOffspring"), QStringLiteral("&Add Offspring Mob..."));
+    btnAddOffspring->SetBounds(8, 222, 150, 25);
+    btnDeleteOffspring = new TButton(paRight, QStringLiteral("btnDeleteOffspring"), QStringLiteral("&Remove Line"));
+    btnDeleteOffspring->SetBounds(166, 222, 110, 25);
+    auto* grid = new TOffspringGrid(paRight, QStringLiteral("grdOffspring"));
+    grdOffspring = grid;
+    grdOffspring->SetBounds(8, 252, 424, 200);
+    SetupLineGrid(grdOffspring, {"Mob Code", "Description", "Number"}, {ColMobCode, ColGroup}, {"%s", "%s", "%d"});
+    grdOffspring->SetColWidths(ColMobCode, 110);
+    grdOffspring->SetColWidths(ColGroup, 190);
+    grdOffspring->SetColWidths(ColNumber, 90);
+    grid->OnNumberEdited = [this](int row) { NumberEdited(row); };
+    lblOffspringMobs = PageLabel(paRight, "lblOffspringMobs", QStringLiteral("Offspring Mobs: 0"), 8, 458, 130);
+    lblStillToAssign = PageLabel(paRight, "lblStillToAssign", QString(), 140, 458, 170);
+    lblOffspringTotal = PageLabel(paRight, "lblOffspringTotal", QStringLiteral("0"), 318, 458, 110);
+    PageLabel(paRight, "lbTotalMustMatch", QStringLiteral("Total (must match No. of Live Offspring) "), 8, 480, 300);
+
+    paLeft = new TPanel(kxWizardPanel1, QStringLiteral("paLeft"));
+    paLeft->SetAlign(alClient);
+    paLeft->SetBevelOuter(bvNone);
+    PageLabel(paLeft, "lbStep1", QStringLiteral("Step 1 : Select the mothers' mobs"), 8, 6, 300);
+    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 374, 396);
+    lbFarm = picker.lbFarm;
+    cbFarm = picker.cbFarm;
+    cbStock = picker.cbStock;
+    MO = picker.MO;
+
+    kxWizardPanel1->OnNew = [this](TObject*) { New(); };
+    kxWizardPanel1->OnActivate = [this](TObject*) {
+        FLoading = false;
+        if (cbFarm->isVisible() && cbFarm->isEnabled())
+            cbFarm->setFocus();
+    };
+    kxWizardPanel1->OnEntry = [this](TObject*) {
+        if (WizardForm)
+            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
+                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+        CheckCanFinish();
+    };
+    kxWizardPanel1->OnExit = [this](TObject*) { Exit(); };
+    kxWizardPanel1->OnPost = [this](TObject*) { Post(); };
+    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
+    kxWizardPanel1->OnDestroy = [this](TObject*) {
+        ClearMobList(MO);
+        SelectedMobs.Clear();
+    };
+    cbFarm->OnChange = [this](TObject*) {
+        if (!FLoading)
+            FillOutline();
+    };
+    cbStock->OnChange = [this](TObject*) {
+        if (FLoading)
+            return;
+        FillOutline();
+        FillSeasons();
+        BuildDamMobList();
+    };
+    MO->OnSelect = [this](TObject*) {
+        if (!FLoading)
+            BuildDamMobList();
+    };
+    for (TRightEdit* edit : {edtNum, edtLive, edtStillBorn})
+        edit->OnKeyUp = [this, edit](TObject*, Word&, TShiftState) { Typed(edit); };
+    cbxMatingSeason->OnChange = [this](TObject*) {
+        if (FLoading)
+            return;
+        glsWizardData.NumbersChanged = true;
+        CheckCanFinish();
+    };
+    btnNewSeason->OnClick = [this](TObject*) {
+        ShowMatingSeasons();
+        const int kept = ChosenSeasonID(cbxMatingSeason);
+        FillSeasons();
+        cbxMatingSeason->SetItemIndex(cbxMatingSeason->Items().IndexOfObject(IntToObj(kept)));
+        CheckCanFinish();
+    };
+    btnDamAttribs->OnClick = [this](TObject*) {
+        QList<TMobObj*> dams;
+        for (int k = 0; k < SelectedMobs.Count(); ++k)
+            dams.append(static_cast<TMobObj*>(SelectedMobs.Objects(k)));
+        if (ShowMobAttributesDialog(dams, 0, glsWizardData.GetTheDate()))
+            glsWizardData.NumbersChanged = true;
+        CheckCanFinish();
+    };
+    btnAddOffspring->OnClick = [this](TObject*) { AddOffspringMobs(); };
+    btnDeleteOffspring->OnClick = [this](TObject*) { DeleteOffspringLine(); };
+    DoCreate();
+}
+
+TBirthsFrm::~TBirthsFrm()
+{
+    ClearMobList(MO);
+}
+
+void TBirthsFrm::ResetEntries()
+{
+    const bool loading = FLoading;
+    FLoading = true;
+    for (TRightEdit* edit : {edtNum, edtLive, edtStillBorn})
+        edit->SetValue(0);
+    TotalMums->SetCaption(QStringLiteral("0"));
+    PercentageLabel->SetCaption(QStringLiteral("0%"));
+    cbxMatingSeason->SetItemIndex(-1);
+    Lines.clear();
+    FillGrid();
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
+    FLoading = loading;
+}
+
+void TBirthsFrm::New()
+{
+    FLoading = true;
+    const auto loaded = qScopeGuard([this] { FLoading = false; });
+    SelectedMobs.Clear();
+    ResetEntries();
+    if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
+        return;
+    FillSeasons();
+    FLoading = false;
+    FillOutline();
+}
+
+void TBirthsFrm::FillSeasons()
+{
+    const bool loading = FLoading;
+    FLoading = true;
+    FillMatingSeasonList(cbxMatingSeason, false, 0, GetComboCategoryLivestockType(cbStock), false);
+    FLoading = loading;
+}
+
+void TBirthsFrm::FillOutline()
+{
+    TCursorGuard busy;
+    const bool loading = FLoading;
+    FLoading = true;
+    SelectedMobs.Clear();
+    FillBreederMobPaddockList(MO, cbFarm->Text(), cbStock->Text(), false, glsWizardData.GetTheDate(), glsWizardData.Sequence, 0, false, false);
+    MO->FullExpand();
+    FLoading = loading;
+    BuildDamMobList();
+}
+
+void TBirthsFrm::BuildDamMobList()
+{
+    try {
+        TotalFemaleTally = CopyTickedMobs(MO, SelectedMobs);
+        const bool loading = FLoading;
+        FLoading = true;
+        if (cbxMatingSeason->ItemIndex() < 0)
+            SetDefaultMatingSeason(cbxMatingSeason, GetComboCategoryLivestockType(cbStock));
+        edtNum->SetMax(TotalFemaleTally);
+        edtNum->SetValue(TotalFemaleTally);
+        TotalMums->SetCaption(QString::number(TotalFemaleTally));
+        FLoading = loading;
+        glsWizardData.NumbersChanged = true;
+        RefreshFooters();
+        CheckCanFinish();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Mob Births - Build Selection List"));
+    }
+}
+
+void TBirthsFrm::Typed(TRightEdit* edit)
+{
+    if (FLoading)
+        return;
+    if (edit == edtNum)
+        edtNum->SetMax(TotalFemaleTally);
+    glsWizardData.NumbersChanged = true;
+    RefreshFooters();
+    CheckCanFinish();
+}
+
+void TBirthsFrm::AddOffspringMobs()
+{
+    if (!LivestockEditAllowed || SelectedMobs.Count() == 0)
+        return;
+    TNewExistingMobOptions options;
+    options.Category = cbStock->Text();
+    options.ActivityID = glsWizardData.ActivityID;
+    options.TheDate = glsWizardData.GetTheDate();
+    TMobObjList mobs;
+    if (!SelectNewOrExistingMobs(mobs, options, false))
+        return;
+    for (const auto& mob : mobs) {
+        // An offspring mob is none of the dam mobs, and one line each.
+        bool dam = false;
+        for (int k = 0; k < SelectedMobs.Count(); ++k)
+            dam = dam || static_cast<TMobObj*>(SelectedMobs.Objects(k))->MobID == mob->MobID;
+        if (dam) {
+            ShowInfoMessage(OffspringCaption, QStringLiteral("Problem"), QStringLiteral("Offspring mob(s) cannot be the same as Dam mob(s)"), 1);
+            break;
+        }
+        if (std::any_of(Lines.begin(), Lines.end(), [&](const TOffspringLine& l) { return l.MobID == mob->MobID; })) {
+            ShowInfoMessage(OffspringCaption, QStringLiteral("Problem"),
+                            QStringLiteral("Mob \"%1\" has already been selected as an offspring mob").arg(mob->MobCode.trimmed()), 1);
+            break;
+        }
+        TOffspringLine line;
+        line.LineNo = 1;
+        for (const TOffspringLine& l : Lines)
+            line.LineNo = std::max(line.LineNo, l.LineNo + 1);
+        line.MobID = mob->MobID;
+        line.MobCode = mob->MobCode.trimmed();
+        line.Group = mob->Group;
+        line.YearBorn = mob->YearBorn.trimmed().compare(QStringLiteral("MX"), Qt::CaseInsensitive) == 0
+                            ? FormatDateTime(QStringLiteral("yyyy"), glsWizardData.GetTheDate())
+                            : mob->YearBorn.trimmed();
+        Lines.push_back(line);
+    }
+    glsWizardData.NumbersChanged = true;
+    FillGrid();
+    if (!Lines.empty())
+        grdOffspring->MoveCurrent(ColNumber, int(Lines.size()));
+    CheckCanFinish();
+}
+
+void TBirthsFrm::DeleteOffspringLine()
+{
+    const int row = grdOffspring->Row();
+    if (!LivestockEditAllowed || row < 1 || row > int(Lines.size()))
+        return;
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes WHERE [LineNo] = :LineNo"), {{"LineNo", Lines[size_t(row - 1)].LineNo}});
+    Lines.erase(Lines.begin() + (row - 1));
+    glsWizardData.NumbersChanged = true;
+    FillGrid();
+    CheckCanFinish();
+}
+
+void TBirthsFrm::FillGrid()
+{
+    grdOffspring->SetRowCount(std::max<int>(2, int(Lines.size()) + 1));
+    for (int c = 0; c < grdOffspring->ColCount(); ++c)
+        grdOffspring->SetCells(c, 1, QString());
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const int row = int(i) + 1;
+        grdOffspring->SetCells(ColMobCode, row, Lines[i].MobCode);
+        grdOffspring->SetCells(ColGroup, row, Lines[i].Group);
+        grdOffspring->SetCells(ColNumber, row, QString::number(Lines[i].Tally));
+    }
+    RefreshFooters();
+}
+
+void TBirthsFrm::NumberEdited(int row)
+{
+    if (row < 1 || row > int(Lines.size()))
+        return;
+    bool ok = false;
+    const int number = grdOffspring->Cells(ColNumber, row).trimmed().toInt(&ok);
+    Lines[size_t(row - 1)].Tally = ok ? std::clamp(number, 0, 1000000) : 0;
+    grdOffspring->SetCells(ColNumber, row, QString::number(Lines[size_t(row - 1)].Tally));
+    glsWizardData.NumbersChanged = true;
+    RefreshFooters();
+    CheckCanFinish();
+}
+
+int TBirthsFrm::SumOffspringTally() const
+{
+    int sum = 0;
+    for (const TOffspringLine& l : Lines)
+        sum += l.Tally;
+    return sum;
+}
+
+void TBirthsFrm::RefreshFooters()
+{
+    const int live = edtLive->ValueasInt();
+    const int total = SumOffspringTally();
+    lblOffspringMobs->SetCaption(QStringLiteral("Offspring Mobs: %1").arg(Lines.size()));
+    lblStillToAssign->SetCaption(live - total > 0 && live - total < live ? QStringLiteral("%1 still to assign").arg(live - total) : QString());
+    lblOffspringTotal->SetCaption(QString::number(total));
+    const int mothers = edtNum->ValueasInt();
+    PercentageLabel->SetCaption(mothers > 0 ? QStringLiteral("%1%").arg(Round(double(live) / mothers * 100)) : QStringLiteral("0%"));
+}
+
+bool TBirthsFrm::CheckCanFinish()
+{
+    bool result = false;
+    try {
+        RefreshFooters();
+        if (LivestockEditAllowed) {
+            const bool linesNumbered = std::all_of(Lines.begin(), Lines.end(), [](const TOffspringLine& l) { return l.Tally > 0 && l.MobID > 0; });
+            result = edtNum->ValueasInt() > 0 && TotalFemaleTally > 0 && edtLive->ValueasInt() > 0 && SumOffspringTally() == edtLive->ValueasInt()
+                     && SelectedMobs.Count() > 0 && !Lines.empty() && linesNumbered;
+        }
+        btnAddOffspring->SetEnabled(LivestockEditAllowed && SelectedMobs.Count() > 0);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Mob Births - Error Testing Exit Status (CanFinish)"));
+        result = false;
+    }
+    ShowFinishState(this, result);
+    return result;
+}
+
+std::vector<int> TBirthsFrm::DamTallies() const
+{
+    std::vector<int> tallies;
+    for (int k = 0; k < SelectedMobs.Count(); ++k)
+        tallies.push_back(static_cast<TMobObj*>(SelectedMobs.Objects(k))->Tally);
+    return tallies;
+}
+
+bool TBirthsFrm::AllocationAccepted()
+{
+    std::vector<int> lineBirths;
+    for (const TOffspringLine& l : Lines)
+        lineBirths.push_back(l.Tally);
+    const std::vector<int> tallies = DamTallies();
+    const auto shares = ShareBirths(tallies, lineBirths, edtNum->ValueasInt(), edtStillBorn->ValueasInt());
+    for (const auto& line : shares)
+        for (size_t d = 0; d < line.size(); ++d)
+            if (tallies[d] > 0 && (line[d].Births <= 0 || line[d].Mothers <= 0))
+                return AskYesNoCancel(glsWizardData.ActivityName, QStringLiteral("Confirmation"),
+                                      QStringLiteral("Some female mobs could not be allocated any offspring amounts.\n\nFemale mobs offspring tallies are "
+                                                     "allocated based on the mothers respective percentage of the total female mob tally.\n\nIf you wish to "
+                                                     "proceed then you may have to add in any extra birth records for these mothers.\n\nDo you wish to "
+                                                     "continue?"))
+                       == TavMsgYes;
+    return true;
+}
+
+void TBirthsFrm::Exit()
+{
+    if (!WizardForm || !WizardForm->MovingForward)
+        return;
+    if (grdOffspring->EditorMode())
+        grdOffspring->HideEditor();
+    if (!CheckCanFinish())
+        Abort();
+    SaveWizFromFarm(cbFarm);
+    SaveWizStockType(cbStock);
+    SaveWizMateSeason(cbxMatingSeason);
+    if (!AllocationAccepted())
+        Abort();
+    if (!CheckAttributeLineTally(0, TotalFemaleTally)) {
+        ShowInfoMessage(QStringLiteral("Mob Attributes"), QStringLiteral("Problem"),
+                        QStringLiteral("Number weighed (as entered via Mob Attributes) for Dam mobs must be between 1 and %1").arg(TotalFemaleTally), 1);
+        Abort();
+    }
+}
+
+void TBirthsFrm::Post()
+{
+    if (!LivestockEditAllowed)
+        return;
+    if (SumOffspringTally() != edtLive->ValueasInt()) {
+        ShowInfoMessage(QStringLiteral("Offspring Tally"), QStringLiteral("Problem"), QStringLiteral("Number of live offspring does not match"), 1);
+        Abort();
+    }
+    PostJobPart(
+        [this] {
+            TCursorGuard busy;
+            TakeJobNumbers();
+            const TDateTime date = glsWizardData.GetTheDate();
+            const std::vector<int> tallies = DamTallies();
+            for (int k = 0; k < SelectedMobs.Count(); ++k) {
+                auto* dam = static_cast<TMobObj*>(SelectedMobs.Objects(k));
+                if (dam->Tally > 0)
+                    WriteJobAttributes(0, dam->MobID, dam->PdkID, TotalFemaleTally, dam->Tally, true, true);
+            }
+            std::vector<int> lineBirths;
+            for (const TOffspringLine& l : Lines)
+                lineBirths.push_back(l.Tally);
+            const auto shares = ShareBirths(tallies, lineBirths, edtNum->ValueasInt(), edtStillBorn->ValueasInt());
+            const int season = ChosenSeasonID(cbxMatingSeason);
+            for (size_t l = 0; l < Lines.size(); ++l) {
+                const TOffspringLine& line = Lines[l];
+                if (line.Tally <= 0)
+                    continue;
+                for (int k = 0; k < SelectedMobs.Count(); ++k) {
+                    auto* dam = static_cast<TMobObj*>(SelectedMobs.Objects(k));
+                    const TBirthShare& share = shares[l][size_t(k)];
+                    if (dam->Tally <= 0 || share.Births <= 0 || share.Mothers <= 0)
+                        continue;
+                    ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, [Group], Births, "
+                                              "DamTally, StillBorns, SRYearBorn, SelectByIAR, DamMobID, CurrentMobTally, SAID, MatingID) VALUES (:ClientID, "
+                                              ":JobNo, :Sequence, :TheDate, :ActivityID, :MobID, :PdkID, :Group, :Births, :DamTally, :StillBorns, "
+                                              ":SRYearBorn, :SelectByIAR, :DamMobID, :CurrentMobTally, :SAID, :MatingID)"),
+                               {{"ClientID", CurrentClientID()},
+                                {"JobNo", glsWizardData.JobNo},
+                                {"Sequence", glsWizardData.Sequence},
+                                {"TheDate", date, ftDateTime},
+                                {"ActivityID", glsWizardData.ActivityID},
+                                {"MobID", line.MobID},
+                                {"PdkID", dam->PdkID},
+                                {"Group", line.Group, ftString},
+                                {"Births", share.Births},
+                                {"DamTally", share.Mothers},
+                                {"StillBorns", share.StillBorn},
+                                {"SRYearBorn", line.YearBorn, ftString},
+                                {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
+                                {"DamMobID", dam->MobID},
+                                {"CurrentMobTally", dam->Tally},
+                                {"SAID", line.LineNo},
+                                {"MatingID", season > 0 ? Variant(season) : Variant(), ftInteger}});
+                    int damsInPaddock = 0;
+                    for (int j = 0; j < SelectedMobs.Count(); ++j)
+                        if (static_cast<TMobObj*>(SelectedMobs.Objects(j))->PdkID == dam->PdkID)
+                            damsInPaddock += static_cast<TMobObj*>(SelectedMobs.Objects(j))->Tally;
+                    double dse = 0, cs = 0;
+                    WriteJobAttributesFromLine(line.LineNo, line.MobID, dam->PdkID, TotalFemaleTally, damsInPaddock, dse, cs, true, true);
+                    CreateNewMob(dam->PdkID, line.MobID, line.Group, date, share.Births, QStringLiteral("B"), glsWizardData.JobNo, glsWizardData.Sequence, 0,
+                                 dse, cs);
+                }
+            }
+            glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+            if (NoticesEnabled()) {
+                int shown = 0;
+                AssignSANToJob(glsWizardData.JobNo, 11, QStringLiteral("LS_MobStats"), date, shown);
+            }
+        },
+        [](const std::exception& e) { ShowError(e, QStringLiteral("Error occurred in Mob Births PanelPost, please report")); });
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Shared/Common/LSWizardData.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <vector>
+
+class TButton;
+class TComboBox;
+class TkxStringGrid;
+class TkxWizardPanel;
+class TLabel;
+class TMultiOutline;
+class TPanel;
+class TRightEdit;
+
+// One pair of an offspring line and a dam mob: the newborns, mothers and stillborn it takes.
+struct TBirthShare {
+    int Births = 0;
+    int Mothers = 0;
+    int StillBorn = 0;
+};
+
+// The births of offspring lines over dam mobs by the dams' tallies: each line's newborns and the
+// mothers shared as their tallies stand (the last dam mob taking the rest of a line's newborns); the
+// stillborn shared first over the lines by their newborns and then over the dam mobs, never below 0 and
+// adding up to the number stillborn. [line][dam].
+std::vector<std::vector<TBirthShare>> ShareBirths(const std::vector<int>& damTallies, const std::vector<int>& lineBirths, int mothers, int stillBorn);
+
+// Births (page 106): the dam mobs, the reproductive season, the number of mothers, the live and
+// stillborn offspring and the offspring lines (a mob and its newborns each). Finish writes a births row
+// per line and dam mob and puts the newborns into the offspring mob in the dam mob's paddock.
+class TBirthsFrm : public TForm {
+public:
+    explicit TBirthsFrm(TComponent* owner = nullptr);
+    ~TBirthsFrm() override;
+    QString ClassName() const override { return QStringLiteral("TBirthsFrm"); }
+
+    static constexpr int ColMobCode = 0, ColGroup = 1, ColNumber = 2;
+
+    struct TOffspringLine {
+        int LineNo = 0;
+        int MobID = -1;
+        QString MobCode;
+        QString Group;
+        QString YearBorn;
+        int Tally = 0;
+    };
+
+    TkxWizardPanel* kxWizardPanel1 = nullptr;
+    TPanel* paTitle = nullptr;
+    TLabel* stOnlyView = nullptr;
+    TPanel* paLeft = nullptr;
+    TLabel* lbFarm = nullptr;
+    TComboBox* cbFarm = nullptr;
+    TComboBox* cbStock = nullptr;
+    TMultiOutline* MO = nullptr;
+    TPanel* paRight = nullptr;
+    TComboBox* cbxMatingSeason = nullptr;
+    TButton* btnNewSeason = nullptr;
+    TRightEdit* edtNum = nullptr;
+    TLabel* TotalMums = nullptr;
+    TRightEdit* edtLive = nullptr;
+    TLabel* PercentageLabel = nullptr;
+    TRightEdit* edtStillBorn = nullptr;
+    TButton* btnDamAttribs = nullptr;
+    TButton* btnAddOffspring = nullptr;
+    TButton* btnDeleteOffspring = nullptr;
+    TkxStringGrid* grdOffspring = nullptr;
+    TLabel* lblOffspringMobs = nullptr;
+    TLabel* lblStillToAssign = nullptr;
+    TLabel* lblOffspringTotal = nullptr;
+
+    TStringList SelectedMobs;
+    std::vector<TOffspringLine> Lines;
+    int TotalFemaleTally = 0;
+
+    void BuildDamMobList();
+    bool CheckCanFinish();
+    int SumOffspringTally() const;
+
+private:
+    void New();
+    void ResetEntries();
+    void FillOutline();
+    void FillSeasons();
+    void AddOffspringMobs();
+    void DeleteOffspringLine();
+    void FillGrid();
+    void NumberEdited(int row);
+    void RefreshFooters();
+    void Typed(TRightEdit* edit);
+    std::vector<int> DamTallies() const;
+    bool AllocationAccepted();
+    void Exit();
+    void Post();
+    bool FLoading = false;
+};

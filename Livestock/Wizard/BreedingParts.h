@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QWidget;
+class TComboBox;
+class TForm;
+class TkxStringGrid;
+class TkxWizardPanel;
+class TPanel;
+class TLabel;
+class TMultiOutline;
+class TStringList;
+class TMobObj;
+class TOutlineNode;
+class TRightEdit;
+
+// What the breeding pages (matings, pregnancy tests) share: the parts of a job's total the mobs take,
+// the mob of an outline node, and their labels and number boxes.
+
+// The parts of a job's total that the mobs take by their tallies (halves to even), each cut to what is
+// left and the last mob taking the rest, so that the parts always add up to the total. Mobs without
+// head take nothing.
+std::vector<int> ShareByTally(const std::vector<int>& tallies, int total);
+
+// The mob of a second-level node of a paddock outline; nullptr for a paddock.
+TMobObj* OutlineNodeMob(TOutlineNode* node);
+
+TLabel* PageLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width);
+// A whole or decimal number box with its label before it, not negative, 0 to start.
+TRightEdit* PageNumberEdit(QWidget* parent, const char* name, const QString& caption, int top, int precision, bool money = false,
+                           int labelWidth = 130);
+
+// The farm and category combos and the outline of mobs in paddocks of a breeding page.
+struct TBreedMobPicker {
+    TLabel* lbFarm = nullptr;
+    TComboBox* cbFarm = nullptr;
+    TComboBox* cbStock = nullptr;
+    TMultiOutline* MO = nullptr;
+};
+TBreedMobPicker MakeMobPicker(QWidget* parent, int top, int width, int outlineHeight);
+// Fills the farms and every category and chooses the remembered ones. An edited job gives false: a
+// saved job of these pages cannot be changed yet, so the notice shows and the wizard closes.
+bool StartBreedingJob(const TBreedMobPicker& picker, bool withAgistmentFarm);
+// Copies of the ticked mobs of the outline, in its order (ActionTally: the whole tally); their head.
+int CopyTickedMobs(TMultiOutline* outline, TStringList& list);
+// Finish follows the page's answer while the page is shown; Next stays off (no page follows).
+void ShowFinishState(TForm* page, bool canFinish);
+// The wizard's job and sequence, taken now when not given yet.
+void TakeJobNumbers();
+// The chosen season's MatingID; 0 when none is chosen.
+int ChosenSeasonID(TComboBox* combo);
+// A text grid with one header row: its titles, the columns typed into and the cell formats.
+void SetupLineGrid(TkxStringGrid* grid, const std::vector<const char*>& titles, const std::vector<int>& readOnly,
+                   const std::vector<const char*>& formats);
+
+// The page's wizard panel (834 by 520) with its yellow title and the hidden "View Mode Only" label.
+struct TBreedPageTop {
+    TkxWizardPanel* Panel = nullptr;
+    TPanel* Title = nullptr;
+    TLabel* OnlyView = nullptr;
+};
+TBreedPageTop MakeBreedPageTop(TForm* page, const QString& title);

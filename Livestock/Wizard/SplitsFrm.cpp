@@ -1,0 +1,417 @@
+#include "Livestock/Wizard/SplitsFrm.h"
+
+#include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/View/NewExistingMobFrm.h"
+#include "Livestock/Wizard/BreedingParts.h"
+#include "Livestock/Wizard/LSWizard.h"
+#include "Shared/Common/LSWizardData.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
+#include "Shared/db/Formulae.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Controls/kxStringGrid.h"
+#include "src/Controls/kxWizard.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/RtlMath.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <set>
+
+namespace {
+
+const QString PleaseNote = QStringLiteral("Please Note");
+
+class TSplitsGrid : public TkxStringGrid {
+public:
+    using TkxStringGrid::TkxStringGrid;
+    std::function<void(int row)> OnTallyEdited;
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const int row = Row(), col = Col();
+        TkxStringGrid::closeEditor(editor, hint);
+        if (OnTallyEdited && row >= FixedRows() && col == TSplitsForm::ColTally)
+            OnTallyEdited(row);
+    }
+};
+
+} // namespace
+
+std::vector<std::vector<int>> SplitShares(const std::vector<int>& sourceTallies, const std::vector<int>& lineTallies)
+{
+    long long total = 0;
+    for (int t : sourceTallies)
+        total += std::max(0, t);
+    std::vector<std::vector<int>> shares(sourceTallies.size(), std::vector<int>(lineTallies.size(), 0));
+    if (total <= 0)
+        return shares;
+    for (size_t s = 0; s < sourceTallies.size(); ++s)
+        for (size_t l = 0; l < lineTallies.size(); ++l)
+            shares[s][l] = lineTallies[l] > 0 && sourceTallies[s] > 0 ? int(Round(double(sourceTallies[s]) / double(total) * lineTallies[l])) : 0;
+    return shares;
+}
+
+TSplitsForm::TSplitsForm(TComponent* owner) : TForm(owner, QStringLiteral("SplitsForm"))
+{
+    SetCaption(QStringLiteral("Split or Join Mobs"));
+    SelectedMobs.SetOwnsObjects(true);
+    const TBreedPageTop top = MakeBreedPageTop(this, QStringLiteral("Split and Join Stock Classes (Mob Code)"));
+    kxWizardPanel1 = top.Panel;
+    paTitle = top.Title;
+    stOnlyView = top.OnlyView;
+    auto* body = new TPanel(kxWizardPanel1, QStringLiteral("paBody"));
+    body->SetAlign(alClient);
+    body->SetBevelOuter(bvNone);
+    const TBreedMobPicker picker = MakeMobPicker(body, 6, 374, 420);
+    lbFarm = picker.lbFarm;
+    cbFarm = picker.cbFarm;
+    cbStock = picker.cbStock;
+    MO = picker.MO;
+    PageLabel(body, "lbInstructions", QStringLiteral("Tick the mob to split (or the mobs to join), then add the mobs they go to."), 392, 9, 430);
+    btnAddLine = new TButton(body, QStringLiteral("btnAddLine"), QStringLiteral("&Add Mob..."));
+    btnAddLine->SetBounds(392, 34, 110, 25);
+    btnDeleteLine = new TButton(body, QStringLiteral("btnDeleteLine"), QStringLiteral("&Remove Line"));
+    btnDeleteLine->SetBounds(510, 34, 110, 25);
+    PageLabel(body, "lbDestination", QStringLiteral("Destination Paddock"), 392, 68, 130);
+    cbDestination = new TComboBox(body, QStringLiteral("cbDestination"));
+    cbDestination->SetStyle(csDropDownList);
+    cbDestination->SetBounds(526, 64, 296, 24);
+    auto* grid = new TSplitsGrid(body, QStringLiteral("grdSplits"));
+    grdSplits = grid;
+    grdSplits->SetBounds(392, 94, 430, 360);
+    SetupLineGrid(grdSplits, {"Mob Code", "Description", "Number", "Destination Paddock"}, {ColMobCode, ColGroup, ColPaddock}, {"%s", "%s", "%d", "%s"});
+    grdSplits->SetColWidths(ColMobCode, 90);
+    grdSplits->SetColWidths(ColGroup, 120);
+    grdSplits->SetColWidths(ColTally, 70);
+    grdSplits->SetColWidths(ColPaddock, 130);
+    grid->OnTallyEdited = [this](int row) { TallyEdited(row); };
+    lblTotalMobs = PageLabel(body, "lblTotalMobs", QStringLiteral("Total Mobs: 0"), 392, 460, 110);
+    lblSourceTotal = PageLabel(body, "lblSourceTotal", QStringLiteral("Total to be split from original tally [0]"), 504, 460, 240);
+    lblDestinationTotal = PageLabel(body, "lblDestinationTotal", QStringLiteral("0"), 750, 460, 70);
+
+    kxWizardPanel1->OnNew = [this](TObject*) { New(); };
+    kxWizardPanel1->OnActivate = [this](TObject*) { FLoading = false; };
+    kxWizardPanel1->OnEntry = [this](TObject*) {
+        paTitle->SetCaption(glsWizardData.ActivityName);
+        if (WizardForm)
+            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
+                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+        CheckCanFinish();
+    };
+    kxWizardPanel1->OnExit = [this](TObject*) {
+        if (grdSplits->EditorMode())
+            grdSplits->HideEditor();
+        if (WizardForm && WizardForm->MovingForward) {
+            SaveWizFromFarm(cbFarm);
+            SaveWizStockType(cbStock);
+            if (!CheckCanFinish())
+                Abort();
+        }
+    };
+    kxWizardPanel1->OnPost = [this](TObject*) { Post(); };
+    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
+    kxWizardPanel1->OnDestroy = [this](TObject*) {
+        ClearMobList(MO);
+        SelectedMobs.Clear();
+    };
+    const auto filterChanged = [this](TObject*) {
+        if (!FLoading)
+            FillOutline();
+    };
+    cbFarm->OnChange = filterChanged;
+    cbStock->OnChange = filterChanged;
+    MO->OnSelect = [this](TObject*) {
+        if (!FLoading)
+            BuildSourceSelection();
+    };
+    btnAddLine->OnClick = [this](TObject*) { AddLines(); };
+    btnDeleteLine->OnClick = [this](TObject*) { DeleteLine(); };
+    cbDestination->OnChange = [this](TObject*) {
+        if (!FLoading)
+            DestinationChosen();
+    };
+    DoCreate();
+}
+
+TSplitsForm::~TSplitsForm()
+{
+    ClearMobList(MO);
+}
+
+void TSplitsForm::New()
+{
+    FLoading = true;
+    const auto loaded = qScopeGuard([this] { FLoading = false; });
+    stOnlyView->SetVisible(!LivestockEditAllowed);
+    SelectedMobs.Clear();
+    Lines.clear();
+    if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, false))
+        return;
+    // The destination paddocks: the current paddocks of every farm.
+    cbDestination->Items().Clear();
+    auto paddocks = OpenQuery(QStringLiteral("SELECT PdkID, Pdk FROM PdkStats WHERE IsCurrent <> 0 ORDER BY Pdk"));
+    for (; !paddocks->Eof(); paddocks->Next())
+        cbDestination->Items().AddObject(paddocks->FieldByName("Pdk")->AsString(), IntToObj(paddocks->FieldByName("PdkID")->AsInteger()));
+    FLoading = false;
+    FillOutline();
+}
+
+void TSplitsForm::FillOutline()
+{
+    TCursorGuard busy;
+    const bool loading = FLoading;
+    FLoading = true;
+    Lines.clear();
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
+    FillMobPaddockListAnySex(MO, cbFarm->Text(), cbStock->Text(), false, glsWizardData.GetTheDate(), glsWizardData.GetTheTime(), glsWizardData.Sequence,
+                             0, false, false, false);
+    MO->FullExpand();
+    FLoading = loading;
+    FillGrid();
+    BuildSourceSelection();
+}
+
+bool TSplitsForm::TallyReadOnly() const
+{
+    return !ProgramFlags.KelmCompanyFlag && SelectedMobs.Count() > 1;
+}
+
+int TSplitsForm::DestinationTotal() const
+{
+    int total = 0;
+    for (const TLine& l : Lines)
+        total += l.Tally;
+    return total;
+}
+
+int TSplitsForm::DestinationMobCount() const
+{
+    std::set<int> mobs;
+    for (const TLine& l : Lines)
+        if (l.MobID != -1)
+            mobs.insert(l.MobID);
+    return int(mobs.size());
+}
+
+void TSplitsForm::BuildSourceSelection()
+{
+    SelectedMobs.Clear();
+    int ticked = 0;
+    for (int i = 1; i <= MO->ItemCount(); ++i)
+        if (OutlineNodeMob(MO->Items(i)) && MO->Items(i)->Select())
+            ++ticked;
+    if (DestinationMobCount() >= 2 && ticked >= 2) {
+        ShowInfoMessage(Caption(), PleaseNote, QStringLiteral("You can only split one mob into several mobs"));
+        // The node just ticked is the one beyond the first.
+        const bool loading = FLoading;
+        FLoading = true;
+        int seen = 0;
+        for (int i = 1; i <= MO->ItemCount(); ++i)
+            if (OutlineNodeMob(MO->Items(i)) && MO->Items(i)->Select() && ++seen > 1)
+                MO->Items(i)->SetSelect(false);
+        FLoading = loading;
+    }
+    SourceTotal = CopyTickedMobs(MO, SelectedMobs);
+    lblSourceTotal->SetCaption(QStringLiteral("Total to be split from original tally [%1]").arg(SourceTotal));
+    // A join takes the whole sources.
+    if (TallyReadOnly() && DestinationMobCount() == 1 && !Lines.empty()) {
+        Lines.front().Tally = SourceTotal;
+        for (size_t i = 1; i < Lines.size(); ++i)
+            Lines[i].Tally = 0;
+    }
+    glsWizardData.NumbersChanged = true;
+    FillGrid();
+    CheckCanFinish();
+}
+
+void TSplitsForm::AddLines()
+{
+    if (!LivestockEditAllowed || SelectedMobs.Count() == 0)
+        return;
+    TNewExistingMobOptions options;
+    options.Category = cbStock->Text();
+    options.ActivityID = glsWizardData.ActivityID;
+    options.TheDate = glsWizardData.GetTheDate();
+    TMobObjList mobs;
+    if (!SelectNewOrExistingMobs(mobs, options, false))
+        return;
+    const auto* lastSource = static_cast<TMobObj*>(SelectedMobs.Objects(SelectedMobs.Count() - 1));
+    for (const auto& mob : mobs) {
+        if (SelectedMobs.Count() > 1) {
+            const int count = DestinationMobCount();
+            const bool other = count >= 2 || (count == 1 && std::none_of(Lines.begin(), Lines.end(), [&](const TLine& l) { return l.MobID == mob->MobID; }));
+            if (other) {
+                ShowInfoMessage(Caption(), PleaseNote, QStringLiteral("You cannot join several mobs into more than one mob"));
+                continue;
+            }
+        }
+        TLine line;
+        line.LineNo = 1;
+        for (const TLine& l : Lines)
+            line.LineNo = std::max(line.LineNo, l.LineNo + 1);
+        line.MobID = mob->MobID;
+        line.MobCode = mob->MobCode.trimmed();
+        line.Group = mob->Group;
+        line.SubCatID = mob->SubCatID;
+        line.YearBorn = mob->YearBorn.trimmed();
+        line.DestinationPdkID = lastSource->PdkID;
+        line.Destination = lastSource->Pdk;
+        line.Tally = TallyReadOnly() ? SourceTotal : 0;
+        Lines.push_back(line);
+    }
+    glsWizardData.NumbersChanged = true;
+    FillGrid();
+    if (!Lines.empty())
+        grdSplits->MoveCurrent(ColTally, int(Lines.size()));
+    CheckCanFinish();
+}
+
+void TSplitsForm::DeleteLine()
+{
+    const int row = grdSplits->Row();
+    if (!LivestockEditAllowed || row < 1 || row > int(Lines.size()))
+        return;
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes WHERE [LineNo] = :LineNo"), {{"LineNo", Lines[size_t(row - 1)].LineNo}});
+    Lines.erase(Lines.begin() + (row - 1));
+    glsWizardData.NumbersChanged = true;
+    FillGrid();
+    CheckCanFinish();
+}
+
+void TSplitsForm::FillGrid()
+{
+    grdSplits->SetRowCount(std::max<int>(2, int(Lines.size()) + 1));
+    for (int c = 0; c < grdSplits->ColCount(); ++c)
+        grdSplits->SetCells(c, 1, QString());
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const int row = int(i) + 1;
+        grdSplits->SetCells(ColMobCode, row, Lines[i].MobCode);
+        grdSplits->SetCells(ColGroup, row, Lines[i].Group);
+        grdSplits->SetCells(ColTally, row, QString::number(Lines[i].Tally));
+        grdSplits->SetCells(ColPaddock, row, Lines[i].Destination);
+    }
+    TStringList readOnly;
+    for (int c : {ColMobCode, ColGroup, ColPaddock})
+        readOnly.Add(QString::number(c));
+    if (TallyReadOnly())
+        readOnly.Add(QString::number(ColTally));
+    grdSplits->SetReadOnlyColumns(readOnly);
+    lblTotalMobs->SetCaption(QStringLiteral("Total Mobs: %1").arg(DestinationMobCount()));
+    lblDestinationTotal->SetCaption(QString::number(DestinationTotal()));
+}
+
+void TSplitsForm::TallyEdited(int row)
+{
+    if (row < 1 || row > int(Lines.size()) || TallyReadOnly())
+        return;
+    bool ok = false;
+    const int number = grdSplits->Cells(ColTally, row).trimmed().toInt(&ok);
+    Lines[size_t(row - 1)].Tally = ok ? std::clamp(number, 0, 1000000) : 0;
+    glsWizardData.NumbersChanged = true;
+    FillGrid();
+    CheckCanFinish();
+}
+
+void TSplitsForm::DestinationChosen()
+{
+    const int row = grdSplits->Row();
+    const int index = cbDestination->ItemIndex();
+    if (row < 1 || row > int(Lines.size()) || index < 0)
+        return;
+    Lines[size_t(row - 1)].DestinationPdkID = int(ObjToInt(cbDestination->Items().Objects(index)));
+    Lines[size_t(row - 1)].Destination = cbDestination->Items()[index];
+    glsWizardData.NumbersChanged = true;
+    FillGrid();
+    CheckCanFinish();
+}
+
+bool TSplitsForm::CheckCanFinish()
+{
+    bool result = false;
+    try {
+        const int n = SelectedMobs.Count();
+        const int destinationTotal = DestinationTotal();
+        const int mobs = DestinationMobCount();
+        result = LivestockEditAllowed && n >= 1 && destinationTotal >= 1 && (n == 1 ? mobs >= 1 : mobs == 1);
+        result = result && (n < 2 ? SourceTotal >= destinationTotal : destinationTotal == SourceTotal);
+        result = result && std::all_of(Lines.begin(), Lines.end(), [](const TLine& l) { return l.MobID > 0; });
+        for (int k = 0; result && k < n; ++k) {
+            const auto* source = static_cast<TMobObj*>(SelectedMobs.Objects(k));
+            result = source->Tally > 0;
+            for (const TLine& l : Lines)
+                if (l.MobID == source->MobID) {
+                    const bool kelmMixed = ProgramFlags.KelmCompanyFlag && l.MobCode.contains(QStringLiteral("-MX-"))
+                                           && source->YearBorn.trimmed().compare(QStringLiteral("MX"), Qt::CaseInsensitive) == 0 && l.YearBorn != source->YearBorn;
+                    result = result && kelmMixed;
+                }
+        }
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Mob Splits - Error Testing Exit Status (CanFinish)"));
+        result = false;
+    }
+    btnAddLine->SetEnabled(LivestockEditAllowed && SelectedMobs.Count() > 0);
+    ShowFinishState(this, result);
+    return result;
+}
+
+void TSplitsForm::Post()
+{
+    if (!LivestockEditAllowed || SelectedMobs.Count() == 0)
+        return;
+    PostJobPart(
+        [this] {
+            TCursorGuard busy;
+            TakeJobNumbers();
+            const TDateTime date = glsWizardData.GetTheDate();
+            const TDateTime time = glsWizardData.GetTheTime();
+            // The lines of one mob and destination paddock go as one.
+            std::vector<TLine> groups;
+            for (const TLine& l : Lines) {
+                auto same = std::find_if(groups.begin(), groups.end(),
+                                         [&](const TLine& g) { return g.MobID == l.MobID && g.DestinationPdkID == l.DestinationPdkID; });
+                if (same == groups.end())
+                    groups.push_back(l);
+                else
+                    same->Tally += l.Tally;
+            }
+            std::vector<int> sourceTallies, groupTallies;
+            for (int k = 0; k < SelectedMobs.Count(); ++k)
+                sourceTallies.push_back(static_cast<TMobObj*>(SelectedMobs.Objects(k))->Tally);
+            for (const TLine& g : groups)
+                groupTallies.push_back(g.Tally);
+            const auto shares = SplitShares(sourceTallies, groupTallies);
+            for (int k = 0; k < SelectedMobs.Count(); ++k) {
+                const auto* s = static_cast<TMobObj*>(SelectedMobs.Objects(k));
+                for (size_t g = 0; g < groups.size(); ++g) {
+                    const int moved = shares[size_t(k)][g];
+                    if (moved <= 0)
+                        continue;
+                    const TLine& d = groups[g];
+                    MoveTheseOutCurrentJob(s->PdkID, d.DestinationPdkID, s->MobID, date, time, s->Group, moved, -1, false, false, glsWizardData.SelectByIAR);
+                    MoveTheseIn(s->PdkID, d.DestinationPdkID, d.MobID, date, time, moved, d.Group, s->DSE, s->BodyWgt, s->CS, 0, QStringLiteral("#"), 0, 0, 0,
+                                glsWizardData.JobNo, glsWizardData.Sequence, false, 0);
+                    Update_Moves(true, d.MobID, d.Group, date, time, glsWizardData.JobNo, glsWizardData.Sequence, s->PdkID, d.DestinationPdkID, moved,
+                                 glsWizardData.SelectByIAR);
+                    AddSplitRecord(glsWizardData.JobNo, glsWizardData.Sequence, s->MobID, date, d.MobID, moved, s->Tally, s->PdkID, d.DestinationPdkID, d.Group,
+                                   QString(), d.SubCatID, d.YearBorn, 0, 0, 0, 0);
+                    glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+                }
+            }
+        },
+        [](const std::exception& e) { ShowError(e, QStringLiteral("Error occurred in Mob Splits Post... data not saved, please report")); });
+}

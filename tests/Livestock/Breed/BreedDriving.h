@@ -1,0 +1,115 @@
+#pragma once
+
+// Driving the breeding pages as a person does: the fixture with the livestock write right and no
+// individual animals, a mob ticked in a page's outline, numbers typed into boxes and grid cells, an
+// existing mob picked in the mob dialog.
+
+#include "Livestock/Wizard/LSWizard.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "src/Controls/RightEdit.h"
+#include "src/Controls/kxStringGrid.h"
+#include "src/Controls/kxWizard.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+class BreedPageFixture : public LivestockFixture {
+protected:
+    void SetUp() override
+    {
+        LivestockFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SavedRight = LivestockWriteRight;
+        LivestockWriteRight = [] { return true; };
+        SavedOptions = ProgramOptions;
+        ProgramOptions.IndividualAnimalsInUse = false;
+    }
+    void TearDown() override
+    {
+        LivestockWriteRight = SavedRight;
+        ProgramOptions = SavedOptions;
+        LivestockFixture::TearDown();
+    }
+    static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
+    // The wizard run from the first page on 12 March 2024 as a new job.
+    bool RunWizard(TTestScript& script)
+    {
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 12);
+        const bool posted = ShowLivestockWizard(day, 24);
+        script.Verify();
+        return posted;
+    }
+    // The category picked by its name in the page's combo.
+    static void PickCategory(TComboBox* categories, const QString& name)
+    {
+        const int index = categories->Items().IndexOf(name);
+        ASSERT_GE(index, 0) << categories->Items().Text().toStdString();
+        categories->UserSelect(index);
+    }
+    static void TickMob(TMultiOutline* view, int mobID)
+    {
+        for (int i = 1; i <= view->GetItemCount(); ++i) {
+            auto* mob = TMobObj::IsMobObj(view->Items(i)->Data) ? static_cast<TMobObj*>(view->Items(i)->Data) : nullptr;
+            if (mob && mob->MobID == mobID) {
+                GridDriving::Activate(view);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->TextRect(i).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "mob " << mobID << " is not listed";
+    }
+    static void TypeNumber(TRightEdit* edit, const QString& text)
+    {
+        GridDriving::Activate(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    static void TypeNumber(TRightEdit* edit, int value) { TypeNumber(edit, QString::number(value)); }
+    // A value typed into a cell of a text grid, Enter to end it.
+    static void TypeCell(TkxStringGrid* grid, int col, int row, const QString& text)
+    {
+        GridDriving::Activate(grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(col, row).center());
+        QTest::keyClick(grid->viewport(), Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The button pressed and the mob dialog's answer: the existing mob whose entry shows the code
+    // (with btExisting pressed first unless the dialog lists the mobs already).
+    static void PickExistingMob(TTestScript& script, QWidget* button, const QString& code, bool pressExisting = true)
+    {
+        script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([code, pressExisting](TForm& f) {
+            if (pressExisting)
+                QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btExisting")), Qt::LeftButton);
+            auto* list = FindControl<TListBox>(&f, QStringLiteral("lbMobs"));
+            int row = -1;
+            for (int i = 0; i < list->Items().Count(); ++i)
+                if (list->Items()[i].contains(code))
+                    row = i;
+            ASSERT_GE(row, 0) << list->Items().Text().toStdString();
+            GridDriving::Activate(list);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(row).center());
+            ClickFormButton(f, QStringLiteral("btOK"));
+        });
+        GridDriving::Click(button);
+    }
+    std::function<bool()> SavedRight;
+    TProgramOptions SavedOptions;
+};

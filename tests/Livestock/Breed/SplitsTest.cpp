@@ -1,0 +1,166 @@
+// Splitting and joining mobs through the wizard as a person does it: the sources ticked in the outline,
+// the destination mobs picked in the mob dialog and their numbers typed into the grid, Finish; the head
+// moved out of the sources into the destinations with the moves and split rows; a join taking the
+// whole sources; the split rule's message; failures at each row leaving nothing of the job.
+
+#include "Livestock/Wizard/SplitsFrm.h"
+#include "tests/Livestock/Breed/BreedDriving.h"
+#include "tests/Support/FaultInjection.h"
+
+#include <QTest>
+
+using namespace GridDriving;
+
+namespace {
+
+class Splits : public BreedPageFixture {
+protected:
+    void Stock(int ewes, int hoggets, int lambs)
+    {
+        Purchase(Ewes, Creek, ewes, Day(2024, 3, 1));
+        Purchase(Hoggets, Flat, hoggets, Day(2024, 3, 1));
+        Purchase(Lambs, Hill, lambs, Day(2024, 3, 1));
+        ValidateLivestockDiary(false, false, false, 0);
+        Dialogs.Shown.clear();
+    }
+    static TSplitsForm* Page() { return WizardForm ? dynamic_cast<TSplitsForm*>(WizardForm->CurrentForm.data()) : nullptr; }
+    static void ToPage(TForm& wizard)
+    {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Split and Join Mobs"), QStringLiteral("12/03/2024"));
+        ASSERT_NE(Page(), nullptr) << "the splits page follows";
+    }
+    static void TickMob(int mobID) { BreedPageFixture::TickMob(Page()->MO, mobID); }
+    static void TypeLineNumber(int row, int value) { TypeCell(Page()->grdSplits, TSplitsForm::ColTally, row, QString::number(value)); }
+    static void AddDestination(TTestScript& script, const QString& code) { PickExistingMob(script, Page()->btnAddLine, code); }
+    QStringList Standing()
+    {
+        return Rows(QStringLiteral("SELECT MobID, PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND Tally <> 0 ORDER BY MobID, PdkID"));
+    }
+};
+
+} // namespace
+
+// The ewes of 100 split into 40 hoggets and 35 lambs in the same paddock: 25 ewes stay, two split rows
+// carry the source's 100, two moves.
+TEST_F(Splits, AMobOfOneHundredSplitIntoFortyAndThirtyFive)
+{
+    Stock(100, 10, 10);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPage(wizard);
+        TSplitsForm* page = Page();
+        TickMob(Ewes);
+        EXPECT_EQ(page->lblSourceTotal->Caption(), QStringLiteral("Total to be split from original tally [100]"));
+        AddDestination(script, QStringLiteral("HOG20"));
+        TypeLineNumber(1, 40);
+        AddDestination(script, QStringLiteral("LAM21"));
+        TypeLineNumber(2, 35);
+        EXPECT_EQ(page->lblTotalMobs->Caption(), QStringLiteral("Total Mobs: 2"));
+        EXPECT_EQ(page->lblDestinationTotal->Caption(), QStringLiteral("75"));
+        TypeLineNumber(2, 65);
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "105 out of 100";
+        TypeLineNumber(2, 35);
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    EXPECT_TRUE(RunWizard(script));
+    EXPECT_EQ(Standing(), (QStringList{QStringLiteral("%1|%2|25").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|40").arg(Hoggets).arg(Creek),
+                                       QStringLiteral("%1|%2|10").arg(Hoggets).arg(Flat), QStringLiteral("%1|%2|35").arg(Lambs).arg(Creek),
+                                       QStringLiteral("%1|%2|10").arg(Lambs).arg(Hill)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, GoneToMobID, GoneToPdkID, Tally, CurrentMobTally FROM LS_Splits ORDER BY GoneToMobID")),
+              (QStringList{QStringLiteral("%1|%2|%3|%2|40|100").arg(Ewes).arg(Creek).arg(Hoggets), QStringLiteral("%1|%2|%3|%2|35|100").arg(Ewes).arg(Creek).arg(Lambs)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, FromPdkID, ToPdkID, Tally FROM LS_Moves ORDER BY MobID")),
+              (QStringList{QStringLiteral("%1|%2|%2|40").arg(Hoggets).arg(Creek), QStringLiteral("%1|%2|%2|35").arg(Lambs).arg(Creek)}));
+}
+
+// A join of 30 ewes and 50 hoggets into the lambs: the line takes the whole 80 and finishes; a second
+// destination mob is refused while two sources are ticked.
+TEST_F(Splits, AJoinTakesTheWholeSources)
+{
+    Stock(30, 50, 5);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPage(wizard);
+        TSplitsForm* page = Page();
+        TickMob(Ewes);
+        TickMob(Hoggets);
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no destination yet";
+        AddDestination(script, QStringLiteral("LAM21"));
+        ASSERT_EQ(page->Lines.size(), 1u);
+        EXPECT_EQ(page->Lines[0].Tally, 80) << "a join takes the whole sources";
+        AddDestination(script, QStringLiteral("EWE19"));
+        EXPECT_EQ(page->Lines.size(), 1u) << "one destination for a join";
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("You cannot join several mobs into more than one mob")).Answer(mrOk);
+    EXPECT_TRUE(RunWizard(script));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Tally, CurrentMobTally FROM LS_Splits ORDER BY MobID")),
+              (QStringList{QStringLiteral("%1|%2|30|30").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|50|50").arg(Hoggets).arg(Flat)}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT SUM(Tally) FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1").arg(Lambs)), 85);
+}
+
+// Ticking a second source while the lines name two destination mobs is refused and unticked.
+TEST_F(Splits, OnlyOneMobSplitsIntoSeveral)
+{
+    Stock(100, 10, 10);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPage(wizard);
+        TickMob(Ewes);
+        AddDestination(script, QStringLiteral("HOG20"));
+        AddDestination(script, QStringLiteral("LAM21"));
+        TickMob(Lambs);
+        EXPECT_EQ(Page()->SelectedMobs.Count(), 1);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("You can only split one mob into several mobs")).Answer(mrOk);
+    EXPECT_FALSE(RunWizard(script));
+}
+
+// The shares of sources over lines with numbers typed: mobs of 1 and 2 over lines of 2 and 1.
+TEST(SplitShares, EachSourceGivesItsPartOfEachLine)
+{
+    EXPECT_EQ(SplitShares({1, 2}, {2, 1}), (std::vector<std::vector<int>>{{1, 0}, {1, 1}}));
+    EXPECT_EQ(SplitShares({100}, {40, 35}), (std::vector<std::vector<int>>{{40, 35}}));
+    EXPECT_EQ(SplitShares({30, 50}, {80}), (std::vector<std::vector<int>>{{30}, {50}}));
+    EXPECT_EQ(SplitShares({0, 0}, {5}), (std::vector<std::vector<int>>{{0}, {0}}));
+}
+
+// A failure at each row the job writes, answered Abort or Ignore, leaves the chain as it was and no
+// row of the job.
+TEST_F(Splits, AFailureAtAnyRowLeavesNothing)
+{
+    Stock(100, 10, 10);
+    const QStringList chain = Chain(true);
+    struct Case {
+        const char* Table;
+        int Nth;
+        TModalResult Answer;
+    };
+    for (const Case c : {Case{"LS_Splits", 1, mrAbort}, Case{"LS_Splits", 2, mrIgnore}, Case{"LS_Moves", 1, mrIgnore}, Case{"LS_Moves", 2, mrAbort}}) {
+        SCOPED_TRACE(std::string(c.Table) + " row " + std::to_string(c.Nth) + (c.Answer == mrAbort ? " Abort" : " Ignore"));
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), TestSupport::TWriteKind::Insert, c.Nth);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            TickMob(Ewes);
+            AddDestination(script, QStringLiteral("HOG20"));
+            TypeLineNumber(1, 40);
+            AddDestination(script, QStringLiteral("LAM21"));
+            TypeLineNumber(2, 35);
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+            Click(Button(wizard, "Commit"));
+            EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
+        script.ExpectMessage(QStringLiteral("The job was not saved"));
+        EXPECT_FALSE(RunWizard(script));
+        for (const char* table : {"LS_Splits", "LS_Moves", "JobNotes"})
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
+        EXPECT_EQ(Chain(true), chain);
+    }
+}
