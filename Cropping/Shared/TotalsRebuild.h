@@ -26,3 +26,12 @@ using TRebuildProgress = std::function<bool(const QString& Stage, const QString&
 // Rebuilds the actual totals of every paddock in every season of the list; false when Progress
 // stopped it.
 bool RebuildActualTotals(const QStringList& Seasons, const TRebuildProgress& Progress);
+
+// Rebuilds one budget's totals in its season over every paddock, as the one-by-one recalculation of
+// each paddock in budget mode leaves them: its crop rows that no sowing of their paddock, season and
+// crop code backs go (perennial rows aside), its perennial crops in season get their rows and those
+// rows their costs from the budget's records, and every paddock-season of the season gets its other
+// costs and income (shared out to its crops), record sums, Total and Net, the empty rows without the
+// budget's records going. The budget's machinery and manual-task costs are set from their rates
+// first. The program's view mode is back as it was afterwards; false when Progress stopped it.
+bool RebuildBudgetTotals(int BudgetID, const QString& Season, const TRebuildProgress& Progress);
