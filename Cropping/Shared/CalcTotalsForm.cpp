@@ -329,11 +329,11 @@ void TCalcTotalsForm::CalculateTotals()
             QStringList seasons;
             for (int year = firstYear; year <= lastYear; ++year)
                 seasons << QString::number(year);
-            Rebuild([&seasons](const TRebuildProgress& progress) { return RebuildActualTotals(seasons, progress); });
+            Rebuild([&seasons](const TTotalsProgress& progress) { return RebuildActualTotals(seasons, progress); });
         } else if (Job == ctAllTotals) {
             // The current budget's every paddock in its season.
             const int budgetID = PABRState.PABRID;
-            Rebuild([&](const TRebuildProgress& progress) { return RebuildBudgetTotals(budgetID, budgetSeason, progress); });
+            Rebuild([&](const TTotalsProgress& progress) { return RebuildBudgetTotals(budgetID, budgetSeason, progress); });
         } else {
             ProcessRunList(items);
         }
@@ -357,7 +357,7 @@ void TCalcTotalsForm::CalculateTotals()
                 laCrop->SetCaption(QString());
                 repaint();
                 // Every paddock of the budget in its season, by statements over the season's rows.
-                Rebuild([&](const TRebuildProgress& progress) { return RebuildBudgetTotals(budgetID, season, progress); });
+                Rebuild([&](const TTotalsProgress& progress) { return RebuildBudgetTotals(budgetID, season, progress); });
             }
         }
         if (!Aborted) {
@@ -523,7 +523,7 @@ TCalcTotalsForm::TSowing TCalcTotalsForm::ReadSowing(TDataSet* q)
     return sowing;
 }
 
-void TCalcTotalsForm::Rebuild(const std::function<bool(const TRebuildProgress&)>& pass)
+void TCalcTotalsForm::Rebuild(const std::function<bool(const TTotalsProgress&)>& pass)
 {
     SetCropLabelsVisible(false);
     laPdk->SetCaption(QString());

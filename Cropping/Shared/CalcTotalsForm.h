@@ -80,7 +80,7 @@ private:
     QString CropLabel(int CropID, int VarietyID);
     // A pass over every paddock by statements over a season's rows (the actual seasons or a budget),
     // its steps shown and the Abort button asked between them.
-    void Rebuild(const std::function<bool(const TRebuildProgress&)>& pass);
+    void Rebuild(const std::function<bool(const TTotalsProgress&)>& pass);
     void RecalcLivestockCosts();
     void SetCropLabelsVisible(bool visible);
 

@@ -93,9 +93,9 @@ QStringList ZeroedNulls(const char* const (&columns)[N], const QStringList& setO
 class TRebuild {
 public:
     // The actual totals of the seasons.
-    TRebuild(const QStringList& seasons, const TRebuildProgress& progress) : FSeasons(seasons), FProgress(progress) {}
+    TRebuild(const QStringList& seasons, const TTotalsProgress& progress) : FSeasons(seasons), FProgress(progress) {}
     // A budget's totals in its season.
-    TRebuild(int budgetID, const QString& season, const TRebuildProgress& progress)
+    TRebuild(int budgetID, const QString& season, const TTotalsProgress& progress)
         : FSeasons{season}, FProgress(progress), FBudget(budgetID), FCrops(QStringLiteral("CropStats_Budget")), FTotals(QStringLiteral("FPYStats_Budget"))
     {
     }
@@ -430,7 +430,7 @@ private:
     }
 
     QStringList FSeasons;
-    TRebuildProgress FProgress;
+    TTotalsProgress FProgress;
     int FBudget = 0;
     QString FCrops = QStringLiteral("CropStats"), FTotals = QStringLiteral("FPYStats");
     int FDone = 0, FCount = 0;
@@ -438,13 +438,13 @@ private:
 
 } // namespace
 
-bool RebuildActualTotals(const QStringList& Seasons, const TRebuildProgress& Progress)
+bool RebuildActualTotals(const QStringList& Seasons, const TTotalsProgress& Progress)
 {
     TRebuild rebuild(Seasons, Progress);
     return rebuild.Run();
 }
 
-bool RebuildBudgetTotals(int BudgetID, const QString& Season, const TRebuildProgress& Progress)
+bool RebuildBudgetTotals(int BudgetID, const QString& Season, const TTotalsProgress& Progress)
 {
     // The crop rows the pass makes are the budget's: the routines that make them follow the view mode.
     const TKeepBudgetViewMode keep;
