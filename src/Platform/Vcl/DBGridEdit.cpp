@@ -757,13 +757,18 @@ int TDBGrid::TitleWidthNeeded(int visibleColumn) const
     // The title is drawn inside the header's margins on both sides.
     QHeaderView* header = horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const QString key = header->font().key() + QLatin1Char('|') + QString::number(FTitleLines) + QLatin1Char('|') + c->Title();
-    auto it = FTitleWidths.constFind(key);
-    if (it == FTitleWidths.constEnd()) {
-        if (FTitleWidths.size() > 512)
-            FTitleWidths.clear();
-        it = FTitleWidths.insert(key, TitleTextWidth(QFontMetrics(header->font()), c->Title(), FTitleLines));
+    // The widths kept are those of the header's font, whose hash the table keeps under a key no title
+    // has; another font measures them again.
+    const QString fontKey(QChar(1));
+    const int font = int(qHash(header->font()));
+    if (const auto kept = FTitleWidths.constFind(fontKey); kept == FTitleWidths.constEnd() || kept.value() != font || FTitleWidths.size() > 512) {
+        FTitleWidths.clear();
+        FTitleWidths.insert(fontKey, font);
     }
+    const QString key = QString::number(FTitleLines) + QLatin1Char('|') + c->Title();
+    auto it = FTitleWidths.constFind(key);
+    if (it == FTitleWidths.constEnd())
+        it = FTitleWidths.insert(key, TitleTextWidth(QFontMetrics(header->font()), c->Title(), FTitleLines));
     return it.value() + 2 * margin + 2;
 }
 
