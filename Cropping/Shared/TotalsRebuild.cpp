@@ -25,7 +25,8 @@ QString InRun(const QString& alias, bool budget = false)
     return run;
 }
 
-// The perennial crops in the row's season (alias c), whose crop rows the recalculation computes.
+// The crop rows (of the table or alias) of perennial crops in the row's season, which the
+// recalculation computes.
 QString PerennialInSeason(const QString& alias)
 {
     return QStringLiteral("%1.PerennialID IN (SELECT pc.AutoRecID FROM PerennialCrops AS pc WHERE (pc.PdkID = %1.PdkID) AND ((pc.CropYear IS NULL) OR "
@@ -215,10 +216,11 @@ private:
         CropCosts(params, RecalculatedCrops);
     }
 
-    // A budget's crop rows: those (perennial rows aside) whose crop code and season no sowing of their
-    // paddock holds go (any sowing: its statement's budget key was the crop row's own); the perennial
-    // crops in season get their rows; those rows' costs are computed again (a budget's own sowings
-    // are not among the sowings the pass reads, which leaves out every budget's).
+    // A budget's crop rows, as the one-by-one recalculation in budget mode leaves them: those
+    // (perennial rows aside) whose season and crop code no sowing of their paddock holds go (a sowing
+    // of any activity mode keeps one); the perennial crops in season get their rows, whose costs are
+    // computed again from the budget's records. (The sowings that recalculation reads leave out every
+    // budget's, so no other crop row of a budget is computed again.)
     void BudgetCrops(const QString& season)
     {
         const TSQLParams params = Params(season);
