@@ -244,12 +244,15 @@ protected:
             }
         }
     }
+    QStringList DumpBudgets()
+    {
+        return Dump(QStringLiteral("CropStats_Budget"), QStringLiteral("BudgetID, PdkID, [Year], CropCode"))
+               + Dump(QStringLiteral("FPYStats_Budget"), QStringLiteral("BudgetID, PdkID, [Year]"));
+    }
     QStringList DumpAll()
     {
         return Dump(QStringLiteral("CropStats"), QStringLiteral("PdkID, [Year], CropCode"))
-               + Dump(QStringLiteral("FPYStats"), QStringLiteral("PdkID, [Year]"))
-               + Dump(QStringLiteral("CropStats_Budget"), QStringLiteral("BudgetID, PdkID, [Year], CropCode"))
-               + Dump(QStringLiteral("FPYStats_Budget"), QStringLiteral("BudgetID, PdkID, [Year]"))
+               + Dump(QStringLiteral("FPYStats"), QStringLiteral("PdkID, [Year]")) + DumpBudgets()
                + Dump(QStringLiteral("MachRecs"), QStringLiteral("JobNo"), QStringLiteral("JobNo, TotCst"))
                + Dump(QStringLiteral("ManuRecs"), QStringLiteral("JobNo"), QStringLiteral("JobNo, TotCst"));
     }
@@ -340,15 +343,25 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
     ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
     ExpectSameDump(DumpAll(), all, "one by one");
 
-    // A second full run over totals already right, and one over spoilt totals, give the same again.
-    for (const bool spoil : {false, true}) {
-        if (spoil)
+    // A second full run over totals already right and one over spoilt totals give the same again; one
+    // started while a budget is shown (which rebuilds that budget and then every budget, the actual
+    // totals left as they are) gives the same budget totals and leaves the program in actual mode.
+    const QStringList budgets = DumpBudgets();
+    for (const int run : {0, 1, 2}) {
+        if (run > 0)
             Spoil();
+        if (run == 2)
+            SetBudgetViewMode(true, Budgets[1].ID);
         TCalcTotalsForm form;
         form.Job = ctAllTotals;
         form.FormVisible = false;
         form.Run();
-        ExpectSameDump(DumpAll(), all, spoil ? "over spoilt totals" : "over right totals");
+        ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+        if (run < 2)
+            ExpectSameDump(DumpAll(), all, run == 0 ? "over right totals" : "over spoilt totals");
+        else
+            ExpectSameDump(DumpBudgets(), budgets, "from budget mode");
+        EXPECT_FALSE(InBudgetMode());
     }
 }
 
