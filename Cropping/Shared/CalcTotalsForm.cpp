@@ -38,7 +38,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
-#include <optional>
 
 namespace {
 
@@ -146,24 +145,6 @@ private:
 // The main-crop sowings with their plan link's type; a condition follows.
 const QString SowingsSQL = QStringLiteral("SELECT CropRecs.*,PABR.PABRType FROM CropRecs INNER JOIN PABR ON CropRecs.PABRID = PABR.PABRID  AND "
                                          "(CropRecs.ClientID = PABR.ClientID)  WHERE (MainCrop <> 0) ");
-
-// The paddocks with something of the budget to total: its records, crop rows, paddock-season rows or
-// other costs, or perennial crops.
-QSet<int> BudgetPaddocks(int budgetID)
-{
-    QStringList sources;
-    for (const QString& table : CroppingRecordTables())
-        sources << QStringLiteral("SELECT PdkID FROM %1 WHERE PABRID = :Budget").arg(table);
-    sources << QStringLiteral("SELECT PdkID FROM CropStats_Budget WHERE BudgetID = :Budget")
-            << QStringLiteral("SELECT PdkID FROM FPYStats_Budget WHERE BudgetID = :Budget")
-            << QStringLiteral("SELECT PdkID FROM OtherCostRecsBrowse WHERE PABRID = :Budget") << QStringLiteral("SELECT PdkID FROM PerennialCrops");
-    QSet<int> paddocks;
-    const auto q = OpenQuery(sources.join(QStringLiteral(" UNION ")), {{"Budget", budgetID}}, ooReRaise);
-    for (q->First(); !q->Eof(); q->Next())
-        if (!q->Fields().Fields(0)->IsNull())
-            paddocks.insert(q->Fields().Fields(0)->AsInteger());
-    return paddocks;
-}
 
 // Rows of labels: the caption and the value of the paddock, the season and the crop.
 constexpr int RowTop = 30, RowHeight = 20, LabelWidth = 70;
@@ -332,43 +313,41 @@ void TCalcTotalsForm::CalculateTotals()
                                      thisYear, maxYear);
             firstYear = SeasonOrThisYear(std::min(SeasonOrThisYear(minYear.toInt(), thisYear), FormulaeYear("Year1", thisYear)), thisYear);
             lastYear = SeasonOrThisYear(std::max(SeasonOrThisYear(maxYear.toInt(), thisYear), FormulaeYear("Year2", thisYear)), thisYear);
-            const auto paddocks = OpenQuery(QStringLiteral("SELECT DISTINCT Pdk,PdkID FROM PdkStats ORDER BY Pdk"), ooReRaise);
-            for (paddocks->First(); !paddocks->Eof(); paddocks->Next())
-                for (int year = firstYear; year <= lastYear; ++year)
-                    items.append({InBudgetMode() ? budgetSeason : QString::number(year), paddocks->FieldByName("PdkID")->AsInteger(),
-                                  paddocks->FieldByName("Pdk")->AsString()});
         } else {
             items.append({InBudgetMode() ? budgetSeason : Year, PdkID, GetPdkName(PdkID)});
         }
+        // A complete rebuild is one transaction: a failure leaves every total as it was; an abort
+        // keeps what was done.
+        TDatabase* db = CurrentDatabase();
+        if (!db->Connected())
+            db->Open();
+        TTransactionScope transaction(db, Job == ctAllTotals && StartWriteTransaction(db));
+        const int ignoredBefore = IgnoredErrorCount();
         CleanupAllPerennialCropStats();
         if (Job == ctAllTotals && !InBudgetMode()) {
             // Every paddock in every season of the range, a season's rows at a time.
             QStringList seasons;
             for (int year = firstYear; year <= lastYear; ++year)
                 seasons << QString::number(year);
-            RebuildActual(seasons);
+            Rebuild([&seasons](const TTotalsProgress& progress) { return RebuildActualTotals(seasons, progress); });
+        } else if (Job == ctAllTotals) {
+            // The current budget's every paddock in its season.
+            const int budgetID = PABRState.PABRID;
+            Rebuild([&](const TTotalsProgress& progress) { return RebuildBudgetTotals(budgetID, budgetSeason, progress); });
         } else {
-            // One paddock-season, or a run in budget mode (whose budget's records are read once for
-            // all its paddocks).
-            std::optional<TTotalsRecordsCache> records;
-            if (Job == ctAllTotals)
-                records.emplace(TotalsPlanLink());
             ProcessRunList(items);
         }
         if (Job == ctAllTotals && !Aborted) {
             // The budgets, each with its own season; the program is back in actual mode afterwards.
             const auto actual = qScopeGuard([] { SetBudgetViewMode(false, -999); });
-            items.clear();
-            const auto paddocks = OpenQuery(QStringLiteral("SELECT DISTINCT Pdk,PdkID FROM PdkStats ORDER BY Pdk"), ooReRaise);
-            for (paddocks->First(); !paddocks->Eof(); paddocks->Next())
-                items.append({QString(), paddocks->FieldByName("PdkID")->AsInteger(), paddocks->FieldByName("Pdk")->AsString()});
             SetCaption(QStringLiteral("Calculating Budget Totals"));
             paHeading->SetCaption(QStringLiteral("Budget"));
             SetBudgetViewMode(true, -999);
             const auto budgets = OpenQuery(QStringLiteral("SELECT PABRID,PABRName, Season FROM PABR  WHERE") + MakePABRTypeWhere(ptBudget, false),
                                            ooReRaise);
             for (budgets->First(); !budgets->Eof() && !Aborted; budgets->Next()) {
-                PABRState.PABRID = budgets->FieldByName("PABRID")->AsInteger();
+                const int budgetID = budgets->FieldByName("PABRID")->AsInteger();
+                PABRState.PABRID = budgetID;
                 QString season = budgets->FieldByName("Season")->AsString().trimmed();
                 if (season.isEmpty())
                     season = QString::number(thisYear);
@@ -377,43 +356,23 @@ void TCalcTotalsForm::CalculateTotals()
                 laYear->SetCaption(QString());
                 laCrop->SetCaption(QString());
                 repaint();
-                // Only the paddocks with something of the budget: the budget's records, crop rows,
-                // paddock-season rows or other costs, or perennial crops (whose rows every budget
-                // gets). Any other paddock's row would be made, found to hold nothing and removed.
-                const QSet<int> concerned = BudgetPaddocks(PABRState.PABRID);
-                QList<TRunItem> budgetItems;
-                for (const TRunItem& item : std::as_const(items))
-                    if (concerned.contains(item.PdkID))
-                        budgetItems.append({season, item.PdkID, item.Pdk});
-                // The budget's machinery and manual-task costs from their rates, and the
-                // paddock-seasons with its records, once for all its paddocks.
-                if (TLists* lists = ::Lists())
-                    for (const char* fix : {"FixMachRecs", "FixManuRecs"})
-                        ExecuteSQL(lists->Query(QString::fromLatin1(fix))->Text()
-                                       + QStringLiteral(" WHERE (PABRID = :Budget) AND (PdkID IN (SELECT PdkStats.PdkID FROM PdkStats))"),
-                                   {{"Budget", PABRState.PABRID}});
-                FBudgetRun.emplace();
-                const auto forget = qScopeGuard([this] { FBudgetRun.reset(); });
-                QStringList tables;
-                for (const QString& table : CroppingRecordTables())
-                    tables << QStringLiteral("SELECT PdkID, [Year] FROM %1 WHERE (PABRID = :Budget) AND (PdkID IS NOT NULL) AND ([Year] IS NOT NULL)")
-                                  .arg(table);
-                const auto recorded = OpenQuery(tables.join(QStringLiteral(" UNION ")), {{"Budget", PABRState.PABRID}}, ooReRaise);
-                for (recorded->First(); !recorded->Eof(); recorded->Next())
-                    FBudgetRun->insert(PaddockSeasonKey(recorded->Fields().Fields(0)->AsInteger(), recorded->Fields().Fields(1)->AsString()));
-                const TTotalsRecordsCache records(TotalsPlanLink());
-                ProcessRunList(budgetItems);
+                // Every paddock of the budget in its season, by statements over the season's rows.
+                Rebuild([&](const TTotalsProgress& progress) { return RebuildBudgetTotals(budgetID, season, progress); });
             }
         }
         if (!Aborted) {
             CleanupAllPerennialCropStats();
-            if (!Aborted) {
+            if (!Aborted)
                 UpdateFormulaeYearRange(-1);
-                // Only a complete recalculation answers the start-up's offer.
-                if (Job == ctAllTotals)
-                    SetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), false);
-            }
         }
+        // An error shown and ignored on the way (a row that could not be written) leaves the rebuild
+        // incomplete: none of it is kept.
+        if (Job == ctAllTotals && IgnoredErrorCount() != ignoredBefore)
+            throw EAbort(QString());
+        transaction.Commit();
+        // Only a complete recalculation answers the start-up's offer.
+        if (!Aborted && Job == ctAllTotals)
+            SetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), false);
     } catch (const EAbort&) {
         Aborted = true;
     } catch (const std::exception& e) {
@@ -494,9 +453,8 @@ void TCalcTotalsForm::ProcessCropItem(const TRunItem& item, bool firstOfPaddock)
         unsupported += QStringLiteral(" and (") + QStringLiteral("PABRID") + QStringLiteral(" = ") + QStringLiteral("0") + QStringLiteral(")))");
     }
     ExecuteSQL(unsupported, params);
-    // The machinery and manual-task records' total costs from their rates (for the budgets' pass, once
-    // for all paddocks as each budget starts).
-    if (TLists* lists = ::Lists(); lists && !(budget && FBudgetRun)) {
+    // The machinery and manual-task records' total costs from their rates.
+    if (TLists* lists = ::Lists()) {
         ExecuteSQL(lists->Query(QStringLiteral("FixMachRecs"))->Text() + condition, params);
         ExecuteSQL(lists->Query(QStringLiteral("FixManuRecs"))->Text() + condition, params);
     }
@@ -565,23 +523,17 @@ TCalcTotalsForm::TSowing TCalcTotalsForm::ReadSowing(TDataSet* q)
     return sowing;
 }
 
-void TCalcTotalsForm::RebuildActual(const QStringList& seasons)
+void TCalcTotalsForm::Rebuild(const std::function<bool(const TTotalsProgress&)>& pass)
 {
-    TDatabase* db = CurrentDatabase();
-    if (!db->Connected())
-        db->Open();
-    // One transaction: a failure leaves every total as it was. An abort keeps the seasons done.
-    TTransactionScope transaction(db, StartWriteTransaction(db));
     SetCropLabelsVisible(false);
     laPdk->SetCaption(QString());
-    RebuildActualTotals(seasons, [this](const QString& stage, const QString& season, int done, int count) {
+    pass([this](const QString& stage, const QString& season, int done, int count) {
         laStage->SetCaption(stage);
         laYear->SetCaption(season);
         ProgressBar->SetPosition(count > 0 ? done * 100 / count : 0);
         ProgressBar->repaint();
         return !StopRequested();
     });
-    transaction.Commit();
     ProgressBar->SetPosition(0);
 }
 
@@ -591,8 +543,7 @@ void TCalcTotalsForm::ProcessPaddockSeasonItem(const TRunItem& item)
     UpdateFPYCosts(item.PdkID, item.Season, AllRecordKinds(), false);
     const QString records = budget ? MakePABRIDWhere(PABRState.PABRID, false)
                                    : QStringLiteral("(PABRID IN (SELECT PABRID FROM PABR WHERE PABRType <> ") + QStringLiteral("3") + QStringLiteral("))");
-    if (budget && FBudgetRun ? FBudgetRun->contains(PaddockSeasonKey(item.PdkID, item.Season))
-                             : CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
+    if (CountCroppingRecsForPaddockSeason(item.PdkID, item.Season, records, crSkipNulls) > 0)
         return;
     // A paddock-season that nothing is recorded for and that holds no amounts and no notes goes.
     const QString condition = budget ? QStringLiteral(" WHERE") + MakeBudgetIDPdkYearWhere(PABRState.PABRID, item.PdkID, item.Season, false)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Cropping/Shared/TotalsRebuild.h"
 #include "Shared/Shell/BaseForms.h"
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QStringList>
 #include <QString>
-#include <optional>
+#include <functional>
 
 class TButton;
 class TDataSet;
@@ -78,9 +78,9 @@ private:
     struct TSowing;
     static TSowing ReadSowing(TDataSet* q);
     QString CropLabel(int CropID, int VarietyID);
-    // Every paddock in every season of the list, by statements over each season's rows, in one
-    // transaction.
-    void RebuildActual(const QStringList& seasons);
+    // A pass over every paddock by statements over a season's rows (the actual seasons or a budget),
+    // its steps shown and the Abort button asked between them.
+    void Rebuild(const std::function<bool(const TTotalsProgress&)>& pass);
     void RecalcLivestockCosts();
     void SetCropLabelsVisible(bool visible);
 
@@ -91,9 +91,6 @@ private:
         int CropID = 0, VarietyID = 0, PABRID = 0, MapID = 0;
         double Area = 0;
     };
-    // During the budgets' pass: the paddock-seasons ("PdkID|SEASON") with records of the budget, read
-    // once as the budget starts (whose machinery and manual-task costs are fixed then too).
-    std::optional<QSet<QString>> FBudgetRun;
     // The crop and variety names shown, by crop and variety.
     QHash<quint64, QString> FCropLabels;
 };

@@ -178,8 +178,14 @@ void AddPADiaryDatesSelect(const QString& Table, const QString& ColumnName, cons
     // constant of unknown type).
     SQL += QStringLiteral("SELECT TheDate, ") + QuotedSQLStr(ColumnName) + QStringLiteral(" AS ATable,") + QStringLiteral(" PABR.PABRType AS PabrType ")
            + QStringLiteral(" FROM ") + Table + QStringLiteral(" INNER JOIN PABR ON ") + Table + QStringLiteral(".PABRID = PABR.PABRID ");
+    // One day's rows are found before they are grouped, not every day's grouped and then one kept.
+    QStringList conditions;
     if (!Condition.isEmpty())
-        SQL += QStringLiteral(" WHERE ") + Condition;
+        conditions << QLatin1Char('(') + Condition + QLatin1Char(')');
+    if (double(TheDate) > 0)
+        conditions << QStringLiteral("(") + Table + QStringLiteral(".TheDate = ") + DateToSQLStr(false, TheDate) + QStringLiteral(")");
+    if (!conditions.isEmpty())
+        SQL += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     SQL += QStringLiteral(" GROUP BY TheDate, PabrType");
     if (double(TheDate) > 0)
         SQL += QStringLiteral(" HAVING (TheDate = ") + DateToSQLStr(false, TheDate) + QStringLiteral(") ");

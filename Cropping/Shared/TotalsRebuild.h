@@ -21,8 +21,17 @@
 //
 // The caller owns the transaction; Progress is asked between steps (the step's caption and season,
 // and the steps done of all) and answers false to stop there.
-using TRebuildProgress = std::function<bool(const QString& Stage, const QString& Season, int Done, int Count)>;
+using TTotalsProgress = std::function<bool(const QString& Stage, const QString& Season, int Done, int Count)>;
 
 // Rebuilds the actual totals of every paddock in every season of the list; false when Progress
 // stopped it.
-bool RebuildActualTotals(const QStringList& Seasons, const TRebuildProgress& Progress);
+bool RebuildActualTotals(const QStringList& Seasons, const TTotalsProgress& Progress);
+
+// Rebuilds one budget's totals in its season over every paddock, as the one-by-one recalculation of
+// each paddock in budget mode leaves them: its crop rows that no sowing of their paddock, season and
+// crop code backs go (perennial rows aside), its perennial crops in season get their rows and those
+// rows their costs from the budget's records, and every paddock-season of the season gets its other
+// costs and income (shared out to its crops), record sums, Total and Net, the empty rows without the
+// budget's records going. The budget's machinery and manual-task costs are set from their rates
+// first. The program's view mode is back as it was afterwards; false when Progress stopped it.
+bool RebuildBudgetTotals(int BudgetID, const QString& Season, const TTotalsProgress& Progress);

@@ -671,6 +671,24 @@ void TPadCopyForm::ApplyCopies()
     // changed).
     std::map<const TCopyInfo*, std::unique_ptr<TkxQuery>> sources;
     QSet<const TCopyInfo*> staleSources;
+    // The new jobs' numbers, taken at once: one for each source job on each target area (one for each
+    // source job when the jobs are linked).
+    int jobsNeeded = 0;
+    {
+        QSet<int> jobsMet;
+        for (int a = 0; a < FTargets.Count(); ++a) {
+            int lastJob = -1;
+            for (const TCopyInfo* e : work) {
+                if (e->JobNo == lastJob)
+                    continue;
+                lastJob = e->JobNo;
+                if (!cbLinkJobs->Checked() || !jobsMet.contains(e->JobNo))
+                    ++jobsNeeded;
+                jobsMet.insert(e->JobNo);
+            }
+        }
+    }
+    int nextJob = jobsNeeded > 0 ? ReservePrimaryIDs(jobsNeeded) : 0;
 
     for (int a = 0; a < FTargets.Count(); ++a) {
         transaction.CheckOpen();
@@ -682,7 +700,7 @@ void TPadCopyForm::ApplyCopies()
             if (e->JobNo != lastJob) {
                 lastJob = e->JobNo;
                 if (!cbLinkJobs->Checked() || !jobMap.contains(e->JobNo)) {
-                    newJob = GetNextPrimaryID();
+                    newJob = nextJob++;
                     if (e->PABRID == -1) {
                         int planNo = 0;
                         QString planText;

@@ -172,6 +172,9 @@ public:
     QList<TInfoPanel*> Panels;
     // The columns of each record query in the order its layout rows give (none: the query's fields).
     QHash<QString, QStringList> ColumnOrder;
+    // Each record panel's statement by its dataset and the activity modes shown: the paddock and
+    // season are bound, so the text is made once.
+    QHash<QString, QString> FRecordQueryText;
     bool PanelLayoutChanged = false;
     TStringList BandList;
     bool Opening = false;

@@ -744,27 +744,34 @@ void TPdkYearForm::FilterRecs(TDataSet* dataSet, int typeFlags)
         const int kind = GetRecsIDForTableName(dataSet->Name());
         if (!IsDatasetCurrent(std::uint8_t(kind), 0))
             query->Close();
-        const QString table = GetTableNameForRecsID(kind);
         query->Close();
-        QString sql = PdkYearRecordQuerySQL(dataSet->Name());
-        DeleteSQLWhere(sql);
-        // The paddock and season bound: the statement's text is the same from paddock to paddock.
-        InsertSQLWhere(sql, QStringLiteral(" %1.PdkID = :ViewPdkID AND %1.[Year] = :ViewYear ").arg(table));
-        QStringList modes;
-        if (typeFlags & 4)
-            modes << QStringLiteral("(%1.PABRID = -1)").arg(table);
-        if (typeFlags & 1)
-            modes << QStringLiteral("(%1.PABRID = 0)").arg(table);
-        if (typeFlags & 16)
-            modes << QStringLiteral("(%1.PABRID = -2)").arg(table);
-        InsertSQLWhere(sql, modes.isEmpty() ? QStringLiteral("(%1.PABRID = -999)").arg(table) : QStringLiteral("(") + modes.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
-        if (const QString harvType = GetHarvTypeForRecsID(kind); !harvType.isEmpty())
-            InsertSQLWhere(sql, QStringLiteral("HarvRecsOther.HarvType = ") + Quote(harvType));
-        if (const int cmonType = GetCMonTypeForRecsID(kind); cmonType >= 0)
-            InsertSQLWhere(sql, QStringLiteral("CMonRecs.CmonType = ") + QString::number(cmonType));
-        query->SetSQLText(sql);
-        SetQuerySortOrder(query, table + QStringLiteral(".TheDate;") + table + QStringLiteral(".Jobno;") + table + QStringLiteral(".AutoRecID;") + table + QStringLiteral(".URI"),
-                          QStringLiteral("DAAA"));
+        const QString key = dataSet->Name() + QLatin1Char('|') + QString::number(typeFlags);
+        if (const auto made = FRecordQueryText.constFind(key); made != FRecordQueryText.constEnd()) {
+            if (query->Text() != made.value())
+                query->SetSQLText(made.value());
+        } else {
+            const QString table = GetTableNameForRecsID(kind);
+            QString sql = PdkYearRecordQuerySQL(dataSet->Name());
+            DeleteSQLWhere(sql);
+            // The paddock and season bound: the statement's text is the same from paddock to paddock.
+            InsertSQLWhere(sql, QStringLiteral(" %1.PdkID = :ViewPdkID AND %1.[Year] = :ViewYear ").arg(table));
+            QStringList modes;
+            if (typeFlags & 4)
+                modes << QStringLiteral("(%1.PABRID = -1)").arg(table);
+            if (typeFlags & 1)
+                modes << QStringLiteral("(%1.PABRID = 0)").arg(table);
+            if (typeFlags & 16)
+                modes << QStringLiteral("(%1.PABRID = -2)").arg(table);
+            InsertSQLWhere(sql, modes.isEmpty() ? QStringLiteral("(%1.PABRID = -999)").arg(table) : QStringLiteral("(") + modes.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+            if (const QString harvType = GetHarvTypeForRecsID(kind); !harvType.isEmpty())
+                InsertSQLWhere(sql, QStringLiteral("HarvRecsOther.HarvType = ") + Quote(harvType));
+            if (const int cmonType = GetCMonTypeForRecsID(kind); cmonType >= 0)
+                InsertSQLWhere(sql, QStringLiteral("CMonRecs.CmonType = ") + QString::number(cmonType));
+            query->SetSQLText(sql);
+            SetQuerySortOrder(query, table + QStringLiteral(".TheDate;") + table + QStringLiteral(".Jobno;") + table + QStringLiteral(".AutoRecID;") + table + QStringLiteral(".URI"),
+                              QStringLiteral("DAAA"));
+            FRecordQueryText.insert(key, query->Text());
+        }
         BindSQLParams(query, {{"ViewPdkID", PdkID}, {"ViewYear", Season, ftString}});
         if (DisplayInUse & 1) {
             OpenDataset(query, ooReRaise);

@@ -757,7 +757,19 @@ int TDBGrid::TitleWidthNeeded(int visibleColumn) const
     // The title is drawn inside the header's margins on both sides.
     QHeaderView* header = horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    return TitleTextWidth(QFontMetrics(header->font()), c->Title(), FTitleLines) + 2 * margin + 2;
+    // The widths kept are those of the header's font, whose hash the table keeps under a key no title
+    // has; another font measures them again.
+    const QString fontKey(QChar(1));
+    const int font = int(qHash(header->font()));
+    if (const auto kept = FTitleWidths.constFind(fontKey); kept == FTitleWidths.constEnd() || kept.value() != font || FTitleWidths.size() > 512) {
+        FTitleWidths.clear();
+        FTitleWidths.insert(fontKey, font);
+    }
+    const QString key = QString::number(FTitleLines) + QLatin1Char('|') + c->Title();
+    auto it = FTitleWidths.constFind(key);
+    if (it == FTitleWidths.constEnd())
+        it = FTitleWidths.insert(key, TitleTextWidth(QFontMetrics(header->font()), c->Title(), FTitleLines));
+    return it.value() + 2 * margin + 2;
 }
 
 int TDBGrid::CellWidthNeeded(int visibleColumn, int row) const
@@ -804,8 +816,10 @@ void TDBGrid::FitColumns()
         QScopedValueRollback<bool> fitting(FFitting, true);
         for (int i = 0; i < count; ++i) {
             TColumn* c = VisibleColumn(i);
-            if (!c->FSizedByHand && columnWidth(i) < TitleWidthNeeded(i))
-                setColumnWidth(i, TitleWidthNeeded(i));
+            if (c->FSizedByHand)
+                continue;
+            if (const int need = TitleWidthNeeded(i); columnWidth(i) < need)
+                setColumnWidth(i, need);
         }
         // A title broken by "~" into more lines than the titles have room for makes the title row taller.
         if ((FOptions & dgTitles) && FTitleLines > 1 && TitleLinesNeeded() > FTitleLines)

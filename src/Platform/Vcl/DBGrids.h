@@ -314,6 +314,9 @@ private:
     bool FEnding = false;    // an edit is being ended (a message it shows takes the focus)
     bool FFitting = false;
     bool FForgetChoicesQueued = false;
+    // The widths titles need, by title, title lines and header font: a grid whose dataset opens
+    // again measures its titles once.
+    mutable QHash<QString, int> FTitleWidths;
 };
 
 // The grid of the system's component pack: the same grid under its own class name.

@@ -1,8 +1,10 @@
 // The full recalculation against paddock-seasons recalculated one at a time: on a generated dataset
 // of several paddocks and seasons, with fractional costs, whole-paddock and unshared records, season
 // shares, plan records, harvests, straw, other costs and a perennial crop, every crop row and every
-// paddock-season row comes out the same to the last bit.
+// paddock-season row comes out the same to the last bit; so does every budget's crop and
+// paddock-season row against each paddock recalculated one at a time in budget mode.
 
+#include "Cropping/Shared/BudgetMode.h"
 #include "Cropping/Shared/CalcTotalsForm.h"
 #include "Shared/db/dbRecs.h"
 #include "src/Db/ConfigFiler.h"
@@ -19,6 +21,11 @@
 namespace {
 
 constexpr int FirstPaddock = 20, PaddockCount = 5, FirstSeason = 2010, SeasonCount = 4;
+// Two budgets, each of its own season.
+const struct {
+    int ID;
+    const char* Season;
+} Budgets[] = {{7, "2011"}, {8, "2012"}};
 
 class TotalsRecalc : public TotalsFixture {
 protected:
@@ -29,6 +36,7 @@ protected:
             return;
         Exec(QStringLiteral("UPDATE Formulae SET Year1 = '%1', Year2 = '%2'").arg(FirstSeason).arg(FirstSeason + SeasonCount - 1));
         Generate();
+        GenerateBudgets();
         Spoil();
     }
 
@@ -132,6 +140,66 @@ protected:
                  .arg(FirstSeason + 2));
     }
 
+    // The budgets' records, crop rows, paddock-season rows and other costs: records of every kind
+    // with whole-paddock and unshared crop codes on three paddocks, a sowing of the perennial crop's
+    // paddock, budget crop rows backed by a sowing of their paddock-season and one backed by none,
+    // paddock-season rows with notes, with carried costs, and with nothing, other costs and income,
+    // and rows of another budget's season, left as they are.
+    void GenerateBudgets()
+    {
+        const QStringList codes{"A", "#", "#", "@"};
+        const QStringList plain{"FertRecs", "ChemRecs", "IrriRecs", "SundRecs"};
+        for (const auto& budget : Budgets) {
+            const QString season = QString::fromLatin1(budget.Season);
+            Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, Season) VALUES (1, %1, 'Budget %1', 3, %2)")
+                     .arg(budget.ID)
+                     .arg(season));
+            for (const int pdk : {FirstPaddock, FirstPaddock + 2, FirstPaddock + 3}) {
+                AddRecord(QStringLiteral("CropRecs"), pdk, season, QStringLiteral("A"), 25, QStringLiteral("MainCrop, CropID, VarietyID, TotCst"),
+                          QStringLiteral("True, 1, 1, ") + Money(), budget.ID);
+                AddRecord(QStringLiteral("CropRecs"), pdk, season, QStringLiteral("A"), 25, QStringLiteral("MainCrop, CropID, VarietyID, TotCst"),
+                          QStringLiteral("False, 1, 1, ") + Money(), budget.ID);
+                for (int i = 0; i < 8; ++i) {
+                    const QString code = codes.at(Random.bounded(int(codes.size())));
+                    const double area = Random.bounded(1, 120) / 2.0;
+                    AddRecord(plain.at(i % 4), pdk, season, code, area, QStringLiteral("TotCst"), Money(), budget.ID);
+                    const QString percent = i % 3 == 0 ? QStringLiteral("NULL") : QString::number(30 * (i % 3));
+                    AddRecord(QStringLiteral("MachRecs"), pdk, season, code, area, QStringLiteral("OHeads, Fuel, Labour, Contract, YrPercent"),
+                              QStringLiteral("%1, %2, %3, %4, %5").arg(Money(), Money(), Money(), Money(), percent), budget.ID);
+                    if (i % 2 == 0)
+                        AddRecord(QStringLiteral("ManuRecs"), pdk, season, code, area, QStringLiteral("Labour, Contract, YrPercent"),
+                                  QStringLiteral("%1, %2, %3").arg(Money(), Money(), percent), budget.ID);
+                }
+                AddRecord(QStringLiteral("HarvRecs"), pdk, season, QStringLiteral("A"), 25, QStringLiteral("TotUnits, UnitPrice"),
+                          QStringLiteral("%1, %2").arg(Money(), Money()), budget.ID);
+                AddRecord(QStringLiteral("HarvRecsOther"), pdk, season, QStringLiteral("A"), 25, QStringLiteral("HarvType, TotUnits, UnitPrice"),
+                          QStringLiteral("'S', %1, %2").arg(Money(), Money()), budget.ID);
+            }
+            // Crop rows: one its sowing backs, one an actual sowing of its paddock-season backs, one
+            // nothing backs, and one of another season.
+            AddCropRow(FirstPaddock, season, QStringLiteral("A"), 25, QStringLiteral("CropStats_Budget"), budget.ID);
+            AddCropRow(FirstPaddock + 1, season, QStringLiteral("B"), 17.5, QStringLiteral("CropStats_Budget"), budget.ID);
+            AddCropRow(FirstPaddock + 1, season, QStringLiteral("Q"), 4, QStringLiteral("CropStats_Budget"), budget.ID);
+            AddCropRow(FirstPaddock + 4, QStringLiteral("2013"), QStringLiteral("A"), 8, QStringLiteral("CropStats_Budget"), budget.ID);
+            Exec(QStringLiteral("UPDATE CropStats_Budget SET InsCost = 12.25 WHERE BudgetID = %1 AND PdkID = %2").arg(budget.ID).arg(FirstPaddock));
+            // Paddock-season rows: with notes, with carried costs, with nothing (on the paddock of the
+            // unbacked crop row), of another season.
+            const QString head = QStringLiteral("INSERT INTO FPYStats_Budget (ClientID, BudgetID, PdkID, [Year], Notes, CarriedCosts, Total)");
+            InsertRows(head, {QStringLiteral("1, %1, %2, '%3', 'Plan', NULL, 3").arg(budget.ID).arg(FirstPaddock + 4).arg(season),
+                              QStringLiteral("1, %1, %2, '%3', NULL, 60.5, 60.5").arg(budget.ID).arg(FirstPaddock + 5).arg(season),
+                              QStringLiteral("1, %1, %2, '%3', NULL, 0, 0").arg(budget.ID).arg(FirstPaddock + 1).arg(season),
+                              QStringLiteral("1, %1, %2, '2013', NULL, 0, 0").arg(budget.ID).arg(FirstPaddock + 1)});
+            InsertRows(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], PABRID)"),
+                       {QStringLiteral("1, 1, 31.5, 1, %1, '%2', %3").arg(FirstPaddock).arg(season).arg(budget.ID),
+                        QStringLiteral("1, 2, 18.25, 1, %1, '%2', %3").arg(FirstPaddock).arg(season).arg(budget.ID)});
+            // A row of the perennial crop after it was retired.
+            Exec(QStringLiteral("INSERT INTO CropStats_Budget (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, PerennialID, BudgetID) "
+                                "VALUES (1, %1, '2013', 'Z', 3, 4, 12.5, 500, %2)")
+                     .arg(FirstPaddock + 2)
+                     .arg(budget.ID));
+        }
+    }
+
     // Every row of a totals table, its numbers to the last bit.
     QStringList Dump(const QString& table, const QString& order, const QString& columns = QStringLiteral("*"))
     {
@@ -176,10 +244,15 @@ protected:
             }
         }
     }
+    QStringList DumpBudgets()
+    {
+        return Dump(QStringLiteral("CropStats_Budget"), QStringLiteral("BudgetID, PdkID, [Year], CropCode"))
+               + Dump(QStringLiteral("FPYStats_Budget"), QStringLiteral("BudgetID, PdkID, [Year]"));
+    }
     QStringList DumpAll()
     {
         return Dump(QStringLiteral("CropStats"), QStringLiteral("PdkID, [Year], CropCode"))
-               + Dump(QStringLiteral("FPYStats"), QStringLiteral("PdkID, [Year]"))
+               + Dump(QStringLiteral("FPYStats"), QStringLiteral("PdkID, [Year]")) + DumpBudgets()
                + Dump(QStringLiteral("MachRecs"), QStringLiteral("JobNo"), QStringLiteral("JobNo, TotCst"))
                + Dump(QStringLiteral("ManuRecs"), QStringLiteral("JobNo"), QStringLiteral("JobNo, TotCst"));
     }
@@ -189,6 +262,9 @@ protected:
         Exec(QStringLiteral("UPDATE CropStats SET FertCost = 1, ChemCost = NULL, SeedCost = 3, WorkCosts = 4, TotInc = 5, Other1 = 6, "
                             "CarriedCosts = 7"));
         Exec(QStringLiteral("UPDATE FPYStats SET Fert = 1, Chem = NULL, Seed = 3, Machinery = 4, Income = 5, Total = 6, Net = 7"));
+        Exec(QStringLiteral("UPDATE CropStats_Budget SET FertCost = 1, ChemCost = NULL, SeedCost = 3, WorkCosts = 4, TotInc = 5, Other1 = 6, "
+                            "CarriedCosts = 7"));
+        Exec(QStringLiteral("UPDATE FPYStats_Budget SET Fert = 1, Chem = NULL, Seed = 3, Machinery = 4, Income = 5, Net = 7, Other1 = 8"));
         Exec(QStringLiteral("UPDATE MachRecs SET TotCst = 8"));
         Exec(QStringLiteral("UPDATE ManuRecs SET TotCst = NULL"));
         AddCropRow(FirstPaddock, QString::number(FirstSeason), QStringLiteral("D"), 3);
@@ -225,24 +301,67 @@ TEST_F(TotalsRecalc, AllTotalsMatchPaddockSeasonsOneByOne)
               0)
         << "the paddock-season with nothing went";
 
+    // Each budget in its season: the rows no sowing backs and the perennial rows outside the crop's
+    // seasons went, the perennial crop in season has its row, the other costs and income are the
+    // budget's, the rows with notes or carried costs stay, the empty one went, another season's
+    // rows are as they were.
+    for (const auto& budget : Budgets) {
+        SCOPED_TRACE(budget.ID);
+        const auto rows = [&budget](const char* table) {
+            return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BudgetID = %2 AND ").arg(QString::fromLatin1(table)).arg(budget.ID);
+        };
+        const QString season = QString::fromLatin1(budget.Season);
+        EXPECT_EQ(Number(rows("CropStats_Budget") + QStringLiteral("CropCode = 'Q'")), 0);
+        EXPECT_EQ(Number(rows("CropStats_Budget") + QStringLiteral("CropCode = 'B'")), season == QLatin1String("2011") ? 1 : 0)
+            << "a crop row stays while a sowing of its paddock-season and crop code backs it";
+        EXPECT_EQ(Number(rows("CropStats_Budget") + QStringLiteral("PerennialID = 500 AND [Year] = '%1'").arg(season)), 1);
+        EXPECT_EQ(Number(rows("CropStats_Budget") + QStringLiteral("PerennialID = 500 AND [Year] = '2013'")), 0);
+        EXPECT_GT(Number(rows("CropStats_Budget") + QStringLiteral("PerennialID = 500 AND FertCost + WorkCosts > 0")), 0);
+        const QString value = QStringLiteral("SELECT %1 FROM FPYStats_Budget WHERE BudgetID = %2 AND PdkID = %3 AND [Year] = '%4'");
+        EXPECT_DOUBLE_EQ(Number(value.arg(QStringLiteral("Other1")).arg(budget.ID).arg(FirstPaddock).arg(season)), 31.5);
+        EXPECT_DOUBLE_EQ(Number(value.arg(QStringLiteral("OtherIncome")).arg(budget.ID).arg(FirstPaddock).arg(season)), 18.25);
+        EXPECT_GT(Number(value.arg(QStringLiteral("Fert")).arg(budget.ID).arg(FirstPaddock).arg(season)), 0);
+        EXPECT_DOUBLE_EQ(Number(value.arg(QStringLiteral("Total")).arg(budget.ID).arg(FirstPaddock + 5).arg(season)), 60.5);
+        EXPECT_EQ(Number(rows("FPYStats_Budget") + QStringLiteral("PdkID = %1 AND Notes = 'Plan'").arg(FirstPaddock + 4)), 1);
+        EXPECT_EQ(Number(rows("FPYStats_Budget") + QStringLiteral("PdkID = %1 AND [Year] = '%2'").arg(FirstPaddock + 1).arg(season)), 0);
+        EXPECT_EQ(Number(rows("FPYStats_Budget") + QStringLiteral("[Year] = '2013'")), 1);
+    }
+
     // The same paddock-seasons recalculated one at a time, the rows of every paddock (the one with
-    // carried costs alone among them) and season of the range.
+    // carried costs alone among them) and season of the range, then every paddock of each budget in
+    // budget mode.
     Spoil();
     for (int p = 0; p <= PaddockCount; ++p)
         for (int s = 0; s < SeasonCount; ++s)
             CalculateTotalsForPaddockSeason(FirstPaddock + p, QString::number(FirstSeason + s), false);
+    for (const auto& budget : Budgets) {
+        SetBudgetViewMode(true, budget.ID);
+        for (int p = 0; p <= PaddockCount; ++p)
+            CalculateTotalsForPaddockSeason(FirstPaddock + p, QString::fromLatin1(budget.Season), false);
+        SetBudgetViewMode(false, -999);
+    }
     ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
     ExpectSameDump(DumpAll(), all, "one by one");
 
-    // A second full run over totals already right, and one over spoilt totals, give the same again.
-    for (const bool spoil : {false, true}) {
-        if (spoil)
+    // A second full run over totals already right and one over spoilt totals give the same again; one
+    // started while a budget is shown (which rebuilds that budget and then every budget, the actual
+    // totals left as they are) gives the same budget totals and leaves the program in actual mode.
+    const QStringList budgets = DumpBudgets();
+    for (const int run : {0, 1, 2}) {
+        if (run > 0)
             Spoil();
+        if (run == 2)
+            SetBudgetViewMode(true, Budgets[1].ID);
         TCalcTotalsForm form;
         form.Job = ctAllTotals;
         form.FormVisible = false;
         form.Run();
-        ExpectSameDump(DumpAll(), all, spoil ? "over spoilt totals" : "over right totals");
+        ASSERT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+        if (run < 2)
+            ExpectSameDump(DumpAll(), all, run == 0 ? "over right totals" : "over spoilt totals");
+        else
+            ExpectSameDump(DumpBudgets(), budgets, "from budget mode");
+        EXPECT_FALSE(InBudgetMode());
     }
 }
 
@@ -261,7 +380,9 @@ TEST_F(TotalsRecalc, AFailureAtAnyRowLeavesEveryTotalAsItWas)
         {"CropStats", TWriteKind::Update, 1},  {"CropStats", TWriteKind::Update, 40}, {"CropStats", TWriteKind::Update, 130},
         {"FPYStats", TWriteKind::Insert, 1},   {"FPYStats", TWriteKind::Update, 1},   {"FPYStats", TWriteKind::Update, 25},
         {"FPYStats", TWriteKind::Update, 90},  {"FPYStats", TWriteKind::Delete, 1},   {"MachRecs", TWriteKind::Update, 2},
-        {"ManuRecs", TWriteKind::Update, 1},
+        {"ManuRecs", TWriteKind::Update, 1},   {"CropStats_Budget", TWriteKind::Delete, 1}, {"CropStats_Budget", TWriteKind::Insert, 1},
+        {"CropStats_Budget", TWriteKind::Update, 3}, {"FPYStats_Budget", TWriteKind::Insert, 1}, {"FPYStats_Budget", TWriteKind::Update, 6},
+        {"FPYStats_Budget", TWriteKind::Delete, 1},
     };
     for (const TModalResult answer : {mrAbort, mrIgnore})
         for (const auto& f : faults) {

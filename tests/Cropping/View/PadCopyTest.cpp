@@ -189,9 +189,10 @@ TEST_F(PadCopy, AFailureAnywhereInTheCopyLeavesNothingOfIt)
     std::vector<Fault> faults;
     for (int n = 1; n <= 6; ++n)
         faults.push_back({"FertRecs", TWriteKind::Insert, n});
-    // The paddock-seasons' totals of the first and last target; the key of the first and last new job.
+    // The paddock-seasons' totals of the first and last target; the keys of the new jobs (taken at
+    // once); the diary's flags of the copies' day.
     for (const Fault f : {Fault{"FPYStats", TWriteKind::Update, 1}, Fault{"FPYStats", TWriteKind::Update, 3}, Fault{"Formulae", TWriteKind::Update, 1},
-                          Fault{"Formulae", TWriteKind::Update, 3}})
+                          Fault{"PA_Diary", TWriteKind::Insert, 1}})
         faults.push_back(f);
     for (const Fault& f : faults)
         for (const TModalResult answer : {mrAbort, mrIgnore}) {
