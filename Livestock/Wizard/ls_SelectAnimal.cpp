@@ -4,6 +4,7 @@
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 
 #include "Animals/sa_Global.h"
+#include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -275,10 +276,16 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
         RecalcShownSaleRow();
     };
 
-    btnOk = new TBitBtn(this, QStringLiteral("btnOk"), QStringLiteral("&Ok"));
-    btnCancel = new TBitBtn(this, QStringLiteral("btnCancel"), QStringLiteral("&Cancel"));
-    btnOk->SetVisible(false);
-    btnCancel->SetVisible(false);
+    // The dialogs' own buttons, below the page.
+    paButtons = new TPanel(this, QStringLiteral("paButtons"));
+    paButtons->SetAlign(alBottom);
+    paButtons->SetHeight(36);
+    paButtons->SetBevelOuter(bvNone);
+    paButtons->SetVisible(false);
+    btnOk = new TBitBtn(paButtons, QStringLiteral("btnOk"), QStringLiteral("&Ok"));
+    btnOk->SetBounds(440, 6, 80, 25);
+    btnCancel = new TBitBtn(paButtons, QStringLiteral("btnCancel"), QStringLiteral("&Cancel"));
+    btnCancel->SetBounds(530, 6, 80, 25);
     btnOk->OnClick = [this](TObject*) { btnOkClick(); };
     btnCancel->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
 
@@ -288,6 +295,9 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     kxWizardPanel1->OnActivate = [this](TObject*) { kxWizardPanel1Activate(); };
     kxWizardPanel1->OnExit = [this](TObject*) { kxWizardPanel1Exit(); };
     kxWizardPanel1->OnDestroy = [](TObject*) { FreeSelectionLists(); };
+    kxWizardPanel1->OnPost = [this](TObject*) {
+        PostJobPart([this] { PostAnimalJobs(); }, [](const std::exception& e) { ShowError(e, QStringLiteral("Select Animal Post")); });
+    };
     kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = CanMoveNext(); };
     kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CanFinishSelection(); };
     nbkSelectAnimal->SetPageIndex(0);
@@ -1391,6 +1401,30 @@ void TfmSelectAnimal::kxWizardPanel1Exit()
     }
 }
 
+// Treatments, feeding and shearing: every chosen animal gets a job row of the job (an edited job's
+// animals taken out of it first). The other steps' animals are written by their activity's own pages.
+void TfmSelectAnimal::PostAnimalJobs()
+{
+    const int mode = SelectionMode();
+    if (mode != 6 && mode != 7 && mode != 21)
+        return;
+    const TLSWizardData& job = glsWizardData;
+    const TDateTime day = std::floor(job.GetTheDate());
+    if (job.IsEdit)
+        for (int i = 0; i < OriginalJobAnimals().Count(); ++i)
+            DeleteAnimalJobRows(OriginalJobAnimals().Animal(i)->AnimalID, job.JobNo, false, false);
+    int written = 0;
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        const TAnimalObj* a = JobAnimals().Animal(i);
+        if (!a->InJob || a->AnimalID <= 0)
+            continue;
+        InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, QString(), 0, 0, 0);
+        ++written;
+    }
+    if (written > 0)
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+}
+
 // --- sale rows -------------------------------------------------------------------------------------------------
 
 void TfmSelectAnimal::SaleDefaults()
@@ -1487,8 +1521,7 @@ void TfmSelectAnimal::SetupAsIdentityDialog(bool assign)
     nbkSelectAnimal->SetPageIndex(0);
     paBottomLabels->SetVisible(false);
     AddNewAnimals1->SetVisible(true);
-    btnOk->SetVisible(true);
-    btnCancel->SetVisible(true);
+    paButtons->SetVisible(true);
     JobAnimals().Clear();
     SetSelectionMode(assign ? 18 : 19);
     FRows.clear();
@@ -1536,8 +1569,7 @@ void TfmSelectAnimal::SetupAsAdjustmentDialog()
 {
     FDialog = true;
     SetSelectionMode(1);
-    btnOk->SetVisible(true);
-    btnCancel->SetVisible(true);
+    paButtons->SetVisible(true);
     paBottomLabels->SetVisible(false);
     FillGrid();
     ShowModeGrid();

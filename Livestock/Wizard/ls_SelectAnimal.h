@@ -191,6 +191,7 @@ public:
     TPopupMenu* popmFromPdk = nullptr;
     TPopupMenu* popmDestPdk = nullptr;
     TMenuItem* AddNewAnimals1 = nullptr;
+    TPanel* paButtons = nullptr;
     TBitBtn* btnOk = nullptr;
     TBitBtn* btnCancel = nullptr;
 
@@ -216,6 +217,9 @@ public:
     void SetupAsAdjustmentDialog();
     bool AssignMode() const { return FAssign; }
     void btnOkClick();
+    // Writes the chosen animals' job rows of the steps whose animals only take part (treatments,
+    // feeding, shearing), inside the wizard's job transaction.
+    void PostAnimalJobs();
     // The current sale row's figures shown again from its animals.
     void RecalcShownSaleRow();
     int UnidentifiedFemalesTotal() const { return FUnidFemalesTotal; }

@@ -1,0 +1,214 @@
+// The animal selection page by its mode, on its own: which rows it shows, which animals each list
+// holds, what adding marks and when Next and Finish are allowed.
+
+#include "Animals/sa_Global.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
+#include "Shared/Common/LSWizardData.h"
+#include "src/Controls/kxStringGrid.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QScopeGuard>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace GridDriving;
+
+namespace {
+
+constexpr int Rams = 102;
+
+// Animals T1.. of a mob and paddock in the activity's working list (of the dams in births).
+void AddAnimals(TKeyedAnimalList& list, int first, int count, int mob, int pdk, bool chosen = false)
+{
+    for (int id = first; id < first + count; ++id) {
+        auto a = std::make_unique<TAnimalObj>();
+        a->AnimalID = id;
+        a->VisualID = QStringLiteral("T%1").arg(id, 2, 10, QLatin1Char('0'));
+        a->MobID = mob;
+        a->PdkID = pdk;
+        a->SexText = QStringLiteral("Female");
+        a->InJob = chosen;
+        list.Add(std::move(a));
+    }
+}
+
+struct SelectPage {
+    explicit SelectPage(int page)
+        : Form(nullptr, page)
+    {
+        Form.resize(624, 443);
+        Form.show();
+        Form.kxWizardPanel1Entry();
+        Form.kxWizardPanel1Activate();
+    }
+    ~SelectPage() { FreeSelectionLists(); }
+    QStringList Rows(TkxStringGrid* grid) const
+    {
+        QStringList rows;
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->ColCount(); ++c)
+                cells << grid->Cells(c, r);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    // The first n animals of the left list chosen with Ctrl and added with [>].
+    void Add(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            QTest::mouseClick(Form.lbxLeft->viewport(), Qt::LeftButton, Qt::ControlModifier, Form.lbxLeft->ItemRect(i).center());
+        Click(Form.btnInclude);
+    }
+    TfmSelectAnimal Form;
+};
+
+// The page over a dataset as a fresh install opens it (paddock names are looked up).
+class SelectAnimalPage : public LivestockFixture {
+protected:
+    void SetUp() override
+    {
+        LivestockFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        FreeSelectionLists();
+        InitMobPdkList();
+        glsWizardData.IsEdit = false;
+        glsWizardData.TheDate = EncodeDate(2024, 3, 12);
+    }
+    void TearDown() override
+    {
+        FreeSelectionLists();
+        SelectAnimalsViewOnly() = false;
+        LivestockFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// A move's lines: a destination taking no head is not shown; the agistment-away grid shows every line.
+TEST_F(SelectAnimalPage, LinesWithoutHeadAreHiddenOnlyForMoves)
+{
+    struct Case {
+        int Page;
+        QStringList Rows;
+    };
+    const Case cases[] = {
+        {140, {QStringLiteral("EWE19|Creek|Hill|6|0|6")}},
+        {152, {QStringLiteral("EWE19|Creek|Agist A|6|0|6"), QStringLiteral("EWE19|Creek|Agist B|0|0|0")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Page);
+        InitMobPdkList();
+        AddMobPdkListItem(QStringLiteral("EWE19"), QStringLiteral("Creek"), QString(), QStringLiteral("Agist A"), Ewes, Creek, Hill, 0, 6, 6, 0, 6, 0, 0);
+        AddMobPdkListItem(QStringLiteral("EWE19"), QStringLiteral("Creek"), QString(), QStringLiteral("Agist B"), Ewes, Creek, Creek + 1, 0, 0, 6, 0, 0, 0, 0);
+        UnidentifiedIndex().insert(UnidentifiedKey(Ewes, Creek), 6);
+        SelectPage page(c.Page);
+        EXPECT_EQ(page.Rows(page.Form.GetGrid()), c.Rows);
+    }
+}
+
+// More animals than a line's head: the line shows a negative unidentified count and neither Next nor
+// Finish is allowed; within the head both are (by the step's own rule).
+TEST_F(SelectAnimalPage, MoreAnimalsThanTheHeadStopTheStep)
+{
+    struct Case {
+        int Page;
+        int Added;
+        QString Row;
+        bool Next, Finish;
+    };
+    const Case cases[] = {
+        {147, 2, QStringLiteral("EWE19|Creek|3|2|1"), true, false}, // a treatment finishes on its details page
+        {147, 4, QStringLiteral("EWE19|Creek|3|4|-1"), false, false},
+        {160, 2, QStringLiteral("EWE19|Creek|3|2|1"), false, true},  // estimated deaths: a later page would be Next
+        {160, 4, QStringLiteral("EWE19|Creek|3|4|-1"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("page %1, %2 added").arg(c.Page).arg(c.Added).toStdString());
+        InitMobPdkList();
+        AddMobPdkListItem(QStringLiteral("EWE19"), QStringLiteral("Creek"), QString(), QString(), Ewes, Creek, 0, 0, 3, 8, 0, 3, 0, 0);
+        AddAnimals(JobAnimals(), 1, 5, Ewes, Creek);
+        AddAnimals(JobAnimals(), 20, 2, Rams, Hill);
+        SelectPage page(c.Page);
+        EXPECT_EQ(page.Form.lbxLeft->Count(), 5) << "only the line's mob and paddock";
+        page.Add(c.Added);
+        EXPECT_EQ(page.Rows(page.Form.grdTreatments), QStringList{c.Row});
+        EXPECT_EQ(page.Form.CanMoveNext(), c.Next);
+        EXPECT_EQ(page.Form.CanFinishSelection(), c.Finish);
+        int chosen = 0;
+        for (int i = 0; i < JobAnimals().Count(); ++i)
+            chosen += JobAnimals().Animal(i)->InJob ? 1 : 0;
+        EXPECT_EQ(chosen, c.Added);
+        FreeSelectionLists();
+    }
+}
+
+// The dams of a births activity: the page lists the dams, but the births step never finishes here.
+TEST_F(SelectAnimalPage, TheDamsStepNeverFinishes)
+{
+    AddMobPdkListItem(QStringLiteral("EWE19"), QStringLiteral("Creek"), QString(), QString(), Ewes, Creek, 0, 0, 4, 6, 0, 4, 0, 0);
+    AddAnimals(BirthDams(), 1, 3, Ewes, Creek);
+    SelectPage page(161);
+    EXPECT_EQ(page.Form.lbxLeft->Count(), 3);
+    page.Add(2);
+    EXPECT_EQ(page.Form.lbxRight->Count(), 2);
+    EXPECT_EQ(page.Rows(page.Form.grdPregTests), QStringList{QStringLiteral("EWE19|Creek|4|2|2")});
+    EXPECT_TRUE(page.Form.CanMoveNext());
+    EXPECT_FALSE(page.Form.CanFinishSelection());
+}
+
+// A job opened to be viewed: both lists are filled, the buttons change nothing and Finish stays off.
+TEST_F(SelectAnimalPage, AViewedJobFillsBothListsAndChangesNothing)
+{
+    AddMobPdkListItem(QStringLiteral("EWE19"), QStringLiteral("Creek"), QString(), QString(), Ewes, Creek, 0, 0, 3, 8, 0, 3, 0, 0);
+    AddAnimals(JobAnimals(), 1, 2, Ewes, Creek, true);
+    AddAnimals(JobAnimals(), 3, 3, Ewes, Creek, false);
+    SelectAnimalsViewOnly() = true;
+    SelectPage page(147);
+    EXPECT_EQ(page.Form.lbxLeft->Count(), 3);
+    EXPECT_EQ(page.Form.lbxRight->Count(), 2);
+    EXPECT_FALSE(page.Form.btnInclude->isEnabled());
+    page.Form.IncludeItems(true);
+    page.Form.ExcludeItems(true);
+    EXPECT_EQ(page.Form.lbxRight->Count(), 2);
+    EXPECT_TRUE(JobAnimals().Find(1)->InJob);
+    EXPECT_FALSE(JobAnimals().Find(3)->InJob);
+    EXPECT_FALSE(page.Form.CanFinishSelection());
+}
+
+// A sale's class step: every sold animal needs its row before Next; taking its class away returns it.
+TEST_F(SelectAnimalPage, EverySoldAnimalNeedsItsClass)
+{
+    const auto clear = qScopeGuard([] { SaleRows().clear(); });
+    for (int said : {1, 2}) {
+        auto row = std::make_unique<TSalesDetailsObj>();
+        row->SAID = said;
+        row->SalesClassID = 10 + said;
+        row->ClassName_ = said == 1 ? QStringLiteral("Prime") : QStringLiteral("Store");
+        row->Tally = 2;
+        SaleRows().push_back(std::move(row));
+    }
+    AddAnimals(JobAnimals(), 1, 3, Ewes, Creek, true);
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        JobAnimals().Animal(i)->SaleGroup = QStringLiteral("-1");
+        JobAnimals().Animal(i)->SAID = -1;
+    }
+    SelectPage page(150);
+    EXPECT_EQ(page.Form.lbxLeft->Count(), 3);
+    page.Add(2);
+    EXPECT_FALSE(page.Form.CanMoveNext()) << "one sold animal has no class yet";
+    Activate(page.Form.GetGrid());
+    QTest::mouseClick(page.Form.GetGrid()->viewport(), Qt::LeftButton, Qt::NoModifier, page.Form.GetGrid()->CellRect(0, 2).center());
+    page.Add(1);
+    EXPECT_TRUE(page.Form.CanMoveNext());
+    EXPECT_EQ(page.Rows(page.Form.GetGrid()), (QStringList{QStringLiteral("Prime|2|2|0"), QStringLiteral("Store|2|1|1")}));
+    QTest::mouseClick(page.Form.lbxRight->viewport(), Qt::LeftButton, Qt::NoModifier, page.Form.lbxRight->ItemRect(0).center());
+    Click(page.Form.btnExclude);
+    EXPECT_EQ(JobAnimals().Find(3)->SAID, -1) << "its class taken away";
+    EXPECT_FALSE(page.Form.CanMoveNext());
+}
