@@ -87,9 +87,13 @@ void AutoAssignAnimals()
     }
 }
 
-void PostMoveAnimals(int jobNo, int sequence, TDateTime date)
+void PostMoveAnimals(int jobNo, int sequence, TDateTime date, int animalsDestination)
 {
     const TDateTime day = std::floor(date);
+    // Animals chosen on the first page all go to its one destination.
+    if (glsWizardData.SelectByIAR)
+        for (int i = 0; i < JobAnimals().Count(); ++i)
+            JobAnimals().Animal(i)->ToPdkID = animalsDestination;
     if (glsWizardData.IsEdit)
         for (int i = 0; i < OriginalJobAnimals().Count(); ++i) {
             const int animalID = OriginalJobAnimals().Animal(i)->AnimalID;

@@ -32,5 +32,6 @@ bool AllMobsMovedWhole();
 // go to the line's destination until the line's head is reached.
 void AutoAssignAnimals();
 // Writes each chosen animal's move and job row of the move job (an edited job's animals taken out of it
-// first, their whereabouts derived again); the caller's transaction holds them.
-void PostMoveAnimals(int jobNo, int sequence, TDateTime date);
+// first, their whereabouts derived again); the caller's transaction holds them. Animals chosen on the
+// first page all take its one destination.
+void PostMoveAnimals(int jobNo, int sequence, TDateTime date, int animalsDestination);

@@ -798,7 +798,7 @@ void TMoveMobfrm::PostMoves()
     glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
     glsWizardData.NumbersChanged = true;
     if (MoveAnimalsInUse())
-        PostMoveAnimals(glsWizardData.JobNo, glsWizardData.Sequence, date);
+        PostMoveAnimals(glsWizardData.JobNo, glsWizardData.Sequence, date, Destination(0) ? Destination(0)->PdkID : 0);
     // The covers entered at this move become the job's.
     if (ProgramOptions.Pasture && !glsWizardData.IsEdit && FCoverJobNo != 0)
         ExecuteSQL(QStringLiteral("UPDATE PastureRecs SET MoveJobNo = :JobNo, TheDate = :TheDate WHERE (MoveJobNo = :Provisional) AND (ClientID = :ClientID)"),

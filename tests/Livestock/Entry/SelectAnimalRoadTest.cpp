@@ -5,6 +5,7 @@
 
 #include "Animals/sa_Global.h"
 #include "Livestock/View/LS_Diary.h"
+#include "Livestock/Wizard/FrameSelectAnimals.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/MoveMobfrm.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
@@ -16,6 +17,9 @@
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
@@ -252,4 +256,90 @@ TEST_F(SelectAnimalRoad, AFailureAtAnAnimalsMoveLeavesNothing)
         EXPECT_GE(fault->Counted(), 3);
     }
     EXPECT_EQ(Whereabouts(), whereBefore);
+}
+
+// The frame's animals at the move's point: a sold ewe is not offered; ticked ones become one chosen mob
+// per mob and paddock counting its ticked animals; one standing in no paddock is taken off the list and
+// named.
+TEST_F(SelectAnimalRoad, TheFrameTurnsTickedAnimalsIntoMobs)
+{
+    InsertAnimalMove(8, 900, 1, 1160, Day(2024, 3, 5), Ewes, North, 0, 0);
+    ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, 9, 'A09', 'F', 0, -99, -99)"));
+    glsWizardData.Reset();
+    glsWizardData.ActivityID = 1153;
+    glsWizardData.SetTheDate(Day(2024, 3, 12));
+    const auto clear = qScopeGuard([] {
+        JobAnimals().Clear();
+        ClearWizardMobLists();
+    });
+    TForm host(nullptr, QStringLiteral("FrameHost"));
+    host.resize(400, 300);
+    auto* frame = new TFrameSelectAnimals(&host);
+    frame->SetAlign(alClient);
+    host.show();
+    frame->LoadAnimalList(6, false);
+    EXPECT_EQ(frame->lstAnimals->Items().Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A09"}))
+        << "the sold one is not offered";
+    frame->lstAnimals->ToggleCheck(0);
+    frame->lstAnimals->ToggleCheck(1);
+    ASSERT_EQ(glsWizardData.MobList.Count(), 1);
+    auto* mob = static_cast<TMobObj*>(glsWizardData.MobList.Objects(0));
+    EXPECT_EQ(mob->MobID, Ewes);
+    EXPECT_EQ(mob->PdkID, North);
+    EXPECT_EQ(mob->Tally, 2) << "two of one mob and paddock";
+    // Ticked as animals handed over from the animal records screen are (a click would drop it silently).
+    frame->lstAnimals->SetChecked(7, true);
+    QStringList errors;
+    frame->ApplySelection(&errors, true);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Animal \"A09\" is not assigned to a mob/padock on 12/03/2024 00:00")});
+    EXPECT_EQ(frame->lstAnimals->Count(), 7) << "taken off the list";
+    EXPECT_EQ(glsWizardData.MobList.Count(), 1);
+    frame->lstAnimals->ToggleCheck(0);
+    frame->lstAnimals->ToggleCheck(1);
+    EXPECT_EQ(glsWizardData.MobList.Count(), 0) << "no ticked animal, no mob";
+    EXPECT_EQ(frame->CountSelectedFemales(), 0);
+}
+
+// On the "Select Animals" tab two ewes are ticked; a second destination is refused while the tab is
+// active, so both go to South: the move of 2 head and each ewe's move of the job.
+TEST_F(SelectAnimalRoad, AnimalsTickedOnTheFirstPageMoveToItsOneDestination)
+{
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Movements"), QStringLiteral("12/03/2024"));
+        auto* first = Page<TMoveStockFrm>();
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(first->tshAnimals->TabVisible());
+        ASSERT_TRUE(first->pcSelect->UserChangePage(first->tshAnimals));
+        Click(first->FrameSelectAnimals1->btnSelectAnimals);
+        first->FrameSelectAnimals1->AllCurrent->trigger();
+        first->FrameSelectAnimals1->popmShowAnimals->close();
+        ASSERT_EQ(first->FrameSelectAnimals1->lstAnimals->Count(), 8);
+        first->FrameSelectAnimals1->lstAnimals->ToggleCheck(2);
+        first->FrameSelectAnimals1->lstAnimals->ToggleCheck(5);
+        EXPECT_EQ(first->Selected->Cells(3, 1), QStringLiteral("2"));
+        EXPECT_TRUE(first->MobsSelected->Caption().endsWith(QStringLiteral(", 2 Animals Selected")));
+        WizardDriving::ClickOutlineEntry(first->moDestPaddocks, QStringLiteral("South"));
+        WizardDriving::ClickOutlineEntry(first->moDestPaddocks, QStringLiteral("East"));
+        EXPECT_EQ(glsWizardData.DestPaddockList.Count(), 1) << "one destination while choosing animals";
+        ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
+        Click(Button(wizard, "Next"));
+        ASSERT_NE(Page<TMoveMobfrm>(), nullptr);
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    diary->Add->Click();
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, FromPdkID, ToPdkID, Tally FROM LS_Moves WHERE SelectByIAR <> 0")),
+              QStringList{QStringLiteral("%1|%2|%3|2").arg(Ewes).arg(North).arg(South)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 ORDER BY PdkID")),
+              (QStringList{QStringLiteral("%1|18").arg(North), QStringLiteral("%1|2").arg(South)}));
+    const QStringList where = Whereabouts();
+    EXPECT_EQ(where.value(2), QStringLiteral("A03|") + Place(South));
+    EXPECT_EQ(where.value(5), QStringLiteral("A06|") + Place(South));
+    EXPECT_EQ(where.value(0), QStringLiteral("A01|") + Place(North));
 }
