@@ -294,7 +294,7 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     kxWizardPanel1->OnEntry = [this](TObject*) { kxWizardPanel1Entry(); };
     kxWizardPanel1->OnActivate = [this](TObject*) { kxWizardPanel1Activate(); };
     kxWizardPanel1->OnExit = [this](TObject*) { kxWizardPanel1Exit(); };
-    kxWizardPanel1->OnDestroy = [](TObject*) { FreeSelectionLists(); };
+    kxWizardPanel1->OnDestroy = [](TObject*) { FreeAnimalSelectionLists(); };
     kxWizardPanel1->OnPost = [this](TObject*) {
         PostJobPart([this] { PostAnimalJobs(); }, [](const std::exception& e) { ShowError(e, QStringLiteral("Select Animal Post")); });
     };
@@ -1401,24 +1401,46 @@ void TfmSelectAnimal::kxWizardPanel1Exit()
     }
 }
 
-// Treatments, feeding and shearing: every chosen animal gets a job row of the job (an edited job's
-// animals taken out of it first). The other steps' animals are written by their activity's own pages.
+// The chosen animals of the steps whose own page writes them: treatments, feeding and shearing take a
+// job row; sales take their move out, a job row with the sale price, the weight and the sold status;
+// transfers out their move out and status. An edited job's animals are taken out of it first. The
+// other steps' animals are written by their activity's own pages.
 void TfmSelectAnimal::PostAnimalJobs()
 {
-    const int mode = SelectionMode();
-    if (mode != 6 && mode != 7 && mode != 21)
-        return;
     const TLSWizardData& job = glsWizardData;
+    const int mode = SelectionModeOfPage(FPage, job.ActivityID);
+    const bool sale = FPage == 149;
+    const bool transferOut = mode == 13 || mode == 14;
+    if (mode != 6 && mode != 7 && mode != 21 && !sale && !transferOut)
+        return;
     const TDateTime day = std::floor(job.GetTheDate());
     if (job.IsEdit)
-        for (int i = 0; i < OriginalJobAnimals().Count(); ++i)
-            DeleteAnimalJobRows(OriginalJobAnimals().Animal(i)->AnimalID, job.JobNo, false, false);
+        for (int i = 0; i < OriginalJobAnimals().Count(); ++i) {
+            const int animalID = OriginalJobAnimals().Animal(i)->AnimalID;
+            const TAnimalObj* now = JobAnimals().Find(animalID);
+            DeleteAnimalJobRows(animalID, job.JobNo, true, !now || !now->InJob);
+        }
     int written = 0;
     for (int i = 0; i < JobAnimals().Count(); ++i) {
         const TAnimalObj* a = JobAnimals().Animal(i);
         if (!a->InJob || a->AnimalID <= 0)
             continue;
-        InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, QString(), 0, 0, 0);
+        if (sale) {
+            InsertAnimalMove(a->AnimalID, job.JobNo, job.Sequence, job.ActivityID, day, a->MobID, a->PdkID, 0, 0);
+            InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, a->SaleGroup, 0, a->Price, 0);
+            if (a->Weight > 0)
+                SaveJobWeight(a->AnimalID, job.JobNo, day, a->Weight);
+            if (a->DressedorLiveWeight)
+                SetAnimalSoldSlaughtered(a->AnimalID, day);
+            else
+                SetAnimalSoldLive(a->AnimalID, day);
+        } else if (transferOut) {
+            InsertAnimalMove(a->AnimalID, job.JobNo, job.Sequence, job.ActivityID, day, a->MobID, a->PdkID, 0, 0);
+            InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, QString(), 0, 0, 0);
+            SetAnimalTransferredOut(a->AnimalID, day);
+        } else {
+            InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, QString(), 0, 0, 0);
+        }
         ++written;
     }
     if (written > 0)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TBitBtn;
+class TDataSet;
 class TButton;
 class TComboBox;
 class TkxStringGrid;
@@ -44,7 +45,7 @@ QString UnidentifiedKey(int mobID, int pdkID);
 // The mob's head that carry no identity (stock adjustments).
 int& UnidentifiedInMob();
 // Frees the shared lists of the activity's animal steps.
-void FreeSelectionLists();
+void FreeAnimalSelectionLists();
 
 // A mob line passes when its unidentified head is at least 0 and at most the mob's unidentified animals.
 bool SelectionRowPasses(const TGridObj& row);
@@ -95,6 +96,11 @@ std::vector<TAnimalObj*> SaleRowAnimals(const TSalesDetailsObj* row);
 // The radio index of a selling method (-1 for none) and back.
 int SellingMethodIndex(int method);
 int SetSellingMethodFromIndex(int index);
+// The sale rows from the sales details page's work records, on moving on to the animal steps (a record
+// without a number takes one); an edited job's sold animals are counted against their rows.
+void BuildSaleRows(TDataSet* work);
+// The rows' figures recomputed from the animals written back to the work records before they post.
+void WriteBackSaleRows(TDataSet* work);
 // Gives the sold animal the row's class (or takes it away: no row), and its SAID.
 void SetAnimalSaleClass(TAnimalObj* animal, const TSalesDetailsObj* row);
 
@@ -217,8 +223,8 @@ public:
     void SetupAsAdjustmentDialog();
     bool AssignMode() const { return FAssign; }
     void btnOkClick();
-    // Writes the chosen animals' job rows of the steps whose animals only take part (treatments,
-    // feeding, shearing), inside the wizard's job transaction.
+    // Writes the chosen animals' rows of the steps this page posts (treatments, feeding, shearing,
+    // sales, transfers out), inside the wizard's job transaction.
     void PostAnimalJobs();
     // The current sale row's figures shown again from its animals.
     void RecalcShownSaleRow();

@@ -11,6 +11,8 @@
 #include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QScopeGuard>
@@ -97,7 +99,7 @@ int& UnidentifiedInMob()
     return count;
 }
 
-void FreeSelectionLists()
+void FreeAnimalSelectionLists()
 {
     if (MobPdkList())
         MobPdkList()->clear();
@@ -168,6 +170,67 @@ TSaleRowFigures RecalcSaleRowTotals(TSalesDetailsObj* row, const std::vector<TAn
     f.PricePerKg = Ratio(f.TotalValue, f.TotalWeight);
     f.PricePerHead = Ratio(f.TotalValue, f.Weighed);
     return f;
+}
+
+void BuildSaleRows(TDataSet* work)
+{
+    SaleRows().clear();
+    const bool groups = ProgramFlags.CattleStation;
+    const auto number = [work](const char* field) {
+        TField* f = work->FieldByName(QString::fromLatin1(field));
+        return f->IsNull() ? 0.0 : f->AsFloat();
+    };
+    for (work->First(); !work->Eof(); work->Next()) {
+        if (int(number("SAID")) == 0) {
+            work->Edit();
+            work->FieldByName(QStringLiteral("SAID"))->SetAsInteger(GetNextPrimaryID());
+            work->Post();
+        }
+        auto row = std::make_unique<TSalesDetailsObj>();
+        row->SaleGroup = groups ? work->FieldByName(QStringLiteral("SaleGroup"))->AsString() : QStringLiteral("-1");
+        row->SaleGroupText = work->FieldByName(QStringLiteral("SaleGroup"))->AsString();
+        row->SalesClassID = int(number("SalesClassID"));
+        row->ClassName_ = VarToStr(GetValueFromSQL(QStringLiteral("SELECT className FROM LS_SaleClasses WHERE SalesClassID = :ID"), {{"ID", row->SalesClassID}},
+                                                   Variant()));
+        row->Tally = int(number("Tally"));
+        row->SAID = int(number("SAID"));
+        row->PricePerHead = number("CostPerHead");
+        row->AverageWeight = row->UnidentifiedAverageWeight = number("AveWeight");
+        row->PricePerKg = number("PriceKg");
+        row->TotalWeight = number("TotWeight");
+        row->TotalValue = number("TotVal");
+        row->Dressed = work->FieldByName(QStringLiteral("DressedOrLiveWeight"))->AsBoolean();
+        row->SellingMethod = static_cast<unsigned char>(SetSellingMethodFromIndex(work->FieldByName(QStringLiteral("PriceSoldMethod"))->IsNull()
+                                                                                      ? -1
+                                                                                      : int(number("PriceSoldMethod"))));
+        if (glsWizardData.IsEdit)
+            for (int i = 0; i < JobAnimals().Count(); ++i) {
+                TAnimalObj* a = JobAnimals().Animal(i);
+                if (!a->InJob || a->SAID != row->SAID)
+                    continue;
+                a->SalesClassID = row->SalesClassID;
+                if (groups)
+                    a->SaleGroup = row->SaleGroup;
+                ++row->Identified;
+            }
+        row->Unidentified = row->Tally - row->Identified;
+        SaleRows().push_back(std::move(row));
+    }
+    SetSelectionMode(WholeMobSelection() ? 9 : 8);
+}
+
+void WriteBackSaleRows(TDataSet* work)
+{
+    for (const auto& row : SaleRows()) {
+        if (!work->Locate(QStringLiteral("SAID"), row->SAID))
+            continue;
+        work->Edit();
+        work->FieldByName(QStringLiteral("AveWeight"))->SetAsFloat(row->AverageWeight);
+        work->FieldByName(QStringLiteral("TotWeight"))->SetAsFloat(row->TotalWeight);
+        work->FieldByName(QStringLiteral("TotVal"))->SetAsFloat(row->TotalValue);
+        work->FieldByName(QStringLiteral("PriceSoldMethod"))->SetAsInteger(SellingMethodIndex(row->SellingMethod));
+        work->Post();
+    }
 }
 
 int SellingMethodIndex(int method)

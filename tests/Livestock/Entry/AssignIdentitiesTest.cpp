@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        FreeSelectionLists();
+        FreeAnimalSelectionLists();
         LivestockFixture::TearDown();
     }
     // The dialog's row of the mob clicked and the named tags added with [>].

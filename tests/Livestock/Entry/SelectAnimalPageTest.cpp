@@ -45,7 +45,7 @@ struct SelectPage {
         Form.kxWizardPanel1Entry();
         Form.kxWizardPanel1Activate();
     }
-    ~SelectPage() { FreeSelectionLists(); }
+    ~SelectPage() { FreeAnimalSelectionLists(); }
     QStringList Rows(TkxStringGrid* grid) const
     {
         QStringList rows;
@@ -75,14 +75,14 @@ protected:
         LivestockFixture::SetUp();
         if (HasFatalFailure())
             return;
-        FreeSelectionLists();
+        FreeAnimalSelectionLists();
         InitMobPdkList();
         glsWizardData.IsEdit = false;
         glsWizardData.TheDate = EncodeDate(2024, 3, 12);
     }
     void TearDown() override
     {
-        FreeSelectionLists();
+        FreeAnimalSelectionLists();
         SelectAnimalsViewOnly() = false;
         LivestockFixture::TearDown();
     }
@@ -144,7 +144,7 @@ TEST_F(SelectAnimalPage, MoreAnimalsThanTheHeadStopTheStep)
         for (int i = 0; i < JobAnimals().Count(); ++i)
             chosen += JobAnimals().Animal(i)->InJob ? 1 : 0;
         EXPECT_EQ(chosen, c.Added);
-        FreeSelectionLists();
+        FreeAnimalSelectionLists();
     }
 }
 
@@ -211,4 +211,50 @@ TEST_F(SelectAnimalPage, EverySoldAnimalNeedsItsClass)
     Click(page.Form.btnExclude);
     EXPECT_EQ(JobAnimals().Find(3)->SAID, -1) << "its class taken away";
     EXPECT_FALSE(page.Form.CanMoveNext());
+}
+
+// What the page writes of its chosen animals at Finish, by the step: a treatment only the job rows; a
+// sale each animal's move out, its job row with the sale price, its weight and its sold status (dressed
+// or live); a transfer out the move out and its status. Animals not chosen are left alone.
+TEST_F(SelectAnimalPage, ChosenAnimalsAreWrittenByTheirStep)
+{
+    struct Case {
+        int Page, Activity;
+        QStringList Jobs, Moves, Statuses;
+    };
+    const Case cases[] = {
+        {147, 1158, {QStringLiteral("1|1158|0"), QStringLiteral("2|1158|0")}, {}, {QStringLiteral("1|0"), QStringLiteral("2|0"), QStringLiteral("3|0")}},
+        {149, 1160, {QStringLiteral("1|1160|800"), QStringLiteral("2|1160|750")}, {QStringLiteral("1|0|0"), QStringLiteral("2|0|0")},
+         {QStringLiteral("1|7"), QStringLiteral("2|6"), QStringLiteral("3|0")}},
+        {155, 1166, {QStringLiteral("1|1166|0"), QStringLiteral("2|1166|0")}, {QStringLiteral("1|0|0"), QStringLiteral("2|0|0")},
+         {QStringLiteral("1|2"), QStringLiteral("2|2"), QStringLiteral("3|0")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Page);
+        ExecuteSQL(QStringLiteral("DELETE FROM SA_AllAnimals"));
+        ExecuteSQL(QStringLiteral("DELETE FROM SA_StkdPdks"));
+        ExecuteSQL(QStringLiteral("DELETE FROM SA_Jobs"));
+        for (int id = 1; id <= 3; ++id) {
+            ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, :ID, :VID, 'F', 0, -99, -99)"),
+                       {{"ID", id}, {"VID", QStringLiteral("T%1").arg(id)}});
+            InsertAnimalMove(id, -1, 10 + id, -1, Day(2024, 3, 1), -99, -99, Ewes, Creek);
+        }
+        glsWizardData.ActivityID = c.Activity;
+        glsWizardData.JobNo = 500;
+        glsWizardData.Sequence = 7;
+        AddAnimals(JobAnimals(), 1, 3, Ewes, Creek, true);
+        JobAnimals().Find(1)->DressedorLiveWeight = true;
+        JobAnimals().Find(1)->Weight = 400;
+        JobAnimals().Find(1)->Price = 800;
+        JobAnimals().Find(2)->Price = 750;
+        JobAnimals().Find(3)->InJob = false;
+        {
+            TfmSelectAnimal page(nullptr, c.Page);
+            page.PostAnimalJobs();
+        }
+        EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, OperationID, SalePrice FROM SA_Jobs WHERE JobNo = 500 ORDER BY AnimalID")), c.Jobs);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, ToMobID, ToPdkID FROM SA_StkdPdks WHERE JobNo = 500 ORDER BY AnimalID")), c.Moves);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, Status FROM SA_AllAnimals ORDER BY AnimalID")), c.Statuses);
+        FreeAnimalSelectionLists();
+    }
 }
