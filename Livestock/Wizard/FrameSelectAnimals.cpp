@@ -2,6 +2,7 @@
 
 #include "Animals/sa_Global.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -64,6 +65,12 @@ TFrameSelectAnimals::TFrameSelectAnimals(QWidget* parent, const QString& name)
         auto* item = new TMenuItem(popmShowAnimals, itemName, caption);
         item->SetTag(tag);
         item->OnClick = [this, tag](TObject*) {
+            if (tag == 2) {
+                // The register's filter chooses the animals.
+                QString statement, description;
+                if (!ShowAnimalFilter(true, statement, description))
+                    return;
+            }
             LoadAnimalList(tag, false);
             if (OnAnimalsChanged)
                 OnAnimalsChanged();

@@ -2,6 +2,7 @@
 // between two lists; the same form serves the identity and stock-adjustment dialogs.
 
 #include "Livestock/Wizard/ls_SelectAnimal.h"
+#include "Livestock/Wizard/ls_SelectAnimalParts.h"
 
 #include "Animals/sa_Global.h"
 #include "Livestock/Wizard/LSWizard.h"
@@ -12,6 +13,8 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
+#include "Livestock/Traits/TraitForms.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -25,46 +28,7 @@
 #include <QScopeGuard>
 #include <cmath>
 
-namespace {
-
-const QString ActivatePlace = QStringLiteral("Select Animal Panel Activate");
-const QString DetailsPlace = QStringLiteral("Select Animal Update Details");
-
-QString SexLetterOfRow(const QString& text)
-{
-    return text.left(1).toUpper();
-}
-
-bool SexFits(const QString& rowLetter, const TAnimalObj* a)
-{
-    return rowLetter == QStringLiteral("X") || rowLetter == GetAnimalSexLetter(a).toUpper();
-}
-
-bool Current(const TAnimalObj* a)
-{
-    return a->MobID != SaLocation::None && a->PdkID != SaLocation::None;
-}
-
-bool InRowMob(const TAnimalObj* a, const TGridObj* row)
-{
-    return a->MobID == row->MobID && a->PdkID == row->PdkID;
-}
-
-// The display texts the lists show, with the animal each stands for.
-QHash<const TListBox*, QMultiHash<QString, TAnimalObj*>>& ListAnimals()
-{
-    static QHash<const TListBox*, QMultiHash<QString, TAnimalObj*>> map;
-    return map;
-}
-
-int IntCell(const QString& text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
-} // namespace
+using namespace SelectAnimalParts;
 
 TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     : TForm(owner, QStringLiteral("fmSelectAnimal"))
@@ -214,6 +178,8 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     }
     AddNewAnimals1 = new TMenuItem(popmFromPdk, QStringLiteral("AddNewAnimals1"), QStringLiteral("Add New Animals..."));
     AddNewAnimals1->SetVisible(false);
+    // The bulk add of animals with their tags.
+    AddNewAnimals1->OnClick = [](TObject*) { ShowNotImplemented(); };
     popmFromPdk->Items()->Add(AddNewAnimals1);
     btnToolsLeft->OnClick = [this](TObject*) { popmFromPdk->Popup(btnToolsLeft->mapToGlobal(QPoint(0, btnToolsLeft->height())).x(), btnToolsLeft->mapToGlobal(QPoint(0, btnToolsLeft->height())).y()); };
     btnToolsRight->OnClick = [this](TObject*) { popmDestPdk->Popup(btnToolsRight->mapToGlobal(QPoint(0, btnToolsRight->height())).x(), btnToolsRight->mapToGlobal(QPoint(0, btnToolsRight->height())).y()); };
@@ -240,6 +206,13 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     rgpSellingMethod->Items().Add(QStringLiteral("Price/Kg"));
     rgpSellingMethod->Items().Add(QStringLiteral("Price/Head"));
     rgpSellingMethod->OnClick = [this](TObject*) { rgpSellingMethodClick(); };
+    cbxWeightType->OnChange = [this](TObject*) { cbxWeightTypeChange(); };
+    btnWeightList->OnClick = [this](TObject*) {
+        ShowTraitSetup(2);
+        FillWeightTypes();
+    };
+    // The identifiers of a file with weights and prices (the individual-animal data exchange).
+    btnImport->OnClick = [](TObject*) { ShowNotImplemented(); };
     auto* note = new TLabel(salesPage, QStringLiteral("lblDefaultNote"),
                             QStringLiteral("The default value for Weight and Price of individual animals is the Average Weight and Price of the Sales Group."));
     note->SetAlign(alBottom);
@@ -455,6 +428,7 @@ void TfmSelectAnimal::kxWizardPanel1Entry()
                 if (JobAnimals().Animal(i)->SAID == 0)
                     JobAnimals().Animal(i)->SAID = -1;
         if (mode == 10) {
+            FillWeightTypes();
             if (!SaleRowsReset() && !glsWizardData.IsEdit)
                 SaleDefaults();
             SaleRowsReset() = true;
@@ -587,91 +561,6 @@ void TfmSelectAnimal::FillGrid()
     }
 }
 
-// The pairs of a mating: a row per selected sire (and the unidentified sire when the sire mobs hold
-// unidentified head), the selected females apart.
-void TfmSelectAnimal::FillMatingPairs()
-{
-    paBottomLabels->SetVisible(true);
-    cbxMatingType->Items().Clear();
-    for (const char* t : {"Natural", "Syncronized AI", "Non-Syncronized AI", "IVF", "Hand"})
-        cbxMatingType->Items().Add(QString::fromLatin1(t));
-    FFemales.clear();
-    FSires.clear();
-    for (int i = 0; i < JobAnimals().Count(); ++i) {
-        TAnimalObj* a = JobAnimals().Animal(i);
-        if (!a->InJob)
-            continue;
-        if (a->SexText != QStringLiteral("Male")) {
-            FFemales.push_back(a);
-            continue;
-        }
-        if (!glsWizardData.IsEdit)
-            a->UnidentifiedFemales = 0;
-        FSires.push_back(a);
-    }
-    bool unidentifiedSires = false;
-    if (MobPdkList())
-        for (size_t i = 1; i < MobPdkList()->size(); ++i)
-            unidentifiedSires = unidentifiedSires || (*MobPdkList())[i]->Unidentified > 0;
-    if (unidentifiedSires && !glsWizardData.SelectByIAR) {
-        if (!FUnidentifiedSire)
-            FUnidentifiedSire = std::make_unique<TAnimalObj>();
-        FUnidentifiedSire->AnimalID = -1;
-        FUnidentifiedSire->VisualID = GetConfigString(clDataset, QStringLiteral("SA_UnIDName"), QStringLiteral("Unidentified"));
-        FUnidentifiedSire->SexText = QStringLiteral("Male");
-        FUnidentifiedSire->SireMatingType = QStringLiteral("N");
-        FUnidentifiedSire->InJob = false;
-        FSires.push_back(FUnidentifiedSire.get());
-    }
-    FUnidFemalesTotal = MobPdkList() && !MobPdkList()->empty() ? MobPdkList()->front()->Unidentified : 0;
-    if (!FSires.empty() && !glsWizardData.IsEdit) {
-        for (TAnimalObj* s : FSires)
-            s->UnidentifiedFemales = 0;
-        FSires.front()->UnidentifiedFemales = FUnidFemalesTotal;
-    } else if (!FSires.empty()) {
-        int sum = 0;
-        for (size_t i = 0; i + 1 < FSires.size(); ++i)
-            sum += FSires[i]->UnidentifiedFemales;
-        FSires.back()->UnidentifiedFemales = FUnidFemalesTotal - sum;
-    }
-    lblpnlBtmTop1->SetCaption(QStringLiteral("Select a male, and press <b>[F2]</b> to enter the number of unidentified females mating with it."));
-    lblpnlBtmTop2->SetCaption(QStringLiteral("Number of unidentified females in female mob is <b>%1</b>.").arg(FUnidFemalesTotal));
-}
-
-void TfmSelectAnimal::SetSireUnidentifiedFemales(int row, int count)
-{
-    if (row < 1 || row > int(FSires.size()) || row == int(FSires.size()) || FUnidFemalesTotal <= 0)
-        return;
-    std::vector<int> counts;
-    for (TAnimalObj* s : FSires)
-        counts.push_back(s->UnidentifiedFemales);
-    counts[size_t(row - 1)] = std::max(0, count);
-    RedistributeUnidentifiedFemales(counts, row - 1, FUnidFemalesTotal);
-    for (size_t i = 0; i < FSires.size(); ++i) {
-        FSires[i]->UnidentifiedFemales = counts[i];
-        grdMatingsSelMate->SetCells(6, int(i) + 1, QString::number(counts[i]));
-    }
-    SetButtons();
-}
-
-void TfmSelectAnimal::cbxMatingTypeChange()
-{
-    TAnimalObj* sire = CurrentSire();
-    if (!sire)
-        return;
-    static const char* codes[] = {"N", "SAI", "AI", "IVF", "H"};
-    const int index = cbxMatingType->ItemIndex();
-    if (index < 0 || index > 4)
-        return;
-    sire->SireMatingType = QString::fromLatin1(codes[index]);
-    grdMatingsSelMate->SetCells(4, grdMatingsSelMate->Row(), MatingTypeText(sire->SireMatingType));
-    for (TAnimalObj* female : FFemales)
-        for (auto& m : female->Matings)
-            if (m->SireAID == sire->AnimalID)
-                m->MatingType = sire->SireMatingType;
-    SetButtons();
-}
-
 void TfmSelectAnimal::ShowModeGrid()
 {
     TkxStringGrid* grid = GetGrid();
@@ -681,11 +570,16 @@ void TfmSelectAnimal::ShowModeGrid()
     grid->SetFixedRows(1);
 }
 
-namespace {
+bool SelectAnimalParts::SexFits(const QString& rowLetter, const TAnimalObj* a)
+{
+    return rowLetter == QStringLiteral("X") || rowLetter == GetAnimalSexLetter(a).toUpper();
+}
 
-struct TModeTexts {
-    QString Title, Prompt;
-};
+QHash<const TListBox*, QMultiHash<QString, TAnimalObj*>>& SelectAnimalParts::ListAnimals()
+{
+    static QHash<const TListBox*, QMultiHash<QString, TAnimalObj*>> map;
+    return map;
+}
 
 TModeTexts ModeTexts(int mode)
 {
@@ -729,6 +623,8 @@ TModeTexts ModeTexts(int mode)
     default: return {};
     }
 }
+
+namespace {
 
 void SetTitle(TkxStringGrid* grid, int col, const QString& title)
 {
@@ -812,256 +708,6 @@ void TfmSelectAnimal::kxWizardPanel1Activate()
     } catch (const std::exception& e) {
         ShowError(e, ActivatePlace);
     }
-    UpdateDetails();
-}
-
-void TfmSelectAnimal::FillAnimalListBox(TListBox* list, const std::function<bool(const TAnimalObj*)>& fits)
-{
-    list->Clear();
-    auto& map = ListAnimals()[list];
-    map.clear();
-    const TKeyedAnimalList& animals = ModeAnimals();
-    const auto add = [&](TAnimalObj* a) {
-        const QString text = GetAnimalDisplayText(a);
-        list->Items().Add(text);
-        map.insert(text, a);
-    };
-    if (SelectionMode() == 3) {
-        for (TAnimalObj* a : FFemales)
-            if (fits(a))
-                add(a);
-        return;
-    }
-    for (int i = 0; i < animals.Count(); ++i)
-        if (fits(animals.Animal(i)))
-            add(animals.Animal(i));
-}
-
-void TfmSelectAnimal::LoadRowAnimals()
-{
-    const int mode = SelectionMode();
-    std::function<bool(const TAnimalObj*)> left, right;
-    TGridObj* row = nullptr;
-    if (mode == 3) {
-        TAnimalObj* sire = CurrentSire();
-        if (!sire) {
-            lbxLeft->Clear();
-            lbxRight->Clear();
-            return;
-        }
-        const int sireID = sire->AnimalID;
-        right = [sireID](const TAnimalObj* a) { return FindMatingIndexByAnimal(a->Matings, sireID) >= 0; };
-        left = [sireID](const TAnimalObj* a) { return FindMatingIndexByAnimal(a->Matings, sireID) < 0; };
-    } else if (mode == 9 || mode == 10) {
-        TSalesDetailsObj* sale = CurrentSaleRow();
-        if (!sale) {
-            lbxLeft->Clear();
-            lbxRight->Clear();
-            return;
-        }
-        const QString group = sale->SaleGroup;
-        const int said = sale->SAID;
-        left = [group](const TAnimalObj* a) { return a->InJob && a->SaleGroup == group && a->SAID == -1; };
-        right = [group, said](const TAnimalObj* a) { return a->InJob && a->SaleGroup == group && a->SAID == said; };
-    } else if (mode == 5 || mode == 20) {
-        left = [](const TAnimalObj* a) { return !a->InJob; };
-        right = [](const TAnimalObj* a) { return a->InJob; };
-    } else {
-        row = CurrentRow();
-        if (!row) {
-            lbxLeft->Clear();
-            lbxRight->Clear();
-            return;
-        }
-        switch (mode) {
-        case 0:
-            left = [row](const TAnimalObj* a) { return InRowMob(a, row) && a->ToPdkID == 0; };
-            right = [row](const TAnimalObj* a) { return InRowMob(a, row) && a->ToPdkID == row->DestPdkID && a->InJob; };
-            break;
-        case 1: {
-            const int t = row->AdjustmentType;
-            const QString sex = SexLetterOfRow(row->MobCode);
-            const bool kelm = ProgramFlags.KelmCompanyFlag;
-            if (t == 0) {
-                left = [sex, kelm](const TAnimalObj* a) {
-                    const bool place = kelm ? ((a->MobID == SaLocation::None && a->Status == 0) || a->Status == 3)
-                                            : (a->MobID == SaLocation::None || a->MobID == 0);
-                    return !a->InJob && a->AlterType == 8 && place && SexFits(sex, a);
-                };
-                right = [row, sex, kelm](const TAnimalObj* a) {
-                    const bool place = kelm ? ((a->MobID == row->MobID && a->Status == 0) || a->Status == 3)
-                                            : (a->MobID == row->MobID || a->MobID == SaLocation::None || a->MobID == 0);
-                    return a->InJob && a->AlterType == 0 && place && SexFits(sex, a);
-                };
-            } else if (t == 3 || t == 5 || t == 7) {
-                const int kind = row->RemovalKind;
-                left = [kind](const TAnimalObj* a) { return a->AlterType == 8 && a->StatusAlterType == kind; };
-                right = [t, kind](const TAnimalObj* a) { return a->AlterType == t && a->StatusAlterType == kind; };
-            } else {
-                left = [](const TAnimalObj* a) { return a->AlterType == 8 && a->StatusAlterType == 8 && Current(a); };
-                right = [t](const TAnimalObj* a) { return a->AlterType == t && a->StatusAlterType == 8 && Current(a); };
-            }
-            break;
-        }
-        case 15:
-            left = [](const TAnimalObj* a) { return a->ToMobID == -1 && a->ToPdkID == -1; };
-            right = [row](const TAnimalObj* a) { return a->ToMobID == row->MobID && a->ToPdkID == row->DestPdkID; };
-            break;
-        case 16: {
-            const QString sex = SexLetterOfRow(row->MobCode);
-            left = [sex](const TAnimalObj* a) { return !a->InJob && a->MobID == SaLocation::None && a->TransferKey == 0 && SexFits(sex, a); };
-            right = [row, sex](const TAnimalObj* a) { return a->InJob && a->MobID == row->MobID && a->TransferKey == row->TransferKey && SexFits(sex, a); };
-            break;
-        }
-        case 18: {
-            const QString sex = SexLetterOfRow(row->MobCode);
-            const auto sexOk = [sex](const TAnimalObj* a) {
-                const QString letter = GetAnimalSexLetter(a).toUpper();
-                return sex == QStringLiteral("X") || letter == sex || letter == QStringLiteral("U") || letter.isEmpty();
-            };
-            left = [sexOk](const TAnimalObj* a) { return a->MobID == SaLocation::None && a->PdkID == SaLocation::None && sexOk(a); };
-            right = [row, sexOk](const TAnimalObj* a) { return InRowMob(a, row) && sexOk(a); };
-            break;
-        }
-        default:
-            left = [row](const TAnimalObj* a) { return InRowMob(a, row) && !a->InJob; };
-            right = [row](const TAnimalObj* a) { return InRowMob(a, row) && a->InJob; };
-            break;
-        }
-    }
-    FillAnimalListBox(lbxLeft, left);
-    FillAnimalListBox(lbxRight, right);
-    if (mode == 10)
-        LoadSaleDetails();
-}
-
-void TfmSelectAnimal::MarkAdded(TAnimalObj* a, TGridObj* row)
-{
-    switch (SelectionMode()) {
-    case 0:
-        a->InJob = true;
-        a->ToPdkID = row->DestPdkID;
-        break;
-    case 1:
-        a->AlterType = row->AdjustmentType;
-        if (row->AdjustmentType == 0 || row->AdjustmentType == 3 || row->AdjustmentType == 5 || row->AdjustmentType == 7) {
-            a->MobID = a->ToMobID = row->MobID;
-            a->PdkID = a->ToPdkID = row->PdkID;
-            a->InJob = true;
-        }
-        break;
-    case 3:
-        if (TAnimalObj* sire = CurrentSire())
-            SetMatingPair(a->AnimalID, sire->SireMatingType, sire->AnimalID, false);
-        break;
-    case 9: SetAnimalSaleClass(a, CurrentSaleRow()); break;
-    case 12:
-        a->InJob = true;
-        a->ToPdkID = row->DestPdkID;
-        break;
-    case 15:
-        a->ToMobID = row->MobID;
-        a->ToPdkID = row->DestPdkID;
-        break;
-    case 16:
-        a->InJob = true;
-        a->MobID = row->MobID;
-        a->PdkID = row->PdkID;
-        a->TransferKey = row->TransferKey;
-        break;
-    case 18:
-        a->MobID = row->MobID;
-        a->PdkID = row->PdkID;
-        a->InJob = true;
-        a->AssignedDate = row->LastMoveDate;
-        break;
-    case 4:
-    case 10: break;
-    default: a->InJob = true; break;
-    }
-}
-
-void TfmSelectAnimal::MarkRemoved(TAnimalObj* a, TGridObj* row)
-{
-    switch (SelectionMode()) {
-    case 0:
-        a->InJob = false;
-        a->ToPdkID = 0;
-        break;
-    case 1:
-        a->AlterType = 8;
-        if (row->AdjustmentType == 0 || row->AdjustmentType == 3 || row->AdjustmentType == 5 || row->AdjustmentType == 7) {
-            a->MobID = a->ToMobID = a->PdkID = a->ToPdkID = SaLocation::None;
-            a->InJob = false;
-        }
-        break;
-    case 3:
-        if (TAnimalObj* sire = CurrentSire())
-            SetMatingPair(a->AnimalID, QString(), sire->AnimalID, true);
-        break;
-    case 9: SetAnimalSaleClass(a, nullptr); break;
-    case 15: a->ToMobID = a->ToPdkID = -1; break;
-    case 16:
-        a->InJob = false;
-        a->TransferKey = 0;
-        a->MobID = a->PdkID = SaLocation::None;
-        break;
-    case 18:
-        a->MobID = a->PdkID = SaLocation::None;
-        a->InJob = false;
-        a->AssignedDate = 0;
-        break;
-    case 4:
-    case 10: break;
-    default: a->InJob = false; break;
-    }
-}
-
-void TfmSelectAnimal::IncludeItems(bool all)
-{
-    if (lbxLeft->Count() == 0 || (!all && SelectAnimalsViewOnly()) || SelectAnimalsViewOnly())
-        return;
-    PushBusyCursor();
-    const auto pop = qScopeGuard([] { PopBusyCursor(); });
-    TGridObj* row = CurrentRow();
-    auto& map = ListAnimals()[lbxLeft];
-    for (int i = 0; i < lbxLeft->Count(); ++i) {
-        if (!all && !lbxLeft->Selected(i))
-            continue;
-        const QString text = lbxLeft->Items()[i];
-        const QList<TAnimalObj*> animals = map.values(text);
-        if (animals.isEmpty())
-            continue;
-        TAnimalObj* a = animals.last();
-        map.remove(text, a);
-        if (row || SelectionMode() == 3 || SelectionMode() == 9 || SelectionMode() == 5 || SelectionMode() == 20)
-            MarkAdded(a, row);
-    }
-    LoadRowAnimals();
-    UpdateDetails();
-}
-
-void TfmSelectAnimal::ExcludeItems(bool all)
-{
-    if (lbxRight->Count() == 0 || SelectAnimalsViewOnly())
-        return;
-    PushBusyCursor();
-    const auto pop = qScopeGuard([] { PopBusyCursor(); });
-    TGridObj* row = CurrentRow();
-    auto& map = ListAnimals()[lbxRight];
-    for (int i = 0; i < lbxRight->Count(); ++i) {
-        if (!all && !lbxRight->Selected(i))
-            continue;
-        const QString text = lbxRight->Items()[i];
-        const QList<TAnimalObj*> animals = map.values(text);
-        if (animals.isEmpty())
-            continue;
-        TAnimalObj* a = animals.last();
-        map.remove(text, a);
-        if (row || SelectionMode() == 3 || SelectionMode() == 9 || SelectionMode() == 5 || SelectionMode() == 20)
-            MarkRemoved(a, row);
-    }
-    LoadRowAnimals();
     UpdateDetails();
 }
 
@@ -1229,166 +875,6 @@ void TfmSelectAnimal::SetButtons()
     WizardForm->Commit->SetEnabled(finish);
 }
 
-void TfmSelectAnimal::RecountRows()
-{
-    const int mode = SelectionMode();
-    if (!MobPdkList())
-        return;
-    for (const auto& holder : *MobPdkList()) {
-        TGridObj* row = holder.get();
-        std::function<bool(const TAnimalObj*)> counted;
-        switch (mode) {
-        case 0: counted = [row](const TAnimalObj* a) { return a->InJob && a->MobID == row->MobID && a->PdkID == row->PdkID && a->ToPdkID == row->DestPdkID; }; break;
-        case 1: {
-            const int t = row->AdjustmentType;
-            const QString sex = SexLetterOfRow(row->MobCode);
-            if (t == 0)
-                counted = [row, sex](const TAnimalObj* a) { return a->InJob && a->AlterType == 0 && a->MobID == row->MobID && SexFits(sex, a); };
-            else if (t == 3 || t == 5 || t == 7)
-                counted = [row, t](const TAnimalObj* a) { return a->AlterType == t && a->StatusAlterType == row->RemovalKind; };
-            else
-                counted = [t](const TAnimalObj* a) { return a->AlterType == t && a->StatusAlterType == 8 && Current(a); };
-            break;
-        }
-        case 8:
-        case 13:
-        case 14: counted = [row](const TAnimalObj* a) { return a->InJob && InRowMob(a, row); }; break;
-        case 15: counted = [row](const TAnimalObj* a) { return a->InJob && a->MobID == row->MobID && a->ToPdkID == row->PdkID; }; break;
-        default: return;
-        }
-        int n = 0;
-        for (int i = 0; i < JobAnimals().Count(); ++i)
-            n += counted(JobAnimals().Animal(i)) ? 1 : 0;
-        row->Identified = n;
-        row->Unidentified = row->Number - n;
-    }
-}
-
-bool TfmSelectAnimal::CanMoveNext() const
-{
-    const int mode = SelectionMode();
-    const auto allPass = [this] {
-        for (const TGridObj* row : FRows)
-            if (!SelectionRowPasses(*row))
-                return false;
-        return true;
-    };
-    switch (mode) {
-    case 0:
-    case 1:
-    case 3:
-    case 10:
-    case 11:
-    case 12:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 21: return LaterPageExists();
-    case 2:
-    case 6:
-    case 7:
-    case 8:
-    case 13: return allPass();
-    case 5:
-    case 20: return !FRows.empty() && SelectionRowPasses(*FRows.front());
-    case 9: {
-        for (const TSalesDetailsObj* row : FSaleRows)
-            if (row->Unidentified < 0)
-                return false;
-        for (int i = 0; i < JobAnimals().Count(); ++i)
-            if (JobAnimals().Animal(i)->InJob && JobAnimals().Animal(i)->SAID == -1)
-                return false;
-        return true;
-    }
-    default: return false;
-    }
-}
-
-bool TfmSelectAnimal::CanFinishSelection() const
-{
-    const int mode = SelectionMode();
-    if (SelectAnimalsViewOnly())
-        return false;
-    const auto allPass = [this] {
-        for (const TGridObj* row : FRows)
-            if (!SelectionRowPasses(*row))
-                return false;
-        return true;
-    };
-    const auto noNegative = [this] {
-        for (const TGridObj* row : FRows)
-            if (row->Unidentified < 0)
-                return false;
-        return true;
-    };
-    switch (mode) {
-    case 0: {
-        if (!noNegative())
-            return false;
-        // Rows of one mob and paddock together leave no more unidentified head than the mob has.
-        QMap<QString, int> sums;
-        if (MobPdkList())
-            for (const auto& row : *MobPdkList())
-                sums[UnidentifiedKey(row->MobID, row->PdkID)] += row->Unidentified;
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-            if (it.value() > UnidentifiedIndex().value(it.key(), 0))
-                return false;
-        return true;
-    }
-    case 1: {
-        if (!noNegative())
-            return false;
-        int removed = 0;
-        if (MobPdkList())
-            for (const auto& row : *MobPdkList())
-                if (row->AdjustmentType == 1 || row->AdjustmentType == 2 || row->AdjustmentType == 4 || row->AdjustmentType == 6)
-                    removed += row->Unidentified;
-        return removed <= UnidentifiedInMob();
-    }
-    case 5: return allPass() && !FRows.empty();
-    case 8:
-    case 13: return ProgramFlags.OrvaneCompanyFlag && allPass();
-    case 11:
-    case 12:
-    case 14:
-    case 17:
-    case 21: return allPass();
-    case 15: {
-        if (!noNegative() || !MobPdkList() || MobPdkList()->empty())
-            return false;
-        int identified = 0, unidentified = 0;
-        for (const TGridObj* row : FRows) {
-            identified += row->Identified;
-            unidentified += row->Unidentified;
-        }
-        const TGridObj* source = MobPdkList()->front().get();
-        return identified <= source->Number && unidentified <= source->AvailableUnidentified;
-    }
-    case 16: return noNegative();
-    case 3: {
-        for (size_t i = 0; i < FSires.size(); ++i) {
-            const TAnimalObj* sire = FSires[i];
-            const int identified = IntCell(grdMatingsSelMate->Cells(5, int(i) + 1));
-            if (identified + sire->UnidentifiedFemales < 0 || sire->SireMatingType.isEmpty() || sire->SireMatingType == QStringLiteral("-"))
-                return false;
-        }
-        return true;
-    }
-    case 10: return true;
-    case 18: {
-        if (FRows.empty())
-            return false;
-        for (const TGridObj* row : FRows)
-            if (row->Unidentified - row->AssignValue < 0)
-                return false;
-        return true;
-    }
-    case 19: return true;
-    default: return false;
-    }
-}
-
 void TfmSelectAnimal::kxWizardPanel1Exit()
 {
     const bool forward = WizardForm && WizardForm->MovingForward;
@@ -1399,243 +885,6 @@ void TfmSelectAnimal::kxWizardPanel1Exit()
             MobPdkList()->clear();
         JobAnimals().Clear();
     }
-}
-
-// The chosen animals of the steps whose own page writes them: treatments, feeding and shearing take a
-// job row; sales take their move out, a job row with the sale price, the weight and the sold status;
-// transfers out their move out and status. An edited job's animals are taken out of it first. The
-// other steps' animals are written by their activity's own pages.
-void TfmSelectAnimal::PostAnimalJobs()
-{
-    const TLSWizardData& job = glsWizardData;
-    const int mode = SelectionModeOfPage(FPage, job.ActivityID);
-    const bool sale = FPage == 149;
-    const bool transferOut = mode == 13 || mode == 14;
-    if (mode != 6 && mode != 7 && mode != 21 && !sale && !transferOut)
-        return;
-    const TDateTime day = std::floor(job.GetTheDate());
-    if (job.IsEdit)
-        for (int i = 0; i < OriginalJobAnimals().Count(); ++i) {
-            const int animalID = OriginalJobAnimals().Animal(i)->AnimalID;
-            const TAnimalObj* now = JobAnimals().Find(animalID);
-            DeleteAnimalJobRows(animalID, job.JobNo, true, !now || !now->InJob);
-        }
-    int written = 0;
-    for (int i = 0; i < JobAnimals().Count(); ++i) {
-        const TAnimalObj* a = JobAnimals().Animal(i);
-        if (!a->InJob || a->AnimalID <= 0)
-            continue;
-        if (sale) {
-            InsertAnimalMove(a->AnimalID, job.JobNo, job.Sequence, job.ActivityID, day, a->MobID, a->PdkID, 0, 0);
-            InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, a->SaleGroup, 0, a->Price, 0);
-            if (a->Weight > 0)
-                SaveJobWeight(a->AnimalID, job.JobNo, day, a->Weight);
-            if (a->DressedorLiveWeight)
-                SetAnimalSoldSlaughtered(a->AnimalID, day);
-            else
-                SetAnimalSoldLive(a->AnimalID, day);
-        } else if (transferOut) {
-            InsertAnimalMove(a->AnimalID, job.JobNo, job.Sequence, job.ActivityID, day, a->MobID, a->PdkID, 0, 0);
-            InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, QString(), 0, 0, 0);
-            SetAnimalTransferredOut(a->AnimalID, day);
-        } else {
-            InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, QString(), 0, 0, 0);
-        }
-        ++written;
-    }
-    if (written > 0)
-        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
-}
-
-// --- sale rows -------------------------------------------------------------------------------------------------
-
-void TfmSelectAnimal::SaleDefaults()
-{
-    for (int i = 0; i < JobAnimals().Count(); ++i) {
-        TAnimalObj* a = JobAnimals().Animal(i);
-        if (!a->InJob)
-            continue;
-        for (const auto& row : SaleRows())
-            if (row->SaleGroup == a->SaleGroup && row->SAID == a->SAID) {
-                if (a->Weight == 0)
-                    a->Weight = row->AverageWeight;
-                if (a->Price == 0)
-                    a->Price = row->PricePerHead;
-                break;
-            }
-    }
-}
-
-void TfmSelectAnimal::LoadSaleDetails()
-{
-    TSalesDetailsObj* row = CurrentSaleRow();
-    TStringList readOnly;
-    readOnly.Add(QStringLiteral("2"));
-    if (!row || row->SellingMethod != 1)
-        readOnly.Add(QStringLiteral("3"));
-    grdDetails->SetReadOnlyColumns(readOnly);
-    const bool blocked = rgpSellingMethod->signalsBlocked();
-    rgpSellingMethod->blockSignals(true);
-    rgpSellingMethod->SetItemIndex(row ? SellingMethodIndex(row->SellingMethod) : -1);
-    rgpSellingMethod->blockSignals(blocked);
-    ClearGridObjects(grdDetails);
-    grdDetails->SetRowCount(2);
-    for (int c = 0; c < grdDetails->ColCount(); ++c)
-        grdDetails->SetCells(c, 1, QString());
-    if (!row)
-        return;
-    const QString mask = DecimalFormatMask(FWeightDecimals);
-    int r = 1;
-    for (TAnimalObj* a : SaleRowAnimals(row)) {
-        if (r >= grdDetails->RowCount())
-            grdDetails->SetRowCount(r + 1);
-        grdDetails->SetCells(0, r, a->VisualID);
-        grdDetails->SetCells(1, r, a->Nickname);
-        grdDetails->SetCells(2, r, Format(QStringLiteral("$%.2f"), {a->Price}));
-        grdDetails->SetCells(3, r, FormatFloat(mask, a->Weight));
-        grdDetails->SetObjects(0, r, new TAnimalHolder(a));
-        ++r;
-    }
-    const TkxStringGrid* grid = GetGrid();
-    lblDetails->SetCaption(ProgramFlags.CattleStation
-                               ? QStringLiteral("Animals in sale group <b>%1</b>, class/grade of <b>%2</b>:").arg(grid->Cells(0, grid->Row()), grid->Cells(1, grid->Row()))
-                               : QStringLiteral("Animals with class/grade of <b>%1</b>:").arg(grid->Cells(0, grid->Row())));
-    RecalcShownSaleRow();
-}
-
-void TfmSelectAnimal::RecalcShownSaleRow()
-{
-    TSalesDetailsObj* row = CurrentSaleRow();
-    if (!row)
-        return;
-    const TSaleRowFigures f = RecalcSaleRowTotals(row, SaleRowAnimals(row));
-    TkxStringGrid* grid = GetGrid();
-    const int shift = ProgramFlags.CattleStation ? 0 : 1;
-    const int r = std::max(1, grid->Row());
-    grid->SetCells(2 - shift, r, Format(QStringLiteral("%.1f"), {f.AverageWeight}));
-    grid->SetCells(3 - shift, r, Format(QStringLiteral("$%.2f"), {f.PricePerKg}));
-    grid->SetCells(4 - shift, r, Format(QStringLiteral("$%.2f"), {f.PricePerHead}));
-    grid->SetCells(5 - shift, r, Format(QStringLiteral("$%.2f"), {f.TotalValue}));
-}
-
-void TfmSelectAnimal::rgpSellingMethodClick()
-{
-    TSalesDetailsObj* row = CurrentSaleRow();
-    if (!row)
-        return;
-    row->SellingMethod = static_cast<unsigned char>(SetSellingMethodFromIndex(rgpSellingMethod->ItemIndex()));
-    for (TAnimalObj* a : SaleRowAnimals(row)) {
-        if (row->SellingMethod == 1)
-            a->Price = a->Weight * row->PricePerKg;
-        else if (row->SellingMethod == 2)
-            a->Price = row->PricePerHead;
-    }
-    LoadSaleDetails();
-}
-
-// --- the dialogs ---------------------------------------------------------------------------------------------------
-
-void TfmSelectAnimal::SetupAsIdentityDialog(bool assign)
-{
-    FDialog = true;
-    FAssign = assign;
-    SetCaption(QStringLiteral("Assign/Unassign Identity of Animals"));
-    nbkSelectAnimal->SetPageIndex(0);
-    paBottomLabels->SetVisible(false);
-    AddNewAnimals1->SetVisible(true);
-    paButtons->SetVisible(true);
-    JobAnimals().Clear();
-    SetSelectionMode(assign ? 18 : 19);
-    FRows.clear();
-    TkxStringGrid* grid = grdAssignID;
-    grid->SetRowCount(2);
-    for (int c = 0; c < grid->ColCount(); ++c)
-        grid->SetCells(c, 1, QString());
-    if (MobPdkList())
-        for (const auto& holder : *MobPdkList()) {
-            TGridObj* row = holder.get();
-            if (!row->IndividuallyRecorded || (assign ? row->Unidentified <= 0 : row->Identified <= 0))
-                continue;
-            row->LastMoveDate = GetMobLastMoveDate(row->MobID, row->PdkID);
-            row->AssignValue = 0;
-            const int r = FRows.empty() ? 1 : grid->RowCount();
-            if (r >= grid->RowCount())
-                grid->SetRowCount(r + 1);
-            for (const auto& [c, text] : {std::pair{0, row->MobCode}, std::pair{1, row->Description}, std::pair{2, row->PdkName},
-                                         std::pair{3, QString::number(row->Identified)}, std::pair{4, QString::number(row->Unidentified)}})
-                grid->SetCells(c, r, text);
-            FRows.push_back(row);
-            if (!assign) {
-                LoadUnassignableTagAnimals(row->MobID, row->PdkID, &JobAnimals());
-                for (int i = 0; i < JobAnimals().Count(); ++i)
-                    if (JobAnimals().Animal(i)->MobID == SaLocation::None || JobAnimals().Animal(i)->MobID == 0) {
-                        JobAnimals().Animal(i)->MobID = row->MobID;
-                        JobAnimals().Animal(i)->PdkID = row->PdkID;
-                    }
-            }
-        }
-    if (assign)
-        LoadAssignableTagAnimals(&JobAnimals());
-    for (int i = 0; i < JobAnimals().Count(); ++i)
-        JobAnimals().Animal(i)->InJob = false;
-    const TModeTexts texts = ModeTexts(SelectionMode());
-    pnlTitle->SetCaption(texts.Title);
-    lblTop->SetCaption(texts.Prompt);
-    ShowModeGrid();
-    grid->MoveCurrent(0, 1);
-    LoadRowAnimals();
-    UpdateDetails();
-}
-
-void TfmSelectAnimal::SetupAsAdjustmentDialog()
-{
-    FDialog = true;
-    SetSelectionMode(1);
-    paButtons->SetVisible(true);
-    paBottomLabels->SetVisible(false);
-    FillGrid();
-    ShowModeGrid();
-    const TModeTexts texts = ModeTexts(1);
-    pnlTitle->SetCaption(texts.Title);
-    lblTop->SetCaption(texts.Prompt);
-    grdAdjustment->MoveCurrent(0, 1);
-    LoadRowAnimals();
-    UpdateDetails();
-}
-
-void TfmSelectAnimal::btnOkClick()
-{
-    if (SelectionMode() == 18) {
-        // Tags born or detached after the mob's last move are dated by that day: the person sees them first.
-        QStringList births, detached;
-        for (int i = 0; i < JobAnimals().Count(); ++i) {
-            const TAnimalObj* a = JobAnimals().Animal(i);
-            if (a->MobID == SaLocation::None || a->PdkID == SaLocation::None)
-                continue;
-            if (std::floor(a->BirthDate) > a->AssignedDate)
-                births << QStringLiteral("%1 (%2)").arg(a->VisualID, FormatDateTime(QStringLiteral("dd/mm/yyyy"), a->BirthDate));
-            else if (a->DetachedDate > EncodeDate(1970, 1, 1))
-                detached << QStringLiteral("%1 (%2)").arg(a->VisualID, FormatDateTime(QStringLiteral("dd/mm/yyyy"), a->DetachedDate));
-        }
-        if (!births.isEmpty() || !detached.isEmpty()) {
-            TStringList lines;
-            lines.Add(QStringLiteral("Please review the following and select \"OK\" to assign animals on the dates indicated, or select \"Cancel\" to change your "
-                                     "selections."));
-            for (const auto& [list, text] : {std::pair{&births, QStringLiteral(" animal(s) have BIRTH DATES after the last transaction date for the assigned mob/paddock...")},
-                                             std::pair{&detached, QStringLiteral(" animal(s) have been DETACHED after the last transaction date for the assigned mob/paddock...")}}) {
-                if (list->isEmpty())
-                    continue;
-                lines.Add(QString());
-                lines.Add(QString::number(list->size()) + text);
-                lines.Add(QString());
-                for (const QString& line : *list)
-                    lines.Add(line);
-            }
-            if (!ShowNotesEditor(&lines, 0))
-                return;
-        }
-    }
-    SetModalResult(mrOk);
 }
 
 void TfmSelectAnimal::LayoutLists()
@@ -1650,31 +899,4 @@ void TfmSelectAnimal::LayoutLists()
     pnlIncExc->SetBounds(mid, 0, pnlIncExc->Width(), paSelectAnimal->Height());
     paLeft->SetBounds(2, 0, std::max(40, mid - 2), paSelectAnimal->Height());
     paRight->SetBounds(mid + pnlIncExc->Width(), 0, std::max(40, mid - 2), paSelectAnimal->Height());
-}
-
-// --- opening the dialogs -----------------------------------------------------------------------------------------
-
-bool AssignAnimalIdentities(bool assign)
-{
-    const int savedMode = SelectionMode();
-    auto form = std::make_unique<TfmSelectAnimal>(nullptr, 0);
-    const auto restore = qScopeGuard([&] {
-        SelectAnimalsViewOnly() = false;
-        SetSelectionMode(savedMode);
-    });
-    form->kxWizardPanel1->OnDestroy = nullptr;
-    form->SetupAsIdentityDialog(assign);
-    if (form->ShowModal() != mrOk)
-        return false;
-    form.reset();
-    WriteAnimalIdentities(assign);
-    return true;
-}
-
-bool ShowStockAdjustmentAnimals()
-{
-    auto form = std::make_unique<TfmSelectAnimal>(nullptr, 159);
-    form->kxWizardPanel1->OnDestroy = nullptr;
-    form->SetupAsAdjustmentDialog();
-    return form->ShowModal() == mrOk;
 }

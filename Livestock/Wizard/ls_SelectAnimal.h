@@ -219,6 +219,8 @@ public:
     void cbxMatingTypeChange();
     void rgpSellingMethodClick();
     void LoadSaleDetails();
+    void FillWeightTypes();
+    void cbxWeightTypeChange();
     void SetupAsIdentityDialog(bool assign);
     void SetupAsAdjustmentDialog();
     bool AssignMode() const { return FAssign; }
@@ -236,6 +238,7 @@ private:
     void ShowModeGrid();
     void FillAnimalListBox(TListBox* list, const std::function<bool(const TAnimalObj*)>& fits);
     TAnimalObj* FindAnimalKey(const QString& text) const;
+    void MoveItems(TListBox* from, bool all, bool add);
     void MarkAdded(TAnimalObj* animal, TGridObj* row);
     void MarkRemoved(TAnimalObj* animal, TGridObj* row);
     TGridObj* CurrentRow() const;
@@ -258,5 +261,6 @@ private:
     std::vector<TSalesDetailsObj*> FSaleRows; // the sale row of each data row (sales modes)
     std::vector<TAnimalObj*> FSires;         // the sire of each data row of the pairs grid
     std::vector<TAnimalObj*> FFemales;
+    std::vector<std::pair<int, int>> FWeightTypes; // WeightID and decimal places of each weight type
     std::unique_ptr<TAnimalObj> FUnidentifiedSire;
 };

@@ -43,16 +43,13 @@ protected:
         LivestockFixture::SetUp();
         if (HasFatalFailure())
             return;
-        for (const auto& [id, name, area] : {std::tuple{North, "North", 20}, std::tuple{South, "South", 10}, std::tuple{East, "East", 30}})
-            Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, DseArea, IsCurrent) VALUES (1, %1, 1, '%2', %3, %3, %3, "
-                                "True)")
-                     .arg(id)
-                     .arg(QString::fromLatin1(name))
-                     .arg(area));
+        AddPaddock(North, QStringLiteral("North"), 20);
+        AddPaddock(South, QStringLiteral("South"), 10);
+        AddPaddock(East, QStringLiteral("East"), 30);
+        Purchase(Ewes, North, 20, Day(2024, 3, 1));
+        SavedOptions = ProgramOptions;
         SavedRight = LivestockWriteRight;
         LivestockWriteRight = [] { return true; };
-        SavedOptions = ProgramOptions;
-        Purchase(Ewes, North, 20, Day(2024, 3, 1));
         // Eight of the twenty carry tags: A01 to A08, placed in the mob by an assignment of identities.
         for (int id = 1; id <= 8; ++id) {
             ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, :AnimalID, :VisualID, "
