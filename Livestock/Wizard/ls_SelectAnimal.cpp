@@ -30,6 +30,25 @@
 
 using namespace SelectAnimalParts;
 
+namespace {
+
+// The pairs grid: a figure typed into a cell is handed on as soon as the cell takes it.
+class TPairsGrid : public TkxStringGrid {
+public:
+    using TkxStringGrid::TkxStringGrid;
+    std::function<void(int col, int row)> OnTyped;
+
+protected:
+    void SetEditText(int col, int row, const QString& value) override
+    {
+        TkxStringGrid::SetEditText(col, row, value);
+        if (OnTyped)
+            OnTyped(col, row);
+    }
+};
+
+} // namespace
+
 TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     : TForm(owner, QStringLiteral("fmSelectAnimal"))
     , FPage(page)
@@ -62,7 +81,8 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     grdMatingsSelAni = MakeGrid(QStringLiteral("grdMatingsSelAni"), {QStringLiteral("Mob Code"), QStringLiteral("Paddock"), QStringLiteral("Mob~Type"),
                                                                      QStringLiteral("Number~Mating"), QStringLiteral("Number of~Identified Animals"),
                                                                      QStringLiteral("Number of~Unidentified Animals")});
-    grdMatingsSelMate = MakeGrid(QStringLiteral("grdMatingsSelMate"), {QStringLiteral("Mob Code"), QStringLiteral("Paddock"), QStringLiteral("Visual ID"),
+    auto* pairs = new TPairsGrid(pnlTop, QStringLiteral("grdMatingsSelMate"));
+    grdMatingsSelMate = MakeGrid(pairs, {QStringLiteral("Mob Code"), QStringLiteral("Paddock"), QStringLiteral("Visual ID"),
                                                                        QStringLiteral("Nickname"), QStringLiteral("Mating~Type"), QStringLiteral("Identified~Females"),
                                                                        QStringLiteral("Unidentified~Females")});
     grdPregTests = MakeGrid(QStringLiteral("grdPregTests"), {QStringLiteral("Mob Code"), QStringLiteral("Paddock"), QStringLiteral("Number~Tested"),
@@ -81,9 +101,22 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
                                                            QStringLiteral("Number of~Identified Animals"), QStringLiteral("Number of~Unidentified Animals")});
     // The unidentified females of each sire are typed into the pairs grid; the rest goes to the next sire.
     grdMatingsSelMate->SetEditing(true);
-    grdMatingsSelMate->OnCellExit = [this](TObject*, int oldCol, int oldRow, int, int, bool&) {
-        if (SelectionMode() == 3 && oldCol == 6 && oldRow >= 1)
-            SetSireUnidentifiedFemales(oldRow, IntCell(grdMatingsSelMate->Cells(6, oldRow)));
+    grdMatingsSelMate->SetTabKeys(true);
+    // A press anywhere on a row makes it current, the figure typed on the row left being shared first.
+    grdMatingsSelMate->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
+        if (SelectionMode() != 3)
+            return;
+        int col = 0, row = 0;
+        grdMatingsSelMate->MouseToCell(x, y, col, row);
+        if (grdMatingsSelMate->EditorMode())
+            grdMatingsSelMate->HideEditor();
+        SetSireUnidentifiedFemales(grdMatingsSelMate->Row(), IntCell(grdMatingsSelMate->Cells(6, grdMatingsSelMate->Row())));
+        if (row >= 1 && row < grdMatingsSelMate->RowCount())
+            grdMatingsSelMate->MoveCurrent(FUnidFemalesTotal > 0 ? 6 : 0, row);
+    };
+    pairs->OnTyped = [this](int col, int row) {
+        if (SelectionMode() == 3 && col == 6 && row >= 1)
+            SetSireUnidentifiedFemales(row, IntCell(grdMatingsSelMate->Cells(6, row)));
     };
     cbxMatingType = new TComboBox(pnlTop, QStringLiteral("cbxMatingType"));
     cbxMatingType->SetStyle(csDropDownList);
@@ -286,7 +319,11 @@ TfmSelectAnimal::~TfmSelectAnimal()
 
 TkxStringGrid* TfmSelectAnimal::MakeGrid(const QString& name, const QStringList& titles)
 {
-    auto* grid = new TkxStringGrid(pnlTop, name);
+    return MakeGrid(new TkxStringGrid(pnlTop, name), titles);
+}
+
+TkxStringGrid* TfmSelectAnimal::MakeGrid(TkxStringGrid* grid, const QStringList& titles)
+{
     grid->SetColCount(titles.size());
     grid->SetRowCount(2);
     grid->SetFixedRows(1);
@@ -480,11 +517,7 @@ void TfmSelectAnimal::FillGrid()
                     sire->AnimalID == -1 ? QStringLiteral("-") : sire->Nickname, MatingTypeText(sire->SireMatingType), QString::number(0),
                     QString::number(sire->UnidentifiedFemales)});
         }
-        // The last sire takes what the others leave: it is never typed into.
-        TStringList cells;
-        if (!FSires.empty())
-            cells.Add(QStringLiteral("6,%1").arg(FSires.size()));
-        grdMatingsSelMate->SetReadOnlyCells(cells);
+        grdMatingsSelMate->SetReadOnlyCells(TStringList());
         TStringList readOnly;
         for (int c = 0; c < 6; ++c)
             readOnly.Add(QString::number(c));

@@ -234,6 +234,7 @@ public:
 
 private:
     TkxStringGrid* MakeGrid(const QString& name, const QStringList& titles);
+    TkxStringGrid* MakeGrid(TkxStringGrid* grid, const QStringList& titles);
     void FillGrid();
     void ShowModeGrid();
     void FillAnimalListBox(TListBox* list, const std::function<bool(const TAnimalObj*)>& fits);

@@ -80,8 +80,13 @@ void TfmSelectAnimal::FillMatingPairs()
 
 void TfmSelectAnimal::SetSireUnidentifiedFemales(int row, int count)
 {
-    if (row < 1 || row > int(FSires.size()) || row == int(FSires.size()) || FUnidFemalesTotal <= 0)
+    if (row < 1 || row > int(FSires.size()) || FUnidFemalesTotal <= 0)
         return;
+    // The last sire takes what the others leave: a figure typed there is put back.
+    if (row == int(FSires.size())) {
+        grdMatingsSelMate->SetCells(6, row, QString::number(FSires.back()->UnidentifiedFemales));
+        return;
+    }
     std::vector<int> counts;
     for (TAnimalObj* s : FSires)
         counts.push_back(s->UnidentifiedFemales);

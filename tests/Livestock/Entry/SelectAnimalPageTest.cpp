@@ -258,3 +258,65 @@ TEST_F(SelectAnimalPage, ChosenAnimalsAreWrittenByTheirStep)
         FreeAnimalSelectionLists();
     }
 }
+
+// The pairs of a mating: the unidentified females typed for one sire are shared so the rows add up to
+// the female mob's untagged head (5 of 8 leaves 3 for the next sire, 10 is cut to 8), the last sire is
+// never typed into, and a ewe added to the unidentified sire's row is paired with sire -1.
+TEST_F(SelectAnimalPage, SiresShareTheUnidentifiedFemales)
+{
+    const auto typeInto = [](TkxStringGrid* grid, int row, const QString& text) {
+        Activate(grid);
+        grid->setFocus();
+        grid->FocusCell(6, row);
+        for (QChar c : text)
+            QTest::keyClicks(grid->InplaceEditor() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, QString(c));
+        QTest::keyClick(grid->InplaceEditor() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, Qt::Key_Tab);
+    };
+    const auto shares = [](TkxStringGrid* grid) {
+        QStringList column;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            column << grid->Cells(6, r);
+        return column;
+    };
+    for (const int untaggedSires : {0, 2}) {
+        SCOPED_TRACE(untaggedSires);
+        InitMobPdkList();
+        AddMobPdkListItem(QStringLiteral("EWE19"), QStringLiteral("Creek"), QStringLiteral("Female"), QString(), Ewes, Creek, 0, 0, 10, 8, 2, 8, 0, 0);
+        AddMobPdkListItem(QStringLiteral("RAM20"), QStringLiteral("Hill"), QStringLiteral("Male"), QString(), Rams, Hill, 0, 0, 3 + untaggedSires, untaggedSires, 3,
+                          untaggedSires, 0, 0);
+        AddAnimals(JobAnimals(), 1, 2, Ewes, Creek, true);
+        AddAnimals(JobAnimals(), 11, 3, Rams, Hill, true);
+        for (int id : {11, 12, 13})
+            JobAnimals().Find(id)->SexText = QStringLiteral("Male");
+        SelectPage page(142);
+        TkxStringGrid* grid = page.Form.grdMatingsSelMate;
+        if (untaggedSires == 0) {
+            EXPECT_EQ(shares(grid), (QStringList{"8", "0", "0"}));
+            typeInto(grid, 1, QStringLiteral("5"));
+            EXPECT_EQ(shares(grid), (QStringList{"5", "3", "0"}));
+            typeInto(grid, 1, QStringLiteral("10"));
+            EXPECT_EQ(shares(grid), (QStringList{"8", "0", "0"}));
+            typeInto(grid, 3, QStringLiteral("4"));
+            EXPECT_EQ(shares(grid), (QStringList{"8", "0", "0"})) << "the last sire takes the rest";
+            Activate(grid);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(1, 1).center());
+            ASSERT_EQ(grid->Row(), 1);
+            page.Add(1);
+            ASSERT_EQ(JobAnimals().Find(1)->Matings.size(), 1u);
+            EXPECT_EQ(JobAnimals().Find(1)->Matings[0]->SireAID, 11);
+        } else {
+            ASSERT_EQ(grid->RowCount(), 5) << "three rams and the unidentified sire";
+            EXPECT_EQ(grid->Cells(2, 4), QStringLiteral("Unidentified"));
+            Activate(grid);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(0, 4).center());
+            ASSERT_EQ(grid->Row(), 4);
+            page.Add(1);
+            ASSERT_EQ(JobAnimals().Find(1)->Matings.size(), 1u);
+            EXPECT_EQ(JobAnimals().Find(1)->Matings[0]->SireAID, -1) << "paired with the unidentified sire";
+            Click(page.Form.btnExAll);
+            EXPECT_TRUE(JobAnimals().Find(1)->Matings.empty()) << "and that pair alone taken away";
+        }
+        EXPECT_TRUE(page.Form.CanFinishSelection());
+        FreeAnimalSelectionLists();
+    }
+}
