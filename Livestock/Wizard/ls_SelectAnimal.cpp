@@ -9,6 +9,7 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
@@ -432,9 +433,14 @@ void TfmSelectAnimal::PrepareMobLines()
                                           std::max(0, mob->Tally - found), 0, number, 0, 0);
         row->IndividuallyRecorded = true;
     }
+    // An edited job's own animals come back chosen, and are taken out of it again at Finish.
+    if (glsWizardData.IsEdit) {
+        OriginalJobAnimals().Clear();
+        LoadOriginalJobAnimals(glsWizardData.JobNo, &OriginalJobAnimals());
+    }
     for (int i = 0; i < JobAnimals().Count(); ++i) {
         TAnimalObj* a = JobAnimals().Animal(i);
-        a->InJob = WholeMobSelection();
+        a->InJob = WholeMobSelection() || (glsWizardData.IsEdit && OriginalJobAnimals().Contains(a->AnimalID));
         a->SaleGroup = QStringLiteral("-1");
         a->SalesClassID = -1;
         a->SAID = -1;
@@ -449,6 +455,9 @@ void TfmSelectAnimal::kxWizardPanel1Entry()
             if (mode >= 0)
                 SetSelectionMode(mode);
         }
+        // A job opened without the right to change livestock records is only shown.
+        if (!FDialog && !LivestockEditAllowed)
+            SelectAnimalsViewOnly() = true;
         const int mode = SelectionMode();
         const bool mobModes = mode == 2 || mode == 5 || mode == 6 || mode == 7 || mode == 8 || mode == 11 || mode == 12 || mode == 13 || mode == 14
                            || mode == 17 || mode == 21;

@@ -107,6 +107,7 @@ void FreeAnimalSelectionLists()
     BirthDams().Clear();
     OriginalJobAnimals().Clear();
     UnidentifiedIndex().clear();
+    UnidentifiedInMob() = 0;
     SelectAnimalsViewOnly() = false;
 }
 

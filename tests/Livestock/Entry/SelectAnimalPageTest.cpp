@@ -320,3 +320,54 @@ TEST_F(SelectAnimalPage, SiresShareTheUnidentifiedFemales)
         FreeAnimalSelectionLists();
     }
 }
+
+// The stock-adjustment dialog: each adjustment line lists only its own candidates (deaths the current
+// animals of the mob, reinstated deaths the dead ones, additions the animals of no mob of the line's
+// sex), and the animals taken off as deaths may leave no more unidentified head than the mob has.
+TEST_F(SelectAnimalPage, AdjustmentLinesListTheirOwnCandidates)
+{
+    const auto line = [](const char* caption, int type, int removal, int number) {
+        TGridObj* row = AddMobPdkListItem(QStringLiteral("Female"), QStringLiteral("Creek"), QString(), QString(), Ewes, Creek, Creek, 0, number, 0, 0, number, 0, 0);
+        row->Caption = QString::fromLatin1(caption);
+        row->AdjustmentType = static_cast<unsigned char>(type);
+        row->RemovalKind = static_cast<unsigned char>(removal);
+    };
+    line("Deaths", 2, 8, 3);
+    line("Reinstated Deaths", 3, 2, 1);
+    line("Added", 0, 8, 1);
+    AddAnimals(JobAnimals(), 1, 3, Ewes, Creek);
+    AddAnimals(JobAnimals(), 4, 1, SaLocation::Dead, SaLocation::Dead);
+    AddAnimals(JobAnimals(), 5, 2, SaLocation::None, SaLocation::None);
+    JobAnimals().Find(6)->SexText = QStringLiteral("Male");
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        JobAnimals().Animal(i)->AlterType = 8;
+        JobAnimals().Animal(i)->StatusAlterType = JobAnimals().Animal(i)->AnimalID == 4 ? 2 : 8;
+    }
+    UnidentifiedInMob() = 1;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmSelectAnimal")).Do([&](TForm& f) {
+        auto& form = dynamic_cast<TfmSelectAnimal&>(f);
+        TkxStringGrid* grid = form.grdAdjustment;
+        const auto pick = [&](int row) {
+            Activate(grid);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(0, row).center());
+            EXPECT_EQ(grid->Row(), row);
+        };
+        const auto left = [&] { return form.lbxLeft->Items().Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+        EXPECT_EQ(left(), (QStringList{"T01", "T02", "T03"})) << "deaths: the mob's current animals";
+        EXPECT_FALSE(form.CanFinishSelection()) << "3 deaths untagged, the mob has 1 untagged";
+        QTest::mouseClick(form.lbxLeft->viewport(), Qt::LeftButton, Qt::ControlModifier, form.lbxLeft->ItemRect(0).center());
+        QTest::mouseClick(form.lbxLeft->viewport(), Qt::LeftButton, Qt::ControlModifier, form.lbxLeft->ItemRect(1).center());
+        Click(form.btnInclude);
+        EXPECT_EQ(grid->Cells(3, 1), QStringLiteral("1"));
+        EXPECT_EQ(JobAnimals().Find(1)->AlterType, 2);
+        pick(2);
+        EXPECT_EQ(left(), QStringList{"T04"}) << "reinstated deaths: the dead one only";
+        pick(3);
+        EXPECT_EQ(left(), QStringList{"T05"}) << "additions: of no mob and of the line's sex";
+        EXPECT_TRUE(form.CanFinishSelection());
+        Click(form.btnOk);
+    });
+    EXPECT_TRUE(ShowStockAdjustmentAnimals());
+    script.Verify();
+}
