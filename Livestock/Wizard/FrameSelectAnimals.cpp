@@ -3,6 +3,7 @@
 #include "Animals/sa_Global.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -277,7 +278,20 @@ void TFrameSelectAnimals::ApplySelection(QStringList* errors, bool reset)
     glsWizardData.MobList.Clear();
     for (const auto& g : FMobGroups) {
         TMobObj* copy = CopyMobObj(g.get());
+        // The mob's figures where it stands at the point (its livestock units, weights, group), as its
+        // head in the paddock would give them.
+        auto stocked = OpenQuery(QStringLiteral("SELECT TOP 1 * FROM LS_StkdPdks WHERE (MobID = :MobID) AND (PdkID = :PdkID) AND (TheDate <= :TheDate) AND "
+                                                "(ClientID = :ClientID) ORDER BY TheDate DESC, [Sequence] DESC"),
+                                 {{"MobID", g->MobID}, {"PdkID", g->PdkID}, {"TheDate", job.GetTheDate(), ftDateTime}, {"ClientID", CurrentClientID()}},
+                                 ooReRaise);
+        if (!stocked->Eof()) {
+            const QString code = copy->MobCode, pdk = copy->Pdk;
+            TMobObj::LoadFromDataset(copy, stocked.get(), job.GetTheDate(), job.GetTheTime());
+            copy->MobCode = code;
+            copy->Pdk = pdk;
+        }
         copy->Tally = g->ActionTally;
+        copy->ActionTally = g->ActionTally;
         glsWizardData.MobList.AddObject(g->MobCode.trimmed() + QString::number(g->PdkID), copy);
     }
 }

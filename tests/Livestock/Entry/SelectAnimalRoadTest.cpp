@@ -302,6 +302,7 @@ TEST_F(SelectAnimalRoad, TheFrameTurnsTickedAnimalsIntoMobs)
 // active, so both go to South: the move of 2 head and each ewe's move of the job.
 TEST_F(SelectAnimalRoad, AnimalsTickedOnTheFirstPageMoveToItsOneDestination)
 {
+    Exec(QStringLiteral("UPDATE LS_StkdPdks SET DSE = 1.5, BodyWgt = 45 WHERE MobID = %1").arg(Ewes));
     TLS_DiaryForm* diary = OpenDiary();
     ASSERT_NE(diary, nullptr);
     TTestScript script;
@@ -335,6 +336,9 @@ TEST_F(SelectAnimalRoad, AnimalsTickedOnTheFirstPageMoveToItsOneDestination)
               QStringList{QStringLiteral("%1|%2|%3|2").arg(Ewes).arg(North).arg(South)});
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 ORDER BY PdkID")),
               (QStringList{QStringLiteral("%1|18").arg(North), QStringLiteral("%1|2").arg(South)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DSE, BodyWgt, BCDExcept FROM LS_StkdPdks WHERE [Current] <> 0 AND PdkID = %1").arg(South)),
+              QStringList{QStringLiteral("1.5|45|#")})
+        << "the ewes' figures go with them, unchanged";
     const QStringList where = Whereabouts();
     EXPECT_EQ(where.value(2), QStringLiteral("A03|") + Place(South));
     EXPECT_EQ(where.value(5), QStringLiteral("A06|") + Place(South));
