@@ -244,6 +244,7 @@ void AssignAnimalObj(TAnimalObj* target, const TAnimalObj* source)
     t.SAID = s.SAID, t.SaleGroup = s.SaleGroup, t.SalesClassID = s.SalesClassID;
     t.Weight = s.Weight, t.Price = s.Price, t.DressedorLiveWeight = s.DressedorLiveWeight;
     t.ToPdkID = s.ToPdkID, t.ToMobID = s.ToMobID;
+    t.TransferKey = s.TransferKey, t.SireMatingType = s.SireMatingType, t.UnidentifiedFemales = s.UnidentifiedFemales;
     t.Status = s.Status, t.FromMobID = s.FromMobID, t.FromPdkID = s.FromPdkID, t.StatusText = s.StatusText, t.StatusDate = s.StatusDate;
     t.AlterType = s.AlterType, t.StatusAlterType = s.StatusAlterType;
     t.SireVID = s.SireVID, t.SireEID = s.SireEID, t.SireTattoo = s.SireTattoo;

@@ -127,6 +127,11 @@ public:
     int Gestation = 0, JobCount = 0;
     TDateTime MatingDate = 0;
     QString SexText;
+    // The transfer line an animal transferred in belongs to (0: none).
+    int TransferKey = 0;
+    // A sire's mating type code and the unidentified females that mate with him.
+    QString SireMatingType = QStringLiteral("N");
+    int UnidentifiedFemales = 0;
 };
 
 // Copies every field of the source into the target but FateName and the matings; the birth date as its

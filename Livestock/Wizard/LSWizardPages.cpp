@@ -16,6 +16,7 @@
 #include "Livestock/Wizard/TreatDetailsFrm.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Livestock/Wizard/ls_SalesDetails.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
 
 #include <map>
 
@@ -47,6 +48,9 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[127] = [](int) -> TForm* { return new TSplitsForm(nullptr); };
         // Pregnancy tests.
         t[109] = [](int) -> TForm* { return new TPregTestForm(nullptr); };
+        // The animals of each mob line of an activity with individual animals (the mode follows the page).
+        for (int page : {140, 141, 142, 145, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 158, 159, 160, 161})
+            t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
         return t;
     }();
     return table;

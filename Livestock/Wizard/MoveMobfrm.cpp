@@ -2,6 +2,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/MoveAnimals.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
 #include "Livestock/Wizard/PastureCovers.h"
 #include "Reports/StockingCalcs.h"
@@ -373,6 +374,17 @@ void TMoveMobfrm::kxWizardPanel1Exit()
         Grid->HideEditor();
     bool accept = true;
     GridCellExit(Grid->Col(), Grid->Row(), accept);
+    // The animals of each line, for the animal selection page that follows.
+    if (MoveAnimalsInUse() && !glsWizardData.SelectByIAR) {
+        const int n = Destinations();
+        std::vector<TMoveAllocation> lines;
+        for (int q = 1; n > 0 && q + n - 1 < Grid->RowCount(); q += n)
+            for (int i = 0; i < n; ++i)
+                if (TPdkID* dest = Destination(i))
+                    lines.push_back({dynamic_cast<TMobObj*>(Grid->Objects(colMob, q)), dest->PdkID, Grid->Cells(colDest, q + i),
+                                     MoveCellInt(Grid->Cells(colAlloc, q + i))});
+        PrepareAnimalLists(lines, rbAuto->Checked());
+    }
 }
 
 void TMoveMobfrm::kxWizardPanel1Destroy()
@@ -605,7 +617,10 @@ void TMoveMobfrm::GridCellExit(int col, int row, bool& accept)
         const int tally = MoveCellInt(Grid->Cells(colTally, q));
         // The stock-remaining step spreads the head itself; it is not spread a second time below.
         bool spread = false;
-        if (TModObj* adjustments = BlockAdjustments(q); adjustments && adjustments->Figures.Moving != moved) {
+        if (TModObj* adjustments = BlockAdjustments(q); adjustments && adjustments->Figures.Moving != moved && ProgramOptions.IndividualAnimalsInUse) {
+            // With individual animals the head left behind is not accounted for here: the spread follows below.
+            adjustments->Figures.Moving = moved;
+        } else if (adjustments && adjustments->Figures.Moving != moved) {
             spread = true;
             if (!DoStockRemaining()) {
                 Grid->SetCells(colMoved, row, QString::number(tally));
@@ -782,6 +797,8 @@ void TMoveMobfrm::PostMoves()
     }
     glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
     glsWizardData.NumbersChanged = true;
+    if (MoveAnimalsInUse())
+        PostMoveAnimals(glsWizardData.JobNo, glsWizardData.Sequence, date, Destination(0) ? Destination(0)->PdkID : 0);
     // The covers entered at this move become the job's.
     if (ProgramOptions.Pasture && !glsWizardData.IsEdit && FCoverJobNo != 0)
         ExecuteSQL(QStringLiteral("UPDATE PastureRecs SET MoveJobNo = :JobNo, TheDate = :TheDate WHERE (MoveJobNo = :Provisional) AND (ClientID = :ClientID)"),

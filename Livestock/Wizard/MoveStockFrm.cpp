@@ -144,6 +144,7 @@ TMoveStockFrm::TMoveStockFrm(TComponent* owner)
     PdkMobSort->Items().Add(QStringLiteral("&Paddock"));
     PdkMobSort->Items().Add(QStringLiteral("&Mob"));
     PdkMobSort->SetItemIndex(0);
+    SetupSelectTabs();
 
     kxWizardPanel1->OnNew = [this](TObject*) { kxWizardPanel1New(); };
     kxWizardPanel1->OnEntry = [this](TObject*) { kxWizardPanel1Enter(); };
@@ -247,11 +248,11 @@ void TMoveStockFrm::kxWizardPanel1Exit()
 {
     if (!WizardForm || !WizardForm->MovingForward)
         return;
-    if (!CheckCanNext())
+    if (!CheckCanNext() || !ApplyAnimalSelection())
         Abort();
     SaveWizFromFarm(cbFromFarm);
     SaveWizStockType(cbStocktype);
-    SaveLastSelectPage(0);
+    SaveLastSelectPage(glsWizardData.SelectByIAR ? 1 : 0);
     SetConfigInteger(clPrivate, QStringLiteral("WizToFarm"), FToFarmID);
 }
 
@@ -427,6 +428,7 @@ void TMoveStockFrm::FillDestinations()
 
 void TMoveStockFrm::moDestPaddocksSelect()
 {
+    KeepOneAnimalDestination();
     glsWizardData.DestPaddockList.Clear();
     for (int i = 1; i <= moDestPaddocks->ItemCount(); ++i) {
         TOutlineNode* node = moDestPaddocks->Items(i);

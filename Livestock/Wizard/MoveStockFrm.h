@@ -6,6 +6,9 @@
 
 class TButton;
 class TComboBox;
+class TFrameSelectAnimals;
+class TPageControl;
+class TTabSheet;
 class TkxStringGrid;
 class TkxWizardPanel;
 class TLabel;
@@ -35,6 +38,11 @@ public:
     TkxWizardPanel* kxWizardPanel1 = nullptr;
     TPanel* paTitle = nullptr;
     TLabel* stOnlyView = nullptr;
+    // With individual animals in use the mobs are chosen as mobs or through their animals.
+    TPageControl* pcSelect = nullptr;
+    TTabSheet* tshMobs = nullptr;
+    TTabSheet* tshAnimals = nullptr;
+    TFrameSelectAnimals* FrameSelectAnimals1 = nullptr;
     TPanel* paMobs = nullptr;
     TLabel* lbFromFarm = nullptr;
     TComboBox* cbFromFarm = nullptr;
@@ -72,6 +80,14 @@ public:
     void ClearDestPdksClick();
     void RemoveAllItemsClick();
     bool CheckCanNext();
+    // The animals tab: its tabs shown by the option, the tab's choice, the ticked animals as mobs.
+    void SetupSelectTabs();
+    void pcSelectChange(bool byPerson);
+    void AnimalsChanged();
+    // While the animals tab is active one destination only: its animals all go there.
+    void KeepOneAnimalDestination();
+    // The ticked animals that cannot move named, on leaving forward; false when none is left.
+    bool ApplyAnimalSelection();
 
     // The destination text of a paddock entry: the paddock, and the farm's first three letters in
     // brackets unless it is the yards.

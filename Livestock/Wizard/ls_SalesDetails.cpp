@@ -1,4 +1,6 @@
 #include "Livestock/Wizard/ls_SalesDetails.h"
+#include "Livestock/Wizard/MoveAnimals.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Wizard/LSWizard.h"
@@ -315,6 +317,9 @@ void TSalesDetFrm::kxWizardPanel1Exit()
         NewRecs->Post();
     if (WizardForm && WizardForm->MovingForward && !CheckSaleTotals(true))
         Abort();
+    // The rows go on to the sold animals' steps.
+    if (WizardForm && WizardForm->MovingForward && MoveAnimalsInUse())
+        BuildSaleRows(NewRecs);
 }
 
 void TSalesDetFrm::NewConsumableClick()
@@ -448,6 +453,8 @@ void TSalesDetFrm::kxWizardPanel1Post()
         [this] {
             if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
                 NewRecs->Post();
+            if (MoveAnimalsInUse())
+                WriteBackSaleRows(NewRecs);
             // Rows that do not add up to the head of each group are not split over the mobs.
             RecalcTotals();
             if (!CheckSaleTotals(true))

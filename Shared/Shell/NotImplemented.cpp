@@ -72,8 +72,7 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {103, 105, 111, 112, 114, 118, 123, 124, 125, 126, 131, 140, 141, 142, 144, 145,
-                                    146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 158, 159, 160, 161};
+    static const QSet<int> pages = {103, 105, 111, 112, 114, 118, 123, 124, 125, 126, 131, 144, 146};
     return pages.contains(page);
 }
 

@@ -156,3 +156,10 @@ void LivestockFixture::RefuseNthChainRow(int n)
                               "'injected failure') WHERE (SELECT n FROM ChainRows) >= %1; END")
                    .arg(n));
 }
+
+void LivestockFixture::AddPaddock(int pdkID, const QString& name, double area)
+{
+    ExecuteSQL(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, DseArea, IsCurrent) VALUES (1, :PdkID, 1, :Pdk, :Area, :Area, "
+                              ":Area, True)"),
+               {{"PdkID", pdkID}, {"Pdk", name}, {"Area", area, ftFloat}});
+}

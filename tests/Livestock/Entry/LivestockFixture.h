@@ -57,4 +57,6 @@ protected:
     void AddMarker(TDateTime date, int clientID = 1);
     // A trigger, past the program's dialect, that fails the n-th row written to the chain.
     void RefuseNthChainRow(int n);
+    // Current paddocks of farm 1 with their size as grazable and stocking area.
+    void AddPaddock(int pdkID, const QString& name, double area);
 };

@@ -80,19 +80,7 @@ protected:
     {
         return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr;
     }
-    static void ClickOutline(TCustomMultiOutline* outline, const QString& text)
-    {
-        for (int i = 1; i <= outline->ItemCount(); ++i) {
-            TOutlineNode* node = outline->Items(i);
-            if (!node->Text().startsWith(text) || node->HasChildren())
-                continue;
-            Activate(outline);
-            const int row = outline->GetRowOfNode(node);
-            QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, outline->RowRect(row).center());
-            return;
-        }
-        ADD_FAILURE() << "no entry " << text.toStdString();
-    }
+    static void ClickOutline(TCustomMultiOutline* outline, const QString& text) { WizardDriving::ClickOutlineEntry(outline, text); }
     // The first page to the move grid: the activity and date, the mob ticked, the destinations ticked.
     static void ToMoveGrid(TForm& wizard, const QStringList& destinations)
     {

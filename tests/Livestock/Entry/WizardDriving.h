@@ -6,6 +6,7 @@
 #include "Livestock/View/LS_Diary.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Controls/kxDBDate.h"
+#include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -51,6 +52,21 @@ inline void StartActivity(TForm& wizard, const QString& activity, const QString&
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, date);
     GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+}
+
+// The leaf entry of an outline whose text begins with the text, clicked (ticking or unticking it).
+inline void ClickOutlineEntry(TCustomMultiOutline* outline, const QString& text)
+{
+    for (int i = 1; i <= outline->ItemCount(); ++i) {
+        TOutlineNode* node = outline->Items(i);
+        if (!node->Text().startsWith(text) || node->HasChildren())
+            continue;
+        GridDriving::Activate(outline);
+        const int row = outline->GetRowOfNode(node);
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, outline->RowRect(row).center());
+        return;
+    }
+    ADD_FAILURE() << "no entry " << text.toStdString();
 }
 
 } // namespace WizardDriving

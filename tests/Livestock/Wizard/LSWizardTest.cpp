@@ -325,6 +325,29 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
     }
 }
 
+// With individual animals in use, as a fresh install has them, the activities whose animal steps are
+// built are offered (the move's animals, the animals treated, fed or shorn, those transferred in).
+TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffered)
+{
+    const TProgramOptions savedOptions = ProgramOptions;
+    const auto restore = qScopeGuard([&] { ProgramOptions = savedOptions; });
+    ProgramOptions.IndividualAnimalsInUse = true;
+    ProgramOptions.SA_PastoralMode = false;
+    ProgramOptions.LSTransfersIn = true;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        EXPECT_EQ(Activities(wizard),
+                  (QStringList{QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+                               QStringLiteral("Mob Attributes"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
+                               QStringLiteral("Veterinary Treatments")}));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_FALSE(ShowLivestockWizard(day, 24));
+    script.Verify();
+}
+
 // With a lock date of 1 June 2024 a purchase dated 31 May is moved to 1 June when chosen; typing 31 May
 // again turns the lock line red and Next does nothing; 1 June passes.
 TEST_F(LSWizardRoad, TheLockDateKeepsANewPurchaseOnOrAfterIt)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Animals/sa_Objects.h"
+#include "Shared/Common/LSWizardData.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TButton;
+class TCheckListBox;
+class TMenuItem;
+class TPopupMenu;
+class TProgressBar;
+class TSpeedButton;
+
+// The kinds of animals a frame offers, as its embedding page sets them.
+enum TFrameSexType { sexAll, sexMales, sexFemales, sexNeuters };
+
+// Activity classes of the frame by the wizard's activity.
+bool IsOnFarmActivity(int activityID);
+bool UsesMobGroups(int activityID);
+
+// The frame a livestock page embeds to pick individual animals: it lists the animals of a chosen
+// source, the person ticks them, and the ticks become the wizard's chosen mobs (a mob object per mob
+// and paddock of a ticked animal, counting its ticked animals) and the chosen animals of the
+// activity's working list.
+class TFrameSelectAnimals : public TPanel {
+public:
+    explicit TFrameSelectAnimals(QWidget* parent = nullptr, const QString& name = QStringLiteral("FrameSelectAnimals1"));
+    ~TFrameSelectAnimals() override;
+    QString ClassName() const override { return QStringLiteral("TFrameSelectAnimals"); }
+
+    TCheckListBox* lstAnimals = nullptr;
+    TPanel* Panel2 = nullptr;
+    TButton* btnSelectAnimals = nullptr;
+    TButton* btnTools = nullptr;
+    TProgressBar* pg = nullptr;
+    TSpeedButton* sbStop = nullptr;
+    TPopupMenu* popmShowAnimals = nullptr;
+    TPopupMenu* popmTools = nullptr;
+    TMenuItem* AnimalsAssigned = nullptr;
+    TMenuItem* AnimalsUnassigned = nullptr;
+    TMenuItem* FilterAnimalsBy = nullptr;
+    TMenuItem* AllMales = nullptr;
+    TMenuItem* AllFemales = nullptr;
+    TMenuItem* AllNeuter = nullptr;
+    TMenuItem* AllCurrent = nullptr;
+    TMenuItem* OriginalAnimalList = nullptr;
+
+    TFrameSexType FrameSexType = sexAll;
+    int FrameSAID = -1;
+    int FrameMobID = 0;
+    int FramePdkID = 0;
+    int FrameShowMode = 0;
+    QString GetFrameSexLong() const;
+    bool IsNewAnimalsFrame() const;
+
+    // Lists the animals of the source entry (by its tag: 0 assigned, 1 unassigned, 3 males, 4 females,
+    // 5 neuters, 6 current, 100 the edited job's), each where it stands at the activity's point; an
+    // on-farm activity is not offered animals sold, transferred, agisted away or dead.
+    void LoadAnimalList(int sourceTag, bool preSelect);
+    // Turns the ticks into the wizard's chosen mobs and the working list's chosen animals; ticked
+    // animals that cannot take part are untaken and named in errors (when given).
+    void ApplySelection(QStringList* errors, bool reset);
+    // When nothing is ticked, ticks the animals marked chosen.
+    void RestoreSelection();
+    void ClearAnimalLists();
+    int CountSelectedFemales() const;
+    // Tools: 0 tick all, 1 untick all, 2 invert, 3 tick the edited job's animals.
+    void SelectItems(int tool);
+    // The list's click: the ticks applied without an error list.
+    void lstAnimalsSelect();
+    // Called after each change of the ticks (the embedding page's own refresh).
+    std::function<void()> OnAnimalsChanged;
+
+    int Count() const;
+    TAnimalObj* Animal(int index) const;
+
+private:
+    std::vector<std::unique_ptr<TAnimalObj>> FAnimals;
+    TMobObjList FMobGroups;
+};
