@@ -2,6 +2,10 @@
 
 #include "Cropping/Entry/MultiPanelForm.h"
 
+#include "src/Platform/Rtl/DateTime.h"
+
+#include <QHash>
+
 class TBitBtn;
 class TButton;
 class TEdit;
@@ -9,7 +13,7 @@ class TLabel;
 class TwwDBComboBox;
 
 // The wizard page through which stock arrives from outside (purchases, page 107; transfers in, page
-// 113): one mob line per row of the work table LSMobSelections, each naming a new or existing mob (from
+// 113; agistment returns, page 124: the farm's own mobs back from their agistment stations): one mob line per row of the work table LSMobSelections, each naming a new or existing mob (from
 // the mob dialog), the head arriving, the destination paddock (the yards until one is chosen), the cost
 // per head, the supplier and the PIC. Finish writes one LS_MobStats row per line with its share of the
 // miscellaneous costs and books the head into the paddock, inside the wizard's job transaction.
@@ -56,15 +60,17 @@ public:
 private:
     void SetupDataEntryLayout();
     void FillPickLists();
-    void SyncRowMob();
-    void RemoveRowMob();
-    void RebuildMobList();
     void NewRecsTallyChange();
     void NewRecsPdkIDChange();
     void NewRecsSupplierIDChange();
     void NewRecsCalcFields();
     void PostRows();
-    int NextAutoID() const;
+    void PickReturningMob(const QString& before);
+    void PostReturnFromStation(int mobID, int arriving, int tally, const QString& nickname, TDateTime date, TDateTime time, bool first);
+    QString StationName(int pdkID);
+    int SumReturnedFromStation(int mobID, int stationID) const;
+    // The names of the agistment stations of the return lines, by paddock.
+    QHash<int, QString> FStationNames;
     int FRecordKind = 1;
     int FTotalHead = 0;
     double FTotalValue = 0;
