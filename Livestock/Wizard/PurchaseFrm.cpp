@@ -342,8 +342,9 @@ void TPurchaseFrm::SetupDataEntryLayout()
     const bool returns = FRecordKind == KindReturns;
     NewRecs->FieldByName(QStringLiteral("CostPerHead"))
         ->SetDisplayLabel(returns ? QStringLiteral("Expenses per~Head per Week") : QStringLiteral("Cost per~Head"));
-    NewRecs->FieldByName(QStringLiteral("TotalDays"))->SetReadOnly(!returns || locked || viewOnly);
+    // Days away are typed only for returns (the field itself stays writable for the new-line defaults).
     Selections->Columns().Find(QStringLiteral("TotalDays"))->SetVisible(returns);
+    Selections->Columns().Find(QStringLiteral("TotalDays"))->SetReadOnly(!returns || locked);
     Selections->Columns().Find(QStringLiteral("Supplier"))->SetVisible(returns);
     NewConsumable->SetVisible(!returns);
     supplierColumn->SetVisible(!notices && !returns);
