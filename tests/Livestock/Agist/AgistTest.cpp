@@ -3,6 +3,7 @@
 // row of the posts.
 
 #include "Livestock/View/LS_Diary.h"
+#include "Livestock/View/SANRecs.h"
 #include "Livestock/Wizard/AgistArrivalFrm.h"
 #include "Livestock/Wizard/AgistmentInFrm.h"
 #include "Livestock/Wizard/AgistmentSelector.h"
@@ -26,6 +27,7 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace GridDriving;
@@ -421,4 +423,53 @@ TEST_F(AgistRoad, AFailureAtAnyRowOfAnAgistmentLeavesNothing)
         script.Verify();
     }
     EXPECT_EQ(Chain(), chainBefore);
+}
+
+// In the pastoral firm the herd of an agistment return's notice is the category of the mob that came
+// back, and of an agistment away's notice that of the mob that left; outside the wizard the herd cannot
+// be changed.
+TEST_F(AgistRoad, TheNoticeOfAnAgistmentTakesTheHerdOfItsMobs)
+{
+    ProgramFlags.KelmCompanyFlag = true;
+    const auto restore = qScopeGuard([] { ProgramFlags.KelmCompanyFlag = false; });
+    Exec(QStringLiteral("INSERT INTO LS_Categories (ClientID, CatID, Category, LivestockType, DefaultLSUnitRating, IncludeInPickLists) VALUES (1, 2, 'Cattle', 2, "
+                        "8, True)"));
+    Exec(QStringLiteral("INSERT INTO LS_MobsList (ClientID, MobID, MobCode, NickName, Sex, YearBorn, CatID, SubCatID, Current, OnAgistment, TransferedIN, "
+                        "InternalAgistment) VALUES (1, 104, 'STR22', 'Steers', 'M', '2022', 2, 'S', True, False, False, False)"));
+    struct Case {
+        int Type;
+        const char* Herd;
+    };
+    int job = 6000;
+    for (const Case c : {Case{6, "2"}, Case{7, "1"}}) {
+        SCOPED_TRACE(c.Type);
+        ++job;
+        const int san = job - 5900;
+        Exec(QStringLiteral("INSERT INTO QV_SAN (ClientID, SANID, DisplaySANID, SANType, JobNo, Status, Cancelled, TheDate, StationID) VALUES (1, %1, %1, "
+                            "%2, %3, 'O', False, %4, 1)")
+                 .arg(san)
+                 .arg(c.Type)
+                 .arg(job)
+                 .arg(DateToSQLStr(false, Day(2024, 5, 1))));
+        // The mob that left (Ewes) and the mob that arrived (the steers).
+        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, NewMobID, PdkID, Agistments, SANID) VALUES "
+                            "(1, %1, 1, %2, %3, %4, 104, %5, 10, %6)")
+                 .arg(job)
+                 .arg(c.Type == 6 ? 1173 : 1172)
+                 .arg(DateToSQLStr(false, Day(2024, 5, 1)))
+                 .arg(Ewes)
+                 .arg(Flat)
+                 .arg(san));
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([&](TForm& f) {
+            auto* consignee = FindControl<TwwDBComboBox>(&f, QStringLiteral("cbConsignee"));
+            ASSERT_NE(consignee, nullptr);
+            EXPECT_FALSE(consignee->isEnabled()) << "the herd follows the job's mobs";
+            ClickFormButton(f, QStringLiteral("btSave"));
+        });
+        EXPECT_TRUE(EditSANForJob(job, c.Type, Day(2024, 5, 1)));
+        script.Verify();
+        const QString field = c.Type == 6 ? QStringLiteral("ConsigneeID") : QStringLiteral("ConsignedToID");
+        EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM QV_SAN WHERE SANID = %2").arg(field).arg(san)), QStringList{QString::fromLatin1(c.Herd)});
+    }
 }
