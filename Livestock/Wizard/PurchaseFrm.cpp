@@ -387,6 +387,8 @@ void TPurchaseFrm::kxWizardPanel1New()
                 const auto loaded = qScopeGuard([this] { FLoading = false; });
                 eMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
             }
+            if (FRecordKind == KindReturns)
+                RestoreReturnDays();
             NewRecs->Close();
             NewRecs->Open();
             NewRecs->First();
@@ -823,4 +825,28 @@ void TPurchaseFrm::PostReturnFromStation(int mobID, int arriving, int tally, con
                 {"Agistments", -tally}});
     MoveTheseOutCurrentJob(station, pdkID, mobID, date, time, nickname, tally, 0, false, false, glsWizardData.SelectByIAR);
     MoveTheseIn(station, pdkID, arriving, date, time, tally, nickname, 0, RowFloat(NewRecs, "AvgWeight"), 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, true, 0);
+}
+
+// A saved return holds its expenses per head over the whole stay: the days away come back from when
+// the mob reached its station, and the weekly expenses from both.
+void TPurchaseFrm::RestoreReturnDays()
+{
+    const auto lines = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT AutoID, MobID, SupplierID, CostPerHead FROM LSMobSelections"), {}, ooReRaise);
+    const TDateTime date = std::floor(double(glsWizardData.GetOriginalDate() > 0 ? glsWizardData.GetOriginalDate() : glsWizardData.GetTheDate()));
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        const auto arrived = OpenQuery(QStringLiteral("SELECT MAX(TheDate) FROM LS_StkdPdks WHERE (MobID = :MobID) AND (PdkID = :PdkID) AND "
+                                                      "(JobNo <> :JobNo) AND (TheDate <= :TheDate)"),
+                                       {{"MobID", RowInt(lines.get(), "MobID")},
+                                        {"PdkID", std::abs(RowInt(lines.get(), "SupplierID"))},
+                                        {"JobNo", glsWizardData.JobNo},
+                                        {"TheDate", date, ftDateTime}},
+                                       ooReRaise);
+        if (arrived->IsEmpty() || arrived->Fields().Fields(0)->IsNull())
+            continue;
+        const int days = int(date - std::floor(arrived->Fields().Fields(0)->AsFloat()));
+        if (days <= 0)
+            continue;
+        ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET TotalDays = :Days, CostPerHead = :Cost WHERE AutoID = :AutoID"),
+                       {{"Days", days}, {"Cost", RowFloat(lines.get(), "CostPerHead") * 7 / days}, {"AutoID", RowInt(lines.get(), "AutoID")}});
+    }
 }

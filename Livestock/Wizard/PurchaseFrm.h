@@ -66,6 +66,7 @@ private:
     void NewRecsCalcFields();
     void PostRows();
     void PickReturningMob(const QString& before);
+    void RestoreReturnDays();
     void PostReturnFromStation(int mobID, int arriving, int tally, const QString& nickname, TDateTime date, TDateTime time, bool first);
     QString StationName(int pdkID);
     int SumReturnedFromStation(int mobID, int stationID) const;

@@ -13,6 +13,7 @@
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
+#include "src/Controls/CellGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -138,6 +139,34 @@ protected:
             ASSERT_TRUE(ok->isEnabled());
             ClickFormButton(f, QStringLiteral("btOK"));
         });
+    }
+    // The job's row of the day in the diary's grid, clicked; false when the day shows none.
+    static bool SelectJobRow(TLS_DiaryForm* diary, TDateTime day, int job)
+    {
+        diary->ShowDate(true, day);
+        for (int r = 1; r < diary->RecList->RowCount(); ++r) {
+            QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
+            if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
+                return true;
+        }
+        return false;
+    }
+    // The diary's Edit on the job, the page it opens handled, then Finish.
+    void EditJob(TLS_DiaryForm* diary, int job, const std::function<void(TForm&)>& onPage)
+    {
+        ASSERT_TRUE(SelectJobRow(diary, Day(2024, 3, 12), job));
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            Click(Button(wizard, "Next"));
+            onPage(wizard);
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        ASSERT_TRUE(diary->EditRec->isEnabled());
+        diary->EditRec->Click();
+        script.Verify();
     }
     std::function<bool()> SavedRight;
     TScafoldForm* MainWindow = nullptr;
@@ -472,4 +501,76 @@ TEST_F(AgistRoad, TheNoticeOfAnAgistmentTakesTheHerdOfItsMobs)
         const QString field = c.Type == 6 ? QStringLiteral("ConsigneeID") : QStringLiteral("ConsignedToID");
         EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM QV_SAN WHERE SANID = %2").arg(field).arg(san)), QStringList{QString::fromLatin1(c.Herd)});
     }
+}
+
+// The diary's Edit: an agistment in nothing changed keeps its rows; a new head count rewrites the job
+// whole under its number; a return opens with its days away and weekly expenses and keeps its rows.
+TEST_F(AgistRoad, EditingAnAgistmentRewritesItWholeOnlyWhenChanged)
+{
+    EwesAwayOnAgistment();
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    TTestScript add;
+    add.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToSelector(wizard);
+        Click(Choice(wizard, "rbAgistmentIn"));
+        Click(Button(wizard, "Next"));
+        TAgistmentInFrm* page = Page<TAgistmentInFrm>();
+        ASSERT_NE(page, nullptr);
+        Click(page->MobCodeDlg);
+        TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("120"));
+        Key(Qt::Key_Tab);
+        TypeInCell(page->Selections, 0, QStringLiteral("CostPerHead"), QStringLiteral("0.45"));
+        Key(Qt::Key_Tab);
+        Click(Button(wizard, "Commit"));
+        ToSelector(wizard);
+        Click(Choice(wizard, "rbAgistmentReturn"));
+        Click(Button(wizard, "Next"));
+        TPurchaseFrm* returns = Page<TPurchaseFrm>();
+        ASSERT_NE(returns, nullptr);
+        Click(returns->MobCodeDlg);
+        PickInCell(returns->Selections, 0, QStringLiteral("PdkID"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"));
+        Key(Qt::Key_Tab);
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    NewMob(add, QStringLiteral("AG"));
+    AgistedAwayMob(add, QStringLiteral("EWE19"));
+    diary->Add->Click();
+    add.Verify();
+    const int mob = NewMobID();
+    const int agistIn = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = 1156"));
+    const int agistReturn = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = 1173"));
+    const QString stats = QStringLiteral("SELECT JobNo, [Sequence], MobID, PdkID, Agistments, SaleGroup, TotVal FROM LS_MobStats WHERE ActivityID IN (1156, 1173) "
+                                         "ORDER BY JobNo, SaleGroup");
+    const QStringList saved = Rows(stats);
+    ASSERT_EQ(saved.size(), 3) << saved.join('\n').toStdString();
+    EXPECT_TRUE(saved[1].endsWith(QStringLiteral("|E|120"))) << "40 head at 2.10 for 10 days";
+    const QStringList chain = Chain(true);
+
+    EditJob(diary, agistIn, [&](TForm&) {
+        ASSERT_NE(Page<TAgistmentInFrm>(), nullptr);
+        EXPECT_EQ(Page<TAgistmentInFrm>()->TotalHead(), 120);
+    });
+    EditJob(diary, agistReturn, [&](TForm&) {
+        TPurchaseFrm* page = Page<TPurchaseFrm>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->NewRecs->RecordCount(), 1) << "the station's row is no line";
+        EXPECT_EQ(page->NewRecs->FieldByName(QStringLiteral("TotalDays"))->AsInteger(), 10);
+        EXPECT_NEAR(page->NewRecs->FieldByName(QStringLiteral("CostPerHead"))->AsFloat(), 2.10, 1e-9);
+        EXPECT_NEAR(page->NewRecs->FieldByName(QStringLiteral("TotalCost"))->AsFloat(), 120, 1e-9);
+    });
+    EXPECT_EQ(Rows(stats), saved);
+    EXPECT_EQ(Chain(true), chain) << "nothing rewritten";
+
+    EditJob(diary, agistIn, [&](TForm&) {
+        TAgistmentInFrm* page = Page<TAgistmentInFrm>();
+        ASSERT_NE(page, nullptr);
+        TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("100"));
+        Key(Qt::Key_Tab);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID, PdkID, Agistments, TotVal FROM LS_MobStats WHERE ActivityID = 1156")),
+              QStringList{QStringLiteral("%1|%2|-1|100|45").arg(agistIn).arg(mob)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1").arg(mob)), QStringList{QStringLiteral("-1|100")});
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE JobNo = %1").arg(agistIn)), 1) << "the job's chain row written once";
 }
