@@ -54,34 +54,13 @@ bool KindCarriesNotice()
 } // namespace
 
 TAgistmentInFrm::TAgistmentInFrm(TComponent* owner)
-    : TMultiPanelForm(owner, QStringLiteral("AgistmentInFrm"))
+    : TMobLinesPage(owner, QStringLiteral("AgistmentInFrm"))
 {
     SetCaption(QStringLiteral("Agistment In"));
-    ShowsTotalCost = false;
-    NewConsumable->SetCaption(QStringLiteral("Maintain Consignees..."));
-    for (TMenuItem* item : {ChooseMix, SaveAsMix1, BrowseRenameDeleteMixes1, AllocateCosts1})
-        item->SetVisible(false);
-
-    MobCodeDlg = new TBitBtn(Panel4, QStringLiteral("MobCodeDlg"), QStringLiteral("&Mob..."));
-    MobCodeDlg->SetBounds(214, 5, 60, 24);
-    MobCodeDlg->SetHint(QStringLiteral("Choose the new or existing mob of the current line"));
-    btnSAN = new TButton(Panel4, QStringLiteral("btnSAN"), QStringLiteral("&SAN Details"));
-    btnSAN->SetBounds(282, 5, 100, 24);
-    btnSAN->SetVisible(false);
-    btnSAN->OnClick = [this](TObject*) { btnSANClick(); };
-    laSANWarning = new TLabel(Panel4, QStringLiteral("laSANWarning"));
-    laSANWarning->SetBounds(390, 10, 180, 16);
-    laSANWarning->SetVisible(false);
+    btnSAN->SetLeft(282);
+    laSANWarning->SetLeft(390);
     TotCostHa->SetBounds(282, 10, 420, 16);
 
-    SupplierCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("SupplierCombo"));
-    SupplierCombo->SetMapList(true);
-    SupplierCombo->SetVisible(false);
-    BreedCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("BreedCombo"));
-    BreedCombo->SetMapList(true);
-    BreedCombo->SetVisible(false);
-
-    NewRecs->SetTableName(QStringLiteral("LSMobSelections"));
     AddField<TStringField>(NewRecs, this, "MobCode", "Mob Code")->SetSize(15);
     auto* descr = AddField<TStringField>(NewRecs, this, "Descr", "Description");
     descr->SetSize(50);
@@ -118,10 +97,7 @@ TAgistmentInFrm::TAgistmentInFrm(TComponent* owner)
     }
 
     NewRecs->OnNewRecord = [this](TDataSet*) {
-        NewRecsNewRecord();
-        const int autoID = MobLines::NextAutoID(NewRecs);
-        NewRecs->FieldByName(QStringLiteral("LineNo"))->SetAsInteger(autoID);
-        NewRecs->FieldByName(QStringLiteral("AutoID"))->SetAsInteger(autoID);
+        StartNewLine();
         for (const char* f : {"Tally", "CurrentMobTally", "SANID", "BreedID", "MarketCategoryID"})
             NewRecs->FieldByName(QString::fromLatin1(f))->SetAsInteger(0);
         NewRecs->FieldByName(QStringLiteral("CostPerHead"))->SetAsFloat(0);
@@ -135,38 +111,7 @@ TAgistmentInFrm::TAgistmentInFrm(TComponent* owner)
         Selections->SetSelectedIndex(0);
         UpdateTotals();
     };
-    NewRecs->BeforePost = [this](TDataSet*) {
-        // A line without a mob holds nothing: it is dropped without a word.
-        if (!IsValidID(Int(NewRecs, "MobID"))) {
-            NewRecs->Cancel();
-            Abort();
-        }
-    };
-    NewRecs->AfterPost = [this](TDataSet*) {
-        NewRecsAfterPost();
-        if (glsWizardData.EntryState == 2)
-            glsWizardData.NumbersChanged = true;
-        glsWizardData.SupplierID = Int(NewRecs, "SupplierID");
-        MobLines::SyncLineMob(NewRecs);
-        UpdateTotals();
-    };
-    NewRecs->BeforeDelete = [this](TDataSet*) { MobLines::RemoveLineMob(NewRecs); };
-    NewRecs->BeforeCancel = [this](TDataSet* ds) {
-        FCancellingInsert = ds->State() == dsInsert;
-        if (FCancellingInsert)
-            MobLines::RemoveLineMob(NewRecs);
-    };
-    NewRecs->AfterCancel = [this](TDataSet*) {
-        NewRecsAfterCancel();
-        MobLines::RebuildLineMobs(NewRecs);
-        UpdateTotals();
-    };
-    NewRecs->AfterDelete = [this](TDataSet*) {
-        NewRecsAfterDelete();
-        if (glsWizardData.EntryState == 2)
-            glsWizardData.NumbersChanged = true;
-        UpdateTotals();
-    };
+    WireLineEvents();
     NewRecs->OnCalcFields = [this](TDataSet*) {
         NewRecs->FieldByName(QStringLiteral("TotalCost"))->SetAsFloat(Int(NewRecs, "Tally") * Num(NewRecs, "CostPerHead"));
         NewRecs->FieldByName(QStringLiteral("Descr"))->SetAsString(LineText(NewRecs, "Group"));
@@ -174,18 +119,6 @@ TAgistmentInFrm::TAgistmentInFrm(TComponent* owner)
     for (const char* f : {"Tally", "CostPerHead"})
         NewRecs->FieldByName(QString::fromLatin1(f))->OnChange = [this](TField*) { TallyChange(); };
 
-    MobCodeDlg->OnClick = [this](TObject*) { MobCodeCustomDlg(); };
-    Selections->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
-        TField* field = Selections->currentIndex().isValid() ? Selections->SelectedField() : nullptr;
-        if (key == VK_SPACE && field && field->FieldName() == QLatin1String("MobCode")) {
-            key = 0;
-            MobCodeCustomDlg();
-            return;
-        }
-        SelectionsKeyDown(key, shift);
-    };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
-    kxWizardPanel1->OnCancel = [this](TObject*) { kxWizardPanel1Cancel(); };
     DoCreate();
 }
 
@@ -317,12 +250,7 @@ void TAgistmentInFrm::kxWizardPanel1Entry()
 
 void TAgistmentInFrm::kxWizardPanel1Exit()
 {
-    if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert) {
-        if (IsValidID(Int(NewRecs, "MobID")))
-            NewRecs->Post();
-        else
-            NewRecs->Cancel();
-    }
+    KeepCurrentLine();
     if (!WizardForm || !WizardForm->MovingForward) {
         kxWizardPanel1Cancel();
         return;
@@ -388,22 +316,11 @@ void TAgistmentInFrm::UpdateTotals()
 
 bool TAgistmentInFrm::CheckCanFinish()
 {
-    bool may = FTotalHead > 0;
-    if (KindCarriesNotice()) {
-        int type = -1;
-        const bool exists = glsWizardData.JobNo > 0 && DoesSANExistForJobNo(glsWizardData.JobNo, type);
-        laSANWarning->SetVisible(!exists);
-        may = may && exists;
-    } else {
-        laSANWarning->SetVisible(false);
-    }
+    bool may = NoticeInPlace(KindCarriesNotice()) && FTotalHead > 0;
     // The current line must name its mob and its head.
     const bool lineReady = NewRecs->Active() && !NewRecs->IsEmpty() && Int(NewRecs, "MobID") >= 1 && Int(NewRecs, "Tally") >= 1;
     may = may && LivestockEditAllowed && lineReady;
-    if (WizardForm && WizardForm->CurrentForm == this) {
-        WizardForm->CanFinish = may;
-        WizardForm->Commit->SetEnabled(may);
-    }
+    ShowFinish(may);
     return may;
 }
 
@@ -425,33 +342,8 @@ void TAgistmentInFrm::btnSANClick()
 
 void TAgistmentInFrm::kxWizardPanel1Post()
 {
-    if (!LivestockEditAllowed)
-        return;
-    Selections->SetEnabled(false);
-    const auto restore = qScopeGuard([this] { Selections->SetEnabled(true); });
-    bool unchanged = false;
-    // Ignored or not, a failure leaves a job missing a line: the frame rolls the whole job back.
-    PostJobPart(
-        [&] {
-            if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
-                NewRecs->Post();
-            unchanged = glsWizardData.IsEdit && !glsWizardData.NumbersChanged;
-            if (unchanged)
-                return;
-            // An edited job's saved rows go first, inside the job's transaction.
-            if (glsWizardData.IsEdit)
-                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
-            ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
-                       {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
-            PostRows();
-        },
-        [this](const std::exception& e) {
-            ShowDatasetError(e, NewRecs, QStringLiteral("Error occurred in %1 PanelPost, please report").arg(glsWizardData.ActivityName));
-        });
-    if (unchanged || FTotalHead > 0) {
-        FPosted = true;
-        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
-    }
+    // An edited job's saved rows go first, inside the job's transaction.
+    PostLines(true, FTotalHead, QStringLiteral("Error occurred in %1 PanelPost, please report").arg(glsWizardData.ActivityName), [this] { PostRows(); });
 }
 
 void TAgistmentInFrm::PostRows()
@@ -460,8 +352,6 @@ void TAgistmentInFrm::PostRows()
     const TDateTime date = glsWizardData.GetTheDate();
     const TDateTime time = glsWizardData.GetTheTime();
     bool firstRow = true;
-    NewRecs->DisableControls();
-    const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
         const int mobID = Int(NewRecs, "MobID");
         const int tally = Int(NewRecs, "Tally");

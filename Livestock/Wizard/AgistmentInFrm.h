@@ -1,26 +1,15 @@
 #pragma once
 
-#include "Cropping/Entry/MultiPanelForm.h"
-
-class TBitBtn;
-class TButton;
-class TLabel;
-class TwwDBComboBox;
+#include "Livestock/Wizard/MobLines.h"
 
 // Agistment in (page 111): another party's stock arriving to graze for an income per head per week.
 // One line per arriving mob of the work table LSMobSelections (a new or existing mob from the mob
 // dialog, the head, the owner and the weekly income); Finish writes one LS_MobStats row per line and
 // books the head into the yards, inside the wizard's job transaction.
-class TAgistmentInFrm : public TMultiPanelForm {
+class TAgistmentInFrm : public TMobLinesPage {
 public:
     explicit TAgistmentInFrm(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TAgistmentInFrm"); }
-
-    TBitBtn* MobCodeDlg = nullptr;
-    TLabel* laSANWarning = nullptr;
-    TButton* btnSAN = nullptr;
-    TwwDBComboBox* SupplierCombo = nullptr;
-    TwwDBComboBox* BreedCombo = nullptr;
 
     int RecordKind() const { return FRecordKind; }
     int TotalHead() const { return FTotalHead; }
@@ -32,13 +21,13 @@ public:
     void kxWizardPanel1Entry() override;
     void kxWizardPanel1Exit() override;
     void kxWizardPanel1Post() override;
-    void kxWizardPanel1Cancel();
+    void kxWizardPanel1Cancel() override;
     // Tools, "Maintain Consignees...": the contacts list, then the owners offered again.
     void NewConsumableClick() override;
-    void MobCodeCustomDlg();
-    void UpdateTotals();
-    bool CheckCanFinish();
-    void btnSANClick();
+    void MobCodeCustomDlg() override;
+    void UpdateTotals() override;
+    bool CheckCanFinish() override;
+    void btnSANClick() override;
 
 private:
     void SetupLayout();
@@ -48,6 +37,4 @@ private:
     int FRecordKind = 1;
     int FTotalHead = 0;
     double FTotalIncome = 0;
-    bool FPosted = false;
-    bool FLoading = false;
 };

@@ -1,9 +1,22 @@
 #include "Livestock/Wizard/MobLines.h"
 
-#include "Cropping/Entry/MultiPanelForm.h"
+#include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Controls/kxWizard.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -94,3 +107,152 @@ void SumLineMobs(int& head, double& value)
 }
 
 } // namespace MobLines
+
+// --- the page base ------------------------------------------------------------------------------------
+
+TMobLinesPage::TMobLinesPage(TComponent* owner, const QString& name)
+    : TMultiPanelForm(owner, name)
+{
+    ShowsTotalCost = false;
+    // The Tools menu of these pages: consignees and Clear All.
+    NewConsumable->SetCaption(QStringLiteral("Maintain Consignees..."));
+    for (TMenuItem* item : {ChooseMix, SaveAsMix1, BrowseRenameDeleteMixes1, AllocateCosts1})
+        item->SetVisible(false);
+    MobCodeDlg = new TBitBtn(Panel4, QStringLiteral("MobCodeDlg"), QStringLiteral("&Mob..."));
+    MobCodeDlg->SetBounds(214, 5, 60, 24);
+    MobCodeDlg->SetHint(QStringLiteral("Choose the new or existing mob of the current line"));
+    MobCodeDlg->OnClick = [this](TObject*) { MobCodeCustomDlg(); };
+    btnSAN = new TButton(Panel4, QStringLiteral("btnSAN"), QStringLiteral("&S.A.N. Details"));
+    btnSAN->SetBounds(440, 5, 100, 24);
+    btnSAN->SetVisible(false);
+    btnSAN->OnClick = [this](TObject*) { btnSANClick(); };
+    laSANWarning = new TLabel(Panel4, QStringLiteral("laSANWarning"));
+    laSANWarning->SetBounds(440, 10, 180, 16);
+    laSANWarning->SetVisible(false);
+    SupplierCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("SupplierCombo"));
+    SupplierCombo->SetMapList(true);
+    SupplierCombo->SetVisible(false);
+    BreedCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("BreedCombo"));
+    BreedCombo->SetMapList(true);
+    BreedCombo->SetVisible(false);
+    NewRecs->SetTableName(QStringLiteral("LSMobSelections"));
+    Selections->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
+        // Only on the mob code cell itself (a grid without a current cell has none).
+        TField* field = Selections->currentIndex().isValid() ? Selections->SelectedField() : nullptr;
+        if (key == VK_SPACE && field && field->FieldName() == QLatin1String("MobCode")) {
+            key = 0;
+            MobCodeCustomDlg();
+            return;
+        }
+        SelectionsKeyDown(key, shift);
+    };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
+    kxWizardPanel1->OnCancel = [this](TObject*) { kxWizardPanel1Cancel(); };
+}
+
+void TMobLinesPage::WireLineEvents()
+{
+    NewRecs->BeforePost = [this](TDataSet*) {
+        // A line without a mob holds nothing: it is dropped without a word.
+        if (!IsValidID(ItemPage::Int(NewRecs, "MobID"))) {
+            NewRecs->Cancel();
+            Abort();
+        }
+    };
+    NewRecs->AfterPost = [this](TDataSet*) {
+        NewRecsAfterPost();
+        if (glsWizardData.EntryState == 2)
+            glsWizardData.NumbersChanged = true;
+        glsWizardData.SupplierID = ItemPage::Int(NewRecs, "SupplierID");
+        LinePosted();
+        MobLines::SyncLineMob(NewRecs);
+        UpdateTotals();
+    };
+    NewRecs->BeforeDelete = [this](TDataSet*) { MobLines::RemoveLineMob(NewRecs); };
+    NewRecs->BeforeCancel = [this](TDataSet* ds) {
+        FCancellingInsert = ds->State() == dsInsert;
+        if (FCancellingInsert)
+            MobLines::RemoveLineMob(NewRecs);
+    };
+    NewRecs->AfterCancel = [this](TDataSet*) {
+        NewRecsAfterCancel();
+        MobLines::RebuildLineMobs(NewRecs);
+        UpdateTotals();
+    };
+    NewRecs->AfterDelete = [this](TDataSet*) {
+        NewRecsAfterDelete();
+        if (glsWizardData.EntryState == 2)
+            glsWizardData.NumbersChanged = true;
+        UpdateTotals();
+    };
+}
+
+int TMobLinesPage::StartNewLine()
+{
+    NewRecsNewRecord();
+    const int autoID = MobLines::NextAutoID(NewRecs);
+    NewRecs->FieldByName(QStringLiteral("LineNo"))->SetAsInteger(autoID);
+    NewRecs->FieldByName(QStringLiteral("AutoID"))->SetAsInteger(autoID);
+    return autoID;
+}
+
+void TMobLinesPage::KeepCurrentLine()
+{
+    if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert) {
+        if (IsValidID(ItemPage::Int(NewRecs, "MobID")))
+            NewRecs->Post();
+        else
+            NewRecs->Cancel();
+    }
+}
+
+bool TMobLinesPage::NoticeInPlace(bool required)
+{
+    if (!required) {
+        laSANWarning->SetVisible(false);
+        return true;
+    }
+    // A new job has no number until its notice is entered: it has no notice either.
+    int type = -1;
+    const bool exists = glsWizardData.JobNo > 0 && DoesSANExistForJobNo(glsWizardData.JobNo, type);
+    laSANWarning->SetVisible(!exists);
+    return exists;
+}
+
+void TMobLinesPage::ShowFinish(bool may)
+{
+    if (WizardForm && WizardForm->CurrentForm == this) {
+        WizardForm->CanFinish = may;
+        WizardForm->Commit->SetEnabled(may);
+    }
+}
+
+void TMobLinesPage::PostLines(bool removeSaved, int totalHead, const QString& place, const std::function<void()>& rows)
+{
+    if (!LivestockEditAllowed)
+        return;
+    Selections->SetEnabled(false);
+    const auto restore = qScopeGuard([this] { Selections->SetEnabled(true); });
+    bool unchanged = false;
+    PostJobPart(
+        [&] {
+            if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
+                NewRecs->Post();
+            // An edited job nothing changed is left as it is.
+            unchanged = glsWizardData.IsEdit && !glsWizardData.NumbersChanged;
+            if (unchanged)
+                return;
+            if (glsWizardData.IsEdit && removeSaved)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
+            ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
+                       {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
+            NewRecs->DisableControls();
+            const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
+            rows();
+        },
+        [&](const std::exception& e) { ShowDatasetError(e, NewRecs, place); });
+    if (unchanged || totalHead > 0) {
+        FPosted = true;
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+    }
+}

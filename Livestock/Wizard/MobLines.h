@@ -1,7 +1,15 @@
 #pragma once
 
+#include "Cropping/Entry/MultiPanelForm.h"
+
+#include <functional>
+
+class TBitBtn;
+class TButton;
 class TDataSet;
+class TLabel;
 class TMobObj;
+class TwwDBComboBox;
 
 // The wizard's mob list kept in step with the mob lines of a page's work table (LSMobSelections): one
 // mob object per line, keyed by the line's AutoID, with the line's mob code, mob, paddock, group, head,
@@ -22,3 +30,47 @@ int NextAutoID(TDataSet* lines);
 void SumLineMobs(int& head, double& value);
 
 } // namespace MobLines
+
+// The base of the pages with one mob line per row of LSMobSelections (purchases, transfers in,
+// agistment returns, agistment in): the mob dialog's button and the space bar on the mob code, the
+// notice button and its warning, the owner and breed pick lists, the line events that keep the
+// wizard's mob list and the totals in step, and the post of the job's rows through the frame.
+class TMobLinesPage : public TMultiPanelForm {
+public:
+    TMobLinesPage(TComponent* owner, const QString& name);
+
+    TBitBtn* MobCodeDlg = nullptr;
+    TLabel* laSANWarning = nullptr;
+    // The job's stock advice notice, while notices are in use.
+    TButton* btnSAN = nullptr;
+    TwwDBComboBox* SupplierCombo = nullptr;
+    TwwDBComboBox* BreedCombo = nullptr;
+
+    bool Posted() const { return FPosted; }
+    // Opens the mob dialog for the current line (a new line when there is none).
+    virtual void MobCodeCustomDlg() = 0;
+    virtual void UpdateTotals() = 0;
+    virtual bool CheckCanFinish() = 0;
+    virtual void btnSANClick() = 0;
+    virtual void kxWizardPanel1Cancel() = 0;
+
+protected:
+    // Binds the line events once the page's fields exist.
+    void WireLineEvents();
+    // A new line's key and number, the next AutoID.
+    int StartNewLine();
+    // What a page keeps of a posted line, before the totals.
+    virtual void LinePosted() {}
+    // The line being typed kept, or dropped when it names no mob.
+    void KeepCurrentLine();
+    // The notice warning shown while a notice is required and missing; true when the page may go on.
+    bool NoticeInPlace(bool required);
+    // The wizard's Finish follows the page.
+    void ShowFinish(bool may);
+    // The job's rows written inside the frame's transaction: an edited job nothing changed stays as it
+    // is; a changed one loses its saved rows first (removeSaved: the whole job, else its mob statistics).
+    // Any failure, ignored or not, reaches the frame, which rolls the job back.
+    void PostLines(bool removeSaved, int totalHead, const QString& place, const std::function<void()>& rows);
+    bool FPosted = false;
+    bool FLoading = false;
+};

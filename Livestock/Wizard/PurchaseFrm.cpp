@@ -68,14 +68,9 @@ QString RowText(TDataSet* ds, const char* field)
 } // namespace
 
 TPurchaseFrm::TPurchaseFrm(TComponent* owner)
-    : TMultiPanelForm(owner, QStringLiteral("PurchaseFrm"))
+    : TMobLinesPage(owner, QStringLiteral("PurchaseFrm"))
 {
     SetCaption(QStringLiteral("Livestock Purchases"));
-    ShowsTotalCost = false;
-    // The Tools menu of this page: consignees and Clear All.
-    NewConsumable->SetCaption(QStringLiteral("Maintain Consignees..."));
-    for (TMenuItem* item : {ChooseMix, SaveAsMix1, BrowseRenameDeleteMixes1, AllocateCosts1})
-        item->SetVisible(false);
 
     TipPanel = new TPanel(DialogBody, QStringLiteral("TipPanel"));
     TipPanel->SetAlign(alTop);
@@ -84,36 +79,19 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     TipText->SetAlign(alClient);
     TipText->SetWordWrap(true);
 
-    MobCodeDlg = new TBitBtn(Panel4, QStringLiteral("MobCodeDlg"), QStringLiteral("&Mob..."));
-    MobCodeDlg->SetBounds(214, 5, 60, 24);
-    MobCodeDlg->SetHint(QStringLiteral("Choose the new or existing mob of the current line"));
     lbMiscCosts = new TLabel(Panel4, QStringLiteral("lbMiscCosts"), QStringLiteral("Misc. &Costs"));
     lbMiscCosts->SetBounds(282, 10, 70, 16);
     eMiscCosts = new TEdit(Panel4, QStringLiteral("eMiscCosts"));
     eMiscCosts->SetBounds(354, 5, 80, 24);
     eMiscCosts->SetText(QStringLiteral("0"));
     lbMiscCosts->SetFocusControl(eMiscCosts);
-    btnSAN = new TButton(Panel4, QStringLiteral("btnSAN"), QStringLiteral("&S.A.N. Details"));
-    btnSAN->SetBounds(440, 5, 100, 24);
-    btnSAN->SetVisible(false);
-    btnSAN->OnClick = [this](TObject*) { btnSANClick(); };
-    laSANWarning = new TLabel(Panel4, QStringLiteral("laSANWarning"));
-    laSANWarning->SetBounds(440, 10, 180, 16);
-    laSANWarning->SetVisible(false);
     TotCostHa->SetBounds(440, 10, 190, 16);
 
     PdkCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("PdkCombo"));
     PdkCombo->SetMapList(true);
     PdkCombo->SetVisible(false);
-    SupplierCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("SupplierCombo"));
-    SupplierCombo->SetMapList(true);
-    SupplierCombo->SetVisible(false);
-    BreedCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("BreedCombo"));
-    BreedCombo->SetMapList(true);
-    BreedCombo->SetVisible(false);
 
-    // The work table and its fields, in the grid's order.
-    NewRecs->SetTableName(QStringLiteral("LSMobSelections"));
+    // The work table's fields, in the grid's order.
     AddField<TStringField>(NewRecs, this, "MobCode", "Mob Code")->SetSize(15);
     auto* descr = AddField<TStringField>(NewRecs, this, "Descr", "Description");
     descr->SetSize(50);
@@ -161,10 +139,7 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     }
 
     NewRecs->OnNewRecord = [this](TDataSet*) {
-        NewRecsNewRecord();
-        const int autoID = MobLines::NextAutoID(NewRecs);
-        NewRecs->FieldByName(QStringLiteral("LineNo"))->SetAsInteger(autoID);
-        NewRecs->FieldByName(QStringLiteral("AutoID"))->SetAsInteger(autoID);
+        StartNewLine();
         for (const char* f : {"Tally", "IARTally", "CurrentMobTally", "TotalDays", "SANID", "SAID", "CatID"})
             NewRecs->FieldByName(QString::fromLatin1(f))->SetAsInteger(0);
         NewRecs->FieldByName(QStringLiteral("MobID"))->SetAsInteger(-1);
@@ -180,39 +155,7 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         Selections->SetSelectedIndex(0);
         UpdateTotals();
     };
-    NewRecs->BeforePost = [this](TDataSet*) {
-        // A line without a mob holds nothing: it is dropped without a word.
-        if (!IsValidID(RowInt(NewRecs, "MobID"))) {
-            NewRecs->Cancel();
-            Abort();
-        }
-    };
-    NewRecs->AfterPost = [this](TDataSet*) {
-        NewRecsAfterPost();
-        if (glsWizardData.EntryState == 2)
-            glsWizardData.NumbersChanged = true;
-        glsWizardData.SupplierID = RowInt(NewRecs, "SupplierID");
-        FLastBreedID = RowInt(NewRecs, "BreedID");
-        MobLines::SyncLineMob(NewRecs);
-        UpdateTotals();
-    };
-    NewRecs->BeforeDelete = [this](TDataSet*) { MobLines::RemoveLineMob(NewRecs); };
-    NewRecs->BeforeCancel = [this](TDataSet* ds) {
-        FCancellingInsert = ds->State() == dsInsert;
-        if (FCancellingInsert)
-            MobLines::RemoveLineMob(NewRecs);
-    };
-    NewRecs->AfterCancel = [this](TDataSet*) {
-        NewRecsAfterCancel();
-        MobLines::RebuildLineMobs(NewRecs);
-        UpdateTotals();
-    };
-    NewRecs->AfterDelete = [this](TDataSet*) {
-        NewRecsAfterDelete();
-        if (glsWizardData.EntryState == 2)
-            glsWizardData.NumbersChanged = true;
-        UpdateTotals();
-    };
+    WireLineEvents();
     NewRecs->OnCalcFields = [this](TDataSet*) { NewRecsCalcFields(); };
     for (const char* f : {"Tally", "CostPerHead", "TotalDays"})
         NewRecs->FieldByName(QString::fromLatin1(f))->OnChange = [this](TField*) { NewRecsTallyChange(); };
@@ -220,17 +163,6 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     NewRecs->FieldByName(QStringLiteral("SupplierID"))->OnChange = [this](TField*) { NewRecsSupplierIDChange(); };
     NewRecs->FieldByName(QStringLiteral("AvgWeight"))->OnChange = [this](TField*) { CheckCanFinish(); };
 
-    MobCodeDlg->OnClick = [this](TObject*) { MobCodeCustomDlg(); };
-    Selections->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
-        // Only on the mob code cell itself (a grid without a current cell has none).
-        TField* field = Selections->currentIndex().isValid() ? Selections->SelectedField() : nullptr;
-        if (key == VK_SPACE && field && field->FieldName() == QLatin1String("MobCode")) {
-            key = 0;
-            MobCodeCustomDlg();
-            return;
-        }
-        SelectionsKeyDown(key, shift);
-    };
     eMiscCosts->OnChange = [this](TObject*) {
         if (glsWizardData.EntryState == 2 && !FLoading)
             glsWizardData.NumbersChanged = true;
@@ -243,9 +175,12 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         }
     };
     kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
-    kxWizardPanel1->OnCancel = [this](TObject*) { kxWizardPanel1Cancel(); };
     DoCreate();
+}
+
+void TPurchaseFrm::LinePosted()
+{
+    FLastBreedID = RowInt(NewRecs, "BreedID");
 }
 
 double TPurchaseFrm::MiscCosts() const
@@ -421,12 +356,7 @@ void TPurchaseFrm::kxWizardPanel1Entry()
 
 void TPurchaseFrm::kxWizardPanel1Exit()
 {
-    if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert) {
-        if (IsValidID(RowInt(NewRecs, "MobID")))
-            NewRecs->Post();
-        else
-            NewRecs->Cancel();
-    }
+    KeepCurrentLine();
     if (!WizardForm || !WizardForm->MovingForward) {
         kxWizardPanel1Cancel();
         return;
@@ -652,24 +582,12 @@ void TPurchaseFrm::btnSANClick()
 
 bool TPurchaseFrm::CheckCanFinish()
 {
-    bool may = FTotalHead > 0;
-    if (ProgramFlags.CattleStation) {
-        // A new job has no number until its notice is entered: it has no notice either.
-        int type = -1;
-        const bool exists = glsWizardData.JobNo > 0 && DoesSANExistForJobNo(glsWizardData.JobNo, type);
-        laSANWarning->SetVisible(!exists);
-        may = may && exists;
-    } else {
-        laSANWarning->SetVisible(false);
-    }
+    bool may = NoticeInPlace(ProgramFlags.CattleStation) && FTotalHead > 0;
     // Two lines may not together bring back more of a mob than it has at its station.
     if (FRecordKind == KindReturns && NewRecs->Active() && !NewRecs->IsEmpty() && RowInt(NewRecs, "AutoID") > 0)
         may = may && RowInt(NewRecs, "CurrentMobTally") >= SumReturnedFromStation(RowInt(NewRecs, "MobID"), RowInt(NewRecs, "SupplierID"));
     may = may && LivestockEditAllowed;
-    if (WizardForm && WizardForm->CurrentForm == this) {
-        WizardForm->CanFinish = may;
-        WizardForm->Commit->SetEnabled(may);
-    }
+    ShowFinish(may);
     return may;
 }
 
@@ -677,31 +595,8 @@ bool TPurchaseFrm::CheckCanFinish()
 
 void TPurchaseFrm::kxWizardPanel1Post()
 {
-    if (!LivestockEditAllowed)
-        return;
-    Selections->SetEnabled(false);
-    const auto restore = qScopeGuard([this] { Selections->SetEnabled(true); });
-    bool unchanged = false;
-    // Ignored or not, a failure leaves a job missing a line: the frame rolls the whole job back.
-    PostJobPart(
-        [&] {
-            if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
-                NewRecs->Post();
-            // An edited job nothing changed is left as it is.
-            unchanged = glsWizardData.IsEdit && !glsWizardData.NumbersChanged;
-            if (unchanged)
-                return;
-            if (glsWizardData.IsEdit && glsWizardData.CanChange)
-                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
-            ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
-                       {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
-            PostRows();
-        },
-        [this](const std::exception& e) { ShowDatasetError(e, NewRecs, QStringLiteral("Wizard Panel Post")); });
-    if (unchanged || FTotalHead > 0) {
-        FPosted = true;
-        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
-    }
+    // A failure leaves a job missing a line: the frame rolls the whole job back.
+    PostLines(glsWizardData.CanChange, FTotalHead, QStringLiteral("Wizard Panel Post"), [this] { PostRows(); });
 }
 
 void TPurchaseFrm::PostRows()
@@ -713,8 +608,6 @@ void TPurchaseFrm::PostRows()
     const TDateTime time = glsWizardData.GetTheTime();
     bool firstRow = true;
     bool firstReturn = true;
-    NewRecs->DisableControls();
-    const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
         const int mobID = RowInt(NewRecs, "MobID");
         const int tally = RowInt(NewRecs, "Tally");
