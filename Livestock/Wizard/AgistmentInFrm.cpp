@@ -360,43 +360,15 @@ void TAgistmentInFrm::PostRows()
         // The weekly income of the mob.
         const double totVal = Num(NewRecs, "CostPerHead") * tally;
         const QString group = LineText(NewRecs, "Group");
-        ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, [Group], CurrentMobTally, "
-                                  "Comments, SANID, AvgWeight, MinWeight, MaxWeight, BreedID, MarketCategoryID, SelectByIAR, SupplierID, "
-                                  "DressedOrLiveWeight, PriceDetails, CostPerHead, TotVal, SaleGroup, Agistments, MiscCosts, MiscIncome, SkinsPerHead, "
-                                  "PriceKg, Sales, Births, Rations, Deaths, Losses, Strays, Purchases, Transfers, Corrections) VALUES (:ClientID, :JobNo, "
-                                  ":Sequence, :TheDate, :ActivityID, :MobID, :PdkID, :Group, :CurrentMobTally, :Comments, :SANID, :AvgWeight, :MinWeight, "
-                                  ":MaxWeight, :BreedID, :MarketCategoryID, :SelectByIAR, :SupplierID, :Dressed, :PriceDetails, :CostPerHead, :TotVal, "
-                                  ":SaleGroup, :Agistments, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                   {{"ClientID", CurrentClientID()},
-                    {"JobNo", glsWizardData.JobNo},
-                    {"Sequence", glsWizardData.Sequence},
-                    {"TheDate", date, ftDateTime},
-                    {"ActivityID", glsWizardData.ActivityID},
-                    {"MobID", mobID},
-                    {"PdkID", Yards},
-                    {"Group", group},
-                    {"CurrentMobTally", Int(NewRecs, "CurrentMobTally")},
-                    {"Comments", LineText(NewRecs, "Comments")},
-                    {"SANID", ProgramFlags.CattleStation && sanID > 0 ? sanID : Int(NewRecs, "SANID")},
-                    {"AvgWeight", Num(NewRecs, "AvgWeight")},
-                    {"MinWeight", Num(NewRecs, "MinWeight")},
-                    {"MaxWeight", Num(NewRecs, "MaxWeight")},
-                    {"BreedID", Int(NewRecs, "BreedID")},
-                    {"MarketCategoryID", Int(NewRecs, "MarketCategoryID")},
-                    {"SelectByIAR", glsWizardData.SelectByIAR},
-                    {"SupplierID", Int(NewRecs, "SupplierID")},
-                    {"Dressed", NewRecs->FieldByName(QStringLiteral("DressedOrLiveWeight"))->AsBoolean()},
-                    {"PriceDetails", LineText(NewRecs, "PriceDetails")},
-                    {"CostPerHead", totVal / tally},
-                    {"TotVal", totVal},
-                    {"SaleGroup", QStringLiteral("I")},
-                    {"Agistments", tally}});
-        if (ProgramFlags.CattleStation && firstRow) {
-            const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
-            SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDFrom"), catID);
-            if (glsWizardData.SANID != -1)
-                SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDFrom"), catID);
-        }
+        TSQLParams row = MobLines::LineStatsValues(NewRecs, mobID, Yards, group, ProgramFlags.CattleStation ? sanID : 0);
+        for (const auto& [name, value] : {std::pair{"CostPerHead", totVal / tally}, std::pair{"TotVal", totVal}, std::pair{"MiscCosts", 0.0},
+                                          std::pair{"MiscIncome", 0.0}})
+            MobLines::SetStatsValue(row, name, value);
+        MobLines::SetStatsValue(row, "SaleGroup", QStringLiteral("I"));
+        MobLines::SetStatsValue(row, "Agistments", tally);
+        MobLines::InsertMobStatsRow(row);
+        if (firstRow)
+            MobLines::SetNoticeHerd(QStringLiteral("HerdIDFrom"), mobID);
         firstRow = false;
         // Agisted-in stock always enters the yards; the job's attribute line is recorded too.
         MoveTheseIn(0, Yards, mobID, date, time, tally, group, 0, Num(NewRecs, "AvgWeight"), 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, true, 0);

@@ -2,6 +2,7 @@
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Wizard/AgistArrivalFrm.h"
+#include "Livestock/Wizard/MobLines.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -75,49 +76,22 @@ void PostLine(int kind, TDataSet* line, double miscShare, int sanID, bool firstL
     const int newMob = out ? 0 : LnInt(line, "NewMobID");
     // Agistment out earns its income, shared costs included, as income; agistment away costs.
     const double totVal = LineTotal(kind, tally, LnNum(line, "CostPerHead"), LnInt(line, "TotalDays")) + miscShare;
-    ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, [Group], CurrentMobTally, "
-                              "Comments, SANID, AvgWeight, MinWeight, MaxWeight, BreedID, MarketCategoryID, SelectByIAR, SupplierID, "
-                              "NationalLivestockNumber, CostPerHead, MiscCosts, MiscIncome, TotVal, PriceDetails, AWOSB, SaleGroup, DressedOrLiveWeight, "
-                              "NewMobID, Agistments, SkinsPerHead, PriceKg, Sales, Births, Rations, Deaths, Losses, Strays, Purchases, Transfers, "
-                              "Corrections) VALUES (:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, :MobID, :PdkID, :Group, :CurrentMobTally, "
-                              ":Comments, :SANID, :AvgWeight, :MinWeight, :MaxWeight, :BreedID, :MarketCategoryID, :SelectByIAR, :SupplierID, "
-                              ":NationalLivestockNumber, :CostPerHead, :MiscCosts, :MiscIncome, :TotVal, :PriceDetails, :AWOSB, :SaleGroup, :Dressed, "
-                              ":NewMobID, :Agistments, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-               {{"ClientID", CurrentClientID()},
-                {"JobNo", glsWizardData.JobNo},
-                {"Sequence", glsWizardData.Sequence},
-                {"TheDate", date, ftDateTime},
-                {"ActivityID", glsWizardData.ActivityID},
-                {"MobID", mobID},
-                {"PdkID", pdkID},
-                {"Group", LnText(line, "Group")},
-                {"CurrentMobTally", LnInt(line, "CurrentMobTally")},
-                {"Comments", LnText(line, "Comments")},
-                {"SANID", out ? Variant() : Variant(ProgramFlags.CattleStation && sanID > 0 ? sanID : LnInt(line, "SANID")), ftInteger},
-                {"AvgWeight", LnNum(line, "AvgWeight")},
-                {"MinWeight", LnNum(line, "MinWeight")},
-                {"MaxWeight", LnNum(line, "MaxWeight")},
-                {"BreedID", LnInt(line, "BreedID")},
-                {"MarketCategoryID", LnInt(line, "MarketCategoryID")},
-                {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
-                {"SupplierID", station},
-                {"NationalLivestockNumber", LnText(line, "NationalLivestockNumber")},
-                {"CostPerHead", totVal / tally},
-                {"MiscCosts", out ? 0.0 : miscShare},
-                {"MiscIncome", out ? miscShare : 0.0},
-                {"TotVal", totVal},
-                {"PriceDetails", LnText(line, "PriceDetails")},
-                {"AWOSB", LnNum(line, "AWOSB")},
-                {"SaleGroup", out ? QStringLiteral("I") : QStringLiteral("E")},
-                {"Dressed", line->FieldByName(QStringLiteral("DressedOrLiveWeight"))->AsBoolean(), ftBoolean},
-                {"NewMobID", newMob},
-                {"Agistments", -tally}});
-    if (ProgramFlags.CattleStation && firstLine) {
-        const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
-        SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDFrom"), catID);
-        if (glsWizardData.SANID != -1)
-            SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDFrom"), catID);
-    }
+    TSQLParams row = MobLines::LineStatsValues(line, mobID, pdkID, LnText(line, "Group"), ProgramFlags.CattleStation ? sanID : 0);
+    // Agistment out carries no notice number.
+    if (out)
+        MobLines::SetStatsValue(row, "SANID", Variant(), ftInteger);
+    MobLines::SetStatsValue(row, "NationalLivestockNumber", LnText(line, "NationalLivestockNumber"));
+    MobLines::SetStatsValue(row, "CostPerHead", totVal / tally);
+    MobLines::SetStatsValue(row, "MiscCosts", out ? 0.0 : miscShare);
+    MobLines::SetStatsValue(row, "MiscIncome", out ? miscShare : 0.0);
+    MobLines::SetStatsValue(row, "TotVal", totVal);
+    MobLines::SetStatsValue(row, "AWOSB", LnNum(line, "AWOSB"));
+    MobLines::SetStatsValue(row, "SaleGroup", out ? QStringLiteral("I") : QStringLiteral("E"));
+    MobLines::SetStatsValue(row, "NewMobID", newMob);
+    MobLines::SetStatsValue(row, "Agistments", -tally);
+    MobLines::InsertMobStatsRow(row);
+    if (firstLine)
+        MobLines::SetNoticeHerd(QStringLiteral("HerdIDFrom"), mobID);
     if (newMob <= 0) {
         // The head leave the farm.
         MoveTheseOut(pdkID, 0, mobID, date, time, QStringLiteral(" "), tally, -1, false, false, glsWizardData.JobNo, glsWizardData.Sequence,
@@ -126,37 +100,17 @@ void PostLine(int kind, TDataSet* line, double miscShare, int sanID, bool firstL
     }
     // Sent away as a new mob: the new mob stands at the station.
     const QString nickname = GetMobNickName(newMob);
-    if (ProgramFlags.CattleStation && firstLine) {
-        const QString catID = GetMobListField(newMob, QStringLiteral("CatID"));
-        SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDTo"), catID);
-        if (glsWizardData.SANID != -1) {
-            SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDTo"), catID);
-            SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("ConsignedToID"), catID);
-        }
-    }
-    ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, NewMobID, PdkID, SupplierID, [Group], "
-                              "CurrentMobTally, Comments, AvgWeight, BreedID, MarketCategoryID, SelectByIAR, SaleGroup, Agistments, CostPerHead, MiscCosts, "
-                              "MiscIncome, TotVal, SkinsPerHead, PriceKg) VALUES (:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, :MobID, :NewMobID, "
-                              ":PdkID, :SupplierID, :Group, :CurrentMobTally, :Comments, :AvgWeight, :BreedID, :MarketCategoryID, :SelectByIAR, :SaleGroup, "
-                              ":Agistments, 0, 0, 0, 0, 0, 0)"),
-               {{"ClientID", CurrentClientID()},
-                {"JobNo", glsWizardData.JobNo},
-                {"Sequence", glsWizardData.Sequence},
-                {"TheDate", date, ftDateTime},
-                {"ActivityID", glsWizardData.ActivityID},
-                {"MobID", newMob},
-                {"NewMobID", mobID},
-                {"PdkID", station},
-                {"SupplierID", pdkID},
-                {"Group", nickname},
-                {"CurrentMobTally", LnInt(line, "CurrentMobTally")},
-                {"Comments", LnText(line, "Comments")},
-                {"AvgWeight", LnNum(line, "AvgWeight")},
-                {"BreedID", LnInt(line, "BreedID")},
-                {"MarketCategoryID", LnInt(line, "MarketCategoryID")},
-                {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
-                {"SaleGroup", QStringLiteral("I")},
-                {"Agistments", tally}});
+    if (firstLine)
+        MobLines::SetNoticeHerd(QStringLiteral("HerdIDTo"), newMob, QStringLiteral("ConsignedToID"));
+    TSQLParams arrived = MobLines::LineStatsValues(line, newMob, station, nickname, 0);
+    MobLines::SetStatsValue(arrived, "SANID", Variant(), ftInteger);
+    MobLines::SetStatsValue(arrived, "NewMobID", mobID);
+    MobLines::SetStatsValue(arrived, "SupplierID", pdkID);
+    MobLines::SetStatsValue(arrived, "SaleGroup", QStringLiteral("I"));
+    MobLines::SetStatsValue(arrived, "Agistments", tally);
+    for (const char* none : {"CostPerHead", "MiscCosts", "MiscIncome", "TotVal"})
+        MobLines::SetStatsValue(arrived, none, 0);
+    MobLines::InsertMobStatsRow(arrived);
     MoveTheseOutCurrentJob(pdkID, station, mobID, date, time, nickname, tally, 0, false, false, glsWizardData.SelectByIAR);
     MoveTheseIn(pdkID, station, newMob, date, time, tally, nickname, 0, LnNum(line, "AvgWeight"), 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, true, 0);
 }

@@ -6,6 +6,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Db/kxDBTables.h"
@@ -80,6 +81,74 @@ void RebuildLineMobs(TDataSet* lines)
         lines->Next();
     if (lines->Eof())
         lines->First();
+}
+
+TSQLParams LineStatsValues(TDataSet* line, int mobID, int pdkID, const QString& group, int sanID)
+{
+    // A field the line does not hold reads as empty.
+    const auto field = [line](const char* name) { return line->FindField(QString::fromLatin1(name)); };
+    const auto text = [&](const char* name) { TField* f = field(name); return f ? f->AsString() : QString(); };
+    const auto Int = [&](TDataSet*, const char* name) { TField* f = field(name); return f && !f->IsNull() ? f->AsInteger() : 0; };
+    const auto Num = [&](TDataSet*, const char* name) { TField* f = field(name); return f && !f->IsNull() ? f->AsFloat() : 0.0; };
+    const auto flag = [&](const char* name) { TField* f = field(name); return f && !f->IsNull() && f->AsBoolean(); };
+    return {{"ClientID", CurrentClientID()},
+            {"JobNo", glsWizardData.JobNo},
+            {"Sequence", glsWizardData.Sequence},
+            {"TheDate", glsWizardData.GetTheDate(), ftDateTime},
+            {"ActivityID", glsWizardData.ActivityID},
+            {"MobID", mobID},
+            {"PdkID", pdkID},
+            {"Group", group},
+            {"CurrentMobTally", Int(line, "CurrentMobTally")},
+            {"Comments", text("Comments")},
+            {"SANID", sanID > 0 ? sanID : Int(line, "SANID")},
+            {"AvgWeight", Num(line, "AvgWeight")},
+            {"MinWeight", Num(line, "MinWeight")},
+            {"MaxWeight", Num(line, "MaxWeight")},
+            {"BreedID", Int(line, "BreedID")},
+            {"MarketCategoryID", Int(line, "MarketCategoryID")},
+            {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
+            {"SupplierID", Int(line, "SupplierID")},
+            {"PriceDetails", text("PriceDetails")},
+            {"DressedOrLiveWeight", flag("DressedOrLiveWeight"), ftBoolean}};
+}
+
+void SetStatsValue(TSQLParams& values, const char* name, const Variant& value, TFieldType type)
+{
+    for (TSQLParam& p : values)
+        if (p.Name == QLatin1String(name)) {
+            p.Value = value;
+            p.Type = type;
+            return;
+        }
+    values.push_back({name, value, type});
+}
+
+void InsertMobStatsRow(TSQLParams values)
+{
+    for (const char* zero : {"SkinsPerHead", "PriceKg", "Sales", "Births", "Rations", "Deaths", "Losses", "Strays", "Purchases", "Transfers", "Agistments",
+                             "Corrections"})
+        if (std::none_of(values.begin(), values.end(), [zero](const TSQLParam& p) { return p.Name == QLatin1String(zero); }))
+            values.push_back({zero, 0});
+    QStringList columns, names;
+    for (const TSQLParam& p : values) {
+        columns << QLatin1Char('[') + p.Name + QLatin1Char(']');
+        names << QLatin1Char(':') + p.Name;
+    }
+    ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))), values);
+}
+
+void SetNoticeHerd(const QString& field, int mobID, const QString& reusedAlso)
+{
+    if (!ProgramFlags.CattleStation)
+        return;
+    const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
+    SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, field, catID);
+    if (glsWizardData.SANID == -1)
+        return;
+    SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, field, catID);
+    if (!reusedAlso.isEmpty())
+        SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, reusedAlso, catID);
 }
 
 int NextAutoID(TDataSet* lines)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cropping/Entry/MultiPanelForm.h"
+#include "Shared/db/SQLParams.h"
 
 #include <functional>
 
@@ -24,6 +25,18 @@ void SyncLineMob(TDataSet* lines);
 void RemoveLineMob(TDataSet* lines);
 // The list made anew from every line of the table, which stays on the line that was current.
 void RebuildLineMobs(TDataSet* lines);
+// The values a work line carries into its job's mob statistics row (the same-named fields), with the
+// wizard's job, event, date and activity, for the mob and paddock given; the notice number when one is
+// given (above 0), else the line's.
+TSQLParams LineStatsValues(TDataSet* line, int mobID, int pdkID, const QString& group, int sanID);
+// Sets a named value of a row, adding it when missing.
+void SetStatsValue(TSQLParams& values, const char* name, const Variant& value, TFieldType type = ftUnknown);
+// Appends one LS_MobStats row of the named values (names are the table's columns); the head counts,
+// skins and price per kilogram not named are 0.
+void InsertMobStatsRow(TSQLParams values);
+// With notices in use: the field of the job's notice, and of the notice chosen to be re-used, takes the
+// mob's herd (its category); the re-used notice's second field too when named.
+void SetNoticeHerd(const QString& field, int mobID, const QString& reusedAlso = QString());
 // One more than the largest AutoID of the list and of the table, at least 1.
 int NextAutoID(TDataSet* lines);
 // The head of the objects that name a mob and the sum of their values.

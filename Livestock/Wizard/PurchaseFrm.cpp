@@ -623,51 +623,21 @@ void TPurchaseFrm::PostRows()
         // The mob that arrives: for a return the line's mob, under its nickname.
         const int arriving = returns ? RowInt(NewRecs, "NewMobID") : mobID;
         const QString group = returns ? GetMobNickName(arriving) : RowText(NewRecs, "Group");
-        TSQLParams p{{"ClientID", CurrentClientID()},
-                     {"JobNo", glsWizardData.JobNo},
-                     {"Sequence", glsWizardData.Sequence},
-                     {"TheDate", date, ftDateTime},
-                     {"ActivityID", glsWizardData.ActivityID},
-                     {"MobID", arriving},
-                     {"PdkID", pdkID},
-                     {"Group", group},
-                     {"CurrentMobTally", RowInt(NewRecs, "CurrentMobTally")},
-                     {"Comments", RowText(NewRecs, "Comments")},
-                     {"SANID", ProgramFlags.CattleStation && sanID > 0 ? sanID : RowInt(NewRecs, "SANID")},
-                     {"SAID", RowInt(NewRecs, "SAID")},
-                     {"LotNumber", RowText(NewRecs, "LotNumber")},
-                     {"AvgWeight", RowFloat(NewRecs, "AvgWeight")},
-                     {"MinWeight", RowFloat(NewRecs, "MinWeight")},
-                     {"MaxWeight", RowFloat(NewRecs, "MaxWeight")},
-                     {"BreedID", RowInt(NewRecs, "BreedID")},
-                     {"MarketCategoryID", RowInt(NewRecs, "MarketCategoryID")},
-                     {"SelectByIAR", glsWizardData.SelectByIAR},
-                     {"SupplierID", RowInt(NewRecs, "SupplierID")},
-                     {"NationalLivestockNumber", RowText(NewRecs, "NationalLivestockNumber").trimmed().toUpper()},
-                     {"CostPerHead", totVal / tally},
-                     {"MiscCosts", miscShare},
-                     {"TotVal", totVal},
-                     {"PriceDetails", RowText(NewRecs, "PriceDetails")},
-                     {"Purchases", FRecordKind == KindPurchases ? tally : 0},
-                     {"Transfers", FRecordKind == KindTransfersIn ? tally : 0},
-                     {"Agistments", returns ? tally : 0},
-                     {"SaleGroup", returns ? Variant(QStringLiteral("E")) : Variant(), ftString},
-                     {"NewMobID", returns ? mobID : 0}};
-        ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, [Group], CurrentMobTally, "
-                                  "Comments, SANID, SAID, LotNumber, AvgWeight, MinWeight, MaxWeight, BreedID, MarketCategoryID, SelectByIAR, "
-                                  "SupplierID, NationalLivestockNumber, CostPerHead, MiscCosts, TotVal, PriceDetails, Purchases, Transfers, "
-                                  "Agistments, SaleGroup, NewMobID, SkinsPerHead, PriceKg, Sales, Births, Rations, Deaths, Losses, Strays, Corrections) VALUES "
-                                  "(:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, :MobID, :PdkID, :Group, :CurrentMobTally, :Comments, :SANID, "
-                                  ":SAID, :LotNumber, :AvgWeight, :MinWeight, :MaxWeight, :BreedID, :MarketCategoryID, :SelectByIAR, :SupplierID, "
-                                  ":NationalLivestockNumber, :CostPerHead, :MiscCosts, :TotVal, :PriceDetails, :Purchases, :Transfers, :Agistments, "
-                                  ":SaleGroup, :NewMobID, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                   p);
-        if (ProgramFlags.CattleStation && firstRow) {
-            const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
-            SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDFrom"), catID);
-            if (glsWizardData.SANID != -1)
-                SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDFrom"), catID);
-        }
+        TSQLParams row = MobLines::LineStatsValues(NewRecs, arriving, pdkID, group, ProgramFlags.CattleStation ? sanID : 0);
+        MobLines::SetStatsValue(row, "SAID", RowInt(NewRecs, "SAID"));
+        MobLines::SetStatsValue(row, "LotNumber", RowText(NewRecs, "LotNumber"));
+        MobLines::SetStatsValue(row, "NationalLivestockNumber", RowText(NewRecs, "NationalLivestockNumber").trimmed().toUpper());
+        MobLines::SetStatsValue(row, "CostPerHead", totVal / tally);
+        MobLines::SetStatsValue(row, "MiscCosts", miscShare);
+        MobLines::SetStatsValue(row, "TotVal", totVal);
+        MobLines::SetStatsValue(row, "Purchases", FRecordKind == KindPurchases ? tally : 0);
+        MobLines::SetStatsValue(row, "Transfers", FRecordKind == KindTransfersIn ? tally : 0);
+        MobLines::SetStatsValue(row, "Agistments", returns ? tally : 0);
+        MobLines::SetStatsValue(row, "SaleGroup", returns ? Variant(QStringLiteral("E")) : Variant(), ftString);
+        MobLines::SetStatsValue(row, "NewMobID", returns ? mobID : 0);
+        MobLines::InsertMobStatsRow(row);
+        if (firstRow)
+            MobLines::SetNoticeHerd(QStringLiteral("HerdIDFrom"), mobID);
         firstRow = false;
         if (returns) {
             PostReturnFromStation(mobID, arriving, tally, group, date, time, firstReturn);
@@ -685,37 +655,16 @@ void TPurchaseFrm::PostReturnFromStation(int mobID, int arriving, int tally, con
 {
     const int station = std::abs(RowInt(NewRecs, "SupplierID"));
     const int pdkID = RowInt(NewRecs, "PdkID");
-    if (ProgramFlags.CattleStation && first) {
-        const QString catID = GetMobListField(arriving, QStringLiteral("CatID"));
-        SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDTo"), catID);
-        if (glsWizardData.SANID != -1) {
-            SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDTo"), catID);
-            SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("ConsigneeID"), catID);
-        }
-    }
-    ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, NewMobID, [Group], "
-                              "CurrentMobTally, Comments, SANID, AvgWeight, BreedID, SelectByIAR, SupplierID, SaleGroup, Agistments, CostPerHead, "
-                              "MiscCosts, MiscIncome, TotVal, SkinsPerHead, PriceKg, Sales, Births, Rations, Deaths, Losses, Strays, Purchases, "
-                              "Transfers, Corrections) VALUES (:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, :MobID, :PdkID, :NewMobID, :Group, "
-                              ":CurrentMobTally, :Comments, 0, :AvgWeight, :BreedID, :SelectByIAR, :SupplierID, :SaleGroup, :Agistments, 0, 0, 0, 0, 0, "
-                              "0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-               {{"ClientID", CurrentClientID()},
-                {"JobNo", glsWizardData.JobNo},
-                {"Sequence", glsWizardData.Sequence},
-                {"TheDate", date, ftDateTime},
-                {"ActivityID", glsWizardData.ActivityID},
-                {"MobID", mobID},
-                {"PdkID", station},
-                {"NewMobID", mobID},
-                {"Group", RowText(NewRecs, "Group")},
-                {"CurrentMobTally", RowInt(NewRecs, "CurrentMobTally")},
-                {"Comments", RowText(NewRecs, "Comments")},
-                {"AvgWeight", RowFloat(NewRecs, "AvgWeight")},
-                {"BreedID", RowInt(NewRecs, "BreedID")},
-                {"SelectByIAR", glsWizardData.SelectByIAR},
-                {"SupplierID", RowInt(NewRecs, "SupplierID")},
-                {"SaleGroup", QStringLiteral("I")},
-                {"Agistments", -tally}});
+    if (first)
+        MobLines::SetNoticeHerd(QStringLiteral("HerdIDTo"), arriving, QStringLiteral("ConsigneeID"));
+    TSQLParams row = MobLines::LineStatsValues(NewRecs, mobID, station, RowText(NewRecs, "Group"), 0);
+    MobLines::SetStatsValue(row, "SANID", 0);
+    MobLines::SetStatsValue(row, "NewMobID", mobID);
+    MobLines::SetStatsValue(row, "SaleGroup", QStringLiteral("I"));
+    MobLines::SetStatsValue(row, "Agistments", -tally);
+    for (const char* none : {"CostPerHead", "MiscCosts", "MiscIncome", "TotVal"})
+        MobLines::SetStatsValue(row, none, 0);
+    MobLines::InsertMobStatsRow(row);
     MoveTheseOutCurrentJob(station, pdkID, mobID, date, time, nickname, tally, 0, false, false, glsWizardData.SelectByIAR);
     MoveTheseIn(station, pdkID, arriving, date, time, tally, nickname, 0, RowFloat(NewRecs, "AvgWeight"), 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, true, 0);
 }
