@@ -237,26 +237,10 @@ void TAgistmentInFrm::kxWizardPanel1New()
     }
 }
 
-void TAgistmentInFrm::kxWizardPanel1Entry()
-{
-    TMultiPanelForm::kxWizardPanel1Entry();
-    FPosted = false;
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
-    MobLines::RebuildLineMobs(NewRecs);
-    UpdateTotals();
-}
-
 void TAgistmentInFrm::kxWizardPanel1Exit()
 {
-    KeepCurrentLine();
-    if (!WizardForm || !WizardForm->MovingForward) {
-        kxWizardPanel1Cancel();
+    if (!LeaveLines())
         return;
-    }
-    if (!CheckCanFinish())
-        Abort();
     // In the pastoral-firm mode every line needs its weight.
     if (!TestFieldValuesEntered(FRecordKind, NewRecs, QStringLiteral("AvgWeight"), true))
         Abort();

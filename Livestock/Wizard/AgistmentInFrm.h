@@ -18,7 +18,6 @@ public:
     void kxWizardPanel1Create() override;
     void kxWizardPanel1Destroy() override;
     void kxWizardPanel1New() override;
-    void kxWizardPanel1Entry() override;
     void kxWizardPanel1Exit() override;
     void kxWizardPanel1Post() override;
     void kxWizardPanel1Cancel() override;

@@ -12,6 +12,8 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
@@ -263,6 +265,30 @@ int TMobLinesPage::StartNewLine()
     NewRecs->FieldByName(QStringLiteral("LineNo"))->SetAsInteger(autoID);
     NewRecs->FieldByName(QStringLiteral("AutoID"))->SetAsInteger(autoID);
     return autoID;
+}
+
+void TMobLinesPage::kxWizardPanel1Entry()
+{
+    TMultiPanelForm::kxWizardPanel1Entry();
+    FPosted = false;
+    if (WizardForm)
+        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
+                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    // The wizard's mob list follows the lines the page holds.
+    MobLines::RebuildLineMobs(NewRecs);
+    UpdateTotals();
+}
+
+bool TMobLinesPage::LeaveLines()
+{
+    KeepCurrentLine();
+    if (!WizardForm || !WizardForm->MovingForward) {
+        kxWizardPanel1Cancel();
+        return false;
+    }
+    if (!CheckCanFinish())
+        Abort();
+    return true;
 }
 
 void TMobLinesPage::KeepCurrentLine()

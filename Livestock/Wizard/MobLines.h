@@ -67,7 +67,13 @@ public:
     virtual void btnSANClick() = 0;
     virtual void kxWizardPanel1Cancel() = 0;
 
+    // The page shown: not posted yet, the wizard's caption, the mob list made from the lines, the totals.
+    void kxWizardPanel1Entry() override;
+
 protected:
+    // The page left: the line being typed kept; backwards the new job's notices go (false); forwards
+    // only when the page may finish (true).
+    bool LeaveLines();
     // Binds the line events once the page's fields exist.
     void WireLineEvents();
     // A new line's key and number, the next AutoID.

@@ -341,28 +341,16 @@ void TPurchaseFrm::kxWizardPanel1New()
 
 void TPurchaseFrm::kxWizardPanel1Entry()
 {
-    TMultiPanelForm::kxWizardPanel1Entry();
-    FPosted = false;
     FCategory.clear();
     if (ProgramFlags.CattleStation && NewRecs->Active() && !NewRecs->IsEmpty())
         FCategory = GetMobListField(RowInt(NewRecs, "MobID"), QStringLiteral("Category"));
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
-    // The wizard's mob list follows the lines the page holds.
-    MobLines::RebuildLineMobs(NewRecs);
-    UpdateTotals();
+    TMobLinesPage::kxWizardPanel1Entry();
 }
 
 void TPurchaseFrm::kxWizardPanel1Exit()
 {
-    KeepCurrentLine();
-    if (!WizardForm || !WizardForm->MovingForward) {
-        kxWizardPanel1Cancel();
+    if (!LeaveLines())
         return;
-    }
-    if (!CheckCanFinish())
-        Abort();
     // In the pastoral-firm mode transfers and returns need a weight on every line.
     if (!(FRecordKind == KindPurchases && ProgramFlags.KelmCompanyFlag) && !TestFieldValuesEntered(FRecordKind, NewRecs, QStringLiteral("AvgWeight"), true))
         Abort();
