@@ -92,29 +92,7 @@ protected:
         WizardDriving::StartActivity(wizard, QStringLiteral("Agistment Event"), QStringLiteral("12/03/2024"));
     }
     // The mob dialog's answer for stock arriving: a new ewe mob tagged as given.
-    static void NewMob(TTestScript& script, const QString& tag)
-    {
-        script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([tag](TForm& f) {
-            QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btNew")), Qt::LeftButton);
-            auto choose = [&f](const char* name, const QString& text) {
-                auto* box = FindControl<TComboBox>(&f, QString::fromLatin1(name));
-                ASSERT_NE(box, nullptr);
-                ASSERT_GE(box->Items().IndexOf(text), 0) << text.toStdString();
-                box->UserSelect(box->Items().IndexOf(text));
-            };
-            choose("cbCategory", QStringLiteral("Sheep"));
-            auto* sub = FindControl<TwwDBComboBox>(&f, QStringLiteral("cbSubCat"));
-            for (int i = 0; sub && i < sub->Items().Count(); ++i)
-                if (sub->DisplayText(i) == QLatin1String("Ewes"))
-                    sub->UserSelect(i);
-            choose("cbSex", QStringLiteral("Female"));
-            choose("cbYear", QStringLiteral("2022"));
-            auto* edTag = FindControl<TEdit>(&f, QStringLiteral("edTag"));
-            edTag->setFocus();
-            QTest::keyClicks(edTag, tag);
-            ClickFormButton(f, QStringLiteral("btOK"));
-        });
-    }
+    static void NewMob(TTestScript& script, const QString& tag) { WizardDriving::AnswerNewEweMob(script, tag); }
     int NewMobID() { return Count(QStringLiteral("SELECT MAX(MobID) FROM LS_MobsList WHERE MobID NOT IN (101, 102, 103)")); }
     // The agisted-mob dialog: the category chosen, the mob's node clicked, OK.
     static void AgistedAwayMob(TTestScript& script, const QString& mobCode)
@@ -140,22 +118,10 @@ protected:
             ClickFormButton(f, QStringLiteral("btOK"));
         });
     }
-    // The job's row of the day in the diary's grid, clicked; false when the day shows none.
-    static bool SelectJobRow(TLS_DiaryForm* diary, TDateTime day, int job)
-    {
-        diary->ShowDate(true, day);
-        for (int r = 1; r < diary->RecList->RowCount(); ++r) {
-            QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
-            if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
-                return true;
-        }
-        return false;
-    }
     // The diary's Edit on the job, the page it opens handled, then Finish.
     void EditJob(TLS_DiaryForm* diary, int job, const std::function<void(TForm&)>& onPage)
     {
-        ASSERT_TRUE(SelectJobRow(diary, Day(2024, 3, 12), job));
+        ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job));
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
             Click(Button(wizard, "Next"));
