@@ -203,32 +203,13 @@ void TAgistmentInFrm::SetupLayout()
 void TAgistmentInFrm::kxWizardPanel1New()
 {
     try {
-        FRecordKind = GetRecsIDForActivityID(glsWizardData.ActivityID, true);
+        FRecordKind = StartJob();
         if (FRecordKind == 1)
             throw Exception(QStringLiteral("Unable to retrieve record set for Livestock Activity."));
-        if (WizardForm)
-            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
         TCursorGuard busy;
         SetupLayout();
-        if (glsWizardData.IsEdit) {
-            double misc = 0;
-            int head = 0;
-            if (!SetupLSEdit(FRecordKind, misc, head)) {
-                if (WizardForm)
-                    WizardForm->CancelClick();
-                return;
-            }
-            FLoading = true;
-            const auto loaded = qScopeGuard([this] { FLoading = false; });
-            NewRecs->Close();
-            NewRecs->Open();
-            NewRecs->First();
-            SyncHeldRows();
-            FLoading = false;
-            MobLines::RebuildLineMobs(NewRecs);
-            glsWizardData.EntryState = 2;
-        }
+        if (glsWizardData.IsEdit && !LoadSavedLines(FRecordKind, nullptr))
+            return;
         UpdateTotals();
     } catch (const EAbort&) {
         throw;

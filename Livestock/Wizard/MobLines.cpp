@@ -3,6 +3,7 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -277,6 +278,38 @@ void TMobLinesPage::kxWizardPanel1Entry()
     // The wizard's mob list follows the lines the page holds.
     MobLines::RebuildLineMobs(NewRecs);
     UpdateTotals();
+}
+
+int TMobLinesPage::StartJob()
+{
+    if (WizardForm)
+        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
+                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    return GetRecsIDForActivityID(glsWizardData.ActivityID, true);
+}
+
+bool TMobLinesPage::LoadSavedLines(int kind, const std::function<void(double miscCosts)>& loaded)
+{
+    double misc = 0;
+    int head = 0;
+    if (!SetupLSEdit(kind, misc, head)) {
+        if (WizardForm)
+            WizardForm->CancelClick();
+        return false;
+    }
+    {
+        FLoading = true;
+        const auto done = qScopeGuard([this] { FLoading = false; });
+        if (loaded)
+            loaded(misc);
+        NewRecs->Close();
+        NewRecs->Open();
+        NewRecs->First();
+        SyncHeldRows();
+    }
+    MobLines::RebuildLineMobs(NewRecs);
+    glsWizardData.EntryState = 2;
+    return true;
 }
 
 bool TMobLinesPage::LeaveLines()

@@ -74,6 +74,12 @@ protected:
     // The page left: the line being typed kept; backwards the new job's notices go (false); forwards
     // only when the page may finish (true).
     bool LeaveLines();
+    // The record kind of the wizard's activity; the wizard's caption names the activity and its date.
+    int StartJob();
+    // A saved job's lines loaded into the work table and the wizard's mob list (what loading sets is
+    // no change); `loaded` sees the job's miscellaneous costs before the table is reopened. False,
+    // with the wizard cancelled, when loading failed.
+    bool LoadSavedLines(int kind, const std::function<void(double miscCosts)>& loaded);
     // Binds the line events once the page's fields exist.
     void WireLineEvents();
     // A new line's key and number, the next AutoID.

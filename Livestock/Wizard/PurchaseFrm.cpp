@@ -302,35 +302,16 @@ void TPurchaseFrm::FillPickLists()
 void TPurchaseFrm::kxWizardPanel1New()
 {
     try {
-        FRecordKind = GetRecsIDForActivityID(glsWizardData.ActivityID, true);
-        if (WizardForm)
-            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+        FRecordKind = StartJob();
         TCursorGuard busy;
         SetupDataEntryLayout();
-        if (glsWizardData.IsEdit) {
-            double misc = 0;
-            int head = 0;
-            if (!SetupLSEdit(FRecordKind, misc, head)) {
-                if (WizardForm)
-                    WizardForm->CancelClick();
-                return;
-            }
-            {
-                // The loaded costs are the job's own, not a change.
-                FLoading = true;
-                const auto loaded = qScopeGuard([this] { FLoading = false; });
+        // The loaded costs (and a return's days away) are the job's own, not a change.
+        if (glsWizardData.IsEdit && !LoadSavedLines(FRecordKind, [this](double misc) {
                 eMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
-            }
-            if (FRecordKind == KindReturns)
-                RestoreReturnDays();
-            NewRecs->Close();
-            NewRecs->Open();
-            NewRecs->First();
-            SyncHeldRows();
-            MobLines::RebuildLineMobs(NewRecs);
-            glsWizardData.EntryState = 2;
-        }
+                if (FRecordKind == KindReturns)
+                    RestoreReturnDays();
+            }))
+            return;
         UpdateTotals();
     } catch (const EAbort&) {
         throw;
