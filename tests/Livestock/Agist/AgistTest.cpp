@@ -91,6 +91,23 @@ protected:
     {
         WizardDriving::StartActivity(wizard, QStringLiteral("Agistment Event"), QStringLiteral("12/03/2024"));
     }
+    // From the first page: the agistment choice, then the kind's page (nullptr when it is not shown).
+    template <class T> static T* ToKind(TForm& wizard, const char* choice)
+    {
+        ToSelector(wizard);
+        Click(Choice(wizard, choice));
+        Click(Button(wizard, "Next"));
+        return Page<T>();
+    }
+    // A line of agistment in: the mob from the dialog, then the head and the weekly income typed.
+    static void EnterAgistedIn(TAgistmentInFrm* page, const QString& tally, const QString& income)
+    {
+        Click(page->MobCodeDlg);
+        TypeInCell(page->Selections, 0, QStringLiteral("Tally"), tally);
+        Key(Qt::Key_Tab);
+        TypeInCell(page->Selections, 0, QStringLiteral("CostPerHead"), income);
+        Key(Qt::Key_Tab);
+    }
     // The mob dialog's answer for stock arriving: a new ewe mob tagged as given.
     static void NewMob(TTestScript& script, const QString& tag) { WizardDriving::AnswerNewEweMob(script, tag); }
     int NewMobID() { return Count(QStringLiteral("SELECT MAX(MobID) FROM LS_MobsList WHERE MobID NOT IN (101, 102, 103)")); }
@@ -176,11 +193,7 @@ TEST_F(AgistRoad, AgistmentInFromTheDiaryBooksTheHeadIntoTheYards)
         Click(Button(wizard, "Next"));
         page = Page<TAgistmentInFrm>();
         ASSERT_NE(page, nullptr);
-        Click(page->MobCodeDlg);
-        TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("120"));
-        Key(Qt::Key_Tab);
-        TypeInCell(page->Selections, 0, QStringLiteral("CostPerHead"), QStringLiteral("0.45"));
-        Key(Qt::Key_Tab);
+        EnterAgistedIn(page, QStringLiteral("120"), QStringLiteral("0.45"));
         EXPECT_EQ(page->TotalHead(), 120);
         EXPECT_TRUE(page->TotCostHa->Caption().startsWith(QStringLiteral("Total Agistments In: 120 head at "))) << page->TotCostHa->Caption().toStdString();
         ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
@@ -206,10 +219,7 @@ TEST_F(AgistRoad, FinishWaitsForTheCurrentLine)
 {
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        ToSelector(wizard);
-        Click(Choice(wizard, "rbAgistmentIn"));
-        Click(Button(wizard, "Next"));
-        TAgistmentInFrm* page = Page<TAgistmentInFrm>();
+        TAgistmentInFrm* page = ToKind<TAgistmentInFrm>(wizard, "rbAgistmentIn");
         ASSERT_NE(page, nullptr);
         Click(page->MobCodeDlg);
         TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("-5"));
@@ -244,9 +254,8 @@ TEST_F(AgistRoad, AReturnFromAgistmentCostsItsDaysAway)
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         ToSelector(wizard);
         EXPECT_FALSE(Choice(wizard, "rbAgistmentOut")->isEnabled()) << "its page is not built yet";
-        Click(Choice(wizard, "rbAgistmentReturn"));
-        Click(Button(wizard, "Next"));
-        TPurchaseFrm* page = Page<TPurchaseFrm>();
+        Click(Button(wizard, "Previous"));
+        TPurchaseFrm* page = ToKind<TPurchaseFrm>(wizard, "rbAgistmentReturn");
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->RecordKind(), 36);
         EXPECT_TRUE(page->Selections->Columns().Find(QStringLiteral("TotalDays"))->Visible());
@@ -385,10 +394,7 @@ TEST_F(AgistRoad, AFailureAtAnyRowOfAnAgistmentLeavesNothing)
         auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), TestSupport::TWriteKind::Insert, c.Nth);
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            ToSelector(wizard);
-            Click(Choice(wizard, c.Kind));
-            Click(Button(wizard, "Next"));
-            TMultiPanelForm* page = Page<TMultiPanelForm>();
+            TMultiPanelForm* page = ToKind<TMultiPanelForm>(wizard, c.Kind);
             ASSERT_NE(page, nullptr);
             Click(FindControl<TBitBtn>(page, QStringLiteral("MobCodeDlg")));
             if (in) {
@@ -478,21 +484,11 @@ TEST_F(AgistRoad, EditingAnAgistmentRewritesItWholeOnlyWhenChanged)
     ASSERT_NE(diary, nullptr);
     TTestScript add;
     add.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        ToSelector(wizard);
-        Click(Choice(wizard, "rbAgistmentIn"));
-        Click(Button(wizard, "Next"));
-        TAgistmentInFrm* page = Page<TAgistmentInFrm>();
+        TAgistmentInFrm* page = ToKind<TAgistmentInFrm>(wizard, "rbAgistmentIn");
         ASSERT_NE(page, nullptr);
-        Click(page->MobCodeDlg);
-        TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("120"));
-        Key(Qt::Key_Tab);
-        TypeInCell(page->Selections, 0, QStringLiteral("CostPerHead"), QStringLiteral("0.45"));
-        Key(Qt::Key_Tab);
+        EnterAgistedIn(page, QStringLiteral("120"), QStringLiteral("0.45"));
         Click(Button(wizard, "Commit"));
-        ToSelector(wizard);
-        Click(Choice(wizard, "rbAgistmentReturn"));
-        Click(Button(wizard, "Next"));
-        TPurchaseFrm* returns = Page<TPurchaseFrm>();
+        TPurchaseFrm* returns = ToKind<TPurchaseFrm>(wizard, "rbAgistmentReturn");
         ASSERT_NE(returns, nullptr);
         Click(returns->MobCodeDlg);
         PickInCell(returns->Selections, 0, QStringLiteral("PdkID"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"));
