@@ -20,6 +20,7 @@
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
@@ -535,4 +536,30 @@ TEST_F(AgistRoad, EditingAnAgistmentRewritesItWholeOnlyWhenChanged)
               QStringList{QStringLiteral("%1|%2|-1|100|45").arg(agistIn).arg(mob)});
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1").arg(mob)), QStringList{QStringLiteral("-1|100")});
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE JobNo = %1").arg(agistIn)), 1) << "the job's chain row written once";
+}
+
+// The grids of agistment in and of returns fit their titles once the window has settled.
+TEST_F(AgistRoad, TheAgistmentGridsFitTheirTitles)
+{
+    for (const char* kind : {"rbAgistmentIn", "rbAgistmentReturn"}) {
+        SCOPED_TRACE(kind);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            TMultiPanelForm* page = ToKind<TMultiPanelForm>(wizard, kind);
+            ASSERT_NE(page, nullptr);
+            QTest::qWait(300);
+            QStringList titles;
+            for (int c = 0; c < page->Selections->VisibleColumnCount(); ++c) {
+                titles << page->Selections->VisibleColumn(c)->Title();
+                EXPECT_GE(page->Selections->columnWidth(c), page->Selections->TitleWidthNeeded(c)) << titles.last().toStdString();
+            }
+            EXPECT_TRUE(titles.contains(QStringLiteral("Mob Code"))) << titles.join(',').toStdString();
+            EXPECT_EQ(CheckWindowLayout(&wizard).ClippedTitles, 0);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 12);
+        EXPECT_FALSE(ShowLivestockWizard(day, 24));
+        script.Verify();
+    }
 }
