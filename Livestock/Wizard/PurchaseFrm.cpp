@@ -16,6 +16,7 @@
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "Shared/db/dbUtil.h"
