@@ -5,6 +5,7 @@
 #include "Livestock/View/CancelledSANList.h"
 #include "Livestock/View/LS_SupplierList.h"
 #include "Livestock/View/MoverFrm.h"
+#include "Livestock/Wizard/LSWizard.h"
 #include "Setup/PdkStats.h"
 #include "Setup/inv_ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
@@ -481,6 +482,7 @@ void Tls_SANRecs::OpenNotice()
     OC->Close();
     OC->ParamByName(QStringLiteral("SANID"))->SetAsInteger(FSANID);
     OC->Open();
+    ApplyHerdRule(false);
     SetGridColumns();
     if (FSANType == 1)
         edNLN->SetText(glsWizardData.NationalLivestockNumber);
@@ -582,7 +584,61 @@ void Tls_SANRecs::ReuseClick()
     }
     Transport->Open();
     OC->Open();
+    ApplyHerdRule(true);
     ShowNumber();
+}
+
+int Tls_SANRecs::GetCurrentHerdID()
+{
+    try {
+        int mobID = -1;
+        if (LSFirstPage) {
+            const auto q = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT MobID FROM LSMobSelections WHERE MobID <> -1 ORDER BY AutoID"), {}, ooReRaise);
+            if (!q->IsEmpty())
+                mobID = q->Fields().Fields(0)->AsInteger();
+        } else {
+            // A return names the mob that came back, an agistment away the mob that left.
+            const auto q = OpenQuery(QStringLiteral("SELECT MobID, NewMobID FROM LS_MobStats WHERE (JobNo = :JobNo) AND (SANID = :SANID) ORDER BY MobID"),
+                                     {{"JobNo", FJobNo}, {"SANID", FSANID}}, ooReRaise);
+            if (!q->IsEmpty())
+                mobID = q->FieldByName(FSANType == 6 ? QStringLiteral("NewMobID") : QStringLiteral("MobID"))->AsInteger();
+        }
+        return ValidLivestockID(mobID) ? GetMobListField(mobID, QStringLiteral("CatID")).toInt() : -1;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("GetCurrentHerdID()"));
+        return -1;
+    }
+}
+
+void Tls_SANRecs::ApplyHerdRule(bool reselect)
+{
+    if (FSANType != 6 && FSANType != 7)
+        return;
+    // The herd of an agistment return or away is that of the job's mobs: it changes only with the job.
+    cbConsignee->SetEnabled(glsWizardData.CanChange && !FViewOnly && LSFirstPage && !LsRows::Flag(SAN.get(), "Cancelled"));
+    if (!SanFirmMode())
+        return;
+    const int herd = GetCurrentHerdID();
+    if (herd <= 0 || (reselect && !cbConsignee->Enabled()))
+        return;
+    bool listed = false;
+    for (int i = 0; i < cbConsignee->Items().Count() && !listed; ++i)
+        listed = cbConsignee->Items()[i].section(QLatin1Char('\t'), 1, 1).toInt() == herd;
+    TField* field = SAN->FieldByName(ConsigneeField(FSANType));
+    if (listed) {
+        if (field->AsInteger() != herd) {
+            if (SAN->State() == dsBrowse)
+                SAN->Edit();
+            field->SetAsInteger(herd);
+        }
+    } else if (reselect) {
+        if (SAN->State() == dsBrowse)
+            SAN->Edit();
+        field->Clear();
+        SAN->Post();
+    }
 }
 
 void Tls_SANRecs::RefreshLists()

@@ -107,6 +107,11 @@ private:
     void NewChargeRow();
     void ShowNumber();
     void PostPending();
+    // The herd (category) of the mobs of an agistment return or away; -1 when none is known.
+    int GetCurrentHerdID();
+    // Agistment returns and away: the consignee combo follows the job, and in the pastoral-firm mode
+    // holds the herd of its mobs (reselect: again after a re-used notice, emptied when not listed).
+    void ApplyHerdRule(bool reselect);
 
     int FJobNo;
     int FSANType;

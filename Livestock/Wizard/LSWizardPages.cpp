@@ -2,12 +2,15 @@
 // a unit of its own; adding it here (and taking its number out of the not-built pages of
 // Shared/Shell/NotImplemented.h) lets the first page offer the activities that need it.
 
+#include "Livestock/Wizard/AgistmentInFrm.h"
+#include "Livestock/Wizard/AgistmentSelector.h"
 #include "Livestock/Wizard/BirthsFrm.h"
 #include "Livestock/Wizard/CommodityFrm2.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/MatingFrm.h"
 #include "Livestock/Wizard/MoveMobfrm.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
+#include "Livestock/Wizard/OpenGatesFrm.h"
 #include "Livestock/Wizard/PregTestFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
@@ -24,8 +27,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
 {
     static const std::map<int, TLivestockPageFactory> table = [] {
         std::map<int, TLivestockPageFactory> t;
-        // Purchases and transfers in (agistment returns, page 124, need the agisted-mob picker).
-        for (int page : {107, 113})
+        // Purchases, transfers in and agistment returns.
+        for (int page : {107, 113, 124})
             t[page] = [](int) -> TForm* { return new TPurchaseFrm(nullptr); };
         // The mobs of a treatment, production or feeding job, and of a shearing (which posts itself).
         for (int page : {101, 130})
@@ -51,6 +54,10 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         // The animals of each mob line of an activity with individual animals (the mode follows the page).
         for (int page : {140, 141, 142, 145, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 158, 159, 160, 161})
             t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
+        // Agistment: the choice of its kind, then agistment in; open gates.
+        t[131] = [](int) -> TForm* { return new TfmAgistmentSelector(nullptr); };
+        t[111] = [](int) -> TForm* { return new TAgistmentInFrm(nullptr); };
+        t[118] = [](int) -> TForm* { return new TOpenGatesFrm(nullptr); };
         return t;
     }();
     return table;

@@ -3,7 +3,9 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/NewExistingMobFrm.h"
 #include "Livestock/View/SANRecs.h"
+#include "Livestock/Wizard/AgistArrivalFrm.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/MobLines.h"
 #include "Setup/inv_ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -14,6 +16,7 @@
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "Shared/db/dbUtil.h"
@@ -42,6 +45,8 @@ namespace {
 
 constexpr int KindPurchases = 26;
 constexpr int KindTransfersIn = 32;
+constexpr int KindReturns = 36;
+constexpr int AgistmentAway = 1172;
 
 int RowInt(TDataSet* ds, const char* field)
 {
@@ -61,23 +66,12 @@ QString RowText(TDataSet* ds, const char* field)
     return f ? f->AsString() : QString();
 }
 
-TMobObj* RowMob(int autoID)
-{
-    const int index = glsWizardData.MobList.IndexOf(QString::number(autoID));
-    return index >= 0 ? dynamic_cast<TMobObj*>(glsWizardData.MobList.Objects(index)) : nullptr;
-}
-
 } // namespace
 
 TPurchaseFrm::TPurchaseFrm(TComponent* owner)
-    : TMultiPanelForm(owner, QStringLiteral("PurchaseFrm"))
+    : TMobLinesPage(owner, QStringLiteral("PurchaseFrm"))
 {
     SetCaption(QStringLiteral("Livestock Purchases"));
-    ShowsTotalCost = false;
-    // The Tools menu of this page: consignees and Clear All.
-    NewConsumable->SetCaption(QStringLiteral("Maintain Consignees..."));
-    for (TMenuItem* item : {ChooseMix, SaveAsMix1, BrowseRenameDeleteMixes1, AllocateCosts1})
-        item->SetVisible(false);
 
     TipPanel = new TPanel(DialogBody, QStringLiteral("TipPanel"));
     TipPanel->SetAlign(alTop);
@@ -86,42 +80,29 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     TipText->SetAlign(alClient);
     TipText->SetWordWrap(true);
 
-    MobCodeDlg = new TBitBtn(Panel4, QStringLiteral("MobCodeDlg"), QStringLiteral("&Mob..."));
-    MobCodeDlg->SetBounds(214, 5, 60, 24);
-    MobCodeDlg->SetHint(QStringLiteral("Choose the new or existing mob of the current line"));
     lbMiscCosts = new TLabel(Panel4, QStringLiteral("lbMiscCosts"), QStringLiteral("Misc. &Costs"));
     lbMiscCosts->SetBounds(282, 10, 70, 16);
     eMiscCosts = new TEdit(Panel4, QStringLiteral("eMiscCosts"));
     eMiscCosts->SetBounds(354, 5, 80, 24);
     eMiscCosts->SetText(QStringLiteral("0"));
     lbMiscCosts->SetFocusControl(eMiscCosts);
-    btnSAN = new TButton(Panel4, QStringLiteral("btnSAN"), QStringLiteral("&S.A.N. Details"));
-    btnSAN->SetBounds(440, 5, 100, 24);
-    btnSAN->SetVisible(false);
-    btnSAN->OnClick = [this](TObject*) { btnSANClick(); };
-    laSANWarning = new TLabel(Panel4, QStringLiteral("laSANWarning"));
-    laSANWarning->SetBounds(440, 10, 180, 16);
-    laSANWarning->SetVisible(false);
     TotCostHa->SetBounds(440, 10, 190, 16);
 
     PdkCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("PdkCombo"));
     PdkCombo->SetMapList(true);
     PdkCombo->SetVisible(false);
-    SupplierCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("SupplierCombo"));
-    SupplierCombo->SetMapList(true);
-    SupplierCombo->SetVisible(false);
-    BreedCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("BreedCombo"));
-    BreedCombo->SetMapList(true);
-    BreedCombo->SetVisible(false);
 
-    // The work table and its fields, in the grid's order.
-    NewRecs->SetTableName(QStringLiteral("LSMobSelections"));
+    // The work table's fields, in the grid's order.
     AddField<TStringField>(NewRecs, this, "MobCode", "Mob Code")->SetSize(15);
     auto* descr = AddField<TStringField>(NewRecs, this, "Descr", "Description");
     descr->SetSize(50);
     descr->SetFieldKind(fkCalculated);
     descr->SetReadOnly(true);
     AddField<TIntegerField>(NewRecs, this, "BreedID", "Breed", false);
+    auto* station = AddField<TStringField>(NewRecs, this, "Supplier", "Station", false);
+    station->SetSize(50);
+    station->SetFieldKind(fkCalculated);
+    station->SetReadOnly(true);
     AddField<TIntegerField>(NewRecs, this, "Tally", "Number~Purchased");
     AddField<TFloatField>(NewRecs, this, "AvgWeight", "Avg. Mob~Weight (kg)")->SetDisplayFormat(QStringLiteral("#,##0.00"));
     AddField<TIntegerField>(NewRecs, this, "PdkID", "Destination~Paddock");
@@ -148,8 +129,8 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     AddField<TBooleanField>(NewRecs, this, "AttributesEntered", "Entered", false);
 
     Selections->SetDefaultColumns(false);
-    for (const char* f : {"MobCode", "Descr", "Tally", "AvgWeight", "PdkID", "CostPerHead", "TotalCost", "SupplierID", "NationalLivestockNumber",
-                          "Comments"})
+    for (const char* f : {"MobCode", "Descr", "Supplier", "Tally", "AvgWeight", "PdkID", "CostPerHead", "TotalDays", "TotalCost", "SupplierID",
+                          "NationalLivestockNumber", "Comments"})
         Selections->Columns().Add(QString::fromLatin1(f));
     Selections->Columns().Find(QStringLiteral("MobCode"))->SetReadOnly(true);
     for (const auto& [field, combo] : {std::pair{"PdkID", "PdkCombo"}, std::pair{"SupplierID", "SupplierCombo"}}) {
@@ -159,10 +140,7 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     }
 
     NewRecs->OnNewRecord = [this](TDataSet*) {
-        NewRecsNewRecord();
-        const int autoID = NextAutoID();
-        NewRecs->FieldByName(QStringLiteral("LineNo"))->SetAsInteger(autoID);
-        NewRecs->FieldByName(QStringLiteral("AutoID"))->SetAsInteger(autoID);
+        StartNewLine();
         for (const char* f : {"Tally", "IARTally", "CurrentMobTally", "TotalDays", "SANID", "SAID", "CatID"})
             NewRecs->FieldByName(QString::fromLatin1(f))->SetAsInteger(0);
         NewRecs->FieldByName(QStringLiteral("MobID"))->SetAsInteger(-1);
@@ -174,43 +152,11 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         NewRecs->FieldByName(QStringLiteral("AvgWeight"))->SetAsFloat(0);
         NewRecs->FieldByName(QStringLiteral("CostPerHead"))->SetAsFloat(0);
         NewRecs->FieldByName(QStringLiteral("AttributesEntered"))->SetAsBoolean(false);
-        SyncRowMob();
+        MobLines::SyncLineMob(NewRecs);
         Selections->SetSelectedIndex(0);
         UpdateTotals();
     };
-    NewRecs->BeforePost = [this](TDataSet*) {
-        // A line without a mob holds nothing: it is dropped without a word.
-        if (!IsValidID(RowInt(NewRecs, "MobID"))) {
-            NewRecs->Cancel();
-            Abort();
-        }
-    };
-    NewRecs->AfterPost = [this](TDataSet*) {
-        NewRecsAfterPost();
-        if (glsWizardData.EntryState == 2)
-            glsWizardData.NumbersChanged = true;
-        glsWizardData.SupplierID = RowInt(NewRecs, "SupplierID");
-        FLastBreedID = RowInt(NewRecs, "BreedID");
-        SyncRowMob();
-        UpdateTotals();
-    };
-    NewRecs->BeforeDelete = [this](TDataSet*) { RemoveRowMob(); };
-    NewRecs->BeforeCancel = [this](TDataSet* ds) {
-        FCancellingInsert = ds->State() == dsInsert;
-        if (FCancellingInsert)
-            RemoveRowMob();
-    };
-    NewRecs->AfterCancel = [this](TDataSet*) {
-        NewRecsAfterCancel();
-        RebuildMobList();
-        UpdateTotals();
-    };
-    NewRecs->AfterDelete = [this](TDataSet*) {
-        NewRecsAfterDelete();
-        if (glsWizardData.EntryState == 2)
-            glsWizardData.NumbersChanged = true;
-        UpdateTotals();
-    };
+    WireLineEvents();
     NewRecs->OnCalcFields = [this](TDataSet*) { NewRecsCalcFields(); };
     for (const char* f : {"Tally", "CostPerHead", "TotalDays"})
         NewRecs->FieldByName(QString::fromLatin1(f))->OnChange = [this](TField*) { NewRecsTallyChange(); };
@@ -218,17 +164,6 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     NewRecs->FieldByName(QStringLiteral("SupplierID"))->OnChange = [this](TField*) { NewRecsSupplierIDChange(); };
     NewRecs->FieldByName(QStringLiteral("AvgWeight"))->OnChange = [this](TField*) { CheckCanFinish(); };
 
-    MobCodeDlg->OnClick = [this](TObject*) { MobCodeCustomDlg(); };
-    Selections->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
-        // Only on the mob code cell itself (a grid without a current cell has none).
-        TField* field = Selections->currentIndex().isValid() ? Selections->SelectedField() : nullptr;
-        if (key == VK_SPACE && field && field->FieldName() == QLatin1String("MobCode")) {
-            key = 0;
-            MobCodeCustomDlg();
-            return;
-        }
-        SelectionsKeyDown(key, shift);
-    };
     eMiscCosts->OnChange = [this](TObject*) {
         if (glsWizardData.EntryState == 2 && !FLoading)
             glsWizardData.NumbersChanged = true;
@@ -241,9 +176,12 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         }
     };
     kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
-    kxWizardPanel1->OnCancel = [this](TObject*) { kxWizardPanel1Cancel(); };
     DoCreate();
+}
+
+void TPurchaseFrm::LinePosted()
+{
+    FLastBreedID = RowInt(NewRecs, "BreedID");
 }
 
 double TPurchaseFrm::MiscCosts() const
@@ -251,19 +189,6 @@ double TPurchaseFrm::MiscCosts() const
     bool ok = false;
     const double value = eMiscCosts->Text().trimmed().toDouble(&ok);
     return ok ? value : 0.0;
-}
-
-int TPurchaseFrm::NextAutoID() const
-{
-    int next = 1;
-    for (int i = 0; i < glsWizardData.MobList.Count(); ++i)
-        next = std::max(next, glsWizardData.MobList[i].toInt() + 1);
-    if (NewRecs->Active()) {
-        const auto q = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT MAX(AutoID) FROM LSMobSelections"), {}, ooReRaise);
-        if (!q->IsEmpty() && !q->Fields().Fields(0)->IsNull())
-            next = std::max(next, q->Fields().Fields(0)->AsInteger() + 1);
-    }
-    return next;
 }
 
 // --- page events ------------------------------------------------------------------------------------
@@ -339,15 +264,29 @@ void TPurchaseFrm::SetupDataEntryLayout()
         supplier->SetDisplayLabel(QStringLiteral("Purchased From"));
         TipText->SetCaption(QStringLiteral("Choose each mob bought (Mob... or the space bar in the Mob Code column), the number purchased, where "
                                            "they go and what they cost. Mobs without a paddock are found in the \"Yards\"."));
+    } else if (FRecordKind == KindReturns) {
+        tally->SetDisplayLabel(QStringLiteral("Number~Returned"));
+        TipText->SetCaption(QStringLiteral("Choose each mob coming back from agistment (Mob... or the space bar in the Mob Code column), the number "
+                                           "returned, where they go, the expenses per head per week and the days away. Mobs without a paddock "
+                                           "are found in the \"Yards\"."));
     } else {
         tally->SetDisplayLabel(notices ? QStringLiteral("Number~Purchased") : QStringLiteral("Number~Transferred"));
         supplier->SetDisplayLabel(QStringLiteral("Transferred From"));
         TipText->SetCaption(QStringLiteral("Choose each mob transferred in, the number transferred, where they go and what they cost. Mobs "
                                            "without a paddock are found in the \"Yards\"."));
     }
-    supplierColumn->SetVisible(!notices);
+    const bool returns = FRecordKind == KindReturns;
+    NewRecs->FieldByName(QStringLiteral("CostPerHead"))
+        ->SetDisplayLabel(returns ? QStringLiteral("Expenses per~Head per Week") : QStringLiteral("Cost per~Head"));
+    // Days away are typed only for returns (the field itself stays writable for the new-line defaults).
+    Selections->Columns().Find(QStringLiteral("TotalDays"))->SetVisible(returns);
+    Selections->Columns().Find(QStringLiteral("TotalDays"))->SetReadOnly(!returns || locked);
+    Selections->Columns().Find(QStringLiteral("Supplier"))->SetVisible(returns);
+    NewConsumable->SetVisible(!returns);
+    supplierColumn->SetVisible(!notices && !returns);
     Selections->Columns().Find(QStringLiteral("NationalLivestockNumber"))->SetVisible(!notices);
-    for (const char* f : {"MobCode", "Descr", "Tally", "PdkID", "CostPerHead", "TotalCost", "SupplierID", "NationalLivestockNumber", "Comments"})
+    for (const char* f : {"MobCode", "Descr", "Supplier", "Tally", "PdkID", "CostPerHead", "TotalDays", "TotalCost", "SupplierID",
+                          "NationalLivestockNumber", "Comments"})
         Selections->Columns().Find(QString::fromLatin1(f))->SetTitle(NewRecs->FieldByName(QString::fromLatin1(f))->DisplayLabel());
     FillPickLists();
 }
@@ -364,33 +303,16 @@ void TPurchaseFrm::FillPickLists()
 void TPurchaseFrm::kxWizardPanel1New()
 {
     try {
-        FRecordKind = GetRecsIDForActivityID(glsWizardData.ActivityID, true);
-        if (WizardForm)
-            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+        FRecordKind = StartJob();
         TCursorGuard busy;
         SetupDataEntryLayout();
-        if (glsWizardData.IsEdit) {
-            double misc = 0;
-            int head = 0;
-            if (!SetupLSEdit(FRecordKind, misc, head)) {
-                if (WizardForm)
-                    WizardForm->CancelClick();
-                return;
-            }
-            {
-                // The loaded costs are the job's own, not a change.
-                FLoading = true;
-                const auto loaded = qScopeGuard([this] { FLoading = false; });
+        // The loaded costs (and a return's days away) are the job's own, not a change.
+        if (glsWizardData.IsEdit && !LoadSavedLines(FRecordKind, [this](double misc) {
                 eMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
-            }
-            NewRecs->Close();
-            NewRecs->Open();
-            NewRecs->First();
-            SyncHeldRows();
-            RebuildMobList();
-            glsWizardData.EntryState = 2;
-        }
+                if (FRecordKind == KindReturns)
+                    RestoreReturnDays();
+            }))
+            return;
         UpdateTotals();
     } catch (const EAbort&) {
         throw;
@@ -401,33 +323,26 @@ void TPurchaseFrm::kxWizardPanel1New()
 
 void TPurchaseFrm::kxWizardPanel1Entry()
 {
-    TMultiPanelForm::kxWizardPanel1Entry();
-    FPosted = false;
     FCategory.clear();
     if (ProgramFlags.CattleStation && NewRecs->Active() && !NewRecs->IsEmpty())
         FCategory = GetMobListField(RowInt(NewRecs, "MobID"), QStringLiteral("Category"));
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
-    // The wizard's mob list follows the lines the page holds.
-    RebuildMobList();
-    UpdateTotals();
+    TMobLinesPage::kxWizardPanel1Entry();
 }
 
 void TPurchaseFrm::kxWizardPanel1Exit()
 {
-    if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert) {
-        if (IsValidID(RowInt(NewRecs, "MobID")))
-            NewRecs->Post();
-        else
-            NewRecs->Cancel();
-    }
-    if (!WizardForm || !WizardForm->MovingForward) {
-        kxWizardPanel1Cancel();
+    if (!LeaveLines())
         return;
-    }
-    if (!CheckCanFinish())
+    // In the pastoral-firm mode transfers and returns need a weight on every line.
+    if (!(FRecordKind == KindPurchases && ProgramFlags.KelmCompanyFlag) && !TestFieldValuesEntered(FRecordKind, NewRecs, QStringLiteral("AvgWeight"), true))
         Abort();
+    // A return's notice names the herd the stock come back to.
+    if (FRecordKind == KindReturns && ProgramFlags.CattleStation && !ProgramFlags.KelmCompanyFlag
+        && GetSANFieldForJob(CurrentClientID(), QStringLiteral("consigneeID"), glsWizardData.JobNo).trimmed().isEmpty()) {
+        ShowInfoMessage(glsWizardData.ActivityName, QStringLiteral("Please Note"),
+                        QStringLiteral("Please specify a Herd name in the %1 details form before continuing.").arg(ProgramFlags.LSShortSAN));
+        Abort();
+    }
 }
 
 // --- the lines --------------------------------------------------------------------------------------
@@ -439,6 +354,10 @@ void TPurchaseFrm::MobCodeCustomDlg()
     if (NewRecs->IsEmpty() && NewRecs->State() != dsInsert)
         NewRecs->Append();
     const QString before = RowText(NewRecs, "MobCode");
+    if (FRecordKind == KindReturns) {
+        PickReturningMob(before);
+        return;
+    }
     TNewExistingMobOptions options;
     options.Category = FCategory;
     options.ActivityID = glsWizardData.ActivityID;
@@ -463,64 +382,14 @@ void TPurchaseFrm::MobCodeCustomDlg()
             FCategory = mob->Category;
         NewRecs->FieldByName(QStringLiteral("CurrentMobTally"))
             ->SetAsInteger(GetTallyBeforeSequence(glsWizardData.Sequence, RowInt(NewRecs, "PdkID"), mob->MobID, glsWizardData.GetTheDate()));
-        SyncRowMob();
+        MobLines::SyncLineMob(NewRecs);
         if (glsWizardData.IsEdit && before != mob->MobCode)
-            if (TMobObj* held = RowMob(RowInt(NewRecs, "AutoID")))
+            if (TMobObj* held = MobLines::LineMob(RowInt(NewRecs, "AutoID")))
                 held->DaysIn = 0;
         NewRecs->Post();
     }
     Selections->Invalidate();
     UpdateTotals();
-}
-
-void TPurchaseFrm::SyncRowMob()
-{
-    if (!NewRecs->Active() || FLoading)
-        return;
-    const int autoID = RowInt(NewRecs, "AutoID");
-    if (autoID <= 0)
-        return;
-    TMobObj* mob = RowMob(autoID);
-    if (!mob) {
-        mob = new TMobObj;
-        glsWizardData.MobList.AddObject(QString::number(autoID), mob);
-    }
-    mob->MobCode = RowText(NewRecs, "MobCode");
-    mob->MobID = RowInt(NewRecs, "MobID");
-    mob->PdkID = RowInt(NewRecs, "PdkID");
-    mob->Group = RowText(NewRecs, "Group");
-    mob->Tally = std::abs(RowInt(NewRecs, "Tally"));
-    mob->ActionTally = mob->Tally;
-    mob->IARTally = std::abs(RowInt(NewRecs, "CurrentMobTally"));
-    mob->SumPrice = RowFloat(NewRecs, "CostPerHead") * mob->Tally;
-    mob->LinkedRecordID = autoID;
-    mob->DSE = RowInt(NewRecs, "SupplierID");
-}
-
-void TPurchaseFrm::RemoveRowMob()
-{
-    const int index = glsWizardData.MobList.IndexOf(QString::number(RowInt(NewRecs, "AutoID")));
-    if (index >= 0)
-        glsWizardData.MobList.Delete(index);
-}
-
-void TPurchaseFrm::RebuildMobList()
-{
-    ClearWizardMobLists();
-    if (!NewRecs->Active())
-        return;
-    if (NewRecs->State() != dsBrowse || NewRecs->IsEmpty())
-        return;
-    const int current = RowInt(NewRecs, "AutoID");
-    NewRecs->DisableControls();
-    const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
-    for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next())
-        SyncRowMob();
-    // Back to the line that was current.
-    for (NewRecs->First(); !NewRecs->Eof() && RowInt(NewRecs, "AutoID") != current;)
-        NewRecs->Next();
-    if (NewRecs->Eof())
-        NewRecs->First();
 }
 
 void TPurchaseFrm::NewRecsTallyChange()
@@ -530,17 +399,20 @@ void TPurchaseFrm::NewRecsTallyChange()
     TField* tally = NewRecs->FieldByName(QStringLiteral("Tally"));
     if (tally->AsInteger() < 0)
         tally->SetAsInteger(0);
-    SyncRowMob();
+    // No more can come back than the mob has at its station.
+    if (FRecordKind == KindReturns && tally->AsInteger() > RowInt(NewRecs, "CurrentMobTally"))
+        tally->SetAsInteger(RowInt(NewRecs, "CurrentMobTally"));
+    MobLines::SyncLineMob(NewRecs);
     UpdateTotals();
 }
 
 void TPurchaseFrm::NewRecsPdkIDChange()
 {
-    if (FLoading)
+    if (FLoading || FRecordKind == KindReturns)
         return;
     NewRecs->FieldByName(QStringLiteral("CurrentMobTally"))
         ->SetAsInteger(GetTallyBeforeSequence(glsWizardData.Sequence, RowInt(NewRecs, "PdkID"), RowInt(NewRecs, "MobID"), glsWizardData.GetTheDate()));
-    SyncRowMob();
+    MobLines::SyncLineMob(NewRecs);
 }
 
 void TPurchaseFrm::NewRecsSupplierIDChange()
@@ -554,21 +426,101 @@ void TPurchaseFrm::NewRecsSupplierIDChange()
 
 void TPurchaseFrm::NewRecsCalcFields()
 {
-    NewRecs->FieldByName(QStringLiteral("TotalCost"))->SetAsFloat(RowInt(NewRecs, "Tally") * RowFloat(NewRecs, "CostPerHead"));
+    const double perHead = FRecordKind == KindReturns ? RowFloat(NewRecs, "CostPerHead") / 7 * RowInt(NewRecs, "TotalDays") : RowFloat(NewRecs, "CostPerHead");
+    NewRecs->FieldByName(QStringLiteral("TotalCost"))->SetAsFloat(RowInt(NewRecs, "Tally") * perHead);
+    NewRecs->FieldByName(QStringLiteral("Supplier"))->SetAsString(FRecordKind == KindReturns ? StationName(RowInt(NewRecs, "SupplierID")) : QString());
     NewRecs->FieldByName(QStringLiteral("Descr"))->SetAsString(RowText(NewRecs, "Group"));
+}
+
+// A mob away on agistment, picked in the agisted-mob dialog, comes back: the line takes the mob, its
+// station and the head and days it has there, and the expenses per head last recorded when it left.
+void TPurchaseFrm::PickReturningMob(const QString& before)
+{
+    std::unique_ptr<TMobObj> mob;
+    if (!SelectAgistedAwayMob(mob, FCategory, glsWizardData.InternalAgistment, glsWizardData.GetTheDate()) || !mob) {
+        UpdateTotals();
+        return;
+    }
+    if (ProgramFlags.CattleStation && FCategory.isEmpty())
+        FCategory = mob->Category;
+    if (NewRecs->State() == dsBrowse)
+        NewRecs->Edit();
+    const auto expenses = OpenQuery(QStringLiteral("SELECT CostPerHead, MiscCosts, Agistments FROM LS_MobStats WHERE (ActivityID = :Away) AND "
+                                                   "(SaleGroup = :Left) AND ((MobID = :MobID) OR (NewMobID = :NewMobID)) AND (TheDate <= :TheDate) "
+                                                   "ORDER BY TheDate DESC, [Sequence] DESC"),
+                                    {{"Away", AgistmentAway},
+                                     {"Left", QStringLiteral("E")},
+                                     {"MobID", mob->MobID},
+                                     {"NewMobID", mob->MobID},
+                                     {"TheDate", std::floor(double(glsWizardData.GetTheDate())), ftDateTime}},
+                                    ooReRaise);
+    double cost = 0;
+    if (!expenses->IsEmpty()) {
+        const int head = std::abs(expenses->FieldByName(QStringLiteral("Agistments"))->AsInteger());
+        // The costs shared on the way out are not weekly expenses.
+        cost = expenses->FieldByName(QStringLiteral("CostPerHead"))->AsFloat()
+               - (head > 0 ? expenses->FieldByName(QStringLiteral("MiscCosts"))->AsFloat() / head : 0.0);
+    }
+    FLoading = true;
+    {
+        const auto loaded = qScopeGuard([this] { FLoading = false; });
+        NewRecs->FieldByName(QStringLiteral("MobID"))->SetAsInteger(mob->MobID);
+        NewRecs->FieldByName(QStringLiteral("NewMobID"))->SetAsInteger(mob->MobID);
+        NewRecs->FieldByName(QStringLiteral("SRMobID"))->SetAsInteger(mob->MobID);
+        NewRecs->FieldByName(QStringLiteral("MobCode"))->SetAsString(mob->MobCode);
+        NewRecs->FieldByName(QStringLiteral("Group"))->SetAsString(mob->Group);
+        NewRecs->FieldByName(QStringLiteral("CatID"))->SetAsInteger(mob->CatID);
+        NewRecs->FieldByName(QStringLiteral("PdkID"))->SetAsInteger(-1);
+        NewRecs->FieldByName(QStringLiteral("SupplierID"))->SetAsInteger(mob->PdkID);
+        FStationNames.insert(mob->PdkID, mob->Pdk);
+        NewRecs->FieldByName(QStringLiteral("CurrentMobTally"))->SetAsInteger(mob->Tally);
+        NewRecs->FieldByName(QStringLiteral("Tally"))->SetAsInteger(mob->Tally);
+        NewRecs->FieldByName(QStringLiteral("TotalDays"))->SetAsInteger(int(std::trunc(mob->DaysIn)));
+        if (!ProgramFlags.KelmCompanyFlag)
+            NewRecs->FieldByName(QStringLiteral("AvgWeight"))->SetAsFloat(mob->BodyWgt);
+        NewRecs->FieldByName(QStringLiteral("CostPerHead"))->SetAsFloat(cost);
+        NewRecs->FieldByName(QStringLiteral("BreedID"))->SetAsInteger(0);
+        NewRecs->FieldByName(QStringLiteral("DressedOrLiveWeight"))->SetAsBoolean(false);
+    }
+    MobLines::SyncLineMob(NewRecs);
+    if (glsWizardData.IsEdit && before != mob->MobCode)
+        if (TMobObj* held = MobLines::LineMob(RowInt(NewRecs, "AutoID")))
+            held->DaysIn = 0;
+    NewRecs->Post();
+    Selections->Invalidate();
+    UpdateTotals();
+}
+
+QString TPurchaseFrm::StationName(int pdkID)
+{
+    if (pdkID == 0)
+        return QString();
+    auto found = FStationNames.constFind(pdkID);
+    if (found == FStationNames.constEnd()) {
+        QString farm, paddock;
+        GetPaddockAndFarmName(pdkID, farm, paddock);
+        found = FStationNames.insert(pdkID, paddock);
+    }
+    return *found;
+}
+
+// The head of the lines returning the mob from the station.
+int TPurchaseFrm::SumReturnedFromStation(int mobID, int stationID) const
+{
+    int head = 0;
+    for (int i = 0; i < glsWizardData.MobList.Count(); ++i)
+        if (auto* mob = dynamic_cast<TMobObj*>(glsWizardData.MobList.Objects(i)); mob && mob->MobID == mobID && int(mob->DSE) == stationID)
+            head += mob->Tally;
+    return head;
 }
 
 void TPurchaseFrm::UpdateTotals()
 {
-    FTotalHead = 0;
-    FTotalValue = 0;
-    for (int i = 0; i < glsWizardData.MobList.Count(); ++i)
-        if (auto* mob = dynamic_cast<TMobObj*>(glsWizardData.MobList.Objects(i)); mob && mob->MobID != -1) {
-            FTotalHead += mob->Tally;
-            FTotalValue += mob->SumPrice;
-        }
+    MobLines::SumLineMobs(FTotalHead, FTotalValue);
     const double average = FTotalHead > 0 ? FTotalValue / FTotalHead : 0.0;
-    TotCostHa->SetCaption(QStringLiteral("%1 at %2 ").arg(FTotalHead).arg(Format(QStringLiteral("%m"), {average}) + QStringLiteral(" per Head")));
+    TotCostHa->SetCaption(QStringLiteral("%1 at %2 ").arg(FTotalHead).arg(Format(QStringLiteral("%m"), {average})
+                                                                        + (FRecordKind == KindReturns ? QStringLiteral(" per Head per week")
+                                                                                                      : QStringLiteral(" per Head"))));
     TotCostHa->SetVisible(true);
     CheckCanFinish();
 }
@@ -584,7 +536,12 @@ void TPurchaseFrm::btnSANClick()
         } catch (const EAbort&) {
         }
     }
-    const int type = FRecordKind == KindPurchases ? 1 : 2;
+    if (FRecordKind == KindReturns && ProgramFlags.KelmCompanyFlag && NewRecs->IsEmpty()) {
+        ShowInfoMessage(glsWizardData.ActivityName, QStringLiteral("Please Note"),
+                        QStringLiteral("\nPlease select at least one %1 before proceeding.\n").arg(QStringLiteral("Mob")));
+        return;
+    }
+    const int type = FRecordKind == KindPurchases ? 1 : FRecordKind == KindReturns ? 6 : 2;
     QString pic;
     if (EditSANRecord(glsWizardData.JobNo, type, glsWizardData.GetTheDate(), pic))
         glsWizardData.NationalLivestockNumber = pic;
@@ -595,21 +552,12 @@ void TPurchaseFrm::btnSANClick()
 
 bool TPurchaseFrm::CheckCanFinish()
 {
-    bool may = FTotalHead > 0;
-    if (ProgramFlags.CattleStation) {
-        // A new job has no number until its notice is entered: it has no notice either.
-        int type = -1;
-        const bool exists = glsWizardData.JobNo > 0 && DoesSANExistForJobNo(glsWizardData.JobNo, type);
-        laSANWarning->SetVisible(!exists);
-        may = may && exists;
-    } else {
-        laSANWarning->SetVisible(false);
-    }
+    bool may = NoticeInPlace(ProgramFlags.CattleStation) && FTotalHead > 0;
+    // Two lines may not together bring back more of a mob than it has at its station.
+    if (FRecordKind == KindReturns && NewRecs->Active() && !NewRecs->IsEmpty() && RowInt(NewRecs, "AutoID") > 0)
+        may = may && RowInt(NewRecs, "CurrentMobTally") >= SumReturnedFromStation(RowInt(NewRecs, "MobID"), RowInt(NewRecs, "SupplierID"));
     may = may && LivestockEditAllowed;
-    if (WizardForm && WizardForm->CurrentForm == this) {
-        WizardForm->CanFinish = may;
-        WizardForm->Commit->SetEnabled(may);
-    }
+    ShowFinish(may);
     return may;
 }
 
@@ -617,31 +565,8 @@ bool TPurchaseFrm::CheckCanFinish()
 
 void TPurchaseFrm::kxWizardPanel1Post()
 {
-    if (!LivestockEditAllowed)
-        return;
-    Selections->SetEnabled(false);
-    const auto restore = qScopeGuard([this] { Selections->SetEnabled(true); });
-    bool unchanged = false;
-    // Ignored or not, a failure leaves a job missing a line: the frame rolls the whole job back.
-    PostJobPart(
-        [&] {
-            if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
-                NewRecs->Post();
-            // An edited job nothing changed is left as it is.
-            unchanged = glsWizardData.IsEdit && !glsWizardData.NumbersChanged;
-            if (unchanged)
-                return;
-            if (glsWizardData.IsEdit && glsWizardData.CanChange)
-                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
-            ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
-                       {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
-            PostRows();
-        },
-        [this](const std::exception& e) { ShowDatasetError(e, NewRecs, QStringLiteral("Wizard Panel Post")); });
-    if (unchanged || FTotalHead > 0) {
-        FPosted = true;
-        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
-    }
+    // A failure leaves a job missing a line: the frame rolls the whole job back.
+    PostLines(glsWizardData.CanChange, FTotalHead, QStringLiteral("Wizard Panel Post"), [this] { PostRows(); });
 }
 
 void TPurchaseFrm::PostRows()
@@ -652,8 +577,7 @@ void TPurchaseFrm::PostRows()
     const TDateTime date = glsWizardData.GetTheDate();
     const TDateTime time = glsWizardData.GetTheTime();
     bool firstRow = true;
-    NewRecs->DisableControls();
-    const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
+    bool firstReturn = true;
     for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
         const int mobID = RowInt(NewRecs, "MobID");
         const int tally = RowInt(NewRecs, "Tally");
@@ -662,53 +586,79 @@ void TPurchaseFrm::PostRows()
         const double share = FTotalHead > 0 ? double(tally) / FTotalHead : 0.0;
         const double miscShare = misc * share;
         const double cost = RowFloat(NewRecs, "CostPerHead");
-        const double totVal = cost * tally + miscShare;
+        const bool returns = FRecordKind == KindReturns;
+        // Returns cost per head per week over the days away.
+        const double totVal = (returns ? tally * (cost / 7) * RowInt(NewRecs, "TotalDays") : cost * tally) + miscShare;
         const int pdkID = RowInt(NewRecs, "PdkID");
-        const QString group = RowText(NewRecs, "Group");
-        TSQLParams p{{"ClientID", CurrentClientID()},
-                     {"JobNo", glsWizardData.JobNo},
-                     {"Sequence", glsWizardData.Sequence},
-                     {"TheDate", date, ftDateTime},
-                     {"ActivityID", glsWizardData.ActivityID},
-                     {"MobID", mobID},
-                     {"PdkID", pdkID},
-                     {"Group", group},
-                     {"CurrentMobTally", RowInt(NewRecs, "CurrentMobTally")},
-                     {"Comments", RowText(NewRecs, "Comments")},
-                     {"SANID", ProgramFlags.CattleStation && sanID > 0 ? sanID : RowInt(NewRecs, "SANID")},
-                     {"SAID", RowInt(NewRecs, "SAID")},
-                     {"LotNumber", RowText(NewRecs, "LotNumber")},
-                     {"AvgWeight", RowFloat(NewRecs, "AvgWeight")},
-                     {"MinWeight", RowFloat(NewRecs, "MinWeight")},
-                     {"MaxWeight", RowFloat(NewRecs, "MaxWeight")},
-                     {"BreedID", RowInt(NewRecs, "BreedID")},
-                     {"MarketCategoryID", RowInt(NewRecs, "MarketCategoryID")},
-                     {"SelectByIAR", glsWizardData.SelectByIAR},
-                     {"SupplierID", RowInt(NewRecs, "SupplierID")},
-                     {"NationalLivestockNumber", RowText(NewRecs, "NationalLivestockNumber").trimmed().toUpper()},
-                     {"CostPerHead", totVal / tally},
-                     {"MiscCosts", miscShare},
-                     {"TotVal", totVal},
-                     {"PriceDetails", RowText(NewRecs, "PriceDetails")},
-                     {"Purchases", FRecordKind == KindPurchases ? tally : 0},
-                     {"Transfers", FRecordKind == KindTransfersIn ? tally : 0}};
-        ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, [Group], CurrentMobTally, "
-                                  "Comments, SANID, SAID, LotNumber, AvgWeight, MinWeight, MaxWeight, BreedID, MarketCategoryID, SelectByIAR, "
-                                  "SupplierID, NationalLivestockNumber, CostPerHead, MiscCosts, TotVal, PriceDetails, Purchases, Transfers, "
-                                  "SkinsPerHead, PriceKg, Sales, Births, Rations, Deaths, Losses, Strays, Agistments, Corrections, NewMobID) VALUES "
-                                  "(:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, :MobID, :PdkID, :Group, :CurrentMobTally, :Comments, :SANID, "
-                                  ":SAID, :LotNumber, :AvgWeight, :MinWeight, :MaxWeight, :BreedID, :MarketCategoryID, :SelectByIAR, :SupplierID, "
-                                  ":NationalLivestockNumber, :CostPerHead, :MiscCosts, :TotVal, :PriceDetails, :Purchases, :Transfers, 0, 0, 0, 0, 0, "
-                                  "0, 0, 0, 0, 0, 0)"),
-                   p);
-        if (ProgramFlags.CattleStation && firstRow) {
-            const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
-            SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDFrom"), catID);
-            if (glsWizardData.SANID != -1)
-                SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDFrom"), catID);
-        }
+        // The mob that arrives: for a return the line's mob, under its nickname.
+        const int arriving = returns ? RowInt(NewRecs, "NewMobID") : mobID;
+        const QString group = returns ? GetMobNickName(arriving) : RowText(NewRecs, "Group");
+        TSQLParams row = MobLines::LineStatsValues(NewRecs, arriving, pdkID, group, ProgramFlags.CattleStation ? sanID : 0);
+        MobLines::SetStatsValue(row, "SAID", RowInt(NewRecs, "SAID"));
+        MobLines::SetStatsValue(row, "LotNumber", RowText(NewRecs, "LotNumber"));
+        MobLines::SetStatsValue(row, "NationalLivestockNumber", RowText(NewRecs, "NationalLivestockNumber").trimmed().toUpper());
+        MobLines::SetStatsValue(row, "CostPerHead", totVal / tally);
+        MobLines::SetStatsValue(row, "MiscCosts", miscShare);
+        MobLines::SetStatsValue(row, "TotVal", totVal);
+        MobLines::SetStatsValue(row, "Purchases", FRecordKind == KindPurchases ? tally : 0);
+        MobLines::SetStatsValue(row, "Transfers", FRecordKind == KindTransfersIn ? tally : 0);
+        MobLines::SetStatsValue(row, "Agistments", returns ? tally : 0);
+        MobLines::SetStatsValue(row, "SaleGroup", returns ? Variant(QStringLiteral("E")) : Variant(), ftString);
+        MobLines::SetStatsValue(row, "NewMobID", returns ? mobID : 0);
+        MobLines::InsertMobStatsRow(row);
+        if (firstRow)
+            MobLines::SetNoticeHerd(QStringLiteral("HerdIDFrom"), mobID);
         firstRow = false;
+        if (returns) {
+            PostReturnFromStation(mobID, arriving, tally, group, date, time, firstReturn);
+            firstReturn = false;
+            continue;
+        }
         MoveTheseIn(0, pdkID, mobID, date, time, tally, group, 0, RowFloat(NewRecs, "AvgWeight"), 0, 0, QStringLiteral("N"), 0, 0, 0, glsWizardData.JobNo,
                     glsWizardData.Sequence, false, 0);
+    }
+}
+
+// The head of a return leave the station: the notice's herd to, the station's row and the move from the
+// station into the line's paddock.
+void TPurchaseFrm::PostReturnFromStation(int mobID, int arriving, int tally, const QString& nickname, TDateTime date, TDateTime time, bool first)
+{
+    const int station = std::abs(RowInt(NewRecs, "SupplierID"));
+    const int pdkID = RowInt(NewRecs, "PdkID");
+    if (first)
+        MobLines::SetNoticeHerd(QStringLiteral("HerdIDTo"), arriving, QStringLiteral("ConsigneeID"));
+    TSQLParams row = MobLines::LineStatsValues(NewRecs, mobID, station, RowText(NewRecs, "Group"), 0);
+    MobLines::SetStatsValue(row, "SANID", 0);
+    MobLines::SetStatsValue(row, "NewMobID", mobID);
+    MobLines::SetStatsValue(row, "SaleGroup", QStringLiteral("I"));
+    MobLines::SetStatsValue(row, "Agistments", -tally);
+    for (const char* none : {"CostPerHead", "MiscCosts", "MiscIncome", "TotVal"})
+        MobLines::SetStatsValue(row, none, 0);
+    MobLines::InsertMobStatsRow(row);
+    MoveTheseOutCurrentJob(station, pdkID, mobID, date, time, nickname, tally, 0, false, false, glsWizardData.SelectByIAR);
+    MoveTheseIn(station, pdkID, arriving, date, time, tally, nickname, 0, RowFloat(NewRecs, "AvgWeight"), 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, true, 0);
+}
+
+// A saved return holds its expenses per head over the whole stay: the days away come back from when
+// the mob reached its station, and the weekly expenses from both.
+void TPurchaseFrm::RestoreReturnDays()
+{
+    const auto lines = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT AutoID, MobID, SupplierID, CostPerHead FROM LSMobSelections"), {}, ooReRaise);
+    const TDateTime date = std::floor(double(glsWizardData.GetOriginalDate() > 0 ? glsWizardData.GetOriginalDate() : glsWizardData.GetTheDate()));
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        const auto arrived = OpenQuery(QStringLiteral("SELECT MAX(TheDate) FROM LS_StkdPdks WHERE (MobID = :MobID) AND (PdkID = :PdkID) AND "
+                                                      "(JobNo <> :JobNo) AND (TheDate <= :TheDate)"),
+                                       {{"MobID", RowInt(lines.get(), "MobID")},
+                                        {"PdkID", std::abs(RowInt(lines.get(), "SupplierID"))},
+                                        {"JobNo", glsWizardData.JobNo},
+                                        {"TheDate", date, ftDateTime}},
+                                       ooReRaise);
+        if (arrived->IsEmpty() || arrived->Fields().Fields(0)->IsNull())
+            continue;
+        const int days = int(date - std::floor(arrived->Fields().Fields(0)->AsFloat()));
+        if (days <= 0)
+            continue;
+        ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET TotalDays = :Days, CostPerHead = :Cost WHERE AutoID = :AutoID"),
+                       {{"Days", days}, {"Cost", RowFloat(lines.get(), "CostPerHead") * 7 / days}, {"AutoID", RowInt(lines.get(), "AutoID")}});
     }
 }

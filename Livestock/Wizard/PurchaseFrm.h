@@ -1,6 +1,10 @@
 #pragma once
 
-#include "Cropping/Entry/MultiPanelForm.h"
+#include "Livestock/Wizard/MobLines.h"
+
+#include "src/Platform/Rtl/DateTime.h"
+
+#include <QHash>
 
 class TBitBtn;
 class TButton;
@@ -9,31 +13,24 @@ class TLabel;
 class TwwDBComboBox;
 
 // The wizard page through which stock arrives from outside (purchases, page 107; transfers in, page
-// 113): one mob line per row of the work table LSMobSelections, each naming a new or existing mob (from
+// 113; agistment returns, page 124: the farm's own mobs back from their agistment stations): one mob line per row of the work table LSMobSelections, each naming a new or existing mob (from
 // the mob dialog), the head arriving, the destination paddock (the yards until one is chosen), the cost
 // per head, the supplier and the PIC. Finish writes one LS_MobStats row per line with its share of the
 // miscellaneous costs and books the head into the paddock, inside the wizard's job transaction.
-class TPurchaseFrm : public TMultiPanelForm {
+class TPurchaseFrm : public TMobLinesPage {
 public:
     explicit TPurchaseFrm(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TPurchaseFrm"); }
 
     TPanel* TipPanel = nullptr;
     TLabel* TipText = nullptr;
-    TBitBtn* MobCodeDlg = nullptr;
     TLabel* lbMiscCosts = nullptr;
     TEdit* eMiscCosts = nullptr;
-    TLabel* laSANWarning = nullptr;
-    // The job's stock advice notice, while notices are in use.
-    TButton* btnSAN = nullptr;
     TwwDBComboBox* PdkCombo = nullptr;
-    TwwDBComboBox* SupplierCombo = nullptr;
-    TwwDBComboBox* BreedCombo = nullptr;
 
     int RecordKind() const { return FRecordKind; }
     int TotalHead() const { return FTotalHead; }
     double TotalValue() const { return FTotalValue; }
-    bool Posted() const { return FPosted; }
     double MiscCosts() const;
 
     void kxWizardPanel1Create() override;
@@ -42,34 +39,36 @@ public:
     void kxWizardPanel1Entry() override;
     void kxWizardPanel1Exit() override;
     void kxWizardPanel1Post() override;
-    void kxWizardPanel1Cancel();
+    void kxWizardPanel1Cancel() override;
     // Tools, "Maintain Consignees...": the contacts list, then the suppliers offered again.
     void NewConsumableClick() override;
     // Opens the mob dialog for the current row (a new row when there is none).
-    void MobCodeCustomDlg();
-    void UpdateTotals();
-    bool CheckCanFinish();
+    void MobCodeCustomDlg() override;
+    void UpdateTotals() override;
+    bool CheckCanFinish() override;
     // Opens the job's stock advice notice (made at the first opening); its PIC becomes the one new
     // lines take.
-    void btnSANClick();
+    void btnSANClick() override;
 
 private:
     void SetupDataEntryLayout();
     void FillPickLists();
-    void SyncRowMob();
-    void RemoveRowMob();
-    void RebuildMobList();
     void NewRecsTallyChange();
     void NewRecsPdkIDChange();
     void NewRecsSupplierIDChange();
     void NewRecsCalcFields();
     void PostRows();
-    int NextAutoID() const;
+    void LinePosted() override;
+    void PickReturningMob(const QString& before);
+    void RestoreReturnDays();
+    void PostReturnFromStation(int mobID, int arriving, int tally, const QString& nickname, TDateTime date, TDateTime time, bool first);
+    QString StationName(int pdkID);
+    int SumReturnedFromStation(int mobID, int stationID) const;
+    // The names of the agistment stations of the return lines, by paddock.
+    QHash<int, QString> FStationNames;
     int FRecordKind = 1;
     int FTotalHead = 0;
     double FTotalValue = 0;
-    bool FPosted = false;
-    bool FLoading = false;
     int FLastBreedID = 0;
     QString FCategory;
 };

@@ -72,7 +72,7 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {103, 105, 111, 112, 114, 118, 123, 124, 125, 126, 131, 144, 146};
+    static const QSet<int> pages = {103, 105, 112, 114, 123, 125, 126, 144, 146};
     return pages.contains(page);
 }
 

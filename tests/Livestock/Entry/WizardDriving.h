@@ -5,9 +5,12 @@
 
 #include "Livestock/View/LS_Diary.h"
 #include "Shared/Shell/Scafold.h"
+#include "src/Controls/CellGrid.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/GridDriving.h"
@@ -67,6 +70,45 @@ inline void ClickOutlineEntry(TCustomMultiOutline* outline, const QString& text)
         return;
     }
     ADD_FAILURE() << "no entry " << text.toStdString();
+}
+
+// The job's row of the day in the diary's grid, clicked; false when the day shows none.
+inline bool SelectJobRow(TLS_DiaryForm* diary, TDateTime day, int job)
+{
+    diary->ShowDate(true, day);
+    for (int r = 1; r < diary->RecList->RowCount(); ++r) {
+        QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
+        if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
+            return true;
+    }
+    return false;
+}
+
+// The mob dialog's answer: a new ewe mob of the sheep, born 2022, tagged as given.
+inline void AnswerNewEweMob(TTestScript& script, const QString& tag)
+{
+    script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([tag](TForm& f) {
+        QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btNew")), Qt::LeftButton);
+        auto choose = [&f](const char* name, const QString& text) {
+            auto* box = FindControl<TComboBox>(&f, QString::fromLatin1(name));
+            ASSERT_NE(box, nullptr);
+            const int index = box->Items().IndexOf(text);
+            ASSERT_GE(index, 0) << text.toStdString();
+            box->UserSelect(index);
+        };
+        choose("cbCategory", QStringLiteral("Sheep"));
+        auto* sub = FindControl<TwwDBComboBox>(&f, QStringLiteral("cbSubCat"));
+        for (int i = 0; sub && i < sub->Items().Count(); ++i)
+            if (sub->DisplayText(i) == QLatin1String("Ewes"))
+                sub->UserSelect(i);
+        choose("cbSex", QStringLiteral("Female"));
+        choose("cbYear", QStringLiteral("2022"));
+        auto* edTag = FindControl<TEdit>(&f, QStringLiteral("edTag"));
+        edTag->setFocus();
+        QTest::keyClicks(edTag, tag);
+        ClickFormButton(f, QStringLiteral("btOK"));
+    });
 }
 
 } // namespace WizardDriving

@@ -67,17 +67,7 @@ protected:
         return diary;
     }
     // The job's row of the day in the diary's grid, clicked; false when the day shows none.
-    static bool SelectJobRow(TLS_DiaryForm* diary, TDateTime day, int job)
-    {
-        diary->ShowDate(true, day);
-        for (int r = 1; r < diary->RecList->RowCount(); ++r) {
-            QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
-            if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
-                return true;
-        }
-        return false;
-    }
+    static bool SelectJobRow(TLS_DiaryForm* diary, TDateTime day, int job) { return WizardDriving::SelectJobRow(diary, day, job); }
     static QStringList Activities(TForm& wizard)
     {
         auto* list = FindControl<TListBox>(&wizard, QStringLiteral("lbActivity"));
@@ -144,30 +134,7 @@ protected:
         QTest::keyClicks(page->eMiscCosts, text);
     }
     // The mob dialog's answers: a new ewe mob tagged as given, or an existing mob by its list entry.
-    static void NewMob(TTestScript& script, const QString& tag)
-    {
-        script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([tag](TForm& f) {
-            QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btNew")), Qt::LeftButton);
-            auto choose = [&f](const char* name, const QString& text) {
-                auto* box = FindControl<TComboBox>(&f, QString::fromLatin1(name));
-                ASSERT_NE(box, nullptr);
-                const int index = box->Items().IndexOf(text);
-                ASSERT_GE(index, 0) << text.toStdString();
-                box->UserSelect(index);
-            };
-            choose("cbCategory", QStringLiteral("Sheep"));
-            auto* sub = FindControl<TwwDBComboBox>(&f, QStringLiteral("cbSubCat"));
-            for (int i = 0; sub && i < sub->Items().Count(); ++i)
-                if (sub->DisplayText(i) == QLatin1String("Ewes"))
-                    sub->UserSelect(i);
-            choose("cbSex", QStringLiteral("Female"));
-            choose("cbYear", QStringLiteral("2022"));
-            auto* edTag = FindControl<TEdit>(&f, QStringLiteral("edTag"));
-            edTag->setFocus();
-            QTest::keyClicks(edTag, tag);
-            ClickFormButton(f, QStringLiteral("btOK"));
-        });
-    }
+    static void NewMob(TTestScript& script, const QString& tag) { WizardDriving::AnswerNewEweMob(script, tag); }
     // The notes editor of the wizard's "&Job Notes" button, the text typed and OK.
     static void Notes(TTestScript& script, const QString& text)
     {
@@ -228,8 +195,10 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     ASSERT_NE(diary, nullptr);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
-                                                   QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
+        EXPECT_EQ(Activities(wizard), (QStringList{
+                                                   QStringLiteral("Agistment Event"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
+                                                   QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Open Gates"),
+                                                   QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
                                                    QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
                                                    QStringLiteral("Veterinary Treatments")}))
             << "only the activities whose pages are built";
@@ -284,15 +253,21 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
     };
     const Case cases[] = {
         {"the options as shipped", true, false,
-         {QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
-          QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
+         {
+          QStringLiteral("Agistment Event"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
+          QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Open Gates"),
+          QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
           QStringLiteral("Veterinary Treatments")}},
         {"transfers in off", false, false,
-         {QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
-          QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
+         {
+          QStringLiteral("Agistment Event"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
+          QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Open Gates"),
+          QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
         {"the pastoral firm", true, true,
-         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"),
-          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
+         {
+          QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Births"),
+          QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"),
+          QStringLiteral("Mob Attributes"), QStringLiteral("Open Gates"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
           QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
     };
     const TProgramOptions savedOptions = ProgramOptions;

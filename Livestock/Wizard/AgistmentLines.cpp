@@ -1,0 +1,118 @@
+#include "Livestock/Wizard/AgistmentLines.h"
+
+#include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/AgistArrivalFrm.h"
+#include "Livestock/Wizard/MobLines.h"
+#include "Shared/Common/LSWizardData.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Exceptions.h"
+
+namespace AgistmentLines {
+
+namespace {
+
+int LnInt(TDataSet* line, const char* field)
+{
+    TField* f = line->FindField(QString::fromLatin1(field));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+double LnNum(TDataSet* line, const char* field)
+{
+    TField* f = line->FindField(QString::fromLatin1(field));
+    return f && !f->IsNull() ? f->AsFloat() : 0.0;
+}
+
+QString LnText(TDataSet* line, const char* field)
+{
+    TField* f = line->FindField(QString::fromLatin1(field));
+    return f ? f->AsString() : QString();
+}
+
+} // namespace
+
+bool IsAgistmentLineKind(int kind)
+{
+    return kind == KindAgistmentOut || kind == KindAgistmentAway;
+}
+
+double LineTotal(int kind, int tally, double costPerHead, int totalDays)
+{
+    if (kind == KindAgistmentOut)
+        return tally * (costPerHead / 7) * totalDays;
+    return tally * costPerHead;
+}
+
+bool PickArrival(TDataSet* line, TDateTime activityDate)
+{
+    double income = 0;
+    int days = 0;
+    if (!GetArrivalData(income, days, LnInt(line, "MobID"), activityDate))
+        return false;
+    if (line->State() == dsBrowse)
+        line->Edit();
+    line->FieldByName(QStringLiteral("IncomePerHead"))->SetAsFloat(income);
+    line->FieldByName(QStringLiteral("CostPerHead"))->SetAsFloat(income);
+    line->FieldByName(QStringLiteral("TotalDays"))->SetAsInteger(days);
+    return true;
+}
+
+void PostLine(int kind, TDataSet* line, double miscShare, int sanID, bool firstLine)
+{
+    if (!IsAgistmentLineKind(kind))
+        throw Exception(QStringLiteral("Unknown Livestock Activity for %1").arg(ProgramFlags.LSShortSAN));
+    const int mobID = LnInt(line, "MobID");
+    const int tally = LnInt(line, "Tally");
+    if (mobID <= 0 || tally <= 0)
+        return;
+    const bool out = kind == KindAgistmentOut;
+    const TDateTime date = glsWizardData.GetTheDate();
+    const TDateTime time = glsWizardData.GetTheTime();
+    const int pdkID = LnInt(line, "PdkID");
+    const int station = LnInt(line, "SupplierID");
+    const int newMob = out ? 0 : LnInt(line, "NewMobID");
+    // Agistment out earns its income, shared costs included, as income; agistment away costs.
+    const double totVal = LineTotal(kind, tally, LnNum(line, "CostPerHead"), LnInt(line, "TotalDays")) + miscShare;
+    TSQLParams row = MobLines::LineStatsValues(line, mobID, pdkID, LnText(line, "Group"), ProgramFlags.CattleStation ? sanID : 0);
+    // Agistment out carries no notice number.
+    if (out)
+        MobLines::SetStatsValue(row, "SANID", Variant(), ftInteger);
+    MobLines::SetStatsValue(row, "NationalLivestockNumber", LnText(line, "NationalLivestockNumber"));
+    MobLines::SetStatsValue(row, "CostPerHead", totVal / tally);
+    MobLines::SetStatsValue(row, "MiscCosts", out ? 0.0 : miscShare);
+    MobLines::SetStatsValue(row, "MiscIncome", out ? miscShare : 0.0);
+    MobLines::SetStatsValue(row, "TotVal", totVal);
+    MobLines::SetStatsValue(row, "AWOSB", LnNum(line, "AWOSB"));
+    MobLines::SetStatsValue(row, "SaleGroup", out ? QStringLiteral("I") : QStringLiteral("E"));
+    MobLines::SetStatsValue(row, "NewMobID", newMob);
+    MobLines::SetStatsValue(row, "Agistments", -tally);
+    MobLines::InsertMobStatsRow(row);
+    if (firstLine)
+        MobLines::SetNoticeHerd(QStringLiteral("HerdIDFrom"), mobID);
+    if (newMob <= 0) {
+        // The head leave the farm.
+        MoveTheseOut(pdkID, 0, mobID, date, time, QStringLiteral(" "), tally, -1, false, false, glsWizardData.JobNo, glsWizardData.Sequence,
+                     glsWizardData.SelectByIAR, 0);
+        return;
+    }
+    // Sent away as a new mob: the new mob stands at the station.
+    const QString nickname = GetMobNickName(newMob);
+    if (firstLine)
+        MobLines::SetNoticeHerd(QStringLiteral("HerdIDTo"), newMob, QStringLiteral("ConsignedToID"));
+    TSQLParams arrived = MobLines::LineStatsValues(line, newMob, station, nickname, 0);
+    MobLines::SetStatsValue(arrived, "SANID", Variant(), ftInteger);
+    MobLines::SetStatsValue(arrived, "NewMobID", mobID);
+    MobLines::SetStatsValue(arrived, "SupplierID", pdkID);
+    MobLines::SetStatsValue(arrived, "SaleGroup", QStringLiteral("I"));
+    MobLines::SetStatsValue(arrived, "Agistments", tally);
+    for (const char* none : {"CostPerHead", "MiscCosts", "MiscIncome", "TotVal"})
+        MobLines::SetStatsValue(arrived, none, 0);
+    MobLines::InsertMobStatsRow(arrived);
+    MoveTheseOutCurrentJob(pdkID, station, mobID, date, time, nickname, tally, 0, false, false, glsWizardData.SelectByIAR);
+    MoveTheseIn(pdkID, station, newMob, date, time, tally, nickname, 0, LnNum(line, "AvgWeight"), 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, true, 0);
+}
+
+} // namespace AgistmentLines

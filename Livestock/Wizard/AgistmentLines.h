@@ -1,0 +1,32 @@
+#pragma once
+
+#include "src/Platform/Rtl/DateTime.h"
+
+class TDataSet;
+
+// The agistment lines of the mob selection page (work table LSMobSelections): agistment out (kind 28:
+// agisted-in stock leaving, with the income per head per week and the days since it arrived) and
+// agistment away (kind 37: the farm's own stock sent to an agistment station, with the expenses per
+// head). The page's line layout calls these for its agistment kinds.
+namespace AgistmentLines {
+
+constexpr int KindAgistmentOut = 28;
+constexpr int KindAgistmentAway = 37;
+
+bool IsAgistmentLineKind(int kind);
+
+// The line's total: agistment out earns its income per head per week over the days since arrival,
+// agistment away costs its expenses per head.
+double LineTotal(int kind, int tally, double costPerHead, int totalDays);
+
+// The arrival of the line's agisted-in mob, picked in the arrivals dialog, gives the line its income per
+// head per week (kept as the original income too) and its days since arrival; false when none was picked.
+bool PickArrival(TDataSet* line, TDateTime activityDate);
+
+// Writes the job's rows of one line inside the wizard's job transaction: its LS_MobStats row (and, for a
+// mob agisted away as a new mob, the new mob's row at the station) with its share of the page's
+// miscellaneous costs, the notice's herds on the first line, and the head moved out of the line's
+// paddock (to the station as the new mob). Raises on any failure.
+void PostLine(int kind, TDataSet* line, double miscShare, int sanID, bool firstLine);
+
+} // namespace AgistmentLines
