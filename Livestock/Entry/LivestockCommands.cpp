@@ -10,6 +10,7 @@
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/SANList.h"
+#include "Livestock/View/ls_WoolView.h"
 #include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Wizard/PastureCovers.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -60,6 +61,8 @@ const bool LivestockRegistered = [] {
     RegisterAreaCommand(QStringLiteral("ActivitiesDiaryReports1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockDiaryReports(0); }); });
     // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
+    // "Wool Records..." and the tool bar's "Access Wool Records": the Wool System view, docked.
+    RegisterAreaCommand(QStringLiteral("Woolrecords1Click"), [](TScafoldForm&, TObject*) { ShowWoolSystem(); });
     RegisterAreaCommand(QStringLiteral("Pasture1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowPastureCoversDialog(); }); });
     return true;
 }();

@@ -559,7 +559,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"WeatherStationModel1Click", "ShowWeatherStationModel"},
     {"WeatherStationsList1Click", "ShowEnvironConfigLists"},
     {"WeeklyTotalsReport1Click", "ShowWeeklyRainfallReport"},
-    {"Woolrecords1Click", "ShowWoolView"},
     {"XRefVIDEIDClick", "ShowVisualElectronicIDCrossReference"},
     {"menuExportNZBreedSocietyAnimalsClick", "ShowBreedSocietyAnimalExport"},
     {"menuExportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightExport"},
