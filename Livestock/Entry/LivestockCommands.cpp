@@ -7,6 +7,7 @@
 #include "Livestock/Reports/LADiaryReport.h"
 #include "Livestock/Reports/LSNumbersReports.h"
 #include "Livestock/Reports/LSReconRep.h"
+#include "Livestock/Reports/WoolReportSelect.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/SANList.h"
@@ -63,6 +64,8 @@ const bool LivestockRegistered = [] {
     // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
     // "Wool Records..." and the tool bar's "Access Wool Records": the Wool System view, docked.
     RegisterAreaCommand(QStringLiteral("Woolrecords1Click"), [](TScafoldForm&, TObject*) { ShowWoolSystem(); });
+    // "Wool Reports...": the wool reports selector.
+    RegisterAreaCommand(QStringLiteral("MobWoolReports1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowWoolReports(); }); });
     RegisterAreaCommand(QStringLiteral("Pasture1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowPastureCoversDialog(); }); });
     return true;
 }();

@@ -523,7 +523,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"MatingSeasonNames1Click", "ShowReproductiveSeasons"},
     {"MatingandOffspringPercentagesReports1Click", "ShowMatingReports"},
     {"MobMovementHistories1Click", "ShowMobHistoryReports"},
-    {"MobWoolReports1Click", "ShowWoolReports"},
     {"MobsQAClick", "ShowMobQAReports"},
     {"MonthlyTotalsChart1Click", "ShowMonthlyRainfallReport"},
     {"NARep1Click", "ShowNutrientAuditReport"},

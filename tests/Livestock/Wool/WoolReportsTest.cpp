@@ -1,0 +1,205 @@
+// The wool reports through their selector, as a person picks a report, the shearings and the options:
+// every shearing when none is picked, unsold lots, fleeces and pieces shares, crutching tallies left
+// out, long brand names, and the summaries; each report printed without overlapping texts.
+
+#include "Livestock/Reports/WoolReportSelect.h"
+#include "Livestock/Reports/WoolReports.h"
+#include "Livestock/Wool/WoolBook.h"
+#include "Shared/Shell/Country.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/Support/PreviewTexts.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QScopeGuard>
+#include <QTest>
+
+using namespace GridDriving;
+
+namespace {
+
+class WoolReports : public LivestockFixture {
+protected:
+    void SetUp() override
+    {
+        LivestockFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const auto& [id, name, day] : {std::tuple{501, "Spring 2024", Day(2024, 9, 1)}, std::tuple{502, "Autumn 2025", Day(2025, 3, 1)}})
+            Exec(QStringLiteral("INSERT INTO LS_Shearings (ClientID, ShearingID, [Name], StartDate, ShearYear, ShearMonth, LotsOnly) VALUES (1, %1, '%2', %3, "
+                                "'2024', '9', 0)")
+                     .arg(id)
+                     .arg(QLatin1String(name), DateToSQLStr(false, day)));
+        for (const auto& [id, descr, type, longName] : {std::tuple{7, "AAA", "F", "Merino Fleece"}, std::tuple{8, "PCS", "P", ""},
+                                                        std::tuple{10, "ODD", "O", ""}})
+            Exec(QStringLiteral("INSERT INTO LS_WoolList (ClientID, WoolBrandID, Descr, WoolType, LongName, IsCurrent) VALUES (1, %1, '%2', '%3', %4, True)")
+                     .arg(id)
+                     .arg(QLatin1String(descr), QLatin1String(type),
+                          *longName ? QStringLiteral("'%1'").arg(QLatin1String(longName)) : QStringLiteral("NULL")));
+        // Shearing 501: ewes shorn (100) and crutched (20 more) in Creek, hoggets shorn (50) in Flat.
+        Record(1, 9, Ewes, Creek, 100, Day(2024, 9, 10));
+        Record(2, 14, Ewes, Creek, 20, Day(2024, 9, 20));
+        Record(3, 9, Hoggets, Flat, 50, Day(2024, 9, 10));
+        ASSERT_TRUE(UpdateContributingMobs(501, true));
+        Exec(QStringLiteral("INSERT INTO LS_WoolSales (ClientID, SaleID, ShearingID, SaleNumber, TheDate) VALUES (1, 21, 501, 'S1', %1)")
+                 .arg(DateToSQLStr(false, Day(2024, 11, 1))));
+        Lot(9001, 501, "11", 7, 600, 3, 19.5, 70, 10, "21");
+        Lot(9002, 501, "12", 8, 200, 1, 22, 60, 4, "-1");
+        Lot(9003, 501, "13", 7, 100, 1, 0, 0, 0, "NULL");
+        // Shearing 502: oddments only.
+        Lot(9004, 502, "21", 10, 150, 1, 0, 0, 0, "0");
+        // The ewes' shearing row (bale 1 with the hoggets, bale 2 alone) and their crutching row (bale 3).
+        const int shorn = Scalar(QStringLiteral("SELECT WoolKey FROM LS_WoolRecs WHERE MobID = %1 AND Tally = 100").arg(Ewes)).toInt();
+        const int crutched = Scalar(QStringLiteral("SELECT WoolKey FROM LS_WoolRecs WHERE MobID = %1 AND Tally = 20").arg(Ewes)).toInt();
+        const int hoggets = Scalar(QStringLiteral("SELECT WoolKey FROM LS_WoolRecs WHERE MobID = %1").arg(Hoggets)).toInt();
+        for (const auto& [bale, key, lot] : {std::tuple{1, shorn, 9001}, std::tuple{1, hoggets, 9001}, std::tuple{2, shorn, 9001}, std::tuple{3, crutched, 9001},
+                                             std::tuple{4, hoggets, 9002}})
+            Exec(QStringLiteral("INSERT INTO LS_WoolBales (ClientID, ShearingID, BaleNumber, WoolBrandID, WoolLotID, WoolKey, Weight) VALUES (1, 501, %1, %2, %3, "
+                                "%4, 200)")
+                     .arg(bale)
+                     .arg(lot == 9001 ? 7 : 8)
+                     .arg(lot)
+                     .arg(key));
+        ResaveWoolLot(501, 9001);
+        ResaveWoolLot(501, 9002);
+        Dialogs.Shown.clear();
+    }
+    void Record(int job, int activity, int mob, int pdk, int tally, TDateTime date)
+    {
+        Exec(QStringLiteral("INSERT INTO LS_MobRecs (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, Tally, [Group], Cost, TtlCst) VALUES "
+                            "(1, %1, %1, %2, %3, %4, %5, %6, 'Ewes', 0, 0)")
+                 .arg(job)
+                 .arg(activity)
+                 .arg(DateToSQLStr(false, date))
+                 .arg(mob)
+                 .arg(pdk)
+                 .arg(tally));
+    }
+    void Lot(int id, int shearing, const char* number, int brand, double kg, double bales, double micron, double yield, double price, const char* sale)
+    {
+        Exec(QStringLiteral("INSERT INTO LS_WoolLots (ClientID, WoolLotID, ShearingID, LotNumber, WoolBrandID, Bales, GWeight, CWeight, GPrice, Micron, SchYld, "
+                            "SummaryID) VALUES (1, %1, %2, '%3', %4, %5, %6, %7, %8, %9, %10, %11)")
+                 .arg(id)
+                 .arg(shearing)
+                 .arg(QLatin1String(number))
+                 .arg(brand)
+                 .arg(bales)
+                 .arg(kg)
+                 .arg(kg * yield / 100)
+                 .arg(price)
+                 .arg(micron)
+                 .arg(yield)
+                 .arg(QLatin1String(sale)));
+    }
+    // The selector as a person uses it: the report clicked, the shearings chosen (none: Select None),
+    // the options ticked, Generate; the texts of what it previewed.
+    QStringList Generate(const QString& report, const QStringList& shearings, const std::vector<QString>& ticks = {}, const QString& message = {})
+    {
+        TPreviewTexts preview;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("rep_SelectShearing")).Do([&](TForm& f) {
+            auto* reports = FindControl<TListBox>(&f, QStringLiteral("lbReports"));
+            const int index = reports->Items().IndexOf(report);
+            ASSERT_GE(index, 0) << report.toStdString();
+            Activate(reports);
+            QTest::mouseClick(reports->viewport(), Qt::LeftButton, Qt::NoModifier, reports->ItemRect(index).center());
+            Click(FindControl<TButton>(&f, QStringLiteral("btnNone")));
+            auto* list = FindControl<TListBox>(&f, QStringLiteral("lbShearings"));
+            for (const QString& s : shearings) {
+                const int i = list->Items().IndexOf(s);
+                ASSERT_GE(i, 0) << s.toStdString();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(i).center());
+            }
+            for (const QString& tick : ticks)
+                Click(FindControl<TCheckBox>(&f, tick));
+            Click(FindControl<TButton>(&f, QStringLiteral("btnGenerate")));
+            Click(FindControl<TButton>(&f, QStringLiteral("btnClose")));
+        });
+        if (!message.isEmpty())
+            script.ExpectMessage(message).Answer(mrOk);
+        ShowWoolReports();
+        script.Verify();
+        return preview.Texts;
+    }
+};
+
+} // namespace
+
+// Generating with no shearing chosen reports every shearing; the unsold lots report lists the lots of
+// sale -1, 0 and none and leaves out the sold lot.
+TEST_F(WoolReports, UnsoldLotsOfEveryShearing)
+{
+    const QStringList texts = Generate(QStringLiteral("Unsold Wool Lots Report"), {});
+    ASSERT_EQ(texts.size(), 1);
+    const QString& text = texts.first();
+    for (const char* expected : {"Unsold Wool Report", "Spring 2024", "Autumn 2025", "PCS", "ODD", "450.0"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("600.0"))) << "the sold lot";
+}
+
+// A shearing whose lots are all oddments prints only the oddments, at 100.0%; the other shares of the
+// fleeces and pieces of the first.
+TEST_F(WoolReports, FleecesAndPiecesShares)
+{
+    const QStringList texts = Generate(QStringLiteral("Fleeces, Pieces, Bellies,Lambs and Oddments Ratios..."), {QStringLiteral("Autumn 2025")});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("100.0%"))) << texts.first().toStdString();
+    EXPECT_FALSE(texts.first().contains(QStringLiteral("Spring 2024")));
+    const QStringList both = Generate(QStringLiteral("Fleeces, Pieces, Bellies,Lambs and Oddments Ratios..."), {});
+    ASSERT_EQ(both.size(), 1);
+    for (const char* share : {"77.8%", "22.2%", "100.0%"}) // 700 fleeces and 200 pieces of 900 kg
+        EXPECT_TRUE(both.first().contains(QLatin1String(share))) << share << "\n" << both.first().toStdString();
+}
+
+// The cuts report counts the crutched tally too, unless "Exclude Crutching Tallies" is ticked.
+TEST_F(WoolReports, CrutchingTalliesLeftOut)
+{
+    const QString all = Generate(QStringLiteral("Mob Wool Cuts and Prices Report"), {QStringLiteral("Spring 2024")}).value(0);
+    const QString shorn =
+        Generate(QStringLiteral("Mob Wool Cuts and Prices Report"), {QStringLiteral("Spring 2024")}, {QStringLiteral("cbExcludeCrutching")}).value(0);
+    EXPECT_TRUE(all.contains(QStringLiteral("170"))) << "100 + 20 + 50 head\n" << all.toStdString();
+    EXPECT_TRUE(shorn.contains(QStringLiteral("150"))) << shorn.toStdString();
+    EXPECT_FALSE(shorn.contains(QStringLiteral("170"))) << shorn.toStdString();
+    for (const QString& text : {all, shorn})
+        EXPECT_TRUE(text.contains(QStringLiteral("Report Totals and Averages :"))) << text.toStdString();
+}
+
+// Where brands have long names the lots report shows the long name with the brand in brackets, and a
+// brand without one alone.
+TEST_F(WoolReports, LongBrandNames)
+{
+    const int saved = CurrentCountry() ? CurrentCountry()->ID() : -1;
+    SetCurrentCountry(new TCountry(1));
+    const auto restore = qScopeGuard([&] { SetCurrentCountry(saved >= 0 ? new TCountry(saved) : nullptr); });
+    const QString text = Generate(QStringLiteral("Wool Lots Test Results and Prices Report"), {QStringLiteral("Spring 2024")}).value(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Merino Fleece (AAA)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("PCS"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("(PCS)"))) << text.toStdString();
+}
+
+// The summary report after a recalculation; the super summary report without super summaries asks
+// for some.
+TEST_F(WoolReports, SummariesAndNoSuperSummaries)
+{
+    ASSERT_TRUE(RecalculateShearing(501));
+    const QString text = Generate(QStringLiteral("Wool Summary Report"), {QStringLiteral("Spring 2024")}).value(0);
+    for (const char* expected : {"Wool Summary Report", "Spring 2024", "900.0", "170"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_TRUE(Generate(QStringLiteral("Wool Super Summary Report"), {}, {}, QStringLiteral("Please select some Summaries before continuing")).isEmpty());
+}
+
+// The remaining reports print over the chosen shearing.
+TEST_F(WoolReports, TheOtherReportsPrint)
+{
+    struct Case {
+        const char* Report;
+        const char* Expected;
+    };
+    for (const Case c : {Case{"Mob Wool Test Results Report", "Mob Wool Test Results"}, Case{"Wool Sales Listing Report", "S1"},
+                         Case{"Wool Bales Report", "Wool Bales Listing Report"}}) {
+        const QString text = Generate(QLatin1String(c.Report), {QStringLiteral("Spring 2024")}).value(0);
+        EXPECT_TRUE(text.contains(QLatin1String(c.Expected))) << c.Report << "\n" << text.toStdString();
+    }
+}
