@@ -1,8 +1,8 @@
 #include "Livestock/Reports/WoolReportSelect.h"
 
+#include "Livestock/Reports/WoolMobGroups.h"
 #include "Livestock/Reports/WoolReports.h"
 #include "Shared/Shell/BaseForms.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
@@ -137,7 +137,7 @@ void Trep_SelectShearing::Generate()
         RunMobWoolCutsReport(ids, summary, cbExcludeCrutching->Checked(), cbGroupShearings->Checked());
         break;
     case wrGroups:
-        ShowNotImplemented();
+        ShowWoolMobGroups(ids, summary);
         break;
     case wrMobTests:
         RunMobWoolTestsReport(ids, summary);

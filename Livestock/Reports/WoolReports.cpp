@@ -23,6 +23,8 @@ const QString CountMask = QStringLiteral("#########; ; ");
 // The footer expression of a column.
 QString TotalExpression(const TWoolColumn& c)
 {
+    if (!c.TotalExpr.isEmpty())
+        return c.TotalExpr;
     const QString f = QStringLiteral("Qry.") + (c.TotalField.isEmpty() ? c.Field : c.TotalField);
     if (c.Total == wtSum)
         return QStringLiteral("SUM(%1)").arg(f);
@@ -105,7 +107,7 @@ void TWoolReportForm::AddColumns(const std::vector<TWoolColumn>& columns, int le
         heading->WordWrap = true;
         heading->Height = 26;
         Field(Details, QStringLiteral("db") + c.Field, c.Field, x, c.Width, !text, c.Mask);
-        if (c.Total != wtNone) {
+        if (c.Total != wtNone || !c.TotalExpr.isEmpty()) {
             const QString expression = TotalExpression(c);
             if (Footer->Enabled)
                 Expr(Footer, QStringLiteral("exInner") + c.Field, expression, x, c.Width, true, c.Mask)->ResetAfterPrint = true;
@@ -457,4 +459,41 @@ void RunWoolBalesReport(const QStringList& ids, bool summaryOnly)
                                   "B.WoolLotID = LS_WoolLots.WoolLotID) LEFT JOIN LS_WoolList ON B.WoolBrandID = LS_WoolList.WoolBrandID ORDER BY "
                                   "LS_Shearings.ShearingID, LS_WoolList.Descr, B.BaleNumber, LS_WoolLots.LotNumber"),
              QStringLiteral("ShearingID"), ids, summaryOnly);
+}
+
+void RunMobWoolGroupsReport(bool summaryOnly, double totalKg)
+{
+    TWoolReportForm form(nullptr, QStringLiteral("MobWoolGroups"), QStringLiteral("Mob Wool Groups Report"));
+    form.QR.Page.Orientation = poLandscape;
+    form.SetOuterGroup(QStringLiteral("WoolType"), QStringLiteral("Wool Brand :"), QStringLiteral("TypeName"), true);
+    const QString total = QString::number(totalKg, 'g', 17);
+    std::vector<TWoolColumn> columns{{QStringLiteral("GroupDesc"), QStringLiteral("Mob Wool Group"), 120},
+                                     {QStringLiteral("SumGWeight"), QStringLiteral("Greasy Kg"), 65, KgMask, wtSum}};
+    QString measures, sums;
+    for (const auto& [field, caption] : {std::pair{"Micron", "Micron"}, std::pair{"Vmb", "VM%"}, std::pair{"SchYld", "Yield %"},
+                                         std::pair{"Length", "Length (mm)"}, std::pair{"CvLength", "CV Length"}, std::pair{"Strength", "Strength (Kn)"},
+                                         std::pair{"BreakT", "Break Top%"}, std::pair{"BreakM", "Break Mid%"}, std::pair{"BreakB", "Break Bot%"}}) {
+        const QString f = QLatin1String(field);
+        sums += QStringLiteral(", Sum(IIf(L.%1 > 0, L.%1 * M.GWeight, 0)) AS W%1").arg(f);
+        measures += QStringLiteral(", IIf(G.SumGWeight = 0, 0, G.W%1 / G.SumGWeight) AS %1").arg(f);
+        TWoolColumn c{f, QLatin1String(caption), 55, f == QLatin1String("Micron") ? MoneyMask : MeasureMask};
+        c.TotalExpr = QStringLiteral("SUM(Qry.W%1) / IF(SUM(Qry.SumGWeight) = 0, 1, SUM(Qry.SumGWeight))").arg(f);
+        columns.push_back(c);
+    }
+    TWoolColumn share{QStringLiteral("Share"), QStringLiteral("% of Total Greasy Weight"), 80, QStringLiteral("0.00")};
+    share.TotalExpr = totalKg == 0 ? QStringLiteral("0") : QStringLiteral("SUM(Qry.SumGWeight) / %1 * 100").arg(total);
+    columns.push_back(share);
+    form.AddColumns(columns, 150);
+    const QString shareSQL = totalKg == 0 ? QStringLiteral("0") : QStringLiteral("G.SumGWeight / %1 * 100").arg(total);
+    form.Run(QStringLiteral("SELECT G.*, ") + shareSQL
+                 + QStringLiteral(" AS Share, IIf(G.WoolType = 'B', 'Bellies', IIf(G.WoolType = 'F', 'Fleeces', IIf(G.WoolType = 'L', 'Lambs', IIf(G.WoolType = "
+                                  "'P', 'Pieces', IIf(G.WoolType = 'O', 'Oddments', 'na'))))) AS TypeName")
+                 + measures
+                 + QStringLiteral(" FROM (SELECT N.[Desc] AS GroupDesc, Nz(LS_WoolList.WoolType, '') AS WoolType, Sum(M.GWeight) AS SumGWeight") + sums
+                 + QStringLiteral(" FROM ((((LS_WoolMobGroupRptWork W INNER JOIN LS_WoolMobGroupNames N ON W.WoolGroupID = N.WoolGroupID) INNER JOIN "
+                                  "LS_WoolRecs R ON (R.MobID = W.MobID) AND (R.ShearingID = W.ShearingID) AND (R.PdkID = W.PdkID)) INNER JOIN "
+                                  "LS_MobWoolLots M ON M.WoolKey = R.WoolKey) INNER JOIN LS_WoolLots L ON L.WoolLotID = M.WoolLotID) LEFT JOIN LS_WoolList "
+                                  "ON L.WoolBrandID = LS_WoolList.WoolBrandID GROUP BY N.[Desc], Nz(LS_WoolList.WoolType, '')) G ORDER BY G.WoolType, "
+                                  "G.GroupDesc"),
+             QString(), {}, summaryOnly);
 }

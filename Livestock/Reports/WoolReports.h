@@ -21,6 +21,7 @@ struct TWoolColumn {
     TWoolTotal Total = wtNone;
     QString Weight;     // the weight of a weighted average (GWeight when empty)
     QString TotalField; // the field the footers add up, when not the column's own
+    QString TotalExpr;  // the footers' expression, when neither of the above
 };
 
 // A listing of wool records: the query, the field whose ID the selection list holds, an outer group
@@ -48,6 +49,9 @@ void RunWoolSalesReport(const QStringList& ids, bool summaryOnly);
 void RunUnsoldWoolReport(const QStringList& ids, bool summaryOnly);
 void RunWoolSummaryReport(const QStringList& ids, bool summaryOnly, bool superSummaries);
 void RunWoolBalesReport(const QStringList& ids, bool summaryOnly);
+// The mob wool groups: every group's members' shares by wool type, measured against the total greasy
+// kilograms of the chosen group's mobs.
+void RunMobWoolGroupsReport(bool summaryOnly, double totalKg);
 
 // The brand as the reports show it: a column NZDescr of the query (long name and brand in brackets
 // where brands have long names) or Descr.

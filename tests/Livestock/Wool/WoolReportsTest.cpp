@@ -203,3 +203,41 @@ TEST_F(WoolReports, TheOtherReportsPrint)
         EXPECT_TRUE(text.contains(QLatin1String(c.Expected))) << c.Report << "\n" << text.toStdString();
     }
 }
+
+// The mob wool groups: a group named and filled through its form, stored, and the report of its mobs'
+// shares by wool type against the group's kilograms; an empty group refused on OK.
+TEST_F(WoolReports, MobWoolGroupsThroughTheirForm)
+{
+    TPreviewTexts preview;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("rep_SelectShearing")).Do([&](TForm& f) {
+        auto* reports = FindControl<TListBox>(&f, QStringLiteral("lbReports"));
+        const int index = reports->Items().IndexOf(QStringLiteral("Mob Wool Groups Report"));
+        QTest::mouseClick(reports->viewport(), Qt::LeftButton, Qt::NoModifier, reports->ItemRect(index).center());
+        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbShearings"))->Items().Count(), 1) << "only shearings with contributing mobs";
+        Click(FindControl<TButton>(&f, QStringLiteral("btnGenerate")));
+        Click(FindControl<TButton>(&f, QStringLiteral("btnClose")));
+    });
+    script.ExpectForm(QStringLiteral("fmWoolMobGroups")).Do([&](TForm& f) {
+        Click(FindControl<TButton>(&f, QStringLiteral("btnNew")));
+        Click(FindControl<TButton>(&f, QStringLiteral("btnOK")));
+        auto* available = FindControl<TListBox>(&f, QStringLiteral("lbAvailable"));
+        ASSERT_EQ(available->Items().Count(), 2) << available->Items().Text().toStdString();
+        QTest::mouseClick(available->viewport(), Qt::LeftButton, Qt::NoModifier, available->ItemRect(0).center());
+        Click(FindControl<TButton>(&f, QStringLiteral("btnInclude")));
+        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbChosen"))->Items().Count(), 1);
+        Click(FindControl<TButton>(&f, QStringLiteral("btnOK")));
+        Click(FindControl<TButton>(&f, QStringLiteral("btnClose")));
+    });
+    script.ExpectInput(QStringLiteral("Enter Wool Group Name")).Answer(QStringLiteral("Top mobs"));
+    script.ExpectMessage(QStringLiteral("No Wool Groups or Mobs for groups have been selected")).Answer(mrOk);
+    ShowWoolReports();
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT N.[Desc], W.ShearingID, W.MobID FROM LS_WoolMobGroupRptWork W INNER JOIN LS_WoolMobGroupNames N ON N.WoolGroupID = "
+                                  "W.WoolGroupID")),
+              QStringList{QStringLiteral("Top mobs|501|%1").arg(Ewes)});
+    ASSERT_EQ(preview.Texts.size(), 1);
+    // The ewes: 133.3 + 200 fleece kg of bales 1 and 2, 200 of the crutching; all of it fleeces.
+    for (const char* expected : {"Mob Wool Groups Report", "Top mobs", "Fleeces", "533.3", "100.00"})
+        EXPECT_TRUE(preview.Texts.first().contains(QLatin1String(expected))) << expected << "\n" << preview.Texts.first().toStdString();
+}
