@@ -1,5 +1,6 @@
 #include "Livestock/Wool/WoolSummaries.h"
 
+#include "Livestock/Reports/WoolReportSelect.h"
 #include "Livestock/Wool/WoolBook.h"
 #include "Livestock/Wool/WoolForms.h"
 #include "Livestock/Wool/lsWoolSuperSummaries.h"
@@ -309,8 +310,11 @@ void ShowWoolSuperSummaries()
     del->SetHint(QStringLiteral("Remove Wool Super Summary..."));
     auto* members = new TButton(&form, QStringLiteral("btnMembers"), QStringLiteral("&Select Shearings to include in Summary..."));
     members->SetBounds(140, 290, 250, 25);
+    auto* reports = new TButton(&form, QStringLiteral("btnReports"), QStringLiteral("&Reports"));
+    reports->SetBounds(396, 290, 60, 25);
+    reports->OnClick = [](TObject*) { ShowWoolReports(); };
     auto* ok = new TButton(&form, QStringLiteral("btOK"), QStringLiteral("&OK"));
-    ok->SetBounds(450, 290, 80, 25);
+    ok->SetBounds(462, 290, 70, 25);
     ok->SetModalResult(mrOk);
     ok->SetDefault(true);
     std::vector<int> ids;

@@ -5,8 +5,11 @@
 #include "Livestock/Reports/WoolReportSelect.h"
 #include "Livestock/Reports/WoolReports.h"
 #include "Livestock/Wool/WoolBook.h"
+#include "Livestock/Wool/WoolForms.h"
 #include "Shared/Shell/Country.h"
+#include "src/Controls/CellGrid.h"
 #include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Support/GridDriving.h"
@@ -240,4 +243,128 @@ TEST_F(WoolReports, MobWoolGroupsThroughTheirForm)
     // The ewes: 133.3 + 200 fleece kg of bales 1 and 2, 200 of the crutching; all of it fleeces.
     for (const char* expected : {"Mob Wool Groups Report", "Top mobs", "Fleeces", "533.3", "100.00"})
         EXPECT_TRUE(preview.Texts.first().contains(QLatin1String(expected))) << expected << "\n" << preview.Texts.first().toStdString();
+}
+
+// A super summary added through its form, its shearings picked: its figures are the members' sums; a
+// second one of the same name in another case is refused.
+TEST_F(WoolReports, SuperSummaryThroughItsForm)
+{
+    ASSERT_TRUE(RecalculateShearing(501));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmWoolSuperSummary")).Do([&](TForm& f) {
+        Click(FindControl<TButton>(&f, QStringLiteral("btnAdd")));
+        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbSummaries"))->Items().Count(), 1);
+        EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("lbValue0"))->Caption(), QStringLiteral("900.0"));
+        Click(FindControl<TButton>(&f, QStringLiteral("btnAdd")));
+        Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+    });
+    script.ExpectInput(QStringLiteral("Please enter a Summary Name")).Answer(QStringLiteral("All Years"));
+    script.ExpectForm(QStringLiteral("WoolPick")).Do([&](TForm& f) {
+        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbItems"))->Items().Count(), 1) << "the one shearing with a summary";
+        Click(FindControl<TButton>(&f, QStringLiteral("btnAll")));
+        Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+    });
+    script.ExpectInput(QStringLiteral("Please enter a Summary Name")).Answer(QStringLiteral("ALL YEARS"));
+    script.ExpectMessage(QStringLiteral("already exists, please select another name")).Answer(mrOk);
+    ShowWoolSuperSummaries();
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SummaryName, SumTotGfw, SumTally FROM LS_WoolSummaries WHERE IsSuperSummary = True")),
+              QStringList{QStringLiteral("All Years|900|170")});
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_WoolSummariesToSuperSummaries")), 1);
+}
+
+// The shearing's dialogs as a person uses them: mobs of a bale changed in both modes of the allocation
+// to mobs; a range ending below its start refused; a sale removed; the summary of one chosen lot.
+TEST_F(WoolReports, TheShearingsDialogs)
+{
+    SetCurrentWoolShearing(501, QStringLiteral("Spring 2024"));
+    const int hoggets = Scalar(QStringLiteral("SELECT WoolKey FROM LS_WoolRecs WHERE MobID = %1").arg(Hoggets)).toInt();
+    const int shorn = Scalar(QStringLiteral("SELECT WoolKey FROM LS_WoolRecs WHERE MobID = %1 AND Tally = 100").arg(Ewes)).toInt();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmAllocateWoolMobs")).Do([&](TForm& f) {
+            auto* grid = FindControl<TkxCellGrid>(&f, QStringLiteral("BaleGrid"));
+            auto* mobs = FindControl<TListBox>(&f, QStringLiteral("lbMobs"));
+            ASSERT_EQ(grid->Cells(0, 4), QStringLiteral("4"));
+            // Single bale: bale 4 shows its hoggets; cleared and applied it has no mob.
+            Click(FindControl<TRadioButton>(&f, QStringLiteral("rbSingle")));
+            Activate(grid);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(0, 4).center());
+            int chosen = 0;
+            for (int i = 0; i < mobs->Count(); ++i)
+                chosen += mobs->Selected(i);
+            EXPECT_EQ(chosen, 1);
+            Click(FindControl<TButton>(&f, QStringLiteral("btnClear")));
+            Click(FindControl<TButton>(&f, QStringLiteral("btnApply")));
+            EXPECT_EQ(grid->Cells(2, 4), QStringLiteral("0"));
+            Click(FindControl<TButton>(&f, QStringLiteral("btnSave")));
+            // Allocate: the first mob (the ewes' shearing row) added to ticked bale 4.
+            Click(FindControl<TRadioButton>(&f, QStringLiteral("rbAllocate")));
+            Activate(mobs);
+            QTest::mouseClick(mobs->viewport(), Qt::LeftButton, Qt::NoModifier, mobs->ItemRect(0).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(3, 4).center());
+            Click(FindControl<TButton>(&f, QStringLiteral("btnApply")));
+            EXPECT_EQ(grid->Cells(2, 4), QStringLiteral("1"));
+            Click(FindControl<TButton>(&f, QStringLiteral("btnClose")));
+        });
+        script.ExpectMessage(QStringLiteral("Bale list has been modified")).Answer(mrYes);
+        ShowAllocateWoolToMobs();
+        script.Verify();
+    }
+    const QStringList bale4 = Rows(QStringLiteral("SELECT WoolKey, WoolLotID, Weight FROM LS_WoolBales WHERE BaleNumber = 4"));
+    ASSERT_EQ(bale4.size(), 1);
+    // The first mob of the list, with the bale's lot and weight kept.
+    EXPECT_TRUE(bale4.first().endsWith(QStringLiteral("|9002|200"))) << bale4.first().toStdString();
+    EXPECT_FALSE(bale4.first().startsWith(QStringLiteral("0|"))) << "a mob allocated again";
+    EXPECT_TRUE(bale4.first().startsWith(QString::number(hoggets)) || bale4.first().startsWith(QString::number(shorn))
+                || Count(QStringLiteral("SELECT COUNT(*) FROM LS_WoolRecs WHERE WoolKey = %1").arg(bale4.first().section(QLatin1Char('|'), 0, 0))) == 1);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmBaleAllocation")).Do([&](TForm& f) {
+            Click(FindControl<TButton>(&f, QStringLiteral("btnRange")));
+            Click(FindControl<TButton>(&f, QStringLiteral("btnClose")));
+        });
+        script.ExpectForm(QStringLiteral("BaleRangeForm")).Do([&](TForm& f) {
+            FindControl<TSpinEdit>(&f, QStringLiteral("edStart"))->setValue(5);
+            FindControl<TSpinEdit>(&f, QStringLiteral("edEnd"))->setValue(2);
+            Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+            EXPECT_TRUE(f.isVisible()) << "refused";
+            Click(FindControl<TButton>(&f, QStringLiteral("btCancel")));
+        });
+        script.ExpectMessage(QStringLiteral("Starting Bale Number must be less than the")).Answer(mrOk);
+        ShowBaleAllocation();
+        script.Verify();
+    }
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmWoolSalesdetails")).Do([&](TForm& f) {
+            EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("lbSaleNumber"))->Caption(), QStringLiteral("S1"));
+            Click(FindControl<TButton>(&f, QStringLiteral("btnDelete")));
+            Click(FindControl<TButton>(&f, QStringLiteral("btnOK")));
+        });
+        script.ExpectMessage(QStringLiteral("Are you sure you wish to remove this Wool Sale?")).Answer(mrYes);
+        ShowWoolSaleDetails(QStringLiteral("Spring 2024"));
+        script.Verify();
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_WoolSales")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_WoolLots WHERE WoolLotID = 9001 AND SummaryID IS NULL")), 1);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmWoolLotSummary")).Do([&](TForm& f) {
+            EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("lbValue0"))->Caption(), QStringLiteral("600.00 "));
+            EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("lbValue10"))->Caption(), QStringLiteral("3"));
+            EXPECT_TRUE(FindControl<TLabel>(&f, QStringLiteral("lbUnsold"))->isVisibleTo(&f));
+            Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+        });
+        script.ExpectForm(QStringLiteral("WoolPick")).Do([&](TForm& f) {
+            auto* items = FindControl<TListBox>(&f, QStringLiteral("lbItems"));
+            ASSERT_EQ(items->Count(), 3);
+            Click(FindControl<TButton>(&f, QStringLiteral("btnClear")));
+            Activate(items);
+            QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier, items->ItemRect(0).center());
+            Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+        });
+        ShowWoolLotSummary(QStringLiteral("Spring 2024"));
+        script.Verify();
+    }
 }
