@@ -278,8 +278,6 @@ TEST_F(WoolReports, SuperSummaryThroughItsForm)
 TEST_F(WoolReports, TheShearingsDialogs)
 {
     SetCurrentWoolShearing(501, QStringLiteral("Spring 2024"));
-    const int hoggets = Scalar(QStringLiteral("SELECT WoolKey FROM LS_WoolRecs WHERE MobID = %1").arg(Hoggets)).toInt();
-    const int shorn = Scalar(QStringLiteral("SELECT WoolKey FROM LS_WoolRecs WHERE MobID = %1 AND Tally = 100").arg(Ewes)).toInt();
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("fmAllocateWoolMobs")).Do([&](TForm& f) {
@@ -316,8 +314,7 @@ TEST_F(WoolReports, TheShearingsDialogs)
     // The first mob of the list, with the bale's lot and weight kept.
     EXPECT_TRUE(bale4.first().endsWith(QStringLiteral("|9002|200"))) << bale4.first().toStdString();
     EXPECT_FALSE(bale4.first().startsWith(QStringLiteral("0|"))) << "a mob allocated again";
-    EXPECT_TRUE(bale4.first().startsWith(QString::number(hoggets)) || bale4.first().startsWith(QString::number(shorn))
-                || Count(QStringLiteral("SELECT COUNT(*) FROM LS_WoolRecs WHERE WoolKey = %1").arg(bale4.first().section(QLatin1Char('|'), 0, 0))) == 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_WoolRecs WHERE WoolKey = %1").arg(bale4.first().section(QLatin1Char('|'), 0, 0))), 1);
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("fmBaleAllocation")).Do([&](TForm& f) {
