@@ -6,6 +6,10 @@
 #include "Livestock/Reports/WoolReports.h"
 #include "Livestock/Wool/WoolBook.h"
 #include "Livestock/Wool/WoolForms.h"
+#include "Livestock/Wool/SetupLots.h"
+#include "Livestock/Wool/WoolSummaries.h"
+#include "Livestock/Reports/WoolMobGroups.h"
+#include "tests/Support/FaultInjection.h"
 #include "Shared/Shell/Country.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Platform/Vcl/ModalScript.h"
@@ -363,5 +367,73 @@ TEST_F(WoolReports, TheShearingsDialogs)
         });
         ShowWoolLotSummary(QStringLiteral("Spring 2024"));
         script.Verify();
+    }
+}
+
+// Every multi-row write of the wool book is one transaction: a failure injected at each kind of row
+// it writes leaves the wool tables as they were; the lot set-up's save shows the error, answered
+// Abort or Ignore.
+TEST_F(WoolReports, AFailureAtAnyRowLeavesTheWoolBookAsItWas)
+{
+    SetCurrentWoolShearing(501, QStringLiteral("Spring 2024"));
+    ASSERT_TRUE(RecalculateShearing(501));
+    const int group = AddWoolMobGroup(QStringLiteral("Top mobs"));
+    const int super = AddSuperSummary(QStringLiteral("All"));
+    Exec(QStringLiteral("UPDATE LS_WoolBales SET WoolLotID = 0 WHERE BaleNumber = 2"));
+    Exec(QStringLiteral("INSERT INTO LS_WoolBales (ClientID, ShearingID, BaleNumber, WoolBrandID, WoolLotID, WoolKey, Weight) VALUES (1, 501, 9, 77, 88, 0, 5)"));
+    const auto state = [&] {
+        QStringList out;
+        for (const char* table : {"LS_WoolBales", "LS_WoolLots", "LS_MobWoolLots", "LS_WoolSales", "LS_WoolSummariesToSuperSummaries", "LS_WoolMobGroupRptWork",
+                                  "LS_WoolMobGroupNames"})
+            out << Rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3, 4").arg(QLatin1String(table)));
+        return out;
+    };
+    const QStringList before = state();
+    using TestSupport::TWriteKind;
+    const std::vector<TMobWool> members = ContributingMobWool({QStringLiteral("501")});
+    const int summary = Scalar(QStringLiteral("SELECT SummaryID FROM LS_WoolSummaries WHERE ShearingID = 501")).toInt();
+    struct Case {
+        const char* Name;
+        const char* Table;
+        TWriteKind Kind;
+        int Nth;
+        TModalResult Answer;
+        std::function<void()> Run;
+    };
+    // The lot set-up form on lot 11, bale 2 marked again, saved.
+    const auto saveLot = [] {
+        TSetupLotsForm form(nullptr);
+        form.FillLots(9001);
+        form.BaleGrid->OnToggle(2);
+        ASSERT_TRUE(form.Modified);
+        EXPECT_FALSE(form.SaveLotClick());
+    };
+    const Case cases[] = {
+        {"lot save, bale", "LS_WoolBales", TWriteKind::Update, 1, mrAbort, saveLot},
+        {"lot save, lot", "LS_WoolLots", TWriteKind::Update, 1, mrIgnore, saveLot},
+        {"lot save, old shares", "LS_MobWoolLots", TWriteKind::Delete, 2, mrAbort, saveLot},
+        {"lot save, new share", "LS_MobWoolLots", TWriteKind::Insert, 2, mrIgnore, saveLot},
+        {"lot delete, bales", "LS_WoolBales", TWriteKind::Update, 2, mrNone, [] { EXPECT_THROW(DeleteWoolLot(501, 9001), std::exception); }},
+        {"sale removal", "LS_WoolSales", TWriteKind::Delete, 1, mrNone, [] { EXPECT_THROW(RemoveWoolSale(21), std::exception); }},
+        {"bale validation", "LS_WoolBales", TWriteKind::Update, 1, mrNone, [] { EXPECT_THROW(ValidateWoolBales(), std::exception); }},
+        {"super summary members", "LS_WoolSummariesToSuperSummaries", TWriteKind::Insert, 1, mrNone,
+         [&] { EXPECT_THROW(StoreSuperSummaryMembers(super, {summary}), std::exception); }},
+        {"group members", "LS_WoolMobGroupRptWork", TWriteKind::Insert, 2, mrNone,
+         [&] { EXPECT_THROW(SaveWoolMobGroup(group, members), std::exception); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialogs.Shown.clear();
+        Dialogs.ErrorTrapAnswer = c.Answer == mrNone ? mrIgnore : c.Answer;
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QLatin1String(c.Table), c.Kind, c.Nth);
+        bool aborted = false;
+        try {
+            c.Run();
+        } catch (const EAbort&) {
+            aborted = true;
+        }
+        EXPECT_EQ(aborted, c.Answer == mrAbort) << "only the lot set-up shows the error; the others reach their caller";
+        EXPECT_EQ(fault->Counted() >= c.Nth, true) << "the failing row was reached";
+        EXPECT_EQ(state(), before);
     }
 }
