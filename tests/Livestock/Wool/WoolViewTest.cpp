@@ -29,6 +29,10 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
@@ -306,4 +310,30 @@ TEST_F(WoolRoad, AViewOnlyUserChangesNothing)
     EXPECT_EQ(Rows(QStringLiteral("SELECT WoolBrandID, WoolLotID FROM LS_WoolBales")), QStringList{QStringLiteral("0|0")});
     EXPECT_TRUE(GetConfigBoolean(clDataset, QStringLiteral("FixWoolBales1"), false));
     EXPECT_EQ(Dialogs.Shown.filter(QStringLiteral("once off validation")).size(), 1);
+}
+
+namespace {
+
+// The picture of the main window with the Wool System docked (tools/screenshots/main-window.sh runs it
+// on virtual displays; the folder is TAV_SCREENSHOT_DIR, else the test's temporary folder).
+class WoolScreenshots : public WoolRoad {};
+
+} // namespace
+
+TEST_F(WoolScreenshots, WoolSystemDocked)
+{
+    Tls_WoolView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    MainWindow->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MainWindow->DockedPanel(), view->ParentPanel);
+    EXPECT_TRUE(view->MobWoolGrid->isVisible());
+    EXPECT_GE(view->MobWoolGrid->width(), 300) << "the pages take the room beside the outline";
+    const QString folder = qEnvironmentVariableIsSet("TAV_SCREENSHOT_DIR") ? qEnvironmentVariable("TAV_SCREENSHOT_DIR") : QDir::tempPath();
+    QString size = QStringLiteral("screen");
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = QStringLiteral("%1x%2").arg(screen->geometry().width()).arg(screen->geometry().height());
+    const QString file = QDir(folder).filePath(QStringLiteral("wool-system-%1.png").arg(size));
+    EXPECT_TRUE(MainWindow->grab().save(file)) << file.toStdString();
+    EXPECT_GT(QFileInfo(file).size(), 0);
 }
