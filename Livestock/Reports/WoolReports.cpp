@@ -235,6 +235,22 @@ void AddTallyTexts(TWoolReportForm& form, std::shared_ptr<TTallies> tallies, int
     }
 }
 
+// Counts the chosen shearings' tallies and kilograms, then previews the report of the mobs' shares with
+// the tally texts (at tallyLeft) and fleece weights in its footers.
+void RunMobShares(TWoolReportForm& form, const QString& sql, const QStringList& ids, bool summaryOnly, int tallyLeft)
+{
+    auto tallies = std::make_shared<TTallies>();
+    AddTallyTexts(form, tallies, tallyLeft, tallyLeft + 65);
+    form.Qry->SetSQLText(sql);
+    const std::set<QString> chosen(ids.begin(), ids.end());
+    form.Qry->SetOnFilterRecord([chosen](TDataSet* d, bool& accept) { accept = chosen.count(d->FieldByName(QStringLiteral("ShearingID"))->AsString()) > 0; });
+    form.Qry->SetFiltered(true);
+    form.Qry->Open();
+    *tallies = CountTallies(form.Qry);
+    form.Qry->Close();
+    form.Run(sql, QStringLiteral("ShearingID"), ids, summaryOnly);
+}
+
 } // namespace
 
 void RunMobWoolCutsReport(const QStringList& ids, bool summaryOnly, bool excludeCrutching, bool groupShearings)
@@ -255,17 +271,7 @@ void RunMobWoolCutsReport(const QStringList& ids, bool summaryOnly, bool exclude
     form.QR.Find<TQRLabel>(QStringLiteral("lblOuterTotals"))->SetCaption(QStringLiteral("Shearing Totals and Averages :"));
     form.Total->SetCaption(QStringLiteral("Report Totals and Averages :"));
     Label(form.ColHead, QStringLiteral("lblTally"), QStringLiteral("Tally"), 520, 60, true);
-    auto tallies = std::make_shared<TTallies>();
-    AddTallyTexts(form, tallies, 520, 585);
-    const QString sql = MobSharesSQL(QString(), excludeCrutching);
-    form.Qry->SetSQLText(sql);
-    const std::set<QString> chosen(ids.begin(), ids.end());
-    form.Qry->SetOnFilterRecord([chosen](TDataSet* d, bool& accept) { accept = chosen.count(d->FieldByName(QStringLiteral("ShearingID"))->AsString()) > 0; });
-    form.Qry->SetFiltered(true);
-    form.Qry->Open();
-    *tallies = CountTallies(form.Qry);
-    form.Qry->Close();
-    form.Run(sql, QStringLiteral("ShearingID"), ids, summaryOnly);
+    RunMobShares(form, MobSharesSQL(QString(), excludeCrutching), ids, summaryOnly, 520);
 }
 
 void RunMobWoolTestsReport(const QStringList& ids, bool summaryOnly)
@@ -287,21 +293,12 @@ void RunMobWoolTestsReport(const QStringList& ids, bool summaryOnly)
                      {QStringLiteral("Strength"), QStringLiteral("Strength"), 55, MeasureMask, wtWeighted},
                      {QStringLiteral("Hauteur"), QStringLiteral("Hauteur"), 55, MeasureMask}},
                     20);
-    auto tallies = std::make_shared<TTallies>();
-    AddTallyTexts(form, tallies, 830, 895);
     const QString sql = MobSharesSQL(QStringLiteral(", LS_WoolLots.Micron, LS_WoolLots.SchYld, LS_WoolLots.Vmb, LS_WoolLots.Length, LS_WoolLots.CvLength, "
                                                     "LS_WoolLots.Strength, LS_WoolLots.BreakM, 0.52 * Int(LS_WoolLots.Length + 0.5) + 0.47 * "
                                                     "Int(LS_WoolLots.Strength + 0.5) + 0.95 * LS_WoolLots.Micron - 0.45 * LS_WoolLots.Vmb - 0.19 * "
                                                     "IIf(LS_WoolLots.BreakM >= 45, LS_WoolLots.BreakM, 45) - 3.5 AS Hauteur"),
                                      false);
-    form.Qry->SetSQLText(sql);
-    const std::set<QString> chosen(ids.begin(), ids.end());
-    form.Qry->SetOnFilterRecord([chosen](TDataSet* d, bool& accept) { accept = chosen.count(d->FieldByName(QStringLiteral("ShearingID"))->AsString()) > 0; });
-    form.Qry->SetFiltered(true);
-    form.Qry->Open();
-    *tallies = CountTallies(form.Qry);
-    form.Qry->Close();
-    form.Run(sql, QStringLiteral("ShearingID"), ids, summaryOnly);
+    RunMobShares(form, sql, ids, summaryOnly, 830);
 }
 
 void RunWoolLotsReport(const QStringList& ids, bool summaryOnly)

@@ -7,6 +7,7 @@
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/db/dbUtil.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Wool/WoolRows.h"
 #include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
@@ -65,18 +66,7 @@ protected:
     }
     void Lot(int id, int brand, double kg, double bales, double micron, double yield, double price, const QString& sale)
     {
-        Exec(QStringLiteral("INSERT INTO LS_WoolLots (ClientID, WoolLotID, ShearingID, LotNumber, WoolBrandID, Bales, GWeight, CWeight, GPrice, Micron, "
-                            "SchYld, SummaryID) VALUES (1, %1, %2, '%1', %3, %4, %5, %6, %7, %8, %9, %10)")
-                 .arg(id)
-                 .arg(Shearing)
-                 .arg(brand)
-                 .arg(bales)
-                 .arg(kg)
-                 .arg(kg * yield / 100)
-                 .arg(price)
-                 .arg(micron)
-                 .arg(yield)
-                 .arg(sale));
+        Exec(WoolLotInsert(id, Shearing, QString::number(id), brand, kg, bales, micron, yield, price, sale));
     }
     void Sale(int id, const char* number)
     {

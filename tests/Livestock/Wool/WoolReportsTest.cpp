@@ -9,6 +9,7 @@
 #include "Livestock/Wool/SetupLots.h"
 #include "Livestock/Wool/WoolSummaries.h"
 #include "Livestock/Reports/WoolMobGroups.h"
+#include "tests/Livestock/Wool/WoolRows.h"
 #include "tests/Support/FaultInjection.h"
 #include "Shared/Shell/Country.h"
 #include "src/Controls/CellGrid.h"
@@ -86,19 +87,7 @@ protected:
     }
     void Lot(int id, int shearing, const char* number, int brand, double kg, double bales, double micron, double yield, double price, const char* sale)
     {
-        Exec(QStringLiteral("INSERT INTO LS_WoolLots (ClientID, WoolLotID, ShearingID, LotNumber, WoolBrandID, Bales, GWeight, CWeight, GPrice, Micron, SchYld, "
-                            "SummaryID) VALUES (1, %1, %2, '%3', %4, %5, %6, %7, %8, %9, %10, %11)")
-                 .arg(id)
-                 .arg(shearing)
-                 .arg(QLatin1String(number))
-                 .arg(brand)
-                 .arg(bales)
-                 .arg(kg)
-                 .arg(kg * yield / 100)
-                 .arg(price)
-                 .arg(micron)
-                 .arg(yield)
-                 .arg(QLatin1String(sale)));
+        Exec(WoolLotInsert(id, shearing, QLatin1String(number), brand, kg, bales, micron, yield, price, QLatin1String(sale)));
     }
     // The selector as a person uses it: the report clicked, the shearings chosen (none: Select None),
     // the options ticked, Generate; the texts of what it previewed.
