@@ -8,6 +8,7 @@
 #include "Livestock/Wool/WoolForms.h"
 #include "Livestock/Wool/SetupLots.h"
 #include "Livestock/Wool/WoolSummaries.h"
+#include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Reports/WoolMobGroups.h"
 #include "tests/Livestock/Wool/WoolRows.h"
 #include "tests/Support/FaultInjection.h"
