@@ -8,9 +8,11 @@
 #include "Livestock/Reports/LADiaryReport.h"
 #include "Livestock/Reports/LSNumbersReports.h"
 #include "Livestock/Reports/LSReconRep.h"
+#include "Livestock/Reports/WoolReportSelect.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/SANList.h"
+#include "Livestock/View/ls_WoolView.h"
 #include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Wizard/PastureCovers.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -63,6 +65,10 @@ const bool LivestockRegistered = [] {
     // "Reproductive Season Names...": the seasons list.
     RegisterAreaCommand(QStringLiteral("MatingSeasonNames1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowMatingSeasons(); }); });
     // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
+    // "Wool Records..." and the tool bar's "Access Wool Records": the Wool System view, docked.
+    RegisterAreaCommand(QStringLiteral("Woolrecords1Click"), [](TScafoldForm&, TObject*) { ShowWoolSystem(); });
+    // "Wool Reports...": the wool reports selector.
+    RegisterAreaCommand(QStringLiteral("MobWoolReports1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowWoolReports(); }); });
     RegisterAreaCommand(QStringLiteral("Pasture1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowPastureCoversDialog(); }); });
     return true;
 }();

@@ -1,5 +1,6 @@
 #include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Wool/lsWoolSuperSummaries.h"
+#include "Livestock/View/ls_WoolView.h"
 
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/URI.h"
@@ -165,6 +166,8 @@ bool UpdateContributingMobs(int shearingID, bool quiet)
         ShowError(e, QStringLiteral("lsShearings.UpdateContributingMobs()"));
         return false;
     }
+    if (!callers)
+        RefreshWoolSystemView();
     if (!found && !quiet)
         ShowInfoMessage(QStringLiteral("Update contributing Mobs.") + QStringLiteral("..."), QStringLiteral("Please Note"),
                         QStringLiteral("There were no shearing records found in the Livestock Activities Diary for the chosen shearing.")

@@ -131,6 +131,8 @@ const QSet<QString> BuiltCommands = {
     "ActivitiesDiaryReports1Click",
     // "Pasture Covers...", which the livestock library registers (tested with it).
     "Pasture1Click",
+    // The Wool System view and the wool reports selector.
+    "Woolrecords1Click", "MobWoolReports1Click",
     // The inventory's, its stock take's, its reports' and its interfacing browses', which the inventory
     // library registers (tested with it).
     "mniInvClick", "InventoryofConsumablesStockTake1Click", "HarvInvMenuClick", "ConsumablesStockOnHandReport1Click",

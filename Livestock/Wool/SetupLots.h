@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Livestock/Wool/WoolBook.h"
+#include "src/Controls/CellGrid.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <functional>
+#include <vector>
+
+class TButton;
+class TListBox;
+class TPanel;
+class TRadioButton;
+
+// The lot set-up's bale grid: a left press on a row toggles its mark for the current lot.
+class TLotBaleGrid : public TkxCellGrid {
+public:
+    using TkxCellGrid::TkxCellGrid;
+    std::function<void(int row)> OnToggle;
+    void GridMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+};
+
+// "Select Wool Bales to allocate to Lots": the lots of the shearing, and for the chosen lot the bales
+// of its brand, marked for it or not; Save Lot stores the marks, the lot's count and weight and the
+// mobs' shares of it.
+class TSetupLotsForm : public TForm {
+public:
+    explicit TSetupLotsForm(TComponent* owner);
+    QString ClassName() const override { return QStringLiteral("TSetupLotsForm"); }
+
+    // Refills the lot list and picks the lot (-1 or not listed: the first).
+    void FillLots(int lotID);
+    // Shows the picked lot.
+    void LotsClick();
+    // Saves the current lot; false on an error (shown).
+    bool SaveLotClick();
+
+    TListBox* Lots = nullptr;
+    TButton* btnNew = nullptr;
+    TButton* btnEdit = nullptr;
+    TButton* btnDelete = nullptr;
+    TRadioButton* rbAll = nullptr;
+    TRadioButton* rbUnassigned = nullptr;
+    TRadioButton* rbThisLot = nullptr;
+    TLotBaleGrid* BaleGrid = nullptr;
+    TPanel* paWeight = nullptr;
+    TPanel* paType = nullptr;
+    TPanel* paBrand = nullptr;
+    TPanel* paBales = nullptr;
+    TButton* btnSaveLot = nullptr;
+    TButton* btnCancelLot = nullptr;
+    TButton* btnClose = nullptr;
+
+    bool Saved = false;
+    bool Modified = false;
+
+private:
+    void LoadGrid();
+    void Toggle(int row);
+    void UpdatePanels();
+    // Asks about unsaved marks; Yes saves.
+    void CheckModified();
+    TLotBalesView View() const;
+    std::vector<int> FLotIDs;
+    std::vector<TLotBale> FRows;
+    int FLotID = -123;
+    int FBrandID = -123;
+    QString FLotNumber;
+};

@@ -1,0 +1,417 @@
+#include "Livestock/Wool/WoolSummaries.h"
+
+#include "Livestock/Reports/WoolReportSelect.h"
+#include "Livestock/Wool/WoolBook.h"
+#include "Livestock/Wool/WoolForms.h"
+#include "Livestock/Wool/lsWoolSuperSummaries.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BaseForms.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/db/Formulae.h"
+#include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<TWoolPick>& PickForm()
+{
+    static QPointer<TWoolPick> form;
+    return form;
+}
+
+TWoolPick* NewPickForm(bool rebuild)
+{
+    if (rebuild || !PickForm()) {
+        delete PickForm().data();
+        PickForm() = new TWoolPick(nullptr);
+    }
+    return PickForm().data();
+}
+
+void FreePickForm()
+{
+    delete PickForm().data();
+}
+
+double SumDiv(double a, double b)
+{
+    return b == 0 ? 0.0 : a / b;
+}
+
+} // namespace
+
+TWoolPick::TWoolPick(TComponent* owner) : TForm(owner, QStringLiteral("WoolPick"))
+{
+    SetCaption(QStringLiteral("Wool Summary items selection..."));
+    SetDialogLook(*this, 460, 360);
+    paTitle = new TPanel(this, QStringLiteral("paTitle"), QString());
+    paTitle->SetAlign(alTop);
+    paTitle->SetHeight(26);
+    lbHeading = new TLabel(this, QStringLiteral("lbHeading"), QString());
+    lbHeading->SetBounds(8, 32, 440, 16);
+    lbItems = new TListBox(this, QStringLiteral("lbItems"));
+    lbItems->SetBounds(8, 50, 444, 260);
+    lbItems->SetMultiSelect(true);
+    btnAll = new TButton(this, QStringLiteral("btnAll"), QStringLiteral("Select &All"));
+    btnAll->SetBounds(8, 322, 80, 25);
+    btnClear = new TButton(this, QStringLiteral("btnClear"), QStringLiteral("Cl&ear"));
+    btnClear->SetBounds(92, 322, 80, 25);
+    auto* ok = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
+    ok->SetBounds(284, 322, 80, 25);
+    ok->SetModalResult(mrOk);
+    ok->SetDefault(true);
+    auto* cancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
+    cancel->SetBounds(372, 322, 80, 25);
+    cancel->SetModalResult(mrCancel);
+    cancel->SetCancel(true);
+    btnAll->OnClick = [this](TObject*) {
+        for (int i = 0; i < lbItems->Count(); ++i)
+            lbItems->SetSelected(i, true);
+    };
+    btnClear->OnClick = [this](TObject*) {
+        for (int i = 0; i < lbItems->Count(); ++i)
+            lbItems->SetSelected(i, false);
+    };
+    DoCreate();
+}
+
+std::vector<int> TWoolPick::SelectedIDs() const
+{
+    std::vector<int> out;
+    for (int i = 0; i < lbItems->Count() && i < int(IDs.size()); ++i)
+        if (lbItems->Selected(i))
+            out.push_back(IDs[i]);
+    return out;
+}
+
+TLotSummaryFigures GetLotSummaryFigures(const std::vector<int>& lotIDs)
+{
+    TLotSummaryFigures f;
+    for (const int lot : lotIDs) {
+        auto q = OpenQuery(QStringLiteral("SELECT LS_WoolLots.*, LS_WoolList.WoolType FROM LS_WoolLots LEFT JOIN LS_WoolList ON LS_WoolLots.WoolBrandID = "
+                                          "LS_WoolList.WoolBrandID WHERE LS_WoolLots.WoolLotID = :Lot"),
+                           {{"Lot", lot}}, ooReRaise);
+        if (q->Eof())
+            continue;
+        const double g = q->FieldByName("GWeight")->AsFloat(), bales = q->FieldByName("Bales")->AsFloat(), micron = q->FieldByName("Micron")->AsFloat();
+        f.G += g;
+        f.C += q->FieldByName("CWeight")->AsFloat();
+        f.Gross += g * q->FieldByName("GPrice")->AsFloat();
+        f.B += bales;
+        f.N += 1;
+        f.MG += micron * g;
+        if (micron > 0)
+            f.GM += g;
+        const QString type = q->FieldByName("WoolType")->AsString().toUpper();
+        if (type == QLatin1String("F"))
+            f.F += bales;
+        else if (type == QLatin1String("P"))
+            f.P += bales;
+    }
+    return f;
+}
+
+bool PickWoolLots(bool rebuild, const QString& title)
+{
+    TWoolPick* pick = NewPickForm(rebuild);
+    pick->paTitle->SetCaption(title);
+    if (rebuild) {
+        pick->lbHeading->SetCaption(QStringLiteral("Lot Number                              Description          Brand     Buyers Type"));
+        auto q = OpenQuery(QStringLiteral("SELECT LS_WoolLots.LotNumber, LS_WoolLots.WoolLotID, LS_WoolLots.Buyerstype, LS_WoolList.WoolType, "
+                                          "LS_WoolList.Descr FROM LS_WoolLots LEFT JOIN LS_WoolList ON LS_WoolLots.WoolBrandID = LS_WoolList.WoolBrandID "
+                                          "WHERE ShearingID = :Shearing ORDER BY LS_WoolLots.LotNumber"),
+                           {{"Shearing", CurrentWoolShearing()}}, ooReRaise);
+        for (; !q->Eof(); q->Next()) {
+            const QString brand = q->FieldByName("Descr")->AsString();
+            QString text = q->FieldByName("LotNumber")->AsString().leftJustified(20) + QLatin1Char('\t')
+                           + (brand.isEmpty() ? QStringLiteral("[No Brand]") : brand.leftJustified(7));
+            if (!q->FieldByName("WoolType")->AsString().isEmpty())
+                text += QStringLiteral("\t\t") + q->FieldByName("WoolType")->AsString();
+            if (!q->FieldByName("Buyerstype")->AsString().isEmpty())
+                text += QLatin1Char('\t') + q->FieldByName("Buyerstype")->AsString().leftJustified(9);
+            pick->lbItems->Items().Add(text);
+            pick->IDs.push_back(q->FieldByName("WoolLotID")->AsInteger());
+        }
+        for (int i = 0; i < pick->lbItems->Count(); ++i)
+            pick->lbItems->SetSelected(i, true);
+    }
+    return pick->ShowModal() == mrOk;
+}
+
+bool PickShearingSummaries(bool noShow, bool rebuild, int superSummaryID)
+{
+    TWoolPick* pick = NewPickForm(rebuild);
+    pick->paTitle->SetCaption(QStringLiteral("Select Wool Shearings"));
+    pick->lbHeading->SetCaption(QStringLiteral(" Wool Shearings..."));
+    if (rebuild) {
+        auto q = OpenQuery(QStringLiteral("SELECT LS_Shearings.[Name], LS_Shearings.ShearingID, LS_WoolSummaries.SummaryID FROM LS_Shearings INNER JOIN "
+                                          "LS_WoolSummaries ON LS_Shearings.ShearingID = LS_WoolSummaries.ShearingID WHERE (LS_WoolSummaries.IsSuperSummary "
+                                          "= False) AND (LS_WoolSummaries.SummaryID IS NOT NULL) ORDER BY LS_Shearings.StartDate"),
+                           {}, ooReRaise);
+        for (; !q->Eof(); q->Next()) {
+            const int summary = q->FieldByName("SummaryID")->AsInteger();
+            pick->lbItems->Items().Add(q->FieldByName("Name")->AsString());
+            pick->IDs.push_back(summary);
+            pick->lbItems->SetSelected(pick->lbItems->Count() - 1,
+                                       GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_WoolSummariesToSuperSummaries WHERE (SummaryID = :Summary) "
+                                                                        "AND (SuperSummaryID = :Super)"),
+                                                         {{"Summary", summary}, {"Super", superSummaryID}}, 0)
+                                           > 0);
+        }
+    }
+    if (noShow)
+        return true;
+    return pick->ShowModal() == mrOk;
+}
+
+void StoreSuperSummaryMembers(int superSummaryID, const std::vector<int>& summaryIDs)
+{
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    DeleteRecords(QStringLiteral("LS_WoolSummariesToSuperSummaries"), QStringLiteral("SuperSummaryID = :Super"), {{"Super", superSummaryID}});
+    for (const int summary : summaryIDs) {
+        transaction.CheckOpen();
+        ExecuteSQL(QStringLiteral("INSERT INTO LS_WoolSummariesToSuperSummaries (ClientID, SummaryID, SuperSummaryID) VALUES (:Client, :Summary, :Super)"),
+                   {{"Client", CurrentClientID()}, {"Summary", summary}, {"Super", superSummaryID}});
+    }
+    RecalculateSuperSummary(superSummaryID);
+    transaction.Commit();
+}
+
+int AddSuperSummary(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    auto q = OpenQuery(QStringLiteral("SELECT SummaryName FROM LS_WoolSummaries WHERE SummaryName IS NOT NULL"), {}, ooReRaise);
+    for (; !q->Eof(); q->Next())
+        if (q->FieldByName("SummaryName")->AsString().compare(trimmed, Qt::CaseInsensitive) == 0)
+            return 0;
+    const int shearing = GetNextPrimaryID(), summary = GetNextPrimaryID();
+    ExecuteSQL(QStringLiteral("INSERT INTO LS_WoolSummaries (ClientID, SummaryID, ShearingID, SummaryName, IsSuperSummary) VALUES (:Client, :Summary, "
+                              ":Shearing, :Name, True)"),
+               {{"Client", CurrentClientID()}, {"Summary", summary}, {"Shearing", shearing}, {"Name", trimmed, ftString}});
+    RecalculateSuperSummary(summary);
+    return summary;
+}
+
+void DeleteSuperSummary(int superSummaryID)
+{
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    DeleteRecords(QStringLiteral("LS_WoolSummariesToSuperSummaries"), QStringLiteral("SuperSummaryID = :Super"), {{"Super", superSummaryID}});
+    DeleteRecords(QStringLiteral("LS_WoolSummaries"), QStringLiteral("(SummaryID = :Super) AND (IsSuperSummary = True)"), {{"Super", superSummaryID}});
+    transaction.Commit();
+}
+
+// --- the custom lot summary ---------------------------------------------------------------------
+
+void ShowWoolLotSummary(const QString& shearingName)
+{
+    const int shearing = CurrentWoolShearing();
+    if (shearing <= 0)
+        return;
+    TForm form(nullptr, QStringLiteral("fmWoolLotSummary"));
+    form.SetCaption(QStringLiteral("Custom Wool Lot Summary..."));
+    SetDialogLook(form, 520, 300);
+    auto* title = new TLabel(&form, QStringLiteral("lbTitle"), QStringLiteral("Custom Lot Summary for ") + shearingName);
+    title->SetBounds(10, 8, 500, 16);
+    auto* unsold = new TLabel(&form, QStringLiteral("lbUnsold"), QStringLiteral("Please note: Not all Lots have been sold"));
+    unsold->SetBounds(10, 28, 400, 16);
+    unsold->SetVisible(HasUnsoldLots(shearing));
+    const char* const captions[] = {"Total Greasy Kilograms", "Total Bales",           "Average Bale Weight",   "Number Bales: Fleeces",
+                                    "Average Bales per Lot",  "Average Yield %",       "Total Kilograms Clean", "Number Bales: Pieces",
+                                    "Gross Income",           "Average Micron",        "Number of Lots"};
+    TLabel* values[11];
+    for (int i = 0; i < 11; ++i) {
+        const int x = (i % 2) * 255 + 10, y = 54 + (i / 2) * 24;
+        auto* l = new TLabel(&form, QStringLiteral("lbCaption%1").arg(i), QString::fromLatin1(captions[i]));
+        l->SetBounds(x, y, 150, 16);
+        values[i] = new TLabel(&form, QStringLiteral("lbValue%1").arg(i), QString());
+        values[i]->SetBounds(x + 155, y, 90, 16);
+    }
+    auto* pick = new TButton(&form, QStringLiteral("btnPick"), QStringLiteral("&Select Wool Lots to include in Summary..."));
+    pick->SetBounds(10, 262, 260, 25);
+    auto* ok = new TButton(&form, QStringLiteral("btOK"), QStringLiteral("&OK"));
+    ok->SetBounds(430, 262, 80, 25);
+    ok->SetModalResult(mrOk);
+    ok->SetDefault(true);
+    const auto figures = [&] {
+        try {
+            TWoolPick* p = PickForm().data();
+            const TLotSummaryFigures f = GetLotSummaryFigures(p ? p->SelectedIDs() : std::vector<int>{});
+            const QString texts[11] = {QString::asprintf("%.2f ", f.G),           QString::asprintf("%.2f ", f.B),
+                                       QString::asprintf("%.1f ", SumDiv(f.G, f.B)), QString::asprintf("%.2f ", f.F),
+                                       QString::asprintf("%.1f ", SumDiv(f.B, f.N)), QString::asprintf("%.1f ", SumDiv(f.C, f.G) * 100),
+                                       QString::asprintf("%.2f ", f.C),           QString::asprintf("%.2f ", f.P),
+                                       Format(QStringLiteral("%m "), {f.Gross}),  QString::asprintf("%.1f ", SumDiv(f.MG, f.GM)),
+                                       QString::number(p ? p->lbItems->Count() : 0)};
+            for (int i = 0; i < 11; ++i)
+                values[i]->SetCaption(texts[i]);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral("GetLotSummaryfigures()"));
+        }
+    };
+    pick->OnClick = [&](TObject*) {
+        TWoolPick* p = PickForm().data();
+        if (PickWoolLots(!p || p->lbItems->Count() == 0, QStringLiteral("Select Wool Lots")))
+            figures();
+    };
+    form.OnShow = [&](TObject*) {
+        if (PickWoolLots(true, QStringLiteral("Select Wool Lots")))
+            figures();
+    };
+    form.DoCreate();
+    form.ShowModal();
+    FreePickForm();
+}
+
+// --- super summaries ----------------------------------------------------------------------------
+
+void ShowWoolSuperSummaries()
+{
+    TForm form(nullptr, QStringLiteral("fmWoolSuperSummary"));
+    form.SetCaption(QStringLiteral("Wool Super Summary..."));
+    form.SetHelpContext(2002);
+    SetDialogLook(form, 540, 330);
+    const bool edit = CanEditWoolRecords();
+    auto* viewOnly = new TLabel(&form, QStringLiteral("lbViewOnly"), QStringLiteral(" View Mode Only "));
+    viewOnly->SetBounds(420, 8, 110, 16);
+    viewOnly->SetVisible(!edit);
+    auto* listCaption = new TLabel(&form, QStringLiteral("lbListCaption"), QStringLiteral("  &Wool Super Summaries:"));
+    listCaption->SetBounds(8, 8, 200, 16);
+    auto* list = new TListBox(&form, QStringLiteral("lbSummaries"));
+    list->SetBounds(8, 26, 180, 250);
+    listCaption->SetFocusControl(list);
+    const char* const captions[] = {"Total Greasy Kilograms", "Tally Shorn", "Total Bales", "Gross Income", "Total Costs", "Net Income", "Average Micron",
+                                    "Average Yield %"};
+    TLabel* values[8];
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new TLabel(&form, QStringLiteral("lbCaption%1").arg(i), QString::fromLatin1(captions[i]));
+        l->SetBounds(200, 26 + i * 24, 160, 16);
+        values[i] = new TLabel(&form, QStringLiteral("lbValue%1").arg(i), QString());
+        values[i]->SetBounds(365, 26 + i * 24, 160, 16);
+    }
+    auto* add = new TButton(&form, QStringLiteral("btnAdd"), QStringLiteral("&Add"));
+    add->SetBounds(8, 290, 60, 25);
+    add->SetHint(QStringLiteral("Add a new Wool Super Summary..."));
+    auto* del = new TButton(&form, QStringLiteral("btnDelete"), QStringLiteral("&Delete"));
+    del->SetBounds(72, 290, 60, 25);
+    del->SetHint(QStringLiteral("Remove Wool Super Summary..."));
+    auto* members = new TButton(&form, QStringLiteral("btnMembers"), QStringLiteral("&Select Shearings to include in Summary..."));
+    members->SetBounds(140, 290, 250, 25);
+    auto* reports = new TButton(&form, QStringLiteral("btnReports"), QStringLiteral("&Reports"));
+    reports->SetBounds(396, 290, 60, 25);
+    reports->OnClick = [](TObject*) { ShowWoolReports(); };
+    auto* ok = new TButton(&form, QStringLiteral("btOK"), QStringLiteral("&OK"));
+    ok->SetBounds(462, 290, 70, 25);
+    ok->SetModalResult(mrOk);
+    ok->SetDefault(true);
+    std::vector<int> ids;
+    const auto fill = [&] {
+        list->Items().Clear();
+        ids.clear();
+        auto q = OpenQuery(QStringLiteral("SELECT SummaryName, SummaryID FROM LS_WoolSummaries WHERE IsSuperSummary = True ORDER BY SummaryName"), {},
+                           ooReRaise);
+        for (; !q->Eof(); q->Next()) {
+            list->Items().Add(q->FieldByName("SummaryName")->AsString());
+            ids.push_back(q->FieldByName("SummaryID")->AsInteger());
+        }
+        list->SetEnabled(edit && !ids.empty());
+        add->SetEnabled(edit);
+        del->SetEnabled(edit && !ids.empty());
+        members->SetEnabled(edit && !ids.empty());
+        if (!ids.empty())
+            list->SetItemIndex(0);
+    };
+    const auto show = [&] {
+        for (TLabel* v : values)
+            v->SetCaption(QString());
+        const int index = list->ItemIndex();
+        if (index < 0 || index >= int(ids.size()))
+            return;
+        auto q = OpenQuery(QStringLiteral("SELECT * FROM LS_WoolSummaries WHERE SummaryID = :Summary"), {{"Summary", ids[index]}}, ooReRaise);
+        if (q->Eof())
+            return;
+        double costs = 0;
+        for (const char* f : WoolCostFields)
+            costs += q->FieldByName(QString::fromLatin1(f))->AsFloat();
+        values[0]->SetCaption(QString::asprintf("%.1f", q->FieldByName("SumTotGfw")->AsFloat()));
+        values[1]->SetCaption(QString::number(q->FieldByName("SumTally")->AsInteger()));
+        values[2]->SetCaption(QString::asprintf("%.1f", q->FieldByName("SumBales")->AsFloat()));
+        values[3]->SetCaption(Format(QStringLiteral("%m"), {q->FieldByName("SumGross")->AsFloat()}));
+        values[4]->SetCaption(Format(QStringLiteral("%m"), {costs}));
+        values[5]->SetCaption(Format(QStringLiteral("%m"), {q->FieldByName("SumNet")->AsFloat()}));
+        values[6]->SetCaption(QString::asprintf("%.1f", q->FieldByName("AveMicron")->AsFloat()));
+        values[7]->SetCaption(QString::asprintf("%.1f", q->FieldByName("Aveyield")->AsFloat()));
+    };
+    const auto chooseMembers = [&](int id) {
+        if (!PickShearingSummaries(false, true, id))
+            return;
+        try {
+            StoreSuperSummaryMembers(id, PickForm().data()->SelectedIDs());
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral("Get Super Summary figures"));
+        }
+    };
+    list->OnClick = [&](TObject*) { show(); };
+    add->OnClick = [&](TObject*) {
+        QString name;
+        if (!InputQuery(QStringLiteral("Wool Super Summary"), QStringLiteral("Please enter a Summary Name"), name) || name.trimmed().isEmpty())
+            return;
+        const int id = AddSuperSummary(name.left(40));
+        if (id == 0) {
+            ShowInfoMessage(QStringLiteral("Wool Super Summary"), QStringLiteral("Please Note"),
+                            QStringLiteral("Super Summary...") + QStringLiteral("\n\n") + name.trimmed() + QStringLiteral("\n\n")
+                                + QStringLiteral("... already exists, please select another name."));
+            return;
+        }
+        fill();
+        const auto it = std::find(ids.begin(), ids.end(), id);
+        list->SetItemIndex(int(it - ids.begin()));
+        chooseMembers(id);
+        show();
+    };
+    del->OnClick = [&](TObject*) {
+        const int index = list->ItemIndex();
+        if (index < 0 || index >= int(ids.size()))
+            return;
+        if (AskYesNoCancel(QStringLiteral("Wool Super Summary"), QStringLiteral("Confirmation"),
+                           QStringLiteral("Do you wish to remove this Summary ...?") + QStringLiteral("\n\n") + list->Items()[index])
+            != mrYes)
+            return;
+        try {
+            DeleteSuperSummary(ids[index]);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral("Remove Wool Super Summary"));
+        }
+        fill();
+        show();
+    };
+    members->OnClick = [&](TObject*) {
+        const int index = list->ItemIndex();
+        if (index >= 0 && index < int(ids.size())) {
+            chooseMembers(ids[index]);
+            show();
+        }
+    };
+    fill();
+    show();
+    form.DoCreate();
+    form.ShowModal();
+    FreePickForm();
+}
