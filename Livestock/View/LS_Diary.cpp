@@ -92,12 +92,6 @@ int DiaryYearOf(TDateTime date)
     return y;
 }
 
-QString RowText(TDataSet* ds, const char* name)
-{
-    TField* f = ds->FindField(QLatin1String(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
 bool RowHasField(TDataSet* ds, const char* name)
 {
     return ds->FindField(QLatin1String(name)) != nullptr;
@@ -142,18 +136,18 @@ TKindCells KindCells(const QString& flag, TDataSet* ds, bool showMoveTimes)
     const QString f = flag.toLower();
     if (f == QLatin1String("vetrecs")) {
         c.Icon = 6;
-        const QString consumable = RowText(ds, "Consumable");
-        c.Item = RowText(ds, "Activity") + (consumable.isEmpty() ? QString() : QStringLiteral(" (") + consumable + QStringLiteral(")"));
+        const QString consumable = LsRows::Text(ds, "Consumable");
+        c.Item = LsRows::Text(ds, "Activity") + (consumable.isEmpty() ? QString() : QStringLiteral(" (") + consumable + QStringLiteral(")"));
         c.Rate = RateText(ds, "RateHd", "#########0.#");
         c.CostPerHead = perHead();
     } else if (f == QLatin1String("movrecs")) {
         c.Icon = 1;
-        const QString from = RowText(ds, "FromPdk");
+        const QString from = LsRows::Text(ds, "FromPdk");
         if (from == QLatin1String("New"))
             c.Item = QStringLiteral("New Arrivals");
         else if (!from.isEmpty())
             c.Item = QStringLiteral("From: ") + from;
-        const QString farm = RowText(ds, "FromFarm");
+        const QString farm = LsRows::Text(ds, "FromFarm");
         if (!farm.isEmpty())
             c.Item += QStringLiteral(" (") + FirstThree(farm) + QStringLiteral(")");
         if (showMoveTimes && RowHasField(ds, "TheTime") && !ds->FieldByName("TheTime")->IsNull())
@@ -161,15 +155,15 @@ TKindCells KindCells(const QString& flag, TDataSet* ds, bool showMoveTimes)
     } else if (f == QLatin1String("salrecs")) {
         c.Icon = 8;
         c.Income = true;
-        const QString customer = RowText(ds, "Customer").trimmed();
-        c.Item = customer.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" C: ") + RowText(ds, "Customer") + QStringLiteral(" ");
+        const QString customer = LsRows::Text(ds, "Customer").trimmed();
+        c.Item = customer.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" C: ") + LsRows::Text(ds, "Customer") + QStringLiteral(" ");
     } else if (f == QLatin1String("pchrecs")) {
         c.Icon = 9;
         TField* supplier = ds->FindField(QStringLiteral("Supplier"));
         c.Item = supplier && !supplier->IsNull() ? QStringLiteral(" V: ") + supplier->AsString() + QStringLiteral(" ") : QStringLiteral(" ");
     } else if (f == QLatin1String("matrecs")) {
         c.Icon = 5;
-        c.Item = RowText(ds, "Comments");
+        c.Item = LsRows::Text(ds, "Comments");
         c.Rate = RateText(ds, "Sire Percentage", "#########0.##", true);
     } else if (f == QLatin1String("agtrecs")) {
         c.Icon = tally < 0 ? 14 : 4;
@@ -182,17 +176,17 @@ TKindCells KindCells(const QString& flag, TDataSet* ds, bool showMoveTimes)
         c.Rate = RateText(ds, "RateHd", "#########0.##", true);
     } else if (f == QLatin1String("bthrecs")) {
         c.Icon = 10;
-        c.Item = QStringLiteral("Mothers: ") + RowText(ds, "Mothers");
+        c.Item = QStringLiteral("Mothers: ") + LsRows::Text(ds, "Mothers");
     } else if (f == QLatin1String("harrecs")) {
         c.Icon = 7;
         c.Income = true;
-        c.Item = RowText(ds, "Item");
+        c.Item = LsRows::Text(ds, "Item");
         c.Rate = RateText(ds, "RATEHD", "#########0.##");
         c.CostPerHead = cost("CostperHead");
     } else if (f == QLatin1String("trnrecs")) {
         c.Icon = tally < 0 ? 15 : 12;
-        const QString farm = RowText(ds, "FromFarm");
-        c.Item = farm.isEmpty() ? RowText(ds, "Comments") : QStringLiteral("From - ") + farm;
+        const QString farm = LsRows::Text(ds, "FromFarm");
+        c.Item = farm.isEmpty() ? LsRows::Text(ds, "Comments") : QStringLiteral("From - ") + farm;
         c.CostPerHead = cost("CostperHead");
     } else if (f == QLatin1String("numrecs")) {
         c.Icon = 2;
@@ -201,45 +195,45 @@ TKindCells KindCells(const QString& flag, TDataSet* ds, bool showMoveTimes)
             c.Icon = 26;
         else if (activity == 1185 && ProgramFlags.KelmCompanyFlag)
             c.Icon = 27;
-        c.Item = RowText(ds, "Adjustment");
+        c.Item = LsRows::Text(ds, "Adjustment");
         if (ProgramFlags.KelmCompanyFlag && c.Item == QLatin1String("Add (Tally Update)"))
             c.Item = QStringLiteral("Recoveries");
     } else if (f == QLatin1String("suprecs")) {
         c.Icon = 11;
-        c.Item = RowText(ds, "Consumable");
+        c.Item = LsRows::Text(ds, "Consumable");
         c.Rate = RateText(ds, "RateHd", "#########0.#");
         c.CostPerHead = perHead();
     } else if (f == QLatin1String("agtreturnrecs")) {
         c.Icon = 16;
-        const QString from = RowText(ds, "FromPdk");
+        const QString from = LsRows::Text(ds, "FromPdk");
         if (!from.isEmpty())
             c.Item = QStringLiteral("From: ") + from;
-        const QString farm = RowText(ds, "FromFarm");
+        const QString farm = LsRows::Text(ds, "FromFarm");
         if (!farm.isEmpty())
             c.Item += QStringLiteral(" (") + FirstThree(farm) + QStringLiteral(")");
         c.CostPerHead = cost("CostperHead");
     } else if (f == QLatin1String("agtawayrecs")) {
         c.Icon = 17;
-        const QString to = RowText(ds, "ToFarm");
+        const QString to = LsRows::Text(ds, "ToFarm");
         c.Item = to.isEmpty() ? QString() : QStringLiteral("To - ") + to;
         c.CostPerHead = cost("CostperHead");
     } else if (f == QLatin1String("kelmgrpsalesrecs")) {
         c.Icon = ProgramFlags.KelmCompanyFlag ? 23 : 15;
         c.Income = true;
-        const QString to = RowText(ds, "ToFarm");
-        c.Item = to.isEmpty() ? RowText(ds, "Comments") : QStringLiteral("To - ") + to;
+        const QString to = LsRows::Text(ds, "ToFarm");
+        c.Item = to.isEmpty() ? LsRows::Text(ds, "Comments") : QStringLiteral("To - ") + to;
     } else if (f == QLatin1String("pdkrecs")) {
         c.Icon = 18;
         c.Item = QStringLiteral("Mob-%1 Total").arg(QStringLiteral("Paddock"));
     } else if (f == QLatin1String("splitrecs")) {
         c.Icon = 19;
-        if (!RowText(ds, "FromPdk").isEmpty())
-            c.Item = QStringLiteral("Joined from %1").arg(RowText(ds, "splitfrommobcode"));
+        if (!LsRows::Text(ds, "FromPdk").isEmpty())
+            c.Item = QStringLiteral("Joined from %1").arg(LsRows::Text(ds, "splitfrommobcode"));
     } else if (f == QLatin1String("groupnamechangerecs")) {
         c.Icon = 2;
         c.Item = QStringLiteral("Group Name Change");
     } else if (f == QLatin1String("srreclassrecs")) {
-        c.Item = RowText(ds, "Comments");
+        c.Item = LsRows::Text(ds, "Comments");
     } else if (f == QLatin1String("lserrorrecs")) {
         c.Icon = 21;
         c.Item = QStringLiteral("<< Tally Problem >>");
@@ -752,13 +746,13 @@ void TLS_DiaryForm::AddKindRows(const QString& flag, TDateTime day)
             return;
     }
     for (; !ds->Eof(); ds->Next()) {
-        const QString pdk = RowText(ds, "Pdk");
-        const QString farm = RowText(ds, "Farm");
+        const QString pdk = LsRows::Text(ds, "Pdk");
+        const QString farm = LsRows::Text(ds, "Farm");
         if (pdk != QLatin1String("Yards") && pdk != QLatin1String("*Yards*") && kind != 42 && !farm.isEmpty() && !FarmPassesFilter(farm))
             continue;
         const int mobID = int(RowNumber(ds, "MobID"));
         if (!MobFilter.isEmpty() && !MobFilter.contains(QString::number(mobID))
-            && !(kind == 40 && MobFilter.contains(RowText(ds, "SplitFromMobID"))))
+            && !(kind == 40 && MobFilter.contains(LsRows::Text(ds, "SplitFromMobID"))))
             continue;
         if (kind == 39 && (!ShowCurrentStkdPdk1->Checked() || !(RowHasField(ds, "Current") && ds->FieldByName("Current")->AsBoolean())))
             continue;
@@ -776,8 +770,8 @@ void TLS_DiaryForm::AddKindRows(const QString& flag, TDateTime day)
         if (kind != 39 && row.JobNo > 0 && JobHasNotes(row.JobNo))
             row.Icon += 100;
         row.Income = cells.Income;
-        QString mob = RowText(ds, "MobCode");
-        const QString group = RowText(ds, "Group").left(19);
+        QString mob = LsRows::Text(ds, "MobCode");
+        const QString group = LsRows::Text(ds, "Group").left(19);
         if (showCodes && showNames)
             mob = mob + QStringLiteral(": ") + group;
         else if (showNames)

@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/LSMobRecsPage.h"
+#include "Livestock/Entry/ls_GlobalsRows.h"
 #include "Livestock/Wizard/LSWizard.h"
 
 #include "Cropping/Entry/Mixes.h"
@@ -58,12 +59,6 @@ double Convert(int fromUnit, int toUnit, double value)
     if (!GetUnitsList())
         RefreshUnitsList();
     return UnitConvert(fromUnit, toUnit, value);
-}
-
-QString RowText(TDataSet* ds, const char* field)
-{
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
 }
 
 } // namespace
@@ -211,7 +206,7 @@ TLSMobRecsPage::TLSMobRecsPage(TComponent* owner, const QString& name, int consu
             FillConsumableList();
             FillMethodList();
         }
-        SetBatchHint(RowText(NewRecs, "BatchNo"), BatchDlg);
+        SetBatchHint(LsRows::Text(NewRecs, "BatchNo"), BatchDlg);
         UpdateLineFinishState();
     };
 
@@ -475,7 +470,7 @@ void TLSMobRecsPage::ConsumableChanged()
 {
     if (FGuard || FLoading || (NewRecs->State() != dsEdit && NewRecs->State() != dsInsert))
         return;
-    const QString name = RowText(NewRecs, "Consumable");
+    const QString name = LsRows::Text(NewRecs, "Consumable");
     const auto found = FConsumables.find(name);
     {
         FGuard = true;
@@ -495,7 +490,7 @@ void TLSMobRecsPage::MethodChanged()
 {
     if (FGuard || FLoading || (NewRecs->State() != dsEdit && NewRecs->State() != dsInsert))
         return;
-    const auto found = FMethods.find(RowText(NewRecs, "Method"));
+    const auto found = FMethods.find(LsRows::Text(NewRecs, "Method"));
     FGuard = true;
     const auto clear = qScopeGuard([this] { FGuard = false; });
     NewRecs->FieldByName("MethodID")->SetAsInteger(found == FMethods.end() ? -1 : found->second);
@@ -646,7 +641,7 @@ void TLSMobRecsPage::BatchDlgClick()
             NewRecs->Edit();
         NewRecs->FieldByName("BatchNo")->SetAsString(summary);
     }
-    SetBatchHint(RowText(NewRecs, "BatchNo"), BatchDlg);
+    SetBatchHint(LsRows::Text(NewRecs, "BatchNo"), BatchDlg);
 }
 
 void TLSMobRecsPage::ApplyMix(const QString& mixName)
@@ -810,7 +805,7 @@ void TLSMobRecsPage::PostRows()
                     {"MethodID", Int(NewRecs, "MethodID")},
                     {"UnitID", Int(NewRecs, "ApplUnits")},
                     {"MobRecsKey", key},
-                    {"BatchNo", RowText(NewRecs, "BatchNo")},
+                    {"BatchNo", LsRows::Text(NewRecs, "BatchNo")},
                     {"BatchID", Int(NewRecs, "BatchID")},
                     {"RateHd", Num(NewRecs, "RateHd")},
                     {"Cost", Num(NewRecs, "Cost")},
@@ -824,8 +819,8 @@ void TLSMobRecsPage::PostRows()
             InsertLabrRecs(key, key, 1);
         if (const int batch = Int(NewRecs, "BatchID"); batch > 0) {
             ExecuteSQL(QStringLiteral("DELETE FROM ChemRecsBatch WHERE BatchID = :BatchID"), {{"BatchID", batch}});
-            if (!required && BatchTextGiven(RowText(NewRecs, "BatchNo")))
-                InsertBatchWorkRec(batch, RowText(NewRecs, "BatchNo"), Num(NewRecs, "TotUnits"));
+            if (!required && BatchTextGiven(LsRows::Text(NewRecs, "BatchNo")))
+                InsertBatchWorkRec(batch, LsRows::Text(NewRecs, "BatchNo"), Num(NewRecs, "TotUnits"));
             InsertBatchRecs(batch, batch);
         }
     };

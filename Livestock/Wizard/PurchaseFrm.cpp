@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/PurchaseFrm.h"
+#include "Livestock/Entry/ls_GlobalsRows.h"
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/NewExistingMobFrm.h"
@@ -58,12 +59,6 @@ double RowFloat(TDataSet* ds, const char* field)
 {
     TField* f = ds->FindField(QString::fromLatin1(field));
     return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
-
-QString RowText(TDataSet* ds, const char* field)
-{
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
 }
 
 } // namespace
@@ -353,7 +348,7 @@ void TPurchaseFrm::MobCodeCustomDlg()
         return;
     if (NewRecs->IsEmpty() && NewRecs->State() != dsInsert)
         NewRecs->Append();
-    const QString before = RowText(NewRecs, "MobCode");
+    const QString before = LsRows::Text(NewRecs, "MobCode");
     if (FRecordKind == KindReturns) {
         PickReturningMob(before);
         return;
@@ -429,7 +424,7 @@ void TPurchaseFrm::NewRecsCalcFields()
     const double perHead = FRecordKind == KindReturns ? RowFloat(NewRecs, "CostPerHead") / 7 * RowInt(NewRecs, "TotalDays") : RowFloat(NewRecs, "CostPerHead");
     NewRecs->FieldByName(QStringLiteral("TotalCost"))->SetAsFloat(RowInt(NewRecs, "Tally") * perHead);
     NewRecs->FieldByName(QStringLiteral("Supplier"))->SetAsString(FRecordKind == KindReturns ? StationName(RowInt(NewRecs, "SupplierID")) : QString());
-    NewRecs->FieldByName(QStringLiteral("Descr"))->SetAsString(RowText(NewRecs, "Group"));
+    NewRecs->FieldByName(QStringLiteral("Descr"))->SetAsString(LsRows::Text(NewRecs, "Group"));
 }
 
 // A mob away on agistment, picked in the agisted-mob dialog, comes back: the line takes the mob, its
@@ -592,11 +587,11 @@ void TPurchaseFrm::PostRows()
         const int pdkID = RowInt(NewRecs, "PdkID");
         // The mob that arrives: for a return the line's mob, under its nickname.
         const int arriving = returns ? RowInt(NewRecs, "NewMobID") : mobID;
-        const QString group = returns ? GetMobNickName(arriving) : RowText(NewRecs, "Group");
+        const QString group = returns ? GetMobNickName(arriving) : LsRows::Text(NewRecs, "Group");
         TSQLParams row = MobLines::LineStatsValues(NewRecs, arriving, pdkID, group, ProgramFlags.CattleStation ? sanID : 0);
         MobLines::SetStatsValue(row, "SAID", RowInt(NewRecs, "SAID"));
-        MobLines::SetStatsValue(row, "LotNumber", RowText(NewRecs, "LotNumber"));
-        MobLines::SetStatsValue(row, "NationalLivestockNumber", RowText(NewRecs, "NationalLivestockNumber").trimmed().toUpper());
+        MobLines::SetStatsValue(row, "LotNumber", LsRows::Text(NewRecs, "LotNumber"));
+        MobLines::SetStatsValue(row, "NationalLivestockNumber", LsRows::Text(NewRecs, "NationalLivestockNumber").trimmed().toUpper());
         MobLines::SetStatsValue(row, "CostPerHead", totVal / tally);
         MobLines::SetStatsValue(row, "MiscCosts", miscShare);
         MobLines::SetStatsValue(row, "TotVal", totVal);
@@ -627,7 +622,7 @@ void TPurchaseFrm::PostReturnFromStation(int mobID, int arriving, int tally, con
     const int pdkID = RowInt(NewRecs, "PdkID");
     if (first)
         MobLines::SetNoticeHerd(QStringLiteral("HerdIDTo"), arriving, QStringLiteral("ConsigneeID"));
-    TSQLParams row = MobLines::LineStatsValues(NewRecs, mobID, station, RowText(NewRecs, "Group"), 0);
+    TSQLParams row = MobLines::LineStatsValues(NewRecs, mobID, station, LsRows::Text(NewRecs, "Group"), 0);
     MobLines::SetStatsValue(row, "SANID", 0);
     MobLines::SetStatsValue(row, "NewMobID", mobID);
     MobLines::SetStatsValue(row, "SaleGroup", QStringLiteral("I"));
