@@ -60,7 +60,7 @@ double Convert(int fromUnit, int toUnit, double value)
     return UnitConvert(fromUnit, toUnit, value);
 }
 
-QString RowText(TDataSet* ds, const char* field)
+QString WorkRowText(TDataSet* ds, const char* field)
 {
     TField* f = ds->FindField(QString::fromLatin1(field));
     return f ? f->AsString() : QString();
@@ -211,7 +211,7 @@ TLSMobRecsPage::TLSMobRecsPage(TComponent* owner, const QString& name, int consu
             FillConsumableList();
             FillMethodList();
         }
-        SetBatchHint(RowText(NewRecs, "BatchNo"), BatchDlg);
+        SetBatchHint(WorkRowText(NewRecs, "BatchNo"), BatchDlg);
         UpdateLineFinishState();
     };
 
@@ -475,7 +475,7 @@ void TLSMobRecsPage::ConsumableChanged()
 {
     if (FGuard || FLoading || (NewRecs->State() != dsEdit && NewRecs->State() != dsInsert))
         return;
-    const QString name = RowText(NewRecs, "Consumable");
+    const QString name = WorkRowText(NewRecs, "Consumable");
     const auto found = FConsumables.find(name);
     {
         FGuard = true;
@@ -495,7 +495,7 @@ void TLSMobRecsPage::MethodChanged()
 {
     if (FGuard || FLoading || (NewRecs->State() != dsEdit && NewRecs->State() != dsInsert))
         return;
-    const auto found = FMethods.find(RowText(NewRecs, "Method"));
+    const auto found = FMethods.find(WorkRowText(NewRecs, "Method"));
     FGuard = true;
     const auto clear = qScopeGuard([this] { FGuard = false; });
     NewRecs->FieldByName("MethodID")->SetAsInteger(found == FMethods.end() ? -1 : found->second);
@@ -646,7 +646,7 @@ void TLSMobRecsPage::BatchDlgClick()
             NewRecs->Edit();
         NewRecs->FieldByName("BatchNo")->SetAsString(summary);
     }
-    SetBatchHint(RowText(NewRecs, "BatchNo"), BatchDlg);
+    SetBatchHint(WorkRowText(NewRecs, "BatchNo"), BatchDlg);
 }
 
 void TLSMobRecsPage::ApplyMix(const QString& mixName)
@@ -810,7 +810,7 @@ void TLSMobRecsPage::PostRows()
                     {"MethodID", Int(NewRecs, "MethodID")},
                     {"UnitID", Int(NewRecs, "ApplUnits")},
                     {"MobRecsKey", key},
-                    {"BatchNo", RowText(NewRecs, "BatchNo")},
+                    {"BatchNo", WorkRowText(NewRecs, "BatchNo")},
                     {"BatchID", Int(NewRecs, "BatchID")},
                     {"RateHd", Num(NewRecs, "RateHd")},
                     {"Cost", Num(NewRecs, "Cost")},
@@ -824,8 +824,8 @@ void TLSMobRecsPage::PostRows()
             InsertLabrRecs(key, key, 1);
         if (const int batch = Int(NewRecs, "BatchID"); batch > 0) {
             ExecuteSQL(QStringLiteral("DELETE FROM ChemRecsBatch WHERE BatchID = :BatchID"), {{"BatchID", batch}});
-            if (!required && BatchTextGiven(RowText(NewRecs, "BatchNo")))
-                InsertBatchWorkRec(batch, RowText(NewRecs, "BatchNo"), Num(NewRecs, "TotUnits"));
+            if (!required && BatchTextGiven(WorkRowText(NewRecs, "BatchNo")))
+                InsertBatchWorkRec(batch, WorkRowText(NewRecs, "BatchNo"), Num(NewRecs, "TotUnits"));
             InsertBatchRecs(batch, batch);
         }
     };

@@ -3,15 +3,21 @@
 // Shared/Shell/NotImplemented.h) lets the first page offer the activities that need it.
 
 #include "Livestock/Wizard/CommodityFrm2.h"
+#include "Livestock/Wizard/DeathsFrm.h"
+#include "Livestock/Wizard/DeathsQAForm.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/MoveMobfrm.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
+#include "Livestock/Wizard/EstDeathsFrm.h"
 #include "Livestock/Wizard/SuppFeedFrm.h"
 #include "Livestock/Wizard/TreatDetailsFrm.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Livestock/Wizard/ls_SalesDetails.h"
+
+#include "Shared/Common/LSWizardData.h"
+#include "Shared/Shell/ProgramOptions.h"
 
 #include <map>
 
@@ -35,6 +41,14 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[129] = [](int) -> TForm* { return new TMobAttribsFrm(nullptr); };
         // Sales details of sales and group transfers out.
         t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
+        // Number changes: many mobs at once for a new job while that option is on, else one mob.
+        t[103] = [](int) -> TForm* {
+            if (ProgramOptions.LSMultiSelectAlterNum && !glsWizardData.IsEdit)
+                return new TDeathsQAForm(nullptr);
+            return new TDeathsFrm(nullptr);
+        };
+        // Estimated deaths.
+        t[126] = [](int) -> TForm* { return new TEstDeathsFrm(nullptr); };
         return t;
     }();
     return table;

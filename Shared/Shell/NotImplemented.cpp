@@ -72,23 +72,14 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {103, 105, 106, 108, 109, 111, 112, 114, 118, 123, 124, 125, 126, 127, 131, 140, 141, 142, 144, 145,
+    static const QSet<int> pages = {105, 106, 108, 109, 111, 112, 114, 118, 123, 124, 125, 127, 131, 140, 141, 142, 144, 145,
                                     146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 158, 159, 160, 161};
     return pages.contains(page);
 }
 
-bool ShowStockRemainingDialog(TStockAdjustmentFigures& figures, int, int, int, int, int tally, const QString&)
+void ShowFatesList()
 {
-    ShowNotImplementedOnce("ShowStockRemainingDialog");
-    // Only the head left behind is taken: no more can move than the mob holds, and nothing is added,
-    // removed or lost without the dialog.
-    const QString comment = figures.Comment;
-    const int moving = std::clamp(figures.Moving, 0, std::max(0, tally));
-    figures = TStockAdjustmentFigures();
-    figures.Moving = moving;
-    figures.Leaving = tally - moving;
-    figures.Comment = comment;
-    return true;
+    ShowNotImplemented();
 }
 
 void VitiUpdateCropConfigurationItems(const QStringList&)

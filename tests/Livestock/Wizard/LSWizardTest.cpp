@@ -284,11 +284,13 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
     };
     const Case cases[] = {
         {"the options as shipped", true, false,
-         {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+         {QStringLiteral("Alter Mob Numbers"),
+          QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
           QStringLiteral("Mob Attributes"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
           QStringLiteral("Veterinary Treatments")}},
         {"transfers in off", false, false,
-         {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+         {QStringLiteral("Alter Mob Numbers"),
+          QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
           QStringLiteral("Mob Attributes"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
         {"the pastoral firm", true, true,
          {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Movements"),
