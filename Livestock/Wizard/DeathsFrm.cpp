@@ -170,8 +170,7 @@ TDeathsFrm::TDeathsFrm(TComponent* owner) : TForm(owner, QStringLiteral("DeathsF
                 if (!FLoading)
                     glsWizardData.NumbersChanged = true;
                 Validate();
-                if (WizardForm)
-                    WizardForm->SetButtonStatus();
+                UpdateFinish();
             };
     edtDeaths->OnChange = [this](TObject*) { DeathsChange(); };
     edtDeathsCause->OnChange = [this](TObject*) {
@@ -330,7 +329,7 @@ void TDeathsFrm::kxWizardPanel1Enter()
 {
     if (WizardForm)
         WizardForm->SetCaption(WizardCaptionText());
-    Validate();
+    UpdateFinish();
 }
 
 void TDeathsFrm::kxWizardPanel1Activate()
@@ -369,8 +368,7 @@ void TDeathsFrm::FarmOrCategoryChange()
                              glsWizardData.GetTheDate(), glsWizardData.GetTheTime(), glsWizardData.Sequence, 0, false, false, false);
     MO->FullExpand();
     Validate();
-    if (WizardForm)
-        WizardForm->SetButtonStatus();
+    UpdateFinish();
 }
 
 void TDeathsFrm::MobChange(int index)
@@ -399,8 +397,7 @@ void TDeathsFrm::MobChange(int index)
         edtRations->SetEnabled(!agisted && !FViewOnly);
         edtReinstRations->SetEnabled(!agisted && !FViewOnly);
     }
-    if (WizardForm)
-        WizardForm->SetButtonStatus();
+    UpdateFinish();
 }
 
 void TDeathsFrm::DeathsChange()
@@ -429,8 +426,7 @@ void TDeathsFrm::DeathsChange()
         }
     }
     Validate();
-    if (WizardForm)
-        WizardForm->SetButtonStatus();
+    UpdateFinish();
 }
 
 void TDeathsFrm::DetailsClick()
@@ -449,7 +445,7 @@ void TDeathsFrm::DetailsClick()
         LoadDeathCausesWork(FCauses, -1);
         FCausesTotal = before;
     }
-    Validate();
+    UpdateFinish();
 }
 
 bool TDeathsFrm::Validate()
@@ -576,4 +572,13 @@ void TDeathsFrm::kxWizardPanel1Destroy()
 {
     ClearMobList(MO);
     glsWizardData.MobList.Clear();
+}
+
+void TDeathsFrm::UpdateFinish()
+{
+    const bool may = Validate();
+    if (WizardForm && WizardForm->CurrentForm == this) {
+        WizardForm->CanFinish = may;
+        WizardForm->SetButtonStatus();
+    }
 }

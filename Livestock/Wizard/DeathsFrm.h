@@ -79,6 +79,9 @@ public:
     TMobObj* SelectedMob() const;
     int CausesTotal() const { return FCausesTotal; }
 
+    // Finish follows the entry's validity.
+    void UpdateFinish();
+
 private:
     void ClearPage();
     void LoadSavedJob();

@@ -38,6 +38,7 @@ const QString QuickAddCaption = QStringLiteral("Alter Mob Numbers");
 
 // The counts of a line; the first seven may not be negative.
 const char* const NonNegativeCounts[] = {"Tally", "RDeaths", "KFD", "KFH", "RRations", "Lost", "Found"};
+const char* const ReadOnlyFields[] = {"MobCode", "Pdk", "MobTally", "DSE", "CS", "BW", "Days"};
 const char* const AllCounts[] = {"Tally", "Add", "Remove", "RDeaths", "KFD", "KFH", "RRations", "Lost", "Found"};
 
 int LineInt(TDataSet* line, const char* name)
@@ -109,8 +110,14 @@ TDeathsQAForm::TDeathsQAForm(TComponent* owner) : TMultiPanelForm(owner, QString
     cbFarms = new TComboBox(paFarm, QStringLiteral("cbFarms"));
     cbFarms->SetStyle(csDropDownList);
     cbFarms->SetBounds(70, 5, 220, 24);
+    btnMobs = new TButton(paFarm, QStringLiteral("btnMobs"), QStringLiteral("&Mobs..."));
+    btnMobs->SetBounds(300, 5, 80, 24);
+    btnMobs->OnClick = [this](TObject*) {
+        EndGridEdits(this);
+        ChooseMobs();
+    };
     auto* tip = new TLabel(paFarm, QStringLiteral("lbTip"), QStringLiteral("Space or F2 in \"Mob Code\" chooses mobs; in \"Deaths\" their causes."));
-    tip->SetBounds(300, 9, 440, 16);
+    tip->SetBounds(390, 9, 360, 16);
 
     NewRecs->SetTableName(QStringLiteral("LS_QuickAdd"));
     AddField<TIntegerField>(NewRecs, this, "ClientID", "ClientID", false);
@@ -145,7 +152,7 @@ TDeathsQAForm::TDeathsQAForm(TComponent* owner) : TMultiPanelForm(owner, QString
     for (const char* f : {"FeedLotLotNo", "ZEZCode", "DestZEZCode"})
         AddField<TStringField>(NewRecs, this, f, f, false)->SetSize(255);
     AddField<TIntegerField>(NewRecs, this, "MobCount", "MobCount", false);
-    for (const char* f : {"MobCode", "Pdk", "MobTally"})
+    for (const char* f : ReadOnlyFields)
         NewRecs->FieldByName(QString::fromLatin1(f))->SetReadOnly(true);
     for (const char* f : AllCounts)
         NewRecs->FieldByName(QString::fromLatin1(f))->OnChange = [this](TField* field) { CountChanged(field); };
@@ -165,8 +172,7 @@ TDeathsQAForm::TDeathsQAForm(TComponent* owner) : TMultiPanelForm(owner, QString
         RemoveLineMob(line);
     };
     auto revalidate = [this](TDataSet*) {
-        if (WizardForm)
-            WizardForm->SetButtonStatus();
+        UpdateFinish();
     };
     NewRecs->AfterPost = revalidate;
     NewRecs->AfterDelete = revalidate;
@@ -258,6 +264,9 @@ void TDeathsQAForm::kxWizardPanel1Entry()
     EmptyLines();
     if (!NewRecs->Active())
         NewRecs->Open();
+    // The first line waits for its mob.
+    if (LivestockEditAllowed)
+        NewRecs->Append();
     if (WizardForm)
         WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
                                                                FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
@@ -299,7 +308,8 @@ void TDeathsQAForm::ChooseMobs()
             NewRecs->Append();
         }
         first = false;
-        for (const char* f : {"MobCode", "Pdk", "MobTally"})
+        // The read-only fields take the mob's values, then are read-only again.
+        for (const char* f : ReadOnlyFields)
             NewRecs->FieldByName(QString::fromLatin1(f))->SetReadOnly(false);
         NewRecs->FieldByName("MobID")->SetAsInteger(mob->MobID);
         NewRecs->FieldByName("MobCode")->SetAsString(mob->MobCode.left(15));
@@ -312,15 +322,14 @@ void TDeathsQAForm::ChooseMobs()
         NewRecs->FieldByName("CS")->SetAsFloat(mob->CS);
         NewRecs->FieldByName("BW")->SetAsFloat(mob->BodyWgt);
         NewRecs->FieldByName("Days")->SetAsFloat(mob->DaysIn);
-        for (const char* f : {"MobCode", "Pdk", "MobTally"})
+        for (const char* f : ReadOnlyFields)
             NewRecs->FieldByName(QString::fromLatin1(f))->SetReadOnly(true);
         const int line = LineInt(NewRecs, "LineNo");
         RemoveLineMob(line);
         glsWizardData.MobList.AddObject(QString::number(line), CopyMobObj(mob.get()));
         NewRecs->Post();
     }
-    if (WizardForm)
-        WizardForm->SetButtonStatus();
+    UpdateFinish();
 }
 
 void TDeathsQAForm::LineCauses()
@@ -342,8 +351,7 @@ void TDeathsQAForm::LineCauses()
         NewRecs->FieldByName("Tally")->SetAsInteger(total);
         NewRecs->Post();
     }
-    if (WizardForm)
-        WizardForm->SetButtonStatus();
+    UpdateFinish();
 }
 
 void TDeathsQAForm::CountChanged(TField* field)
@@ -353,8 +361,7 @@ void TDeathsQAForm::CountChanged(TField* field)
     const int mobID = LineInt(NewRecs, "MobID");
     if (mobID > 0 && !field->IsNull() && field->AsInteger() != 0 && IsMobOnAgistment(mobID))
         field->Clear();
-    if (WizardForm)
-        WizardForm->SetButtonStatus();
+    UpdateFinish();
 }
 
 bool TDeathsQAForm::LineValid(TDataSet* line, QString* problem) const
@@ -492,4 +499,13 @@ void TDeathsQAForm::PostLines()
                     0, 0, false, 0);
     }
     glsWizardData.NumbersChanged = true;
+}
+
+void TDeathsQAForm::UpdateFinish()
+{
+    const bool may = CheckAllLines();
+    if (WizardForm && WizardForm->CurrentForm == this) {
+        WizardForm->CanFinish = may;
+        WizardForm->SetButtonStatus();
+    }
 }

@@ -35,6 +35,7 @@ public:
 
     TLabel* lbFarms = nullptr;
     TComboBox* cbFarms = nullptr;
+    TButton* btnMobs = nullptr;
 
     void kxWizardPanel1New() override;
     void kxWizardPanel1Entry() override;
@@ -48,6 +49,9 @@ public:
     bool CheckAllLines();
     // The head a line leaves its mob: the tally with every increase and decrease of the line.
     static int RemainingTally(TDataSet* line);
+
+    // Finish follows the entry's validity.
+    void UpdateFinish();
 
 private:
     void EmptyLines();

@@ -145,6 +145,7 @@ TEstDeathsFrm::TEstDeathsFrm(TComponent* owner) : TForm(owner, QStringLiteral("E
     sel->SetRowCount(2);
     sel->SetFixedRows(1);
     sel->SetFixedCols(0);
+    sel->SetEditing(true);
     {
         TStringList titles;
         for (const char* t : {"Mob Code", "Description", "Paddock", "Tally", "% Change", "Deaths"})
@@ -188,8 +189,7 @@ TEstDeathsFrm::TEstDeathsFrm(TComponent* owner) : TForm(owner, QStringLiteral("E
     sel->OnRecompute = [this](int row) {
         RecomputeRow(row);
         Validate();
-        if (WizardForm)
-            WizardForm->SetButtonStatus();
+        UpdateFinish();
     };
     DoCreate();
 }
@@ -279,8 +279,7 @@ void TEstDeathsFrm::CategoryChange()
         stTotal->SetCaption(QString::number(TotalDeaths()));
     }
     Validate();
-    if (WizardForm)
-        WizardForm->SetButtonStatus();
+    UpdateFinish();
 }
 
 void TEstDeathsFrm::ApplyClick()
@@ -294,8 +293,7 @@ void TEstDeathsFrm::ApplyClick()
         RecomputeRow(row);
     }
     Validate();
-    if (WizardForm)
-        WizardForm->SetButtonStatus();
+    UpdateFinish();
 }
 
 void TEstDeathsFrm::SelectAllClick()
@@ -378,4 +376,13 @@ void TEstDeathsFrm::kxWizardPanel1Post()
 void TEstDeathsFrm::kxWizardPanel1Destroy()
 {
     sel->ClearMarks();
+}
+
+void TEstDeathsFrm::UpdateFinish()
+{
+    const bool may = Validate();
+    if (WizardForm && WizardForm->CurrentForm == this) {
+        WizardForm->CanFinish = may;
+        WizardForm->SetButtonStatus();
+    }
 }

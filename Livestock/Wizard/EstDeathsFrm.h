@@ -74,6 +74,9 @@ public:
     int TotalDeaths() const;
     double Percentage() const;
 
+    // Finish follows the entry's validity.
+    void UpdateFinish();
+
 private:
     int RowDeaths(int row) const;
     bool FLoading = false;

@@ -36,31 +36,31 @@ int StockRemainNewTally(int original, const TStockAdjustmentFigures& f)
 
 TStockRemain::TStockRemain(TComponent* owner) : TForm(owner, QStringLiteral("StockRemain"))
 {
-    SetDialogLook(*this, 560, 560);
+    SetDialogLook(*this, 650, 560);
     SetBorderIcons(TBorderIcons());
     SetPosition(poOwnerFormCenter);
     lblTitle = new TLabel(this, QStringLiteral("lblTitle"));
     lblTitle->SetBounds(10, 8, 440, 16);
 
     gbMovements = new TGroupBox(this, QStringLiteral("gbMovements"), QStringLiteral("Movements"));
-    gbMovements->SetBounds(10, 30, 440, 80);
+    gbMovements->SetBounds(10, 30, 530, 80);
     auto* movingLabel = new TLabel(gbMovements, QStringLiteral("lblMoving"), QStringLiteral("Total Livestock being moved"));
     movingLabel->SetBounds(8, 22, 190, 16);
     edtMoving = StockCountEdit(gbMovements, QStringLiteral("edtMoving"));
     edtMoving->SetMinValue(0);
     edtMoving->SetBounds(200, 18, 80, 22);
     lblInto = new TLabel(gbMovements, QStringLiteral("lblInto"));
-    lblInto->SetBounds(290, 22, 145, 16);
+    lblInto->SetBounds(290, 22, 230, 16);
     auto* leavingLabel = new TLabel(gbMovements, QStringLiteral("lblLeaving"), QStringLiteral("... leaving behind"));
     leavingLabel->SetBounds(8, 50, 190, 16);
     edtLeaving = StockCountEdit(gbMovements, QStringLiteral("edtLeaving"));
     edtLeaving->SetMinValue(0);
     edtLeaving->SetBounds(200, 46, 80, 22);
     lblFrom = new TLabel(gbMovements, QStringLiteral("lblFrom"));
-    lblFrom->SetBounds(290, 50, 145, 16);
+    lblFrom->SetBounds(290, 50, 230, 16);
 
     gbAdjustments = new TGroupBox(this, QStringLiteral("gbAdjustments"), QStringLiteral("Number Adjustments"));
-    gbAdjustments->SetBounds(10, 118, 440, 330);
+    gbAdjustments->SetBounds(10, 118, 530, 330);
     int y = 20;
     TLabel* unused = nullptr;
     AddRow(edtAlter, lblAlter, QStringLiteral("edtAlter"), QStringLiteral("Add"), QString(), y);
@@ -83,7 +83,7 @@ TStockRemain::TStockRemain(TComponent* owner) : TForm(owner, QStringLiteral("Sto
     stTotal = new TLabel(gbAdjustments, QStringLiteral("stTotal"), QStringLiteral("0"));
     stTotal->SetBounds(200, y + 4, 80, 16);
     lblNewTally = new TLabel(gbAdjustments, QStringLiteral("lblNewTally"), QStringLiteral("out of a new Mob Tally of 0"));
-    lblNewTally->SetBounds(290, y + 4, 145, 16);
+    lblNewTally->SetBounds(290, y + 4, 230, 16);
 
     reNote = new QTextEdit(this);
     reNote->setObjectName(QStringLiteral("reNote"));
@@ -93,14 +93,14 @@ TStockRemain::TStockRemain(TComponent* owner) : TForm(owner, QStringLiteral("Sto
                                    "<p>The audit trail report lists these alterations.</p>"));
 
     btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
-    btOK->SetBounds(465, 30, 85, 25);
+    btOK->SetBounds(555, 30, 85, 25);
     btOK->SetDefault(true);
     btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
-    btCancel->SetBounds(465, 62, 85, 25);
+    btCancel->SetBounds(555, 62, 85, 25);
     btCancel->SetModalResult(mrCancel);
     btCancel->SetCancel(true);
     btHelp = new TButton(this, QStringLiteral("btHelp"), QStringLiteral("&Help"));
-    btHelp->SetBounds(465, 94, 85, 25);
+    btHelp->SetBounds(555, 94, 85, 25);
 
     edtMoving->OnChange = [this](TObject*) { Recompute(false); };
     edtLeaving->OnChange = [this](TObject*) { Recompute(false); };
@@ -124,7 +124,7 @@ void TStockRemain::AddRow(TSpinEdit*& edit, TLabel*& label, const QString& name,
     edit = StockCountEdit(gbAdjustments, name);
     edit->SetBounds(200, y, 80, 22);
     label = new TLabel(gbAdjustments, QStringLiteral("lblNote") + name.mid(3), note);
-    label->SetBounds(290, y + 4, 145, 16);
+    label->SetBounds(290, y + 4, 230, 16);
     FRows.append({edit, title});
     y += 27;
 }
@@ -192,6 +192,8 @@ void TStockRemain::PrepareShow()
                 if (row.first == hidden) {
                     row.first->SetVisible(false);
                     row.second->SetVisible(false);
+                    if (auto* note = gbAdjustments->findChild<TLabel*>(QStringLiteral("lblNote") + row.first->objectName().mid(3)))
+                        note->SetCaption(QString());
                 }
             hidden->SetValue(0);
         }
@@ -204,8 +206,11 @@ void TStockRemain::PrepareShow()
             continue;
         row.first->SetTop(y);
         row.second->SetTop(y + 4);
-        if (QWidget* note = gbAdjustments->findChild<QWidget*>(QStringLiteral("lblNote") + row.first->objectName().mid(3)))
+        if (auto* note = gbAdjustments->findChild<TLabel*>(QStringLiteral("lblNote") + row.first->objectName().mid(3))) {
             note->move(note->x(), y + 4);
+            // A row without a note shows none (the deaths row has its button there).
+            note->SetVisible(!note->Caption().isEmpty());
+        }
         if (row.first == edtDeaths)
             btDeathDetails->SetTop(y);
         y += 27;
@@ -215,7 +220,7 @@ void TStockRemain::PrepareShow()
             w->move(w->x(), y + 4);
     gbAdjustments->SetHeight(y + 4 + 16 + 5);
     const int noteTop = gbAdjustments->Top() + gbAdjustments->Height() + 5;
-    reNote->setGeometry(10, noteTop, 440, 70);
+    reNote->setGeometry(10, noteTop, 530, 70);
     SetClientHeight(noteTop + 70 + 20);
     Recompute(false);
 }

@@ -11,6 +11,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UserCaps.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
 #include "Livestock/Wizard/DeathsQAForm.h"
@@ -102,9 +103,10 @@ protected:
         QTest::keyClick(edit, Qt::Key_Tab);
     }
     // F9, Add, "Alter Mob Numbers" on 12 March 2024, the ewes of 10 in Creek clicked; then the action.
-    void AlterNumbers(TTestScript& script, const std::function<void(TForm& wizard, TDeathsFrm& page)>& action, int mobID = Ewes)
+    // The action and mob are kept by the script, which runs them when the wizard shows.
+    void AlterNumbers(TTestScript& script, std::function<void(TForm& wizard, TDeathsFrm& page)> action, int mobID = Ewes)
     {
-        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([action, mobID](TForm& wizard) {
             WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
             TDeathsFrm* page = Page();
             ASSERT_NE(page, nullptr) << "the alter mob numbers page follows";
@@ -337,12 +339,15 @@ TEST_F(DeathsRoad, TheCausesDialogKeepsItsTotal)
         script.Verify();
         EXPECT_EQ(total, QString::fromLatin1(c.First).toInt() + QString::fromLatin1(c.Second).toInt());
     }
-    {
+    const bool wasAdmin = IsAdminUser();
+    for (const bool admin : {true, false}) {
+        SCOPED_TRACE(admin ? "administrator" : "user");
+        SetUserIsAdmin(admin);
         std::unique_ptr<TMemTable> causes(NewDeathCausesTable(nullptr));
         TTestScript script;
         script.ExpectForm(QStringLiteral("DeathCausesForm")).Do([&](TForm& form) {
             auto& dialog = static_cast<TDeathCausesForm&>(form);
-            EXPECT_FALSE(dialog.btnAddCause->isVisibleTo(&dialog)) << "only an administrator adds causes";
+            EXPECT_EQ(dialog.btnAddCause->isVisibleTo(&dialog), admin) << "only an administrator adds causes";
             ClickNavigator(dialog.DBNavigator1, nbInsert);
             script.ExpectMessage(QStringLiteral("Cause of Death Unknown has already been selected"));
             PickInCell(dialog.TheGrid, 1, QStringLiteral("FateID"), QStringLiteral("Unk"), QStringLiteral("Unknown"));
@@ -355,6 +360,7 @@ TEST_F(DeathsRoad, TheCausesDialogKeepsItsTotal)
         EXPECT_FALSE(EditDeathCauses(3, Ewes, Creek, total, causes.get(), 0, 0));
         script.Verify();
     }
+    SetUserIsAdmin(wasAdmin);
 }
 
 // The stock remaining dialog of a move line of 50: deaths of 2 move 48; leaving 10 and moving 45 is
@@ -396,8 +402,9 @@ TEST_F(DeathsRoad, TheStockRemainingDialogBalancesTheLine)
         const bool ok = ShowStockRemainingDialog(figures, 0, Ewes, Creek, -1, 50, QStringLiteral("Move Livestock out of 50 in mob EWE19"));
         script.Verify();
         EXPECT_EQ(ok, c.Message == nullptr);
-        if (ok)
+        if (ok) {
             EXPECT_EQ(figures.Moving, c.Moving);
+        }
     }
 }
 
@@ -405,6 +412,8 @@ TEST_F(DeathsRoad, TheStockRemainingDialogBalancesTheLine)
 // unselects it); 12.000 divided is 1.000; 120 typed on the mob of 100 is erased; Finish stores the 3.
 TEST_F(DeathsRoad, EstimatedDeathsFollowThePercentage)
 {
+    // Estimated deaths are offered to the cattle stations.
+    ProgramFlags.CattleStation = true;
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         WizardDriving::StartActivity(wizard, QStringLiteral("Estimated Deaths"), QStringLiteral("12/03/2024"));
@@ -468,13 +477,11 @@ TEST_F(DeathsRoad, ManyMobsAtOnceMakeAJobPerLine)
                     if (m && m->MobID == mob && m->PdkID == pdk) {
                         Activate(dialog.moMobs);
                         QTest::mouseClick(dialog.moMobs->viewport(), Qt::LeftButton, Qt::NoModifier, dialog.moMobs->TextRect(i).center());
-                        QTest::keyClick(dialog.moMobs->viewport(), Qt::Key_Space);
                     }
                 }
             Click(dialog.btOK);
         });
-        ClickCell(page->Selections, 0, QStringLiteral("MobCode"));
-        Key(Qt::Key_Space);
+        Click(page->btnMobs);
         ASSERT_EQ(page->NewRecs->RecordCount(), 2);
         EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no count yet";
         int ewesRow = -1, hoggetsRow = -1;
@@ -537,19 +544,19 @@ TEST_F(DeathsRoad, ALineThatWouldLeaveFewerThanNoneIsRefused)
                 if (m && m->MobID == Ewes) {
                     Activate(dialog.moMobs);
                     QTest::mouseClick(dialog.moMobs->viewport(), Qt::LeftButton, Qt::NoModifier, dialog.moMobs->TextRect(i).center());
-                    QTest::keyClick(dialog.moMobs->viewport(), Qt::Key_Space);
                 }
             }
             Click(dialog.btOK);
         });
-        ClickCell(page->Selections, 0, QStringLiteral("MobCode"));
-        Key(Qt::Key_Space);
+        Click(page->btnMobs);
         TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("8"));
         Key(Qt::Key_Tab);
         EXPECT_TRUE(Button(wizard, "Commit")->isEnabled());
         TypeInCell(page->Selections, 0, QStringLiteral("Remove"), QStringLiteral("5"));
+        Key(Qt::Key_Tab);
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled());
         script.ExpectMessage(QStringLiteral("because tally will be negative"));
-        Key(Qt::Key_Return);
+        ClickNavigator(page->DBNavigator1, nbPost);
         EXPECT_FALSE(Button(wizard, "Commit")->isEnabled());
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
@@ -579,12 +586,10 @@ TEST_F(DeathsRoad, AFailureAtTheSecondLineLeavesNoJob)
                     if (TMobObj::IsMobObj(dialog.moMobs->Items(i)->Data)) {
                         Activate(dialog.moMobs);
                         QTest::mouseClick(dialog.moMobs->viewport(), Qt::LeftButton, Qt::NoModifier, dialog.moMobs->TextRect(i).center());
-                        QTest::keyClick(dialog.moMobs->viewport(), Qt::Key_Space);
                     }
                 Click(dialog.btOK);
             });
-            ClickCell(page->Selections, 0, QStringLiteral("MobCode"));
-            Key(Qt::Key_Space);
+            Click(page->btnMobs);
             ASSERT_EQ(page->NewRecs->RecordCount(), 2);
             for (int row = 0; row < 2; ++row) {
                 TypeInCell(page->Selections, row, QStringLiteral("Lost"), QStringLiteral("1"));
