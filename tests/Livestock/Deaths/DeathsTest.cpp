@@ -6,6 +6,8 @@
 #include "Livestock/Wizard/DeathsFrm.h"
 #include "Livestock/Wizard/EstDeathsFrm.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/MoveMobfrm.h"
+#include "Livestock/Wizard/MoveStockFrm.h"
 #include "Livestock/Wizard/StockRemain.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -15,6 +17,7 @@
 #include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
 #include "Livestock/Wizard/DeathsQAForm.h"
+#include "src/Controls/kxStringGrid.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Data/MemTable.h"
@@ -115,6 +118,31 @@ protected:
             if (WizardForm)
                 FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
+    }
+    // The page of many mobs at once from the first page, the mobs (MobID, PdkID) ticked in its mob dialog.
+    static TDeathsQAForm* ManyMobsPage(TForm& wizard, TTestScript& script, const std::vector<std::pair<int, int>>& mobs)
+    {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
+        auto* page = WizardForm ? dynamic_cast<TDeathsQAForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        EXPECT_NE(page, nullptr) << "the page of many mobs follows";
+        if (!page)
+            return nullptr;
+        script.ExpectForm(QStringLiteral("QuickAddMobs")).Do([mobs](TForm& form) {
+            auto& dialog = static_cast<TQuickAddMobsForm&>(form);
+            for (const auto& [mob, pdk] : mobs)
+                for (int i = 1; i <= dialog.moMobs->ItemCount(); ++i) {
+                    TObject* data = dialog.moMobs->Items(i)->Data;
+                    auto* m = TMobObj::IsMobObj(data) ? static_cast<TMobObj*>(data) : nullptr;
+                    if (m && m->MobID == mob && m->PdkID == pdk) {
+                        Activate(dialog.moMobs);
+                        QTest::mouseClick(dialog.moMobs->viewport(), Qt::LeftButton, Qt::NoModifier, dialog.moMobs->TextRect(i).center());
+                    }
+                }
+            Click(dialog.btOK);
+        });
+        Click(page->btnMobs);
+        EXPECT_EQ(page->NewRecs->RecordCount(), int(mobs.size()));
+        return page;
     }
     int StockedTally(int mob, int pdk)
     {
@@ -465,24 +493,8 @@ TEST_F(DeathsRoad, ManyMobsAtOnceMakeAJobPerLine)
     ProgramOptions.LSMultiSelectAlterNum = true;
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
-        auto* page = WizardForm ? dynamic_cast<TDeathsQAForm*>(WizardForm->CurrentForm.data()) : nullptr;
-        ASSERT_NE(page, nullptr) << "the page of many mobs follows";
-        script.ExpectForm(QStringLiteral("QuickAddMobs")).Do([](TForm& form) {
-            auto& dialog = static_cast<TQuickAddMobsForm&>(form);
-            for (const auto& [mob, pdk] : {std::pair{Ewes, Creek}, std::pair{Hoggets, Flat}})
-                for (int i = 1; i <= dialog.moMobs->ItemCount(); ++i) {
-                    TObject* data = dialog.moMobs->Items(i)->Data;
-                    auto* m = TMobObj::IsMobObj(data) ? static_cast<TMobObj*>(data) : nullptr;
-                    if (m && m->MobID == mob && m->PdkID == pdk) {
-                        Activate(dialog.moMobs);
-                        QTest::mouseClick(dialog.moMobs->viewport(), Qt::LeftButton, Qt::NoModifier, dialog.moMobs->TextRect(i).center());
-                    }
-                }
-            Click(dialog.btOK);
-        });
-        Click(page->btnMobs);
-        ASSERT_EQ(page->NewRecs->RecordCount(), 2);
+        TDeathsQAForm* page = ManyMobsPage(wizard, script, {{Ewes, Creek}, {Hoggets, Flat}});
+        ASSERT_NE(page, nullptr);
         EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no count yet";
         int ewesRow = -1, hoggetsRow = -1;
         page->NewRecs->First();
@@ -533,22 +545,8 @@ TEST_F(DeathsRoad, ALineThatWouldLeaveFewerThanNoneIsRefused)
     ProgramOptions.LSMultiSelectAlterNum = true;
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
-        auto* page = WizardForm ? dynamic_cast<TDeathsQAForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        TDeathsQAForm* page = ManyMobsPage(wizard, script, {{Ewes, Creek}});
         ASSERT_NE(page, nullptr);
-        script.ExpectForm(QStringLiteral("QuickAddMobs")).Do([](TForm& form) {
-            auto& dialog = static_cast<TQuickAddMobsForm&>(form);
-            for (int i = 1; i <= dialog.moMobs->ItemCount(); ++i) {
-                TObject* data = dialog.moMobs->Items(i)->Data;
-                auto* m = TMobObj::IsMobObj(data) ? static_cast<TMobObj*>(data) : nullptr;
-                if (m && m->MobID == Ewes) {
-                    Activate(dialog.moMobs);
-                    QTest::mouseClick(dialog.moMobs->viewport(), Qt::LeftButton, Qt::NoModifier, dialog.moMobs->TextRect(i).center());
-                }
-            }
-            Click(dialog.btOK);
-        });
-        Click(page->btnMobs);
         TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("8"));
         Key(Qt::Key_Tab);
         EXPECT_TRUE(Button(wizard, "Commit")->isEnabled());
@@ -577,19 +575,8 @@ TEST_F(DeathsRoad, AFailureAtTheSecondLineLeavesNoJob)
         auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("LS_MobStats"), TestSupport::TWriteKind::Insert, 2);
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
-            auto* page = WizardForm ? dynamic_cast<TDeathsQAForm*>(WizardForm->CurrentForm.data()) : nullptr;
+            TDeathsQAForm* page = ManyMobsPage(wizard, script, {{Ewes, Creek}, {Hoggets, Flat}});
             ASSERT_NE(page, nullptr);
-            script.ExpectForm(QStringLiteral("QuickAddMobs")).Do([](TForm& form) {
-                auto& dialog = static_cast<TQuickAddMobsForm&>(form);
-                for (int i = 1; i <= dialog.moMobs->ItemCount(); ++i)
-                    if (TMobObj::IsMobObj(dialog.moMobs->Items(i)->Data)) {
-                        Activate(dialog.moMobs);
-                        QTest::mouseClick(dialog.moMobs->viewport(), Qt::LeftButton, Qt::NoModifier, dialog.moMobs->TextRect(i).center());
-                    }
-                Click(dialog.btOK);
-            });
-            Click(page->btnMobs);
             ASSERT_EQ(page->NewRecs->RecordCount(), 2);
             for (int row = 0; row < 2; ++row) {
                 TypeInCell(page->Selections, row, QStringLiteral("Lost"), QStringLiteral("1"));
@@ -609,4 +596,144 @@ TEST_F(DeathsRoad, AFailureAtTheSecondLineLeavesNoJob)
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE ActivityID = 1154")), 0);
         EXPECT_EQ(Chain(true), chain);
     }
+}
+
+// Cancel in the causes dialog keeps the causes the page had: a row changed to 3 of 5 deaths and the
+// dialog cancelled leaves the one "Unknown" cause of 5, and the job finishes with it.
+TEST_F(DeathsRoad, CancelledCausesLeaveThePageAsItWas)
+{
+    TTestScript script;
+    AlterNumbers(script, [&script](TForm& wizard, TDeathsFrm& page) {
+        TypeNumber(page.edtDeaths, QStringLiteral("5"));
+        script.ExpectForm(QStringLiteral("DeathCausesForm")).Do([](TForm& form) {
+            auto& dialog = static_cast<TDeathCausesForm&>(form);
+            TypeInCell(dialog.TheGrid, 0, QStringLiteral("NumberOfDeaths"), QStringLiteral("3"));
+            Key(Qt::Key_Return);
+            ClickNavigator(dialog.DBNavigator1, nbPost);
+            EXPECT_EQ(dialog.Panel3->Caption(), QStringLiteral("Causes of 3 Deaths")) << "the running sum";
+            Click(dialog.btCancel);
+        });
+        Click(page.btnDetails);
+        EXPECT_EQ(page.CausesTotal(), 5);
+        Click(Button(wizard, "Commit"));
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_TRUE(ShowLivestockWizard(day, 33));
+    script.Verify();
+    EXPECT_EQ(Causes(), QStringList{QStringLiteral("%1|%2|0|5").arg(Ewes).arg(Creek)});
+}
+
+// A move of 8 of the ewes' 10 to Hill: the stock remaining dialog opens from the move grid, deaths of 2
+// are entered with nothing left behind; Finish records the deaths with their cause as a number change
+// and moves the 8.
+TEST_F(DeathsRoad, AMoveRecordsItsDeathsThroughTheStockRemainingDialog)
+{
+    auto clickOutline = [](TCustomMultiOutline* outline, const QString& text) {
+        for (int i = 1; i <= outline->ItemCount(); ++i) {
+            TOutlineNode* node = outline->Items(i);
+            if (!node->Text().startsWith(text) || node->HasChildren())
+                continue;
+            Activate(outline);
+            QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, outline->RowRect(outline->GetRowOfNode(node)).center());
+            return;
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Movements"), QStringLiteral("12/03/2024"));
+        auto* first = dynamic_cast<TMoveStockFrm*>(WizardForm->CurrentForm.data());
+        ASSERT_NE(first, nullptr);
+        clickOutline(first->moMobCodes, QStringLiteral("EWE19"));
+        clickOutline(first->moDestPaddocks, QStringLiteral("Hill"));
+        Click(Button(wizard, "Next"));
+        auto* page = dynamic_cast<TMoveMobfrm*>(WizardForm->CurrentForm.data());
+        ASSERT_NE(page, nullptr);
+        script.ExpectForm(QStringLiteral("StockRemain")).Do([](TForm& form) {
+            auto& dialog = static_cast<TStockRemain&>(form);
+            EXPECT_TRUE(dialog.lblTitle->Caption().startsWith(QStringLiteral("Move Livestock out of 10 in mob ")));
+            EXPECT_EQ(dialog.edtLeaving->Value(), 2);
+            TypeNumber(dialog.edtDeaths, QStringLiteral("2"));
+            EXPECT_EQ(dialog.edtMoving->Value(), 6) << "moving follows the new tally";
+            TypeNumber(dialog.edtLeaving, QStringLiteral("0"));
+            TypeNumber(dialog.edtMoving, QStringLiteral("8"));
+            EXPECT_EQ(dialog.stTotal->Caption(), QStringLiteral("8"));
+            Click(dialog.btOK);
+        });
+        TkxStringGrid* grid = page->Grid;
+        Activate(grid);
+        grid->setFocus();
+        grid->FocusCell(TMoveMobfrm::colMoved, 1);
+        for (QChar c : QStringLiteral("8"))
+            QTest::keyClicks(grid->InplaceEditor() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, QString(c));
+        QTest::keyClick(grid->InplaceEditor() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, Qt::Key_Tab);
+        EXPECT_EQ(page->BlockAdjustments(1)->Figures.Deaths, 2);
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_TRUE(ShowLivestockWizard(day, 24));
+    script.Verify();
+    EXPECT_EQ(MobStats(), QStringList{QStringLiteral("%1|%2|1154|10|2|2|0|0|0|0").arg(Ewes).arg(Creek)});
+    EXPECT_EQ(Causes(), QStringList{QStringLiteral("%1|%2|0|2").arg(Ewes).arg(Creek)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, FromPdkID, ToPdkID, Tally FROM LS_Moves")),
+              QStringList{QStringLiteral("%1|%2|%3|8").arg(Ewes).arg(Creek).arg(Hill)});
+    EXPECT_EQ(StockedTally(Ewes, Hill), 8);
+}
+
+// The diary's Edit on deaths of 3: the page shows the saved counts; Finish without a change rewrites
+// nothing; deaths changed to 4 rewrite the job and its cause, and the chain follows.
+TEST_F(DeathsRoad, EditingANumberChangeRewritesItOnlyWhenChanged)
+{
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        AlterNumbers(script, [](TForm& wizard, TDeathsFrm& page) {
+            TypeNumber(page.edtDeaths, QStringLiteral("3"));
+            Click(Button(wizard, "Commit"));
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const QString stats = QStringLiteral("SELECT JobNo, MobID, PdkID, CurrentMobTally, DeathsSA, Deaths FROM LS_MobStats WHERE ActivityID = 1154");
+    const QStringList saved = Rows(stats);
+    ASSERT_EQ(saved.size(), 1);
+    const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
+    auto openEdit = [&](const std::function<void(TDeathsFrm&)>& onPage) {
+        diary->ShowDate(true, Day(2024, 3, 12));
+        bool found = false;
+        for (int r = 1; r < diary->RecList->RowCount() && !found; ++r) {
+            QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
+            found = diary->SelectedRow() && diary->SelectedRow()->JobNo == job;
+        }
+        ASSERT_TRUE(found) << "the job is on the day's grid";
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            Click(Button(wizard, "Next"));
+            TDeathsFrm* page = Page();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->edtDeaths->Value(), 3);
+            EXPECT_EQ(page->NewTally->Caption(), QStringLiteral("7"));
+            onPage(*page);
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        ASSERT_TRUE(diary->EditRec->isEnabled());
+        diary->EditRec->Click();
+        script.Verify();
+    };
+    const QStringList chain = Chain(true);
+    openEdit([](TDeathsFrm&) {});
+    EXPECT_EQ(Rows(stats), saved);
+    EXPECT_EQ(Chain(true), chain) << "nothing rewritten";
+    openEdit([](TDeathsFrm& page) { TypeNumber(page.edtDeaths, QStringLiteral("4")); });
+    EXPECT_EQ(Rows(stats), QStringList{QStringLiteral("%1|%2|%3|10|4|4").arg(job).arg(Ewes).arg(Creek)});
+    EXPECT_EQ(StockedTally(Ewes, Creek), 6);
+    EXPECT_EQ(Causes(), QStringList{QStringLiteral("%1|%2|0|4").arg(Ewes).arg(Creek)});
 }
