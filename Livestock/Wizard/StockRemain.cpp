@@ -202,8 +202,11 @@ void TStockRemain::PrepareShow()
     // The visible rows close up; the box ends 5 pixels below its total row, the note 5 pixels lower.
     int y = 20;
     for (const auto& row : FRows) {
-        if (row.first->isHidden())
+        if (row.first->isHidden()) {
+            if (auto* note = gbAdjustments->findChild<TLabel*>(QStringLiteral("lblNote") + row.first->objectName().mid(3)))
+                note->SetVisible(false);
             continue;
+        }
         row.first->SetTop(y);
         row.second->SetTop(y + 4);
         if (auto* note = gbAdjustments->findChild<TLabel*>(QStringLiteral("lblNote") + row.first->objectName().mid(3))) {

@@ -228,7 +228,7 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     ASSERT_NE(diary, nullptr);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
+        EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
                                                    QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes"),
                                                    QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
                                                    QStringLiteral("Veterinary Treatments")}))
@@ -293,7 +293,8 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
           QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
           QStringLiteral("Mob Attributes"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
         {"the pastoral firm", true, true,
-         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Movements"),
+         {QStringLiteral("Alter Mob Numbers"),
+          QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Movements"),
           QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes"),
           QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
     };
