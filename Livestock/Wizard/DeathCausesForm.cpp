@@ -7,6 +7,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Data/MemTable.h"

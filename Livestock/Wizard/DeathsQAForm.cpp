@@ -299,10 +299,11 @@ void TDeathsQAForm::ChooseMobs()
         return;
     bool first = true;
     for (const auto& mob : chosen) {
-        if (first && !NewRecs->IsEmpty() && LineInt(NewRecs, "MobID") <= 0) {
+        // The first mob takes the current line while it has none; the others new lines.
+        const bool current = first && (NewRecs->State() == dsInsert || (!NewRecs->IsEmpty() && LineInt(NewRecs, "MobID") <= 0));
+        if (current) {
             if (NewRecs->State() == dsBrowse)
                 NewRecs->Edit();
-        } else if (first && NewRecs->State() == dsInsert) {
         } else {
             PostIfEditing(NewRecs);
             NewRecs->Append();

@@ -70,7 +70,7 @@ public:
     // The new tally, the total line and, after a count changed, Moving as the new tally less Leaving.
     void Recompute(bool afterAdjustment);
     int NewTally() const;
-    // Hides the rows the Kelm mode does without and lays the boxes out.
+    // Hides the rows the pastoral-firm mode does without and lays the boxes out.
     void PrepareShow();
     // The causes of the line's deaths in the causes dialog.
     void DeathDetailsClick();

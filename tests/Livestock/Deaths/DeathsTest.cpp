@@ -18,6 +18,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "Livestock/Wizard/DeathsQAForm.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Data/MemTable.h"
@@ -265,8 +266,8 @@ TEST_F(DeathsRoad, EachKindMovesTheTallyItsWay)
     }
 }
 
-// In the Kelm mode the remove, reinstated-deaths and strays rows are hidden.
-TEST_F(DeathsRoad, TheKelmModeHidesItsRows)
+// In the pastoral-firm mode the remove, reinstated-deaths and strays rows are hidden.
+TEST_F(DeathsRoad, ThePastoralFirmModeHidesItsRows)
 {
     ProgramFlags.KelmCompanyFlag = true;
     TTestScript script;
@@ -392,13 +393,13 @@ TEST_F(DeathsRoad, TheCausesDialogKeepsItsTotal)
 }
 
 // The stock remaining dialog of a move line of 50: deaths of 2 move 48; leaving 10 and moving 45 is
-// refused; removing all 50 is refused outside the Kelm mode, where the tally must stay at least 1; in the
-// Kelm mode a tally of 0 is accepted.
+// refused; removing all 50 is refused outside the pastoral-firm mode, where the tally must stay at least 1; in the
+// pastoral-firm mode a tally of 0 is accepted.
 TEST_F(DeathsRoad, TheStockRemainingDialogBalancesTheLine)
 {
     struct Case {
         const char* Name;
-        bool Kelm;
+        bool PastoralFirm;
         std::vector<std::pair<const char*, const char*>> Typed;
         const char* Message;
         int Moving;
@@ -407,11 +408,11 @@ TEST_F(DeathsRoad, TheStockRemainingDialogBalancesTheLine)
         {"deaths 2", false, {{"edtDeaths", "2"}}, nullptr, 48},
         {"leaving 10 and moving 45", false, {{"edtLeaving", "10"}, {"edtMoving", "45"}}, "Please make sure that both figures in the total line match.", 0},
         {"all 50 removed", false, {{"edtRemove", "50"}}, "Your Mob tally must be greater than or equal to One(1).", 0},
-        {"all 50 dead, Kelm mode", true, {{"edtDeaths", "50"}}, nullptr, 0},
+        {"all 50 dead, pastoral-firm mode", true, {{"edtDeaths", "50"}}, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ProgramFlags.KelmCompanyFlag = c.Kelm;
+        ProgramFlags.KelmCompanyFlag = c.PastoralFirm;
         TTestScript script;
         script.ExpectForm(QStringLiteral("StockRemain")).Do([&](TForm& form) {
             for (const auto& [name, text] : c.Typed)
