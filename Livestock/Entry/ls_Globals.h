@@ -383,6 +383,10 @@ void CopyOutlineMobsToListBox(TCustomMultiOutline* outline, TListBox* listBox);
 void GetPaddockAndFarmName(int pdkID, QString& farm, QString& pdk);
 int GetActivityIDFromName(const QString& name);
 int GetFateIDFromName(const QString& name);
+// The day of a row's date field. A union's date column reaches the program from the server without its
+// date type: its value is then the day number itself.
+class TField;
+TDateTime FieldDay(TField* field);
 TDateTime GetAnimalTransferInDate(int animalID);
 QString GetJobNationalLivestockNumber(int jobNo);
 QString GetSupplierNationalLivestockNumber(int supplierID);

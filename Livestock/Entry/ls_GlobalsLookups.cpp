@@ -13,11 +13,13 @@
 #include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <set>
 
 using namespace LsRows;
@@ -337,4 +339,14 @@ void AddSubCategoryRecord(const QString& category, const TCatObj& sub)
     SetFlag(q.get(), "OmitFirstYear", sub.OmitFirstYear);
     SetInteger(q.get(), "MaxReportYears", sub.MaxReportYears);
     q->Post();
+}
+
+TDateTime FieldDay(TField* field)
+{
+    const QVariant value = field->Value();
+    bool number = false;
+    const double day = value.toDouble(&number);
+    if (number && value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QDate)
+        return std::floor(day);
+    return std::floor(field->AsDateTime());
 }

@@ -720,7 +720,7 @@ void TLS_DiaryForm::AddKindRows(const QString& flag, TDateTime day)
     }
     ds->SetOnFilterRecord([day, kind](TDataSet* d, bool& accept) {
         TField* date = d->FindField(QStringLiteral("TheDate"));
-        accept = date && !date->IsNull() && std::floor(date->AsDateTime()) == day;
+        accept = date && !date->IsNull() && FieldDay(date) == day;
         if (accept)
             if (TField* mob = d->FindField(QStringLiteral("MobID")); mob && !mob->IsNull() && mob->AsInteger() == -99)
                 accept = false;
@@ -845,7 +845,7 @@ TDataSet* TLS_DiaryForm::SelectedRecord()
         for (ds->First(); !ds->Eof(); ds->Next())
             if (int(RowNumber(ds, "JobNo")) == row->JobNo && int(RowNumber(ds, "MobID")) == row->MobID
                 && int(RowNumber(ds, "PdkID")) == row->PdkID && RowHasField(ds, "TheDate")
-                && std::floor(ds->FieldByName("TheDate")->AsDateTime()) == row->TheDate)
+                && FieldDay(ds->FieldByName("TheDate")) == row->TheDate)
                 return ds;
     ShowError(Exception(QStringLiteral("Job Dataset no longer available")), QStringLiteral("No dataset found"));
     return nullptr;

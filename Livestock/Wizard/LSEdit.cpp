@@ -102,7 +102,7 @@ bool EditLivestockRecord(TDataSet* record, TDateTime& date)
             time = t->AsFloat();
         TDateTime day = date;
         if (TField* d = record->FindField(QStringLiteral("TheDate")); d && !d->IsNull())
-            day = d->AsDateTime();
+            day = FieldDay(d);
         if (day <= 0)
             throw Exception(QStringLiteral("Error: Unable to Retrieve Job Date from Diary Entry ... Process Terminated.\n\n") + Advice);
         day = std::floor(day);

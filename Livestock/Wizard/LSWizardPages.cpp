@@ -6,6 +6,8 @@
 #include "Livestock/Wizard/AgistmentSelector.h"
 #include "Livestock/Wizard/BirthsFrm.h"
 #include "Livestock/Wizard/CommodityFrm2.h"
+#include "Livestock/Wizard/DeathsFrm.h"
+#include "Livestock/Wizard/DeathsQAForm.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/MatingFrm.h"
 #include "Livestock/Wizard/MoveMobfrm.h"
@@ -14,12 +16,16 @@
 #include "Livestock/Wizard/PregTestFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
+#include "Livestock/Wizard/EstDeathsFrm.h"
 #include "Livestock/Wizard/SplitsFrm.h"
 #include "Livestock/Wizard/SuppFeedFrm.h"
 #include "Livestock/Wizard/TreatDetailsFrm.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Livestock/Wizard/ls_SalesDetails.h"
 #include "Livestock/Wizard/ls_SelectAnimal.h"
+
+#include "Shared/Common/LSWizardData.h"
+#include "Shared/Shell/ProgramOptions.h"
 
 #include <map>
 
@@ -58,6 +64,14 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[131] = [](int) -> TForm* { return new TfmAgistmentSelector(nullptr); };
         t[111] = [](int) -> TForm* { return new TAgistmentInFrm(nullptr); };
         t[118] = [](int) -> TForm* { return new TOpenGatesFrm(nullptr); };
+        // Number changes: many mobs at once for a new job while that option is on, else one mob.
+        t[103] = [](int) -> TForm* {
+            if (ProgramOptions.LSMultiSelectAlterNum && !glsWizardData.IsEdit)
+                return new TDeathsQAForm(nullptr);
+            return new TDeathsFrm(nullptr);
+        };
+        // Estimated deaths.
+        t[126] = [](int) -> TForm* { return new TEstDeathsFrm(nullptr); };
         return t;
     }();
     return table;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/Shell/NotImplemented.h"
+#include "Livestock/Wizard/StockRemain.h"
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QString>

@@ -72,7 +72,7 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {103, 105, 112, 114, 123, 125, 126, 144, 146};
+    static const QSet<int> pages = {105, 112, 114, 123, 125, 144, 146};
     return pages.contains(page);
 }
 
@@ -82,18 +82,9 @@ bool IsLivestockJobEditNotBuilt(int activityID)
     return activities.contains(activityID);
 }
 
-bool ShowStockRemainingDialog(TStockAdjustmentFigures& figures, int, int, int, int, int tally, const QString&)
+void ShowFatesList()
 {
-    ShowNotImplementedOnce("ShowStockRemainingDialog");
-    // Only the head left behind is taken: no more can move than the mob holds, and nothing is added,
-    // removed or lost without the dialog.
-    const QString comment = figures.Comment;
-    const int moving = std::clamp(figures.Moving, 0, std::max(0, tally));
-    figures = TStockAdjustmentFigures();
-    figures.Moving = moving;
-    figures.Leaving = tally - moving;
-    figures.Comment = comment;
-    return true;
+    ShowNotImplemented();
 }
 
 void VitiUpdateCropConfigurationItems(const QStringList&)

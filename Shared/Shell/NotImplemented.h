@@ -53,17 +53,9 @@ bool IsLivestockPageNotBuilt(int page);
 // notice and is left as it is.
 bool IsLivestockJobEditNotBuilt(int activityID);
 
-// Livestock stock adjustments: the "Alter Livestock Numbers" dialog of a mob line of a move (head left
-// behind, added, removed, deaths with their causes, rations, losses, found, strays), opened with the
-// figures pre-set for the job, mob, paddock, line number and tally; true on OK with the figures set.
-// Not built: the notice once per run; only the head left behind is taken (moving at most the tally,
-// leaving the rest, no other count), as confirmed (true).
-struct TStockAdjustmentFigures {
-    int Moving = 0, Leaving = 0, Alter = 0, Remove = 0, Deaths = 0, ReinstDeaths = 0, Rations = 0, ReinstRations = 0, Losses = 0, Found = 0,
-        StraysRemoved = 0, StraysIn = 0;
-    QString Comment;
-};
-bool ShowStockRemainingDialog(TStockAdjustmentFigures& figures, int jobNo, int mobID, int pdkID, int lineNo, int tally, const QString& title);
+// Individual animal records: the fates list (the causes of deaths offered for livestock). Not built:
+// the notice; the list is as it was.
+void ShowFatesList();
 
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with

@@ -162,7 +162,8 @@ TEST_F(MoveRoad, AMobSpreadByAreaIsOneJobWithItsCovers)
         EXPECT_EQ(WizardForm->CurrentIndex, 0) << "back to the first page for the next job";
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Always();
+    // The stock remaining dialog opens with the head left behind and is accepted as it stands.
+    script.ExpectForm(QStringLiteral("StockRemain")).Click(QStringLiteral("btOK")).Always();
     Covers(script);
     diary->Add->Click();
     script.Verify();
@@ -307,7 +308,8 @@ TEST_F(MoveRoad, TheGridSpreadsTheHeadAsTheMethodSays)
         if (!c.Message.isEmpty())
             script.ExpectMessage(c.Message);
         // The stock-remaining dialog's notice, shown once in the run.
-        script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Always();
+        // The stock remaining dialog opens with the head left behind and is accepted as it stands.
+    script.ExpectForm(QStringLiteral("StockRemain")).Click(QStringLiteral("btOK")).Always();
         glsWizardData.IsEdit = false;
         TDateTime day = Day(2024, 3, 12);
         EXPECT_FALSE(ShowLivestockWizard(day, 24));
