@@ -72,7 +72,7 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {103, 105, 106, 108, 109, 111, 112, 114, 118, 123, 124, 125, 126, 127, 131, 140, 141, 142, 144, 145,
+    static const QSet<int> pages = {103, 106, 108, 109, 111, 112, 118, 123, 124, 126, 127, 131, 140, 141, 142, 144, 145,
                                     146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 158, 159, 160, 161};
     return pages.contains(page);
 }
