@@ -229,7 +229,8 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         EXPECT_EQ(Activities(wizard), (QStringList{QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
-                                                   QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes"),
+                                                   QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"),
+                                                   QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"),
                                                    QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
                                                    QStringLiteral("Veterinary Treatments")}))
             << "only the activities whose pages are built";
@@ -285,14 +286,20 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
     const Case cases[] = {
         {"the options as shipped", true, false,
          {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
-          QStringLiteral("Mob Attributes"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
+          QStringLiteral("Livestock Sales"),
+          QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"),
+          QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
           QStringLiteral("Veterinary Treatments")}},
         {"transfers in off", false, false,
          {QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
-          QStringLiteral("Mob Attributes"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
+          QStringLiteral("Livestock Sales"),
+          QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
         {"the pastoral firm", true, true,
-         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Movements"),
-          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mob Attributes"),
+         {QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfer"),
+          QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Movements"),
+          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+          QStringLiteral("Livestock Sales"),
+          QStringLiteral("Mob Attributes"),
           QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
     };
     const TProgramOptions savedOptions = ProgramOptions;
