@@ -13,6 +13,7 @@
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
@@ -183,4 +184,55 @@ TEST_F(SalesDetails, EditingASaleKeepsItWholeOrRewritesIt)
               (QStringList{QStringLiteral("%1|19|110|2090|190").arg(Ewes), QStringLiteral("%1|6|110|660|60").arg(Hoggets),
                            QStringLiteral("%1|11|80|880|110").arg(Ewes), QStringLiteral("%1|4|80|320|40").arg(Hoggets)}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND Tally <> 0 ORDER BY MobID")), QStringList());
+}
+
+// The Tools menu's sale classes: "New Sales Class..." adds the class and a row carrying it for the head
+// left; "Maintain Sales Classes..." opens the list, and a class deleted there leaves its rows without one.
+TEST_F(SalesDetails, TheSaleClassesCommandsKeepTheRowsInStep)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Sales"), QStringLiteral("12/03/2024"));
+        SelectionDriving::ClickMob(Ewes, Creek);
+        SelectionDriving::ClickMob(Hoggets, Flat);
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+        auto* page = WizardForm ? dynamic_cast<TSalesDetFrm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(page, nullptr);
+        TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("25"));
+        Key(Qt::Key_Tab);
+        page->NewRecs->CheckBrowseMode();
+        script.ExpectForm(QStringLiteral("NewClassForm")).Do([](TForm& f) {
+            auto* name = FindControl<TEdit>(&f, QStringLiteral("edName"));
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("Prime"));
+            ClickFormButton(f, QStringLiteral("btOK"));
+        });
+        page->NewConsumable->trigger();
+        page->NewRecs->CheckBrowseMode();
+        const int prime = Count(QStringLiteral("SELECT MAX(SalesClassID) FROM LS_SaleClasses WHERE className = 'Prime'"));
+        ASSERT_GT(prime, 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Tally, SalesClassID FROM LSMobStatsWork ORDER BY AutoID"), QStringLiteral("TavWorkLocal")),
+                  (QStringList{QStringLiteral("25|0"), QStringLiteral("15|%1").arg(prime)}))
+            << "a row of the new class for the head left";
+        script.ExpectForm(QStringLiteral("lsProduceConfig")).Do([](TForm& f) {
+            auto* grid = FindControl<TDBGrid>(&f, QStringLiteral("grd3"));
+            ASSERT_NE(grid, nullptr);
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                if (grid->CellText(row, QStringLiteral("className")) == QLatin1String("Prime"))
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(grid->model()->index(row, 0)).center());
+            QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btDel3")), Qt::LeftButton);
+            ClickFormButton(f, QStringLiteral("btClose"));
+        });
+        script.ExpectMessage(QStringLiteral("Are you sure you wish to remove this Sales Class name")).Answer(mrYes);
+        page->MaintainSalesClasses1->trigger();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Tally, SalesClassID FROM LSMobStatsWork ORDER BY AutoID"), QStringLiteral("TavWorkLocal")),
+                  (QStringList{QStringLiteral("25|0"), QStringLiteral("15|NULL")}))
+            << "the deleted class taken off its row";
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_FALSE(ShowLivestockWizard(day, 25));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT className FROM LS_SaleClasses")), QStringList());
 }
