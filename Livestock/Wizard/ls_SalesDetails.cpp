@@ -532,6 +532,14 @@ bool TSalesDetFrm::CheckSaleTotals(bool message)
             passes = passes && (given == g.Head || NewRecs->State() != dsBrowse);
         }
     }
+    if (ProgramFlags.CattleStation) {
+        // With notices in use the sale waits for its notice.
+        int type = -1;
+        const bool exists = glsWizardData.JobNo > 0 && DoesSANExistForJobNo(glsWizardData.JobNo, type);
+        TotCostHa->SetCaption(QStringLiteral("%1 details not yet entered...").arg(ProgramFlags.LSShortSAN));
+        TotCostHa->SetVisible(!exists);
+        passes = passes && exists;
+    }
     if (!passes && message)
         ShowInfoMessage(glsWizardData.ActivityName, QStringLiteral("Please Note"),
                         QStringLiteral("Please adjust your entries to match the total number of livestock being sold (%1 head).").arg(TotalHead()));
@@ -609,6 +617,8 @@ void TSalesDetFrm::PostRows()
         mobs << line;
     }
     const double miscCosts = eMiscCosts->Value(), miscIncome = eMiscIncome->Value();
+    const int sanID = ProgramFlags.CattleStation ? GetSANFieldForJob(CurrentClientID(), QStringLiteral("San No"), glsWizardData.JobNo).toInt() : 0;
+    bool noticeDone = false;
     const int totalSold = FTotalSold;
     const TDateTime date = glsWizardData.GetTheDate();
     const TDateTime time = glsWizardData.GetTheTime();
@@ -652,10 +662,10 @@ void TSalesDetFrm::PostRows()
                 ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, [Group], SaleGroup, "
                                           "MiscIncome, MiscCosts, VendorDEC, Sales, Transfers, CurrentMobTally, TotVal, CostPerHead, SkinsPerHead, PriceKg, "
                                           "AveWeight, DressedOrLiveWeight, SalesClassID, ConditionScore, TotWeight, Purchases, Births, Rations, Deaths, Losses, "
-                                          "Strays, Agistments, Corrections, Yield, SelectByIAR) VALUES (:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, "
+                                          "Strays, Agistments, Corrections, Yield, SelectByIAR, SANID) VALUES (:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, "
                                           ":MobID, :PdkID, :Group, :SaleGroup, :MiscIncome, :MiscCosts, :VendorDEC, :Sales, :Transfers, :CurrentMobTally, "
                                           ":TotVal, :CostPerHead, :SkinsPerHead, :PriceKg, :AveWeight, :Dressed, :SalesClassID, :ConditionScore, :TotWeight, 0, 0, 0, "
-                                          "0, 0, 0, 0, 0, :Yield, :SelectByIAR)"),
+                                          "0, 0, 0, 0, 0, :Yield, :SelectByIAR, :SANID)"),
                            {{"ClientID", CurrentClientID()},
                             {"JobNo", glsWizardData.JobNo},
                             {"Sequence", glsWizardData.Sequence},
@@ -681,7 +691,16 @@ void TSalesDetFrm::PostRows()
                             {"ConditionScore", SaleNum(NewRecs, "ConditionScore")},
                             {"TotWeight", SaleNum(NewRecs, "AveWeight") * share},
                             {"Yield", SaleNum(NewRecs, "Yield")},
-                            {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean}});
+                            {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
+                            {"SANID", sanID > 0 ? QVariant(sanID) : QVariant(), ftInteger}});
+                if (ProgramFlags.CattleStation && !noticeDone) {
+                    // The notice names the herd the stock came from.
+                    const QString catID = GetMobListField(mob.MobID, QStringLiteral("CatID"));
+                    SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDFrom"), catID);
+                    if (glsWizardData.SANID > 0)
+                        SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDFrom"), catID);
+                    noticeDone = true;
+                }
                 // The head sold leave their paddock.
                 MoveTheseOut(mob.PdkID, 0, mob.MobID, date, time, mob.Group, share, -1, false, false, glsWizardData.JobNo, glsWizardData.Sequence,
                              glsWizardData.SelectByIAR, 0);

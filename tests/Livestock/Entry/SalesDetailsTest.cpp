@@ -2,6 +2,7 @@
 // page: rows typed in its grid, Finish only when the rows add up to the head sold, and each row split
 // over the mobs of its sale group.
 
+#include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/ls_SalesDetails.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -235,4 +236,41 @@ TEST_F(SalesDetails, TheSaleClassesCommandsKeepTheRowsInStep)
     EXPECT_FALSE(ShowLivestockWizard(day, 25));
     script.Verify();
     EXPECT_EQ(Rows(QStringLiteral("SELECT className FROM LS_SaleClasses")), QStringList());
+}
+
+// With notices in use the sale waits for its notice: Finish stays off, and says why, until the notice is
+// saved from the page's button; the rows then carry its number and the notice the herd sold from.
+TEST_F(SalesDetails, WithNoticesTheSaleWaitsForItsNotice)
+{
+    ProgramFlags.CattleStation = true;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Sales"), QStringLiteral("12/03/2024"));
+        SelectionDriving::ClickMob(Ewes, Creek);
+        SelectionDriving::ClickMob(Hoggets, Flat);
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+        auto* page = WizardForm ? dynamic_cast<TSalesDetFrm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(page, nullptr);
+        auto* finish = FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"));
+        ASSERT_TRUE(page->btnSAN->isVisible());
+        EXPECT_EQ(page->TotalSold(), page->TotalHead()) << "every head on the groups' rows";
+        EXPECT_FALSE(finish->isEnabled()) << "no notice yet";
+        EXPECT_TRUE(page->TotCostHa->isVisible());
+        script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btSave")); });
+        Click(page->btnSAN);
+        EXPECT_FALSE(page->TotCostHa->isVisible());
+        ASSERT_TRUE(finish->isEnabled());
+        Click(finish);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_TRUE(ShowLivestockWizard(day, 25));
+    script.Verify();
+    const QStringList notice = Rows(QStringLiteral("SELECT SANID, JobNo, SANType, HerdIDFrom FROM QV_SAN"));
+    ASSERT_EQ(notice.size(), 1);
+    const QString sanID = notice[0].section(QLatin1Char('|'), 0, 0);
+    EXPECT_EQ(notice[0].section(QLatin1Char('|'), 2), QStringLiteral("0|%1").arg(GetMobListField(Ewes, QStringLiteral("CatID"))));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT SANID FROM LS_MobStats WHERE Sales > 0")), QStringList{sanID});
+    EXPECT_EQ(Count(QStringLiteral("SELECT SUM(Sales) FROM LS_MobStats WHERE Sales > 0")), 40);
 }
