@@ -12,6 +12,7 @@
 #include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Wool/ls_NewShearingForm.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -512,7 +513,8 @@ void TSelectTreatMobs::SetLayout()
     const bool lines = IsLineLayout();
     Selected->SetVisible(!lines);
     Lines->grdSel->SetVisible(lines);
-    paOther->SetVisible(lines);
+    // The costs for all mobs where this page writes the job; a sale's details page has its own.
+    paOther->SetVisible(lines && SelectionPostsLines(FRecordKind));
     edMiscCosts->SetEnabled(!FViewOnly);
     tsGroups->SetTabVisible(!lines);
     const bool kelmSale = ProgramFlags.KelmCompanyFlag && (FRecordKind == KindSales || FRecordKind == KindGroupTransfers);

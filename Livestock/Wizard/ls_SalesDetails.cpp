@@ -6,6 +6,7 @@
 #include "Livestock/View/SANRecs.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -209,6 +210,11 @@ TSalesDetFrm::TSalesDetFrm(TComponent* owner)
     };
     kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
     kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckSaleTotals(false); };
+    kxWizardPanel1->OnCancel = [this](TObject*) {
+        // A new job's notice goes with the job when it was never posted.
+        if (!glsWizardData.IsEdit && !FPosted && glsWizardData.JobNo > 0 && ProgramFlags.CattleStation)
+            DeleteSANViaField(0, QStringLiteral("jobno"), glsWizardData.JobNo);
+    };
     DoCreate();
 }
 
@@ -309,6 +315,17 @@ void TSalesDetFrm::kxWizardPanel1Entry()
     TMultiPanelForm::kxWizardPanel1Entry();
     FPosted = false;
     FillSaleGroupList();
+    if (ProgramFlags.CattleStation && NewRecs->Active()) {
+        // Rows of a sale group no mob chosen belongs to any more go.
+        QStringList gone;
+        const auto rows = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT DISTINCT SaleGroup FROM LSMobStatsWork"), {}, ooReRaise);
+        for (rows->First(); !rows->Eof(); rows->Next())
+            if (const QString g = rows->FieldByName(QStringLiteral("SaleGroup"))->AsString(); !FGroups.contains(g))
+                gone << g;
+        for (const QString& g : gone)
+            ExecuteWorkSQL(QStringLiteral("DELETE FROM LSMobStatsWork WHERE (SaleGroup = :G) OR (SaleGroup IS NULL)"), {{"G", g}});
+        NewRecs->Refresh();
+    }
     DialogTitle->SetCaption((FPageKind == KindGroupTransfers ? QStringLiteral("Transfers Out Details for %1 Livestock")
                                                              : QStringLiteral("Sales Details for %1 Livestock"))
                                 .arg(TotalHead()));

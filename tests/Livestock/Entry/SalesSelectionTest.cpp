@@ -286,3 +286,25 @@ TEST_F(SalesSelection, TheNoticeButtonGivesTheSaleItsNotice)
     EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, SANID, Sales FROM LS_MobStats WHERE Sales > 0 ORDER BY MobID")),
               (QStringList{job + QLatin1Char('|') + sanID + QStringLiteral("|30"), job + QLatin1Char('|') + sanID + QStringLiteral("|10")}));
 }
+
+// A notice made from the page for a new job that is then cancelled goes with the job.
+TEST_F(SalesSelection, ACancelledSaleTakesItsNoticeWithIt)
+{
+    ProgramFlags.CattleStation = true;
+    ProgramFlags.KelmCompanyFlag = true;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Sales"), QStringLiteral("12/03/2024"));
+        ChooseBothMobs();
+        script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btSave")); });
+        Click(Selection()->btnSAN);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_SAN")), 1);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_FALSE(ShowLivestockWizard(day, 25));
+    script.Verify();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_SAN")), 0);
+    EXPECT_EQ(Stats(), QStringList());
+}
