@@ -278,6 +278,9 @@ QString GetMobGroupInPaddock(int pdkID, int mobID);
 
 // The farms of the user's farm filter, each with its FarmID; the agistment pseudo-farm last.
 void FillFarmCombo(TComboBox* combo, bool includeAgistmentFarm);
+// A saved job opened again: the farm combo on the farm of the paddock, the category combo on "All"
+// (each left as it is when it holds no such entry).
+void ChooseFarmOfPaddock(TComboBox* farms, TComboBox* categories, int pdkID);
 // Farms and their paddocks with each paddock's stocking rate.
 void FillStockingRateOutline(TCustomMultiOutline* outline, const QString& farm, bool includeNotCurrent);
 void FillMobsOnAgistmentList(TListBox* listBox, const QString& category, bool includeNotCurrent);

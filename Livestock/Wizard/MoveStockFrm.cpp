@@ -472,14 +472,8 @@ void TMoveStockFrm::LoadEditedMove()
             destinations.push_back(q->FieldByName(QStringLiteral("ToPdkID"))->AsInteger());
     }
     // The farm of the first paddock left, every category; destinations on every farm.
-    if (!mobs.empty()) {
-        QString farm, pdk;
-        GetPaddockAndFarmName(mobs.front().second, farm, pdk);
-        if (const int index = cbFromFarm->Items().IndexOf(farm); index >= 0)
-            cbFromFarm->SetItemIndex(index);
-        if (const int all = cbStocktype->Items().IndexOf(QStringLiteral("All")); all >= 0)
-            cbStocktype->SetItemIndex(all);
-    }
+    if (!mobs.empty())
+        ChooseFarmOfPaddock(cbFromFarm, cbStocktype, mobs.front().second);
     FToFarmID = 0;
     FillToFarms();
     RefreshMobList();

@@ -1,6 +1,8 @@
 #include "Livestock/Wizard/SelectMobLines.h"
 
+#include "Cropping/Entry/MultiPanelForm.h"
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Entry/ls_GlobalsRows.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -18,6 +20,8 @@
 #include <QScopeGuard>
 #include <algorithm>
 
+using ItemPage::AddField;
+
 namespace {
 
 constexpr int LnSales = 25;
@@ -25,35 +29,6 @@ constexpr int LnAgistOut = 28;
 constexpr int LnTransfersOut = 32;
 constexpr int LnAgistAway = 37;
 constexpr int LnGroupTransfers = 38;
-
-template <class T>
-T* AddLineField(TDataSet* ds, TComponent* owner, const char* name, const char* label, bool visible = true)
-{
-    auto* f = new T(owner);
-    f->SetFieldName(QString::fromLatin1(name));
-    f->SetDisplayLabel(QString::fromLatin1(label));
-    f->SetVisible(visible);
-    f->SetDataSet(ds);
-    return f;
-}
-
-int LineInt(TDataSet* ds, const char* field)
-{
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-double LineFloat(TDataSet* ds, const char* field)
-{
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
-
-QString LineText(TDataSet* ds, const char* field)
-{
-    TField* f = ds->FindField(QString::fromLatin1(field));
-    return f ? f->AsString() : QString();
-}
 
 TMobObj* LineEntryAt(int index)
 {
@@ -101,31 +76,31 @@ TSelectMobLines::TSelectMobLines(TComponent* owner, QWidget* parent)
     SupplierCombo->SetVisible(false);
 
     // The fields in the grid's order, then those the lines only carry.
-    AddLineField<TStringField>(tbSel, owner, "MobCode", "Mob Code")->SetSize(15);
-    AddLineField<TStringField>(tbSel, owner, "Paddock", "Paddock ")->SetSize(50);
-    AddLineField<TStringField>(tbSel, owner, "Group", "Description")->SetSize(50);
-    AddLineField<TStringField>(tbSel, owner, "SaleGroup", "Group")->SetSize(1);
-    AddLineField<TIntegerField>(tbSel, owner, "Tally", "Number");
-    AddLineField<TIntegerField>(tbSel, owner, "SupplierID", "Consignee/Consignor");
-    AddLineField<TFloatField>(tbSel, owner, "AvgWeight", "Est.Wgt")->SetDisplayFormat(QStringLiteral("#,##0.00"));
-    AddLineField<TBooleanField>(tbSel, owner, "DressedOrLiveWeight", "Dressed ?");
-    AddLineField<TStringField>(tbSel, owner, "Comments", "Comments ")->SetSize(50);
-    AddLineField<TStringField>(tbSel, owner, "PriceDetails", "Price Details")->SetSize(50);
-    AddLineField<TCurrencyField>(tbSel, owner, "CostPerHead", "Expenses per~Head");
-    auto* total = AddLineField<TCurrencyField>(tbSel, owner, "TotalCost", "Total Cost~for Mob");
+    AddField<TStringField>(tbSel, owner, "MobCode", "Mob Code")->SetSize(15);
+    AddField<TStringField>(tbSel, owner, "Paddock", "Paddock ")->SetSize(50);
+    AddField<TStringField>(tbSel, owner, "Group", "Description")->SetSize(50);
+    AddField<TStringField>(tbSel, owner, "SaleGroup", "Group")->SetSize(1);
+    AddField<TIntegerField>(tbSel, owner, "Tally", "Number");
+    AddField<TIntegerField>(tbSel, owner, "SupplierID", "Consignee/Consignor");
+    AddField<TFloatField>(tbSel, owner, "AvgWeight", "Est.Wgt")->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    AddField<TBooleanField>(tbSel, owner, "DressedOrLiveWeight", "Dressed ?");
+    AddField<TStringField>(tbSel, owner, "Comments", "Comments ")->SetSize(50);
+    AddField<TStringField>(tbSel, owner, "PriceDetails", "Price Details")->SetSize(50);
+    AddField<TCurrencyField>(tbSel, owner, "CostPerHead", "Expenses per~Head");
+    auto* total = AddField<TCurrencyField>(tbSel, owner, "TotalCost", "Total Cost~for Mob");
     total->SetFieldKind(fkCalculated);
     total->SetReadOnly(true);
     for (const char* name : {"ClientID", "AutoID", "LineNo", "MobID", "PdkID", "BreedID", "CurrentMobTally", "SANID", "SAID", "NewMobID", "MarketCategoryID",
                              "TotalDays", "CatID", "IARTally", "SRMobID", "SplitAndJoinTally"})
-        AddLineField<TIntegerField>(tbSel, owner, name, name, false);
+        AddField<TIntegerField>(tbSel, owner, name, name, false);
     for (const char* name : {"MinWeight", "MaxWeight", "IncomePerHead", "AWOSB"})
-        AddLineField<TFloatField>(tbSel, owner, name, name, false);
+        AddField<TFloatField>(tbSel, owner, name, name, false);
     for (const char* name : {"SubCatID", "Year", "NationalLivestockNumber", "ContractNo", "LotNumber", "AttributeString", "SubCategory", "SubCatShortName"})
-        AddLineField<TStringField>(tbSel, owner, name, name, false)->SetSize(100);
-    AddLineField<TBooleanField>(tbSel, owner, "AttributesEntered", "AttributesEntered", false);
+        AddField<TStringField>(tbSel, owner, name, name, false)->SetSize(100);
+    AddField<TBooleanField>(tbSel, owner, "AttributesEntered", "AttributesEntered", false);
 
     tbSel->OnCalcFields = [this](TDataSet* ds) {
-        ds->FieldByName(QStringLiteral("TotalCost"))->SetAsFloat(LineInt(ds, "Tally") * LineFloat(ds, "CostPerHead"));
+        ds->FieldByName(QStringLiteral("TotalCost"))->SetAsFloat(LsRows::Integer(ds, "Tally") * LsRows::Number(ds, "CostPerHead"));
     };
     // Lines come from the mobs chosen, never from the grid.
     tbSel->BeforeInsert = [this](TDataSet*) {
@@ -138,7 +113,7 @@ TSelectMobLines::TSelectMobLines(TComponent* owner, QWidget* parent)
             return;
         if (glsWizardData.EntryState == 2)
             glsWizardData.NumbersChanged = true;
-        glsWizardData.SupplierID = LineInt(ds, "SupplierID");
+        glsWizardData.SupplierID = LsRows::Integer(ds, "SupplierID");
         if (OnLineChanged)
             OnLineChanged();
     };
@@ -266,14 +241,14 @@ void TSelectMobLines::TallyChanged()
     FInTally = true;
     const auto done = qScopeGuard([this] { FInTally = false; });
     TField* tally = tbSel->FieldByName(QStringLiteral("Tally"));
-    const int held = LineInt(tbSel, "CurrentMobTally");
+    const int held = LsRows::Integer(tbSel, "CurrentMobTally");
     int value = tally->IsNull() ? 0 : tally->AsInteger();
     // No more can leave than the mob holds, and never fewer than none.
     if (value > held || value < 0) {
         value = held;
         tally->SetAsInteger(value);
     }
-    const int mobID = LineInt(tbSel, "MobID"), pdkID = LineInt(tbSel, "PdkID");
+    const int mobID = LsRows::Integer(tbSel, "MobID"), pdkID = LsRows::Integer(tbSel, "PdkID");
     for (int i = 0; i < glsWizardData.MobList.Count(); ++i)
         if (TMobObj* entry = LineEntryAt(i); entry && entry->MobID == mobID && entry->PdkID == pdkID)
             entry->ActionTally = value;
@@ -308,15 +283,15 @@ void TSelectMobLines::Post(double miscCosts, int totalHead)
     const auto q = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT * FROM LSMobSelections ORDER BY AutoID"), {}, ooReRaise);
     for (q->First(); !q->Eof(); q->Next()) {
         TDataSet* line = q.get();
-        const int mobID = LineInt(line, "MobID");
-        const int tally = LineInt(line, "Tally");
+        const int mobID = LsRows::Integer(line, "MobID");
+        const int tally = LsRows::Integer(line, "Tally");
         if (mobID <= 0 || tally <= 0)
             continue;
         const double miscShare = miscCosts * SafeDivide(tally, totalHead);
-        const double cost = LineFloat(line, "CostPerHead");
+        const double cost = LsRows::Number(line, "CostPerHead");
         QVariant totVal;
         int sales = 0, transfers = 0;
-        QString saleGroup = LineText(line, "SaleGroup");
+        QString saleGroup = LsRows::Text(line, "SaleGroup");
         switch (FKind) {
         case LnSales:
             sales = tally;
@@ -334,8 +309,8 @@ void TSelectMobLines::Post(double miscCosts, int totalHead)
         }
         // Per head: the total value over the head, where the line has one; else the line's own figure.
         const double perHead = totVal.isValid() ? SafeDivide(totVal.toDouble(), tally) : cost;
-        const int pdkID = LineInt(line, "PdkID");
-        const QString group = LineText(line, "Group");
+        const int pdkID = LsRows::Integer(line, "PdkID");
+        const QString group = LsRows::Text(line, "Group");
         ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, [Group], CurrentMobTally, "
                                   "Comments, SANID, SAID, LotNumber, AvgWeight, AveWeight, MinWeight, MaxWeight, BreedID, MarketCategoryID, SelectByIAR, "
                                   "SupplierID, NationalLivestockNumber, CostPerHead, MiscCosts, TotVal, PriceDetails, ContractNo, AWOSB, SaleGroup, "
@@ -352,29 +327,29 @@ void TSelectMobLines::Post(double miscCosts, int totalHead)
                     {"MobID", mobID},
                     {"PdkID", pdkID},
                     {"Group", group},
-                    {"CurrentMobTally", LineInt(line, "CurrentMobTally")},
-                    {"Comments", LineText(line, "Comments")},
-                    {"SANID", ProgramFlags.CattleStation && sanID > 0 ? sanID : LineInt(line, "SANID")},
-                    {"SAID", LineInt(line, "SAID")},
-                    {"LotNumber", LineText(line, "LotNumber")},
-                    {"AvgWeight", LineFloat(line, "AvgWeight")},
-                    {"AveWeight", FKind == LnTransfersOut ? QVariant() : QVariant(LineFloat(line, "AvgWeight")), ftFloat},
-                    {"MinWeight", LineFloat(line, "MinWeight")},
-                    {"MaxWeight", LineFloat(line, "MaxWeight")},
-                    {"BreedID", LineInt(line, "BreedID")},
-                    {"MarketCategoryID", LineInt(line, "MarketCategoryID")},
+                    {"CurrentMobTally", LsRows::Integer(line, "CurrentMobTally")},
+                    {"Comments", LsRows::Text(line, "Comments")},
+                    {"SANID", ProgramFlags.CattleStation && sanID > 0 ? sanID : LsRows::Integer(line, "SANID")},
+                    {"SAID", LsRows::Integer(line, "SAID")},
+                    {"LotNumber", LsRows::Text(line, "LotNumber")},
+                    {"AvgWeight", LsRows::Number(line, "AvgWeight")},
+                    {"AveWeight", FKind == LnTransfersOut ? QVariant() : QVariant(LsRows::Number(line, "AvgWeight")), ftFloat},
+                    {"MinWeight", LsRows::Number(line, "MinWeight")},
+                    {"MaxWeight", LsRows::Number(line, "MaxWeight")},
+                    {"BreedID", LsRows::Integer(line, "BreedID")},
+                    {"MarketCategoryID", LsRows::Integer(line, "MarketCategoryID")},
                     {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
-                    {"SupplierID", LineInt(line, "SupplierID")},
-                    {"NationalLivestockNumber", LineText(line, "NationalLivestockNumber")},
+                    {"SupplierID", LsRows::Integer(line, "SupplierID")},
+                    {"NationalLivestockNumber", LsRows::Text(line, "NationalLivestockNumber")},
                     {"CostPerHead", perHead},
                     {"MiscCosts", miscShare},
                     {"TotVal", totVal, ftFloat},
-                    {"PriceDetails", LineText(line, "PriceDetails")},
-                    {"ContractNo", LineText(line, "ContractNo")},
-                    {"AWOSB", LineFloat(line, "AWOSB")},
+                    {"PriceDetails", LsRows::Text(line, "PriceDetails")},
+                    {"ContractNo", LsRows::Text(line, "ContractNo")},
+                    {"AWOSB", LsRows::Number(line, "AWOSB")},
                     {"SaleGroup", saleGroup},
                     {"Dressed", line->FieldByName(QStringLiteral("DressedOrLiveWeight"))->AsBoolean(), ftBoolean},
-                    {"NewMobID", LineInt(line, "NewMobID")},
+                    {"NewMobID", LsRows::Integer(line, "NewMobID")},
                     {"Sales", sales},
                     {"Transfers", transfers}});
         if (ProgramFlags.CattleStation && !noticeDone) {
@@ -385,7 +360,7 @@ void TSelectMobLines::Post(double miscCosts, int totalHead)
             noticeDone = true;
         }
         // The head leave the paddock, as the stock-number rebuild replays the row.
-        MoveTheseOut(pdkID, transfers != 0 ? LineInt(line, "SupplierID") : 0, mobID, date, time, group, tally, -1, false, false, glsWizardData.JobNo, glsWizardData.Sequence, glsWizardData.SelectByIAR,
+        MoveTheseOut(pdkID, transfers != 0 ? LsRows::Integer(line, "SupplierID") : 0, mobID, date, time, group, tally, -1, false, false, glsWizardData.JobNo, glsWizardData.Sequence, glsWizardData.SelectByIAR,
                      0);
     }
 }

@@ -842,14 +842,8 @@ void TSelectTreatMobs::LoadEditedJob()
                                                "WHERE (JobNo = :JobNo) AND (ClientID = :ClientID) AND (MobRecsKey = :Key) ORDER BY MobID, PdkID"),
                                 {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}, {"Key", firstKey}}, ooReRaise);
     // The farm of the job's first paddock, every category.
-    if (!rows->IsEmpty()) {
-        QString farm, pdk;
-        GetPaddockAndFarmName(rows->FieldByName(QStringLiteral("PdkID"))->AsInteger(), farm, pdk);
-        if (const int index = cbFarm->Items().IndexOf(farm); index >= 0)
-            cbFarm->SetItemIndex(index);
-        if (const int all = cbCategory->Items().IndexOf(QStringLiteral("All")); all >= 0)
-            cbCategory->SetItemIndex(all);
-    }
+    if (!rows->IsEmpty())
+        ChooseFarmOfPaddock(cbFarm, cbCategory, rows->FieldByName(QStringLiteral("PdkID"))->AsInteger());
     FillOutlines();
     pcViews->SetActivePage(tsMobCodes);
     rgSortBy->SetItemIndex(0);
@@ -1024,14 +1018,8 @@ void TSelectTreatMobs::LoadEditedLines()
                        {{"Tally", l.Tally}, {"MobID", l.MobID}, {"PdkID", l.PdkID}});
     edMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
     // The farm of the job's first paddock, every category.
-    if (!loaded.empty()) {
-        QString farm, pdk;
-        GetPaddockAndFarmName(loaded.front().PdkID, farm, pdk);
-        if (const int index = cbFarm->Items().IndexOf(farm); index >= 0)
-            cbFarm->SetItemIndex(index);
-        if (const int all = cbCategory->Items().IndexOf(QStringLiteral("All")); all >= 0)
-            cbCategory->SetItemIndex(all);
-    }
+    if (!loaded.empty())
+        ChooseFarmOfPaddock(cbFarm, cbCategory, loaded.front().PdkID);
     FillOutlines();
     pcViews->SetActivePage(tsMobCodes);
     rgSortBy->SetItemIndex(0);

@@ -291,12 +291,7 @@ void TMobAttribsFrm::LoadEditedAttributes()
         return f->IsNull() ? 0.0 : f->AsFloat();
     };
     // The farm of the first mob's paddock, every category.
-    QString farm, pdk;
-    GetPaddockAndFarmName(rows->FieldByName(QStringLiteral("PdkID"))->AsInteger(), farm, pdk);
-    if (const int index = cbFarm->Items().IndexOf(farm); index >= 0)
-        cbFarm->SetItemIndex(index);
-    if (const int all = cbCategory->Items().IndexOf(QStringLiteral("All")); all >= 0)
-        cbCategory->SetItemIndex(all);
+    ChooseFarmOfPaddock(cbFarm, cbCategory, rows->FieldByName(QStringLiteral("PdkID"))->AsInteger());
     RefillMobTrees();
     edAve->SetValue(num("BW"));
     edMin->SetValue(num("MinBW"));

@@ -256,8 +256,7 @@ TEST_F(SalesDetails, WithNoticesTheSaleWaitsForItsNotice)
         EXPECT_EQ(page->TotalSold(), page->TotalHead()) << "every head on the groups' rows";
         EXPECT_FALSE(finish->isEnabled()) << "no notice yet";
         EXPECT_TRUE(page->TotCostHa->isVisible());
-        script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btSave")); });
-        Click(page->btnSAN);
+        SelectionDriving::SaveNoticeFrom(script, page->btnSAN);
         EXPECT_FALSE(page->TotCostHa->isVisible());
         ASSERT_TRUE(finish->isEnabled());
         Click(finish);

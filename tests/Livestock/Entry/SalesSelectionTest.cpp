@@ -267,8 +267,7 @@ TEST_F(SalesSelection, TheNoticeButtonGivesTheSaleItsNotice)
         ASSERT_TRUE(page->btnSAN->isVisible());
         EXPECT_TRUE(page->lbSAN->isVisible()) << "no notice yet";
         EXPECT_TRUE(Button(wizard, "Commit")->isEnabled()) << "a sale's notice may come later";
-        script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btSave")); });
-        Click(page->btnSAN);
+        SelectionDriving::SaveNoticeFrom(script, page->btnSAN);
         EXPECT_FALSE(page->lbSAN->isVisible()) << "the notice entered";
         ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
         Click(Button(wizard, "Commit"));
@@ -296,8 +295,7 @@ TEST_F(SalesSelection, ACancelledSaleTakesItsNoticeWithIt)
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Sales"), QStringLiteral("12/03/2024"));
         ChooseBothMobs();
-        script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btSave")); });
-        Click(Selection()->btnSAN);
+        SelectionDriving::SaveNoticeFrom(script, Selection()->btnSAN);
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_SAN")), 1);
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });

@@ -7,7 +7,9 @@
 #include "Livestock/Wizard/SelectTreatMobs.h"
 #include "Shared/Common/LSWizardData.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,6 +36,13 @@ inline void ClickMob(int mobID, int pdkID)
         }
     }
     ADD_FAILURE() << "mob " << mobID << " in paddock " << pdkID << " is not listed";
+}
+
+// The job's notice opened by a page's notice button and saved as the form stands.
+inline void SaveNoticeFrom(TTestScript& script, QWidget* button)
+{
+    script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btSave")); });
+    GridDriving::Click(button);
 }
 
 } // namespace SelectionDriving
