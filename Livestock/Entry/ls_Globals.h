@@ -440,6 +440,9 @@ bool DoesSANExistForJobNo(int jobNo, int& sanType);
 QString GetSANFieldForJob(int clientID, const QString& column, int jobNo);
 // Sets a field of the first notice whose key field ("JobNo" or "SANID") holds the value.
 void SetSANFieldViaField(const QString& keyField, int keyValue, const QString& fieldName, const QString& value);
+// The job's notice, and the notice chosen in the wizard's run when one was (a valid ID), name the herd
+// (the category) of the mob as where the stock came from.
+void SetNoticeHerdFrom(int jobNo, int chosenSANID, int mobID);
 bool IsMobOnAgistment(int mobID);
 // True for an empty name, "All", or a category linked to the accounts.
 bool IsCategoryLinkedToAccounts(const QString& category);

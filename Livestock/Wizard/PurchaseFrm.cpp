@@ -701,12 +701,8 @@ void TPurchaseFrm::PostRows()
                                   ":NationalLivestockNumber, :CostPerHead, :MiscCosts, :TotVal, :PriceDetails, :Purchases, :Transfers, 0, 0, 0, 0, 0, "
                                   "0, 0, 0, 0, 0, 0)"),
                    p);
-        if (ProgramFlags.CattleStation && firstRow) {
-            const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
-            SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDFrom"), catID);
-            if (glsWizardData.SANID != -1)
-                SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDFrom"), catID);
-        }
+        if (ProgramFlags.CattleStation && firstRow)
+            SetNoticeHerdFrom(glsWizardData.JobNo, glsWizardData.SANID, mobID);
         firstRow = false;
         MoveTheseIn(0, pdkID, mobID, date, time, tally, group, 0, RowFloat(NewRecs, "AvgWeight"), 0, 0, QStringLiteral("N"), 0, 0, 0, glsWizardData.JobNo,
                     glsWizardData.Sequence, false, 0);

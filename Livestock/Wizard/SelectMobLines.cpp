@@ -353,10 +353,7 @@ void TSelectMobLines::Post(double miscCosts, int totalHead)
                     {"Sales", sales},
                     {"Transfers", transfers}});
         if (ProgramFlags.CattleStation && !noticeDone) {
-            const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
-            SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDFrom"), catID);
-            if (glsWizardData.SANID > 0)
-                SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDFrom"), catID);
+            SetNoticeHerdFrom(glsWizardData.JobNo, glsWizardData.SANID, mobID);
             noticeDone = true;
         }
         // The head leave the paddock, as the stock-number rebuild replays the row.

@@ -712,10 +712,7 @@ void TSalesDetFrm::PostRows()
                             {"SANID", sanID > 0 ? QVariant(sanID) : QVariant(), ftInteger}});
                 if (ProgramFlags.CattleStation && !noticeDone) {
                     // The notice names the herd the stock came from.
-                    const QString catID = GetMobListField(mob.MobID, QStringLiteral("CatID"));
-                    SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, QStringLiteral("HerdIDFrom"), catID);
-                    if (glsWizardData.SANID > 0)
-                        SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, QStringLiteral("HerdIDFrom"), catID);
+                    SetNoticeHerdFrom(glsWizardData.JobNo, glsWizardData.SANID, mob.MobID);
                     noticeDone = true;
                 }
                 // The head sold leave their paddock.
