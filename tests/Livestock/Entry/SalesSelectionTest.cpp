@@ -306,3 +306,77 @@ TEST_F(SalesSelection, ACancelledSaleTakesItsNoticeWithIt)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_SAN")), 0);
     EXPECT_EQ(Stats(), QStringList());
 }
+
+// The diary's Edit of a job this page wrote (a sale in the company mode, a transfer out): the lines come
+// back with their mobs and numbers; Finish without a change keeps the saved rows; a number changed
+// writes the job anew, whole, under its own number.
+TEST_F(SalesSelection, EditingAJobOfThePageKeepsOrRewritesIt)
+{
+    struct Case {
+        const char* Activity;
+        int Kind;
+        bool Kelm;
+        const char* Table;
+    };
+    for (const Case& c : {Case{"Livestock Sales", 25, true, "SalRecs"}, Case{"Mob Transfers", 32, false, "TrnRecs"}}) {
+        SCOPED_TRACE(c.Activity);
+        Exec(QStringLiteral("DELETE FROM LS_MobStats WHERE (Purchases IS NULL) OR (Purchases = 0)"));
+        RebuildStockedPaddocks(0, nullptr, nullptr, 0, nullptr, true, false);
+        ProgramFlags.KelmCompanyFlag = c.Kelm;
+        {
+            TTestScript script;
+            script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+                WizardDriving::StartActivity(wizard, QString::fromLatin1(c.Activity), QStringLiteral("12/03/2024"));
+                ChooseBothMobs();
+                TypeMiscCosts(QStringLiteral("90"));
+                Click(Button(wizard, "Commit"));
+                FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+            });
+            glsWizardData.IsEdit = false;
+            TDateTime day = Day(2024, 3, 12);
+            EXPECT_TRUE(ShowLivestockWizard(day, c.Kind));
+            script.Verify();
+        }
+        const QString all = QStringLiteral("SELECT JobNo, MobID, Sales, Transfers, MiscCosts, URI FROM LS_MobStats WHERE (Purchases IS NULL) OR (Purchases = 0) "
+                                           "ORDER BY MobID");
+        const QStringList saved = Rows(all);
+        ASSERT_EQ(saved.size(), 2);
+        const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
+        auto edit = [&](const QString& ewes) {
+            TTestScript script;
+            script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+                Click(Button(wizard, "Next"));
+                ASSERT_NE(Selection(), nullptr);
+                EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, Tally FROM LSMobSelections ORDER BY AutoID"), QStringLiteral("TavWorkLocal")),
+                          (QStringList{QStringLiteral("%1|30").arg(Ewes), QStringLiteral("%1|10").arg(Hoggets)}))
+                    << "the job's lines back";
+                if (!ewes.isEmpty())
+                    TypeInLine(0, "Tally", ewes);
+                ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+                Click(Button(wizard, "Commit"));
+                FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+            });
+            TkxQuery record;
+            record.SetName(QString::fromLatin1(c.Table));
+            record.SetDatabaseName(TavLocalDBName);
+            record.SetSQLText(QStringLiteral("SELECT * FROM LS_MobStats WHERE JobNo = %1").arg(job));
+            record.Open();
+            TDateTime day = Day(2024, 3, 12);
+            EditLivestockRecord(&record, day);
+            script.Verify();
+        };
+        edit(QString());
+        EXPECT_EQ(Rows(all), saved) << "nothing rewritten";
+        edit(QStringLiteral("20"));
+        const int sign = c.Kind == 25 ? 1 : -1;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID, Sales + Transfers, MiscCosts FROM LS_MobStats WHERE (Purchases IS NULL) OR (Purchases = 0) ORDER "
+                                      "BY MobID")),
+                  (QStringList{QStringLiteral("%1|%2|%3|60").arg(job).arg(Ewes).arg(sign * 20),
+                               QStringLiteral("%1|%2|%3|30").arg(job).arg(Hoggets).arg(sign * 10)}))
+            << "the costs shared again by the new head";
+        if (c.Kind == 32)
+            EXPECT_EQ(Rows(QStringLiteral("SELECT TotVal FROM LS_MobStats WHERE Transfers < 0 ORDER BY MobID")), (QStringList{QStringLiteral("60"), QStringLiteral("30")}))
+                << "the value holds the costs' share once";
+        EXPECT_EQ(Standing(), QStringList{QStringLiteral("%1|%2|10").arg(Ewes).arg(Creek)});
+    }
+}
