@@ -278,6 +278,7 @@ void TSalesDetFrm::kxWizardPanel1New()
         eMiscCosts->SetEnabled(!viewOnly);
         eMiscIncome->SetEnabled(!viewOnly);
         NewRecs->FieldByName(QStringLiteral("DressedOrLiveWeight"))->SetVisible(!ProgramFlags.CattleStation);
+        btnSAN->SetCaption(QStringLiteral("&%1 Details").arg(ProgramFlags.LSShortSAN));
         btnSAN->SetVisible(ProgramFlags.CattleStation);
         eVendorDec->SetEnabled(!ProgramFlags.CattleStation && !viewOnly);
         // A saved job whose numbers may not change keeps its head on each row.
