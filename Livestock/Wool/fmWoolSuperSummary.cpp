@@ -7,6 +7,7 @@
 #include "Shared/Shell/InputForm.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
