@@ -278,6 +278,9 @@ QString GetMobGroupInPaddock(int pdkID, int mobID);
 
 // The farms of the user's farm filter, each with its FarmID; the agistment pseudo-farm last.
 void FillFarmCombo(TComboBox* combo, bool includeAgistmentFarm);
+// A saved job opened again: the farm combo on the farm of the paddock, the category combo on "All"
+// (each left as it is when it holds no such entry).
+void ChooseFarmOfPaddock(TComboBox* farms, TComboBox* categories, int pdkID);
 // Farms and their paddocks with each paddock's stocking rate.
 void FillStockingRateOutline(TCustomMultiOutline* outline, const QString& farm, bool includeNotCurrent);
 void FillMobsOnAgistmentList(TListBox* listBox, const QString& category, bool includeNotCurrent);
@@ -441,6 +444,9 @@ bool DoesSANExistForJobNo(int jobNo, int& sanType);
 QString GetSANFieldForJob(int clientID, const QString& column, int jobNo);
 // Sets a field of the first notice whose key field ("JobNo" or "SANID") holds the value.
 void SetSANFieldViaField(const QString& keyField, int keyValue, const QString& fieldName, const QString& value);
+// The job's notice, and the notice chosen in the wizard's run when one was (a valid ID), name the herd
+// (the category) of the mob as where the stock came from.
+void SetNoticeHerdFrom(int jobNo, int chosenSANID, int mobID);
 bool IsMobOnAgistment(int mobID);
 // True for an empty name, "All", or a category linked to the accounts.
 bool IsCategoryLinkedToAccounts(const QString& category);

@@ -293,6 +293,14 @@ QString GetSANFieldForJob(int, const QString& column, int jobNo)
     return field ? field->AsString() : QString();
 }
 
+void SetNoticeHerdFrom(int jobNo, int chosenSANID, int mobID)
+{
+    const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
+    SetSANFieldViaField(QStringLiteral("JobNo"), jobNo, QStringLiteral("HerdIDFrom"), catID);
+    if (IsValidID(chosenSANID))
+        SetSANFieldViaField(QStringLiteral("SANID"), chosenSANID, QStringLiteral("HerdIDFrom"), catID);
+}
+
 void SetSANFieldViaField(const QString& keyField, int keyValue, const QString& fieldName, const QString& value)
 {
     auto q = OpenQuery(QStringLiteral("select * from QV_SAN where %1 = :Value").arg(NoticeKeyField(keyField)), {{"Value", keyValue}},

@@ -385,6 +385,16 @@ QString GetMobGroupInPaddock(int pdkID, int mobID)
 
 // --- farms, stocking rates and mob codes ----------------------------------------------------------
 
+void ChooseFarmOfPaddock(TComboBox* farms, TComboBox* categories, int pdkID)
+{
+    QString farm, pdk;
+    GetPaddockAndFarmName(pdkID, farm, pdk);
+    if (const int index = farms->Items().IndexOf(farm); index >= 0)
+        farms->SetItemIndex(index);
+    if (const int all = categories->Items().IndexOf(QStringLiteral("All")); all >= 0)
+        categories->SetItemIndex(all);
+}
+
 void FillFarmCombo(TComboBox* combo, bool includeAgistmentFarm)
 {
     combo->Items().Clear();

@@ -190,8 +190,11 @@ bool SetupLSEdit(int recordKind, double& miscCosts, int& totalHead)
                 cost -= misc / tally;
             } else {
                 tally = std::abs(tally);
+                // A line's cost per head is its own, without its share of the costs for all mobs.
                 if (recordKind == 37)
                     cost = 0;
+                else if (tally > 0)
+                    cost -= misc / tally;
             }
             ++line;
             miscCosts += misc;

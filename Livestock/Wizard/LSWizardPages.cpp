@@ -42,6 +42,9 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[110] = [](int) -> TForm* { return new TCommodityFrm2(nullptr); };
         t[117] = [](int) -> TForm* { return new TSuppFeedForm(nullptr); };
         t[122] = [](int) -> TForm* { return new TTreatDetailsForm(nullptr); };
+        // The mobs leaving the farm, one line each: sales, transfers out and group transfers.
+        for (int page : {105, 114, 125})
+            t[page] = [](int) -> TForm* { return new TSelectTreatMobs(nullptr); };
         // Moves: the mobs and destinations, then the spread over the destinations.
         t[121] = [](int) -> TForm* { return new TMoveStockFrm(nullptr); };
         t[100] = [](int) -> TForm* { return new TMoveMobfrm(nullptr); };

@@ -296,6 +296,16 @@ bool TMoveMobfrm::InitGrid()
             DefaultMoveMode->SetChecked(manual);
             rbManual->SetChecked(manual);
             rbAuto->SetChecked(!manual);
+        } else if (glsWizardData.IsEdit && n > 1) {
+            // A saved move shows its own figures, by hand.
+            const auto onAuto = rbAuto->OnClick, onManual = rbManual->OnClick, onDefault = DefaultMoveMode->OnClick;
+            rbAuto->OnClick = rbManual->OnClick = DefaultMoveMode->OnClick = nullptr;
+            rbManual->SetChecked(true);
+            rbAuto->SetChecked(false);
+            DefaultMoveMode->SetChecked(false);
+            rbAuto->OnClick = onAuto;
+            rbManual->OnClick = onManual;
+            DefaultMoveMode->OnClick = onDefault;
         }
         ClearGrid();
         SetReadOnlyColumns(rbAuto->Checked());
@@ -335,6 +345,26 @@ bool TMoveMobfrm::InitGrid()
             }
             if (n > 1)
                 SetCellReadOnly(colAlloc, q + n - 1, true);
+            if (glsWizardData.IsEdit) {
+                // What the saved move took from this mob to each destination.
+                int moved = 0;
+                for (int i = 0; i < n; ++i) {
+                    const int w = Destination(i) ? GetIntegerFromSQL(QStringLiteral("SELECT SUM(Tally) FROM LS_Moves WHERE (JobNo = :JobNo) AND (ClientID = "
+                                                                                     ":ClientID) AND (MobID = :MobID) AND (FromPdkID = :From) AND "
+                                                                                     "(ToPdkID = :To)"),
+                                                                      {{"JobNo", glsWizardData.JobNo},
+                                                                       {"ClientID", CurrentClientID()},
+                                                                       {"MobID", mob->MobID},
+                                                                       {"From", mob->PdkID},
+                                                                       {"To", Destination(i)->PdkID}},
+                                                                      0)
+                                                  : 0;
+                    Grid->SetCells(colAlloc, q + i, QString::number(w));
+                    moved += w;
+                }
+                Grid->SetCells(colMoved, q, QString::number(moved));
+                adjustments->Figures.Moving = moved;
+            }
         }
         if (m > 0 && !glsWizardData.IsEdit)
             rbManualClick();
@@ -346,6 +376,7 @@ bool TMoveMobfrm::InitGrid()
         stOnlyView->SetVisible(viewOnly);
         paMain->SetEnabled(!viewOnly);
         UpdateFinishState();
+        FLoadedFigures = glsWizardData.IsEdit ? GridFigures() : QStringList();
         return true;
     } catch (const EAbort&) {
         throw;
@@ -696,6 +727,16 @@ void TMoveMobfrm::kxWizardPanel1Post()
         glsWizardData.NumbersChanged = false;
         return;
     }
+    // A saved move nothing changed keeps its rows.
+    if (glsWizardData.IsEdit && GridFigures() == FLoadedFigures && glsWizardData.GetTheDate() == glsWizardData.GetOriginalDate()
+        && std::abs(double(glsWizardData.GetTheTime()) - GetValueFromSQL(QStringLiteral("SELECT MAX(TheTime) FROM LS_Moves WHERE (JobNo = :JobNo) AND "
+                                                                                          "(ClientID = :ClientID)"),
+                                                                           {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}}, 0.0)
+                                                              .toDouble())
+               < 1e-6) {
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        return;
+    }
     // A move missing a destination is not kept: the wizard rolls the whole job back.
     PostJobPart(
         [this] {
@@ -806,6 +847,18 @@ void TMoveMobfrm::PostMoves()
                     {"TheDate", std::floor(date), ftDateTime},
                     {"Provisional", FCoverJobNo},
                     {"ClientID", CurrentClientID()}});
+}
+
+QStringList TMoveMobfrm::GridFigures() const
+{
+    QStringList figures;
+    for (int r = 1; r < Grid->RowCount(); ++r) {
+        QStringList row;
+        for (int c : {int(colMob), int(colGroup), int(colCS), int(colLU), int(colBW), int(colDaysIn), int(colMoved), int(colAlloc), int(colDest)})
+            row << Grid->Cells(c, r).trimmed();
+        figures << row.join(QLatin1Char('|'));
+    }
+    return figures;
 }
 
 void TMoveMobfrm::SaveDeathDetails(int jobNo, int lineNo)

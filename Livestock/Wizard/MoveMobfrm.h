@@ -90,6 +90,9 @@ private:
     void SetReadOnlyColumns(bool allocationReadOnly);
     void PostMoves();
     void SaveDeathDetails(int jobNo, int lineNo);
+    // The figures of the grid a saved move is compared with at Finish.
+    QStringList GridFigures() const;
+    QStringList FLoadedFigures;
     double FAreas[1001] = {};
     bool FLoading = false;
     int FCoverJobNo = 0;

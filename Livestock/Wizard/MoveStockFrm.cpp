@@ -6,7 +6,6 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/dbUtil.h"
@@ -211,15 +210,13 @@ void TMoveStockFrm::kxWizardPanel1New()
     RestoreWizStockType(cbStocktype);
     FillToFarms();
     if (glsWizardData.IsEdit) {
-        // Editing a saved move is not built: the job is left as it is.
-        ShowNotImplemented();
-        if (WizardForm)
-            WizardForm->CancelClick();
-        return;
+        LoadEditedMove();
+        FLoading = false;
+    } else {
+        FLoading = false;
+        cbToXCloseUp();
+        cbFromFarmChange();
     }
-    FLoading = false;
-    cbToXCloseUp();
-    cbFromFarmChange();
     const bool viewOnly = !LivestockEditAllowed;
     stOnlyView->SetVisible(viewOnly);
     for (TPanel* panel : {paMobs, paDest, Panel5})
@@ -392,8 +389,10 @@ void TMoveStockFrm::FillDestinations()
     TCursorGuard busy;
     ClearDestPdksClick();
     ClearDestinationOutline(moDestPaddocks);
-    QString sql = QStringLiteral("SELECT PdkID, Pdk, Farm, FarmID, AArea FROM LSPaddockList WHERE (ClientID = :ClientID) AND "
-                                 "((FarmID = -1) OR (IsCurrent <> 0))");
+    // A saved move's destinations may have gone out of use since.
+    QString sql = glsWizardData.IsEdit ? QStringLiteral("SELECT PdkID, Pdk, Farm, FarmID, AArea FROM LSPaddockList WHERE (ClientID = :ClientID)")
+                                       : QStringLiteral("SELECT PdkID, Pdk, Farm, FarmID, AArea FROM LSPaddockList WHERE (ClientID = :ClientID) AND "
+                                                        "((FarmID = -1) OR (IsCurrent <> 0))");
     TSQLParams params{{"ClientID", CurrentClientID()}};
     if (FToFarmID != 0) {
         sql += QStringLiteral(" AND ((FarmID = -1) OR (FarmID = :FarmID))");
@@ -457,6 +456,44 @@ void TMoveStockFrm::ClearDestPdksClick()
     moDestPaddocks->viewport()->update();
     PaddocksSelected->SetCaption(QStringLiteral("No %1 selected").arg(PaddockTerm));
     ClearDestPdks->SetEnabled(false);
+}
+
+void TMoveStockFrm::LoadEditedMove()
+{
+    const TSQLParams job{{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}};
+    std::vector<std::pair<int, int>> mobs;
+    {
+        const auto q = OpenQuery(QStringLiteral("SELECT DISTINCT MobID, FromPdkID FROM LS_Moves WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"), job, ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            mobs.emplace_back(q->FieldByName(QStringLiteral("MobID"))->AsInteger(), q->FieldByName(QStringLiteral("FromPdkID"))->AsInteger());
+    }
+    std::vector<int> destinations;
+    {
+        const auto q = OpenQuery(QStringLiteral("SELECT DISTINCT ToPdkID FROM LS_Moves WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"), job, ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            destinations.push_back(q->FieldByName(QStringLiteral("ToPdkID"))->AsInteger());
+    }
+    // The farm of the first paddock left, every category; destinations on every farm.
+    if (!mobs.empty())
+        ChooseFarmOfPaddock(cbFromFarm, cbStocktype, mobs.front().second);
+    FToFarmID = 0;
+    FillToFarms();
+    RefreshMobList();
+    PdkMobSort->SetItemIndex(0);
+    for (int i = 1; i <= moMobCodes->ItemCount(); ++i)
+        if (TMobObj* mob = MoveMobOfNode(moMobCodes->Items(i)))
+            for (const auto& [mobID, pdkID] : mobs)
+                if (mob->MobID == mobID && mob->PdkID == pdkID)
+                    moMobCodes->Items(i)->SetSelect(true);
+    FillDestinations();
+    for (int i = 1; i <= moDestPaddocks->ItemCount(); ++i) {
+        TOutlineNode* node = moDestPaddocks->Items(i);
+        auto* pdk = dynamic_cast<TPdkID*>(node->Data);
+        if (node->GetLevel() == 2 && pdk && std::find(destinations.begin(), destinations.end(), pdk->PdkID) != destinations.end())
+            node->SetSelect(true);
+    }
+    moDestPaddocksSelect();
+    BuildSelection();
 }
 
 bool TMoveStockFrm::CheckCanNext()

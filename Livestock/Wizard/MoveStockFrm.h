@@ -96,6 +96,8 @@ public:
 private:
     TMultiOutline* ShownOutline() const;
     void FillDestinations();
+    // A saved move: its mobs, standing as before it, and its destinations ticked.
+    void LoadEditedMove();
     bool FLoading = false;
     int FToFarmID = 0;
 };

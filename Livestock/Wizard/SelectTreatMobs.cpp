@@ -3,16 +3,25 @@
 #include "Cropping/Entry/PickLabour.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Lists/LSProduceFrm.h"
+#include "Livestock/Lists/lsProduceConfig.h"
+#include "Livestock/View/SANRecs.h"
 #include "Livestock/Wizard/LSMobRecsPage.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/SelectMobLines.h"
 #include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Wool/ls_NewShearingForm.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Setup/inv_ListsForm.h"
+#include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
@@ -26,8 +35,11 @@
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
@@ -39,6 +51,9 @@ constexpr int KindTreatments = 23;
 constexpr int KindProduction = 31;
 constexpr int KindFeeding = 35;
 constexpr int KindShearing = 45;
+constexpr int KindSales = 25;
+constexpr int KindTransfersOut = 32;
+constexpr int KindGroupTransfers = 38;
 
 // The grid's columns.
 constexpr int kColMobCode = 0, kColDescr = 1, kColPaddock = 2, kColTally = 3, kColCount = 4;
@@ -52,6 +67,21 @@ const char* const GuideProduction = "\nTo add production information...\n\n1. Se
 const char* const GuideFeeding = "\nTo add a supplementary feeding...\n\n1. Select mobs or groups from the list.\n\n2. If you have fed less than the "
                                  "total number in a mob, enter the actual number fed in the grid cell below.\n\n3. When done, click \"Next\" to go to "
                                  "the next details page...";
+const char* const GuideSales = "\nTo sell your Livestock ...\n\n1. Select multiple mobs to sell from the picklist.\n\n2. If you have sold less than "
+                               "the total number in a mob, enter the actual number sold and any additional information.\n\n3. When done, click "
+                               "\"Next\" to go to the next details page...";
+const char* const GuideGroupSales = "\nTo group sell your Livestock ...\n\n1. Select multiple mobs to sell from the picklist.\n\n2. If you have sold "
+                                    "less than the total number in a mob, enter the actual number sold and any additional information.\n\n3. When "
+                                    "done, click \"Next\" to go to the next details page...";
+const char* const GuideTransfersOut = "\nTo transfer your Livestock out ...\n\n1. Select multiple mobs to transfer out from the picklist.\n\n2. Enter "
+                                      "the actual number transfered, and any additional information, in the grid cells below.\n\n3. When done, click "
+                                      "\"Finish\" ...";
+
+// The notice type a kind's notice opens in: sales, transfers out and group transfers.
+int NoticeTypeOf(int kind)
+{
+    return kind == KindSales ? 0 : kind == KindTransfersOut || kind == KindGroupTransfers ? 3 : -1;
+}
 
 TMobObj* MobOf(TOutlineNode* node)
 {
@@ -178,8 +208,54 @@ TSelectTreatMobs::TSelectTreatMobs(TComponent* owner)
     btClear->SetAnchors(TAnchors(akTop) | TAnchors(akRight));
     btClear->OnClick = [this](TObject*) { ClearSelectedClick(); };
     lbTotal = new TLabel(paBottom, QStringLiteral("lbTotal"), QStringLiteral("Total : "));
-    lbTotal->SetBounds(4, 160, 500, 18);
+    lbTotal->SetBounds(4, 160, 300, 18);
     lbTotal->SetAnchors(TAnchors(akLeft) | TAnchors(akBottom));
+    Lines = new TSelectMobLines(this, paBottom);
+    Lines->grdSel->SetBounds(4, 4, 560, 150);
+    Lines->grdSel->SetAnchors(TAnchors(akLeft) | TAnchors(akTop) | TAnchors(akRight) | TAnchors(akBottom));
+    Lines->grdSel->SetVisible(false);
+    Lines->OnLineChanged = [this] {
+        ShowTotal();
+        CanNext();
+    };
+    btTools = new TButton(paBottom, QStringLiteral("btTools"), QStringLiteral("&Tools"));
+    btTools->SetBounds(572, 36, 120, 26);
+    btTools->SetAnchors(TAnchors(akTop) | TAnchors(akRight));
+    btTools->SetVisible(false);
+    ToolsMenu = new TPopupMenu(this, QStringLiteral("ToolsMenu"));
+    auto tool = [this](const char* name, const char* caption) {
+        auto* m = new TMenuItem(this, QString::fromLatin1(name), QString::fromLatin1(caption));
+        ToolsMenu->Items()->Add(m);
+        return m;
+    };
+    NewBreed1 = tool("NewBreed1", "New Breed...");
+    MaintainBreeds1 = tool("MaintainBreeds1", "Maintain Breeds...");
+    MaintainContacts1 = tool("MaintainContacts1", "Maintain Customers and Vendors");
+    NewBreed1->OnClick = [this](TObject*) {
+        Lines->PostPending();
+        int breed = 0;
+        QString name;
+        AddLivestockBreed(breed, name);
+    };
+    MaintainBreeds1->OnClick = [this](TObject*) {
+        Lines->PostPending();
+        ShowLivestockProduceItemsList(2);
+    };
+    MaintainContacts1->OnClick = [this](TObject*) {
+        Lines->PostPending();
+        ShowContacts(0, false);
+        Lines->SetLayout(FRecordKind, FViewOnly, glsWizardData.IsEdit && !glsWizardData.CanChange);
+    };
+    btTools->OnClick = [this](TObject*) { PopupMenuBelow(ToolsMenu, btTools); };
+    btnSAN = new TButton(paBottom, QStringLiteral("btnSAN"), QStringLiteral("&SAN Details (F9)"));
+    btnSAN->SetBounds(572, 68, 120, 26);
+    btnSAN->SetAnchors(TAnchors(akTop) | TAnchors(akRight));
+    btnSAN->SetVisible(false);
+    btnSAN->OnClick = [this](TObject*) { btnSANClick(); };
+    lbSAN = new TLabel(paBottom, QStringLiteral("lbSAN"));
+    lbSAN->SetBounds(310, 160, 380, 18);
+    lbSAN->SetAnchors(TAnchors(akLeft) | TAnchors(akBottom));
+    lbSAN->SetVisible(false);
 
     paLeft = new TPanel(kxWizardPanel1, QStringLiteral("paLeft"));
     paLeft->SetAlign(alLeft);
@@ -253,6 +329,24 @@ TSelectTreatMobs::TSelectTreatMobs(TComponent* owner)
     lbGuide->SetAlign(alClient);
     lbGuide->SetWordWrap(true);
 
+    paOther = new TPanel(paRight, QStringLiteral("paOther"));
+    paOther->SetAlign(alBottom);
+    paOther->SetHeight(58);
+    paOther->SetVisible(false);
+    auto* lbOther = new TLabel(paOther, QStringLiteral("lbOther"), QStringLiteral("Other Details:"));
+    lbOther->SetBounds(8, 4, 200, 18);
+    lbMiscCosts = new TLabel(paOther, QStringLiteral("lbMiscCosts"), QStringLiteral("Miscellaneous C&osts"));
+    lbMiscCosts->SetBounds(8, 30, 140, 18);
+    edMiscCosts = new TEdit(paOther, QStringLiteral("edMiscCosts"));
+    edMiscCosts->SetBounds(150, 26, 100, 24);
+    lbMiscCosts->SetFocusControl(edMiscCosts);
+    lbForAll = new TLabel(paOther, QStringLiteral("lbForAll"), QStringLiteral("for all Mobs"));
+    lbForAll->SetBounds(258, 30, 100, 18);
+    edMiscCosts->OnChange = [this](TObject*) {
+        if (!FBusy && glsWizardData.EntryState == 2)
+            glsWizardData.NumbersChanged = true;
+    };
+
     paShearing = new TPanel(paRight, QStringLiteral("paShearing"));
     paShearing->SetAlign(alTop);
     paShearing->SetHeight(150);
@@ -314,10 +408,11 @@ TSelectTreatMobs::TSelectTreatMobs(TComponent* owner)
     kxWizardPanel1->OnEntry = [this](TObject*) { kxWizardPanel1Entry(); };
     kxWizardPanel1->OnExit = [this](TObject*) { kxWizardPanel1Exit(); };
     kxWizardPanel1->OnPost = [this](TObject*) { kxWizardPanel1Post(); };
-    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = CanNext() && FRecordKind != KindShearing; };
+    kxWizardPanel1->OnCancel = [this](TObject*) { kxWizardPanel1Cancel(); };
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = CanNext() && !FinishesHere(); };
     kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) {
-        // Treatments, production and feeding finish on their own pages.
-        canFinish = FRecordKind == KindShearing && !FViewOnly && CanNext();
+        // Treatments, production and feeding finish on their own pages, sales on their details page.
+        canFinish = FinishesHere() && !FViewOnly && CanNext();
     };
     DoCreate();
 }
@@ -326,6 +421,17 @@ TSelectTreatMobs::~TSelectTreatMobs()
 {
     for (TCustomMultiOutline* o : {moGroups, moMobCodes, MOMobCodesPdk})
         ClearMobList(o);
+    delete Lines;
+}
+
+bool TSelectTreatMobs::IsLineLayout() const
+{
+    return IsSelectionLineKind(FRecordKind);
+}
+
+bool TSelectTreatMobs::FinishesHere() const
+{
+    return FRecordKind == KindShearing || (IsLineLayout() && SelectionPostsLines(FRecordKind));
 }
 
 int TSelectTreatMobs::ShearingID() const
@@ -365,6 +471,15 @@ void TSelectTreatMobs::kxWizardPanel1Destroy()
     for (TCustomMultiOutline* o : {moGroups, moMobCodes, MOMobCodesPdk})
         ClearMobList(o);
     ClearWizardMobLists();
+    Lines->Close();
+    kxWizardPanel1Cancel();
+}
+
+void TSelectTreatMobs::kxWizardPanel1Cancel()
+{
+    // A new job's notice made here and never kept goes with the job.
+    if (IsLineLayout() && !glsWizardData.IsEdit && !FNoticeKept && glsWizardData.JobNo > 0 && ProgramFlags.CattleStation && NoticeTypeOf(FRecordKind) >= 0)
+        DeleteSANViaField(0, QStringLiteral("jobno"), glsWizardData.JobNo);
 }
 
 void TSelectTreatMobs::SetLayout()
@@ -372,7 +487,12 @@ void TSelectTreatMobs::SetLayout()
     FViewOnly = !LivestockEditAllowed;
     QString header = glsWizardData.ActivityName;
     lbHeader->SetCaption(header.replace(QLatin1Char('&'), QStringLiteral("&&")));
-    const char* guide = FRecordKind == KindProduction ? GuideProduction : FRecordKind == KindFeeding ? GuideFeeding : GuideTreat;
+    const char* guide = FRecordKind == KindProduction       ? GuideProduction
+                        : FRecordKind == KindFeeding        ? GuideFeeding
+                        : FRecordKind == KindSales          ? GuideSales
+                        : FRecordKind == KindGroupTransfers ? GuideGroupSales
+                        : FRecordKind == KindTransfersOut   ? GuideTransfersOut
+                                                            : GuideTreat;
     lbGuide->SetCaption(QString::fromLatin1(guide));
     const char* countTitle = FRecordKind == KindProduction ? "Num. Harvested"
                              : FRecordKind == KindFeeding  ? "Number Fed"
@@ -389,6 +509,25 @@ void TSelectTreatMobs::SetLayout()
     for (TControl* c : std::initializer_list<TControl*>{cbFarm, cbCategory, pcViews, rgSortBy, btClear, cbShearing, btNewShearing, edRateHd, edLabour,
                                                          btLabour, cbCrutching})
         c->SetEnabled(!FViewOnly);
+    // The line layout: the lines' grid in front, one line per mob of the mob-code view.
+    const bool lines = IsLineLayout();
+    Selected->SetVisible(!lines);
+    Lines->grdSel->SetVisible(lines);
+    // The costs for all mobs where this page writes the job; a sale's details page has its own.
+    paOther->SetVisible(lines && SelectionPostsLines(FRecordKind));
+    edMiscCosts->SetEnabled(!FViewOnly);
+    tsGroups->SetTabVisible(!lines);
+    const bool kelmSale = ProgramFlags.KelmCompanyFlag && (FRecordKind == KindSales || FRecordKind == KindGroupTransfers);
+    btTools->SetVisible(lines && !kelmSale);
+    btTools->SetEnabled(!FViewOnly);
+    NewBreed1->SetVisible(ProgramFlags.CattleStation);
+    MaintainBreeds1->SetVisible(ProgramFlags.CattleStation);
+    const bool notices = lines && ProgramFlags.CattleStation && NoticeTypeOf(FRecordKind) >= 0;
+    btnSAN->SetCaption(QStringLiteral("&%1 Details (F9)").arg(ProgramFlags.LSShortSAN));
+    btnSAN->SetVisible(notices);
+    lbSAN->SetVisible(false);
+    if (lines)
+        Lines->SetLayout(FRecordKind, FViewOnly, glsWizardData.IsEdit && !glsWizardData.CanChange);
 }
 
 void TSelectTreatMobs::kxWizardPanel1New()
@@ -406,6 +545,8 @@ void TSelectTreatMobs::kxWizardPanel1New()
         FLabourKey = 0;
         edRateHd->SetText(QStringLiteral("0"));
         edLabour->SetText(QStringLiteral("0"));
+        edMiscCosts->SetText(QStringLiteral("0"));
+        FNoticeKept = false;
         cbCrutching->SetChecked(false);
         ExecuteWorkSQL(QStringLiteral("DELETE FROM LabrRecsWork"));
         FillFarmCombo(cbFarm, true);
@@ -420,9 +561,17 @@ void TSelectTreatMobs::kxWizardPanel1New()
         const int sort = GetConfigInteger(clUser, QStringLiteral("WizSortbyMobsorPdk"), 0);
         rgSortBy->SetItemIndex(sort == 1 ? 1 : 0);
         pcViews->SetActivePage(view == 1 ? tsMobCodes : view == 2 ? tsPaddocks : tsGroups);
+        if (IsLineLayout()) {
+            // One line per mob: the mob-code view sorted by paddock, or the paddocks view.
+            pcViews->SetActivePage(sort == 1 ? tsPaddocks : tsMobCodes);
+            Lines->Open(true);
+        }
         if (FRecordKind == KindShearing)
             FillShearings(FindShearingForDate(glsWizardData.GetTheDate()));
-        if (glsWizardData.IsEdit) {
+        if (glsWizardData.IsEdit && IsLineLayout()) {
+            LoadEditedLines();
+            glsWizardData.EntryState = 2;
+        } else if (glsWizardData.IsEdit) {
             LoadEditedJob();
             glsWizardData.EntryState = 2;
         } else {
@@ -449,10 +598,16 @@ void TSelectTreatMobs::kxWizardPanel1Exit()
 {
     if (Selected->EditorMode())
         Selected->HideEditor();
-    if (!WizardForm || !WizardForm->MovingForward)
+    if (IsLineLayout())
+        Lines->PostPending();
+    if (!WizardForm || !WizardForm->MovingForward) {
+        // Back to the first page: a new job's notice made here goes.
+        kxWizardPanel1Cancel();
         return;
+    }
     if (!CanNext())
         Abort();
+    FNoticeKept = true;
     if (!glsWizardData.IsEdit || glsWizardData.TotalHead != FLoadedHead || glsWizardData.MobList.Count() != FLoadedRows)
         glsWizardData.NumbersChanged = true;
     if (!glsWizardData.IsEdit || glsWizardData.NumbersChanged) {
@@ -477,6 +632,11 @@ void TSelectTreatMobs::FillOutlines()
     filter.Category = cbCategory->Text().isEmpty() ? QStringLiteral("All") : cbCategory->Text();
     // Every mob of the farm and category whatever its agistment, with the rows whose tally is 0.
     filter.AllRows = true;
+    if (IsLineLayout()) {
+        // Stock leaving the farm: the mobs standing with head, not those on agistment.
+        filter.AllRows = false;
+        filter.ExcludeAgisted = true;
+    }
     filter.Date = glsWizardData.GetTheDate();
     filter.Sequence = glsWizardData.IsEdit ? glsWizardData.Sequence : -1;
     filter.DisplayMode = 0;
@@ -536,6 +696,10 @@ void TSelectTreatMobs::RefreshGrid()
     btClear->SetEnabled(count > 0 && !FViewOnly);
     if (count > 0)
         Selected->MoveCurrent(kColCount, 1);
+    if (IsLineLayout()) {
+        Lines->Sync();
+        Lines->grdSel->setEnabled(count > 0);
+    }
     ShowTotal();
 }
 
@@ -590,6 +754,19 @@ void TSelectTreatMobs::ShowTotal()
 
 bool TSelectTreatMobs::CanNext()
 {
+    if (IsLineLayout()) {
+        glsWizardData.TotalHead = Lines->Head();
+        bool valid = Lines->AllCounted() && glsWizardData.TotalHead >= 1;
+        ShowNoticeState(valid);
+        ShowTotal();
+        if (WizardForm && WizardForm->CurrentForm == this) {
+            const bool finish = FinishesHere() && valid && !FViewOnly;
+            WizardForm->CanFinish = finish;
+            WizardForm->Commit->SetEnabled(finish);
+            WizardForm->Next->SetEnabled(valid && !FinishesHere());
+        }
+        return valid;
+    }
     bool valid = true;
     int total = 0;
     for (int i = 0; i < glsWizardData.MobList.Count(); ++i) {
@@ -665,14 +842,8 @@ void TSelectTreatMobs::LoadEditedJob()
                                                "WHERE (JobNo = :JobNo) AND (ClientID = :ClientID) AND (MobRecsKey = :Key) ORDER BY MobID, PdkID"),
                                 {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}, {"Key", firstKey}}, ooReRaise);
     // The farm of the job's first paddock, every category.
-    if (!rows->IsEmpty()) {
-        QString farm, pdk;
-        GetPaddockAndFarmName(rows->FieldByName(QStringLiteral("PdkID"))->AsInteger(), farm, pdk);
-        if (const int index = cbFarm->Items().IndexOf(farm); index >= 0)
-            cbFarm->SetItemIndex(index);
-        if (const int all = cbCategory->Items().IndexOf(QStringLiteral("All")); all >= 0)
-            cbCategory->SetItemIndex(all);
-    }
+    if (!rows->IsEmpty())
+        ChooseFarmOfPaddock(cbFarm, cbCategory, rows->FieldByName(QStringLiteral("PdkID"))->AsInteger());
     FillOutlines();
     pcViews->SetActivePage(tsMobCodes);
     rgSortBy->SetItemIndex(0);
@@ -704,7 +875,14 @@ void TSelectTreatMobs::LoadEditedJob()
 
 void TSelectTreatMobs::kxWizardPanel1Post()
 {
-    if (FViewOnly || FRecordKind != KindShearing)
+    if (FViewOnly)
+        return;
+    if (IsLineLayout()) {
+        if (SelectionPostsLines(FRecordKind))
+            PostJobPart([this] { SaveLines(); }, [this](const std::exception& e) { ShowDatasetError(e, Lines->tbSel, Caption() + QStringLiteral(" - WizardPanelPost()")); });
+        return;
+    }
+    if (FRecordKind != KindShearing)
         return;
     PostJobPart([this] { SaveShearing(); }, [this](const std::exception& e) { ShowError(e, Caption() + QStringLiteral(" - SaveShearing")); });
 }
@@ -767,4 +945,110 @@ void TSelectTreatMobs::SaveShearing()
         UpdateContributingMobs(FLoadedShearingID, true);
     if (shearing > 0)
         UpdateContributingMobs(shearing, true);
+}
+
+// --- the line layout ----------------------------------------------------------------------------------------
+
+void TSelectTreatMobs::ShowNoticeState(bool& valid)
+{
+    const int type = NoticeTypeOf(FRecordKind);
+    if (!ProgramFlags.CattleStation || type < 0) {
+        lbSAN->SetVisible(false);
+        return;
+    }
+    int found = -1;
+    const bool exists = glsWizardData.JobNo > 0 && DoesSANExistForJobNo(glsWizardData.JobNo, found);
+    lbSAN->SetCaption(QStringLiteral("%1 details not yet entered...").arg(ProgramFlags.LSShortSAN));
+    lbSAN->SetVisible(!exists);
+    // A sale's notice may follow on the sales details page; a transfer's is needed here.
+    if (FRecordKind != KindSales && FRecordKind != KindGroupTransfers)
+        valid = valid && exists;
+}
+
+void TSelectTreatMobs::btnSANClick()
+{
+    if (!IsLineLayout() || !Lines->tbSel->Active())
+        return;
+    Lines->PostPending();
+    const int type = NoticeTypeOf(FRecordKind);
+    if (type < 0) {
+        ShowInfoMessage(glsWizardData.ActivityName, QStringLiteral("Please Note"), QStringLiteral("Unknown Livestock Activity for %1").arg(ProgramFlags.LSShortSAN));
+        return;
+    }
+    if (ProgramFlags.KelmCompanyFlag && glsWizardData.MobList.Count() == 0) {
+        ShowInfoMessage(glsWizardData.ActivityName, QStringLiteral("Please Note"), QStringLiteral("Please select at least one %1 before proceeding.").arg(QStringLiteral("Mob")));
+        return;
+    }
+    EditSANForJob(glsWizardData.JobNo, type, glsWizardData.GetTheDate());
+    Lines->tbSel->Close();
+    Lines->tbSel->Open();
+    CanNext();
+    if (WizardForm) {
+        if (WizardForm->Next->isEnabled())
+            WizardForm->Next->setFocus();
+        else if (WizardForm->Commit->isEnabled())
+            WizardForm->Commit->setFocus();
+    }
+}
+
+void TSelectTreatMobs::LoadEditedLines()
+{
+    double misc = 0;
+    int head = 0;
+    if (!SetupLSEdit(FRecordKind, misc, head)) {
+        if (WizardForm)
+            WizardForm->CancelClick();
+        return;
+    }
+    // A sale split over its rows comes back as one line per mob and paddock, with the mob's whole head.
+    struct TLoaded {
+        int MobID, PdkID, Tally;
+    };
+    std::vector<TLoaded> loaded;
+    {
+        const auto q = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT MobID, PdkID, SUM(Tally) AS Head FROM LSMobSelections GROUP BY MobID, PdkID"), {},
+                                   ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            loaded.push_back({q->FieldByName(QStringLiteral("MobID"))->AsInteger(), q->FieldByName(QStringLiteral("PdkID"))->AsInteger(),
+                              q->FieldByName(QStringLiteral("Head"))->AsInteger()});
+    }
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSMobSelections WHERE [LineNo] NOT IN (SELECT MIN([LineNo]) FROM LSMobSelections GROUP BY MobID, PdkID)"));
+    for (const TLoaded& l : loaded)
+        ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET Tally = :Tally WHERE (MobID = :MobID) AND (PdkID = :PdkID)"),
+                       {{"Tally", l.Tally}, {"MobID", l.MobID}, {"PdkID", l.PdkID}});
+    edMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
+    // The farm of the job's first paddock, every category.
+    if (!loaded.empty())
+        ChooseFarmOfPaddock(cbFarm, cbCategory, loaded.front().PdkID);
+    FillOutlines();
+    pcViews->SetActivePage(tsMobCodes);
+    rgSortBy->SetItemIndex(0);
+    for (const TLoaded& l : loaded)
+        for (int i = 1; i <= moMobCodes->GetItemCount(); ++i)
+            if (TMobObj* mob = MobOf(moMobCodes->Items(i)); mob && mob->MobID == l.MobID && mob->PdkID == l.PdkID) {
+                moMobCodes->Items(i)->SetSelect(true);
+                mob->ActionTally = l.Tally;
+                FLoadedHead += l.Tally;
+                ++FLoadedRows;
+            }
+    Lines->Open(false);
+}
+
+void TSelectTreatMobs::SaveLines()
+{
+    // An edited job nothing changed keeps its rows.
+    if (glsWizardData.IsEdit && !glsWizardData.NumbersChanged) {
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        FNoticeKept = true;
+        return;
+    }
+    if (glsWizardData.IsEdit && glsWizardData.CanChange)
+        DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
+    ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
+               {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
+    Lines->Post(MoneyOf(edMiscCosts), glsWizardData.TotalHead);
+    if (glsWizardData.TotalHead > 0) {
+        FNoticeKept = true;
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+    }
 }

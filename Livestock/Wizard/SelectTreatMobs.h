@@ -15,7 +15,10 @@ class TEdit;
 class TkxStringGrid;
 class TkxWizardPanel;
 class TLabel;
+class TMenuItem;
 class TMobObj;
+class TPopupMenu;
+class TSelectMobLines;
 class TPageControl;
 class TPanel;
 class TRadioGroup;
@@ -67,9 +70,28 @@ public:
     TkxStringGrid* Selected = nullptr;
     TButton* btClear = nullptr;
     TLabel* lbTotal = nullptr;
+    // The line layout (sales, transfers out, group transfers): the lines' grid, the costs for all mobs,
+    // the Tools menu and the stock advice notice button.
+    TSelectMobLines* Lines = nullptr;
+    TPanel* paOther = nullptr;
+    TLabel* lbMiscCosts = nullptr;
+    TEdit* edMiscCosts = nullptr;
+    TLabel* lbForAll = nullptr;
+    TButton* btTools = nullptr;
+    TPopupMenu* ToolsMenu = nullptr;
+    TMenuItem* NewBreed1 = nullptr;
+    TMenuItem* MaintainBreeds1 = nullptr;
+    TMenuItem* MaintainContacts1 = nullptr;
+    TButton* btnSAN = nullptr;
+    TLabel* lbSAN = nullptr;
 
     // The record kind of the wizard's activity (0 before a job starts).
     int RecordKind() const { return FRecordKind; }
+    // The mobs stand one line each in the work table (the kinds that take mobs off the farm).
+    bool IsLineLayout() const;
+    // The job finishes on this page (shearing; transfers out; sales and group transfers without their
+    // details page).
+    bool FinishesHere() const;
     // The shearing chosen (-1 none).
     int ShearingID() const;
     // The page passes: mobs chosen, every count a number above 0, at least one head, and for shearing
@@ -93,6 +115,10 @@ public:
     void NewShearingClick();
     // "..." of the shearing panel: the job's labour rows in the labour picker.
     void LabourClick();
+    // The notice button: the job's stock advice notice in the mode of the kind.
+    void btnSANClick();
+    // Cancel of the wizard: a new job's notice made on this page and not kept goes.
+    void kxWizardPanel1Cancel();
 
 private:
     void FillOutlines();
@@ -102,6 +128,9 @@ private:
     void FillShearings(int select);
     void LoadEditedJob();
     void SaveShearing();
+    void LoadEditedLines();
+    void SaveLines();
+    void ShowNoticeState(bool& valid);
     void ShowTotal();
     double MoneyOf(const TEdit* edit) const;
     int FRecordKind = 0;
@@ -111,6 +140,7 @@ private:
     int FLoadedRows = 0;
     int FLoadedShearingID = -1;
     int FLabourKey = 0;
+    bool FNoticeKept = false;
     std::vector<int> FShearingIDs;
 };
 

@@ -8,7 +8,6 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
@@ -269,15 +268,48 @@ void TMobAttribsFrm::kxWizardPanel1New()
     if (cbCategory->Items().Count() > 0)
         RestoreWizStockType(cbCategory);
     if (glsWizardData.IsEdit) {
-        // Editing a saved attributes job is not built: the job is left as it is.
-        ShowNotImplemented();
-        if (WizardForm)
-            WizardForm->CancelClick();
+        LoadEditedAttributes();
+        glsWizardData.EntryState = 2;
+        glsWizardData.NumbersChanged = false;
+        UpdateFinishButton();
         return;
     }
     FLoading = false;
     RefillMobTrees();
     UpdateFinishButton();
+}
+
+void TMobAttribsFrm::LoadEditedAttributes()
+{
+    const auto rows = OpenQuery(QStringLiteral("SELECT MobID, PdkID, DSE, CS, BW, MinBW, MaxBW, TallyWeighed FROM LS_Attributes WHERE (JobNo = :JobNo) AND "
+                                               "(ClientID = :ClientID) ORDER BY MobID, PdkID"),
+                                {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}}, ooReRaise);
+    if (rows->IsEmpty())
+        return;
+    auto num = [&](const char* field) {
+        TField* f = rows->FieldByName(QString::fromLatin1(field));
+        return f->IsNull() ? 0.0 : f->AsFloat();
+    };
+    // The farm of the first mob's paddock, every category.
+    ChooseFarmOfPaddock(cbFarm, cbCategory, rows->FieldByName(QStringLiteral("PdkID"))->AsInteger());
+    RefillMobTrees();
+    edAve->SetValue(num("BW"));
+    edMin->SetValue(num("MinBW"));
+    edMax->SetValue(num("MaxBW"));
+    edLU->SetValue(num("DSE"));
+    edCS->SetValue(num("CS"));
+    int weighed = 0;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        weighed += int(num("TallyWeighed"));
+        const int mobID = rows->FieldByName(QStringLiteral("MobID"))->AsInteger();
+        const int pdkID = rows->FieldByName(QStringLiteral("PdkID"))->AsInteger();
+        for (int i = 1; i <= moPaddocks->ItemCount(); ++i)
+            if (TMobObj* mob = AttributeMobOfNode(moPaddocks->Items(i)); mob && mob->MobID == mobID && mob->PdkID == pdkID)
+                moPaddocks->Items(i)->SetSelect(true);
+    }
+    rgSort->SetItemIndex(0);
+    RebuildSelectedMobs();
+    edWeighed->SetValue(weighed);
 }
 
 void TMobAttribsFrm::RefillMobTrees()
@@ -386,9 +418,16 @@ void TMobAttribsFrm::kxWizardPanel1Post()
 {
     if (!LivestockEditAllowed)
         return;
+    // A saved job nothing changed keeps its rows.
+    if (glsWizardData.IsEdit && !glsWizardData.NumbersChanged) {
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        return;
+    }
     // A job missing a mob's attributes is not kept.
     PostJobPart(
         [this] {
+            if (glsWizardData.IsEdit)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
             std::vector<int> tallies;
             for (int k = 0; k < SelectedMobs.Count(); ++k)
                 tallies.push_back(static_cast<TMobObj*>(SelectedMobs.Objects(k))->Tally);

@@ -79,6 +79,8 @@ public:
     void kxWizardPanel1Post();
     void RefillMobTrees();
     void RebuildSelectedMobs();
+    // A saved attributes job: its mobs, as they stood before it, chosen, and its figures shown.
+    void LoadEditedAttributes();
     bool UpdateFinishButton();
     bool ValidateLiveweights();
     void ClearAttributeValues();

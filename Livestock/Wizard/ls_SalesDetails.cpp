@@ -3,14 +3,17 @@
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Lists/LSProduceFrm.h"
+#include "Livestock/Lists/lsProduceConfig.h"
+#include "Livestock/View/SANRecs.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
@@ -65,17 +68,7 @@ TSalesDetFrm::TSalesDetFrm(TComponent* owner)
     NewConsumable->SetCaption(QStringLiteral("New Sales Class..."));
     MaintainSalesClasses1 = new TMenuItem(this, QStringLiteral("MaintainSalesClasses1"), QStringLiteral("Maintain Sales Classes..."));
     ToolsMenu->Items()->Add(MaintainSalesClasses1);
-    MaintainSalesClasses1->OnClick = [this](TObject*) {
-        // The sale classes list is not built yet; the rows are checked against the classes there are.
-        ShowNotImplemented();
-        try {
-            ValidateWorkingRecords();
-        } catch (const EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            ShowError(e, QStringLiteral("Validate Working Records changes"));
-        }
-    };
+    MaintainSalesClasses1->OnClick = [this](TObject*) { MaintainSalesClassesClick(); };
 
     Panel1 = new TPanel(DialogBody, QStringLiteral("Panel1"));
     Panel1->SetAlign(alTop);
@@ -105,6 +98,16 @@ TSalesDetFrm::TSalesDetFrm(TComponent* owner)
     stOnlyView = new TLabel(Panel1, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
     stOnlyView->SetBounds(480, 8, 120, 16);
     stOnlyView->SetVisible(false);
+    btnSAN = new TButton(Panel1, QStringLiteral("btnSAN"), QStringLiteral("&SAN Details"));
+    btnSAN->SetBounds(480, 30, 120, 26);
+    btnSAN->SetVisible(false);
+    btnSAN->OnClick = [this](TObject*) { btnSANClick(); };
+    for (TRightEdit* e : {eMiscCosts, eMiscIncome})
+        e->OnChange = [](TObject*) {
+            // A changed cost of a loaded job is a change of the job.
+            if (glsWizardData.IsEdit && glsWizardData.EntryState == 2)
+                glsWizardData.NumbersChanged = true;
+        };
 
     Grid = new TkxStringGrid(DialogBody, QStringLiteral("Grid"));
     Grid->SetAlign(alBottom);
@@ -182,10 +185,14 @@ TSalesDetFrm::TSalesDetFrm(TComponent* owner)
     };
     NewRecs->AfterPost = [this](TDataSet*) {
         NewRecsAfterPost();
+        if (glsWizardData.IsEdit && glsWizardData.EntryState == 2)
+            glsWizardData.NumbersChanged = true;
         RecalcTotals();
     };
     NewRecs->AfterDelete = [this](TDataSet*) {
         NewRecsAfterDelete();
+        if (glsWizardData.IsEdit && glsWizardData.EntryState == 2)
+            glsWizardData.NumbersChanged = true;
         RecalcTotals();
     };
     NewRecs->AfterCancel = [this](TDataSet*) {
@@ -205,6 +212,11 @@ TSalesDetFrm::TSalesDetFrm(TComponent* owner)
     };
     kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
     kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckSaleTotals(false); };
+    kxWizardPanel1->OnCancel = [this](TObject*) {
+        // A new job's notice goes with the job when it was never posted.
+        if (!glsWizardData.IsEdit && !FPosted && glsWizardData.JobNo > 0 && ProgramFlags.CattleStation)
+            DeleteSANViaField(0, QStringLiteral("jobno"), glsWizardData.JobNo);
+    };
     DoCreate();
 }
 
@@ -268,11 +280,14 @@ void TSalesDetFrm::kxWizardPanel1New()
         eMiscCosts->SetEnabled(!viewOnly);
         eMiscIncome->SetEnabled(!viewOnly);
         NewRecs->FieldByName(QStringLiteral("DressedOrLiveWeight"))->SetVisible(!ProgramFlags.CattleStation);
+        btnSAN->SetCaption(QStringLiteral("&%1 Details").arg(ProgramFlags.LSShortSAN));
+        btnSAN->SetVisible(ProgramFlags.CattleStation);
+        eVendorDec->SetEnabled(!ProgramFlags.CattleStation && !viewOnly);
+        // A saved job whose numbers may not change keeps its head on each row.
+        const bool locked = glsWizardData.IsEdit && !glsWizardData.CanChange;
+        NewRecs->FieldByName(QStringLiteral("Tally"))->SetReadOnly(locked || viewOnly);
         if (glsWizardData.IsEdit) {
-            // Editing a saved sale is not built: the job is left as it is.
-            ShowNotImplemented();
-            if (WizardForm)
-                WizardForm->CancelClick();
+            SetupWorkingRecords();
             return;
         }
         FillSalesDetails();
@@ -303,6 +318,17 @@ void TSalesDetFrm::kxWizardPanel1Entry()
     TMultiPanelForm::kxWizardPanel1Entry();
     FPosted = false;
     FillSaleGroupList();
+    if (ProgramFlags.CattleStation && NewRecs->Active()) {
+        // Rows of a sale group no mob chosen belongs to any more go.
+        QStringList gone;
+        const auto rows = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT DISTINCT SaleGroup FROM LSMobStatsWork"), {}, ooReRaise);
+        for (rows->First(); !rows->Eof(); rows->Next())
+            if (const QString g = rows->FieldByName(QStringLiteral("SaleGroup"))->AsString(); !FGroups.contains(g))
+                gone << g;
+        for (const QString& g : gone)
+            ExecuteWorkSQL(QStringLiteral("DELETE FROM LSMobStatsWork WHERE (SaleGroup = :G) OR (SaleGroup IS NULL)"), {{"G", g}});
+        NewRecs->Refresh();
+    }
     DialogTitle->SetCaption((FPageKind == KindGroupTransfers ? QStringLiteral("Transfers Out Details for %1 Livestock")
                                                              : QStringLiteral("Sales Details for %1 Livestock"))
                                 .arg(TotalHead()));
@@ -325,7 +351,116 @@ void TSalesDetFrm::kxWizardPanel1Exit()
 void TSalesDetFrm::NewConsumableClick()
 {
     TMultiPanelForm::NewConsumableClick();
-    ShowNotImplemented();
+    TkxQuery classes;
+    classes.SetDatabaseName(TavLocalDBName);
+    classes.SetSQLText(QStringLiteral("SELECT * FROM LS_SaleClasses"));
+    classes.SetRequestLive(true);
+    classes.Open();
+    if (!AddLivestockListItem(&classes, QStringLiteral("Sales Class or Grade"), QStringLiteral("Sales Class") + QStringLiteral(" :"), QStringLiteral("LS_Mobrecs"),
+                              QStringLiteral("SalesClassID"), QStringLiteral("LS_SaleClasses"), QStringLiteral("className")))
+        return;
+    const int classID = classes.FieldByName(QStringLiteral("SalesClassID"))->AsInteger();
+    FillClasses();
+    // A new row carries the new class, where head are left for one.
+    RecalcTotals();
+    if (TotalHead() - FTotalSold <= 0)
+        return;
+    NewRecs->Append();
+    NewRecs->FieldByName(QStringLiteral("SalesClassID"))->SetAsInteger(classID);
+}
+
+void TSalesDetFrm::MaintainSalesClassesClick()
+{
+    if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
+        NewRecs->Post();
+    ShowLivestockProduceItemsList(3);
+    try {
+        ValidateWorkingRecords();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Validate Working Records changes"));
+    }
+}
+
+QString TSalesDetFrm::GetVendorDeclaration(int jobNo, bool fromNotice)
+{
+    const TSQLParams job{{"JobNo", jobNo}, {"ClientID", CurrentClientID()}};
+    QString text;
+    if (fromNotice)
+        text = GetValueFromSQL(QStringLiteral("SELECT MAX(VendorDEC) FROM QV_SAN WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"), job, QString()).toString();
+    if (text.isEmpty())
+        text = GetValueFromSQL(QStringLiteral("SELECT MAX(VendorDEC) FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"), job, QString()).toString();
+    return text;
+}
+
+void TSalesDetFrm::btnSANClick()
+{
+    if (!NewRecs->Active())
+        return;
+    if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
+        NewRecs->Post();
+    if (EditSANForJob(glsWizardData.JobNo, FPageKind == KindGroupTransfers ? 3 : 0, glsWizardData.GetTheDate()))
+        eVendorDec->SetText(GetVendorDeclaration(glsWizardData.JobNo, true));
+    RecalcTotals();
+}
+
+void TSalesDetFrm::SetupWorkingRecords()
+{
+    const int jobNo = glsWizardData.JobNo;
+    glsWizardData.EntryState = 0;
+    try {
+        eVendorDec->SetText(GetVendorDeclaration(jobNo, ProgramFlags.CattleStation));
+        const TSQLParams job{{"JobNo", jobNo}, {"ClientID", CurrentClientID()}};
+        const auto sums = OpenQuery(QStringLiteral("SELECT SUM(MiscCosts) AS TotMiscCosts, SUM(MiscIncome) AS TotMiscIncome FROM LS_MobStats WHERE "
+                                                   "(JobNo = :JobNo) AND (ClientID = :ClientID)"),
+                                    job, ooReRaise);
+        eMiscCosts->SetValue(SaleNum(sums.get(), "TotMiscCosts"));
+        eMiscIncome->SetValue(SaleNum(sums.get(), "TotMiscIncome"));
+        ExecuteWorkSQL(QStringLiteral("DELETE FROM LSMobStatsWork"));
+        // One row per sale group, class and price of the job, with the head sold at them.
+        const QString head = FPageKind == KindGroupTransfers ? QStringLiteral("Transfers") : QStringLiteral("Sales");
+        const auto rows = OpenQuery(QStringLiteral("SELECT SaleGroup, SalesClassID, ConditionScore, AveWeight, PriceKg, SkinsPerHead, CostPerHead, Yield, "
+                                                   "DressedOrLiveWeight, SUM(%1) AS Sold FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID) "
+                                                   "GROUP BY SaleGroup, SalesClassID, ConditionScore, AveWeight, PriceKg, SkinsPerHead, CostPerHead, Yield, "
+                                                   "DressedOrLiveWeight ORDER BY SaleGroup, SalesClassID, CostPerHead DESC")
+                                        .arg(head),
+                                    job, ooReRaise);
+        int autoID = 0;
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            const int sold = int(SaleNum(rows.get(), "Sold"));
+            const double cost = SaleNum(rows.get(), "CostPerHead");
+            const double weight = SaleNum(rows.get(), "AveWeight");
+            ExecuteWorkSQL(QStringLiteral("INSERT INTO LSMobStatsWork (ClientID, AutoID, SaleGroup, SalesClassID, ConditionScore, Tally, AveWeight, TotWeight, "
+                                          "PriceKg, SkinsPerHead, CostPerHead, TotVal, Yield, DressedOrLiveWeight, JobNo) VALUES (:ClientID, :AutoID, "
+                                          ":SaleGroup, :SalesClassID, :ConditionScore, :Tally, :AveWeight, :TotWeight, :PriceKg, :SkinsPerHead, :CostPerHead, "
+                                          ":TotVal, :Yield, :Dressed, :JobNo)"),
+                           {{"ClientID", CurrentClientID()},
+                            {"AutoID", ++autoID},
+                            {"SaleGroup", ProgramFlags.CattleStation ? rows->FieldByName(QStringLiteral("SaleGroup"))->AsString() : QStringLiteral("A")},
+                            {"SalesClassID", int(SaleNum(rows.get(), "SalesClassID"))},
+                            {"ConditionScore", SaleNum(rows.get(), "ConditionScore")},
+                            {"Tally", sold},
+                            {"AveWeight", weight},
+                            {"TotWeight", weight * sold},
+                            {"PriceKg", SaleNum(rows.get(), "PriceKg")},
+                            {"SkinsPerHead", SaleNum(rows.get(), "SkinsPerHead")},
+                            {"CostPerHead", cost},
+                            {"TotVal", cost * sold},
+                            {"Yield", SaleNum(rows.get(), "Yield")},
+                            {"Dressed", rows->FieldByName(QStringLiteral("DressedOrLiveWeight"))->AsBoolean(), ftBoolean},
+                            {"JobNo", jobNo}});
+        }
+        NewRecs->Close();
+        NewRecs->Open();
+        NewRecs->First();
+    } catch (const EAbort&) {
+        glsWizardData.EntryState = 2;
+        throw;
+    } catch (const std::exception& e) {
+        ShowDatasetError(e, NewRecs, QStringLiteral("Setup Working Records for editing"));
+    }
+    glsWizardData.EntryState = 2;
 }
 
 // --- values ---------------------------------------------------------------------------------------------
@@ -420,6 +555,14 @@ bool TSalesDetFrm::CheckSaleTotals(bool message)
             passes = passes && (given == g.Head || NewRecs->State() != dsBrowse);
         }
     }
+    if (ProgramFlags.CattleStation) {
+        // With notices in use the sale waits for its notice.
+        int type = -1;
+        const bool exists = glsWizardData.JobNo > 0 && DoesSANExistForJobNo(glsWizardData.JobNo, type);
+        TotCostHa->SetCaption(QStringLiteral("%1 details not yet entered...").arg(ProgramFlags.LSShortSAN));
+        TotCostHa->SetVisible(!exists);
+        passes = passes && exists;
+    }
     if (!passes && message)
         ShowInfoMessage(glsWizardData.ActivityName, QStringLiteral("Please Note"),
                         QStringLiteral("Please adjust your entries to match the total number of livestock being sold (%1 head).").arg(TotalHead()));
@@ -449,23 +592,31 @@ void TSalesDetFrm::kxWizardPanel1Post()
 {
     if (!LivestockEditAllowed)
         return;
+    bool unchanged = false;
     PostJobPart(
-        [this] {
+        [&] {
             if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
                 NewRecs->Post();
             if (MoveAnimalsInUse())
                 WriteBackSaleRows(NewRecs);
+            // A saved job nothing changed keeps its rows.
+            unchanged = glsWizardData.IsEdit && !glsWizardData.NumbersChanged;
+            if (unchanged)
+                return;
             // Rows that do not add up to the head of each group are not split over the mobs.
             RecalcTotals();
             if (!CheckSaleTotals(true))
                 Abort();
+            // A saved job whose numbers may change loses every row (its stock history included) first.
+            if (glsWizardData.IsEdit && glsWizardData.CanChange)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
             // The rows go in the wizard's job transaction; one found open is the job's and is left to it.
             ExecuteSQL(QStringLiteral("DELETE FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
                        {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}});
             PostRows();
         },
         [this](const std::exception& e) { ShowDatasetError(e, NewRecs, QStringLiteral("Sales Panel Post")); });
-    if (FTotalSold > 0) {
+    if (unchanged || FTotalSold > 0) {
         FPosted = true;
         glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
     }
@@ -491,6 +642,8 @@ void TSalesDetFrm::PostRows()
         mobs << line;
     }
     const double miscCosts = eMiscCosts->Value(), miscIncome = eMiscIncome->Value();
+    const int sanID = ProgramFlags.CattleStation ? GetSANFieldForJob(CurrentClientID(), QStringLiteral("San No"), glsWizardData.JobNo).toInt() : 0;
+    bool noticeDone = false;
     const int totalSold = FTotalSold;
     const TDateTime date = glsWizardData.GetTheDate();
     const TDateTime time = glsWizardData.GetTheTime();
@@ -534,10 +687,10 @@ void TSalesDetFrm::PostRows()
                 ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, [Group], SaleGroup, "
                                           "MiscIncome, MiscCosts, VendorDEC, Sales, Transfers, CurrentMobTally, TotVal, CostPerHead, SkinsPerHead, PriceKg, "
                                           "AveWeight, DressedOrLiveWeight, SalesClassID, ConditionScore, TotWeight, Purchases, Births, Rations, Deaths, Losses, "
-                                          "Strays, Agistments, Corrections, Yield, SelectByIAR) VALUES (:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, "
+                                          "Strays, Agistments, Corrections, Yield, SelectByIAR, SANID) VALUES (:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, "
                                           ":MobID, :PdkID, :Group, :SaleGroup, :MiscIncome, :MiscCosts, :VendorDEC, :Sales, :Transfers, :CurrentMobTally, "
                                           ":TotVal, :CostPerHead, :SkinsPerHead, :PriceKg, :AveWeight, :Dressed, :SalesClassID, :ConditionScore, :TotWeight, 0, 0, 0, "
-                                          "0, 0, 0, 0, 0, :Yield, :SelectByIAR)"),
+                                          "0, 0, 0, 0, 0, :Yield, :SelectByIAR, :SANID)"),
                            {{"ClientID", CurrentClientID()},
                             {"JobNo", glsWizardData.JobNo},
                             {"Sequence", glsWizardData.Sequence},
@@ -563,7 +716,13 @@ void TSalesDetFrm::PostRows()
                             {"ConditionScore", SaleNum(NewRecs, "ConditionScore")},
                             {"TotWeight", SaleNum(NewRecs, "AveWeight") * share},
                             {"Yield", SaleNum(NewRecs, "Yield")},
-                            {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean}});
+                            {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
+                            {"SANID", sanID > 0 ? QVariant(sanID) : QVariant(), ftInteger}});
+                if (ProgramFlags.CattleStation && !noticeDone) {
+                    // The notice names the herd the stock came from.
+                    SetNoticeHerdFrom(glsWizardData.JobNo, glsWizardData.SANID, mob.MobID);
+                    noticeDone = true;
+                }
                 // The head sold leave their paddock.
                 MoveTheseOut(mob.PdkID, 0, mob.MobID, date, time, mob.Group, share, -1, false, false, glsWizardData.JobNo, glsWizardData.Sequence,
                              glsWizardData.SelectByIAR, 0);

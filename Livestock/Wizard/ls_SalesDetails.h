@@ -4,6 +4,7 @@
 
 #include <QMap>
 
+class TButton;
 class TkxStringGrid;
 class TRightEdit;
 class TEdit;
@@ -34,6 +35,8 @@ public:
     TkxStringGrid* Grid = nullptr;
     TwwDBComboBox* cbSalesClasses = nullptr;
     TMenuItem* MaintainSalesClasses1 = nullptr;
+    // The job's stock advice notice, while notices are in use.
+    TButton* btnSAN = nullptr;
 
     int PageKind() const { return FPageKind; }
     int TotalSold() const { return FTotalSold; }
@@ -53,6 +56,13 @@ public:
     void RecalcTotals();
     bool CheckSaleTotals(bool message);
     void ValidateWorkingRecords();
+    // "Maintain Sales Classes...": the produce items list on its sale classes tab, then the rows checked.
+    void MaintainSalesClassesClick();
+    void btnSANClick();
+    // A saved job's rows, one per sale group, class and price, with its costs and declaration.
+    void SetupWorkingRecords();
+    // The job's vendor declaration: from its notice when asked and it has one, else from its rows.
+    static QString GetVendorDeclaration(int jobNo, bool fromNotice);
 
 private:
     void ValueChanged(const char* field);

@@ -72,7 +72,7 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {105, 112, 114, 123, 125, 144, 146};
+    static const QSet<int> pages = {112, 123, 144, 146};
     return pages.contains(page);
 }
 

@@ -22,6 +22,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -72,6 +73,32 @@ protected:
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
+    }
+    // "Mob Attributes" on 12 March 2024 from the wizard: both mobs chosen, 45 kg typed, Finish.
+    void WeighBothMobs()
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            WizardDriving::StartActivity(wizard, QStringLiteral("Mob Attributes"), QStringLiteral("12/03/2024"));
+            auto* page = WizardForm ? dynamic_cast<TMobAttribsFrm*>(WizardForm->CurrentForm.data()) : nullptr;
+            ASSERT_NE(page, nullptr);
+            for (int i = 1; i <= page->moPaddocks->ItemCount(); ++i)
+                if (!page->moPaddocks->Items(i)->HasChildren()) {
+                    TOutlineNode* node = page->moPaddocks->Items(i);
+                    QTest::mouseClick(page->moPaddocks->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      page->moPaddocks->RowRect(page->moPaddocks->GetRowOfNode(node)).center());
+                }
+            EXPECT_EQ(page->SelectedMobs.Count(), 2);
+            EXPECT_FALSE(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"))->isEnabled()) << "no value yet";
+            TypeInto(page->edAve, QStringLiteral("45"));
+            ASSERT_TRUE(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"))->isEnabled());
+            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 12);
+        EXPECT_TRUE(ShowLivestockWizard(day, 44));
+        script.Verify();
     }
     int Covers(int moveJob) { return Count(QStringLiteral("SELECT COUNT(*) FROM PastureRecs WHERE MoveJobNo = %1").arg(moveJob)); }
     std::function<bool()> SavedRight;
@@ -203,30 +230,76 @@ TEST_F(CoversAndAttributes, TheAttributesDialogRefusesNoneWeighed)
 // record weighs its own tally and its chain row carries the weight from the date.
 TEST_F(CoversAndAttributes, TheAttributesPageWritesEachMobsRecord)
 {
-    TTestScript script;
-    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        WizardDriving::StartActivity(wizard, QStringLiteral("Mob Attributes"), QStringLiteral("12/03/2024"));
-        auto* page = WizardForm ? dynamic_cast<TMobAttribsFrm*>(WizardForm->CurrentForm.data()) : nullptr;
-        ASSERT_NE(page, nullptr);
-        for (int i = 1; i <= page->moPaddocks->ItemCount(); ++i)
-            if (!page->moPaddocks->Items(i)->HasChildren()) {
-                TOutlineNode* node = page->moPaddocks->Items(i);
-                QTest::mouseClick(page->moPaddocks->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  page->moPaddocks->RowRect(page->moPaddocks->GetRowOfNode(node)).center());
-            }
-        EXPECT_EQ(page->SelectedMobs.Count(), 2);
-        EXPECT_FALSE(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"))->isEnabled()) << "no value yet";
-        TypeInto(page->edAve, QStringLiteral("45"));
-        ASSERT_TRUE(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"))->isEnabled());
-        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
-        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
-    });
-    glsWizardData.IsEdit = false;
-    TDateTime day = Day(2024, 3, 12);
-    EXPECT_TRUE(ShowLivestockWizard(day, 44));
-    script.Verify();
+    WeighBothMobs();
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, BW, TallyWeighed FROM LS_Attributes WHERE BCDExcept = 'B' ORDER BY MobID")),
               (QStringList{QStringLiteral("%1|%2|45|10").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|45|10").arg(Hoggets).arg(Flat)}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, BodyWgt, Tally FROM LS_StkdPdks WHERE [Current] <> 0 ORDER BY MobID")),
               (QStringList{QStringLiteral("%1|45|10").arg(Ewes), QStringLiteral("%1|45|10").arg(Hoggets)}));
+}
+
+// The diary's Edit of a mob attributes job: its mobs chosen again with its figures; Finish without a
+// change keeps the saved records; a new weight with a failure injected at the second mob's record,
+// answered Abort or Ignore, leaves the job and the chain as they were; without it the records and the
+// chain carry the new weight.
+TEST_F(CoversAndAttributes, EditingAnAttributesJobKeepsItWholeOrRewritesIt)
+{
+    WeighBothMobs();
+    const QString all = QStringLiteral("SELECT JobNo, MobID, PdkID, BW, TallyWeighed, URI FROM LS_Attributes WHERE BCDExcept = 'B' ORDER BY MobID");
+    const QStringList saved = Rows(all);
+    ASSERT_EQ(saved.size(), 2);
+    const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
+    const QStringList chain = Chain(true);
+    auto edit = [&](TTestScript& script, const QString& weight) {
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&, weight](TForm& wizard) {
+            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+            auto* page = WizardForm ? dynamic_cast<TMobAttribsFrm*>(WizardForm->CurrentForm.data()) : nullptr;
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->SelectedMobs.Count(), 2) << "the job's mobs chosen again";
+            EXPECT_DOUBLE_EQ(page->edAve->Value(), 45);
+            EXPECT_EQ(page->edWeighed->ValueasInt(), 20);
+            if (!weight.isEmpty())
+                TypeInto(page->edAve, weight);
+            ASSERT_TRUE(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"))->isEnabled());
+            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+    };
+    auto editJob = [&] {
+        TkxQuery record;
+        record.SetName(QStringLiteral("AttRecs"));
+        record.SetDatabaseName(TavLocalDBName);
+        record.SetSQLText(QStringLiteral("SELECT * FROM LS_Attributes WHERE JobNo = %1").arg(job));
+        record.Open();
+        TDateTime day = Day(2024, 3, 12);
+        return EditLivestockRecord(&record, day);
+    };
+    {
+        TTestScript script;
+        edit(script, QString());
+        editJob();
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(all), saved) << "nothing rewritten";
+    for (const TModalResult answer : {mrAbort, mrIgnore}) {
+        SCOPED_TRACE(answer == mrAbort ? "Abort" : "Ignore");
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("LS_Attributes"), TestSupport::TWriteKind::Insert, 2);
+        TTestScript script;
+        edit(script, QStringLiteral("50"));
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(answer);
+        script.ExpectMessage(QStringLiteral("The job was not saved"));
+        EXPECT_FALSE(editJob());
+        script.Verify();
+        EXPECT_EQ(Rows(all), saved);
+        EXPECT_EQ(Chain(true), chain);
+    }
+    {
+        TTestScript script;
+        edit(script, QStringLiteral("50"));
+        EXPECT_TRUE(editJob());
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID, BW, TallyWeighed FROM LS_Attributes WHERE BCDExcept = 'B' ORDER BY MobID")),
+              (QStringList{QStringLiteral("%1|%2|50|10").arg(job).arg(Ewes), QStringLiteral("%1|%2|50|10").arg(job).arg(Hoggets)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, BodyWgt, Tally FROM LS_StkdPdks WHERE [Current] <> 0 ORDER BY MobID")),
+              (QStringList{QStringLiteral("%1|50|10").arg(Ewes), QStringLiteral("%1|50|10").arg(Hoggets)}));
 }

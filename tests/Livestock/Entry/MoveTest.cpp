@@ -12,6 +12,7 @@
 #include "Shared/Shell/Scafold.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
@@ -338,4 +339,88 @@ TEST_F(MoveRoad, ANewBodyWeightGivesEachDestinationItsRecord)
     EXPECT_EQ(Current(), (QStringList{QStringLiteral("%1|5|B").arg(South), QStringLiteral("%1|15|B").arg(East)}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, BW, TallyWeighed FROM LS_Attributes WHERE BCDExcept = 'B' ORDER BY PdkID")),
               (QStringList{QStringLiteral("%1|52|5").arg(South), QStringLiteral("%1|52|15").arg(East)}));
+}
+
+// The diary's Edit of a move: the mob comes back as it stood before the move, with the destinations and
+// what each took; Finish without a change keeps the saved rows; a changed spread with a failure injected
+// at the second destination's move, answered Abort or Ignore, leaves the move and the chain as they were;
+// without the failure the move is written anew under its own number.
+TEST_F(MoveRoad, EditingAMoveKeepsItWholeOrRewritesIt)
+{
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToMoveGrid(wizard, {QStringLiteral("South"), QStringLiteral("East")});
+            TypeInGrid(Page<TMoveMobfrm>()->Grid, TMoveMobfrm::colMoved, 1, QStringLiteral("15"));
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Always();
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 12);
+        EXPECT_TRUE(ShowLivestockWizard(day, 24));
+        script.Verify();
+    }
+    const QString all = QStringLiteral("SELECT JobNo, MobID, FromPdkID, ToPdkID, Tally, URI FROM LS_Moves ORDER BY ToPdkID");
+    const QStringList saved = Rows(all);
+    ASSERT_EQ(saved.size(), 2);
+    const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
+    const QStringList chain = Chain(true);
+    auto edit = [&](TTestScript& script, const QString& east) {
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&, east](TForm& wizard) {
+            Click(Button(wizard, "Next"));
+            auto* first = Page<TMoveStockFrm>();
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->Selected->Cells(3, 1), QStringLiteral("20")) << "the mob as it stood before the move";
+            ASSERT_TRUE(Button(wizard, "Next")->isEnabled()) << "the destinations ticked";
+            Click(Button(wizard, "Next"));
+            TMoveMobfrm* page = Page<TMoveMobfrm>();
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(page->rbManual->Checked());
+            EXPECT_EQ(page->Grid->Cells(TMoveMobfrm::colMoved, 1), QStringLiteral("15"));
+            EXPECT_EQ(Allocations(page->Grid), (QStringList{QStringLiteral("East (Hom)=11"), QStringLiteral("South (Hom)=4")}));
+            if (!east.isEmpty())
+                TypeInGrid(page->Grid, TMoveMobfrm::colAlloc, 1, east);
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+    };
+    auto editMove = [&] {
+        TkxQuery record;
+        record.SetName(QStringLiteral("MovRecs"));
+        record.SetDatabaseName(TavLocalDBName);
+        record.SetSQLText(QStringLiteral("SELECT * FROM LS_Moves WHERE JobNo = %1").arg(job));
+        record.Open();
+        TDateTime day = Day(2024, 3, 12);
+        return EditLivestockRecord(&record, day);
+    };
+    {
+        TTestScript script;
+        edit(script, QString());
+        editMove();
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(all), saved) << "nothing rewritten";
+    for (const TModalResult answer : {mrAbort, mrIgnore}) {
+        SCOPED_TRACE(answer == mrAbort ? "Abort" : "Ignore");
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("LS_Moves"), TestSupport::TWriteKind::Insert, 2);
+        TTestScript script;
+        edit(script, QStringLiteral("10"));
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(answer);
+        script.ExpectMessage(QStringLiteral("The job was not saved"));
+        EXPECT_FALSE(editMove());
+        script.Verify();
+        EXPECT_EQ(Rows(all), saved);
+        EXPECT_EQ(Chain(true), chain);
+    }
+    {
+        TTestScript script;
+        edit(script, QStringLiteral("10"));
+        EXPECT_TRUE(editMove());
+        script.Verify();
+    }
+    EXPECT_EQ(Moves(), (QStringList{QStringLiteral("%1|%2|%3|5").arg(Ewes).arg(North).arg(South), QStringLiteral("%1|%2|%3|10").arg(Ewes).arg(North).arg(East)}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM LS_Moves WHERE JobNo = %1").arg(job)), 1) << "under its own number";
+    EXPECT_EQ(Current(), (QStringList{QStringLiteral("%1|5|#").arg(North), QStringLiteral("%1|5|#").arg(South), QStringLiteral("%1|10|#").arg(East)}));
 }

@@ -197,8 +197,9 @@ TEST_F(LSWizardRoad, APurchaseIntoANewAndAnExistingMobIsOneJob)
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         EXPECT_EQ(Activities(wizard), (QStringList{
                                                    QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"),
-                                                   QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"),
-                                                   QStringLiteral("Open Gates"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
+                                                   QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"), QStringLiteral("Mating Records"),
+                                                   QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"), QStringLiteral("Pregnancy Tests"),
+                                                   QStringLiteral("Split and Join Mobs"),
                                                    QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
                                                    QStringLiteral("Veterinary Treatments")}))
             << "only the activities whose pages are built";
@@ -255,21 +256,21 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
         {"the options as shipped", true, false,
          {
           QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"),
-          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"),
-          QStringLiteral("Open Gates"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Stock Transfers In"),
-          QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
+          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"), QStringLiteral("Mating Records"),
+          QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"), QStringLiteral("Pregnancy Tests"),
+          QStringLiteral("Split and Join Mobs"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
         {"transfers in off", false, false,
          {
           QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"),
-          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"),
-          QStringLiteral("Open Gates"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Supplementary Feed"),
-          QStringLiteral("Veterinary Treatments")}},
+          QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"), QStringLiteral("Mating Records"),
+          QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"), QStringLiteral("Pregnancy Tests"),
+          QStringLiteral("Split and Join Mobs"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
         {"the pastoral firm", true, true,
          {
-          QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfers In"),
-          QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
-          QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Open Gates"), QStringLiteral("Pregnancy Tests"),
-          QStringLiteral("Split and Join Mobs"),
+          QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Alter Mob Numbers (Tally)"), QStringLiteral("Group Transfer"),
+          QStringLiteral("Group Transfers In"), QStringLiteral("Livestock Births"), QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"),
+          QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"),
+          QStringLiteral("Open Gates"), QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
           QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}},
     };
     const TProgramOptions savedOptions = ProgramOptions;

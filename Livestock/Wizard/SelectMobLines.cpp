@@ -1,0 +1,363 @@
+#include "Livestock/Wizard/SelectMobLines.h"
+
+#include "Cropping/Entry/MultiPanelForm.h"
+#include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Entry/ls_GlobalsRows.h"
+#include "Livestock/Wizard/LSWizard.h"
+#include "Shared/Common/LSWizardData.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/db/dbListsLivestock.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+
+using ItemPage::AddField;
+
+namespace {
+
+constexpr int LnSales = 25;
+constexpr int LnAgistOut = 28;
+constexpr int LnTransfersOut = 32;
+constexpr int LnAgistAway = 37;
+constexpr int LnGroupTransfers = 38;
+
+TMobObj* LineEntryAt(int index)
+{
+    return dynamic_cast<TMobObj*>(glsWizardData.MobList.Objects(index));
+}
+
+// The group letter of a new line: with notices the mob code's last character, else by kind.
+QString LineGroupLetter(int kind, const QString& mobCode)
+{
+    if (ProgramFlags.CattleStation && !mobCode.trimmed().isEmpty())
+        return mobCode.trimmed().right(1);
+    return kind == LnAgistOut ? QStringLiteral("I") : kind == LnAgistAway ? QStringLiteral("E") : QStringLiteral("A");
+}
+
+} // namespace
+
+bool IsSelectionLineKind(int kind)
+{
+    return kind == LnSales || kind == LnAgistOut || kind == LnTransfersOut || kind == LnAgistAway || kind == LnGroupTransfers;
+}
+
+bool SelectionPostsLines(int kind)
+{
+    if (kind == LnTransfersOut)
+        return true;
+    // Sales and group transfers post on the sales details page, which follows them outside that mode.
+    return (kind == LnSales || kind == LnGroupTransfers) && ProgramFlags.KelmCompanyFlag;
+}
+
+TSelectMobLines::TSelectMobLines(TComponent* owner, QWidget* parent)
+{
+    tbSel = new TkxTable(owner);
+    tbSel->SetName(QStringLiteral("tbSel"));
+    tbSel->SetDatabaseName(TavWorkDBName);
+    tbSel->SetTableName(QStringLiteral("LSMobSelections"));
+    dsSel = new TDataSource(owner);
+    dsSel->SetName(QStringLiteral("dsSel"));
+    dsSel->SetDataSet(tbSel);
+    grdSel = new TwwDBGrid(parent, QStringLiteral("grdSel"));
+    grdSel->SetDataSource(dsSel);
+    grdSel->SetTitleLines(2);
+    grdSel->SetKeyOptions(dgEnterToTab);
+    SupplierCombo = new TwwDBComboBox(parent, QStringLiteral("SupplierCombo"));
+    SupplierCombo->SetMapList(true);
+    SupplierCombo->SetVisible(false);
+
+    // The fields in the grid's order, then those the lines only carry.
+    AddField<TStringField>(tbSel, owner, "MobCode", "Mob Code")->SetSize(15);
+    AddField<TStringField>(tbSel, owner, "Paddock", "Paddock ")->SetSize(50);
+    AddField<TStringField>(tbSel, owner, "Group", "Description")->SetSize(50);
+    AddField<TStringField>(tbSel, owner, "SaleGroup", "Group")->SetSize(1);
+    AddField<TIntegerField>(tbSel, owner, "Tally", "Number");
+    AddField<TIntegerField>(tbSel, owner, "SupplierID", "Consignee/Consignor");
+    AddField<TFloatField>(tbSel, owner, "AvgWeight", "Est.Wgt")->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    AddField<TBooleanField>(tbSel, owner, "DressedOrLiveWeight", "Dressed ?");
+    AddField<TStringField>(tbSel, owner, "Comments", "Comments ")->SetSize(50);
+    AddField<TStringField>(tbSel, owner, "PriceDetails", "Price Details")->SetSize(50);
+    AddField<TCurrencyField>(tbSel, owner, "CostPerHead", "Expenses per~Head");
+    auto* total = AddField<TCurrencyField>(tbSel, owner, "TotalCost", "Total Cost~for Mob");
+    total->SetFieldKind(fkCalculated);
+    total->SetReadOnly(true);
+    for (const char* name : {"ClientID", "AutoID", "LineNo", "MobID", "PdkID", "BreedID", "CurrentMobTally", "SANID", "SAID", "NewMobID", "MarketCategoryID",
+                             "TotalDays", "CatID", "IARTally", "SRMobID", "SplitAndJoinTally"})
+        AddField<TIntegerField>(tbSel, owner, name, name, false);
+    for (const char* name : {"MinWeight", "MaxWeight", "IncomePerHead", "AWOSB"})
+        AddField<TFloatField>(tbSel, owner, name, name, false);
+    for (const char* name : {"SubCatID", "Year", "NationalLivestockNumber", "ContractNo", "LotNumber", "AttributeString", "SubCategory", "SubCatShortName"})
+        AddField<TStringField>(tbSel, owner, name, name, false)->SetSize(100);
+    AddField<TBooleanField>(tbSel, owner, "AttributesEntered", "AttributesEntered", false);
+
+    tbSel->OnCalcFields = [this](TDataSet* ds) {
+        ds->FieldByName(QStringLiteral("TotalCost"))->SetAsFloat(LsRows::Integer(ds, "Tally") * LsRows::Number(ds, "CostPerHead"));
+    };
+    // Lines come from the mobs chosen, never from the grid.
+    tbSel->BeforeInsert = [this](TDataSet*) {
+        if (!FSyncing)
+            Abort();
+    };
+    tbSel->FieldByName(QStringLiteral("Tally"))->OnChange = [this](TField*) { TallyChanged(); };
+    tbSel->AfterPost = [this](TDataSet* ds) {
+        if (FSyncing)
+            return;
+        if (glsWizardData.EntryState == 2)
+            glsWizardData.NumbersChanged = true;
+        glsWizardData.SupplierID = LsRows::Integer(ds, "SupplierID");
+        if (OnLineChanged)
+            OnLineChanged();
+    };
+}
+
+void TSelectMobLines::SetLayout(int kind, bool viewOnly, bool numbersLocked)
+{
+    FKind = kind;
+    const bool notices = ProgramFlags.CattleStation;
+    QStringList columns{QStringLiteral("MobCode"), QStringLiteral("Paddock"), QStringLiteral("Group")};
+    if (notices && (kind == LnSales || kind == LnGroupTransfers))
+        columns << QStringLiteral("SaleGroup");
+    columns << QStringLiteral("Tally");
+    if (!notices || kind == LnAgistAway)
+        columns << QStringLiteral("SupplierID");
+    if (notices)
+        columns << QStringLiteral("PriceDetails") << QStringLiteral("AvgWeight") << QStringLiteral("DressedOrLiveWeight");
+    if (kind == LnTransfersOut)
+        columns << QStringLiteral("CostPerHead") << QStringLiteral("TotalCost");
+    columns << QStringLiteral("Comments");
+
+    const char* tally = kind == LnTransfersOut ? "Number~Transferred Out" : kind == LnGroupTransfers ? "Number~Transferred" : "Number~Sold";
+    const char* supplier = kind == LnTransfersOut ? "Transferred To" : "Sold To";
+    tbSel->FieldByName(QStringLiteral("Tally"))->SetDisplayLabel(QString::fromLatin1(tally));
+    tbSel->FieldByName(QStringLiteral("SupplierID"))->SetDisplayLabel(QString::fromLatin1(supplier));
+    grdSel->SetDefaultColumns(false);
+    grdSel->Columns().Clear();
+    for (const QString& c : columns)
+        grdSel->Columns().Add(c);
+    for (const char* c : {"MobCode", "Paddock", "Group", "SaleGroup", "TotalCost"})
+        if (TColumn* column = grdSel->Columns().Find(QString::fromLatin1(c)))
+            column->SetReadOnly(true);
+    if (TColumn* column = grdSel->Columns().Find(QStringLiteral("SupplierID"))) {
+        column->SetCombo(QStringLiteral("SupplierCombo"));
+        column->SetMapList(true);
+        // A saved job whose numbers are fixed keeps its buyer, but a transfer's destination may change.
+        column->SetReadOnly(numbersLocked && kind != LnTransfersOut);
+    }
+    if (TColumn* column = grdSel->Columns().Find(QStringLiteral("Tally")))
+        column->SetReadOnly(numbersLocked || glsWizardData.SelectByIAR);
+    FillLivestockSuppliers(SupplierCombo, skClient, glsWizardData.IsEdit ? 0 : 1);
+    grdSel->SetReadOnly(viewOnly || numbersLocked);
+    if (viewOnly)
+        for (int i = 0; i < grdSel->Columns().Count(); ++i)
+            grdSel->Columns()[i]->SetReadOnly(true);
+}
+
+void TSelectMobLines::Open(bool empty)
+{
+    if (empty)
+        ExecuteWorkSQL(QStringLiteral("DELETE FROM LSMobSelections"));
+    tbSel->Close();
+    tbSel->Open();
+}
+
+void TSelectMobLines::Close()
+{
+    tbSel->Close();
+}
+
+void TSelectMobLines::PostPending()
+{
+    if (tbSel->Active() && (tbSel->State() == dsEdit || tbSel->State() == dsInsert))
+        tbSel->Post();
+}
+
+void TSelectMobLines::Sync()
+{
+    PostPending();
+    FSyncing = true;
+    const auto done = qScopeGuard([this] { FSyncing = false; });
+    const int client = CurrentClientID();
+    // Every line unnumbered, then each entry's line numbered by its place in the list (or added).
+    ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET AutoID = -1"));
+    for (int i = 0; i < glsWizardData.MobList.Count(); ++i) {
+        const TMobObj* entry = LineEntryAt(i);
+        if (!entry || entry->MobID <= 0)
+            continue;
+        const TSQLParams key{{"MobID", entry->MobID}, {"PdkID", entry->PdkID}};
+        const int found = GetIntegerFromSQLAlias(
+            QStringLiteral("SELECT COUNT(*) FROM LSMobSelections WHERE (AutoID = -1) AND (MobID = %1) AND (PdkID = %2)").arg(entry->MobID).arg(entry->PdkID), 0,
+            TavWorkDBName);
+        TSQLParams values{{"AutoID", i + 1},
+                          {"Tally", entry->ActionTally},
+                          {"CurrentMobTally", entry->Tally},
+                          {"Paddock", entry->Pdk},
+                          {"MobCode", entry->MobCode},
+                          {"Group", entry->Group},
+                          {"SubCatID", entry->SubCatID},
+                          {"Year", entry->YearBorn},
+                          {"MobID", entry->MobID},
+                          {"PdkID", entry->PdkID}};
+        if (found > 0) {
+            ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET AutoID = :AutoID, Tally = :Tally, CurrentMobTally = :CurrentMobTally, Paddock = :Paddock, "
+                                          "MobCode = :MobCode, [Group] = :Group, SubCatID = :SubCatID, [Year] = :Year WHERE (AutoID = -1) AND "
+                                          "(MobID = :MobID) AND (PdkID = :PdkID)"),
+                           values);
+            continue;
+        }
+        const int line = GetIntegerFromSQLAlias(QStringLiteral("SELECT MAX([LineNo]) FROM LSMobSelections"), 0, TavWorkDBName) + 1;
+        values.push_back({"ClientID", client});
+        values.push_back({"LineNo", line});
+        values.push_back({"SaleGroup", LineGroupLetter(FKind, entry->MobCode)});
+        values.push_back({"SupplierID", glsWizardData.SupplierID});
+        values.push_back({"False1", false});
+        values.push_back({"False2", false});
+        ExecuteWorkSQL(QStringLiteral("INSERT INTO LSMobSelections (ClientID, AutoID, LineNo, MobID, PdkID, NewMobID, MobCode, Paddock, [Group], SaleGroup, "
+                                      "Tally, CurrentMobTally, SupplierID, SubCatID, [Year], BreedID, MarketCategoryID, DressedOrLiveWeight, "
+                                      "AttributesEntered, AttributeString, AvgWeight, CostPerHead) VALUES (:ClientID, :AutoID, :LineNo, :MobID, :PdkID, "
+                                      ":MobID, :MobCode, :Paddock, :Group, :SaleGroup, :Tally, :CurrentMobTally, :SupplierID, :SubCatID, :Year, -1, -1, "
+                                      ":False1, :False2, '', 0, 0)"),
+                       values);
+    }
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSMobSelections WHERE AutoID = -1"));
+    if (tbSel->Active()) {
+        tbSel->Close();
+        tbSel->Open();
+    }
+}
+
+void TSelectMobLines::TallyChanged()
+{
+    if (FSyncing || FInTally || !tbSel->Active())
+        return;
+    FInTally = true;
+    const auto done = qScopeGuard([this] { FInTally = false; });
+    TField* tally = tbSel->FieldByName(QStringLiteral("Tally"));
+    const int held = LsRows::Integer(tbSel, "CurrentMobTally");
+    int value = tally->IsNull() ? 0 : tally->AsInteger();
+    // No more can leave than the mob holds, and never fewer than none.
+    if (value > held || value < 0) {
+        value = held;
+        tally->SetAsInteger(value);
+    }
+    const int mobID = LsRows::Integer(tbSel, "MobID"), pdkID = LsRows::Integer(tbSel, "PdkID");
+    for (int i = 0; i < glsWizardData.MobList.Count(); ++i)
+        if (TMobObj* entry = LineEntryAt(i); entry && entry->MobID == mobID && entry->PdkID == pdkID)
+            entry->ActionTally = value;
+}
+
+int TSelectMobLines::Head() const
+{
+    int head = 0;
+    for (int i = 0; i < glsWizardData.MobList.Count(); ++i)
+        if (const TMobObj* entry = LineEntryAt(i))
+            head += entry->ActionTally;
+    return head;
+}
+
+bool TSelectMobLines::AllCounted() const
+{
+    for (int i = 0; i < glsWizardData.MobList.Count(); ++i)
+        if (const TMobObj* entry = LineEntryAt(i); !entry || entry->MobID <= 0 || entry->ActionTally <= 0)
+            return false;
+    return glsWizardData.MobList.Count() > 0;
+}
+
+void TSelectMobLines::Post(double miscCosts, int totalHead)
+{
+    PostPending();
+    const int client = CurrentClientID();
+    const QString sanNo = ProgramFlags.CattleStation ? GetSANFieldForJob(client, QStringLiteral("San No"), glsWizardData.JobNo) : QString();
+    const int sanID = sanNo.toInt();
+    const TDateTime date = glsWizardData.GetTheDate();
+    const TDateTime time = glsWizardData.GetTheTime();
+    bool noticeDone = false;
+    const auto q = OpenQueryOn(TavWorkDBName, QStringLiteral("SELECT * FROM LSMobSelections ORDER BY AutoID"), {}, ooReRaise);
+    for (q->First(); !q->Eof(); q->Next()) {
+        TDataSet* line = q.get();
+        const int mobID = LsRows::Integer(line, "MobID");
+        const int tally = LsRows::Integer(line, "Tally");
+        if (mobID <= 0 || tally <= 0)
+            continue;
+        const double miscShare = miscCosts * SafeDivide(tally, totalHead);
+        const double cost = LsRows::Number(line, "CostPerHead");
+        QVariant totVal;
+        int sales = 0, transfers = 0;
+        QString saleGroup = LsRows::Text(line, "SaleGroup");
+        switch (FKind) {
+        case LnSales:
+            sales = tally;
+            break;
+        case LnTransfersOut:
+            transfers = -tally;
+            totVal = cost * tally + miscShare;
+            saleGroup = QStringLiteral("E");
+            break;
+        case LnGroupTransfers:
+            transfers = tally;
+            break;
+        default:
+            throw Exception(QStringLiteral("Unknown Livestock Activity for %1").arg(ProgramFlags.LSShortSAN));
+        }
+        // Per head: the total value over the head, where the line has one; else the line's own figure.
+        const double perHead = totVal.isValid() ? SafeDivide(totVal.toDouble(), tally) : cost;
+        const int pdkID = LsRows::Integer(line, "PdkID");
+        const QString group = LsRows::Text(line, "Group");
+        ExecuteSQL(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], TheDate, ActivityID, MobID, PdkID, [Group], CurrentMobTally, "
+                                  "Comments, SANID, SAID, LotNumber, AvgWeight, AveWeight, MinWeight, MaxWeight, BreedID, MarketCategoryID, SelectByIAR, "
+                                  "SupplierID, NationalLivestockNumber, CostPerHead, MiscCosts, TotVal, PriceDetails, ContractNo, AWOSB, SaleGroup, "
+                                  "DressedOrLiveWeight, NewMobID, Sales, Transfers, SkinsPerHead, PriceKg, Purchases, Births, Rations, Deaths, Losses, "
+                                  "Strays, Agistments, Corrections) VALUES (:ClientID, :JobNo, :Sequence, :TheDate, :ActivityID, :MobID, :PdkID, :Group, "
+                                  ":CurrentMobTally, :Comments, :SANID, :SAID, :LotNumber, :AvgWeight, :AveWeight, :MinWeight, :MaxWeight, :BreedID, "
+                                  ":MarketCategoryID, :SelectByIAR, :SupplierID, :NationalLivestockNumber, :CostPerHead, :MiscCosts, :TotVal, :PriceDetails, "
+                                  ":ContractNo, :AWOSB, :SaleGroup, :Dressed, :NewMobID, :Sales, :Transfers, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                   {{"ClientID", client},
+                    {"JobNo", glsWizardData.JobNo},
+                    {"Sequence", glsWizardData.Sequence},
+                    {"TheDate", date, ftDateTime},
+                    {"ActivityID", glsWizardData.ActivityID},
+                    {"MobID", mobID},
+                    {"PdkID", pdkID},
+                    {"Group", group},
+                    {"CurrentMobTally", LsRows::Integer(line, "CurrentMobTally")},
+                    {"Comments", LsRows::Text(line, "Comments")},
+                    {"SANID", ProgramFlags.CattleStation && sanID > 0 ? sanID : LsRows::Integer(line, "SANID")},
+                    {"SAID", LsRows::Integer(line, "SAID")},
+                    {"LotNumber", LsRows::Text(line, "LotNumber")},
+                    {"AvgWeight", LsRows::Number(line, "AvgWeight")},
+                    {"AveWeight", FKind == LnTransfersOut ? QVariant() : QVariant(LsRows::Number(line, "AvgWeight")), ftFloat},
+                    {"MinWeight", LsRows::Number(line, "MinWeight")},
+                    {"MaxWeight", LsRows::Number(line, "MaxWeight")},
+                    {"BreedID", LsRows::Integer(line, "BreedID")},
+                    {"MarketCategoryID", LsRows::Integer(line, "MarketCategoryID")},
+                    {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
+                    {"SupplierID", LsRows::Integer(line, "SupplierID")},
+                    {"NationalLivestockNumber", LsRows::Text(line, "NationalLivestockNumber")},
+                    {"CostPerHead", perHead},
+                    {"MiscCosts", miscShare},
+                    {"TotVal", totVal, ftFloat},
+                    {"PriceDetails", LsRows::Text(line, "PriceDetails")},
+                    {"ContractNo", LsRows::Text(line, "ContractNo")},
+                    {"AWOSB", LsRows::Number(line, "AWOSB")},
+                    {"SaleGroup", saleGroup},
+                    {"Dressed", line->FieldByName(QStringLiteral("DressedOrLiveWeight"))->AsBoolean(), ftBoolean},
+                    {"NewMobID", LsRows::Integer(line, "NewMobID")},
+                    {"Sales", sales},
+                    {"Transfers", transfers}});
+        if (ProgramFlags.CattleStation && !noticeDone) {
+            SetNoticeHerdFrom(glsWizardData.JobNo, glsWizardData.SANID, mobID);
+            noticeDone = true;
+        }
+        // The head leave the paddock, as the stock-number rebuild replays the row.
+        MoveTheseOut(pdkID, transfers != 0 ? LsRows::Integer(line, "SupplierID") : 0, mobID, date, time, group, tally, -1, false, false, glsWizardData.JobNo, glsWizardData.Sequence, glsWizardData.SelectByIAR,
+                     0);
+    }
+}
