@@ -445,7 +445,10 @@ QString GetSANFieldForJob(int clientID, const QString& column, int jobNo);
 // Sets a field of the first notice whose key field ("JobNo" or "SANID") holds the value.
 void SetSANFieldViaField(const QString& keyField, int keyValue, const QString& fieldName, const QString& value);
 // The job's notice, and the notice chosen in the wizard's run when one was (a valid ID), name the herd
-// (the category) of the mob as where the stock came from.
+// (the category) of the mob in the field (HerdIDFrom, HerdIDTo), and in alsoField of the chosen notice
+// when one is given.
+void SetNoticeHerd(int jobNo, int chosenSANID, const QString& field, int mobID, const QString& alsoField = QString());
+// The same for where the stock came from (HerdIDFrom).
 void SetNoticeHerdFrom(int jobNo, int chosenSANID, int mobID);
 bool IsMobOnAgistment(int mobID);
 // True for an empty name, "All", or a category linked to the accounts.

@@ -293,12 +293,20 @@ QString GetSANFieldForJob(int, const QString& column, int jobNo)
     return field ? field->AsString() : QString();
 }
 
-void SetNoticeHerdFrom(int jobNo, int chosenSANID, int mobID)
+void SetNoticeHerd(int jobNo, int chosenSANID, const QString& field, int mobID, const QString& alsoField)
 {
     const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
-    SetSANFieldViaField(QStringLiteral("JobNo"), jobNo, QStringLiteral("HerdIDFrom"), catID);
-    if (IsValidID(chosenSANID))
-        SetSANFieldViaField(QStringLiteral("SANID"), chosenSANID, QStringLiteral("HerdIDFrom"), catID);
+    SetSANFieldViaField(QStringLiteral("JobNo"), jobNo, field, catID);
+    if (!IsValidID(chosenSANID))
+        return;
+    SetSANFieldViaField(QStringLiteral("SANID"), chosenSANID, field, catID);
+    if (!alsoField.isEmpty())
+        SetSANFieldViaField(QStringLiteral("SANID"), chosenSANID, alsoField, catID);
+}
+
+void SetNoticeHerdFrom(int jobNo, int chosenSANID, int mobID)
+{
+    SetNoticeHerd(jobNo, chosenSANID, QStringLiteral("HerdIDFrom"), mobID);
 }
 
 void SetSANFieldViaField(const QString& keyField, int keyValue, const QString& fieldName, const QString& value)

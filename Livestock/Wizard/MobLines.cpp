@@ -143,15 +143,8 @@ void InsertMobStatsRow(TSQLParams values)
 
 void SetNoticeHerd(const QString& field, int mobID, const QString& reusedAlso)
 {
-    if (!ProgramFlags.CattleStation)
-        return;
-    const QString catID = GetMobListField(mobID, QStringLiteral("CatID"));
-    SetSANFieldViaField(QStringLiteral("JobNo"), glsWizardData.JobNo, field, catID);
-    if (glsWizardData.SANID == -1)
-        return;
-    SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, field, catID);
-    if (!reusedAlso.isEmpty())
-        SetSANFieldViaField(QStringLiteral("SANID"), glsWizardData.SANID, reusedAlso, catID);
+    if (ProgramFlags.CattleStation)
+        ::SetNoticeHerd(glsWizardData.JobNo, glsWizardData.SANID, field, mobID, reusedAlso);
 }
 
 int NextAutoID(TDataSet* lines)
