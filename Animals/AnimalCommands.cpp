@@ -1,6 +1,7 @@
 // What the register installs when the livestock library is loaded: its routines that the lower
 // libraries call and its command of the main window.
 
+#include "Animals/FatesForm.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/sa_Global.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -25,6 +26,8 @@ const bool AnimalsRegistered = [] {
     SetAnimalRoutines(std::move(routines));
     // "Individual Animal Records Main Screen...": the screen docked in the main window.
     RegisterAreaCommand(QStringLiteral("SARecordClick"), [](TScafoldForm&, TObject*) { ShowIndividualAnimalRecords(true); });
+    // "Livestock Fates List...": the fates and their disposal codes.
+    RegisterAreaCommand(QStringLiteral("LivestockFatesList1Click"), [](TScafoldForm&, TObject*) { ShowFatesList(); });
     return true;
 }();
 

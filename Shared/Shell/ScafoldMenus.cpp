@@ -511,7 +511,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"LambPlan1Click", "ShowLambPlanImport"},
     {"LambPlanFiles1Click", "ShowLambPlanExport"},
     {"LivestockBatchNumbersUseageReport1Click", "ShowBatchUsageReport"},
-    {"LivestockFatesList1Click", "ShowFatesList"},
     {"LivestockGrossMarginReports1Click", "ShowLivestockGrossMargins"},
     {"LivestockProductionMilkEggsetcReports1Click", "ShowProduceReports"},
     {"MCP_ReportClick", "ShowMultiClientCropMonitoringReports"},
