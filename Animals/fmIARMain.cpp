@@ -8,6 +8,7 @@
 
 #include "Animals/sa_Global.h"
 #include "Animals/sa_Objects.h"
+#include "Animals/sa_SearchAnimal.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"

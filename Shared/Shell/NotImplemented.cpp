@@ -53,12 +53,6 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-bool ShowAnimalFilter(bool, QString&, QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 bool EditAnimalDetails(int)
 {
     ShowNotImplemented();
