@@ -26,7 +26,7 @@ namespace {
 // What a criterion holds besides its check box.
 enum TCriterionKind { ckCombo, ckText, ckDates, ckNumbers, ckNumber, ckDate, ckButton, ckParty, ckNumberAndDate };
 
-constexpr int PanelWidth = 296, PanelHeight = 26;
+constexpr int PanelWidth = 370, PanelHeight = 26, TickWidth = 180;
 
 int ComboID(const TComboBox* combo)
 {
@@ -177,9 +177,8 @@ TfmSearchAnimal::TfmSearchAnimal(TComponent* owner, int mode, const QString& par
         btSearch->OnClick = [this](TObject*) { RunParentSearch(); };
         lbFound->OnDblClick = [this](TObject*) { SelectClick(); };
         btSelect->SetEnabled(false);
-        FPages->SetBounds(0, 28, 578, top + 8);
-        SetClientWidth(578);
-        SetClientHeight(top + 76);
+        FPages->SetBounds(0, 28, PanelWidth + 270, top + 8);
+        SetDialogLook(*this, PanelWidth + 270, top + 76);
     } else {
         lbTitle->SetText(QStringLiteral("Filter Animals By..."));
         SetCaption(QStringLiteral("Filter By"));
@@ -295,8 +294,8 @@ TfmSearchAnimal::TCriterion& TfmSearchAnimal::Add(QWidget* page, int number, con
     c.Panel->SetBevelOuter(bvNone);
     c.Panel->SetBounds(4, 4, PanelWidth, kind == ckParty ? 4 * PanelHeight : PanelHeight);
     c.Tick = new TCheckBox(c.Panel, QStringLiteral("cbxCrit") + n, caption);
-    c.Tick->SetBounds(2, 4, 112, 18);
-    const int left = 118, width = PanelWidth - left - 2;
+    c.Tick->SetBounds(2, 4, TickWidth, 18);
+    const int left = TickWidth + 6, width = PanelWidth - left - 2;
     switch (kind) {
     case ckCombo:
         c.Combo = new TComboBox(c.Panel, QStringLiteral("cbCrit") + n);
@@ -395,8 +394,7 @@ void TfmSearchAnimal::StackCriteriaPanels()
     }
     const int height = std::max(ends[0], ends[1]) + 8;
     FPages->SetBounds(0, 28, 2 * PanelWidth + 16, height);
-    SetClientWidth(2 * PanelWidth + 16);
-    SetClientHeight(height + 70);
+    SetDialogLook(*this, 2 * PanelWidth + 16, height + 70);
 }
 
 QString TfmSearchAnimal::GetMobFilterCondition()
