@@ -3,6 +3,7 @@
 
 #include "Animals/FatesForm.h"
 #include "Animals/fmIARMain.h"
+#include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
@@ -28,6 +29,8 @@ const bool AnimalsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("SARecordClick"), [](TScafoldForm&, TObject*) { ShowIndividualAnimalRecords(true); });
     // "Livestock Fates List...": the fates and their disposal codes.
     RegisterAreaCommand(QStringLiteral("LivestockFatesList1Click"), [](TScafoldForm&, TObject*) { ShowFatesList(); });
+    // "Ear Tags / Visual ID List...": the pool of ear tags.
+    RegisterAreaCommand(QStringLiteral("SAVIDListClick"), [](TScafoldForm&, TObject*) { ShowVIDListUnassigned(); });
     return true;
 }();
 

@@ -544,7 +544,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
     {"SANewAnimalsClick", "ShowBulkAddAnimals"},
     {"SAReportsClick", "ShowTraitBrowser"},
-    {"SAVIDListClick", "ShowVisualIDList"},
     {"SprayDiaryReport1Click", "ShowChemicalApplicationsReports"},
     {"StockReturnReport1Click", "ShowStockReturnReport"},
     {"StockedPaddocksReports1Click", "ShowStockedPaddocksReports"},

@@ -2,6 +2,16 @@
 // hostile files refused, and the candidates booked as free tags of the pool.
 
 #include "Animals/VIDTags.h"
+#include "Animals/fmVIDList.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Controls/CellGrid.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/Vcl.h"
+#include "src/Platform/Vcl/Spin.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QTest>
 #include "Shared/Shell/VIDFormat.h"
 #include "Shared/db/dbUtil.h"
 #include "tests/Animals/AnimalsFixture.h"
@@ -33,7 +43,23 @@ public:
     TVIDFormat Saved;
 };
 
-class VIDPool : public AnimalsFixture {};
+class VIDPool : public AnimalsFixture {
+protected:
+    void TearDown() override
+    {
+        delete Main;
+        Main = nullptr;
+        AnimalsFixture::TearDown();
+    }
+    static void TypeNumber(TForm& f, const QString& name, const QString& text)
+    {
+        auto* spin = FindControl<TSpinEdit>(&f, name);
+        ASSERT_NE(spin, nullptr) << name.toStdString();
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, text);
+    }
+};
 
 // A range in the dataset's format, with NLIS IDs of the last digits.
 TEST_F(VIDPool, ARangeNumbersItsTags)
@@ -179,6 +205,55 @@ TEST_F(VIDPool, HostileTagFilesAreRefused)
     EXPECT_EQ(read.Rejected.size(), 1);
     QStringList pool;
     EXPECT_EQ(AddVisualIDs(read.Tags, pool, false).Added, 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList")).toInt(), 0);
+}
+
+// From the main window: a range created in its dialog, a tag file imported with its columns described,
+// then every free tag picked and deleted.
+TEST_F(VIDPool, TheListCreatesImportsAndDeletesTags)
+{
+    TestSupport::TempFolder folder;
+    const QString file = folder.File(QStringLiteral("tags.csv"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("V1,982 1\r\nV2,982 2\r\n,983\r\n");
+    }
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmVIDList")).Do([&](TForm& f) {
+        auto* form = dynamic_cast<TfmVIDList*>(&f);
+        ASSERT_NE(form, nullptr);
+        GridDriving::Click(form->btCreate);
+        EXPECT_EQ(form->lbUnassignedCount->Text(), QStringLiteral("Number of Visual IDs: <b>5</b>"));
+        form->miCustom->trigger();
+        EXPECT_EQ(form->lbUnassignedCount->Text(), QStringLiteral("Number of Visual IDs: <b>7</b>"));
+        form->miSelectAll->trigger();
+        EXPECT_EQ(form->Picked.size(), 7);
+        form->miDelete->trigger();
+        EXPECT_EQ(form->lbUnassignedCount->Text(), QStringLiteral("Number of Visual IDs: <b>0</b>"));
+        GridDriving::Click(form->btClose);
+    });
+    script.ExpectForm(QStringLiteral("fmVisualIDs")).Do([](TForm& f) {
+        auto* prefix = FindControl<TEdit>(&f, QStringLiteral("edPrefix"));
+        prefix->setFocus();
+        prefix->selectAll();
+        QTest::keyClicks(prefix, QStringLiteral("ab"));
+        EXPECT_EQ(prefix->Text(), QStringLiteral("AB"));
+        TypeNumber(f, QStringLiteral("edStart"), QStringLiteral("98"));
+        TypeNumber(f, QStringLiteral("edCount"), QStringLiteral("5"));
+        EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("lbTo"))->Text(), QStringLiteral("to 102"));
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+    });
+    script.ExpectForm(QStringLiteral("fmImportTagBucket")).Do([](TForm& f) {
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btBrowse")));
+        TypeNumber(f, QStringLiteral("edColumnEID"), QStringLiteral("2"));
+        EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edPreviewEID"))->Text(), QStringLiteral("9821"));
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btImport")));
+    });
+    script.ExpectOpenFile().Answer(file);
+    Main = OpenMain();
+    Main->RunCommand(QStringLiteral("SAVIDListClick"), nullptr);
+    script.Verify();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList")).toInt(), 0);
 }
 

@@ -123,6 +123,8 @@ const QSet<QString> BuiltCommands = {
     "SARecordClick",
     // The livestock fates list, which the livestock library registers (tested with it).
     "LivestockFatesList1Click",
+    // The visual-ID list, which the livestock library registers (tested with it).
+    "SAVIDListClick",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
     // The livestock reconciliation reports, which the livestock library registers (tested with it).
