@@ -4,6 +4,7 @@
 #include "Animals/fmIARMain.h"
 
 #include "Animals/fmIARMainColumns.h"
+#include "Animals/fmSingleEdit.h"
 #include "Animals/fmSelectVIDFromCSV.h"
 
 #include "Animals/sa_Global.h"

@@ -53,12 +53,6 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-bool EditAnimalDetails(int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ShowAnimalRecordsMenu(int)
 {
     ShowNotImplemented();
