@@ -2,6 +2,7 @@
 // libraries call and its command of the main window.
 
 #include "Animals/FatesForm.h"
+#include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
@@ -31,6 +32,8 @@ const bool AnimalsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("LivestockFatesList1Click"), [](TScafoldForm&, TObject*) { ShowFatesList(); });
     // "Ear Tags / Visual ID List...": the pool of ear tags.
     RegisterAreaCommand(QStringLiteral("SAVIDListClick"), [](TScafoldForm&, TObject*) { ShowVIDListUnassigned(); });
+    // "Assign Ear Tags and Traits to Animals...": new animals on free tags.
+    RegisterAreaCommand(QStringLiteral("SANewAnimalsClick"), [](TScafoldForm&, TObject*) { ShowBulkAddAnimals(false); });
     return true;
 }();
 

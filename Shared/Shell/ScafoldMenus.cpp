@@ -542,7 +542,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"RainfallButtonClick", "ShowRainfallRecording"},
     {"ResetLSLoggedOutStatus1Click", "ResetLivestockLogout"},
     {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
-    {"SANewAnimalsClick", "ShowBulkAddAnimals"},
     {"SAReportsClick", "ShowTraitBrowser"},
     {"SprayDiaryReport1Click", "ShowChemicalApplicationsReports"},
     {"StockReturnReport1Click", "ShowStockReturnReport"},

@@ -125,6 +125,8 @@ const QSet<QString> BuiltCommands = {
     "LivestockFatesList1Click",
     // The visual-ID list, which the livestock library registers (tested with it).
     "SAVIDListClick",
+    // The bulk add of animals, which the livestock library registers (tested with it).
+    "SANewAnimalsClick",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
     // The livestock reconciliation reports, which the livestock library registers (tested with it).
