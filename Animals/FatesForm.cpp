@@ -15,6 +15,7 @@
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"

@@ -5,6 +5,7 @@
 #include "Shared/Shell/Global.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/Forms.h"
 
 #include <QFile>
 

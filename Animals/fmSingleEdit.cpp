@@ -14,6 +14,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"

@@ -6,6 +6,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/ComCtrls.h"

@@ -12,6 +12,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Rtl/SysUtils.h"
