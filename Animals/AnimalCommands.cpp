@@ -1,7 +1,10 @@
 // What the register installs when the livestock library is loaded: its routines that the lower
 // libraries call and its command of the main window.
 
+#include "Animals/FatesForm.h"
+#include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
+#include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Shell/Scafold.h"
@@ -25,6 +28,12 @@ const bool AnimalsRegistered = [] {
     SetAnimalRoutines(std::move(routines));
     // "Individual Animal Records Main Screen...": the screen docked in the main window.
     RegisterAreaCommand(QStringLiteral("SARecordClick"), [](TScafoldForm&, TObject*) { ShowIndividualAnimalRecords(true); });
+    // "Livestock Fates List...": the fates and their disposal codes.
+    RegisterAreaCommand(QStringLiteral("LivestockFatesList1Click"), [](TScafoldForm&, TObject*) { ShowFatesList(); });
+    // "Ear Tags / Visual ID List...": the pool of ear tags.
+    RegisterAreaCommand(QStringLiteral("SAVIDListClick"), [](TScafoldForm&, TObject*) { ShowVIDListUnassigned(); });
+    // "Assign Ear Tags and Traits to Animals...": new animals on free tags.
+    RegisterAreaCommand(QStringLiteral("SANewAnimalsClick"), [](TScafoldForm&, TObject*) { ShowBulkAddAnimals(false); });
     return true;
 }();
 

@@ -4,10 +4,12 @@
 #include "Animals/fmIARMain.h"
 
 #include "Animals/fmIARMainColumns.h"
+#include "Animals/fmSingleEdit.h"
 #include "Animals/fmSelectVIDFromCSV.h"
 
 #include "Animals/sa_Global.h"
 #include "Animals/sa_Objects.h"
+#include "Animals/sa_SearchAnimal.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"

@@ -351,7 +351,9 @@ QStringList TemplateDatasetTables()
     return {QStringLiteral("Units"),         QStringLiteral("Activities"),       QStringLiteral("Operations"),
             QStringLiteral("MachOps"),       QStringLiteral("LS_Activity"),      QStringLiteral("LS_EventTypes"),
             QStringLiteral("CottonMicronaire"), QStringLiteral("HarvMonMaster"), QStringLiteral("MasterNutrients"),
-            QStringLiteral("LeafTest"),      QStringLiteral("SoilTest"),         QStringLiteral("WaterTest")};
+            QStringLiteral("LeafTest"),      QStringLiteral("SoilTest"),         QStringLiteral("WaterTest"),
+            // The disposal types and fates an animal's fate is chosen from.
+            QStringLiteral("KX_Type"),       QStringLiteral("LS_Fates")};
 }
 
 void PrepareDefaultDatabases()

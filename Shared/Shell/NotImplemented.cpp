@@ -53,18 +53,6 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-bool ShowAnimalFilter(bool, QString&, QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
-bool EditAnimalDetails(int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ShowAnimalRecordsMenu(int)
 {
     ShowNotImplemented();

@@ -34,12 +34,8 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
 TComponent* PaddockSeasonViewForm();
 
-// Individual Animal Records screen: what it opens of the register's parts not built yet. The search's
-// "Filter Animals By..." statement and description (not built: the notice; cancelled, false); the
-// single-animal edit (not built: the notice; nothing changed, false); the Tools and Reports menus and
-// "Add Transaction..." (kind 0, 1, 2; not built: the notice).
-bool ShowAnimalFilter(bool showDialog, QString& statement, QString& description);
-bool EditAnimalDetails(int animalID);
+// Individual Animal Records screen: what it opens of the register's parts not built yet. The Tools and
+// Reports menus and "Add Transaction..." (kind 0, 1, 2; not built: the notice).
 void ShowAnimalRecordsMenu(int kind);
 
 // Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings

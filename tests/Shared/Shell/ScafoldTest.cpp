@@ -123,6 +123,12 @@ const QSet<QString> BuiltCommands = {
     "LSProduceClick", "mniLS_ActClick",
     // The Individual Animal Records screen, which the livestock library registers (tested with it).
     "SARecordClick",
+    // The livestock fates list, which the livestock library registers (tested with it).
+    "LivestockFatesList1Click",
+    // The visual-ID list, which the livestock library registers (tested with it).
+    "SAVIDListClick",
+    // The bulk add of animals, which the livestock library registers (tested with it).
+    "SANewAnimalsClick",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
     // The livestock reconciliation reports, which the livestock library registers (tested with it).

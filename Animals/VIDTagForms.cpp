@@ -1,0 +1,481 @@
+#include "Animals/VIDTagForms.h"
+
+#include "Animals/fmVIDList.h"
+#include "Animals/sa_Global.h"
+#include "Livestock/Traits/TraitRules.h"
+#include "src/Shared/FileUtils.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/MemoEdit.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/VIDFormat.h"
+#include "Shared/db/dbListsFill.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Spin.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+namespace {
+
+TLabel* FieldLabel(QWidget* parent, const QString& text, int left, int top, int width = 150)
+{
+    auto* label = new TLabel(parent, QString(), text);
+    label->SetBounds(left, top + 3, width, 16);
+    return label;
+}
+
+TSpinEdit* Spin(QWidget* parent, const QString& name, int left, int top, int min, int max, int value)
+{
+    auto* spin = new TSpinEdit(parent, name);
+    spin->SetBounds(left, top, 80, 22);
+    spin->SetMinValue(min);
+    spin->SetMaxValue(max);
+    spin->SetValue(value);
+    return spin;
+}
+
+bool AustralianFarm()
+{
+    return CurrentCountry() && CurrentCountry()->IsCountry(0);
+}
+
+void ShowList(const QStringList& lines)
+{
+    TStringList list;
+    list.AddStrings(lines);
+    ShowNotesEditor(&list, 1);
+}
+
+// The file chosen in the open dialog; empty on Cancel.
+QString ChooseFile(TComponent* owner, const QString& filter)
+{
+    TOpenDialog dialog(owner);
+    dialog.SetTitle(QStringLiteral("Select Allflex file"));
+    dialog.SetFilter(filter);
+    return dialog.Execute() ? dialog.FileName() : QString();
+}
+
+} // namespace
+
+// ---- the range ------------------------------------------------------------------------------------
+
+TfmVisualIDs::TfmVisualIDs(TComponent* owner) : T_KeyForm(owner, QStringLiteral("fmVisualIDs"))
+{
+    SetCaption(QStringLiteral("Visual IDs"));
+    SetDialogLook(*this, 460, 300);
+    SetPosition(poOwnerFormCenter);
+    LoadVIDFormat();
+    const TVIDFormat& format = VIDFormat();
+    FieldLabel(this, QStringLiteral("&Year"), 8, 8);
+    edYear = new TEdit(this, QStringLiteral("edYear"));
+    edYear->SetBounds(160, 8, 80, 22);
+    edYear->SetMaxLength(format.YearDigits);
+    edYear->SetText(GetConfigString(clPrivate, QStringLiteral("SA_VIDYear"), QString::number(QDate::currentDate().year())));
+    FieldLabel(this, QStringLiteral("&Value"), 8, 36);
+    edPrefix = new TEdit(this, QStringLiteral("edPrefix"));
+    edPrefix->SetBounds(160, 36, 80, 22);
+    edPrefix->SetMaxLength(format.TagDigits);
+    edPrefix->SetText(GetConfigString(clDataset, QStringLiteral("SA_VIDTag"), QStringLiteral("AAAAA")));
+    FieldLabel(this, QStringLiteral("&Starting from"), 8, 64);
+    edStart = Spin(this, QStringLiteral("edStart"), 160, 64, 1, 999999, GetConfigInteger(clDataset, QStringLiteral("SA_VIDStartFrom"), 1));
+    FieldLabel(this, QStringLiteral("Number of &Animals"), 8, 92);
+    edCount = Spin(this, QStringLiteral("edCount"), 160, 92, 1, 999999, GetConfigInteger(clDataset, QStringLiteral("SA_VIDNumAnimals"), 1));
+    lbTo = new TLabel(this, QStringLiteral("lbTo"), QString());
+    lbTo->SetBounds(250, 95, 120, 16);
+    cbxLeadingZeros = new TCheckBox(this, QStringLiteral("cbxLeadingZeros"), QStringLiteral("&Leading Zeros"));
+    cbxLeadingZeros->SetBounds(8, 122, 150, 18);
+    cbxLeadingZeros->SetChecked(format.LeadingZeros);
+    cbxLeadingZeros->SetEnabled(!IsVIDFormatEnforced());
+    cbxGenerateNLIS = new TCheckBox(this, QStringLiteral("cbxGenerateNLIS"), QStringLiteral("Generate NLIS IDs"));
+    cbxGenerateNLIS->SetBounds(8, 148, 150, 18);
+    cbPropertyID = new TComboBox(this, QStringLiteral("cbPropertyID"));
+    cbPropertyID->SetBounds(160, 146, 110, 22);
+    edNLISTag = new TEdit(this, QStringLiteral("edNLISTag"));
+    edNLISTag->SetBounds(276, 146, 80, 22);
+    edNLISTag->SetText(GetConfigString(clDataset, QStringLiteral("SA_VIDNLISTag"), QStringLiteral("AAAAA")));
+    edNLISDigits = Spin(this, QStringLiteral("edNLISDigits"), 362, 146, 1, 6, GetConfigInteger(clDataset, QStringLiteral("SA_VIDNLISNum"), 4));
+    edNLISDigits->SetBounds(362, 146, 50, 22);
+    const bool australia = AustralianFarm();
+    if (australia) {
+        FillObjectFromSQL(cbPropertyID, QStringLiteral("SELECT NationalLivestockNumber FROM Farms"), QStringLiteral("NationalLivestockNumber"), QString());
+        if (cbPropertyID->Items().Count() > 0)
+            cbPropertyID->SetItemIndex(0);
+        cbxGenerateNLIS->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("SA_VIDGenerateNLIS"), true));
+    }
+    for (QWidget* w : {static_cast<QWidget*>(cbxGenerateNLIS), static_cast<QWidget*>(cbPropertyID), static_cast<QWidget*>(edNLISTag),
+                       static_cast<QWidget*>(edNLISDigits)})
+        w->setVisible(australia);
+    lbFirst = new TLabel(this, QStringLiteral("lbFirst"), QString());
+    lbFirst->SetBounds(8, 180, 300, 16);
+    lbLast = new TLabel(this, QStringLiteral("lbLast"), QString());
+    lbLast->SetBounds(8, 200, 300, 16);
+    lbNLIS = new TLabel(this, QStringLiteral("lbNLIS"), QString());
+    lbNLIS->SetBounds(8, 220, 300, 16);
+    lbNLIS->SetVisible(australia);
+    (new TLabel(this, QStringLiteral("lbNote"), QStringLiteral("Visual IDs created must be unique; duplicates are not added.")))
+        ->SetBounds(8, 244, 440, 16);
+    btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
+    btOK->SetBounds(286, 268, 80, 25);
+    btOK->SetModalResult(mrOk);
+    btOK->SetDefault(true);
+    btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
+    btCancel->SetBounds(372, 268, 80, 25);
+    btCancel->SetModalResult(mrCancel);
+    btCancel->SetCancel(true);
+    edPrefix->OnChange = [this](TObject*) {
+        const QString upper = edPrefix->Text().toUpper();
+        if (upper != edPrefix->Text())
+            edPrefix->SetText(upper);
+        edNLISTag->SetText(upper);
+        Preview();
+    };
+    for (TEdit* e : {edYear, edNLISTag})
+        e->OnChange = [this](TObject*) { Preview(); };
+    for (TSpinEdit* s : {edStart, edCount, edNLISDigits})
+        QObject::connect(s, &QSpinBox::valueChanged, this, [this] { Preview(); });
+    cbxLeadingZeros->OnClick = [this](TObject*) { Preview(); };
+    cbxGenerateNLIS->OnClick = [this](TObject*) { Preview(); };
+    Preview();
+    DoCreate();
+}
+
+TVIDRange TfmVisualIDs::Range() const
+{
+    TVIDRange r;
+    r.Prefix = edPrefix->Text();
+    r.Year = edYear->Text().toInt();
+    r.Start = edStart->Value();
+    r.Count = edCount->Value();
+    r.GenerateNLIS = cbxGenerateNLIS->isVisible() && cbxGenerateNLIS->Checked();
+    r.PropertyID = cbPropertyID->Text();
+    r.NLISTag = edNLISTag->Text();
+    r.NLISDigits = edNLISDigits->Value();
+    return r;
+}
+
+void TfmVisualIDs::Preview()
+{
+    const TVIDRange r = Range();
+    VIDFormat().LeadingZeros = cbxLeadingZeros->Checked();
+    const int last = r.Start + r.Count - 1;
+    lbTo->SetText(QStringLiteral("to %1").arg(last));
+    lbFirst->SetText(ComposeVisualID(r.Prefix, r.Year, r.Start));
+    lbLast->SetText(ComposeVisualID(r.Prefix, r.Year, last));
+    lbNLIS->SetText(RangeNLISID(r.PropertyID, r.NLISTag, last, r.NLISDigits));
+}
+
+void TfmVisualIDs::SaveSettings()
+{
+    SetConfigString(clPrivate, QStringLiteral("SA_VIDYear"), edYear->Text());
+    SetConfigString(clDataset, QStringLiteral("SA_VIDTag"), edPrefix->Text());
+    SetConfigInteger(clDataset, QStringLiteral("SA_VIDNumAnimals"), edCount->Value());
+    SetConfigInteger(clDataset, QStringLiteral("SA_VIDStartFrom"), edStart->Value());
+    SetConfigString(clDataset, QStringLiteral("SA_VIDNLISTag"), edNLISTag->Text());
+    SetConfigInteger(clDataset, QStringLiteral("SA_VIDNLISNum"), edNLISDigits->Value());
+    SetConfigBoolean(clDataset, QStringLiteral("SA_VIDGenerateNLIS"), cbxGenerateNLIS->Checked());
+}
+
+bool CreateVisualIDs(TVIDCandidates& candidates)
+{
+    TfmVisualIDs form(nullptr);
+    // The dialog's format choices last for this range only.
+    const auto restore = qScopeGuard([] { LoadVIDFormat(); });
+    if (form.ShowModal() != mrOk)
+        return false;
+    bool number = false;
+    form.edYear->Text().toInt(&number);
+    if (!number && form.edYear->isVisible()) {
+        ShowInfoMessage(form.Caption(), QStringLiteral("Problem"), QStringLiteral("\"%1\" is not a valid year.").arg(form.edYear->Text()));
+        return false;
+    }
+    form.SaveSettings();
+    candidates = MakeVisualIDRange(form.Range());
+    return true;
+}
+
+// ---- the tag reader's file -----------------------------------------------------------------------
+
+TfmImpAllflex::TfmImpAllflex(TComponent* owner) : T_KeyForm(owner, QStringLiteral("fmImpAllflex"))
+{
+    SetCaption(QStringLiteral("Import Tag Bucket"));
+    SetDialogLook(*this, 480, 220);
+    SetPosition(poOwnerFormCenter);
+    FieldLabel(this, QStringLiteral("File Location"), 8, 8, 100);
+    edFile = new TEdit(this, QStringLiteral("edFile"));
+    edFile->SetBounds(110, 8, 320, 22);
+    edFile->SetReadOnly(true);
+    btBrowse = new TButton(this, QStringLiteral("btBrowse"), QStringLiteral("..."));
+    btBrowse->SetBounds(436, 8, 36, 22);
+    FieldLabel(this, QStringLiteral("Number of characters (starting from the end) of the NLIS number"), 8, 40, 380);
+    edCharacters = Spin(this, QStringLiteral("edCharacters"), 392, 40, 1, 16, GetConfigInteger(clDataset, QStringLiteral("AFTB_NumChar"), 5));
+    cbxLeadingZeros = new TCheckBox(this, QStringLiteral("cbxLeadingZeros"), QStringLiteral("Leading Zeros"));
+    cbxLeadingZeros->SetBounds(8, 70, 150, 18);
+    cbxLeadingZeros->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("AFTB_LeadingZeros"), true));
+    FieldLabel(this, QStringLiteral("Prefix"), 170, 70, 50);
+    edPrefix = new TEdit(this, QStringLiteral("edPrefix"));
+    edPrefix->SetBounds(224, 68, 120, 22);
+    edPrefix->SetMaxLength(15);
+    edPrefix->SetText(GetConfigString(clDataset, QStringLiteral("AFTB_Prefix"), QString()));
+    FieldLabel(this, QStringLiteral("Visual ID"), 8, 100, 80);
+    lbVisualID = new TLabel(this, QStringLiteral("lbVisualID"), QString());
+    lbVisualID->SetBounds(110, 103, 200, 16);
+    FieldLabel(this, QStringLiteral("NLIS"), 8, 124, 80);
+    lbNLIS = new TLabel(this, QStringLiteral("lbNLIS"), QString());
+    lbNLIS->SetBounds(110, 127, 200, 16);
+    btFixNLIS = new TButton(this, QStringLiteral("btFixNLIS"), QStringLiteral("FIX NLIS ONLY"));
+    btFixNLIS->SetBounds(8, 188, 110, 25);
+    btFixNLIS->SetVisible(false);
+    btImport = new TButton(this, QStringLiteral("btImport"), QStringLiteral("Import"));
+    btImport->SetBounds(306, 188, 80, 25);
+    btImport->SetEnabled(false);
+    btImport->SetDefault(true);
+    btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
+    btCancel->SetBounds(392, 188, 80, 25);
+    btCancel->SetModalResult(mrCancel);
+    btCancel->SetCancel(true);
+    btBrowse->OnClick = [this](TObject*) {
+        const QString file = ChooseFile(this, QStringLiteral("Allflex files|*.TXT|All files|*.*"));
+        if (!file.isEmpty())
+            LoadFile(file);
+    };
+    edPrefix->OnChange = [this](TObject*) {
+        const QString upper = edPrefix->Text().toUpper();
+        if (upper != edPrefix->Text())
+            edPrefix->SetText(upper);
+        Preview();
+    };
+    QObject::connect(edCharacters, &QSpinBox::valueChanged, this, [this] { Preview(); });
+    cbxLeadingZeros->OnClick = [this](TObject*) { Preview(); };
+    const auto import = [this](bool fix) {
+        Read = ReadAllflexLines(Lines, edCharacters->Value(), cbxLeadingZeros->Checked(), edPrefix->Text());
+        NLISFix = fix;
+        SetConfigInteger(clDataset, QStringLiteral("AFTB_NumChar"), edCharacters->Value());
+        SetConfigString(clDataset, QStringLiteral("AFTB_Prefix"), edPrefix->Text());
+        SetConfigBoolean(clDataset, QStringLiteral("AFTB_LeadingZeros"), cbxLeadingZeros->Checked());
+        SetModalResult(mrOk);
+    };
+    btImport->OnClick = [import](TObject*) { import(false); };
+    btFixNLIS->OnClick = [this, import](TObject*) {
+        if (!Lines.isEmpty() && AskYesNo(Caption(), QStringLiteral("Confirm"), QStringLiteral("Update NLIS?")) == TavMsgYes)
+            import(true);
+    };
+    // The NLIS-only fix is for the individual-animal administrator, shown by Ctrl+Shift+F12.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
+        if (key == VK_F12 && (shift & ssCtrl) && (shift & ssShift) && HasIARAdminWrite()) {
+            btFixNLIS->SetVisible(true);
+            key = 0;
+        }
+    };
+    DoCreate();
+}
+
+bool TfmImpAllflex::LoadFile(const QString& fileName)
+{
+    QString message;
+    QStringList lines;
+    if (!ReadTagFileLines(fileName, lines, message)) {
+        ShowInfoMessage(Caption(), QStringLiteral("Problem"), message);
+        return false;
+    }
+    Lines = lines;
+    edFile->SetText(fileName);
+    edFile->setToolTip(fileName);
+    btImport->SetEnabled(true);
+    Preview();
+    return true;
+}
+
+void TfmImpAllflex::Preview()
+{
+    QString nlis;
+    if (!Lines.isEmpty()) {
+        const TTagFileRead first = ReadAllflexLines({Lines.first()}, 16, true, QString());
+        nlis = first.Tags.empty() ? QString() : first.Tags.front().NLISID;
+        if (first.Tags.empty())
+            lbNLIS->SetText(QStringLiteral("Wrong format"));
+    }
+    if (!nlis.isEmpty())
+        lbNLIS->SetText(nlis);
+    lbVisualID->SetText(nlis.isEmpty() ? QString() : AllflexVisualID(nlis, edCharacters->Value(), cbxLeadingZeros->Checked(), edPrefix->Text()));
+}
+
+bool ImportAllflexFile(TVIDCandidates& candidates, bool& nlisFix)
+{
+    TfmImpAllflex form(nullptr);
+    if (form.ShowModal() != mrOk)
+        return false;
+    candidates = form.Read.Tags;
+    nlisFix = form.NLISFix;
+    if (!form.Read.Rejected.isEmpty())
+        ShowList(QStringList{QStringLiteral("%1 lines of the file were not imported:").arg(form.Read.Rejected.size()), QString()} + form.Read.Rejected);
+    return true;
+}
+
+// ---- the delimited tag file ----------------------------------------------------------------------
+
+namespace {
+
+const char* const FieldNames[] = {"NLIS", "EID", "VID"};
+
+} // namespace
+
+TfmImportTagBucket::TfmImportTagBucket(TComponent* owner) : T_KeyForm(owner, QStringLiteral("fmImportTagBucket"))
+{
+    SetCaption(QStringLiteral("Import Tag Bucket"));
+    SetDialogLook(*this, 760, 230);
+    SetPosition(poOwnerFormCenter);
+    FieldLabel(this, QStringLiteral("File Location"), 8, 8, 100);
+    edFile = new TEdit(this, QStringLiteral("edFile"));
+    edFile->SetBounds(110, 8, 520, 22);
+    edFile->SetReadOnly(true);
+    btBrowse = new TButton(this, QStringLiteral("btBrowse"), QStringLiteral("..."));
+    btBrowse->SetBounds(636, 8, 36, 22);
+    btView = new TButton(this, QStringLiteral("btView"), QStringLiteral("View"));
+    btView->SetBounds(678, 8, 74, 22);
+    FieldLabel(this, QStringLiteral("Number of Lines Before Data"), 8, 38, 180);
+    edLinesBefore = Spin(this, QStringLiteral("edLinesBefore"), 192, 38, 0, 0, 0);
+    const char* headings[] = {"Column", "Start Position", "From", "Length (0 = All)", "Leading Zeros", "Prefix", "Preview"};
+    const int lefts[] = {130, 200, 290, 370, 460, 550, 630};
+    for (int i = 0; i < 7; ++i)
+        FieldLabel(this, QLatin1String(headings[i]), lefts[i], 70, 88);
+    const char* captions[] = {"NLIS ID", "Electronic ID", "Visual ID/Ear Tag"};
+    for (int r = 0; r < 3; ++r) {
+        const int top = 96 + r * 28;
+        const QString p = QLatin1String(FieldNames[r]);
+        const QString key = QStringLiteral("SATag_") + p;
+        FieldLabel(this, QLatin1String(captions[r]), 8, top, 118);
+        TFieldRow& row = Rows[r];
+        row.Column = Spin(this, QStringLiteral("edColumn") + p, lefts[0], top, 1, 16,
+                          std::max(1, GetConfigInteger(clPrivate, key + QStringLiteral("Column"), r == 0 ? 1 : 0)));
+        row.Column->SetBounds(lefts[0], top, 60, 22);
+        row.Start = Spin(this, QStringLiteral("edStart") + p, lefts[1], top, 1, 16,
+                         std::max(1, GetConfigInteger(clPrivate, key + QStringLiteral("Offset"), 0)));
+        row.Start->SetBounds(lefts[1], top, 60, 22);
+        row.From = new TComboBox(this, QStringLiteral("cbFrom") + p);
+        row.From->SetStyle(csDropDownList);
+        row.From->Items().SetText(QStringLiteral("Left\nRight"));
+        row.From->SetItemIndex(GetConfigInteger(clPrivate, key + QStringLiteral("From"), 0) == 1 ? 1 : 0);
+        row.From->SetBounds(lefts[2], top, 70, 22);
+        row.Length = Spin(this, QStringLiteral("edLength") + p, lefts[3], top, 0, 20, GetConfigInteger(clPrivate, key + QStringLiteral("Length"), 0));
+        row.Length->SetBounds(lefts[3], top, 60, 22);
+        row.Zeros = new TComboBox(this, QStringLiteral("cbZeros") + p);
+        row.Zeros->SetStyle(csDropDownList);
+        row.Zeros->Items().SetText(QStringLiteral("Keep\nRemove\nForce"));
+        row.Zeros->SetItemIndex(std::clamp(GetConfigInteger(clPrivate, key + QStringLiteral("Zeros"), 0), 0, 2));
+        row.Zeros->SetBounds(lefts[4], top, 80, 22);
+        row.Prefix = new TEdit(this, QStringLiteral("edPrefix") + p);
+        row.Prefix->SetBounds(lefts[5], top, 70, 22);
+        row.Prefix->SetText(GetConfigString(clPrivate, key + QStringLiteral("Prefix"), QString()));
+        row.Preview = new TEdit(this, QStringLiteral("edPreview") + p);
+        row.Preview->SetBounds(lefts[6], top, 96, 22);
+        row.Preview->SetReadOnly(true);
+        row.List = new TButton(this, QStringLiteral("btList") + p, QStringLiteral("..."));
+        row.List->SetBounds(lefts[6] + 100, top, 24, 22);
+        for (TSpinEdit* s : {row.Column, row.Start, row.Length})
+            QObject::connect(s, &QSpinBox::valueChanged, this, [this] { Preview(); });
+        row.From->OnChange = [this](TObject*) { Preview(); };
+        row.Zeros->OnChange = [this](TObject*) { Preview(); };
+        row.Prefix->OnChange = [this](TObject*) { Preview(); };
+        static const char* const listHeadings[] = {"These are all the NLIS IDs that will be imported...",
+                                                   "These are all the Electronic IDs that will be imported...",
+                                                   "These are all the Visual IDs/Ear Tags that will be imported..."};
+        row.List->OnClick = [this, r](TObject*) {
+            ShowList(TagFieldListing(Lines, edLinesBefore->Value(), Field(r), QLatin1String(listHeadings[r]), Field(2), r == 1));
+        };
+    }
+    btImport = new TButton(this, QStringLiteral("btImport"), QStringLiteral("Import"));
+    btImport->SetBounds(586, 198, 80, 25);
+    btImport->SetDefault(true);
+    btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
+    btCancel->SetBounds(672, 198, 80, 25);
+    btCancel->SetModalResult(mrCancel);
+    btCancel->SetCancel(true);
+    QObject::connect(edLinesBefore, &QSpinBox::valueChanged, this, [this] { Preview(); });
+    btBrowse->OnClick = [this](TObject*) {
+        const QString file = ChooseFile(this, QStringLiteral("CSV Files|*.CSV|Allflex files|*.TXT|All files|*.*"));
+        if (!file.isEmpty())
+            LoadFile(file);
+    };
+    btView->OnClick = [this](TObject*) { ShowList(Lines); };
+    btImport->OnClick = [this](TObject*) {
+        if (Lines.isEmpty() || edFile->Text().isEmpty()) {
+            ShowInfoMessage(Caption(), QStringLiteral("Problem"), QStringLiteral("Nothing to import."));
+            return;
+        }
+        for (int r = 0; r < 3; ++r) {
+            const QString key = QStringLiteral("SATag_") + QLatin1String(FieldNames[r]);
+            const TFieldRow& row = Rows[r];
+            SetConfigInteger(clPrivate, key + QStringLiteral("Column"), row.Column->Value());
+            SetConfigInteger(clPrivate, key + QStringLiteral("Offset"), row.Start->Value());
+            SetConfigInteger(clPrivate, key + QStringLiteral("From"), row.From->ItemIndex());
+            SetConfigInteger(clPrivate, key + QStringLiteral("Length"), row.Length->Value());
+            SetConfigInteger(clPrivate, key + QStringLiteral("Zeros"), row.Zeros->ItemIndex());
+            SetConfigString(clPrivate, key + QStringLiteral("Prefix"), row.Prefix->Text());
+        }
+        SetModalResult(mrOk);
+    };
+    Preview();
+    DoCreate();
+}
+
+TTagField TfmImportTagBucket::Field(int row) const
+{
+    const TFieldRow& r = Rows[row];
+    TTagField f;
+    f.Column = r.Column->Value();
+    f.Start = r.Start->Value();
+    f.FromRight = r.From->ItemIndex() == 1;
+    f.Length = r.Length->Value();
+    f.Zeros = std::max(r.Zeros->ItemIndex(), 0);
+    f.Prefix = r.Prefix->Text();
+    return f;
+}
+
+bool TfmImportTagBucket::LoadFile(const QString& fileName)
+{
+    QString message;
+    QStringList lines;
+    if (!ReadTagFileLines(fileName, lines, message)) {
+        ShowInfoMessage(Caption(), QStringLiteral("Problem"), message);
+        Preview();
+        return false;
+    }
+    TStringList fields;
+    if (ParseStringEx(lines.first(), fields, false) == 0) {
+        ShowInfoMessage(Caption(), QStringLiteral("Problem"), QStringLiteral("File does not contain any columns."));
+        Preview();
+        return false;
+    }
+    Lines = lines;
+    edLinesBefore->SetMaxValue(Lines.size());
+    edLinesBefore->SetValue(0);
+    edFile->SetText(fileName);
+    edFile->setToolTip(fileName);
+    for (TFieldRow& row : Rows)
+        row.Column->SetMaxValue(std::max(fields.Count(), 1));
+    Preview();
+    return true;
+}
+
+void TfmImportTagBucket::Preview()
+{
+    for (int r = 0; r < 3; ++r) {
+        QString value = ExtractTagField(Lines, edLinesBefore->Value(), Field(r));
+        if (r == 1)
+            value.remove(QLatin1Char(' '));
+        Rows[r].Preview->SetText(value);
+    }
+}
+
+bool ImportTagBucketFile(TVIDCandidates& candidates)
+{
+    TfmImportTagBucket form(nullptr);
+    if (form.ShowModal() != mrOk)
+        return false;
+    const TTagFileRead read = ReadTagBucketLines(form.Lines, form.edLinesBefore->Value(), form.Field(0), form.Field(1), form.Field(2));
+    candidates = read.Tags;
+    return true;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Animals/VIDTags.h"
+#include "Shared/Shell/BaseForms.h"
+#include "src/Platform/Rtl/DateTime.h"
+
+#include <QList>
+
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TDateTimePicker;
+class TEdit;
+class TLabel;
+class TListBox;
+class TMemo;
+class TScrollBox;
+
+// One trait the bulk add gives every new animal: its kind (0 number, 1 text, 2 list, 3 yes/no, 4 date)
+// and the value chosen.
+struct TBulkTrait {
+    int TraitID = 0;
+    QString Name;
+    int Kind = 0;
+    QStringList ListItems;
+    int Decimals = 0;
+    QWidget* Editor = nullptr;
+    TLabel* Label = nullptr;
+};
+
+// The details every animal of a batch shares.
+struct TBulkDetails {
+    int SireAID = -1, DamAID = -1;
+    QString Nickname, Tattoo, OtherID, Comments;
+    TDateTime BirthDate = 0;
+    QString SexLetter = QStringLiteral("U");
+    int MobID = -99, PdkID = -99;
+    bool OffFarm = false;
+    TDateTime TraitDate = 0;
+};
+
+// One trait value of the batch as written.
+struct TBulkTraitValue {
+    int TraitID = 0;
+    int Kind = 0;
+    double Rate = 0;
+    QString Text;
+    bool Flag = false;
+    TDateTime Date = 0;
+};
+
+// Adds one animal per tag, each in its own transaction: the row, its trait rows (an empty text writes
+// none), the creation move and job into the mob and paddock, the tag booked, the first performance
+// period. A failed animal is left out whole and reported with its visual ID; the others are added.
+// The AnimalIDs added.
+QList<int> AddBulkAnimals(const TVIDCandidates& tags, const TBulkDetails& details, const QList<TBulkTraitValue>& traits, QStringList& failures);
+
+// "Assign Ear Tags and Traits to Animals...".
+class TfmBulkAdd : public T_KeyForm {
+public:
+    TfmBulkAdd(TComponent* owner, bool wizardMode);
+    QString ClassName() const override { return QStringLiteral("TfmBulkAdd"); }
+
+    TListBox* lbAvailable = nullptr;
+    TListBox* lbChosen = nullptr;
+    TButton* btnAdd = nullptr;
+    TButton* btnAddAll = nullptr;
+    TButton* btnRemove = nullptr;
+    TButton* btnRemoveAll = nullptr;
+    TLabel* lblSelected = nullptr;
+    TEdit* edtSire = nullptr;
+    TButton* btnSire = nullptr;
+    TEdit* edtDam = nullptr;
+    TButton* btnDam = nullptr;
+    TEdit* edtNickname = nullptr;
+    TEdit* edtTattoo = nullptr;
+    TEdit* edtOtherID = nullptr;
+    TDateTimePicker* dtBirthDate = nullptr;
+    TComboBox* cbSex = nullptr;
+    TEdit* edtMobPdk = nullptr;
+    TButton* btnMobPdk = nullptr;
+    TMemo* memComments = nullptr;
+    TCheckBox* chkOffFarm = nullptr;
+    TLabel* lblTraitDate = nullptr;
+    TDateTimePicker* dtTraitDate = nullptr;
+    TScrollBox* sbTraits = nullptr;
+    TButton* btnVIDList = nullptr;
+    TButton* btnClear = nullptr;
+    TButton* btnClose = nullptr;
+    TButton* btnApply = nullptr;
+
+    TBulkDetails Details;
+    QList<TBulkTrait> Traits;
+    TVIDPool Pool;
+
+    void LoadPool();
+    void MoveTags(bool add, bool all);
+    void AddTraitRow(int traitID, const QString& name, int kind, const QString& listItems, int decimals);
+    void ClearDetails();
+    void Apply();
+    void UpdateCount();
+    QList<TBulkTraitValue> TraitValues() const;
+
+private:
+    void PickMobPaddock();
+    bool FWizard = false;
+};
+
+bool ShowBulkAddAnimals(bool wizardMode);
+
+// The mobs standing in paddocks today of the sex with head not yet recorded individually, chosen in a
+// pick list as "Paddock : Mob [n Unidentified]"; false when none was chosen.
+bool PickMobPaddockForNewAnimals(const QString& caption, const QString& sexLetter, int& mobID, int& pdkID, QString& text);

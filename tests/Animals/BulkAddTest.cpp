@@ -1,0 +1,106 @@
+// The bulk add from the main window: five free tags, a numeric trait left at 0 and a text trait left
+// empty, into the ewes on the flat; and a failed animal left out whole.
+
+#include "Animals/fmBulkAdd.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/Vcl.h"
+#include "tests/Animals/AnimalsFixture.h"
+#include "tests/Support/FaultInjection.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BulkAdd : public AnimalsFixture {
+protected:
+    void SetUp() override
+    {
+        AnimalsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (int i = 1; i <= 5; ++i)
+            Exec(QStringLiteral("INSERT INTO SA_VIDList (ClientID, VisualID, Assigned, AssignedTo) VALUES (1, 'T%1', 0, 0)").arg(i));
+        Exec(QStringLiteral("INSERT INTO SA_TraitList (ClientID, TraitID, TraitLongName, TraitType, IsCurrent, IsInBulkAdd) VALUES (1, 61, 'Fleece', 'N', "
+                            "True, True)"));
+        Exec(QStringLiteral("INSERT INTO SA_TraitList (ClientID, TraitID, TraitLongName, TraitType, IsCurrent, IsInBulkAdd) VALUES (1, 62, 'Remark', 'T', "
+                            "True, True)"));
+        Exec(QStringLiteral("INSERT INTO LS_StkdPdks (ClientID, JobNo, Sequence, TheDate, MobID, PdkID, Tally, [Current]) VALUES (1, 900, 1, %1, %2, %3, 10, "
+                            "True)")
+                 .arg(Day(2024, 1, 1))
+                 .arg(Ewes)
+                 .arg(Flat));
+    }
+    void TearDown() override
+    {
+        delete Main;
+        Main = nullptr;
+        AnimalsFixture::TearDown();
+    }
+};
+
+TEST_F(BulkAdd, FiveTagsBecomeFiveAnimalsInTheMob)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([](TForm& f) {
+        auto* form = dynamic_cast<TfmBulkAdd*>(&f);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->lbAvailable->Count(), 5);
+        EXPECT_EQ(form->Traits.size(), 2);
+        GridDriving::Click(form->btnAddAll);
+        EXPECT_EQ(form->lblSelected->Text(), QStringLiteral("Number Selected : <b>5</b>"));
+        form->cbSex->UserSelect(form->cbSex->Items().IndexOf(QStringLiteral("Female")));
+        GridDriving::Click(form->btnMobPdk);
+        EXPECT_EQ(form->edtMobPdk->Text(), QStringLiteral("Flat : EWE05A"));
+        GridDriving::Click(form->btnApply);
+        EXPECT_EQ(form->lbChosen->Count(), 0);
+        GridDriving::Click(form->btnClose);
+    });
+    script.ExpectForm(QStringLiteral("fmPickList")).Do([](TForm& f) {
+        auto* list = FindControl<TListBox>(&f, QStringLiteral("lbPick"));
+        ASSERT_EQ(list->Items().Text(), QStringLiteral("Flat : EWE05A [10 Unidentified]\n"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+    });
+    Main = OpenMain();
+    Main->RunCommand(QStringLiteral("SANewAnimalsClick"), nullptr);
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID, Sex, Status, MobID, PdkID FROM SA_AllAnimals ORDER BY VisualID")),
+              (QStringList{"T1|F|0|12|12", "T2|F|0|12|12", "T3|F|0|12|12", "T4|F|0|12|12", "T5|F|0|12|12"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TraitID, Rate FROM SA_TraitRecs")), (QStringList{"61|0", "61|0", "61|0", "61|0", "61|0"}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_StkdPdks WHERE JobNo = -1 AND ToMobID = 12 AND ToPdkID = 12")).toInt(), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_Jobs WHERE JobNo = -1")).toInt(), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList WHERE Assigned <> 0 AND AssignedTo > 0")).toInt(), 5);
+}
+
+// A failure at a trait row of the third animal leaves that animal out whole and reports it; the others
+// are added.
+TEST_F(BulkAdd, AFailedAnimalIsLeftOutWholeAndReported)
+{
+    TVIDCandidates tags;
+    for (int i = 1; i <= 5; ++i) {
+        TVIDListObj t;
+        t.VisualID = QStringLiteral("T%1").arg(i);
+        tags.push_back(t);
+    }
+    TBulkDetails d;
+    d.TraitDate = Day(2024, 5, 1);
+    d.MobID = Ewes;
+    d.PdkID = Flat;
+    auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("SA_TraitRecs"), TestSupport::TWriteKind::Insert, 3);
+    QStringList failures;
+    const QList<int> added = AddBulkAnimals(tags, d, {TBulkTraitValue{61, 0, 2.5, {}, false, 0}}, failures);
+    fault.reset();
+    EXPECT_EQ(added.size(), 4);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("T3: "))) << failures.first().toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID FROM SA_AllAnimals ORDER BY VisualID")), (QStringList{"T1", "T2", "T4", "T5"}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_StkdPdks")).toInt(), 4);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Assigned FROM SA_VIDList WHERE VisualID = 'T3'")), QStringList{"False"});
+}
+
+} // namespace
