@@ -80,11 +80,6 @@ int TextToByte(const QString& text)
     return StrToInt(text) & 0xFF;
 }
 
-QString AppendAndCondition(const QString& text, const QString& condition)
-{
-    return text.isEmpty() ? condition : text + QStringLiteral(" AND ") + condition;
-}
-
 void ClearGridRows(TkxCellGrid* grid, int firstRow, int rowCount)
 {
     for (int r = firstRow; r < grid->RowCount(); ++r)

@@ -41,8 +41,6 @@ QString ByteToText(int value);
 // The whole number the text holds, kept to 0..255 (its low eight bits); a text that is not a whole
 // number raises EConvertError.
 int TextToByte(const QString& text);
-// The text, " AND " when it is not empty, then the condition.
-QString AppendAndCondition(const QString& text, const QString& condition);
 // Drops the row objects (not freed) and empties the cells from the first row on, then sets the count.
 void ClearGridRows(TkxCellGrid* grid, int firstRow, int rowCount);
 

@@ -1,5 +1,7 @@
 #include "Livestock/Wizard/DeathCausesForm.h"
 
+#include "Animals/FatesForm.h"
+
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalPanel.h"

@@ -70,11 +70,6 @@ bool IsLivestockJobEditNotBuilt(int activityID)
     return activities.contains(activityID);
 }
 
-void ShowFatesList()
-{
-    ShowNotImplemented();
-}
-
 void VitiUpdateCropConfigurationItems(const QStringList&)
 {
     ShowNotImplemented();

@@ -49,10 +49,6 @@ bool IsLivestockPageNotBuilt(int page);
 // notice and is left as it is.
 bool IsLivestockJobEditNotBuilt(int activityID);
 
-// Individual animal records: the fates list (the causes of deaths offered for livestock). Not built:
-// the notice; the list is as it was.
-void ShowFatesList();
-
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with
 // the copy are left out of the run, their done-flags unset.

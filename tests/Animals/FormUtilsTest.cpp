@@ -71,8 +71,6 @@ TEST_F(FormUtils, TextHelpers)
     EXPECT_EQ(TextBeforeComma(QStringLiteral(" ab , c")), QStringLiteral("ab"));
     EXPECT_EQ(TextToByte(QStringLiteral("300")), 44);
     EXPECT_THROW(TextToByte(QStringLiteral("3.5")), EConvertError);
-    EXPECT_EQ(AppendAndCondition(QString(), QStringLiteral("A = 1")), QStringLiteral("A = 1"));
-    EXPECT_EQ(AppendAndCondition(QStringLiteral("B = 2"), QStringLiteral("A = 1")), QStringLiteral("B = 2 AND A = 1"));
     EXPECT_TRUE(IsNumberText(QStringLiteral(" 2.5 ")));
     EXPECT_FALSE(IsNumberText(QStringLiteral("2,5x")));
     TkxCellGrid grid(nullptr, QStringLiteral("grid"));
