@@ -3,6 +3,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wool/WoolBook.h"
 #include "Livestock/Wool/WoolForms.h"
+#include "Livestock/Wool/fmWoolSuperSummary.h"
 #include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Wool/ls_NewShearingForm.h"
 #include "Shared/Common/LSWizardData.h"

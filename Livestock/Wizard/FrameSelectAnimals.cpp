@@ -1,6 +1,7 @@
 #include "Livestock/Wizard/FrameSelectAnimals.h"
 
 #include "Animals/sa_Global.h"
+#include "Animals/sa_SearchAnimal.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/MultiClient/MultiClient.h"

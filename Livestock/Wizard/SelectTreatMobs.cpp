@@ -51,9 +51,9 @@ constexpr int KindTreatments = 23;
 constexpr int KindProduction = 31;
 constexpr int KindFeeding = 35;
 constexpr int KindShearing = 45;
-constexpr int KindSales = 25;
+constexpr int KindSales = SaleRecordKind::Sales;
 constexpr int KindTransfersOut = 32;
-constexpr int KindGroupTransfers = 38;
+constexpr int KindGroupTransfers = SaleRecordKind::GroupTransfers;
 
 // The grid's columns.
 constexpr int kColMobCode = 0, kColDescr = 1, kColPaddock = 2, kColTally = 3, kColCount = 4;

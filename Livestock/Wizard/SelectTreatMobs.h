@@ -7,6 +7,12 @@
 #include <functional>
 #include <vector>
 
+// The record kinds of stock leaving the farm that the selection page and the sales details page share.
+namespace SaleRecordKind {
+constexpr int Sales = 25;
+constexpr int GroupTransfers = 38;
+} // namespace SaleRecordKind
+
 class TButton;
 class TCheckBox;
 class TComboBox;

@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/ls_SalesDetails.h"
+#include "Livestock/Wizard/SelectTreatMobs.h"
 #include "Livestock/Wizard/MoveAnimals.h"
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 
@@ -37,8 +38,6 @@ using ItemPage::AddField;
 
 namespace {
 
-constexpr int KindSales = 25;
-constexpr int KindGroupTransfers = 38;
 
 double SaleNum(TDataSet* ds, const char* field)
 {
@@ -267,7 +266,7 @@ void TSalesDetFrm::kxWizardPanel1New()
     try {
         TMultiPanelForm::kxWizardPanel1New();
         FPageKind = GetRecsIDForActivityID(glsWizardData.ActivityID, true);
-        if (FPageKind != KindSales && FPageKind != KindGroupTransfers)
+        if (FPageKind != SaleRecordKind::Sales && FPageKind != SaleRecordKind::GroupTransfers)
             throw Exception(QStringLiteral("Unable to retrieve record set for Livestock Activity."));
         FillSaleGroupList();
         ExecuteWorkSQL(QStringLiteral("DELETE FROM LSMobStatsWork"));
@@ -329,7 +328,7 @@ void TSalesDetFrm::kxWizardPanel1Entry()
             ExecuteWorkSQL(QStringLiteral("DELETE FROM LSMobStatsWork WHERE (SaleGroup = :G) OR (SaleGroup IS NULL)"), {{"G", g}});
         NewRecs->Refresh();
     }
-    DialogTitle->SetCaption((FPageKind == KindGroupTransfers ? QStringLiteral("Transfers Out Details for %1 Livestock")
+    DialogTitle->SetCaption((FPageKind == SaleRecordKind::GroupTransfers ? QStringLiteral("Transfers Out Details for %1 Livestock")
                                                              : QStringLiteral("Sales Details for %1 Livestock"))
                                 .arg(TotalHead()));
     if (WizardForm)
@@ -400,7 +399,7 @@ void TSalesDetFrm::btnSANClick()
         return;
     if (NewRecs->State() == dsEdit || NewRecs->State() == dsInsert)
         NewRecs->Post();
-    if (EditSANForJob(glsWizardData.JobNo, FPageKind == KindGroupTransfers ? 3 : 0, glsWizardData.GetTheDate()))
+    if (EditSANForJob(glsWizardData.JobNo, FPageKind == SaleRecordKind::GroupTransfers ? 3 : 0, glsWizardData.GetTheDate()))
         eVendorDec->SetText(GetVendorDeclaration(glsWizardData.JobNo, true));
     RecalcTotals();
 }
@@ -419,7 +418,7 @@ void TSalesDetFrm::SetupWorkingRecords()
         eMiscIncome->SetValue(SaleNum(sums.get(), "TotMiscIncome"));
         ExecuteWorkSQL(QStringLiteral("DELETE FROM LSMobStatsWork"));
         // One row per sale group, class and price of the job, with the head sold at them.
-        const QString head = FPageKind == KindGroupTransfers ? QStringLiteral("Transfers") : QStringLiteral("Sales");
+        const QString head = FPageKind == SaleRecordKind::GroupTransfers ? QStringLiteral("Transfers") : QStringLiteral("Sales");
         const auto rows = OpenQuery(QStringLiteral("SELECT SaleGroup, SalesClassID, ConditionScore, AveWeight, PriceKg, SkinsPerHead, CostPerHead, Yield, "
                                                    "DressedOrLiveWeight, SUM(%1) AS Sold FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID) "
                                                    "GROUP BY SaleGroup, SalesClassID, ConditionScore, AveWeight, PriceKg, SkinsPerHead, CostPerHead, Yield, "
@@ -703,8 +702,8 @@ void TSalesDetFrm::PostRows()
                             {"MiscIncome", miscIncome * ratio},
                             {"MiscCosts", miscCosts * ratio},
                             {"VendorDEC", eVendorDec->Text()},
-                            {"Sales", FPageKind == KindSales ? share : 0},
-                            {"Transfers", FPageKind == KindGroupTransfers ? share : 0},
+                            {"Sales", FPageKind == SaleRecordKind::Sales ? share : 0},
+                            {"Transfers", FPageKind == SaleRecordKind::GroupTransfers ? share : 0},
                             {"CurrentMobTally", part},
                             {"TotVal", SaleNum(NewRecs, "CostPerHead") * share},
                             {"CostPerHead", SaleNum(NewRecs, "CostPerHead")},

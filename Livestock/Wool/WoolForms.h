@@ -30,5 +30,3 @@ bool ShowNewWoolSaleDialog(int& saleID);
 void ShowWoolSaleDetails(const QString& shearingName);
 // "Custom Wool Lot Summary..." (TfmWoolLotSummary).
 void ShowWoolLotSummary(const QString& shearingName);
-// "Wool Super Summary..." (TfmWoolSuperSummary).
-void ShowWoolSuperSummaries();

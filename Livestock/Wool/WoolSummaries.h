@@ -43,4 +43,3 @@ bool PickShearingSummaries(bool noShow, bool rebuild, int superSummaryID);
 void StoreSuperSummaryMembers(int superSummaryID, const std::vector<int>& summaryIDs);
 // A new super summary named so; 0 when the name is taken (any case) or empty.
 int AddSuperSummary(const QString& name);
-void DeleteSuperSummary(int superSummaryID);

@@ -5,7 +5,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/InputForm.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Livestock/Reports/WoolReportSelect.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
@@ -233,7 +233,7 @@ TfmWoolSuperSummary::TfmWoolSuperSummary(TComponent* owner) : T_KeyForm(owner, Q
     btDelete->OnClick = [this](TObject*) { DeleteClick(); };
     btSelect->OnClick = [this](TObject*) { SelectClick(); };
     // The wool reports selector belongs to the wool records, which are not built yet.
-    btReports->OnClick = [](TObject*) { ShowNotImplemented(); };
+    btReports->OnClick = [](TObject*) { ShowWoolReports(); };
     btOK->OnClick = [this](TObject*) { SetModalResult(mrOk); };
     FViewOnly = !LivestockEditAllowed;
     stViewOnly->SetVisible(FViewOnly);

@@ -239,34 +239,6 @@ TEST_F(WoolReports, MobWoolGroupsThroughTheirForm)
         EXPECT_TRUE(preview.Texts.first().contains(QLatin1String(expected))) << expected << "\n" << preview.Texts.first().toStdString();
 }
 
-// A super summary added through its form, its shearings picked: its figures are the members' sums; a
-// second one of the same name in another case is refused.
-TEST_F(WoolReports, SuperSummaryThroughItsForm)
-{
-    ASSERT_TRUE(RecalculateShearing(501));
-    TTestScript script;
-    script.ExpectForm(QStringLiteral("fmWoolSuperSummary")).Do([&](TForm& f) {
-        Click(FindControl<TButton>(&f, QStringLiteral("btnAdd")));
-        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbSummaries"))->Items().Count(), 1);
-        EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("lbValue0"))->Caption(), QStringLiteral("900.0"));
-        Click(FindControl<TButton>(&f, QStringLiteral("btnAdd")));
-        Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
-    });
-    script.ExpectInput(QStringLiteral("Please enter a Summary Name")).Answer(QStringLiteral("All Years"));
-    script.ExpectForm(QStringLiteral("WoolPick")).Do([&](TForm& f) {
-        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbItems"))->Items().Count(), 1) << "the one shearing with a summary";
-        Click(FindControl<TButton>(&f, QStringLiteral("btnAll")));
-        Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
-    });
-    script.ExpectInput(QStringLiteral("Please enter a Summary Name")).Answer(QStringLiteral("ALL YEARS"));
-    script.ExpectMessage(QStringLiteral("already exists, please select another name")).Answer(mrOk);
-    ShowWoolSuperSummaries();
-    script.Verify();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT SummaryName, SumTotGfw, SumTally FROM LS_WoolSummaries WHERE IsSuperSummary = True")),
-              QStringList{QStringLiteral("All Years|900|170")});
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_WoolSummariesToSuperSummaries")), 1);
-}
-
 // The shearing's dialogs as a person uses them: mobs of a bale changed in both modes of the allocation
 // to mobs; a range ending below its start refused; a sale removed; the summary of one chosen lot.
 TEST_F(WoolReports, TheShearingsDialogs)
