@@ -92,9 +92,6 @@ TLifetimePage::TLifetimePage(TForm* form, QWidget* page)
     label->SetAlign(alTop);
     lbxSelected = new TListBox(selected, QStringLiteral("lbxSelectedLT"));
     lbxSelected->SetAlign(alClient);
-    const int stored = GetConfigInteger(clUser, QStringLiteral("pnlSystemFieldsHeight"), -1);
-    if (stored >= 0)
-        pnlSystemFields->SetHeight(stored);
     Q_UNUSED(form);
     grid->OnDisplayName = [this](int row, const QString& text) {
         if (row < 1 || row > FRows.size())
@@ -111,6 +108,13 @@ TLifetimePage::TLifetimePage(TForm* form, QWidget* page)
     btnUnselectAll->OnClick = [this](TObject*) { TickAll(0); };
     btnInvert->OnClick = [this](TObject*) { TickAll(-1); };
     btnApply->OnClick = [this](TObject*) { ApplyChanges(); };
+}
+
+void TLifetimePage::RestoreLayout()
+{
+    const int stored = GetConfigInteger(clUser, QStringLiteral("pnlSystemFieldsHeight"), -1);
+    if (stored >= 0)
+        pnlSystemFields->SetHeight(stored);
 }
 
 void TLifetimePage::SaveLayout()

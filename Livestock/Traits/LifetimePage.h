@@ -27,7 +27,9 @@ public:
     void Toggle(int row);
     // Writes every row's display name and tick.
     void ApplyChanges();
-    // Keeps the height the user gave the system fields (per user), as the screen closes.
+    // The height the user gave the system fields (per user, in the screen's own pixels): restored once
+    // the screen is laid out for its font, kept as it closes.
+    void RestoreLayout();
     void SaveLayout();
     static constexpr int DesignedSystemFieldsHeight = 168;
 

@@ -91,6 +91,7 @@ public:
         FillTasks(QString());
         FCreating = false;
         DoCreate();
+        Lifetime->RestoreLayout();
     }
 
     ~TfmSetup() override

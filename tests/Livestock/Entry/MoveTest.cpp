@@ -355,7 +355,7 @@ TEST_F(MoveRoad, EditingAMoveKeepsItWholeOrRewritesIt)
             Click(Button(wizard, "Commit"));
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
-        script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Always();
+        script.ExpectForm(QStringLiteral("StockRemain")).Click(QStringLiteral("btOK")).Always();
         glsWizardData.IsEdit = false;
         TDateTime day = Day(2024, 3, 12);
         EXPECT_TRUE(ShowLivestockWizard(day, 24));
@@ -367,6 +367,7 @@ TEST_F(MoveRoad, EditingAMoveKeepsItWholeOrRewritesIt)
     const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
     const QStringList chain = Chain(true);
     auto edit = [&](TTestScript& script, const QString& east) {
+        script.ExpectForm(QStringLiteral("StockRemain")).Click(QStringLiteral("btOK")).Always();
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&, east](TForm& wizard) {
             Click(Button(wizard, "Next"));
             auto* first = Page<TMoveStockFrm>();

@@ -304,7 +304,9 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
 }
 
 // With individual animals in use, as a fresh install has them, the activities whose animal steps are
-// built are offered (the move's animals, the animals treated, fed or shorn, those transferred in).
+// built are offered (the move's animals, the animals treated, fed, shorn, sold or transferred out), and
+// those without an animal step; matings, splits, transfers in and the like wait for the posting of
+// their animals. Alter mob numbers is offered through its many-mobs page, which has no animal step.
 TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffered)
 {
     const TProgramOptions savedOptions = ProgramOptions;
@@ -315,9 +317,10 @@ TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffe
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         EXPECT_EQ(Activities(wizard),
-                  (QStringList{QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
-                               QStringLiteral("Mob Attributes"), QStringLiteral("Stock Transfers In"), QStringLiteral("Supplementary Feed"),
-                               QStringLiteral("Veterinary Treatments")}));
+                  (QStringList{QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Movements"),
+                               QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"),
+                               QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"),
+                               QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}));
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     glsWizardData.IsEdit = false;
