@@ -138,9 +138,7 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
             cbFarm->setFocus();
     };
     kxWizardPanel1->OnEntry = [this](TObject*) {
-        if (WizardForm)
-            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+        ShowWizardJobCaption();
         CheckCanFinish();
     };
     kxWizardPanel1->OnExit = [this](TObject*) { Exit(); };

@@ -201,9 +201,7 @@ void TCommodityFrm2::kxWizardPanel1New()
 void TCommodityFrm2::kxWizardPanel1Entry()
 {
     TMultiPanelForm::kxWizardPanel1Entry();
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    ShowWizardJobCaption();
     DialogTitle->SetCaption(QStringLiteral("Livestock Produce Details for %1 livestock").arg(glsWizardData.TotalHead) +
                             (FViewOnly ? QStringLiteral("  (View Mode Only)") : QString()));
     ShowTotals();

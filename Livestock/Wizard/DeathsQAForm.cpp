@@ -237,9 +237,7 @@ void TDeathsQAForm::EmptyLines()
 void TDeathsQAForm::kxWizardPanel1New()
 {
     TMultiPanelForm::kxWizardPanel1New();
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    ShowWizardJobCaption();
     FillFarmCombo(cbFarms, !ProgramFlags.KelmCompanyFlag);
     if (cbFarms->Items().Count() > 0)
         cbFarms->SetItemIndex(0);
@@ -267,9 +265,7 @@ void TDeathsQAForm::kxWizardPanel1Entry()
     // The first line waits for its mob.
     if (LivestockEditAllowed)
         NewRecs->Append();
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    ShowWizardJobCaption();
 }
 
 void TDeathsQAForm::kxWizardPanel1Destroy()

@@ -227,9 +227,7 @@ int TEstDeathsFrm::TotalDeaths() const
 void TEstDeathsFrm::kxWizardPanel1New()
 {
     FLoading = true;
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    ShowWizardJobCaption();
     edtPerc->SetText(QStringLiteral("0.000"));
     sel->ClearMarks();
     FillCategoryComboWithAll(cbStock, false, 0);
@@ -254,9 +252,7 @@ void TEstDeathsFrm::kxWizardPanel1Entry()
 
 void TEstDeathsFrm::kxWizardPanel1Enter()
 {
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    ShowWizardJobCaption();
     Validate();
     stTotal->SetCaption(QString::number(TotalDeaths()));
 }

@@ -872,6 +872,13 @@ bool ShowLivestockWizard(TDateTime& date, int recordKind, bool fixedActivity, TD
     return result;
 }
 
+void ShowWizardJobCaption()
+{
+    if (WizardForm)
+        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
+                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+}
+
 void PostJobPart(const std::function<void()>& write, const std::function<void(const std::exception&)>& report)
 {
     PushBusyCursor();

@@ -170,6 +170,9 @@ int ResolveEditRecordKind(int recordKind, int jobNo);
 // and total head. Kinds of pages not built yet raise. False (shown) when loading failed.
 bool SetupLSEdit(int recordKind, double& miscCosts, int& totalHead);
 
+// The wizard's caption for the job: the activity's name and its day in the long date format.
+void ShowWizardJobCaption();
+
 // Runs a page's writes of the job inside the wizard's job transaction: an error is reported (report, with
 // the error trap's choice) and, whatever the answer, raised on as Abort, as is a routine's error the user
 // let pass, so that the frame rolls the whole job back.

@@ -121,9 +121,7 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
             cbFarm->setFocus();
     };
     kxWizardPanel1->OnEntry = [this](TObject*) {
-        if (WizardForm)
-            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+        ShowWizardJobCaption();
         EarliestDate = std::trunc(glsWizardData.GetTheDate());
         CheckPage();
     };

@@ -265,9 +265,7 @@ void TMobLinesPage::kxWizardPanel1Entry()
 {
     TMultiPanelForm::kxWizardPanel1Entry();
     FPosted = false;
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    ShowWizardJobCaption();
     // The wizard's mob list follows the lines the page holds.
     MobLines::RebuildLineMobs(NewRecs);
     UpdateTotals();
@@ -275,9 +273,7 @@ void TMobLinesPage::kxWizardPanel1Entry()
 
 int TMobLinesPage::StartJob()
 {
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    ShowWizardJobCaption();
     return GetRecsIDForActivityID(glsWizardData.ActivityID, true);
 }
 

@@ -118,9 +118,7 @@ TPregTestForm::TPregTestForm(TComponent* owner) : TForm(owner, QStringLiteral("P
             cbFarm->setFocus();
     };
     kxWizardPanel1->OnEntry = [this](TObject*) {
-        if (WizardForm)
-            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+        ShowWizardJobCaption();
         CheckCanFinish();
     };
     kxWizardPanel1->OnExit = [this](TObject*) { Exit(); };

@@ -588,9 +588,7 @@ void TSelectTreatMobs::kxWizardPanel1New()
 void TSelectTreatMobs::kxWizardPanel1Entry()
 {
     FRecordKind = GetRecsIDForActivityID(glsWizardData.ActivityID, true);
-    if (WizardForm)
-        WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                               FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+    ShowWizardJobCaption();
     CanNext();
 }
 

@@ -105,9 +105,7 @@ TSplitsForm::TSplitsForm(TComponent* owner) : TForm(owner, QStringLiteral("Split
     kxWizardPanel1->OnActivate = [this](TObject*) { FLoading = false; };
     kxWizardPanel1->OnEntry = [this](TObject*) {
         paTitle->SetCaption(glsWizardData.ActivityName);
-        if (WizardForm)
-            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+        ShowWizardJobCaption();
         CheckCanFinish();
     };
     kxWizardPanel1->OnExit = [this](TObject*) {

@@ -177,9 +177,7 @@ TMobAttribsFrm::TMobAttribsFrm(TComponent* owner)
             cbFarm->setFocus();
     };
     kxWizardPanel1->OnEntry = [this](TObject*) {
-        if (WizardForm)
-            WizardForm->SetCaption(QStringLiteral("%1 for %2").arg(glsWizardData.ActivityName,
-                                                                   FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
+        ShowWizardJobCaption();
         UpdateFinishButton();
     };
     kxWizardPanel1->OnExit = [this](TObject*) { kxWizardPanel1Exit(); };

@@ -146,63 +146,6 @@ bool PickWoolLots(bool rebuild, const QString& title)
     return pick->ShowModal() == mrOk;
 }
 
-bool PickShearingSummaries(bool noShow, bool rebuild, int superSummaryID)
-{
-    TWoolPick* pick = NewPickForm(rebuild);
-    pick->paTitle->SetCaption(QStringLiteral("Select Wool Shearings"));
-    pick->lbHeading->SetCaption(QStringLiteral(" Wool Shearings..."));
-    if (rebuild) {
-        auto q = OpenQuery(QStringLiteral("SELECT LS_Shearings.[Name], LS_Shearings.ShearingID, LS_WoolSummaries.SummaryID FROM LS_Shearings INNER JOIN "
-                                          "LS_WoolSummaries ON LS_Shearings.ShearingID = LS_WoolSummaries.ShearingID WHERE (LS_WoolSummaries.IsSuperSummary "
-                                          "= False) AND (LS_WoolSummaries.SummaryID IS NOT NULL) ORDER BY LS_Shearings.StartDate"),
-                           {}, ooReRaise);
-        for (; !q->Eof(); q->Next()) {
-            const int summary = q->FieldByName("SummaryID")->AsInteger();
-            pick->lbItems->Items().Add(q->FieldByName("Name")->AsString());
-            pick->IDs.push_back(summary);
-            pick->lbItems->SetSelected(pick->lbItems->Count() - 1,
-                                       GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_WoolSummariesToSuperSummaries WHERE (SummaryID = :Summary) "
-                                                                        "AND (SuperSummaryID = :Super)"),
-                                                         {{"Summary", summary}, {"Super", superSummaryID}}, 0)
-                                           > 0);
-        }
-    }
-    if (noShow)
-        return true;
-    return pick->ShowModal() == mrOk;
-}
-
-void StoreSuperSummaryMembers(int superSummaryID, const std::vector<int>& summaryIDs)
-{
-    TDatabase* db = CurrentDatabase();
-    TTransactionScope transaction(db, StartWriteTransaction(db));
-    DeleteRecords(QStringLiteral("LS_WoolSummariesToSuperSummaries"), QStringLiteral("SuperSummaryID = :Super"), {{"Super", superSummaryID}});
-    for (const int summary : summaryIDs) {
-        transaction.CheckOpen();
-        ExecuteSQL(QStringLiteral("INSERT INTO LS_WoolSummariesToSuperSummaries (ClientID, SummaryID, SuperSummaryID) VALUES (:Client, :Summary, :Super)"),
-                   {{"Client", CurrentClientID()}, {"Summary", summary}, {"Super", superSummaryID}});
-    }
-    RecalculateSuperSummary(superSummaryID);
-    transaction.Commit();
-}
-
-int AddSuperSummary(const QString& name)
-{
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return 0;
-    auto q = OpenQuery(QStringLiteral("SELECT SummaryName FROM LS_WoolSummaries WHERE SummaryName IS NOT NULL"), {}, ooReRaise);
-    for (; !q->Eof(); q->Next())
-        if (q->FieldByName("SummaryName")->AsString().compare(trimmed, Qt::CaseInsensitive) == 0)
-            return 0;
-    const int shearing = GetNextPrimaryID(), summary = GetNextPrimaryID();
-    ExecuteSQL(QStringLiteral("INSERT INTO LS_WoolSummaries (ClientID, SummaryID, ShearingID, SummaryName, IsSuperSummary) VALUES (:Client, :Summary, "
-                              ":Shearing, :Name, True)"),
-               {{"Client", CurrentClientID()}, {"Summary", summary}, {"Shearing", shearing}, {"Name", trimmed, ftString}});
-    RecalculateSuperSummary(summary);
-    return summary;
-}
-
 
 // --- the custom lot summary ---------------------------------------------------------------------
 

@@ -36,10 +36,3 @@ TLotSummaryFigures GetLotSummaryFigures(const std::vector<int>& lotIDs);
 
 // The pick form of the shearing's lots (all selected when rebuilt); true on OK.
 bool PickWoolLots(bool rebuild, const QString& title);
-// The pick form of every shearing's summary, the super summary's members selected; true on OK (at
-// once without showing).
-bool PickShearingSummaries(bool noShow, bool rebuild, int superSummaryID);
-// The chosen members of the super summary stored and its figures computed.
-void StoreSuperSummaryMembers(int superSummaryID, const std::vector<int>& summaryIDs);
-// A new super summary named so; 0 when the name is taken (any case) or empty.
-int AddSuperSummary(const QString& name);

@@ -8,6 +8,7 @@
 #include "Livestock/Wool/WoolForms.h"
 #include "Livestock/Wool/SetupLots.h"
 #include "Livestock/Wool/WoolSummaries.h"
+#include "Livestock/Wool/fmWoolSuperSummary.h"
 #include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Reports/WoolMobGroups.h"
 #include "tests/Livestock/Wool/WoolRows.h"
@@ -340,7 +341,8 @@ TEST_F(WoolReports, AFailureAtAnyRowLeavesTheWoolBookAsItWas)
     SetCurrentWoolShearing(501, QStringLiteral("Spring 2024"));
     ASSERT_TRUE(RecalculateShearing(501));
     const int group = AddWoolMobGroup(QStringLiteral("Top mobs"));
-    const int super = AddSuperSummary(QStringLiteral("All"));
+    const int super = 7001;
+    Exec(QStringLiteral("INSERT INTO LS_WoolSummaries (ClientID, SummaryID, ShearingID, SummaryName, IsSuperSummary) VALUES (1, 7001, 7002, 'All', True)"));
     Exec(QStringLiteral("UPDATE LS_WoolBales SET WoolLotID = 0 WHERE BaleNumber = 2"));
     Exec(QStringLiteral("INSERT INTO LS_WoolBales (ClientID, ShearingID, BaleNumber, WoolBrandID, WoolLotID, WoolKey, Weight) VALUES (1, 501, 9, 77, 88, 0, 5)"));
     const auto state = [&] {
@@ -379,7 +381,7 @@ TEST_F(WoolReports, AFailureAtAnyRowLeavesTheWoolBookAsItWas)
         {"sale removal", "LS_WoolSales", TWriteKind::Delete, 1, mrNone, [] { EXPECT_THROW(RemoveWoolSale(21), std::exception); }},
         {"bale validation", "LS_WoolBales", TWriteKind::Update, 1, mrNone, [] { EXPECT_THROW(ValidateWoolBales(), std::exception); }},
         {"super summary members", "LS_WoolSummariesToSuperSummaries", TWriteKind::Insert, 1, mrNone,
-         [&] { EXPECT_THROW(StoreSuperSummaryMembers(super, {summary}), std::exception); }},
+         [&] { EXPECT_THROW(SetSuperSummaryMembers(super, {summary}), std::exception); }},
         {"group members", "LS_WoolMobGroupRptWork", TWriteKind::Insert, 2, mrNone,
          [&] { EXPECT_THROW(SaveWoolMobGroup(group, members), std::exception); }},
     };
