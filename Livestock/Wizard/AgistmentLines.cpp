@@ -6,8 +6,10 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
 namespace AgistmentLines {
@@ -33,6 +35,18 @@ QString LnText(TDataSet* line, const char* field)
 }
 
 } // namespace
+
+void FillStations(TwwDBComboBox* combo, bool editing)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT QV_UniqueStationsandPdks.Station, QV_UniqueStationsandPdks.StationID FROM QV_UniqueStationsandPdks "
+                                 "INNER JOIN PdkStats ON QV_UniqueStationsandPdks.StationID = PdkStats.PdkID WHERE (QV_UniqueStationsandPdks.FarmID = -10) "
+                                 "AND (PdkStats.ClientID = :ClientID) AND ((PdkStats.AgistedToClientID = 0) OR (PdkStats.AgistedToClientID IS NULL))");
+    if (!editing)
+        sql += QStringLiteral(" AND (PdkStats.IsCurrent <> 0)");
+    sql += QStringLiteral(" ORDER BY QV_UniqueStationsandPdks.Station");
+    const auto q = OpenQuery(sql, {{"ClientID", CurrentClientID()}}, ooReRaise);
+    FillObjectMapped(combo, q.get(), QStringLiteral("Station"), QStringLiteral("StationID"), true);
+}
 
 bool IsAgistmentLineKind(int kind)
 {

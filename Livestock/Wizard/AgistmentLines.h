@@ -3,6 +3,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 
 class TDataSet;
+class TwwDBComboBox;
 
 // The agistment lines of the mob selection page (work table LSMobSelections): agistment out (kind 28:
 // agisted-in stock leaving, with the income per head per week and the days since it arrived) and
@@ -14,6 +15,10 @@ constexpr int KindAgistmentOut = 28;
 constexpr int KindAgistmentAway = 37;
 
 bool IsAgistmentLineKind(int kind);
+
+// The destinations of agistment away: the paddocks of the agistment farm agisted to no other business
+// unit (only the current ones for a new job), by name.
+void FillStations(TwwDBComboBox* combo, bool editing);
 
 // The line's total: agistment out earns its income per head per week over the days since arrival,
 // agistment away costs its expenses per head.

@@ -45,6 +45,9 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         // The mobs leaving the farm, one line each: sales, transfers out and group transfers.
         for (int page : {105, 114, 125})
             t[page] = [](int) -> TForm* { return new TSelectTreatMobs(nullptr); };
+        // Agistment out and away, one line per mob on the same page.
+        for (int page : {112, 123})
+            t[page] = [](int) -> TForm* { return new TSelectTreatMobs(nullptr); };
         // Moves: the mobs and destinations, then the spread over the destinations.
         t[121] = [](int) -> TForm* { return new TMoveStockFrm(nullptr); };
         t[100] = [](int) -> TForm* { return new TMoveMobfrm(nullptr); };

@@ -1,0 +1,282 @@
+// Agistment out (another farmer's stock leaving, earning its weekly income over the days since it came)
+// and agistment away (the farm's own stock sent to an agistment station) from the livestock diary:
+// the mob selection page lays out one line per mob with the kind's columns and writes the job's rows,
+// all or nothing.
+
+#include "Livestock/View/LS_Diary.h"
+#include "Livestock/Wizard/AgistmentSelector.h"
+#include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/SelectMobLines.h"
+#include "Livestock/Wizard/SelectTreatMobs.h"
+#include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Controls/kxWizard.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Layout.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Entry/SelectionDriving.h"
+#include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Support/FaultInjection.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QTest>
+
+using namespace GridDriving;
+
+namespace {
+
+class AgistOutAway : public LivestockFixture {
+protected:
+    void SetUp() override
+    {
+        LivestockFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SavedRight = LivestockWriteRight;
+        LivestockWriteRight = [] { return true; };
+        SavedFlags = ProgramFlags;
+        SavedOptions = ProgramOptions;
+        ProgramFlags.CattleStation = false;
+        ProgramFlags.KelmCompanyFlag = false;
+        ProgramOptions.IndividualAnimalsInUse = false;
+        Purchase(Ewes, Creek, 100, Day(2024, 3, 1));
+        // 30 hoggets of another farmer in the yards since 27 February at 7.00 a head a week.
+        Exec(QStringLiteral("UPDATE LS_MobsList SET OnAgistment = True WHERE MobID = %1").arg(Hoggets));
+        NewJob(Day(2024, 2, 27));
+        MoveTheseIn(0, -1, Hoggets, Day(2024, 2, 27), 0, 30, QString(), 0, 0, 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, false, 0);
+        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, [Group], Comments, Agistments, "
+                            "SaleGroup, CostPerHead, TotVal) VALUES (1, %1, %2, 1156, %3, %4, -1, 'Agisted', 'Smith', 30, 'I', 7, 210)")
+                 .arg(glsWizardData.JobNo)
+                 .arg(glsWizardData.Sequence)
+                 .arg(DateToSQLStr(false, Day(2024, 2, 27)))
+                 .arg(Hoggets));
+        ASSERT_TRUE(MakeAgistmentFarm());
+        ASSERT_TRUE(MakeAgistmentPdkUsingKelmStation(QStringLiteral("Bourke Downs"), Station, false, -1));
+        ValidateLivestockDiary(false, false, false, 0);
+        Dialogs.Shown.clear();
+    }
+    void TearDown() override
+    {
+        LivestockWriteRight = SavedRight;
+        ProgramFlags = SavedFlags;
+        ProgramOptions = SavedOptions;
+        LivestockFixture::TearDown();
+    }
+    static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
+    static TSelectTreatMobs* Selection() { return SelectionDriving::SelectionPage(); }
+    // From the first page through the agistment choice to the kind's selection page.
+    static TSelectTreatMobs* ToKind(TForm& wizard, const char* choice)
+    {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Agistment Event"), QStringLiteral("12/03/2024"));
+        auto* button = FindControl<TRadioButton>(&wizard, QString::fromLatin1(choice));
+        EXPECT_TRUE(button->isEnabled()) << choice;
+        Click(button);
+        Click(Button(wizard, "Next"));
+        return Selection();
+    }
+    // The mobs the page's mob-code view lists.
+    static QList<int> ListedMobs()
+    {
+        QList<int> mobs;
+        TCustomMultiOutline* view = Selection()->moMobCodes;
+        for (int i = 1; i <= view->GetItemCount(); ++i)
+            if (TMobObj::IsMobObj(view->Items(i)->Data))
+                mobs << static_cast<TMobObj*>(view->Items(i)->Data)->MobID;
+        return mobs;
+    }
+    static void TypeInLine(int row, const char* field, const QString& text)
+    {
+        TypeInCell(Selection()->Lines->grdSel, row, QString::fromLatin1(field), text);
+        Key(Qt::Key_Tab);
+        Selection()->Lines->PostPending();
+    }
+    static void TypeMiscCosts(const QString& text)
+    {
+        TEdit* edit = Selection()->edMiscCosts;
+        Activate(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    // The arrivals dialog: the first (newest) arrival double-clicked.
+    static void PickFirstArrival(TTestScript& script)
+    {
+        script.ExpectForm(QStringLiteral("AgistArrivalForm")).Do([](TForm& f) {
+            auto* list = FindControl<TListBox>(&f, QStringLiteral("lbArrivals"));
+            ASSERT_EQ(list->Items().Count(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
+        });
+    }
+    // Agistment out of 10 hoggets: the arrival picked by a double click on the days' cell (the script
+    // answers the arrivals dialog).
+    void EnterAgistmentOut(TForm& wizard)
+    {
+        SelectionDriving::ClickMob(Hoggets, -1);
+        TypeInLine(0, "Tally", QStringLiteral("10"));
+        DoubleClickCell(Selection()->Lines->grdSel, 0, QStringLiteral("TotalDays"));
+        TypeMiscCosts(QStringLiteral("20"));
+        Selection()->CanNext();
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+    }
+    // Agistment away of 50 ewes to the station's paddock.
+    void EnterAgistmentAway(TForm& wizard)
+    {
+        SelectionDriving::ClickMob(Ewes, Creek);
+        TypeInLine(0, "Tally", QStringLiteral("50"));
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no station paddock yet";
+        PickInCell(Selection()->Lines->grdSel, 0, QStringLiteral("SupplierID"), QStringLiteral("Bour"), QStringLiteral("Bourke Downs"));
+        Key(Qt::Key_Tab);
+        Selection()->Lines->PostPending();
+        TypeMiscCosts(QStringLiteral("20"));
+        Selection()->CanNext();
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+    }
+    QStringList JobRows(int activity)
+    {
+        return Rows(QStringLiteral("SELECT MobID, NewMobID, PdkID, SupplierID, Agistments, SaleGroup, TotVal, CostPerHead, MiscCosts, MiscIncome FROM LS_MobStats "
+                                   "WHERE ActivityID = %1 ORDER BY SaleGroup")
+                        .arg(activity));
+    }
+    QStringList Standing()
+    {
+        return Rows(QStringLiteral("SELECT MobID, PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND Tally <> 0 ORDER BY MobID, PdkID"));
+    }
+    bool RunWizard()
+    {
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 12);
+        return ShowLivestockWizard(day, 24);
+    }
+    std::function<bool()> SavedRight;
+    TProgramFlags SavedFlags;
+    TProgramOptions SavedOptions;
+    int Station = 0;
+};
+
+} // namespace
+
+// Agistment out lists only the stock agisted in; the arrival picked gives 7.00 a head a week over the 14
+// days since 27 February: 10 head earn 140, the 20 of income for all mobs makes 160; the head leave the
+// yards. Agistment away lists only the farm's own stock and needs the station's paddock: 50 ewes leave
+// Creek (-50, "E", the 20 of costs) and stand at the station as the same mob (+50, "I").
+TEST_F(AgistOutAway, EachKindLaysOutItsLinesAndPostsThem)
+{
+    struct Case {
+        const char* Choice;
+        int Kind;
+        int Activity;
+        QList<int> Listed;
+        QStringList Titles;
+        QStringList Rows;
+        QStringList Standing;
+    };
+    const Case cases[] = {
+        {"rbAgistmentOut",
+         28,
+         1168,
+         {Hoggets},
+         {QStringLiteral("Number~Agisted Out"), QStringLiteral("Agisted To"), QStringLiteral("Days since~arrival"),
+          QStringLiteral("Original Income~per Head per Week"), QStringLiteral("New Income per~Head per Week"), QStringLiteral("Total Income~for Mob")},
+         {QStringLiteral("%1|0|-1|0|-10|I|160|16|0|20").arg(Hoggets)},
+         {QStringLiteral("%1|%2|100").arg(Ewes).arg(Creek), QStringLiteral("%1|-1|20").arg(Hoggets)}},
+        {"rbAgistmentAway",
+         37,
+         1172,
+         {Ewes},
+         {QStringLiteral("Number~Agisted Away"), QStringLiteral("Destination~Paddock")},
+         {QStringLiteral("%1|%1|%2|%3|-50|E|20|0.4|20|0").arg(Ewes).arg(Creek).arg(Station), QStringLiteral("%1|%1|%2|%3|50|I|0|0|0|0").arg(Ewes).arg(Station).arg(Creek)},
+         {QStringLiteral("%1|%2|50").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|50").arg(Ewes).arg(Station), QStringLiteral("%1|-1|20").arg(Hoggets)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Choice);
+        const QStringList standingBefore = Standing();
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            TSelectTreatMobs* page = ToKind(wizard, c.Choice);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->RecordKind(), c.Kind);
+            EXPECT_TRUE(page->Lines->grdSel->isVisible());
+            EXPECT_EQ(ListedMobs(), c.Listed);
+            TwwDBGrid* grid = page->Lines->grdSel;
+            QStringList titles;
+            for (int i = 0; i < grid->VisibleColumnCount(); ++i)
+                titles << grid->VisibleColumn(i)->Title();
+            for (const QString& title : c.Titles)
+                EXPECT_TRUE(titles.contains(title)) << title.toStdString() << " in " << titles.join(',').toStdString();
+            EXPECT_EQ(page->lbMiscCosts->Caption(), c.Kind == 28 ? QStringLiteral("Miscellaneous Inc&ome") : QStringLiteral("Miscellaneous C&osts"));
+            EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no mob chosen";
+            if (c.Kind == 28) {
+                EnterAgistmentOut(wizard);
+                EXPECT_NEAR(page->Lines->tbSel->FieldByName(QStringLiteral("TotalCost"))->AsFloat(), 140, 1e-9);
+                EXPECT_EQ(grid->CellText(0, QStringLiteral("TotalDays")), QStringLiteral("14"));
+            } else {
+                EnterAgistmentAway(wizard);
+            }
+            EXPECT_FALSE(Button(wizard, "Next")->isEnabled());
+            EXPECT_EQ(CheckWindowLayout(&wizard).ClippedTitles, 0);
+            Click(Button(wizard, "Commit"));
+            EXPECT_EQ(WizardForm->CurrentIndex, 0) << "the job saved, the wizard back on its first page";
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        if (c.Kind == 28)
+            PickFirstArrival(script);
+        RunWizard();
+        script.Verify();
+        EXPECT_EQ(JobRows(c.Activity), c.Rows);
+        EXPECT_EQ(Standing(), c.Standing);
+        EXPECT_NE(Standing(), standingBefore);
+    }
+}
+
+// A failure at any row either kind writes, answered Abort or Ignore, leaves no row of the job and the
+// chain as it was; the wizard stays on the page.
+TEST_F(AgistOutAway, AFailureAtAnyRowLeavesNothing)
+{
+    const QStringList chainBefore = Chain();
+    struct Case {
+        const char* Choice;
+        const char* Table;
+        int Nth;
+        TModalResult Answer;
+    };
+    for (const Case c : {Case{"rbAgistmentOut", "LS_MobStats", 1, mrAbort}, Case{"rbAgistmentOut", "LS_StkdPdks", 1, mrIgnore},
+                         Case{"rbAgistmentAway", "LS_MobStats", 1, mrIgnore}, Case{"rbAgistmentAway", "LS_MobStats", 2, mrAbort},
+                         Case{"rbAgistmentAway", "LS_StkdPdks", 1, mrAbort}, Case{"rbAgistmentAway", "LS_StkdPdks", 2, mrIgnore}}) {
+        SCOPED_TRACE(std::string(c.Choice) + " " + c.Table + " row " + std::to_string(c.Nth) + (c.Answer == mrAbort ? " Abort" : " Ignore"));
+        const bool out = QLatin1String(c.Choice) == QLatin1String("rbAgistmentOut");
+        const int statsBefore = Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats"));
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), TestSupport::TWriteKind::Insert, c.Nth);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            TSelectTreatMobs* page = ToKind(wizard, c.Choice);
+            ASSERT_NE(page, nullptr);
+            if (out)
+                EnterAgistmentOut(wizard);
+            else
+                EnterAgistmentAway(wizard);
+            Click(Button(wizard, "Commit"));
+            EXPECT_EQ(Selection(), page) << "the wizard stays on the page";
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats")), statsBefore);
+            EXPECT_EQ(Chain(), chainBefore);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        if (out)
+            PickFirstArrival(script);
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
+        script.ExpectMessage(QStringLiteral("The job was not saved"));
+        EXPECT_FALSE(RunWizard());
+        script.Verify();
+    }
+    EXPECT_EQ(Chain(), chainBefore);
+}
