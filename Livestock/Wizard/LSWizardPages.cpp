@@ -65,10 +65,13 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[109] = [](int) -> TForm* { return new TPregTestForm(nullptr); };
         // The animals of each mob line of an activity with individual animals (the mode follows the page).
         // Only the steps whose chosen animals are posted: moves, treatments and shearing, feeding, sales
-        // and transfers out. The others (number changes, matings, pregnancy tests, agistment, splits,
+        // and transfers out. The others (number changes, matings, pregnancy tests, splits,
         // transfers in, estimated deaths, births) stay out, so their activities are not offered with
         // individual animals in use rather than dropping the animals chosen.
         for (int page : {140, 147, 148, 149, 150, 151, 154, 155})
+            t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
+        // The animals of agistment away and returns, moved to and from the station with their lines.
+        for (int page : {152, 153})
             t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
         // Agistment: the choice of its kind, then agistment in; open gates.
         t[131] = [](int) -> TForm* { return new TfmAgistmentSelector(nullptr); };

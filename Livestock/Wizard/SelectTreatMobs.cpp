@@ -6,10 +6,12 @@
 #include "Livestock/Lists/LSProduceFrm.h"
 #include "Livestock/Lists/lsProduceConfig.h"
 #include "Livestock/View/SANRecs.h"
+#include "Livestock/Wizard/AgistmentAnimals.h"
 #include "Livestock/Wizard/AgistmentLines.h"
 #include "Livestock/Wizard/LSMobRecsPage.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/SelectMobLines.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Wool/ls_NewShearingForm.h"
 #include "Shared/Common/LSWizardData.h"
@@ -59,6 +61,7 @@ constexpr int KindTransfersOut = 32;
 constexpr int KindGroupTransfers = SaleRecordKind::GroupTransfers;
 constexpr int KindAgistOut = AgistmentLines::KindAgistmentOut;
 constexpr int KindAgistAway = AgistmentLines::KindAgistmentAway;
+constexpr int AgistAwayAnimalPage = 152;
 
 // The grid's columns.
 constexpr int kColMobCode = 0, kColDescr = 1, kColPaddock = 2, kColTally = 3, kColCount = 4;
@@ -457,6 +460,9 @@ bool TSelectTreatMobs::IsLineLayout() const
 
 bool TSelectTreatMobs::FinishesHere() const
 {
+    // With individual animals the animals agisted away are chosen on the page after this one.
+    if (FRecordKind == KindAgistAway && AgistmentAnimals::AnimalPageFollows(AgistAwayAnimalPage))
+        return false;
     return FRecordKind == KindShearing || (IsLineLayout() && SelectionPostsLines(FRecordKind));
 }
 
@@ -649,6 +655,9 @@ void TSelectTreatMobs::kxWizardPanel1Exit()
         Abort();
     }
     FNoticeKept = true;
+    // The animal page lists the animals of the lines as they now stand.
+    if (FRecordKind == KindAgistAway && AgistmentAnimals::AnimalPageFollows(AgistAwayAnimalPage))
+        FreeAnimalSelectionLists();
     if (!glsWizardData.IsEdit || glsWizardData.TotalHead != FLoadedHead || glsWizardData.MobList.Count() != FLoadedRows)
         glsWizardData.NumbersChanged = true;
     if (!glsWizardData.IsEdit || glsWizardData.NumbersChanged) {
