@@ -28,6 +28,11 @@ double LineTotal(int kind, int tally, double costPerHead, int totalDays);
 // head per week (kept as the original income too) and its days since arrival; false when none was picked.
 bool PickArrival(TDataSet* line, TDateTime activityDate);
 
+// A saved agistment out opened again: each work line's days since the latest arrival of its mob on or
+// before the job's day and its income per head per week, from the line's saved total less its share of
+// the income for all mobs. Answers that income for all mobs.
+double RestoreOutLines(int jobNo, TDateTime jobDate);
+
 // Writes the job's rows of one line inside the wizard's job transaction: its LS_MobStats row (and, for a
 // mob agisted away as a new mob, the new mob's row at the station) with its share of the page's
 // miscellaneous costs, the notice's herds on the first line, and the head moved out of the line's

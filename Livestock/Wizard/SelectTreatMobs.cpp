@@ -1085,6 +1085,9 @@ void TSelectTreatMobs::LoadEditedLines()
     for (const TLoaded& l : loaded)
         ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET Tally = :Tally WHERE (MobID = :MobID) AND (PdkID = :PdkID)"),
                        {{"Tally", l.Tally}, {"MobID", l.MobID}, {"PdkID", l.PdkID}});
+    // Agistment out keeps no days: they come back from the mob's arrival, with the income for all mobs.
+    if (FRecordKind == KindAgistOut)
+        misc = AgistmentLines::RestoreOutLines(glsWizardData.JobNo, glsWizardData.GetTheDate());
     edMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
     // The farm of the job's first paddock, every category.
     if (!loaded.empty())

@@ -4,6 +4,7 @@
 // all or nothing.
 
 #include "Livestock/View/LS_Diary.h"
+#include "src/Platform/Data/DataSet.h"
 #include "Livestock/Wizard/AgistmentSelector.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/SelectMobLines.h"
@@ -67,6 +68,8 @@ protected:
     }
     void TearDown() override
     {
+        delete LSDiaryForm();
+        delete MainWindow;
         LivestockWriteRight = SavedRight;
         ProgramFlags = SavedFlags;
         ProgramOptions = SavedOptions;
@@ -161,6 +164,7 @@ protected:
     std::function<bool()> SavedRight;
     TProgramFlags SavedFlags;
     TProgramOptions SavedOptions;
+    TScafoldForm* MainWindow = nullptr;
     int Station = 0;
 };
 
@@ -279,4 +283,76 @@ TEST_F(AgistOutAway, AFailureAtAnyRowLeavesNothing)
         script.Verify();
     }
     EXPECT_EQ(Chain(), chainBefore);
+}
+
+// The diary's Edit on a saved agistment: its line comes back as it was entered (agistment away one line,
+// not the station's row; agistment out its days since arrival and weekly income, the income for all
+// mobs), Finish with nothing changed keeps the rows and the chain, and a new head count rewrites the job
+// whole: 5 hoggets earn 70 and the 20; 40 ewes go to the station.
+TEST_F(AgistOutAway, EditingASavedAgistmentRewritesItOnlyWhenChanged)
+{
+    struct Case {
+        const char* Choice;
+        int Activity;
+        const char* Typed;
+        QStringList Rewritten;
+    };
+    const Case cases[] = {
+        {"rbAgistmentOut", 1168, "5", {QStringLiteral("%1|0|-1|0|-5|I|90|18|0|20").arg(Hoggets)}},
+        {"rbAgistmentAway", 1172, "40",
+         {QStringLiteral("%1|%1|%2|%3|-40|E|20|0.5|20|0").arg(Ewes).arg(Creek).arg(Station), QStringLiteral("%1|%1|%2|%3|40|I|0|0|0|0").arg(Ewes).arg(Station).arg(Creek)}},
+    };
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    Dialogs.Shown.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Choice);
+        const bool out = c.Activity == 1168;
+        TTestScript add;
+        add.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ASSERT_NE(ToKind(wizard, c.Choice), nullptr);
+            if (out)
+                EnterAgistmentOut(wizard);
+            else
+                EnterAgistmentAway(wizard);
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        if (out)
+            PickFirstArrival(add);
+        diary->Add->Click();
+        add.Verify();
+        const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = %1").arg(c.Activity));
+        const QStringList saved = JobRows(c.Activity);
+        const QStringList chain = Chain(true);
+        const auto edit = [&](const std::function<void(TSelectTreatMobs*)>& onPage) {
+            ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job));
+            TTestScript script;
+            script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+                Click(Button(wizard, "Next"));
+                TSelectTreatMobs* page = Selection();
+                ASSERT_NE(page, nullptr);
+                ASSERT_EQ(page->Lines->tbSel->RecordCount(), 1) << "one line per mob";
+                TDataSet* line = page->Lines->tbSel;
+                if (out) {
+                    EXPECT_EQ(line->FieldByName(QStringLiteral("TotalDays"))->AsInteger(), 14);
+                    EXPECT_NEAR(line->FieldByName(QStringLiteral("CostPerHead"))->AsFloat(), 7, 1e-9);
+                }
+                EXPECT_EQ(page->edMiscCosts->Text(), QStringLiteral("20.00"));
+                onPage(page);
+                ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+                Click(Button(wizard, "Commit"));
+                FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+            });
+            ASSERT_TRUE(diary->EditRec->isEnabled());
+            diary->EditRec->Click();
+            script.Verify();
+        };
+        edit([](TSelectTreatMobs*) {});
+        EXPECT_EQ(JobRows(c.Activity), saved);
+        EXPECT_EQ(Chain(true), chain) << "nothing rewritten";
+        edit([&](TSelectTreatMobs*) { TypeInLine(0, "Tally", QString::fromLatin1(c.Typed)); });
+        EXPECT_EQ(JobRows(c.Activity), c.Rewritten);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE JobNo = %1").arg(job)), c.Rewritten.size()) << "under its own number";
+    }
 }
