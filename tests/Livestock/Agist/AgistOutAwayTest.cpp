@@ -125,12 +125,16 @@ protected:
     // answers the arrivals dialog).
     void EnterAgistmentOut(TForm& wizard)
     {
+        EnterAgistmentOutLines();
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+    }
+    static void EnterAgistmentOutLines()
+    {
         SelectionDriving::ClickMob(Hoggets, -1);
         TypeInLine(0, "Tally", QStringLiteral("10"));
         DoubleClickCell(Selection()->Lines->grdSel, 0, QStringLiteral("TotalDays"));
         TypeMiscCosts(QStringLiteral("20"));
         Selection()->CanNext();
-        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
     }
     // Agistment away of 50 ewes to the station's paddock.
     void EnterAgistmentAway(TForm& wizard)
@@ -138,12 +142,22 @@ protected:
         SelectionDriving::ClickMob(Ewes, Creek);
         TypeInLine(0, "Tally", QStringLiteral("50"));
         EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no station paddock yet";
+        PickStation();
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+    }
+    static void EnterAgistmentAwayLines()
+    {
+        SelectionDriving::ClickMob(Ewes, Creek);
+        TypeInLine(0, "Tally", QStringLiteral("50"));
+        PickStation();
+    }
+    static void PickStation()
+    {
         PickInCell(Selection()->Lines->grdSel, 0, QStringLiteral("SupplierID"), QStringLiteral("Bour"), QStringLiteral("Bourke Downs"));
         Key(Qt::Key_Tab);
         Selection()->Lines->PostPending();
         TypeMiscCosts(QStringLiteral("20"));
         Selection()->CanNext();
-        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
     }
     QStringList JobRows(int activity)
     {
@@ -354,5 +368,54 @@ TEST_F(AgistOutAway, EditingASavedAgistmentRewritesItOnlyWhenChanged)
         edit([&](TSelectTreatMobs*) { TypeInLine(0, "Tally", QString::fromLatin1(c.Typed)); });
         EXPECT_EQ(JobRows(c.Activity), c.Rewritten);
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE JobNo = %1").arg(job)), c.Rewritten.size()) << "under its own number";
+    }
+}
+
+// With notices in use (the pastoral firm), neither kind finishes before its notice exists; the notice
+// saved from the page's button (agistment out type 5, away type 7) takes the herd of the mob that left,
+// and for away the herd the mob becomes at the station. Agistment out's row carries no notice number,
+// agistment away's leaving row carries the job's.
+TEST_F(AgistOutAway, TheNoticeOfEachKindTakesTheHerdOfItsMobs)
+{
+    ProgramFlags.CattleStation = true;
+    ProgramFlags.KelmCompanyFlag = true;
+    struct Case {
+        const char* Choice;
+        int Activity;
+        int Type;
+        int Mob;
+        bool HerdTo;
+        bool NumberOnRow;
+    };
+    for (const Case c : {Case{"rbAgistmentOut", 1168, 5, Hoggets, false, false}, Case{"rbAgistmentAway", 1172, 7, Ewes, true, true}}) {
+        SCOPED_TRACE(c.Choice);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            TSelectTreatMobs* page = ToKind(wizard, c.Choice);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(page->btnSAN->isVisible());
+            if (c.Activity == 1168)
+                EnterAgistmentOutLines();
+            else
+                EnterAgistmentAwayLines();
+            EXPECT_TRUE(page->lbSAN->isVisible()) << "no notice yet";
+            EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "the notice comes first";
+            SelectionDriving::SaveNoticeFrom(script, page->btnSAN);
+            EXPECT_FALSE(page->lbSAN->isVisible());
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        if (c.Activity == 1168)
+            PickFirstArrival(script);
+        RunWizard();
+        script.Verify();
+        const QStringList notice = Rows(QStringLiteral("SELECT SANID, SANType, HerdIDFrom, HerdIDTo FROM QV_SAN WHERE SANType = %1").arg(c.Type));
+        ASSERT_EQ(notice.size(), 1);
+        const QString san = notice[0].section(QLatin1Char('|'), 0, 0);
+        const QString herd = GetMobListField(c.Mob, QStringLiteral("CatID"));
+        EXPECT_EQ(notice[0].section(QLatin1Char('|'), 2), herd + QLatin1Char('|') + (c.HerdTo ? herd : QStringLiteral("NULL")));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT SANID FROM LS_MobStats WHERE ActivityID = %1 AND SaleGroup = '%2'").arg(c.Activity).arg(c.Activity == 1168 ? 'I' : 'E')),
+                  QStringList{c.NumberOnRow ? san : QStringLiteral("NULL")});
     }
 }
