@@ -19,7 +19,7 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Agist/AgistKinds.h"
 #include "tests/Livestock/Entry/SelectionDriving.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/FaultInjection.h"
@@ -32,54 +32,23 @@ using namespace GridDriving;
 
 namespace {
 
-class AgistAnimals : public LivestockFixture {
+class AgistAnimals : public AgistKindsFixture {
 protected:
-    void SetUp() override
+    bool IndividualAnimals() const override { return true; }
+    // Three of the hundred ewes carry tags: A01 to A03.
+    void Stock() override
     {
-        LivestockFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        SavedRight = LivestockWriteRight;
-        LivestockWriteRight = [] { return true; };
-        SavedFlags = ProgramFlags;
-        SavedOptions = ProgramOptions;
-        ProgramFlags.CattleStation = false;
-        ProgramFlags.KelmCompanyFlag = false;
-        ProgramOptions.Pasture = false;
-        ProgramOptions.IndividualAnimalsInUse = true;
-        ProgramOptions.SA_PastoralMode = false;
-        Purchase(Ewes, Creek, 100, Day(2024, 3, 1));
-        // Three of the hundred carry tags: A01 to A03.
         for (int id = 1; id <= 3; ++id) {
             ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, :AnimalID, :VisualID, "
                                       "'F', 0, -99, -99)"),
                        {{"AnimalID", id}, {"VisualID", QStringLiteral("A%1").arg(id, 2, 10, QLatin1Char('0'))}});
             InsertAnimalMove(id, -1, 100 + id, -1, Day(2024, 3, 1), -99, -99, Ewes, Creek);
         }
-        ASSERT_TRUE(MakeAgistmentFarm());
-        ASSERT_TRUE(MakeAgistmentPdkUsingKelmStation(QStringLiteral("Bourke Downs"), Station, false, -1));
-        ValidateLivestockDiary(false, false, false, 0);
-        Dialogs.Shown.clear();
-    }
-    void TearDown() override
-    {
-        LivestockWriteRight = SavedRight;
-        ProgramFlags = SavedFlags;
-        ProgramOptions = SavedOptions;
-        LivestockFixture::TearDown();
-    }
-    static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
-    template <class T> static T* Page() { return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr; }
-    static void Choose(TForm& wizard, const char* choice, const QString& day)
-    {
-        WizardDriving::StartActivity(wizard, QStringLiteral("Agistment Event"), day);
-        Click(FindControl<TRadioButton>(&wizard, QString::fromLatin1(choice)));
-        Click(Button(wizard, "Next"));
     }
     // 50 ewes of Creek to the station, then on to the animal page.
     static void AwayToAnimalPage(TForm& wizard)
     {
-        Choose(wizard, "rbAgistmentAway", QStringLiteral("12/03/2024"));
+        ChooseKind(wizard, "rbAgistmentAway", QStringLiteral("12/03/2024"));
         TSelectTreatMobs* page = SelectionDriving::SelectionPage();
         ASSERT_NE(page, nullptr);
         SelectionDriving::ClickMob(Ewes, Creek);
@@ -135,15 +104,6 @@ protected:
                                    "a.AnimalID = m.AnimalID WHERE m.OperationID = %1 ORDER BY a.VisualID")
                         .arg(activity));
     }
-    bool RunWizard(TDateTime day)
-    {
-        glsWizardData.IsEdit = false;
-        return ShowLivestockWizard(day, 24);
-    }
-    std::function<bool()> SavedRight;
-    TProgramFlags SavedFlags;
-    TProgramOptions SavedOptions;
-    int Station = 0;
 };
 
 } // namespace
@@ -180,7 +140,7 @@ TEST_F(AgistAnimals, PickedAnimalsGoAwayAndComeBackWithTheirMob)
 
     TTestScript back;
     back.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        Choose(wizard, "rbAgistmentReturn", QStringLiteral("20/03/2024"));
+        ChooseKind(wizard, "rbAgistmentReturn", QStringLiteral("20/03/2024"));
         TPurchaseFrm* returns = Page<TPurchaseFrm>();
         ASSERT_NE(returns, nullptr);
         Click(returns->MobCodeDlg);

@@ -23,7 +23,7 @@
 #include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Agist/AgistKinds.h"
 #include "tests/Livestock/Entry/SelectionDriving.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/FaultInjection.h"
@@ -36,22 +36,11 @@ using namespace GridDriving;
 
 namespace {
 
-class AgistOutAway : public LivestockFixture {
+class AgistOutAway : public AgistKindsFixture {
 protected:
-    void SetUp() override
+    // 30 hoggets of another farmer in the yards since 27 February at 7.00 a head a week.
+    void Stock() override
     {
-        LivestockFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        SavedRight = LivestockWriteRight;
-        LivestockWriteRight = [] { return true; };
-        SavedFlags = ProgramFlags;
-        SavedOptions = ProgramOptions;
-        ProgramFlags.CattleStation = false;
-        ProgramFlags.KelmCompanyFlag = false;
-        ProgramOptions.IndividualAnimalsInUse = false;
-        Purchase(Ewes, Creek, 100, Day(2024, 3, 1));
-        // 30 hoggets of another farmer in the yards since 27 February at 7.00 a head a week.
         Exec(QStringLiteral("UPDATE LS_MobsList SET OnAgistment = True WHERE MobID = %1").arg(Hoggets));
         NewJob(Day(2024, 2, 27));
         MoveTheseIn(0, -1, Hoggets, Day(2024, 2, 27), 0, 30, QString(), 0, 0, 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, false, 0);
@@ -61,30 +50,12 @@ protected:
                  .arg(glsWizardData.Sequence)
                  .arg(DateToSQLStr(false, Day(2024, 2, 27)))
                  .arg(Hoggets));
-        ASSERT_TRUE(MakeAgistmentFarm());
-        ASSERT_TRUE(MakeAgistmentPdkUsingKelmStation(QStringLiteral("Bourke Downs"), Station, false, -1));
-        ValidateLivestockDiary(false, false, false, 0);
-        Dialogs.Shown.clear();
     }
-    void TearDown() override
-    {
-        delete LSDiaryForm();
-        delete MainWindow;
-        LivestockWriteRight = SavedRight;
-        ProgramFlags = SavedFlags;
-        ProgramOptions = SavedOptions;
-        LivestockFixture::TearDown();
-    }
-    static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
     static TSelectTreatMobs* Selection() { return SelectionDriving::SelectionPage(); }
     // From the first page through the agistment choice to the kind's selection page.
     static TSelectTreatMobs* ToKind(TForm& wizard, const char* choice)
     {
-        WizardDriving::StartActivity(wizard, QStringLiteral("Agistment Event"), QStringLiteral("12/03/2024"));
-        auto* button = FindControl<TRadioButton>(&wizard, QString::fromLatin1(choice));
-        EXPECT_TRUE(button->isEnabled()) << choice;
-        Click(button);
-        Click(Button(wizard, "Next"));
+        ChooseKind(wizard, choice, QStringLiteral("12/03/2024"));
         return Selection();
     }
     // The mobs the page's mob-code view lists.
@@ -169,17 +140,6 @@ protected:
     {
         return Rows(QStringLiteral("SELECT MobID, PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND Tally <> 0 ORDER BY MobID, PdkID"));
     }
-    bool RunWizard()
-    {
-        glsWizardData.IsEdit = false;
-        TDateTime day = Day(2024, 3, 12);
-        return ShowLivestockWizard(day, 24);
-    }
-    std::function<bool()> SavedRight;
-    TProgramFlags SavedFlags;
-    TProgramOptions SavedOptions;
-    TScafoldForm* MainWindow = nullptr;
-    int Station = 0;
 };
 
 } // namespace
