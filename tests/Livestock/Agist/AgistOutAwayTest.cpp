@@ -379,3 +379,29 @@ TEST_F(AgistOutAway, TheNoticeOfEachKindTakesTheHerdOfItsMobs)
                   QStringList{c.NumberOnRow ? san : QStringLiteral("NULL")});
     }
 }
+
+// Outside the pastoral firm a notice of agistment away that names no herd keeps the stock from leaving:
+// Finish shows why and writes nothing; the wizard stays on the page.
+TEST_F(AgistOutAway, AgistmentAwayWaitsForTheHerdOfItsNotice)
+{
+    ProgramFlags.CattleStation = true;
+    ProgramFlags.KelmCompanyFlag = false;
+    const QStringList chainBefore = Chain();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        TSelectTreatMobs* page = ToKind(wizard, "rbAgistmentAway");
+        ASSERT_NE(page, nullptr);
+        EnterAgistmentAwayLines();
+        SelectionDriving::SaveNoticeFrom(script, page->btnSAN);
+        ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QV_SAN WHERE (SANType = 7) AND ((ConsignedToID IS NULL) OR (ConsignedToID <= 0))")), 1);
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        EXPECT_EQ(Selection(), page) << "the wizard stays on the page";
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE ActivityID = 1172")), 0);
+        EXPECT_EQ(Chain(), chainBefore);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("Please specify a Herd name"));
+    EXPECT_FALSE(RunWizard());
+    script.Verify();
+}
