@@ -6,13 +6,19 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Rtl/Exceptions.h"
+
+#include <cmath>
 
 namespace AgistmentLines {
 
 namespace {
+
+constexpr int AgistmentInActivity = 1156;
 
 int LnInt(TDataSet* line, const char* field)
 {
@@ -33,6 +39,18 @@ QString LnText(TDataSet* line, const char* field)
 }
 
 } // namespace
+
+void FillStations(TwwDBComboBox* combo, bool editing)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT QV_UniqueStationsandPdks.Station, QV_UniqueStationsandPdks.StationID FROM QV_UniqueStationsandPdks "
+                                 "INNER JOIN PdkStats ON QV_UniqueStationsandPdks.StationID = PdkStats.PdkID WHERE (QV_UniqueStationsandPdks.FarmID = -10) "
+                                 "AND (PdkStats.ClientID = :ClientID) AND ((PdkStats.AgistedToClientID = 0) OR (PdkStats.AgistedToClientID IS NULL))");
+    if (!editing)
+        sql += QStringLiteral(" AND (PdkStats.IsCurrent <> 0)");
+    sql += QStringLiteral(" ORDER BY QV_UniqueStationsandPdks.Station");
+    const auto q = OpenQuery(sql, {{"ClientID", CurrentClientID()}}, ooReRaise);
+    FillObjectMapped(combo, q.get(), QStringLiteral("Station"), QStringLiteral("StationID"), true);
+}
 
 bool IsAgistmentLineKind(int kind)
 {
@@ -58,6 +76,32 @@ bool PickArrival(TDataSet* line, TDateTime activityDate)
     line->FieldByName(QStringLiteral("CostPerHead"))->SetAsFloat(income);
     line->FieldByName(QStringLiteral("TotalDays"))->SetAsInteger(days);
     return true;
+}
+
+double RestoreOutLines(int jobNo, TDateTime jobDate)
+{
+    double income = 0;
+    const int client = CurrentClientID();
+    const double day = std::floor(double(jobDate));
+    const auto rows = OpenQuery(QStringLiteral("SELECT MobID, PdkID, Agistments, TotVal, MiscIncome FROM LS_MobStats WHERE (JobNo = :JobNo) AND "
+                                               "(ClientID = :ClientID)"),
+                                {{"JobNo", jobNo}, {"ClientID", client}}, ooReRaise);
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const int mobID = LnInt(rows.get(), "MobID");
+        const int tally = std::abs(LnInt(rows.get(), "Agistments"));
+        const double share = LnNum(rows.get(), "MiscIncome");
+        income += share;
+        const auto arrived = OpenQuery(QStringLiteral("SELECT MAX(TheDate) FROM LS_MobStats WHERE (MobID = :MobID) AND (ClientID = :ClientID) AND "
+                                                      "(ActivityID = :AgistIn) AND (Agistments > 0) AND (TheDate <= :TheDate)"),
+                                       {{"MobID", mobID}, {"ClientID", client}, {"AgistIn", AgistmentInActivity}, {"TheDate", day, ftDateTime}}, ooReRaise);
+        const bool none = arrived->IsEmpty() || arrived->Fields().Fields(0)->IsNull();
+        const int days = none ? 0 : int(day - std::floor(arrived->Fields().Fields(0)->AsFloat()));
+        const double perWeek = days > 0 && tally > 0 ? (LnNum(rows.get(), "TotVal") - share) / tally / days * 7 : 0.0;
+        ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET TotalDays = :Days, CostPerHead = :Cost, IncomePerHead = :Cost WHERE (MobID = :MobID) AND "
+                                      "(PdkID = :PdkID)"),
+                       {{"Days", days}, {"Cost", perWeek}, {"MobID", mobID}, {"PdkID", LnInt(rows.get(), "PdkID")}});
+    }
+    return income;
 }
 
 void PostLine(int kind, TDataSet* line, double miscShare, int sanID, bool firstLine)

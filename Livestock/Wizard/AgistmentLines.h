@@ -3,6 +3,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 
 class TDataSet;
+class TwwDBComboBox;
 
 // The agistment lines of the mob selection page (work table LSMobSelections): agistment out (kind 28:
 // agisted-in stock leaving, with the income per head per week and the days since it arrived) and
@@ -15,6 +16,10 @@ constexpr int KindAgistmentAway = 37;
 
 bool IsAgistmentLineKind(int kind);
 
+// The destinations of agistment away: the paddocks of the agistment farm agisted to no other business
+// unit (only the current ones for a new job), by name.
+void FillStations(TwwDBComboBox* combo, bool editing);
+
 // The line's total: agistment out earns its income per head per week over the days since arrival,
 // agistment away costs its expenses per head.
 double LineTotal(int kind, int tally, double costPerHead, int totalDays);
@@ -22,6 +27,11 @@ double LineTotal(int kind, int tally, double costPerHead, int totalDays);
 // The arrival of the line's agisted-in mob, picked in the arrivals dialog, gives the line its income per
 // head per week (kept as the original income too) and its days since arrival; false when none was picked.
 bool PickArrival(TDataSet* line, TDateTime activityDate);
+
+// A saved agistment out opened again: each work line's days since the latest arrival of its mob on or
+// before the job's day and its income per head per week, from the line's saved total less its share of
+// the income for all mobs. Answers that income for all mobs.
+double RestoreOutLines(int jobNo, TDateTime jobDate);
 
 // Writes the job's rows of one line inside the wizard's job transaction: its LS_MobStats row (and, for a
 // mob agisted away as a new mob, the new mob's row at the station) with its share of the page's

@@ -181,8 +181,9 @@ bool SetupLSEdit(int recordKind, double& miscCosts, int& totalHead)
             auto num = [&](const char* name) { TField* f = rows->FindField(QString::fromLatin1(name)); return f && !f->IsNull() ? f->AsFloat() : 0.0; };
             auto text = [&](const char* name) { TField* f = rows->FindField(QString::fromLatin1(name)); return f ? f->AsString() : QString(); };
             int tally = int(num(field->second.toLatin1().constData()));
-            // Agistment returns keep a second row for the station; the arriving mob's row is the line.
-            if (recordKind == 36 && text("SaleGroup") == QLatin1String("I"))
+            // Agistment returns keep a second row for the station, and agistment away one for the mob
+            // arriving there; the line is the other row.
+            if ((recordKind == 36 || recordKind == 37) && text("SaleGroup") == QLatin1String("I"))
                 continue;
             const double misc = num("MiscCosts");
             double cost = num("CostPerHead");

@@ -45,6 +45,9 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         // The mobs leaving the farm, one line each: sales, transfers out and group transfers.
         for (int page : {105, 114, 125})
             t[page] = [](int) -> TForm* { return new TSelectTreatMobs(nullptr); };
+        // Agistment out and away, one line per mob on the same page.
+        for (int page : {112, 123})
+            t[page] = [](int) -> TForm* { return new TSelectTreatMobs(nullptr); };
         // Moves: the mobs and destinations, then the spread over the destinations.
         t[121] = [](int) -> TForm* { return new TMoveStockFrm(nullptr); };
         t[100] = [](int) -> TForm* { return new TMoveMobfrm(nullptr); };
@@ -62,10 +65,13 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[109] = [](int) -> TForm* { return new TPregTestForm(nullptr); };
         // The animals of each mob line of an activity with individual animals (the mode follows the page).
         // Only the steps whose chosen animals are posted: moves, treatments and shearing, feeding, sales
-        // and transfers out. The others (number changes, matings, pregnancy tests, agistment, splits,
+        // and transfers out. The others (number changes, matings, pregnancy tests, splits,
         // transfers in, estimated deaths, births) stay out, so their activities are not offered with
         // individual animals in use rather than dropping the animals chosen.
         for (int page : {140, 147, 148, 149, 150, 151, 154, 155})
+            t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
+        // The animals of agistment away and returns, moved to and from the station with their lines.
+        for (int page : {152, 153})
             t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
         // Agistment: the choice of its kind, then agistment in; open gates.
         t[131] = [](int) -> TForm* { return new TfmAgistmentSelector(nullptr); };

@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/PurchaseFrm.h"
+#include "Livestock/Wizard/AgistmentAnimals.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
 
 #include "Livestock/Entry/ls_Globals.h"
@@ -47,6 +48,8 @@ namespace {
 constexpr int KindPurchases = 26;
 constexpr int KindTransfersIn = 32;
 constexpr int KindReturns = 36;
+// The animal page of returns with individual animals in use.
+constexpr int ReturnAnimalPage = 153;
 constexpr int AgistmentAway = 1172;
 
 int RowInt(TDataSet* ds, const char* field)
@@ -170,7 +173,9 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
             glsWizardData.NumbersChanged = true;
         }
     };
-    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
+    // A return whose animals are chosen on the page after this one goes on to it rather than finishing.
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = ReturnAnimalsFollow() && CheckCanFinish(); };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish() && !ReturnAnimalsFollow(); };
     DoCreate();
 }
 
@@ -338,6 +343,13 @@ void TPurchaseFrm::kxWizardPanel1Exit()
                         QStringLiteral("Please specify a Herd name in the %1 details form before continuing.").arg(ProgramFlags.LSShortSAN));
         Abort();
     }
+    if (ReturnAnimalsFollow())
+        AgistmentAnimals::PrepareReturnedAnimals();
+}
+
+bool TPurchaseFrm::ReturnAnimalsFollow() const
+{
+    return FRecordKind == KindReturns && AgistmentAnimals::AnimalPageFollows(ReturnAnimalPage);
 }
 
 // --- the lines --------------------------------------------------------------------------------------
@@ -552,7 +564,9 @@ bool TPurchaseFrm::CheckCanFinish()
     if (FRecordKind == KindReturns && NewRecs->Active() && !NewRecs->IsEmpty() && RowInt(NewRecs, "AutoID") > 0)
         may = may && RowInt(NewRecs, "CurrentMobTally") >= SumReturnedFromStation(RowInt(NewRecs, "MobID"), RowInt(NewRecs, "SupplierID"));
     may = may && LivestockEditAllowed;
-    ShowFinish(may);
+    ShowFinish(may && !ReturnAnimalsFollow());
+    if (ReturnAnimalsFollow() && WizardForm && WizardForm->CurrentForm == this)
+        WizardForm->Next->SetEnabled(may);
     return may;
 }
 

@@ -46,6 +46,9 @@ public:
     void MobCodeCustomDlg() override;
     void UpdateTotals() override;
     bool CheckCanFinish() override;
+    // A return with individual animals in use: the animal page follows, so the page goes on rather
+    // than finishing.
+    bool ReturnAnimalsFollow() const;
     // Opens the job's stock advice notice (made at the first opening); its PIC becomes the one new
     // lines take.
     void btnSANClick() override;

@@ -1,6 +1,7 @@
 #include "Livestock/Wizard/SelectMobLines.h"
 
 #include "Cropping/Entry/MultiPanelForm.h"
+#include "Livestock/Wizard/AgistmentLines.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
 #include "Livestock/Wizard/LSWizard.h"
@@ -52,7 +53,7 @@ bool IsSelectionLineKind(int kind)
 
 bool SelectionPostsLines(int kind)
 {
-    if (kind == LnTransfersOut)
+    if (kind == LnTransfersOut || kind == LnAgistOut || kind == LnAgistAway)
         return true;
     // Sales and group transfers post on the sales details page, which follows them outside that mode.
     return (kind == LnSales || kind == LnGroupTransfers) && ProgramFlags.KelmCompanyFlag;
@@ -90,8 +91,12 @@ TSelectMobLines::TSelectMobLines(TComponent* owner, QWidget* parent)
     auto* total = AddField<TCurrencyField>(tbSel, owner, "TotalCost", "Total Cost~for Mob");
     total->SetFieldKind(fkCalculated);
     total->SetReadOnly(true);
+    AddField<TIntegerField>(tbSel, owner, "TotalDays", "Days since~arrival");
+    auto* original = AddField<TCurrencyField>(tbSel, owner, "OriginalIncPerHead", "Original Income~per Head per Week");
+    original->SetFieldKind(fkCalculated);
+    original->SetReadOnly(true);
     for (const char* name : {"ClientID", "AutoID", "LineNo", "MobID", "PdkID", "BreedID", "CurrentMobTally", "SANID", "SAID", "NewMobID", "MarketCategoryID",
-                             "TotalDays", "CatID", "IARTally", "SRMobID", "SplitAndJoinTally"})
+                             "CatID", "IARTally", "SRMobID", "SplitAndJoinTally"})
         AddField<TIntegerField>(tbSel, owner, name, name, false);
     for (const char* name : {"MinWeight", "MaxWeight", "IncomePerHead", "AWOSB"})
         AddField<TFloatField>(tbSel, owner, name, name, false);
@@ -100,7 +105,13 @@ TSelectMobLines::TSelectMobLines(TComponent* owner, QWidget* parent)
     AddField<TBooleanField>(tbSel, owner, "AttributesEntered", "AttributesEntered", false);
 
     tbSel->OnCalcFields = [this](TDataSet* ds) {
-        ds->FieldByName(QStringLiteral("TotalCost"))->SetAsFloat(LsRows::Integer(ds, "Tally") * LsRows::Number(ds, "CostPerHead"));
+        // Agistment out earns its weekly income over the days since arrival; the others cost per head.
+        const int tally = LsRows::Integer(ds, "Tally");
+        const double perHead = LsRows::Number(ds, "CostPerHead");
+        const double total = AgistmentLines::IsAgistmentLineKind(FKind) ? AgistmentLines::LineTotal(FKind, tally, perHead, LsRows::Integer(ds, "TotalDays"))
+                                                                        : tally * perHead;
+        ds->FieldByName(QStringLiteral("TotalCost"))->SetAsFloat(total);
+        ds->FieldByName(QStringLiteral("OriginalIncPerHead"))->SetAsFloat(LsRows::Number(ds, "IncomePerHead"));
     };
     // Lines come from the mobs chosen, never from the grid.
     tbSel->BeforeInsert = [this](TDataSet*) {
@@ -108,6 +119,15 @@ TSelectMobLines::TSelectMobLines(TComponent* owner, QWidget* parent)
             Abort();
     };
     tbSel->FieldByName(QStringLiteral("Tally"))->OnChange = [this](TField*) { TallyChanged(); };
+    // Agistment out: the days since arrival from the arrival picked on the days' cell.
+    const auto onDaysCell = [this] {
+        const TField* field = grdSel->SelectedField();
+        return field && field->FieldName().compare(QStringLiteral("TotalDays"), Qt::CaseInsensitive) == 0;
+    };
+    grdSel->OnDblClick = [this, onDaysCell](TObject*) {
+        if (onDaysCell())
+            PickArrivalDays();
+    };
     tbSel->AfterPost = [this](TDataSet* ds) {
         if (FSyncing)
             return;
@@ -131,34 +151,71 @@ void TSelectMobLines::SetLayout(int kind, bool viewOnly, bool numbersLocked)
         columns << QStringLiteral("SupplierID");
     if (notices)
         columns << QStringLiteral("PriceDetails") << QStringLiteral("AvgWeight") << QStringLiteral("DressedOrLiveWeight");
-    if (kind == LnTransfersOut)
+    if (kind == LnAgistOut) {
+        columns << QStringLiteral("TotalDays");
+        // A new job shows the income of the arrival beside the income the line earns.
+        if (!glsWizardData.IsEdit)
+            columns << QStringLiteral("OriginalIncPerHead");
+    }
+    if (kind == LnTransfersOut || kind == LnAgistOut)
         columns << QStringLiteral("CostPerHead") << QStringLiteral("TotalCost");
     columns << QStringLiteral("Comments");
 
-    const char* tally = kind == LnTransfersOut ? "Number~Transferred Out" : kind == LnGroupTransfers ? "Number~Transferred" : "Number~Sold";
-    const char* supplier = kind == LnTransfersOut ? "Transferred To" : "Sold To";
-    tbSel->FieldByName(QStringLiteral("Tally"))->SetDisplayLabel(QString::fromLatin1(tally));
-    tbSel->FieldByName(QStringLiteral("SupplierID"))->SetDisplayLabel(QString::fromLatin1(supplier));
+    struct TTitles {
+        const char* Tally;
+        const char* Supplier;
+        const char* CostPerHead;
+        const char* Total;
+    };
+    const TTitles titles = kind == LnTransfersOut     ? TTitles{"Number~Transferred Out", "Transferred To", "Expenses per~Head", "Total Cost~for Mob"}
+                           : kind == LnGroupTransfers ? TTitles{"Number~Transferred", "Sold To", "Expenses per~Head", "Total Cost~for Mob"}
+                           : kind == LnAgistOut       ? TTitles{"Number~Agisted Out", "Agisted To",
+                                                          glsWizardData.IsEdit ? "Income per~Head per Week" : "New Income per~Head per Week",
+                                                          "Total Income~for Mob"}
+                           : kind == LnAgistAway      ? TTitles{"Number~Agisted Away", "Destination~Paddock", "Expenses per~Head", "Total Cost~for Mob"}
+                                                      : TTitles{"Number~Sold", "Sold To", "Expenses per~Head", "Total Cost~for Mob"};
+    tbSel->FieldByName(QStringLiteral("Tally"))->SetDisplayLabel(QString::fromLatin1(titles.Tally));
+    tbSel->FieldByName(QStringLiteral("SupplierID"))->SetDisplayLabel(QString::fromLatin1(titles.Supplier));
+    tbSel->FieldByName(QStringLiteral("CostPerHead"))->SetDisplayLabel(QString::fromLatin1(titles.CostPerHead));
+    tbSel->FieldByName(QStringLiteral("TotalCost"))->SetDisplayLabel(QString::fromLatin1(titles.Total));
     grdSel->SetDefaultColumns(false);
     grdSel->Columns().Clear();
     for (const QString& c : columns)
         grdSel->Columns().Add(c);
-    for (const char* c : {"MobCode", "Paddock", "Group", "SaleGroup", "TotalCost"})
+    // The days come from the arrival picked (a double click on the cell).
+    for (const char* c : {"MobCode", "Paddock", "Group", "SaleGroup", "TotalCost", "TotalDays", "OriginalIncPerHead"})
         if (TColumn* column = grdSel->Columns().Find(QString::fromLatin1(c)))
             column->SetReadOnly(true);
     if (TColumn* column = grdSel->Columns().Find(QStringLiteral("SupplierID"))) {
         column->SetCombo(QStringLiteral("SupplierCombo"));
         column->SetMapList(true);
-        // A saved job whose numbers are fixed keeps its buyer, but a transfer's destination may change.
-        column->SetReadOnly(numbersLocked && kind != LnTransfersOut);
+        // A saved job whose numbers are fixed keeps its buyer, but a transfer's destination and the
+        // agent of agistment out may change.
+        column->SetReadOnly(numbersLocked && kind != LnTransfersOut && kind != LnAgistOut);
     }
     if (TColumn* column = grdSel->Columns().Find(QStringLiteral("Tally")))
         column->SetReadOnly(numbersLocked || glsWizardData.SelectByIAR);
-    FillLivestockSuppliers(SupplierCombo, skClient, glsWizardData.IsEdit ? 0 : 1);
+    if (kind == LnAgistAway)
+        AgistmentLines::FillStations(SupplierCombo, glsWizardData.IsEdit);
+    else
+        FillLivestockSuppliers(SupplierCombo, skClient, glsWizardData.IsEdit ? 0 : 1);
     grdSel->SetReadOnly(viewOnly || numbersLocked);
     if (viewOnly)
         for (int i = 0; i < grdSel->Columns().Count(); ++i)
             grdSel->Columns()[i]->SetReadOnly(true);
+}
+
+bool TSelectMobLines::PickArrivalDays()
+{
+    if (FKind != LnAgistOut || !tbSel->Active() || tbSel->IsEmpty() || grdSel->ReadOnly())
+        return false;
+    if (!AgistmentLines::PickArrival(tbSel, glsWizardData.GetTheDate())) {
+        if (tbSel->State() == dsEdit)
+            tbSel->Cancel();
+        return false;
+    }
+    tbSel->Post();
+    return true;
 }
 
 void TSelectMobLines::Open(bool empty)
@@ -211,6 +268,12 @@ void TSelectMobLines::Sync()
                                           "MobCode = :MobCode, [Group] = :Group, SubCatID = :SubCatID, [Year] = :Year WHERE (AutoID = -1) AND "
                                           "(MobID = :MobID) AND (PdkID = :PdkID)"),
                            values);
+            // Agistment away carries no expenses of its own; without notices the mob stays itself at the station.
+            if (FKind == LnAgistAway && ProgramFlags.CattleStation)
+                ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET CostPerHead = 0 WHERE (AutoID = :AutoID)"), {{"AutoID", i + 1}});
+            else if (FKind == LnAgistAway)
+                ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET CostPerHead = 0, NewMobID = :MobID WHERE (AutoID = :AutoID)"),
+                               {{"AutoID", i + 1}, {"MobID", entry->MobID}});
             continue;
         }
         const int line = GetIntegerFromSQLAlias(QStringLiteral("SELECT MAX([LineNo]) FROM LSMobSelections"), 0, TavWorkDBName) + 1;
@@ -271,6 +334,13 @@ bool TSelectMobLines::AllCounted() const
     return glsWizardData.MobList.Count() > 0;
 }
 
+bool TSelectMobLines::AllDestined() const
+{
+    if (!tbSel->Active())
+        return false;
+    return GetIntegerFromSQLAlias(QStringLiteral("SELECT COUNT(*) FROM LSMobSelections WHERE (SupplierID IS NULL) OR (SupplierID <= 0)"), 0, TavWorkDBName) == 0;
+}
+
 void TSelectMobLines::Post(double miscCosts, int totalHead)
 {
     PostPending();
@@ -288,6 +358,11 @@ void TSelectMobLines::Post(double miscCosts, int totalHead)
         if (mobID <= 0 || tally <= 0)
             continue;
         const double miscShare = miscCosts * SafeDivide(tally, totalHead);
+        if (AgistmentLines::IsAgistmentLineKind(FKind)) {
+            AgistmentLines::PostLine(FKind, line, miscShare, sanID, !noticeDone);
+            noticeDone = true;
+            continue;
+        }
         const double cost = LsRows::Number(line, "CostPerHead");
         QVariant totVal;
         int sales = 0, transfers = 0;

@@ -13,8 +13,9 @@ class TwwDBGrid;
 // Record kinds whose mobs the selection page lists one line each (the work table LSMobSelections):
 // sales 25, agistment out 28, transfers out 32, agistment away 37, group transfers out 38.
 bool IsSelectionLineKind(int kind);
-// The kinds whose selection page writes the job's mob statistics itself: transfers out always, sales
-// and group transfers only where no sales details page follows (the company mode without it).
+// The kinds whose selection page writes the job's mob statistics itself: transfers out and both kinds
+// of agistment always, sales and group transfers only where no sales details page follows (the company
+// mode without it).
 bool SelectionPostsLines(int kind);
 
 // The line layout of the mob selection page: a data grid over the work table LSMobSelections, one line
@@ -46,6 +47,11 @@ public:
     int Head() const;
     // Every line holds a number above 0.
     bool AllCounted() const;
+    // Every line names its destination (agistment away: the station's paddock).
+    bool AllDestined() const;
+    // Agistment out: the arrival of the current line's mob picked in the arrivals dialog gives the line
+    // its income per head per week and its days since arrival; false when none was picked.
+    bool PickArrivalDays();
     // The job's rows: one LS_MobStats row per line with a mob and head, the page's miscellaneous costs
     // shared by head, the head taken out of the line's paddock. Raises on any failure.
     void Post(double miscCosts, int totalHead);

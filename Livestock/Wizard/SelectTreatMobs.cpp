@@ -6,9 +6,12 @@
 #include "Livestock/Lists/LSProduceFrm.h"
 #include "Livestock/Lists/lsProduceConfig.h"
 #include "Livestock/View/SANRecs.h"
+#include "Livestock/Wizard/AgistmentAnimals.h"
+#include "Livestock/Wizard/AgistmentLines.h"
 #include "Livestock/Wizard/LSMobRecsPage.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/SelectMobLines.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Livestock/Wool/lsShearings.h"
 #include "Livestock/Wool/ls_NewShearingForm.h"
 #include "Shared/Common/LSWizardData.h"
@@ -17,6 +20,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Setup/PdkStats.h"
 #include "Setup/inv_ListsForm.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/GlobalPanel.h"
@@ -38,6 +42,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -54,6 +59,9 @@ constexpr int KindShearing = 45;
 constexpr int KindSales = SaleRecordKind::Sales;
 constexpr int KindTransfersOut = 32;
 constexpr int KindGroupTransfers = SaleRecordKind::GroupTransfers;
+constexpr int KindAgistOut = AgistmentLines::KindAgistmentOut;
+constexpr int KindAgistAway = AgistmentLines::KindAgistmentAway;
+constexpr int AgistAwayAnimalPage = 152;
 
 // The grid's columns.
 constexpr int kColMobCode = 0, kColDescr = 1, kColPaddock = 2, kColTally = 3, kColCount = 4;
@@ -77,10 +85,23 @@ const char* const GuideTransfersOut = "\nTo transfer your Livestock out ...\n\n1
                                       "the actual number transfered, and any additional information, in the grid cells below.\n\n3. When done, click "
                                       "\"Finish\" ...";
 
-// The notice type a kind's notice opens in: sales, transfers out and group transfers.
+const char* const GuideAgistOut = "\nTo agist your Livestock out ...\n\n1. Select multiple mobs to agist out from the picklist .\n\n2. Enter the actual "
+                                  "number agisted, and any additional information, in the grid cells below.\n\n3. When done, click \"Finish\" ...";
+const char* const GuideAgistAway = "\nTo agist your Livestock away ...\n\n1. Select multiple mobs to agist from the picklist.\n\n2. Enter the actual "
+                                   "number agisted, and any additional information,  in the grid cells below.\n\n3. When done, click \"Finish\" ...";
+
+// The notice type a kind's notice opens in: sales, transfers out, group transfers and both kinds of
+// agistment leaving the farm.
 int NoticeTypeOf(int kind)
 {
-    return kind == KindSales ? 0 : kind == KindTransfersOut || kind == KindGroupTransfers ? 3 : -1;
+    switch (kind) {
+    case KindSales: return 0;
+    case KindTransfersOut:
+    case KindGroupTransfers: return 3;
+    case KindAgistOut: return 5;
+    case KindAgistAway: return 7;
+    default: return -1;
+    }
 }
 
 TMobObj* MobOf(TOutlineNode* node)
@@ -244,6 +265,14 @@ TSelectTreatMobs::TSelectTreatMobs(TComponent* owner)
     MaintainContacts1->OnClick = [this](TObject*) {
         Lines->PostPending();
         ShowContacts(0, false);
+        Lines->SetLayout(FRecordKind, FViewOnly, glsWizardData.IsEdit && !glsWizardData.CanChange);
+    };
+    NewAgistPaddock1 = tool("NewAgistPaddock1", "New Agistment Paddock...");
+    MaintainAgistPaddocks1 = tool("MaintainAgistPaddocks1", "Maintain Agistment Paddocks...");
+    NewAgistPaddock1->OnClick = [this](TObject*) { NewAgistmentPaddockClick(); };
+    MaintainAgistPaddocks1->OnClick = [this](TObject*) {
+        Lines->PostPending();
+        ShowFarmsAndPaddocks(0);
         Lines->SetLayout(FRecordKind, FViewOnly, glsWizardData.IsEdit && !glsWizardData.CanChange);
     };
     btTools->OnClick = [this](TObject*) { PopupMenuBelow(ToolsMenu, btTools); };
@@ -431,6 +460,9 @@ bool TSelectTreatMobs::IsLineLayout() const
 
 bool TSelectTreatMobs::FinishesHere() const
 {
+    // With individual animals the animals agisted away are chosen on the page after this one.
+    if (FRecordKind == KindAgistAway && AgistmentAnimals::AnimalPageFollows(AgistAwayAnimalPage))
+        return false;
     return FRecordKind == KindShearing || (IsLineLayout() && SelectionPostsLines(FRecordKind));
 }
 
@@ -492,6 +524,8 @@ void TSelectTreatMobs::SetLayout()
                         : FRecordKind == KindSales          ? GuideSales
                         : FRecordKind == KindGroupTransfers ? GuideGroupSales
                         : FRecordKind == KindTransfersOut   ? GuideTransfersOut
+                        : FRecordKind == KindAgistOut       ? GuideAgistOut
+                        : FRecordKind == KindAgistAway      ? GuideAgistAway
                                                             : GuideTreat;
     lbGuide->SetCaption(QString::fromLatin1(guide));
     const char* countTitle = FRecordKind == KindProduction ? "Num. Harvested"
@@ -515,6 +549,8 @@ void TSelectTreatMobs::SetLayout()
     Lines->grdSel->SetVisible(lines);
     // The costs for all mobs where this page writes the job; a sale's details page has its own.
     paOther->SetVisible(lines && SelectionPostsLines(FRecordKind));
+    // Agistment out earns what the other kinds spend.
+    lbMiscCosts->SetCaption(FRecordKind == KindAgistOut ? QStringLiteral("Miscellaneous Inc&ome") : QStringLiteral("Miscellaneous C&osts"));
     edMiscCosts->SetEnabled(!FViewOnly);
     tsGroups->SetTabVisible(!lines);
     const bool kelmSale = ProgramFlags.KelmCompanyFlag && (FRecordKind == KindSales || FRecordKind == KindGroupTransfers);
@@ -522,6 +558,11 @@ void TSelectTreatMobs::SetLayout()
     btTools->SetEnabled(!FViewOnly);
     NewBreed1->SetVisible(ProgramFlags.CattleStation);
     MaintainBreeds1->SetVisible(ProgramFlags.CattleStation);
+    // Stock agisted away goes to a paddock of the agistment farm, not to a customer.
+    MaintainContacts1->SetVisible(FRecordKind != KindAgistAway);
+    const bool stations = FRecordKind == KindAgistAway && !glsWizardData.InternalAgistment;
+    NewAgistPaddock1->SetVisible(stations);
+    MaintainAgistPaddocks1->SetVisible(stations);
     const bool notices = lines && ProgramFlags.CattleStation && NoticeTypeOf(FRecordKind) >= 0;
     btnSAN->SetCaption(QStringLiteral("&%1 Details (F9)").arg(ProgramFlags.LSShortSAN));
     btnSAN->SetVisible(notices);
@@ -549,7 +590,8 @@ void TSelectTreatMobs::kxWizardPanel1New()
         FNoticeKept = false;
         cbCrutching->SetChecked(false);
         ExecuteWorkSQL(QStringLiteral("DELETE FROM LabrRecsWork"));
-        FillFarmCombo(cbFarm, true);
+        // The farm's own stock leaving on agistment stands on the farms, not on the agistment farm.
+        FillFarmCombo(cbFarm, FRecordKind != KindAgistAway);
         FillCategoryComboWithAll(cbCategory, false, -1);
         RestoreWizFromFarm(cbFarm);
         RestoreWizStockType(cbCategory);
@@ -605,7 +647,17 @@ void TSelectTreatMobs::kxWizardPanel1Exit()
     }
     if (!CanNext())
         Abort();
+    // With notices, stock agisted away leaves only for the herd its notice names.
+    if (FRecordKind == KindAgistAway && ProgramFlags.CattleStation && !ProgramFlags.KelmCompanyFlag
+        && GetSANFieldForJob(CurrentClientID(), QStringLiteral("ConsignedToID"), glsWizardData.JobNo).toInt() <= 0) {
+        ShowInfoMessage(glsWizardData.ActivityName, QStringLiteral("Please Note"),
+                        QStringLiteral("Please specify a Herd name in the %1 details form before continuing.").arg(ProgramFlags.LSShortSAN));
+        Abort();
+    }
     FNoticeKept = true;
+    // The animal page lists the animals of the lines as they now stand.
+    if (FRecordKind == KindAgistAway && AgistmentAnimals::AnimalPageFollows(AgistAwayAnimalPage))
+        FreeAnimalSelectionLists();
     if (!glsWizardData.IsEdit || glsWizardData.TotalHead != FLoadedHead || glsWizardData.MobList.Count() != FLoadedRows)
         glsWizardData.NumbersChanged = true;
     if (!glsWizardData.IsEdit || glsWizardData.NumbersChanged) {
@@ -631,9 +683,11 @@ void TSelectTreatMobs::FillOutlines()
     // Every mob of the farm and category whatever its agistment, with the rows whose tally is 0.
     filter.AllRows = true;
     if (IsLineLayout()) {
-        // Stock leaving the farm: the mobs standing with head, not those on agistment.
+        // Stock leaving the farm: the mobs standing with head; agistment out only the stock agisted in,
+        // the other kinds only the farm's own.
         filter.AllRows = false;
-        filter.ExcludeAgisted = true;
+        filter.OnAgistmentOnly = FRecordKind == KindAgistOut;
+        filter.ExcludeAgisted = FRecordKind != KindAgistOut;
     }
     filter.Date = glsWizardData.GetTheDate();
     filter.Sequence = glsWizardData.IsEdit ? glsWizardData.Sequence : -1;
@@ -755,6 +809,9 @@ bool TSelectTreatMobs::CanNext()
     if (IsLineLayout()) {
         glsWizardData.TotalHead = Lines->Head();
         bool valid = Lines->AllCounted() && glsWizardData.TotalHead >= 1;
+        // Stock agisted away needs a paddock at the station on every line.
+        if (FRecordKind == KindAgistAway)
+            valid = valid && Lines->AllDestined();
         ShowNoticeState(valid);
         ShowTotal();
         if (WizardForm && WizardForm->CurrentForm == this) {
@@ -989,6 +1046,20 @@ void TSelectTreatMobs::btnSANClick()
     }
 }
 
+void TSelectTreatMobs::NewAgistmentPaddockClick()
+{
+    Lines->PostPending();
+    QString name;
+    if (!InputQuery(QStringLiteral("New Agistment Paddock"), QStringLiteral("Agistment Paddock Name :"), name))
+        return;
+    name = name.trimmed().left(50);
+    if (name.isEmpty() || !MakeAgistmentFarm())
+        return;
+    int pdkID = 0;
+    if (MakeAgistmentPdkUsingKelmStation(name, pdkID, true, -1))
+        Lines->SetLayout(FRecordKind, FViewOnly, glsWizardData.IsEdit && !glsWizardData.CanChange);
+}
+
 void TSelectTreatMobs::LoadEditedLines()
 {
     double misc = 0;
@@ -1014,6 +1085,9 @@ void TSelectTreatMobs::LoadEditedLines()
     for (const TLoaded& l : loaded)
         ExecuteWorkSQL(QStringLiteral("UPDATE LSMobSelections SET Tally = :Tally WHERE (MobID = :MobID) AND (PdkID = :PdkID)"),
                        {{"Tally", l.Tally}, {"MobID", l.MobID}, {"PdkID", l.PdkID}});
+    // Agistment out keeps no days: they come back from the mob's arrival, with the income for all mobs.
+    if (FRecordKind == KindAgistOut)
+        misc = AgistmentLines::RestoreOutLines(glsWizardData.JobNo, glsWizardData.GetTheDate());
     edMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
     // The farm of the job's first paddock, every category.
     if (!loaded.empty())

@@ -76,7 +76,8 @@ public:
     TkxStringGrid* Selected = nullptr;
     TButton* btClear = nullptr;
     TLabel* lbTotal = nullptr;
-    // The line layout (sales, transfers out, group transfers): the lines' grid, the costs for all mobs,
+    // The line layout (sales, agistment out, transfers out, agistment away, group transfers): the lines'
+    // grid, the costs (agistment out: the income) for all mobs,
     // the Tools menu and the stock advice notice button.
     TSelectMobLines* Lines = nullptr;
     TPanel* paOther = nullptr;
@@ -88,6 +89,9 @@ public:
     TMenuItem* NewBreed1 = nullptr;
     TMenuItem* MaintainBreeds1 = nullptr;
     TMenuItem* MaintainContacts1 = nullptr;
+    // Agistment away to an outside station: its paddocks on the agistment farm.
+    TMenuItem* NewAgistPaddock1 = nullptr;
+    TMenuItem* MaintainAgistPaddocks1 = nullptr;
     TButton* btnSAN = nullptr;
     TLabel* lbSAN = nullptr;
 
@@ -125,6 +129,8 @@ public:
     void btnSANClick();
     // Cancel of the wizard: a new job's notice made on this page and not kept goes.
     void kxWizardPanel1Cancel();
+    // "New Agistment Paddock...": a paddock of the agistment farm by the name asked for.
+    void NewAgistmentPaddockClick();
 
 private:
     void FillOutlines();

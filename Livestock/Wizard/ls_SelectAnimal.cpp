@@ -2,6 +2,7 @@
 // between two lists; the same form serves the identity and stock-adjustment dialogs.
 
 #include "Livestock/Wizard/ls_SelectAnimal.h"
+#include "Livestock/Wizard/AgistmentAnimals.h"
 #include "Livestock/Wizard/ls_SelectAnimalParts.h"
 
 #include "Animals/sa_Global.h"
@@ -433,6 +434,9 @@ void TfmSelectAnimal::PrepareMobLines()
                                           std::max(0, mob->Tally - found), 0, number, 0, 0);
         row->IndividuallyRecorded = true;
     }
+    // Agistment away: each line's station, where its animals go.
+    if (SelectionMode() == 11)
+        AgistmentAnimals::SetAwayStations();
     // An edited job's own animals come back chosen, and are taken out of it again at Finish.
     if (glsWizardData.IsEdit) {
         OriginalJobAnimals().Clear();

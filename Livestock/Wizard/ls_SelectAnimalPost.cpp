@@ -2,6 +2,7 @@
 
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Livestock/Wizard/ls_SelectAnimalParts.h"
+#include "Livestock/Wizard/AgistmentAnimals.h"
 
 #include "Animals/sa_Global.h"
 #include "Livestock/Wizard/LSWizard.h"
@@ -28,12 +29,19 @@ using namespace SelectAnimalParts;
 
 // The chosen animals of the steps whose own page writes them: treatments, feeding and shearing take a
 // job row; sales take their move out, a job row with the sale price, the weight and the sold status;
-// transfers out their move out and status. An edited job's animals are taken out of it first. The
+// transfers out their move out and status; agistment away and returns their move to or from the
+// station and status. An edited job's animals are taken out of it first. The
 // other steps' animals are written by their activity's own pages.
 void TfmSelectAnimal::PostAnimalJobs()
 {
     const TLSWizardData& job = glsWizardData;
     const int mode = SelectionModeOfPage(FPage, job.ActivityID);
+    // Agistment away and returns: the animals go with their lines to and from the station.
+    if (mode == 11 || mode == 12) {
+        if (!SelectAnimalsViewOnly() && AgistmentAnimals::PostChosenAnimals(mode) > 0)
+            glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        return;
+    }
     const bool sale = FPage == 149;
     const bool transferOut = mode == 13 || mode == 14;
     if (mode != 6 && mode != 7 && mode != 21 && !sale && !transferOut)

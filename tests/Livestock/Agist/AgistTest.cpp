@@ -254,7 +254,7 @@ TEST_F(AgistRoad, AReturnFromAgistmentCostsItsDaysAway)
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         ToSelector(wizard);
-        EXPECT_FALSE(Choice(wizard, "rbAgistmentOut")->isEnabled()) << "its page is not built yet";
+        EXPECT_TRUE(Choice(wizard, "rbAgistmentOut")->isEnabled());
         Click(Button(wizard, "Previous"));
         TPurchaseFrm* page = ToKind<TPurchaseFrm>(wizard, "rbAgistmentReturn");
         ASSERT_NE(page, nullptr);
