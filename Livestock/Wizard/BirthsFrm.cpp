@@ -20,6 +20,8 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
@@ -220,9 +222,74 @@ void TBirthsFrm::New()
     ResetEntries();
     if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
         return;
+    if (glsWizardData.IsEdit) {
+        LoadEditedBirths();
+        glsWizardData.EntryState = 2;
+        glsWizardData.NumbersChanged = false;
+        FLoading = false;
+        CheckCanFinish();
+        return;
+    }
     FillSeasons();
     FLoading = false;
     FillOutline();
+}
+
+void TBirthsFrm::LoadEditedBirths()
+{
+    const TSQLParams job{{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}};
+    const auto rows = OpenQuery(QStringLiteral("SELECT S.DamMobID, S.PdkID, S.MobID, S.[Group], S.SRYearBorn, S.SAID, S.Births, S.DamTally, S.StillBorns, "
+                                               "S.MatingID, M.MobCode FROM LS_MobStats S LEFT JOIN LS_MobsList M ON (M.MobID = S.MobID) WHERE "
+                                               "(S.JobNo = :JobNo) AND (S.ClientID = :ClientID) ORDER BY S.SAID, S.DamMobID, S.PdkID"),
+                                job, ooReRaise);
+    std::vector<std::pair<int, int>> dams;
+    int mothers = 0, live = 0, stillBorn = 0, season = 0;
+    std::vector<TOffspringLine> lines;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        auto num = [&](const char* name) { TField* f = rows->FieldByName(QString::fromLatin1(name)); return f->IsNull() ? 0 : f->AsInteger(); };
+        auto text = [&](const char* name) { return rows->FieldByName(QString::fromLatin1(name))->AsString(); };
+        if (season == 0)
+            season = num("MatingID");
+        const std::pair<int, int> dam{num("DamMobID"), num("PdkID")};
+        if (std::find(dams.begin(), dams.end(), dam) == dams.end())
+            dams.push_back(dam);
+        live += num("Births");
+        stillBorn += num("StillBorns");
+        mothers += num("DamTally");
+        const int lineNo = num("SAID") > 0 ? num("SAID") : int(lines.size()) + 1;
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const TOffspringLine& l) { return l.MobID == num("MobID"); });
+        if (line == lines.end()) {
+            TOffspringLine l;
+            l.LineNo = lineNo;
+            l.MobID = num("MobID");
+            l.MobCode = text("MobCode").trimmed();
+            l.Group = text("Group");
+            l.YearBorn = text("SRYearBorn").trimmed();
+            lines.push_back(l);
+            line = lines.end() - 1;
+        }
+        line->Tally += num("Births");
+    }
+    OpenJobMobs({lbFarm, cbFarm, cbStock, MO}, dams, [this] { FillOutline(); });
+    ChooseJobSeason(cbxMatingSeason, season, GetComboCategoryLivestockType(cbStock));
+    BuildDamMobList();
+    edtNum->SetValue(mothers);
+    edtLive->SetValue(live);
+    edtStillBorn->SetValue(stillBorn);
+    Lines = lines;
+    FillGrid();
+    // The dams' weights on line 0, each offspring line's on its own.
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
+    for (size_t k = 0; k < dams.size(); ++k) {
+        if (k == 0)
+            LoadAttributeLineFromJob(0, glsWizardData.JobNo, dams[k].first, dams[k].second, 0, QString());
+        else
+            AddJobTallyWeighedToLine(0, glsWizardData.JobNo, dams[k].first, dams[k].second);
+    }
+    if (!dams.empty())
+        for (const TOffspringLine& l : Lines)
+            LoadAttributeLineFromJob(l.LineNo, glsWizardData.JobNo, l.MobID, dams.front().second, 0, l.YearBorn);
+    ShowViewOnly(stOnlyView, {paLeft, paRight});
 }
 
 void TBirthsFrm::FillSeasons()
@@ -452,6 +519,11 @@ void TBirthsFrm::Post()
 {
     if (!LivestockEditAllowed)
         return;
+    // A saved birth nothing changed keeps its rows.
+    if (glsWizardData.IsEdit && !glsWizardData.NumbersChanged) {
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        return;
+    }
     if (SumOffspringTally() != edtLive->ValueasInt()) {
         ShowInfoMessage(QStringLiteral("Offspring Tally"), QStringLiteral("Problem"), QStringLiteral("Number of live offspring does not match"), 1);
         Abort();
@@ -459,6 +531,8 @@ void TBirthsFrm::Post()
     PostJobPart(
         [this] {
             TCursorGuard busy;
+            if (glsWizardData.IsEdit)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
             TakeJobNumbers();
             const TDateTime date = glsWizardData.GetTheDate();
             const std::vector<int> tallies = DamTallies();

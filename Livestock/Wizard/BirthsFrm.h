@@ -82,6 +82,8 @@ public:
 
 private:
     void New();
+    // A saved birth opened again: its dam mobs ticked, season, mothers, live and stillborn, offspring lines and weights.
+    void LoadEditedBirths();
     void ResetEntries();
     void FillOutline();
     void FillSeasons();

@@ -65,6 +65,8 @@ public:
 
 private:
     void New();
+    // A saved mating opened again: its female mobs ticked, season, numbers, cost, sire mobs and dams' weights.
+    void LoadEditedMating();
     void ClearDetails();
     void FillOutline();
     void FillSeasons();

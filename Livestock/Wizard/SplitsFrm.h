@@ -66,6 +66,8 @@ public:
 
 private:
     void New();
+    // A saved split or join opened again: its sources ticked and its destination lines with their head.
+    void LoadEditedSplit();
     void FillOutline();
     void AddLines();
     void DeleteLine();

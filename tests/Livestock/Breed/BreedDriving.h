@@ -4,6 +4,7 @@
 // individual animals, a mob ticked in a page's outline, numbers typed into boxes and grid cells, an
 // existing mob picked in the mob dialog.
 
+#include "Livestock/View/LS_Diary.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -109,6 +110,30 @@ protected:
             ClickFormButton(f, QStringLiteral("btOK"));
         });
         GridDriving::Click(button);
+    }
+    // The day's job chosen in the diary and its Edit pressed: Next past the first page, the page handled
+    // by onPage (which presses Finish or not), then Cancel; the messages expected in between answered.
+    static void EditFromDiary(TLS_DiaryForm* diary, int job, const std::function<void(TForm&)>& onPage,
+                              const std::vector<std::pair<QString, TModalResult>>& messages = {})
+    {
+        ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job)) << "job " << job;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            GridDriving::Click(Button(wizard, "Next"));
+            onPage(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        for (const auto& [text, answer] : messages)
+            script.ExpectMessage(text).Answer(answer);
+        ASSERT_TRUE(diary->EditRec->isEnabled());
+        diary->EditRec->Click();
+        script.Verify();
+    }
+    // Finish pressed on an edited job's page.
+    static void FinishEdit(TForm& wizard)
+    {
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        GridDriving::Click(Button(wizard, "Commit"));
     }
     std::function<bool()> SavedRight;
     TProgramOptions SavedOptions;

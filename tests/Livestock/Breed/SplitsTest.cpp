@@ -4,6 +4,7 @@
 // whole sources; the split rule's message; failures at each row leaving nothing of the job.
 
 #include "Livestock/Wizard/SplitsFrm.h"
+#include "Shared/Shell/Scafold.h"
 #include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
 
@@ -36,6 +37,13 @@ protected:
     {
         return Rows(QStringLiteral("SELECT MobID, PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND Tally <> 0 ORDER BY MobID, PdkID"));
     }
+    void TearDown() override
+    {
+        delete LSDiaryForm();
+        delete MainWindow;
+        BreedPageFixture::TearDown();
+    }
+    TScafoldForm* MainWindow = nullptr;
 };
 
 } // namespace
@@ -163,4 +171,78 @@ TEST_F(Splits, AFailureAtAnyRowLeavesNothing)
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
         EXPECT_EQ(Chain(true), chain);
     }
+}
+
+// A saved split opened from the diary's Edit shows its source with the head it had and its two lines;
+// Finish without a change keeps its rows; a failure at a row of the rewrite, answered Abort or Ignore,
+// leaves the saved rows and the head where they stood; 50 lambs in place of 35 leaves 10 ewes.
+TEST_F(Splits, ASavedSplitEditedFromTheDiary)
+{
+    Stock(100, 10, 10);
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            TickMob(Ewes);
+            AddDestination(script, QStringLiteral("HOG20"));
+            TypeLineNumber(1, 40);
+            AddDestination(script, QStringLiteral("LAM21"));
+            TypeLineNumber(2, 35);
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_Splits"));
+    auto jobRows = [&] {
+        return Rows(QStringLiteral("SELECT JobNo, MobID, PdkID, GoneToMobID, GoneToPdkID, Tally, CurrentMobTally FROM LS_Splits ORDER BY GoneToMobID")) +
+               Rows(QStringLiteral("SELECT JobNo, MobID, FromPdkID, ToPdkID, Tally FROM LS_Moves ORDER BY MobID")) + Standing();
+    };
+    const QStringList saved = jobRows();
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TSplitsForm* page = Page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->SourceTotal, 100) << "the ewes as they stood before the split";
+        ASSERT_EQ(page->Lines.size(), 2u);
+        EXPECT_EQ(page->grdSplits->Cells(TSplitsForm::ColMobCode, 1), QStringLiteral("HOG20"));
+        EXPECT_EQ(page->grdSplits->Cells(TSplitsForm::ColTally, 1), QStringLiteral("40"));
+        EXPECT_EQ(page->grdSplits->Cells(TSplitsForm::ColTally, 2), QStringLiteral("35"));
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(jobRows(), saved) << "nothing changed";
+
+    struct Fault {
+        const char* Table;
+        TestSupport::TWriteKind Kind;
+        TModalResult Answer;
+    };
+    for (const Fault f : {Fault{"LS_Splits", TestSupport::TWriteKind::Insert, mrAbort}, Fault{"LS_Moves", TestSupport::TWriteKind::Insert, mrIgnore},
+                          Fault{"LS_Splits", TestSupport::TWriteKind::Delete, mrAbort}}) {
+        SCOPED_TRACE(std::string(f.Table) + (f.Answer == mrAbort ? " Abort" : " Ignore"));
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(f.Table), f.Kind, f.Kind == TestSupport::TWriteKind::Delete ? 1 : 2);
+        EditFromDiary(
+            diary, job,
+            [&](TForm& wizard) {
+                TypeLineNumber(2, 50);
+                FinishEdit(wizard);
+                EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
+            },
+            {{QStringLiteral("disk full"), f.Answer}, {QStringLiteral("The job was not saved"), mrOk}});
+        EXPECT_EQ(jobRows(), saved);
+    }
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TypeLineNumber(2, 50);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, GoneToMobID, Tally, CurrentMobTally FROM LS_Splits ORDER BY GoneToMobID")),
+              (QStringList{QStringLiteral("%1|%2|40|100").arg(job).arg(Hoggets), QStringLiteral("%1|%2|50|100").arg(job).arg(Lambs)}));
+    EXPECT_EQ(Standing(), (QStringList{QStringLiteral("%1|%2|10").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|40").arg(Hoggets).arg(Creek),
+                                       QStringLiteral("%1|%2|10").arg(Hoggets).arg(Flat), QStringLiteral("%1|%2|50").arg(Lambs).arg(Creek),
+                                       QStringLiteral("%1|%2|10").arg(Lambs).arg(Hill)}));
 }
