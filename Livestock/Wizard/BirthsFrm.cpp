@@ -29,6 +29,8 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -36,13 +38,33 @@ namespace {
 
 const QString OffspringCaption = QStringLiteral("Select Offspring Mob");
 
-// The offspring grid: tells the page of each number whose editing ended.
+// The offspring grid: tells the page of each number whose editing ended, and of the attributes cell
+// opened (Space, F2 or a double click).
 class TOffspringGrid : public TkxStringGrid {
 public:
     using TkxStringGrid::TkxStringGrid;
     std::function<void(int row)> OnNumberEdited;
+    std::function<void(int row)> OnAttributesCell;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (Col() == TBirthsFrm::ColAttribs && Row() >= FixedRows() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_F2)
+            && OnAttributesCell) {
+            OnAttributesCell(Row());
+            return;
+        }
+        TkxStringGrid::keyPressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        const QModelIndex index = indexAt(event->pos());
+        if (index.isValid() && index.column() == TBirthsFrm::ColAttribs && index.row() >= FixedRows() && OnAttributesCell) {
+            OnAttributesCell(index.row());
+            return;
+        }
+        TkxStringGrid::mouseDoubleClickEvent(event);
+    }
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
         const int row = Row(), col = Col();
@@ -113,11 +135,13 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     auto* grid = new TOffspringGrid(paRight, QStringLiteral("grdOffspring"));
     grdOffspring = grid;
     grdOffspring->SetBounds(8, 252, 424, 200);
-    SetupLineGrid(grdOffspring, {"Mob Code", "Description", "Number"}, {ColMobCode, ColGroup}, {"%s", "%s", "%d"});
-    grdOffspring->SetColWidths(ColMobCode, 110);
-    grdOffspring->SetColWidths(ColGroup, 190);
-    grdOffspring->SetColWidths(ColNumber, 90);
+    SetupLineGrid(grdOffspring, {"Mob Code", "Description", "Number", "Attributes"}, {ColMobCode, ColGroup, ColAttribs}, {"%s", "%s", "%d", "%s"});
+    grdOffspring->SetColWidths(ColMobCode, 100);
+    grdOffspring->SetColWidths(ColGroup, 140);
+    grdOffspring->SetColWidths(ColNumber, 70);
+    grdOffspring->SetColWidths(ColAttribs, 80);
     grid->OnNumberEdited = [this](int row) { NumberEdited(row); };
+    grid->OnAttributesCell = [this](int row) { OffspringAttributes(row); };
     lblOffspringMobs = PageLabel(paRight, "lblOffspringMobs", QStringLiteral("Offspring Mobs: 0"), 8, 458, 130);
     lblStillToAssign = PageLabel(paRight, "lblStillToAssign", QString(), 140, 458, 170);
     lblOffspringTotal = PageLabel(paRight, "lblOffspringTotal", QStringLiteral("0"), 318, 458, 110);
@@ -287,8 +311,13 @@ void TBirthsFrm::LoadEditedBirths()
             AddJobTallyWeighedToLine(0, glsWizardData.JobNo, dams[k].first, dams[k].second);
     }
     if (!dams.empty())
-        for (const TOffspringLine& l : Lines)
+        for (TOffspringLine& l : Lines) {
             LoadAttributeLineFromJob(l.LineNo, glsWizardData.JobNo, l.MobID, dams.front().second, 0, l.YearBorn);
+            l.Attribs = GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM LSAttributes WHERE [LineNo] = :LineNo"), {{"LineNo", l.LineNo}}, 0, TavWorkDBName)
+                            .toInt()
+                        > 0;
+        }
+    FillGrid();
     ShowViewOnly(stOnlyView, {paLeft, paRight});
 }
 
@@ -411,6 +440,7 @@ void TBirthsFrm::FillGrid()
         grdOffspring->SetCells(ColMobCode, row, Lines[i].MobCode);
         grdOffspring->SetCells(ColGroup, row, Lines[i].Group);
         grdOffspring->SetCells(ColNumber, row, QString::number(Lines[i].Tally));
+        grdOffspring->SetCells(ColAttribs, row, Lines[i].Attribs ? QStringLiteral("Entered") : QStringLiteral("..."));
     }
     RefreshFooters();
 }
@@ -425,6 +455,43 @@ void TBirthsFrm::NumberEdited(int row)
     grdOffspring->SetCells(ColNumber, row, QString::number(Lines[size_t(row - 1)].Tally));
     glsWizardData.NumbersChanged = true;
     RefreshFooters();
+    CheckCanFinish();
+}
+
+void TBirthsFrm::OffspringAttributes(int row)
+{
+    if (row < 1 || row > int(Lines.size()) || SelectedMobs.Count() == 0)
+        return;
+    TOffspringLine& line = Lines[size_t(row - 1)];
+    // One entry per dam paddock: the line's mob with the dams' share of its newborns there.
+    const std::vector<int> shares = ShareByTally(DamTallies(), line.Tally);
+    TMobObjList entries;
+    for (int k = 0; k < SelectedMobs.Count(); ++k) {
+        const auto* dam = static_cast<TMobObj*>(SelectedMobs.Objects(k));
+        auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->PdkID == dam->PdkID; });
+        if (same != entries.end()) {
+            (*same)->Tally += shares[size_t(k)];
+            continue;
+        }
+        auto entry = std::make_unique<TMobObj>();
+        entry->MobID = line.MobID;
+        entry->MobCode = line.MobCode;
+        entry->Group = line.Group;
+        entry->YearBorn = line.YearBorn;
+        entry->PdkID = dam->PdkID;
+        entry->Pdk = dam->Pdk;
+        entry->Tally = shares[size_t(k)];
+        entry->ActionTally = entry->Tally;
+        entries.push_back(std::move(entry));
+    }
+    QList<TMobObj*> mobs;
+    for (const auto& e : entries)
+        mobs.append(e.get());
+    if (ShowMobAttributesDialog(mobs, line.LineNo, glsWizardData.GetTheDate())) {
+        line.Attribs = true;
+        glsWizardData.NumbersChanged = true;
+        FillGrid();
+    }
     CheckCanFinish();
 }
 
@@ -464,7 +531,7 @@ bool TBirthsFrm::CheckCanFinish()
         ShowError(e, QStringLiteral("Mob Births - Error Testing Exit Status (CanFinish)"));
         result = false;
     }
-    ShowFinishState(this, result);
+    ShowFinishState(this, 106, result);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "Livestock/Wizard/BreedingParts.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
@@ -155,15 +156,17 @@ int CopyTickedMobs(TMultiOutline* outline, TStringList& list)
     return total;
 }
 
-bool BreedingAnimalPagesFollow()
+bool BreedingAnimalPagesFollow(int page)
 {
-    return WizardForm && WizardForm->CurrentIndex < int(WizardForm->ActivityList.size());
+    const std::vector<int> pages = BuildLivestockPageList(glsWizardData.ActivityID, glsWizardData.IsEdit);
+    const auto at = std::find(pages.begin(), pages.end(), page);
+    return at != pages.end() && at + 1 != pages.end();
 }
 
-void ShowFinishState(TForm* page, bool canFinish)
+void ShowFinishState(TForm* page, int pageNo, bool canFinish)
 {
     if (WizardForm && WizardForm->CurrentForm == page) {
-        const bool later = BreedingAnimalPagesFollow();
+        const bool later = BreedingAnimalPagesFollow(pageNo);
         WizardForm->CanFinish = canFinish && !later;
         WizardForm->Commit->SetEnabled(canFinish && !later);
         WizardForm->Next->SetEnabled(canFinish && later);

@@ -55,10 +55,10 @@ void ChooseJobSeason(TComboBox* combo, int matingID, int livestockType);
 void ShowViewOnly(TLabel* onlyView, const std::vector<QWidget*>& panels);
 // Copies of the ticked mobs of the outline, in its order (ActionTally: the whole tally); their head.
 int CopyTickedMobs(TMultiOutline* outline, TStringList& list);
-// Whether the individual animals' pages of the activity follow the current page.
-bool BreedingAnimalPagesFollow();
-// The page's answer goes to Finish, or to Next while the animals' pages follow.
-void ShowFinishState(TForm* page, bool canFinish);
+// Whether pages (those of individual animals) follow the page of this number in the activity's list.
+bool BreedingAnimalPagesFollow(int page);
+// The page's answer goes to Finish, or to Next while pages follow it.
+void ShowFinishState(TForm* page, int pageNo, bool canFinish);
 // The wizard's job and sequence, taken now when not given yet.
 void TakeJobNumbers();
 // The chosen season's MatingID; 0 when none is chosen.

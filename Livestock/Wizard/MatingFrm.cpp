@@ -512,7 +512,7 @@ bool TMatingFrm::CheckPage()
         ShowError(e, QStringLiteral("Record Matings - Error Testing Exit Status (CanFinish)"));
         result = false;
     }
-    ShowFinishState(this, result);
+    ShowFinishState(this, 108, result);
     return result;
 }
 

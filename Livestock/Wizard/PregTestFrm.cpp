@@ -127,8 +127,8 @@ TPregTestForm::TPregTestForm(TComponent* owner) : TForm(owner, QStringLiteral("P
     kxWizardPanel1->OnExit = [this](TObject*) { Exit(); };
     kxWizardPanel1->OnPost = [this](TObject*) { Post(); };
     // With individual animals the tested females are chosen on the pages that follow.
-    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = BreedingAnimalPagesFollow() && CheckCanFinish(); };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish() && !BreedingAnimalPagesFollow(); };
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = BreedingAnimalPagesFollow(109) && CheckCanFinish(); };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish() && !BreedingAnimalPagesFollow(109); };
     kxWizardPanel1->OnDestroy = [this](TObject*) {
         ClearMobList(MO);
         SelectedMobs.Clear();
@@ -433,7 +433,7 @@ bool TPregTestForm::CheckCanFinish()
         ShowError(e, QStringLiteral("Error Testing Exit Status (CanFinish) in %1").arg(glsWizardData.ActivityName));
         result = false;
     }
-    ShowFinishState(this, result);
+    ShowFinishState(this, 109, result);
     return result;
 }
 
@@ -466,7 +466,7 @@ void TPregTestForm::Exit()
         return;
     if (!CheckCanFinish() || !AllocationAccepted())
         Abort();
-    if (BreedingAnimalPagesFollow())
+    if (BreedingAnimalPagesFollow(109))
         BuildFemaleList();
 }
 

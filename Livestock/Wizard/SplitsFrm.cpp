@@ -413,7 +413,7 @@ bool TSplitsForm::CheckCanFinish()
         result = false;
     }
     btnAddLine->SetEnabled(LivestockEditAllowed && SelectedMobs.Count() > 0);
-    ShowFinishState(this, result);
+    ShowFinishState(this, 127, result);
     return result;
 }
 

@@ -102,9 +102,13 @@ protected:
     // The result set and applied to the females chosen.
     static void SetResult(TfmPregTestsResult* page, bool pregnant, int embryos, const QString& group)
     {
-        if (page->chkPregnant->Checked() != pregnant)
-            QTest::mouseClick(page->chkPregnant, Qt::LeftButton);
+        if (page->chkPregnant->Checked() != pregnant) {
+            Activate(page->chkPregnant);
+            QTest::mouseClick(page->chkPregnant, Qt::LeftButton, Qt::NoModifier, QPoint(8, page->chkPregnant->height() / 2));
+        }
+        ASSERT_EQ(page->chkPregnant->Checked(), pregnant);
         if (pregnant) {
+            Activate(page->spnEmbryos);
             page->spnEmbryos->setFocus();
             page->spnEmbryos->selectAll();
             QTest::keyClicks(page->spnEmbryos, QString::number(embryos));
@@ -148,7 +152,7 @@ TEST_F(PregResults, EachTestedFemaleGetsHerResult)
         ToAnimalPage(wizard, 4);
         auto* select = Page<TfmSelectAnimal>();
         EXPECT_EQ(select->lbxLeft->Count(), 4) << "the tagged ewes of the mob";
-        EXPECT_FALSE(Button(wizard, "Next")->isEnabled()) << "4 tested and none chosen";
+        EXPECT_TRUE(Button(wizard, "Next")->isEnabled()) << "untagged ewes may be the ones tested";
         IncludeFemales(select, {QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03"), QStringLiteral("A04")});
         ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
         Click(Button(wizard, "Next"));

@@ -255,7 +255,18 @@ TEST_F(PregTests, ASavedTestEditedFromTheDiary)
     const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
     const QStringList saved = MobRecs() + Embryos();
     ASSERT_EQ(MobRecs().size(), 3);
+    // 60 tested in place of 30: a new number tested clears the counts, which are typed again.
+    const auto TestSixty = [](TForm& wizard) {
+        TPregTestForm* page = Page();
+        TypeNumber(page->edtNum, 60);
+        EXPECT_EQ(page->edtTotal->ValueasInt(), 0) << "the counts go with the number they were of";
+        TypeNumber(page->edtTotal, 20);
+        TypeNumber(page->edtTotalMultiples, 5);
+        TypeNumber(page->edt1, 15);
+        FinishEdit(wizard);
+    };
 
+    SCOPED_TRACE("unchanged");
     EditFromDiary(diary, job, [&](TForm& wizard) {
         TPregTestForm* page = Page();
         ASSERT_NE(page, nullptr);
@@ -283,18 +294,15 @@ TEST_F(PregTests, ASavedTestEditedFromTheDiary)
         EditFromDiary(
             diary, job,
             [&](TForm& wizard) {
-                TypeNumber(Page()->edtNum, 60);
-                FinishEdit(wizard);
+                TestSixty(wizard);
                 EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
             },
             {{QStringLiteral("disk full"), f.Answer}, {QStringLiteral("The job was not saved"), mrOk}});
         EXPECT_EQ(MobRecs() + Embryos(), saved);
     }
 
-    EditFromDiary(diary, job, [&](TForm& wizard) {
-        TypeNumber(Page()->edtNum, 60);
-        FinishEdit(wizard);
-    });
+    SCOPED_TRACE("changed");
+    EditFromDiary(diary, job, [&](TForm& wizard) { TestSixty(wizard); });
     const QString due = DateToStr(Day(2024, 3, 12));
     const QString common = QStringLiteral("|%1|7001|%2|41.67|25").arg(Pregnancy()).arg(due);
     EXPECT_EQ(MobRecs(), (QStringList{QStringLiteral("%1|%2|30|30").arg(Ewes).arg(Creek) + common, QStringLiteral("%1|%2|10|10").arg(Hoggets).arg(Flat) + common,
