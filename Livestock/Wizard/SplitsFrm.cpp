@@ -7,6 +7,7 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -160,11 +161,7 @@ void TSplitsForm::New()
     Lines.clear();
     if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, false))
         return;
-    // The destination paddocks: the current paddocks of every farm.
-    cbDestination->Items().Clear();
-    auto paddocks = OpenQuery(QStringLiteral("SELECT PdkID, Pdk FROM PdkStats WHERE IsCurrent <> 0 ORDER BY Pdk"));
-    for (; !paddocks->Eof(); paddocks->Next())
-        cbDestination->Items().AddObject(paddocks->FieldByName("Pdk")->AsString(), IntToObj(paddocks->FieldByName("PdkID")->AsInteger()));
+    FillDestinations();
     if (glsWizardData.IsEdit) {
         LoadEditedSplit();
         glsWizardData.EntryState = 2;
@@ -217,6 +214,25 @@ void TSplitsForm::LoadEditedSplit()
         w->setEnabled(LivestockEditAllowed);
 }
 
+void TSplitsForm::FillDestinations()
+{
+    // Every current livestock paddock and the yards; in the pastoral firm's mode those of the chosen farm.
+    TSQLParams params{{"ClientID", CurrentClientID()}};
+    QString sql = QStringLiteral("SELECT PdkID, Pdk, Farm FROM LSPaddockListAll WHERE (IsCurrent <> 0) AND (FarmID <> -10) AND (ClientID = :ClientID)");
+    if (ProgramFlags.KelmCompanyFlag && cbFarm->ItemIndex() >= 0) {
+        sql += QStringLiteral(" AND ((FarmID = :FarmID) OR (PdkID = -1))");
+        params.push_back({"FarmID", int(ObjToInt(cbFarm->Items().Objects(cbFarm->ItemIndex())))});
+    }
+    const auto paddocks = OpenQuery(sql + QStringLiteral(" ORDER BY Farm, Pdk"), params, ooReRaise);
+    cbDestination->Items().Clear();
+    for (paddocks->First(); !paddocks->Eof(); paddocks->Next()) {
+        if (!FarmPassesFilter(paddocks->FieldByName(QStringLiteral("Farm"))->AsString()))
+            continue;
+        cbDestination->Items().AddObject(paddocks->FieldByName(QStringLiteral("Pdk"))->AsString(),
+                                         IntToObj(paddocks->FieldByName(QStringLiteral("PdkID"))->AsInteger()));
+    }
+}
+
 void TSplitsForm::FillOutline()
 {
     TCursorGuard busy;
@@ -224,6 +240,8 @@ void TSplitsForm::FillOutline()
     FLoading = true;
     Lines.clear();
     ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
+    if (ProgramFlags.KelmCompanyFlag)
+        FillDestinations();
     FillMobPaddockListAnySex(MO, cbFarm->Text(), cbStock->Text(), false, glsWizardData.GetTheDate(), glsWizardData.GetTheTime(), glsWizardData.Sequence,
                              0, false, false, false);
     MO->FullExpand();

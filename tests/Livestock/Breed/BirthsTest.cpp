@@ -6,6 +6,7 @@
 
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/Wizard/BirthsFrm.h"
+#include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Shared/Shell/Scafold.h"
 #include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
@@ -278,4 +279,43 @@ TEST_F(Births, ASavedBirthEditedFromTheDiary)
                                         QStringLiteral("%1|%2|%3|48|60|3|60|1162").arg(Hoggets).arg(Flat).arg(Weaners)}));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE JobNo = %1").arg(job)), 2) << "the job keeps its number";
     EXPECT_EQ(newborns(), (QStringList{QStringLiteral("%1|32").arg(Creek), QStringLiteral("%1|48").arg(Flat)}));
+}
+
+// The Attributes cell of an offspring line (a double click) opens the mob attributes dialog over the
+// line's mob in each dam's paddock with the dams' shares of its newborns (36 and 54 of 90); 30 kg with
+// 9 weighed are written with the job for the newborns in each paddock, the weighed shared as the dams
+// stand (4 and 5 of 9).
+TEST_F(Births, TheAttributesCellWeighsAnOffspringLine)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPage(wizard);
+        TBirthsFrm* page = Page();
+        TickMob(Ewes);
+        TickMob(Hoggets);
+        TypeNumber(page->edtLive, 90);
+        AddOffspring(script, QStringLiteral("WEA24"));
+        TypeLineNumber(1, 90);
+        EXPECT_EQ(page->grdOffspring->Cells(TBirthsFrm::ColAttribs, 1), QStringLiteral("..."));
+        script.ExpectForm(QStringLiteral("MobAttribsFrm")).Do([&](TForm& f) {
+            auto& dialog = dynamic_cast<TMobAttribsFrm&>(f);
+            EXPECT_EQ(dialog.TotalHead, 90) << "the line's newborns in the dams' paddocks";
+            ASSERT_EQ(dialog.SelectedMobs.Count(), 2);
+            TypeNumber(dialog.edAve, 30);
+            TypeNumber(dialog.edWeighed, 9);
+            Click(dialog.btOK);
+        });
+        Activate(page->grdOffspring);
+        QTest::mouseDClick(page->grdOffspring->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           page->grdOffspring->CellRect(TBirthsFrm::ColAttribs, 1).center());
+        EXPECT_EQ(page->grdOffspring->Cells(TBirthsFrm::ColAttribs, 1), QStringLiteral("Entered"));
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    EXPECT_TRUE(RunWizard(script));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, BW, TallyWeighed FROM LS_Attributes WHERE MobID = %1 AND BCDExcept = 'B' AND JobNo IN "
+                                  "(SELECT JobNo FROM LS_MobStats WHERE Births > 0) ORDER BY PdkID")
+                       .arg(Weaners)),
+              (QStringList{QStringLiteral("%1|30|4").arg(Creek), QStringLiteral("%1|30|5").arg(Flat)}));
 }

@@ -4,10 +4,12 @@
 // whole sources; the split rule's message; failures at each row leaving nothing of the job.
 
 #include "Livestock/Wizard/SplitsFrm.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace GridDriving;
@@ -245,4 +247,41 @@ TEST_F(Splits, ASavedSplitEditedFromTheDiary)
     EXPECT_EQ(Standing(), (QStringList{QStringLiteral("%1|%2|10").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|40").arg(Hoggets).arg(Creek),
                                        QStringLiteral("%1|%2|10").arg(Hoggets).arg(Flat), QStringLiteral("%1|%2|50").arg(Lambs).arg(Creek),
                                        QStringLiteral("%1|%2|10").arg(Lambs).arg(Hill)}));
+}
+
+// The destination paddocks offered: every current paddock of every farm and the yards; in the pastoral
+// firm's mode only those of the farm chosen above the outline, following the farm.
+TEST_F(Splits, TheDestinationPaddocksFollowTheFarmInThePastoralMode)
+{
+    Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 2, 'Ridge')"));
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, DseArea, IsCurrent) VALUES (1, 31, 2, 'Top', 5, 5, 5, True)"));
+    Stock(100, 10, 10);
+    const TProgramFlags savedFlags = ProgramFlags;
+    const auto restore = qScopeGuard([&] { ProgramFlags = savedFlags; });
+    for (const bool pastoral : {false, true}) {
+        SCOPED_TRACE(pastoral ? "pastoral" : "standard");
+        ProgramFlags.KelmCompanyFlag = pastoral;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            TSplitsForm* page = Page();
+            const int home = page->cbFarm->Items().IndexOf(QStringLiteral("Home"));
+            ASSERT_GE(home, 0);
+            page->cbFarm->UserSelect(home);
+            const QStringList all{QStringLiteral("Creek"), QStringLiteral("Flat"), QStringLiteral("Hill"), QStringLiteral("Top"), QStringLiteral("*Yards*")};
+            QStringList shown = page->cbDestination->Items().ToQStringList();
+            shown.sort();
+            QStringList expected = pastoral ? QStringList{QStringLiteral("Creek"), QStringLiteral("Flat"), QStringLiteral("Hill"), QStringLiteral("*Yards*")} : all;
+            expected.sort();
+            EXPECT_EQ(shown, expected);
+            if (pastoral) {
+                page->cbFarm->UserSelect(page->cbFarm->Items().IndexOf(QStringLiteral("Ridge")));
+                shown = page->cbDestination->Items().ToQStringList();
+                shown.sort();
+                EXPECT_EQ(shown, (QStringList{QStringLiteral("*Yards*"), QStringLiteral("Top")}));
+            }
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        EXPECT_FALSE(RunWizard(script));
+    }
 }
