@@ -55,8 +55,10 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
         // Births.
         t[106] = [](int) -> TForm* { return new TBirthsFrm(nullptr); };
-        // Matings.
+        // Matings; with individual animals the animals mating and their pairs.
         t[108] = [](int) -> TForm* { return new TMatingFrm(nullptr); };
+        for (int page : {141, 142})
+            t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
         // Splitting and joining mobs.
         t[127] = [](int) -> TForm* { return new TSplitsForm(nullptr); };
         // Pregnancy tests; with individual animals the females tested and their results.
@@ -65,8 +67,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[146] = [](int) -> TForm* { return new TfmPregTestsResult(nullptr); };
         // The animals of each mob line of an activity with individual animals (the mode follows the page).
         // Only the steps whose chosen animals are posted: moves, treatments and shearing, feeding, sales
-        // and transfers out (pregnancy tests are with their page above). The others (number changes,
-        // matings, agistment, splits, transfers in, estimated deaths, births) stay out, so their activities
+        // and transfers out (pregnancy tests and matings are with their pages above). The others (number
+        // changes, agistment, splits, transfers in, estimated deaths, births) stay out, so their activities
         // are not offered with individual animals in use rather than dropping the animals chosen.
         for (int page : {140, 147, 148, 149, 150, 151, 154, 155})
             t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };

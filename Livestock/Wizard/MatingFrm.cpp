@@ -129,8 +129,9 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
     };
     kxWizardPanel1->OnExit = [this](TObject*) { Exit(); };
     kxWizardPanel1->OnPost = [this](TObject*) { Post(); };
-    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckPage(); };
+    // With individual animals the animals mating and their pairs are chosen on the pages that follow.
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = BreedingAnimalPagesFollow(108) && CheckPage(); };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckPage() && !BreedingAnimalPagesFollow(108); };
     kxWizardPanel1->OnDestroy = [this](TObject*) {
         ClearMobList(MO);
         SelectedMobs.Clear();
@@ -512,6 +513,8 @@ bool TMatingFrm::CheckPage()
         ShowError(e, QStringLiteral("Record Matings - Error Testing Exit Status (CanFinish)"));
         result = false;
     }
+    if (result && BreedingAnimalPagesFollow(108))
+        UpdateAnimalPageSkip();
     ShowFinishState(this, 108, result);
     return result;
 }
@@ -546,6 +549,8 @@ void TMatingFrm::Exit()
     SaveWizMateSeason(cbxMatingSeason);
     if (!AllocationAccepted())
         Abort();
+    if (BreedingAnimalPagesFollow(108))
+        PrepareMatingAnimals();
 }
 
 void TMatingFrm::Post()
@@ -620,6 +625,8 @@ void TMatingFrm::Post()
                             {"CurrentMobTally", sire->Tally},
                             {"SireOutDate", sire->SireOutDate > 0 && sire->SireOutDate >= EarliestDate ? Variant(sire->SireOutDate) : Variant(),
                              ftDateTime}});
+            if (BreedingAnimalPagesFollow(108))
+                PostMatingAnimals();
             glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
         },
         [](const std::exception& e) { ShowError(e, QStringLiteral("Error occurred in %1 PanelPost, please report").arg(glsWizardData.ActivityName)); });
