@@ -303,13 +303,7 @@ void TBirthsFrm::LoadEditedBirths()
     Lines = lines;
     FillGrid();
     // The dams' weights on line 0, each offspring line's on its own.
-    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
-    for (size_t k = 0; k < dams.size(); ++k) {
-        if (k == 0)
-            LoadAttributeLineFromJob(0, glsWizardData.JobNo, dams[k].first, dams[k].second, 0, QString());
-        else
-            AddJobTallyWeighedToLine(0, glsWizardData.JobNo, dams[k].first, dams[k].second);
-    }
+    LoadJobDamAttributes(dams);
     if (!dams.empty())
         for (TOffspringLine& l : Lines) {
             LoadAttributeLineFromJob(l.LineNo, glsWizardData.JobNo, l.MobID, dams.front().second, 0, l.YearBorn);

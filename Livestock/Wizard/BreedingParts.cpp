@@ -131,6 +131,17 @@ void ChooseJobSeason(TComboBox* combo, int matingID, int livestockType)
     combo->SetItemIndex(matingID > 0 ? combo->Items().IndexOfObject(IntToObj(matingID)) : -1);
 }
 
+void LoadJobDamAttributes(const std::vector<std::pair<int, int>>& mobs)
+{
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
+    for (size_t k = 0; k < mobs.size(); ++k) {
+        if (k == 0)
+            LoadAttributeLineFromJob(0, glsWizardData.JobNo, mobs[k].first, mobs[k].second, 0, QString());
+        else
+            AddJobTallyWeighedToLine(0, glsWizardData.JobNo, mobs[k].first, mobs[k].second);
+    }
+}
+
 void ShowViewOnly(TLabel* onlyView, const std::vector<QWidget*>& panels)
 {
     const bool viewOnly = !LivestockEditAllowed;

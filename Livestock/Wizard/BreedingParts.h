@@ -51,6 +51,9 @@ bool StartBreedingJob(const TBreedMobPicker& picker, bool withAgistmentFarm);
 void OpenJobMobs(const TBreedMobPicker& picker, const std::vector<std::pair<int, int>>& mobs, const std::function<void()>& fill);
 // The season list of a saved job: the current seasons of the type and the job's own, which is chosen.
 void ChooseJobSeason(TComboBox* combo, int matingID, int livestockType);
+// The work attribute lines emptied and line 0 loaded with the dams' weights of the saved job: the first
+// mob's record and the others' head weighed.
+void LoadJobDamAttributes(const std::vector<std::pair<int, int>>& mobs);
 // A saved job the user may not change: "View Mode Only" shown and the panels' inputs disabled.
 void ShowViewOnly(TLabel* onlyView, const std::vector<QWidget*>& panels);
 // Copies of the ticked mobs of the outline, in its order (ActionTally: the whole tally); their head.

@@ -291,13 +291,7 @@ void TMatingFrm::LoadEditedMating()
     else
         FillSireGrid();
     UpdatePercentOfSires();
-    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
-    for (size_t k = 0; k < mobs.size(); ++k) {
-        if (k == 0)
-            LoadAttributeLineFromJob(0, glsWizardData.JobNo, mobs[k].first, mobs[k].second, 0, QString());
-        else
-            AddJobTallyWeighedToLine(0, glsWizardData.JobNo, mobs[k].first, mobs[k].second);
-    }
+    LoadJobDamAttributes(mobs);
     ShowViewOnly(stOnlyView, {paLeft, paRight});
 }
 

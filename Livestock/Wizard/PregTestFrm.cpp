@@ -274,13 +274,7 @@ void TPregTestForm::LoadEditedTest()
     edDueDate->SetDate(due);
     glsWizardData.DueDate = std::trunc(due);
     // The dams' weights of the job on attribute line 0.
-    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
-    for (size_t k = 0; k < mobs.size(); ++k) {
-        if (k == 0)
-            LoadAttributeLineFromJob(0, glsWizardData.JobNo, mobs[k].first, mobs[k].second, 0, QString());
-        else
-            AddJobTallyWeighedToLine(0, glsWizardData.JobNo, mobs[k].first, mobs[k].second);
-    }
+    LoadJobDamAttributes(mobs);
     RefreshDisplays();
     ShowViewOnly(stOnlyView, {paLeft, paRight});
 }

@@ -4,10 +4,12 @@
 // individual animals, a mob ticked in a page's outline, numbers typed into boxes and grid cells, an
 // existing mob picked in the mob dialog.
 
+#include "Animals/sa_Global.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
 #include "src/Controls/RightEdit.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
@@ -137,4 +139,46 @@ protected:
     }
     std::function<bool()> SavedRight;
     TProgramOptions SavedOptions;
+};
+
+// The roads with individual animals: the "Spring" season of sheep, animals tagged into mobs, the diary
+// opened from the main window with individual animals in use.
+class AnimalBreedFixture : public BreedPageFixture {
+protected:
+    void SetUp() override
+    {
+        BreedPageFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Exec(QStringLiteral("INSERT INTO LS_MatingSeasons (ClientID, MatingID, MatingSeason, LivestockTypeID, IsCurrent, [Default]) VALUES (1, 7001, "
+                            "'Spring', 1, True, True)"));
+    }
+    void TearDown() override
+    {
+        delete LSDiaryForm();
+        delete MainWindow;
+        BreedPageFixture::TearDown();
+    }
+    // An animal of the register with its visual ID and sex letter, placed in the mob and paddock on 1 March 2024.
+    static void TagAnimal(int id, const QString& visualID, const char* sex, int mob, int pdk)
+    {
+        ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, :AnimalID, :VisualID, "
+                                  ":Sex, 0, -99, -99)"),
+                   {{"AnimalID", id}, {"VisualID", visualID}, {"Sex", QString::fromLatin1(sex)}});
+        InsertAnimalMove(id, -1, 100 + id, -1, Day(2024, 3, 1), -99, -99, mob, pdk);
+    }
+    TLS_DiaryForm* OpenDiary()
+    {
+        TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+        ProgramOptions.IndividualAnimalsInUse = true;
+        ProgramOptions.SA_PastoralMode = false;
+        Dialogs.Shown.clear();
+        return diary;
+    }
+    template <class T>
+    static T* Page()
+    {
+        return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr;
+    }
+    TScafoldForm* MainWindow = nullptr;
 };

@@ -18,50 +18,23 @@ namespace {
 
 constexpr int RamMob = 104;
 
-class MatingAnimals : public BreedPageFixture {
+class MatingAnimals : public AnimalBreedFixture {
 protected:
     void SetUp() override
     {
-        BreedPageFixture::SetUp();
+        AnimalBreedFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Exec(QStringLiteral("INSERT INTO LS_MatingSeasons (ClientID, MatingID, MatingSeason, LivestockTypeID, IsCurrent, [Default]) VALUES (1, 7001, "
-                            "'Spring', 1, True, True)"));
         Exec(QStringLiteral("INSERT INTO LS_MobsList (ClientID, MobID, MobCode, NickName, Sex, YearBorn, CatID, SubCatID, Current, OnAgistment, TransferedIN, "
                             "InternalAgistment) VALUES (1, %1, 'RAM19', 'Rams', 'M', '2019', 1, 'E', True, False, False, False)")
                  .arg(RamMob));
         Purchase(Ewes, Creek, 10, Day(2024, 3, 1));
         Purchase(RamMob, Hill, 2, Day(2024, 3, 1));
         // Three of the ten ewes carry tags, A01 to A03, and one of the two rams, R01.
-        const auto tag = [](int id, const QString& vid, const char* sex, int mob, int pdk) {
-            ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, :AnimalID, :VisualID, "
-                                      ":Sex, 0, -99, -99)"),
-                       {{"AnimalID", id}, {"VisualID", vid}, {"Sex", QString::fromLatin1(sex)}});
-            InsertAnimalMove(id, -1, 100 + id, -1, Day(2024, 3, 1), -99, -99, mob, pdk);
-        };
         for (int id = 1; id <= 3; ++id)
-            tag(id, QStringLiteral("A%1").arg(id, 2, 10, QLatin1Char('0')), "F", Ewes, Creek);
-        tag(9, QStringLiteral("R01"), "M", RamMob, Hill);
+            TagAnimal(id, QStringLiteral("A%1").arg(id, 2, 10, QLatin1Char('0')), "F", Ewes, Creek);
+        TagAnimal(9, QStringLiteral("R01"), "M", RamMob, Hill);
         ValidateLivestockDiary(false, false, false, 0);
-    }
-    void TearDown() override
-    {
-        delete LSDiaryForm();
-        delete MainWindow;
-        BreedPageFixture::TearDown();
-    }
-    TLS_DiaryForm* OpenDiary()
-    {
-        TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
-        ProgramOptions.IndividualAnimalsInUse = true;
-        ProgramOptions.SA_PastoralMode = false;
-        Dialogs.Shown.clear();
-        return diary;
-    }
-    template <class T>
-    static T* Page()
-    {
-        return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr;
     }
     // The matings page: the ewes whole, 10 % sires, the rams picked in the sire dialog; Next.
     static void ToPairsPage(TForm& wizard, TTestScript& script)
@@ -81,7 +54,7 @@ protected:
         ASSERT_NE(pairs, nullptr);
         EXPECT_EQ(pairs->Page(), 142) << "with both mobs whole the choice of animals is passed over";
     }
-    // The sire's row of the pairs grid clicked, the females chosen with Ctrl and [>].
+    // The sire's row of the pairs grid clicked, the females chosen with Ctrl and [>] (none: the row only).
     static void PairWith(TfmSelectAnimal* page, const QString& sire, const QStringList& females)
     {
         TkxStringGrid* grid = page->grdMatingsSelMate;
@@ -101,7 +74,8 @@ protected:
             ASSERT_GE(item, 0) << id.toStdString();
             QTest::mouseClick(page->lbxLeft->viewport(), Qt::LeftButton, Qt::ControlModifier, page->lbxLeft->ItemRect(item).center());
         }
-        Click(page->btnInclude);
+        if (!females.isEmpty())
+            Click(page->btnInclude);
     }
     QStringList AnimalRows()
     {
@@ -111,7 +85,6 @@ protected:
                + Rows(QStringLiteral("SELECT 'pair', %1, %2 FROM SA_MatingPairs")
                           .arg(vid.arg(QStringLiteral("SA_MatingPairs.SireAID")), vid.arg(QStringLiteral("SA_MatingPairs.DamAID"))));
     }
-    TScafoldForm* MainWindow = nullptr;
 };
 
 } // namespace
@@ -184,4 +157,51 @@ TEST_F(MatingAnimals, AFailureAtAnyAnimalRowLeavesNothing)
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_Jobs WHERE OperationID = 1157")), 0);
     }
+}
+
+// A saved mating with its animals edited from the diary: the animal page shows the job's animals
+// chosen, the pairs page R01's two ewes; A02 taken from him leaves one pair, the dams and sire as they
+// were, under the job's own number.
+TEST_F(MatingAnimals, EditingThePairsRewritesThem)
+{
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPairsPage(wizard, script);
+            PairWith(Page<TfmSelectAnimal>(), QStringLiteral("R01"), {QStringLiteral("A01"), QStringLiteral("A02")});
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
+    ASSERT_EQ(AnimalRows().size(), 6);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        ASSERT_NE(Page<TMatingFrm>(), nullptr);
+        Click(Button(wizard, "Next"));
+        auto* animals = Page<TfmSelectAnimal>();
+        ASSERT_NE(animals, nullptr);
+        EXPECT_EQ(animals->Page(), 141) << "an edited job shows its animals";
+        EXPECT_EQ(animals->lbxRight->Count(), 3) << "the job's ewes chosen";
+        ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
+        Click(Button(wizard, "Next"));
+        auto* pairs = Page<TfmSelectAnimal>();
+        ASSERT_NE(pairs, nullptr);
+        ASSERT_EQ(pairs->Page(), 142);
+        PairWith(pairs, QStringLiteral("R01"), {});
+        ASSERT_EQ(pairs->lbxRight->Count(), 2) << "R01's ewes of the saved job";
+        for (int i = 0; i < pairs->lbxRight->Count(); ++i)
+            if (pairs->lbxRight->Items()[i].startsWith(QStringLiteral("A02")))
+                QTest::mouseClick(pairs->lbxRight->viewport(), Qt::LeftButton, Qt::NoModifier, pairs->lbxRight->ItemRect(i).center());
+        Click(pairs->btnExclude);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(AnimalRows(), (QStringList{QStringLiteral("dam|A01|N"), QStringLiteral("dam|A02|N"), QStringLiteral("dam|A03|N"), QStringLiteral("sire|R01|N"),
+                                         QStringLiteral("pair|R01|A01")}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_Jobs WHERE JobNo = %1").arg(job)), 4);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM SA_MatingDams")), 1);
 }

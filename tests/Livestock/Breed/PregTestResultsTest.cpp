@@ -22,44 +22,19 @@ using namespace GridDriving;
 
 namespace {
 
-class PregResults : public BreedPageFixture {
+class PregResults : public AnimalBreedFixture {
 protected:
     void SetUp() override
     {
-        BreedPageFixture::SetUp();
+        AnimalBreedFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Exec(QStringLiteral("INSERT INTO LS_MatingSeasons (ClientID, MatingID, MatingSeason, LivestockTypeID, IsCurrent, [Default]) VALUES (1, 7001, "
-                            "'Spring', 1, True, True)"));
         Exec(QStringLiteral("UPDATE LS_Categories SET Gestation = 150 WHERE CatID = 1"));
         Purchase(Ewes, Creek, 10, Day(2024, 3, 1));
         // Four of the ten carry tags: A01 to A04.
-        for (int id = 1; id <= 4; ++id) {
-            ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, :AnimalID, :VisualID, "
-                                      "'F', 0, -99, -99)"),
-                       {{"AnimalID", id}, {"VisualID", QStringLiteral("A%1").arg(id, 2, 10, QLatin1Char('0'))}});
-            InsertAnimalMove(id, -1, 100 + id, -1, Day(2024, 3, 1), -99, -99, Ewes, Creek);
-        }
+        for (int id = 1; id <= 4; ++id)
+            TagAnimal(id, QStringLiteral("A%1").arg(id, 2, 10, QLatin1Char('0')), "F", Ewes, Creek);
         ValidateLivestockDiary(false, false, false, 0);
-    }
-    void TearDown() override
-    {
-        delete LSDiaryForm();
-        delete MainWindow;
-        BreedPageFixture::TearDown();
-    }
-    TLS_DiaryForm* OpenDiary()
-    {
-        TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
-        ProgramOptions.IndividualAnimalsInUse = true;
-        ProgramOptions.SA_PastoralMode = false;
-        Dialogs.Shown.clear();
-        return diary;
-    }
-    template <class T>
-    static T* Page()
-    {
-        return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr;
     }
     // The first page, the ewes ticked and the number tested typed, Next to the animal page.
     static void ToAnimalPage(TForm& wizard, int tested)
@@ -134,7 +109,6 @@ protected:
                                    "ORDER BY a.VisualID")
                         .arg(job));
     }
-    TScafoldForm* MainWindow = nullptr;
 };
 
 } // namespace
