@@ -285,3 +285,39 @@ TEST_F(Splits, TheDestinationPaddocksFollowTheFarmInThePastoralMode)
         EXPECT_FALSE(RunWizard(script));
     }
 }
+
+// A saved split opened by a user without the livestock write right: "View Mode Only", the outline and
+// the lines disabled, no Finish, and the job as it was.
+TEST_F(Splits, ASavedSplitIsOnlyShownWithoutTheWriteRight)
+{
+    Stock(100, 10, 10);
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            TickMob(Ewes);
+            AddDestination(script, QStringLiteral("HOG20"));
+            TypeLineNumber(1, 40);
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_Splits"));
+    const QStringList saved = Rows(QStringLiteral("SELECT JobNo, MobID, GoneToMobID, Tally FROM LS_Splits")) + Standing();
+    LivestockWriteRight = [] { return false; };
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TSplitsForm* page = Page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->stOnlyView->isVisibleTo(page));
+        EXPECT_EQ(page->grdSplits->Cells(TSplitsForm::ColTally, 1), QStringLiteral("40")) << "the saved line shown";
+        EXPECT_FALSE(page->grdSplits->isEnabled());
+        EXPECT_FALSE(page->MO->isEnabled());
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled());
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID, GoneToMobID, Tally FROM LS_Splits")) + Standing(), saved);
+}
