@@ -3,6 +3,7 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"

@@ -8,6 +8,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/db/dbUtil.h"
