@@ -247,27 +247,14 @@ TEST_F(Births, ASavedBirthEditedFromTheDiary)
     });
     EXPECT_EQ(BirthRows() + newborns(), saved) << "nothing changed";
 
-    struct Fault {
-        const char* Table;
-        TestSupport::TWriteKind Kind;
-        int Nth;
-        TModalResult Answer;
-    };
-    for (const Fault f : {Fault{"LS_MobStats", TestSupport::TWriteKind::Insert, 2, mrAbort}, Fault{"LS_StkdPdks", TestSupport::TWriteKind::Insert, 1, mrIgnore},
-                          Fault{"LS_MobStats", TestSupport::TWriteKind::Delete, 1, mrIgnore}}) {
-        SCOPED_TRACE(std::string(f.Table) + (f.Answer == mrAbort ? " Abort" : " Ignore"));
-        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(f.Table), f.Kind, f.Nth);
-        EditFromDiary(
-            diary, job,
-            [&](TForm& wizard) {
-                TypeNumber(Page()->edtLive, 80);
-                TypeLineNumber(1, 80);
-                FinishEdit(wizard);
-                EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
-            },
-            {{QStringLiteral("disk full"), f.Answer}, {QStringLiteral("The job was not saved"), mrOk}});
-        EXPECT_EQ(BirthRows() + newborns(), saved);
-    }
+    EditWithFaults(diary, job, {TEditFault{"LS_MobStats", TestSupport::TWriteKind::Insert, 2, mrAbort}, TEditFault{"LS_StkdPdks", TestSupport::TWriteKind::Insert, 1, mrIgnore},
+                                  TEditFault{"LS_MobStats", TestSupport::TWriteKind::Delete, 1, mrIgnore}},
+                   [&](TForm& wizard) {
+                       TypeNumber(Page()->edtLive, 80);
+                       TypeLineNumber(1, 80);
+                       FinishEdit(wizard);
+                   },
+                   [&] { return BirthRows() + newborns(); }, saved);
 
     EditFromDiary(diary, job, [&](TForm& wizard) {
         TypeNumber(Page()->edtLive, 80);

@@ -18,6 +18,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -130,6 +131,32 @@ protected:
         ASSERT_TRUE(diary->EditRec->isEnabled());
         diary->EditRec->Click();
         script.Verify();
+    }
+    // A failure injected at a kind of row of the rewrite of an edited job, and the answer to it.
+    struct TEditFault {
+        const char* Table;
+        TestSupport::TWriteKind Kind;
+        int Nth;
+        TModalResult Answer;
+    };
+    // Each fault in turn: the job edited from the diary with `change` (which presses Finish), the error
+    // answered, the wizard left on its page and the job's rows as `saved`.
+    static void EditWithFaults(TLS_DiaryForm* diary, int job, const std::vector<TEditFault>& faults, const std::function<void(TForm&)>& change,
+                               const std::function<QStringList()>& rows, const QStringList& saved)
+    {
+        for (const TEditFault& f : faults) {
+            SCOPED_TRACE(std::string(f.Table) + " row " + std::to_string(f.Nth) + (f.Answer == mrAbort ? " Abort" : " Ignore"));
+            auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(f.Table), f.Kind, f.Nth);
+            EditFromDiary(
+                diary, job,
+                [&](TForm& wizard) {
+                    TForm* page = WizardForm->CurrentForm.data();
+                    change(wizard);
+                    EXPECT_EQ(WizardForm->CurrentForm.data(), page) << "the wizard stays on the page";
+                },
+                {{QStringLiteral("disk full"), f.Answer}, {QStringLiteral("The job was not saved"), mrOk}});
+            EXPECT_EQ(rows(), saved);
+        }
     }
     // Finish pressed on an edited job's page.
     static void FinishEdit(TForm& wizard)

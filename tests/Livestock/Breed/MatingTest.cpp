@@ -242,25 +242,13 @@ TEST_F(Matings, ASavedMatingEditedFromTheDiary)
     });
     EXPECT_EQ(JobRows(), saved) << "nothing changed";
 
-    struct Fault {
-        const char* Table;
-        TestSupport::TWriteKind Kind;
-        TModalResult Answer;
-    };
-    for (const Fault f : {Fault{"LS_MobRecs", TestSupport::TWriteKind::Insert, mrIgnore}, Fault{"LS_MateSires", TestSupport::TWriteKind::Insert, mrAbort},
-                          Fault{"LS_MateSires", TestSupport::TWriteKind::Delete, mrAbort}}) {
-        SCOPED_TRACE(std::string(f.Table) + (f.Answer == mrAbort ? " Abort" : " Ignore"));
-        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(f.Table), f.Kind, 1);
-        EditFromDiary(
-            diary, job,
-            [&](TForm& wizard) {
-                TypeNumber(Page()->edtNum, QStringLiteral("80"));
-                FinishEdit(wizard);
-                EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
-            },
-            {{QStringLiteral("disk full"), f.Answer}, {QStringLiteral("The job was not saved"), mrOk}});
-        EXPECT_EQ(JobRows(), saved);
-    }
+    EditWithFaults(diary, job, {TEditFault{"LS_MobRecs", TestSupport::TWriteKind::Insert, 1, mrIgnore}, TEditFault{"LS_MateSires", TestSupport::TWriteKind::Insert, 1, mrAbort},
+                                  TEditFault{"LS_MateSires", TestSupport::TWriteKind::Delete, 1, mrAbort}},
+                   [&](TForm& wizard) {
+                       TypeNumber(Page()->edtNum, QStringLiteral("80"));
+                       FinishEdit(wizard);
+                   },
+                   [&] { return JobRows(); }, saved);
 
     EditFromDiary(diary, job, [&](TForm& wizard) {
         TypeNumber(Page()->edtNum, QStringLiteral("80"));

@@ -282,24 +282,10 @@ TEST_F(PregTests, ASavedTestEditedFromTheDiary)
     });
     EXPECT_EQ(MobRecs() + Embryos(), saved) << "nothing changed";
 
-    struct Fault {
-        const char* Table;
-        TestSupport::TWriteKind Kind;
-        TModalResult Answer;
-    };
-    for (const Fault f : {Fault{"LS_MobRecs", TestSupport::TWriteKind::Insert, mrAbort}, Fault{"LS_Attributes", TestSupport::TWriteKind::Insert, mrIgnore},
-                          Fault{"LS_MobRecs", TestSupport::TWriteKind::Delete, mrIgnore}}) {
-        SCOPED_TRACE(std::string(f.Table) + (f.Answer == mrAbort ? " Abort" : " Ignore"));
-        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(f.Table), f.Kind, f.Kind == TestSupport::TWriteKind::Delete ? 1 : 2);
-        EditFromDiary(
-            diary, job,
-            [&](TForm& wizard) {
-                TestSixty(wizard);
-                EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
-            },
-            {{QStringLiteral("disk full"), f.Answer}, {QStringLiteral("The job was not saved"), mrOk}});
-        EXPECT_EQ(MobRecs() + Embryos(), saved);
-    }
+    EditWithFaults(diary, job, {TEditFault{"LS_MobRecs", TestSupport::TWriteKind::Insert, 2, mrAbort}, TEditFault{"LS_Attributes", TestSupport::TWriteKind::Insert, 2, mrIgnore},
+                                  TEditFault{"LS_MobRecs", TestSupport::TWriteKind::Delete, 1, mrIgnore}},
+                   TestSixty,
+                   [&] { return MobRecs() + Embryos(); }, saved);
 
     SCOPED_TRACE("changed");
     EditFromDiary(diary, job, [&](TForm& wizard) { TestSixty(wizard); });

@@ -218,25 +218,13 @@ TEST_F(Splits, ASavedSplitEditedFromTheDiary)
     });
     EXPECT_EQ(jobRows(), saved) << "nothing changed";
 
-    struct Fault {
-        const char* Table;
-        TestSupport::TWriteKind Kind;
-        TModalResult Answer;
-    };
-    for (const Fault f : {Fault{"LS_Splits", TestSupport::TWriteKind::Insert, mrAbort}, Fault{"LS_Moves", TestSupport::TWriteKind::Insert, mrIgnore},
-                          Fault{"LS_Splits", TestSupport::TWriteKind::Delete, mrAbort}}) {
-        SCOPED_TRACE(std::string(f.Table) + (f.Answer == mrAbort ? " Abort" : " Ignore"));
-        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(f.Table), f.Kind, f.Kind == TestSupport::TWriteKind::Delete ? 1 : 2);
-        EditFromDiary(
-            diary, job,
-            [&](TForm& wizard) {
-                TypeLineNumber(2, 50);
-                FinishEdit(wizard);
-                EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
-            },
-            {{QStringLiteral("disk full"), f.Answer}, {QStringLiteral("The job was not saved"), mrOk}});
-        EXPECT_EQ(jobRows(), saved);
-    }
+    EditWithFaults(diary, job, {TEditFault{"LS_Splits", TestSupport::TWriteKind::Insert, 2, mrAbort}, TEditFault{"LS_Moves", TestSupport::TWriteKind::Insert, 2, mrIgnore},
+                                  TEditFault{"LS_Splits", TestSupport::TWriteKind::Delete, 1, mrAbort}},
+                   [&](TForm& wizard) {
+                       TypeLineNumber(2, 50);
+                       FinishEdit(wizard);
+                   },
+                   jobRows, saved);
 
     EditFromDiary(diary, job, [&](TForm& wizard) {
         TypeLineNumber(2, 50);
