@@ -20,6 +20,8 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
@@ -27,6 +29,8 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -34,13 +38,33 @@ namespace {
 
 const QString OffspringCaption = QStringLiteral("Select Offspring Mob");
 
-// The offspring grid: tells the page of each number whose editing ended.
+// The offspring grid: tells the page of each number whose editing ended, and of the attributes cell
+// opened (Space, F2 or a double click).
 class TOffspringGrid : public TkxStringGrid {
 public:
     using TkxStringGrid::TkxStringGrid;
     std::function<void(int row)> OnNumberEdited;
+    std::function<void(int row)> OnAttributesCell;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (Col() == TBirthsFrm::ColAttribs && Row() >= FixedRows() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_F2)
+            && OnAttributesCell) {
+            OnAttributesCell(Row());
+            return;
+        }
+        TkxStringGrid::keyPressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        const QModelIndex index = indexAt(event->pos());
+        if (index.isValid() && index.column() == TBirthsFrm::ColAttribs && index.row() >= FixedRows() && OnAttributesCell) {
+            OnAttributesCell(index.row());
+            return;
+        }
+        TkxStringGrid::mouseDoubleClickEvent(event);
+    }
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
         const int row = Row(), col = Col();
@@ -111,11 +135,13 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     auto* grid = new TOffspringGrid(paRight, QStringLiteral("grdOffspring"));
     grdOffspring = grid;
     grdOffspring->SetBounds(8, 252, 424, 200);
-    SetupLineGrid(grdOffspring, {"Mob Code", "Description", "Number"}, {ColMobCode, ColGroup}, {"%s", "%s", "%d"});
-    grdOffspring->SetColWidths(ColMobCode, 110);
-    grdOffspring->SetColWidths(ColGroup, 190);
-    grdOffspring->SetColWidths(ColNumber, 90);
+    SetupLineGrid(grdOffspring, {"Mob Code", "Description", "Number", "Attributes"}, {ColMobCode, ColGroup, ColAttribs}, {"%s", "%s", "%d", "%s"});
+    grdOffspring->SetColWidths(ColMobCode, 100);
+    grdOffspring->SetColWidths(ColGroup, 140);
+    grdOffspring->SetColWidths(ColNumber, 70);
+    grdOffspring->SetColWidths(ColAttribs, 80);
     grid->OnNumberEdited = [this](int row) { NumberEdited(row); };
+    grid->OnAttributesCell = [this](int row) { OffspringAttributes(row); };
     lblOffspringMobs = PageLabel(paRight, "lblOffspringMobs", QStringLiteral("Offspring Mobs: 0"), 8, 458, 130);
     lblStillToAssign = PageLabel(paRight, "lblStillToAssign", QString(), 140, 458, 170);
     lblOffspringTotal = PageLabel(paRight, "lblOffspringTotal", QStringLiteral("0"), 318, 458, 110);
@@ -220,9 +246,73 @@ void TBirthsFrm::New()
     ResetEntries();
     if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
         return;
+    if (glsWizardData.IsEdit) {
+        LoadEditedBirths();
+        glsWizardData.EntryState = 2;
+        glsWizardData.NumbersChanged = false;
+        FLoading = false;
+        CheckCanFinish();
+        return;
+    }
     FillSeasons();
     FLoading = false;
     FillOutline();
+}
+
+void TBirthsFrm::LoadEditedBirths()
+{
+    const TSQLParams job{{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}};
+    const auto rows = OpenQuery(QStringLiteral("SELECT S.DamMobID, S.PdkID, S.MobID, S.[Group], S.SRYearBorn, S.SAID, S.Births, S.DamTally, S.StillBorns, "
+                                               "S.MatingID, M.MobCode FROM LS_MobStats S LEFT JOIN LS_MobsList M ON (M.MobID = S.MobID) WHERE "
+                                               "(S.JobNo = :JobNo) AND (S.ClientID = :ClientID) ORDER BY S.SAID, S.DamMobID, S.PdkID"),
+                                job, ooReRaise);
+    std::vector<std::pair<int, int>> dams;
+    int mothers = 0, live = 0, stillBorn = 0, season = 0;
+    std::vector<TOffspringLine> lines;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        auto num = [&](const char* name) { TField* f = rows->FieldByName(QString::fromLatin1(name)); return f->IsNull() ? 0 : f->AsInteger(); };
+        auto text = [&](const char* name) { return rows->FieldByName(QString::fromLatin1(name))->AsString(); };
+        if (season == 0)
+            season = num("MatingID");
+        const std::pair<int, int> dam{num("DamMobID"), num("PdkID")};
+        if (std::find(dams.begin(), dams.end(), dam) == dams.end())
+            dams.push_back(dam);
+        live += num("Births");
+        stillBorn += num("StillBorns");
+        mothers += num("DamTally");
+        const int lineNo = num("SAID") > 0 ? num("SAID") : int(lines.size()) + 1;
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const TOffspringLine& l) { return l.MobID == num("MobID"); });
+        if (line == lines.end()) {
+            TOffspringLine l;
+            l.LineNo = lineNo;
+            l.MobID = num("MobID");
+            l.MobCode = text("MobCode").trimmed();
+            l.Group = text("Group");
+            l.YearBorn = text("SRYearBorn").trimmed();
+            lines.push_back(l);
+            line = lines.end() - 1;
+        }
+        line->Tally += num("Births");
+    }
+    OpenJobMobs({lbFarm, cbFarm, cbStock, MO}, dams, [this] { FillOutline(); });
+    ChooseJobSeason(cbxMatingSeason, season, GetComboCategoryLivestockType(cbStock));
+    BuildDamMobList();
+    edtNum->SetValue(mothers);
+    edtLive->SetValue(live);
+    edtStillBorn->SetValue(stillBorn);
+    Lines = lines;
+    FillGrid();
+    // The dams' weights on line 0, each offspring line's on its own.
+    LoadJobDamAttributes(dams);
+    if (!dams.empty())
+        for (TOffspringLine& l : Lines) {
+            LoadAttributeLineFromJob(l.LineNo, glsWizardData.JobNo, l.MobID, dams.front().second, 0, l.YearBorn);
+            l.Attribs = GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM LSAttributes WHERE [LineNo] = :LineNo"), {{"LineNo", l.LineNo}}, 0, TavWorkDBName)
+                            .toInt()
+                        > 0;
+        }
+    FillGrid();
+    ShowViewOnly(stOnlyView, {paLeft, paRight});
 }
 
 void TBirthsFrm::FillSeasons()
@@ -344,6 +434,7 @@ void TBirthsFrm::FillGrid()
         grdOffspring->SetCells(ColMobCode, row, Lines[i].MobCode);
         grdOffspring->SetCells(ColGroup, row, Lines[i].Group);
         grdOffspring->SetCells(ColNumber, row, QString::number(Lines[i].Tally));
+        grdOffspring->SetCells(ColAttribs, row, Lines[i].Attribs ? QStringLiteral("Entered") : QStringLiteral("..."));
     }
     RefreshFooters();
 }
@@ -358,6 +449,43 @@ void TBirthsFrm::NumberEdited(int row)
     grdOffspring->SetCells(ColNumber, row, QString::number(Lines[size_t(row - 1)].Tally));
     glsWizardData.NumbersChanged = true;
     RefreshFooters();
+    CheckCanFinish();
+}
+
+void TBirthsFrm::OffspringAttributes(int row)
+{
+    if (row < 1 || row > int(Lines.size()) || SelectedMobs.Count() == 0)
+        return;
+    TOffspringLine& line = Lines[size_t(row - 1)];
+    // One entry per dam paddock: the line's mob with the dams' share of its newborns there.
+    const std::vector<int> shares = ShareByTally(DamTallies(), line.Tally);
+    TMobObjList entries;
+    for (int k = 0; k < SelectedMobs.Count(); ++k) {
+        const auto* dam = static_cast<TMobObj*>(SelectedMobs.Objects(k));
+        auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->PdkID == dam->PdkID; });
+        if (same != entries.end()) {
+            (*same)->Tally += shares[size_t(k)];
+            continue;
+        }
+        auto entry = std::make_unique<TMobObj>();
+        entry->MobID = line.MobID;
+        entry->MobCode = line.MobCode;
+        entry->Group = line.Group;
+        entry->YearBorn = line.YearBorn;
+        entry->PdkID = dam->PdkID;
+        entry->Pdk = dam->Pdk;
+        entry->Tally = shares[size_t(k)];
+        entry->ActionTally = entry->Tally;
+        entries.push_back(std::move(entry));
+    }
+    QList<TMobObj*> mobs;
+    for (const auto& e : entries)
+        mobs.append(e.get());
+    if (ShowMobAttributesDialog(mobs, line.LineNo, glsWizardData.GetTheDate())) {
+        line.Attribs = true;
+        glsWizardData.NumbersChanged = true;
+        FillGrid();
+    }
     CheckCanFinish();
 }
 
@@ -397,7 +525,7 @@ bool TBirthsFrm::CheckCanFinish()
         ShowError(e, QStringLiteral("Mob Births - Error Testing Exit Status (CanFinish)"));
         result = false;
     }
-    ShowFinishState(this, result);
+    ShowFinishState(this, 106, result);
     return result;
 }
 
@@ -452,6 +580,11 @@ void TBirthsFrm::Post()
 {
     if (!LivestockEditAllowed)
         return;
+    // A saved birth nothing changed keeps its rows.
+    if (glsWizardData.IsEdit && !glsWizardData.NumbersChanged) {
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        return;
+    }
     if (SumOffspringTally() != edtLive->ValueasInt()) {
         ShowInfoMessage(QStringLiteral("Offspring Tally"), QStringLiteral("Problem"), QStringLiteral("Number of live offspring does not match"), 1);
         Abort();
@@ -459,6 +592,8 @@ void TBirthsFrm::Post()
     PostJobPart(
         [this] {
             TCursorGuard busy;
+            if (glsWizardData.IsEdit)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
             TakeJobNumbers();
             const TDateTime date = glsWizardData.GetTheDate();
             const std::vector<int> tallies = DamTallies();

@@ -37,7 +37,7 @@ public:
     ~TBirthsFrm() override;
     QString ClassName() const override { return QStringLiteral("TBirthsFrm"); }
 
-    static constexpr int ColMobCode = 0, ColGroup = 1, ColNumber = 2;
+    static constexpr int ColMobCode = 0, ColGroup = 1, ColNumber = 2, ColAttribs = 3;
 
     struct TOffspringLine {
         int LineNo = 0;
@@ -46,6 +46,7 @@ public:
         QString Group;
         QString YearBorn;
         int Tally = 0;
+        bool Attribs = false; // weights entered for the line's newborns
     };
 
     TkxWizardPanel* kxWizardPanel1 = nullptr;
@@ -82,6 +83,8 @@ public:
 
 private:
     void New();
+    // A saved birth opened again: its dam mobs ticked, season, mothers, live and stillborn, offspring lines and weights.
+    void LoadEditedBirths();
     void ResetEntries();
     void FillOutline();
     void FillSeasons();
@@ -89,6 +92,8 @@ private:
     void DeleteOffspringLine();
     void FillGrid();
     void NumberEdited(int row);
+    // The weights of a line's newborns in each dam's paddock, through the mob attributes dialog.
+    void OffspringAttributes(int row);
     void RefreshFooters();
     void Typed(TRightEdit* edit);
     std::vector<int> DamTallies() const;

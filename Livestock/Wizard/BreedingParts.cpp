@@ -1,10 +1,12 @@
 #include "Livestock/Wizard/BreedingParts.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Controls/RightEdit.h"
@@ -90,12 +92,8 @@ bool StartBreedingJob(const TBreedMobPicker& picker, bool withAgistmentFarm)
 {
     FillFarmCombo(picker.cbFarm, withAgistmentFarm);
     FillCategoryComboWithAll(picker.cbStock, true, 0);
-    if (glsWizardData.IsEdit) {
-        ShowNotImplemented();
-        if (WizardForm)
-            WizardForm->CancelClick();
-        return false;
-    }
+    if (glsWizardData.IsEdit)
+        return true;
     for (TComboBox* combo : {picker.cbFarm, picker.cbStock}) {
         if (combo->Items().Count() == 0)
             continue;
@@ -107,6 +105,50 @@ bool StartBreedingJob(const TBreedMobPicker& picker, bool withAgistmentFarm)
             combo->SetItemIndex(0);
     }
     return true;
+}
+
+void OpenJobMobs(const TBreedMobPicker& picker, const std::vector<std::pair<int, int>>& mobs, const std::function<void()>& fill)
+{
+    if (!mobs.empty()) {
+        ChooseFarmOfPaddock(picker.cbFarm, picker.cbStock, mobs.front().second);
+        const Variant category = GetValueFromSQL(QStringLiteral("SELECT c.Category FROM LS_MobsList m INNER JOIN LS_Categories c ON c.CatID = m.CatID "
+                                                                "WHERE m.MobID = :MobID"),
+                                                 {{"MobID", mobs.front().first}}, Variant());
+        if (const int index = VarIsNull(category) ? -1 : picker.cbStock->Items().IndexOf(category.toString()); index >= 0)
+            picker.cbStock->SetItemIndex(index);
+    }
+    fill();
+    for (int i = 1; i <= picker.MO->ItemCount(); ++i) {
+        TOutlineNode* node = picker.MO->Items(i);
+        const TMobObj* mob = OutlineNodeMob(node);
+        if (mob && std::find(mobs.begin(), mobs.end(), std::pair{mob->MobID, mob->PdkID}) != mobs.end())
+            node->SetSelect(true);
+    }
+}
+
+void ChooseJobSeason(TComboBox* combo, int matingID, int livestockType)
+{
+    FillMatingSeasonList(combo, false, matingID, livestockType, false);
+    combo->SetItemIndex(matingID > 0 ? combo->Items().IndexOfObject(IntToObj(matingID)) : -1);
+}
+
+void LoadJobDamAttributes(const std::vector<std::pair<int, int>>& mobs)
+{
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
+    for (size_t k = 0; k < mobs.size(); ++k) {
+        if (k == 0)
+            LoadAttributeLineFromJob(0, glsWizardData.JobNo, mobs[k].first, mobs[k].second, 0, QString());
+        else
+            AddJobTallyWeighedToLine(0, glsWizardData.JobNo, mobs[k].first, mobs[k].second);
+    }
+}
+
+void ShowViewOnly(TLabel* onlyView, const std::vector<QWidget*>& panels)
+{
+    const bool viewOnly = !LivestockEditAllowed;
+    onlyView->SetVisible(viewOnly);
+    for (QWidget* panel : panels)
+        panel->setEnabled(!viewOnly);
 }
 
 int CopyTickedMobs(TMultiOutline* outline, TStringList& list)
@@ -126,12 +168,20 @@ int CopyTickedMobs(TMultiOutline* outline, TStringList& list)
     return total;
 }
 
-void ShowFinishState(TForm* page, bool canFinish)
+bool BreedingAnimalPagesFollow(int page)
+{
+    const std::vector<int> pages = BuildLivestockPageList(glsWizardData.ActivityID, glsWizardData.IsEdit);
+    const auto at = std::find(pages.begin(), pages.end(), page);
+    return at != pages.end() && at + 1 != pages.end();
+}
+
+void ShowFinishState(TForm* page, int pageNo, bool canFinish)
 {
     if (WizardForm && WizardForm->CurrentForm == page) {
-        WizardForm->CanFinish = canFinish;
-        WizardForm->Commit->SetEnabled(canFinish);
-        WizardForm->Next->SetEnabled(false);
+        const bool later = BreedingAnimalPagesFollow(pageNo);
+        WizardForm->CanFinish = canFinish && !later;
+        WizardForm->Commit->SetEnabled(canFinish && !later);
+        WizardForm->Next->SetEnabled(canFinish && later);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -40,13 +42,26 @@ struct TBreedMobPicker {
     TMultiOutline* MO = nullptr;
 };
 TBreedMobPicker MakeMobPicker(QWidget* parent, int top, int width, int outlineHeight);
-// Fills the farms and every category and chooses the remembered ones. An edited job gives false: a
-// saved job of these pages cannot be changed yet, so the notice shows and the wizard closes.
+// Fills the farms and every category and, for a new job, chooses the remembered ones. False when the
+// page has nothing to choose from.
 bool StartBreedingJob(const TBreedMobPicker& picker, bool withAgistmentFarm);
+// A saved job opened again: the farm of the first mob's paddock and that mob's category chosen, the
+// page's outline filled by `fill`, then each mob and paddock of the job ticked in it (mob ID, paddock
+// ID pairs).
+void OpenJobMobs(const TBreedMobPicker& picker, const std::vector<std::pair<int, int>>& mobs, const std::function<void()>& fill);
+// The season list of a saved job: the current seasons of the type and the job's own, which is chosen.
+void ChooseJobSeason(TComboBox* combo, int matingID, int livestockType);
+// The work attribute lines emptied and line 0 loaded with the dams' weights of the saved job: the first
+// mob's record and the others' head weighed.
+void LoadJobDamAttributes(const std::vector<std::pair<int, int>>& mobs);
+// A saved job the user may not change: "View Mode Only" shown and the panels' inputs disabled.
+void ShowViewOnly(TLabel* onlyView, const std::vector<QWidget*>& panels);
 // Copies of the ticked mobs of the outline, in its order (ActionTally: the whole tally); their head.
 int CopyTickedMobs(TMultiOutline* outline, TStringList& list);
-// Finish follows the page's answer while the page is shown; Next stays off (no page follows).
-void ShowFinishState(TForm* page, bool canFinish);
+// Whether pages (those of individual animals) follow the page of this number in the activity's list.
+bool BreedingAnimalPagesFollow(int page);
+// The page's answer goes to Finish, or to Next while pages follow it.
+void ShowFinishState(TForm* page, int pageNo, bool canFinish);
 // The wizard's job and sequence, taken now when not given yet.
 void TakeJobNumbers();
 // The chosen season's MatingID; 0 when none is chosen.

@@ -42,9 +42,19 @@ const std::map<int, QString>& TallyFields()
 
 int ResolveEditRecordKind(int recordKind, int jobNo)
 {
+    const TSQLParams job{{"ClientID", CurrentClientID()}, {"JobNo", jobNo}};
+    // Matings and pregnancy tests are mob records of the activities named "Mating" and "Pregnancy",
+    // which the diary may also list among the treatments.
+    if (recordKind == 23 || recordKind == 44) {
+        const int recordActivity =
+            GetIntegerFromSQL(QStringLiteral("SELECT MIN(ActivityID) FROM LS_MobRecs WHERE (ClientID = :ClientID) AND (JobNo = :JobNo)"), job, 0);
+        if (recordActivity > 1 && recordActivity == GetActivityIDFromName(QStringLiteral("Mating")))
+            return 27;
+        if (recordActivity > 1 && recordActivity == GetActivityIDFromName(QStringLiteral("Pregnancy")))
+            return 29;
+    }
     if (recordKind != 44)
         return recordKind;
-    const TSQLParams job{{"ClientID", CurrentClientID()}, {"JobNo", jobNo}};
     int activity = 0;
     for (const QString& sql :
          {QStringLiteral("SELECT MIN(ActivityID) FROM LS_MobStats WHERE (ActivityID IS NOT NULL) AND (ClientID = :ClientID) AND (JobNo = :JobNo)"),

@@ -20,6 +20,7 @@
 #include "Livestock/Wizard/SplitsFrm.h"
 #include "Livestock/Wizard/SuppFeedFrm.h"
 #include "Livestock/Wizard/TreatDetailsFrm.h"
+#include "Livestock/Wizard/fmPregTestsResult.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Livestock/Wizard/ls_SalesDetails.h"
 #include "Livestock/Wizard/ls_SelectAnimal.h"
@@ -57,17 +58,21 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
         // Births.
         t[106] = [](int) -> TForm* { return new TBirthsFrm(nullptr); };
-        // Matings.
+        // Matings; with individual animals the animals mating and their pairs.
         t[108] = [](int) -> TForm* { return new TMatingFrm(nullptr); };
+        for (int page : {141, 142})
+            t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
         // Splitting and joining mobs.
         t[127] = [](int) -> TForm* { return new TSplitsForm(nullptr); };
-        // Pregnancy tests.
+        // Pregnancy tests; with individual animals the females tested and their results.
         t[109] = [](int) -> TForm* { return new TPregTestForm(nullptr); };
+        t[145] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
+        t[146] = [](int) -> TForm* { return new TfmPregTestsResult(nullptr); };
         // The animals of each mob line of an activity with individual animals (the mode follows the page).
         // Only the steps whose chosen animals are posted: moves, treatments and shearing, feeding, sales
-        // and transfers out. The others (number changes, matings, pregnancy tests, splits,
-        // transfers in, estimated deaths, births) stay out, so their activities are not offered with
-        // individual animals in use rather than dropping the animals chosen.
+        // and transfers out (pregnancy tests, matings and agistment are with their pages). The others
+        // (number changes, splits, transfers in, estimated deaths, births) stay out, so their activities
+        // are not offered with individual animals in use rather than dropping the animals chosen.
         for (int page : {140, 147, 148, 149, 150, 151, 154, 155})
             t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
         // The animals of agistment away and returns, moved to and from the station with their lines.

@@ -21,6 +21,8 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
@@ -127,8 +129,9 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
     };
     kxWizardPanel1->OnExit = [this](TObject*) { Exit(); };
     kxWizardPanel1->OnPost = [this](TObject*) { Post(); };
-    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckPage(); };
+    // With individual animals the animals mating and their pairs are chosen on the pages that follow.
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = BreedingAnimalPagesFollow(108) && CheckPage(); };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckPage() && !BreedingAnimalPagesFollow(108); };
     kxWizardPanel1->OnDestroy = [this](TObject*) {
         ClearMobList(MO);
         SelectedMobs.Clear();
@@ -213,9 +216,83 @@ void TMatingFrm::New()
     ClearDetails();
     if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
         return;
+    if (glsWizardData.IsEdit) {
+        EarliestDate = std::min(EarliestDate, std::trunc(glsWizardData.GetOriginalDate()));
+        LoadEditedMating();
+        glsWizardData.EntryState = 2;
+        glsWizardData.NumbersChanged = false;
+        FLoading = false;
+        CheckPage();
+        return;
+    }
     FillSeasons();
     FLoading = false;
     FillOutline();
+}
+
+void TMatingFrm::LoadEditedMating()
+{
+    const TSQLParams job{{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}};
+    const auto rows = OpenQuery(QStringLiteral("SELECT MobID, PdkID, Tally, Cost, TtlCst, RateHd, MatingID FROM LS_MobRecs WHERE (JobNo = :JobNo) AND "
+                                               "(ClientID = :ClientID) ORDER BY MobID, PdkID"),
+                                job, ooReRaise);
+    std::vector<std::pair<int, int>> mobs;
+    int mating = 0, season = 0;
+    double totalCost = 0, percent = 0;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        auto num = [&](const char* name) { TField* f = rows->FieldByName(QString::fromLatin1(name)); return f->IsNull() ? 0.0 : f->AsFloat(); };
+        if (mobs.empty()) {
+            season = int(num("MatingID"));
+            percent = num("RateHd");
+        }
+        mobs.emplace_back(int(num("MobID")), int(num("PdkID")));
+        mating += int(num("Tally"));
+        totalCost += num("TtlCst");
+    }
+    OpenJobMobs({lbFarm, cbFarm, cbStock, MO}, mobs, [this] { FillOutline(); });
+    ChooseJobSeason(cbxMatingSeason, season, GetComboCategoryLivestockType(cbStock));
+    BuildFemaleMobList();
+    edtNum->SetValue(mating);
+    edtTotalCost->SetValue(totalCost);
+    edtcph->SetValue(mating > 0 ? totalCost / mating : 0);
+    // The sire mobs of the job, each with its sires used and out date.
+    SelectedMobs2.clear();
+    const auto sires = OpenQuery(QStringLiteral("SELECT S.MobID, S.PdkID, S.OffFarm, S.Tally, S.CurrentMobTally, S.SireOutDate, M.MobCode FROM LS_MateSires S "
+                                                "LEFT JOIN LS_MobsList M ON (M.MobID = S.MobID) WHERE (S.JobNo = :JobNo) AND (S.ClientID = :ClientID) "
+                                                "ORDER BY S.PdkID, S.MobID, M.MobCode"),
+                                 job, ooReRaise);
+    int totalSires = 0;
+    for (sires->First(); !sires->Eof(); sires->Next()) {
+        auto num = [&](const char* name) { TField* f = sires->FieldByName(QString::fromLatin1(name)); return f->IsNull() ? 0.0 : f->AsFloat(); };
+        auto sire = std::make_unique<TMobObj>();
+        sire->MobID = int(num("MobID"));
+        sire->PdkID = int(num("PdkID"));
+        sire->OffFarm = sires->FieldByName(QStringLiteral("OffFarm"))->AsBoolean();
+        sire->Tally = int(num("CurrentMobTally"));
+        sire->ActionTally = int(num("Tally"));
+        const TDateTime out = std::trunc(num("SireOutDate"));
+        sire->SireOutDate = out >= EarliestDate ? out : 0;
+        if (sire->OffFarm) {
+            sire->MobCode = QStringLiteral("* Off Farm");
+            sire->Group = QStringLiteral("Off Farm Animals");
+            sire->Pdk = QStringLiteral("N/A");
+        } else {
+            QString farm;
+            sire->MobCode = sires->FieldByName(QStringLiteral("MobCode"))->AsString().trimmed();
+            sire->Group = GetMobGroupInPaddock(sire->PdkID, sire->MobID);
+            GetPaddockAndFarmName(sire->PdkID, farm, sire->Pdk);
+        }
+        totalSires += sire->ActionTally;
+        SelectedMobs2.push_back(std::move(sire));
+    }
+    edtTotalSires->SetValue(SelectedMobs2.empty() ? int(Round(percent / 100 * mating)) : totalSires);
+    if (SelectedMobs2.empty())
+        edtPerc->SetValue(percent);
+    else
+        FillSireGrid();
+    UpdatePercentOfSires();
+    LoadJobDamAttributes(mobs);
+    ShowViewOnly(stOnlyView, {paLeft, paRight});
 }
 
 void TMatingFrm::FillSeasons()
@@ -430,7 +507,9 @@ bool TMatingFrm::CheckPage()
         ShowError(e, QStringLiteral("Record Matings - Error Testing Exit Status (CanFinish)"));
         result = false;
     }
-    ShowFinishState(this, result);
+    if (result && BreedingAnimalPagesFollow(108))
+        UpdateAnimalPageSkip();
+    ShowFinishState(this, 108, result);
     return result;
 }
 
@@ -464,12 +543,19 @@ void TMatingFrm::Exit()
     SaveWizMateSeason(cbxMatingSeason);
     if (!AllocationAccepted())
         Abort();
+    if (BreedingAnimalPagesFollow(108))
+        PrepareMatingAnimals();
 }
 
 void TMatingFrm::Post()
 {
     if (!LivestockEditAllowed)
         return;
+    // A saved mating nothing changed keeps its rows.
+    if (glsWizardData.IsEdit && !glsWizardData.NumbersChanged) {
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        return;
+    }
     if (!CheckAttributeLineTally(0, TotalFemaleTally)) {
         ShowInfoMessage(QStringLiteral("Mob Attributes"), QStringLiteral("Problem"),
                         QStringLiteral("Number weighed (as entered via Mob Attributes) for Dam mobs must be between 1 and %1").arg(TotalFemaleTally), 1);
@@ -485,6 +571,8 @@ void TMatingFrm::Post()
     PostJobPart(
         [this, activityID] {
             TCursorGuard busy;
+            if (glsWizardData.IsEdit)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
             TakeJobNumbers();
             std::vector<int> tallies;
             for (int k = 0; k < SelectedMobs.Count(); ++k)
@@ -531,6 +619,8 @@ void TMatingFrm::Post()
                             {"CurrentMobTally", sire->Tally},
                             {"SireOutDate", sire->SireOutDate > 0 && sire->SireOutDate >= EarliestDate ? Variant(sire->SireOutDate) : Variant(),
                              ftDateTime}});
+            if (BreedingAnimalPagesFollow(108))
+                PostMatingAnimals();
             glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
         },
         [](const std::exception& e) { ShowError(e, QStringLiteral("Error occurred in %1 PanelPost, please report").arg(glsWizardData.ActivityName)); });

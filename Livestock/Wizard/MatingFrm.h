@@ -65,6 +65,8 @@ public:
 
 private:
     void New();
+    // A saved mating opened again: its female mobs ticked, season, numbers, cost, sire mobs and dams' weights.
+    void LoadEditedMating();
     void ClearDetails();
     void FillOutline();
     void FillSeasons();
@@ -76,6 +78,14 @@ private:
     void SireCellEdited(int col, int row);
     bool AllocationAccepted();
     void Exit();
+    // The females and sires of the mobs for the animal pages that follow (pages 141 and 142).
+    void PrepareMatingAnimals();
+    // The chosen animals' job rows and the job's dams, sires and pairs, inside the job's transaction.
+    void PostMatingAnimals();
+    // Every female and every sire of the chosen mobs takes part.
+    bool WholeMobsMating() const;
+    // The choice of animals (page 141) is passed over while the mobs take part whole.
+    void UpdateAnimalPageSkip();
     void Post();
     bool FLoading = false;
 };

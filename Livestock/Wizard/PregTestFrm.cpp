@@ -4,6 +4,7 @@
 #include "Livestock/Wizard/BreedingParts.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -18,6 +19,8 @@
 #include "src/Controls/RightEdit.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
@@ -123,9 +126,9 @@ TPregTestForm::TPregTestForm(TComponent* owner) : TForm(owner, QStringLiteral("P
     };
     kxWizardPanel1->OnExit = [this](TObject*) { Exit(); };
     kxWizardPanel1->OnPost = [this](TObject*) { Post(); };
-    // Individual animals' pages do not follow: Back to the first page only.
-    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
+    // With individual animals the tested females are chosen on the pages that follow.
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = BreedingAnimalPagesFollow(109) && CheckCanFinish(); };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish() && !BreedingAnimalPagesFollow(109); };
     kxWizardPanel1->OnDestroy = [this](TObject*) {
         ClearMobList(MO);
         SelectedMobs.Clear();
@@ -212,11 +215,68 @@ void TPregTestForm::New()
     ResetEntries();
     if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
         return;
+    if (glsWizardData.IsEdit) {
+        LoadEditedTest();
+        glsWizardData.EntryState = 2;
+        glsWizardData.NumbersChanged = false;
+        FLoading = false;
+        CheckCanFinish();
+        return;
+    }
     edDueDate->SetDate(glsWizardData.GetTheDate());
     glsWizardData.DueDate = std::trunc(glsWizardData.GetTheDate());
     FillMatingSeasonList(cbxMatingSeason, false, 0, GetComboCategoryLivestockType(cbStock), false);
     FLoading = false;
     FillOutline();
+}
+
+void TPregTestForm::LoadEditedTest()
+{
+    const TSQLParams job{{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}};
+    const auto rows = OpenQuery(QStringLiteral("SELECT MobID, PdkID, Tally, Cost, TtlCst, DueDate, MatingID FROM LS_MobRecs WHERE (JobNo = :JobNo) AND "
+                                               "(ClientID = :ClientID) ORDER BY MobID, PdkID"),
+                                job, ooReRaise);
+    std::vector<std::pair<int, int>> mobs;
+    int tested = 0, season = 0;
+    double totalCost = 0, costPerHead = 0;
+    TDateTime due = glsWizardData.GetTheDate();
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        auto num = [&](const char* name) { TField* f = rows->FieldByName(QString::fromLatin1(name)); return f->IsNull() ? 0.0 : f->AsFloat(); };
+        if (mobs.empty()) {
+            costPerHead = num("Cost");
+            season = int(num("MatingID"));
+            if (num("DueDate") > 0)
+                due = num("DueDate");
+        }
+        mobs.emplace_back(int(num("MobID")), int(num("PdkID")));
+        tested += int(num("Tally"));
+        totalCost += num("TtlCst");
+    }
+    OpenJobMobs({lbFarm, cbFarm, cbStock, MO}, mobs, [this] { FillOutline(); });
+    ChooseJobSeason(cbxMatingSeason, season, GetComboCategoryLivestockType(cbStock));
+    BuildMobSelection();
+    // The embryo counts are the sums of the mobs' shares.
+    const auto embryos = OpenQuery(QStringLiteral("SELECT SUM(OneEmbryo) AS E1, SUM(TwoEmbryos) AS E2, SUM(ThreeEmbryos) AS E3, SUM(FourEmbryos) AS E4 "
+                                                  "FROM LS_Attributes WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
+                                   job, ooReRaise);
+    auto count = [&](const char* name) { TField* f = embryos->FieldByName(QString::fromLatin1(name)); return f->IsNull() ? 0 : f->AsInteger(); };
+    edtNum->SetValue(tested);
+    edtcph->SetValue(costPerHead);
+    edtTotalCost->SetValue(totalCost);
+    edtTotal->SetMax(tested);
+    edtTotal->SetValue(count("E1") + count("E2") + count("E3") + count("E4"));
+    edtTotalMultiples->SetMax(edtTotal->ValueasInt());
+    edtTotalMultiples->SetValue(count("E2") + count("E3") + count("E4"));
+    edt1->SetValue(count("E1"));
+    edt2->SetValue(count("E2"));
+    edt3->SetValue(count("E3"));
+    edt4->SetValue(count("E4"));
+    edDueDate->SetDate(due);
+    glsWizardData.DueDate = std::trunc(due);
+    // The dams' weights of the job on attribute line 0.
+    LoadJobDamAttributes(mobs);
+    RefreshDisplays();
+    ShowViewOnly(stOnlyView, {paLeft, paRight});
 }
 
 void TPregTestForm::FillOutline()
@@ -367,7 +427,7 @@ bool TPregTestForm::CheckCanFinish()
         ShowError(e, QStringLiteral("Error Testing Exit Status (CanFinish) in %1").arg(glsWizardData.ActivityName));
         result = false;
     }
-    ShowFinishState(this, result);
+    ShowFinishState(this, 109, result);
     return result;
 }
 
@@ -400,12 +460,37 @@ void TPregTestForm::Exit()
         return;
     if (!CheckCanFinish() || !AllocationAccepted())
         Abort();
+    if (BreedingAnimalPagesFollow(109))
+        BuildFemaleList();
+}
+
+void TPregTestForm::BuildFemaleList()
+{
+    // The animal page lists each mob's females with its share of the number tested; every female is
+    // taken when the whole of the mobs were tested.
+    FreeAnimalSelectionLists();
+    ClearWizardMobLists();
+    std::vector<int> tallies;
+    for (int k = 0; k < SelectedMobs.Count(); ++k)
+        tallies.push_back(static_cast<TMobObj*>(SelectedMobs.Objects(k))->Tally);
+    const std::vector<int> tested = ShareByTally(tallies, edtNum->ValueasInt());
+    for (int k = 0; k < SelectedMobs.Count(); ++k) {
+        TMobObj* copy = CopyMobObj(static_cast<TMobObj*>(SelectedMobs.Objects(k)));
+        copy->ActionTally = tested[size_t(k)];
+        glsWizardData.MobList.AddObject(copy->MobCode.trimmed() + QString::number(copy->PdkID), copy);
+    }
+    WholeMobSelection() = !glsWizardData.IsEdit && edtNum->ValueasInt() == TotalTally;
 }
 
 void TPregTestForm::Post()
 {
     if (!LivestockEditAllowed)
         return;
+    // A saved test nothing changed keeps its rows.
+    if (glsWizardData.IsEdit && !glsWizardData.NumbersChanged) {
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        return;
+    }
     const int activityID = GetActivityIDFromName(QStringLiteral("Pregnancy"));
     if (activityID == -999) {
         QApplication::beep();
@@ -421,6 +506,8 @@ void TPregTestForm::Post()
     PostJobPart(
         [this, activityID] {
             TCursorGuard busy;
+            if (glsWizardData.IsEdit)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
             TLSAttributeLine line;
             ReadAttributeLine(0, line);
             const QString code = line.AveWeight != 0 ? QStringLiteral("B") : QStringLiteral("#");

@@ -62,6 +62,8 @@ public:
 
 private:
     void New();
+    // A saved test opened again: its mobs ticked, its season, numbers, embryo counts, due date and dams' weights.
+    void LoadEditedTest();
     void FillOutline();
     void ResetEntries();
     void ApplyTotalsLimits();
@@ -71,6 +73,8 @@ private:
     // The question asked when a mob's share of the number tested comes to nothing; false to stay.
     bool AllocationAccepted();
     void Exit();
+    // The mobs and their shares of the number tested for the animal page that follows.
+    void BuildFemaleList();
     void Post();
     void SetJobChanged();
     bool FLoading = false;

@@ -5,8 +5,10 @@
 #include "Livestock/Wizard/BreedingParts.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -17,6 +19,8 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
@@ -158,13 +162,76 @@ void TSplitsForm::New()
     Lines.clear();
     if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, false))
         return;
-    // The destination paddocks: the current paddocks of every farm.
-    cbDestination->Items().Clear();
-    auto paddocks = OpenQuery(QStringLiteral("SELECT PdkID, Pdk FROM PdkStats WHERE IsCurrent <> 0 ORDER BY Pdk"));
-    for (; !paddocks->Eof(); paddocks->Next())
-        cbDestination->Items().AddObject(paddocks->FieldByName("Pdk")->AsString(), IntToObj(paddocks->FieldByName("PdkID")->AsInteger()));
+    FillDestinations();
+    if (glsWizardData.IsEdit) {
+        LoadEditedSplit();
+        glsWizardData.EntryState = 2;
+        glsWizardData.NumbersChanged = false;
+        FLoading = false;
+        CheckCanFinish();
+        return;
+    }
     FLoading = false;
     FillOutline();
+}
+
+void TSplitsForm::LoadEditedSplit()
+{
+    const auto rows = OpenQuery(QStringLiteral("SELECT S.MobID, S.PdkID, S.GoneToMobID, S.GoneToPdkID, S.Tally, S.[Group], S.SubCatID, S.SRYearBorn, M.MobCode "
+                                               "FROM LS_Splits S LEFT JOIN LS_MobsList M ON (M.MobID = S.GoneToMobID) WHERE (S.JobNo = :JobNo) AND "
+                                               "(S.ClientID = :ClientID) ORDER BY S.GoneToMobID, S.GoneToPdkID, S.MobID, S.PdkID"),
+                                {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}}, ooReRaise);
+    std::vector<std::pair<int, int>> sources;
+    std::vector<TLine> lines;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        auto num = [&](const char* name) { TField* f = rows->FieldByName(QString::fromLatin1(name)); return f->IsNull() ? 0 : f->AsInteger(); };
+        auto text = [&](const char* name) { return rows->FieldByName(QString::fromLatin1(name))->AsString(); };
+        const std::pair<int, int> source{num("MobID"), num("PdkID")};
+        if (std::find(sources.begin(), sources.end(), source) == sources.end())
+            sources.push_back(source);
+        auto line = std::find_if(lines.begin(), lines.end(),
+                                 [&](const TLine& l) { return l.MobID == num("GoneToMobID") && l.DestinationPdkID == num("GoneToPdkID"); });
+        if (line == lines.end()) {
+            TLine l;
+            l.LineNo = int(lines.size()) + 1;
+            l.MobID = num("GoneToMobID");
+            l.MobCode = text("MobCode").trimmed();
+            l.Group = text("Group");
+            l.SubCatID = text("SubCatID");
+            l.YearBorn = text("SRYearBorn").trimmed();
+            l.DestinationPdkID = num("GoneToPdkID");
+            QString farm;
+            GetPaddockAndFarmName(l.DestinationPdkID, farm, l.Destination);
+            lines.push_back(l);
+            line = lines.end() - 1;
+        }
+        line->Tally += num("Tally");
+    }
+    OpenJobMobs({lbFarm, cbFarm, cbStock, MO}, sources, [this] { FillOutline(); });
+    Lines = lines;
+    BuildSourceSelection();
+    stOnlyView->SetVisible(!LivestockEditAllowed);
+    for (QWidget* w : std::initializer_list<QWidget*>{MO, grdSplits, btnAddLine, btnDeleteLine, cbDestination, cbFarm, cbStock})
+        w->setEnabled(LivestockEditAllowed);
+}
+
+void TSplitsForm::FillDestinations()
+{
+    // Every current livestock paddock and the yards; in the pastoral firm's mode those of the chosen farm.
+    TSQLParams params{{"ClientID", CurrentClientID()}};
+    QString sql = QStringLiteral("SELECT PdkID, Pdk, Farm FROM LSPaddockListAll WHERE (IsCurrent <> 0) AND (FarmID <> -10) AND (ClientID = :ClientID)");
+    if (ProgramFlags.KelmCompanyFlag && cbFarm->ItemIndex() >= 0) {
+        sql += QStringLiteral(" AND ((FarmID = :FarmID) OR (PdkID = -1))");
+        params.push_back({"FarmID", int(ObjToInt(cbFarm->Items().Objects(cbFarm->ItemIndex())))});
+    }
+    const auto paddocks = OpenQuery(sql + QStringLiteral(" ORDER BY Farm, Pdk"), params, ooReRaise);
+    cbDestination->Items().Clear();
+    for (paddocks->First(); !paddocks->Eof(); paddocks->Next()) {
+        if (!FarmPassesFilter(paddocks->FieldByName(QStringLiteral("Farm"))->AsString()))
+            continue;
+        cbDestination->Items().AddObject(paddocks->FieldByName(QStringLiteral("Pdk"))->AsString(),
+                                         IntToObj(paddocks->FieldByName(QStringLiteral("PdkID"))->AsInteger()));
+    }
 }
 
 void TSplitsForm::FillOutline()
@@ -174,6 +241,8 @@ void TSplitsForm::FillOutline()
     FLoading = true;
     Lines.clear();
     ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes"));
+    if (ProgramFlags.KelmCompanyFlag)
+        FillDestinations();
     FillMobPaddockListAnySex(MO, cbFarm->Text(), cbStock->Text(), false, glsWizardData.GetTheDate(), glsWizardData.GetTheTime(), glsWizardData.Sequence,
                              0, false, false, false);
     MO->FullExpand();
@@ -363,7 +432,7 @@ bool TSplitsForm::CheckCanFinish()
         result = false;
     }
     btnAddLine->SetEnabled(LivestockEditAllowed && SelectedMobs.Count() > 0);
-    ShowFinishState(this, result);
+    ShowFinishState(this, 127, result);
     return result;
 }
 
@@ -371,9 +440,16 @@ void TSplitsForm::Post()
 {
     if (!LivestockEditAllowed || SelectedMobs.Count() == 0)
         return;
+    // A saved split nothing changed keeps its rows.
+    if (glsWizardData.IsEdit && !glsWizardData.NumbersChanged) {
+        glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        return;
+    }
     PostJobPart(
         [this] {
             TCursorGuard busy;
+            if (glsWizardData.IsEdit)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
             TakeJobNumbers();
             const TDateTime date = glsWizardData.GetTheDate();
             const TDateTime time = glsWizardData.GetTheTime();

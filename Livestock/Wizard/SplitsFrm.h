@@ -66,7 +66,10 @@ public:
 
 private:
     void New();
+    // A saved split or join opened again: its sources ticked and its destination lines with their head.
+    void LoadEditedSplit();
     void FillOutline();
+    void FillDestinations();
     void AddLines();
     void DeleteLine();
     void FillGrid();

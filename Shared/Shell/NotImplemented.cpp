@@ -60,13 +60,13 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {141, 142, 144, 145, 146, 156, 158, 159, 160, 161};
+    static const QSet<int> pages = {144, 156, 158, 159, 160, 161};
     return pages.contains(page);
 }
 
 bool IsLivestockJobEditNotBuilt(int activityID)
 {
-    static const QSet<int> activities = {1157, 1162, 1171, 1176};
+    static const QSet<int> activities;
     return activities.contains(activityID);
 }
 

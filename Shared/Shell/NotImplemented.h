@@ -45,8 +45,7 @@ void ShowAnimalRecordsMenu(int kind);
 // table (Livestock/Wizard/LSWizardPages.cpp) and takes its number out of this list.
 bool IsLivestockPageNotBuilt(int page);
 // The livestock activities whose new jobs the wizard enters but whose saved jobs it cannot change yet
-// (births, matings, pregnancy tests, splits and joins): opened from the diary such a job shows the
-// notice and is left as it is.
+// (none at present): opened from the diary such a job shows the notice and is left as it is.
 bool IsLivestockJobEditNotBuilt(int activityID);
 
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.

@@ -6,6 +6,7 @@
 
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/Wizard/BirthsFrm.h"
+#include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Shared/Shell/Scafold.h"
 #include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
@@ -199,4 +200,109 @@ TEST_F(Births, AFailureAtAnyRowLeavesNothing)
         EXPECT_EQ(Attributes(), attributes);
         EXPECT_EQ(Chain(true), chain);
     }
+}
+
+// A saved birth opened from the diary's Edit shows its dams, mothers, live and stillborn and its
+// offspring line; Finish without a change keeps its rows and the newborns where they stand; a failure at
+// a row of the rewrite, answered Abort or Ignore, leaves the saved rows; 80 live in place of 90 rewrites
+// the rows under the job's own number and stands 32 and 48 newborns in the dams' paddocks.
+TEST_F(Births, ASavedBirthEditedFromTheDiary)
+{
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            TickMob(Ewes);
+            TickMob(Hoggets);
+            TypeNumber(Page()->edtLive, 90);
+            TypeNumber(Page()->edtStillBorn, 5);
+            AddOffspring(script, QStringLiteral("WEA24"));
+            TypeLineNumber(1, 90);
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = 1162"));
+    auto newborns = [&] {
+        return Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE MobID = %1 AND PdkID <> %2 AND [Current] <> 0 ORDER BY PdkID").arg(Weaners).arg(Hill));
+    };
+    const QStringList saved = BirthRows() + newborns();
+    ASSERT_EQ(saved.size(), 4);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TBirthsFrm* page = Page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->TotalFemaleTally, 100) << "the job's two dam mobs ticked";
+        EXPECT_EQ(page->edtNum->ValueasInt(), 100);
+        EXPECT_EQ(page->edtLive->ValueasInt(), 90);
+        EXPECT_EQ(page->edtStillBorn->ValueasInt(), 5);
+        EXPECT_EQ(page->grdOffspring->Cells(TBirthsFrm::ColMobCode, 1), QStringLiteral("WEA24"));
+        EXPECT_EQ(page->grdOffspring->Cells(TBirthsFrm::ColNumber, 1), QStringLiteral("90"));
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(BirthRows() + newborns(), saved) << "nothing changed";
+
+    EditWithFaults(diary, job, {TEditFault{"LS_MobStats", TestSupport::TWriteKind::Insert, 2, mrAbort}, TEditFault{"LS_StkdPdks", TestSupport::TWriteKind::Insert, 1, mrIgnore},
+                                  TEditFault{"LS_MobStats", TestSupport::TWriteKind::Delete, 1, mrIgnore}},
+                   [&](TForm& wizard) {
+                       TypeNumber(Page()->edtLive, 80);
+                       TypeLineNumber(1, 80);
+                       FinishEdit(wizard);
+                   },
+                   [&] { return BirthRows() + newborns(); }, saved);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TypeNumber(Page()->edtLive, 80);
+        EXPECT_EQ(Page()->lblStillToAssign->Caption(), QString()) << "90 assigned of 80";
+        TypeLineNumber(1, 80);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(BirthRows(), (QStringList{QStringLiteral("%1|%2|%3|32|40|2|40|1162").arg(Ewes).arg(Creek).arg(Weaners),
+                                        QStringLiteral("%1|%2|%3|48|60|3|60|1162").arg(Hoggets).arg(Flat).arg(Weaners)}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE JobNo = %1").arg(job)), 2) << "the job keeps its number";
+    EXPECT_EQ(newborns(), (QStringList{QStringLiteral("%1|32").arg(Creek), QStringLiteral("%1|48").arg(Flat)}));
+}
+
+// The Attributes cell of an offspring line (a double click) opens the mob attributes dialog over the
+// line's mob in each dam's paddock with the dams' shares of its newborns (36 and 54 of 90); 30 kg with
+// 9 weighed are written with the job for the newborns in each paddock, the weighed shared as the dams
+// stand (4 and 5 of 9).
+TEST_F(Births, TheAttributesCellWeighsAnOffspringLine)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPage(wizard);
+        TBirthsFrm* page = Page();
+        TickMob(Ewes);
+        TickMob(Hoggets);
+        TypeNumber(page->edtLive, 90);
+        AddOffspring(script, QStringLiteral("WEA24"));
+        TypeLineNumber(1, 90);
+        EXPECT_EQ(page->grdOffspring->Cells(TBirthsFrm::ColAttribs, 1), QStringLiteral("..."));
+        script.ExpectForm(QStringLiteral("MobAttribsFrm")).Do([&](TForm& f) {
+            auto& dialog = dynamic_cast<TMobAttribsFrm&>(f);
+            EXPECT_EQ(dialog.TotalHead, 90) << "the line's newborns in the dams' paddocks";
+            ASSERT_EQ(dialog.SelectedMobs.Count(), 2);
+            TypeNumber(dialog.edAve, 30);
+            TypeNumber(dialog.edWeighed, 9);
+            Click(dialog.btOK);
+        });
+        Activate(page->grdOffspring);
+        QTest::mouseDClick(page->grdOffspring->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           page->grdOffspring->CellRect(TBirthsFrm::ColAttribs, 1).center());
+        EXPECT_EQ(page->grdOffspring->Cells(TBirthsFrm::ColAttribs, 1), QStringLiteral("Entered"));
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    EXPECT_TRUE(RunWizard(script));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, BW, TallyWeighed FROM LS_Attributes WHERE MobID = %1 AND BCDExcept = 'B' AND JobNo IN "
+                                  "(SELECT JobNo FROM LS_MobStats WHERE Births > 0) ORDER BY PdkID")
+                       .arg(Weaners)),
+              (QStringList{QStringLiteral("%1|30|4").arg(Creek), QStringLiteral("%1|30|5").arg(Flat)}));
 }

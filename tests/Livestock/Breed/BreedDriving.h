@@ -4,9 +4,12 @@
 // individual animals, a mob ticked in a page's outline, numbers typed into boxes and grid cells, an
 // existing mob picked in the mob dialog.
 
+#include "Animals/sa_Global.h"
+#include "Livestock/View/LS_Diary.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
 #include "src/Controls/RightEdit.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
@@ -15,6 +18,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -110,6 +114,98 @@ protected:
         });
         GridDriving::Click(button);
     }
+    // The day's job chosen in the diary and its Edit pressed: Next past the first page, the page handled
+    // by onPage (which presses Finish or not), then Cancel; the messages expected in between answered.
+    static void EditFromDiary(TLS_DiaryForm* diary, int job, const std::function<void(TForm&)>& onPage,
+                              const std::vector<std::pair<QString, TModalResult>>& messages = {})
+    {
+        ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job)) << "job " << job;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            GridDriving::Click(Button(wizard, "Next"));
+            onPage(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        for (const auto& [text, answer] : messages)
+            script.ExpectMessage(text).Answer(answer);
+        ASSERT_TRUE(diary->EditRec->isEnabled());
+        diary->EditRec->Click();
+        script.Verify();
+    }
+    // A failure injected at a kind of row of the rewrite of an edited job, and the answer to it.
+    struct TEditFault {
+        const char* Table;
+        TestSupport::TWriteKind Kind;
+        int Nth;
+        TModalResult Answer;
+    };
+    // Each fault in turn: the job edited from the diary with `change` (which presses Finish), the error
+    // answered, the wizard left on its page and the job's rows as `saved`.
+    static void EditWithFaults(TLS_DiaryForm* diary, int job, const std::vector<TEditFault>& faults, const std::function<void(TForm&)>& change,
+                               const std::function<QStringList()>& rows, const QStringList& saved)
+    {
+        for (const TEditFault& f : faults) {
+            SCOPED_TRACE(std::string(f.Table) + " row " + std::to_string(f.Nth) + (f.Answer == mrAbort ? " Abort" : " Ignore"));
+            auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(f.Table), f.Kind, f.Nth);
+            EditFromDiary(
+                diary, job,
+                [&](TForm& wizard) {
+                    TForm* page = WizardForm->CurrentForm.data();
+                    change(wizard);
+                    EXPECT_EQ(WizardForm->CurrentForm.data(), page) << "the wizard stays on the page";
+                },
+                {{QStringLiteral("disk full"), f.Answer}, {QStringLiteral("The job was not saved"), mrOk}});
+            EXPECT_EQ(rows(), saved);
+        }
+    }
+    // Finish pressed on an edited job's page.
+    static void FinishEdit(TForm& wizard)
+    {
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        GridDriving::Click(Button(wizard, "Commit"));
+    }
     std::function<bool()> SavedRight;
     TProgramOptions SavedOptions;
+};
+
+// The roads with individual animals: the "Spring" season of sheep, animals tagged into mobs, the diary
+// opened from the main window with individual animals in use.
+class AnimalBreedFixture : public BreedPageFixture {
+protected:
+    void SetUp() override
+    {
+        BreedPageFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Exec(QStringLiteral("INSERT INTO LS_MatingSeasons (ClientID, MatingID, MatingSeason, LivestockTypeID, IsCurrent, [Default]) VALUES (1, 7001, "
+                            "'Spring', 1, True, True)"));
+    }
+    void TearDown() override
+    {
+        delete LSDiaryForm();
+        delete MainWindow;
+        BreedPageFixture::TearDown();
+    }
+    // An animal of the register with its visual ID and sex letter, placed in the mob and paddock on 1 March 2024.
+    static void TagAnimal(int id, const QString& visualID, const char* sex, int mob, int pdk)
+    {
+        ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, :AnimalID, :VisualID, "
+                                  ":Sex, 0, -99, -99)"),
+                   {{"AnimalID", id}, {"VisualID", visualID}, {"Sex", QString::fromLatin1(sex)}});
+        InsertAnimalMove(id, -1, 100 + id, -1, Day(2024, 3, 1), -99, -99, mob, pdk);
+    }
+    TLS_DiaryForm* OpenDiary()
+    {
+        TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+        ProgramOptions.IndividualAnimalsInUse = true;
+        ProgramOptions.SA_PastoralMode = false;
+        Dialogs.Shown.clear();
+        return diary;
+    }
+    template <class T>
+    static T* Page()
+    {
+        return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr;
+    }
+    TScafoldForm* MainWindow = nullptr;
 };

@@ -5,6 +5,7 @@
 // dataset without the "Mating" activity refused and failures at each row leaving nothing of the job.
 
 #include "Livestock/Wizard/MatingFrm.h"
+#include "Shared/Shell/Scafold.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
@@ -57,6 +58,18 @@ protected:
         PickRams(script);
     }
     int Mating() { return Count(QStringLiteral("SELECT ActivityID FROM LS_Activity WHERE Activity = 'Mating'")); }
+    void TearDown() override
+    {
+        delete LSDiaryForm();
+        delete MainWindow;
+        BreedPageFixture::TearDown();
+    }
+    QStringList JobRows()
+    {
+        return Rows(QStringLiteral("SELECT JobNo, MobID, PdkID, Tally, CurrentMobTally, MatingID, RateHd, Cost, TtlCst FROM LS_MobRecs ORDER BY MobID")) +
+               Rows(QStringLiteral("SELECT JobNo, MobID, PdkID, Tally, CurrentMobTally, SireOutDate FROM LS_MateSires ORDER BY MobID"));
+    }
+    TScafoldForm* MainWindow = nullptr;
 };
 
 } // namespace
@@ -187,4 +200,63 @@ TEST_F(Matings, AFailureAtAnyRowLeavesNothing)
         EXPECT_EQ(Attributes(), attributes);
         EXPECT_EQ(Chain(true), chain);
     }
+}
+
+// A saved mating opened from the diary's Edit shows its females, numbers, cost and sire mobs; Finish
+// without a change keeps its rows; a failure at a row of the rewrite, answered Abort or Ignore, leaves
+// the saved rows; 80 mating in place of 50 rewrites them under the job's own number, sires and all.
+TEST_F(Matings, ASavedMatingEditedFromTheDiary)
+{
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            EnterMating(script);
+            TypeCell(TMatingFrm::ColOutDate, 1, DateToStr(Day(2024, 3, 20)));
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
+    const QStringList saved = JobRows();
+    ASSERT_EQ(saved.size(), 3);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TMatingFrm* page = Page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->TotalFemaleTally, 100) << "the job's two female mobs ticked";
+        EXPECT_EQ(page->edtNum->ValueasInt(), 50);
+        EXPECT_DOUBLE_EQ(page->edtTotalCost->Value(), 100);
+        EXPECT_DOUBLE_EQ(page->edtcph->Value(), 2);
+        EXPECT_EQ(page->cbxMatingSeason->Text(), QStringLiteral("Spring"));
+        EXPECT_EQ(page->sgSires->Cells(TMatingFrm::ColMobCode, 1), QStringLiteral("RAM19"));
+        EXPECT_EQ(page->sgSires->Cells(TMatingFrm::ColTally, 1), QStringLiteral("5"));
+        EXPECT_EQ(page->sgSires->Cells(TMatingFrm::ColOutDate, 1), DateToStr(Day(2024, 3, 20)));
+        EXPECT_EQ(page->edtTotalSires->ValueasInt(), 5);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(JobRows(), saved) << "nothing changed";
+
+    EditWithFaults(diary, job, {TEditFault{"LS_MobRecs", TestSupport::TWriteKind::Insert, 1, mrIgnore}, TEditFault{"LS_MateSires", TestSupport::TWriteKind::Insert, 1, mrAbort},
+                                  TEditFault{"LS_MateSires", TestSupport::TWriteKind::Delete, 1, mrAbort}},
+                   [&](TForm& wizard) {
+                       TypeNumber(Page()->edtNum, QStringLiteral("80"));
+                       FinishEdit(wizard);
+                   },
+                   [&] { return JobRows(); }, saved);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TypeNumber(Page()->edtNum, QStringLiteral("80"));
+        EXPECT_EQ(Page()->edtTotalSires->ValueasInt(), 5) << "the sires of the grid stay";
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID, Tally, TtlCst FROM LS_MobRecs ORDER BY MobID")),
+              (QStringList{QStringLiteral("%1|%2|24|48").arg(job).arg(Ewes), QStringLiteral("%1|%2|56|112").arg(job).arg(Hoggets)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID, Tally FROM LS_MateSires")), QStringList{QStringLiteral("%1|%2|5").arg(job).arg(Rams)});
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MateSires WHERE SireOutDate IS NOT NULL")), 1) << "the out date kept";
 }

@@ -224,3 +224,75 @@ TEST_F(PregTests, AFailureAtAnyRowLeavesNothing)
         EXPECT_EQ(Chain(true), chain);
     }
 }
+
+// A saved test opened from the diary's Edit shows its mobs, numbers, embryo counts and due date; Finish
+// without a change keeps its rows; a failure at a row of the rewrite, answered Abort or Ignore, leaves
+// the saved rows; 60 tested in place of 30 rewrites the rows under the job's own number.
+TEST_F(PregTests, ASavedTestEditedFromTheDiary)
+{
+    Stock(30, 10, 20);
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            TPregTestForm* page = Page();
+            for (int mob : {Ewes, Hoggets, Lambs})
+                TickMob(mob);
+            TypeNumber(page->edtNum, 30);
+            TypeNumber(page->edtcph, 2);
+            TypeNumber(page->edtTotal, 20);
+            TypeNumber(page->edtTotalMultiples, 5);
+            TypeNumber(page->edt1, 15);
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
+    const QStringList saved = MobRecs() + Embryos();
+    ASSERT_EQ(MobRecs().size(), 3);
+    // 60 tested in place of 30: a new number tested clears the counts, which are typed again.
+    const auto TestSixty = [](TForm& wizard) {
+        TPregTestForm* page = Page();
+        TypeNumber(page->edtNum, 60);
+        EXPECT_EQ(page->edtTotal->ValueasInt(), 0) << "the counts go with the number they were of";
+        TypeNumber(page->edtTotal, 20);
+        TypeNumber(page->edtTotalMultiples, 5);
+        TypeNumber(page->edt1, 15);
+        FinishEdit(wizard);
+    };
+
+    SCOPED_TRACE("unchanged");
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TPregTestForm* page = Page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->TotalTally, 60) << "the job's three mobs ticked";
+        EXPECT_EQ(page->edtNum->ValueasInt(), 30);
+        EXPECT_DOUBLE_EQ(page->edtTotalCost->Value(), 60);
+        EXPECT_EQ(page->edtTotal->ValueasInt(), 20);
+        EXPECT_EQ(page->edtTotalMultiples->ValueasInt(), 5);
+        EXPECT_EQ(page->edt1->ValueasInt(), 15);
+        EXPECT_EQ(page->edt2->ValueasInt(), 5);
+        EXPECT_EQ(page->cbxMatingSeason->Text(), QStringLiteral("Spring"));
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(MobRecs() + Embryos(), saved) << "nothing changed";
+
+    EditWithFaults(diary, job, {TEditFault{"LS_MobRecs", TestSupport::TWriteKind::Insert, 2, mrAbort}, TEditFault{"LS_Attributes", TestSupport::TWriteKind::Insert, 2, mrIgnore},
+                                  TEditFault{"LS_MobRecs", TestSupport::TWriteKind::Delete, 1, mrIgnore}},
+                   TestSixty,
+                   [&] { return MobRecs() + Embryos(); }, saved);
+
+    SCOPED_TRACE("changed");
+    EditFromDiary(diary, job, [&](TForm& wizard) { TestSixty(wizard); });
+    const QString due = DateToStr(Day(2024, 3, 12));
+    const QString common = QStringLiteral("|%1|7001|%2|41.67|25").arg(Pregnancy()).arg(due);
+    EXPECT_EQ(MobRecs(), (QStringList{QStringLiteral("%1|%2|30|30").arg(Ewes).arg(Creek) + common, QStringLiteral("%1|%2|10|10").arg(Hoggets).arg(Flat) + common,
+                                      QStringLiteral("%1|%2|20|20").arg(Lambs).arg(Hill) + common}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs WHERE JobNo = %1").arg(job)), 3) << "the job keeps its number";
+    EXPECT_EQ(Embryos(), saved.mid(3)) << "the embryo counts as they were";
+}

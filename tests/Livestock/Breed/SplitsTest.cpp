@@ -4,9 +4,12 @@
 // whole sources; the split rule's message; failures at each row leaving nothing of the job.
 
 #include "Livestock/Wizard/SplitsFrm.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Scafold.h"
 #include "tests/Livestock/Breed/BreedDriving.h"
 #include "tests/Support/FaultInjection.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace GridDriving;
@@ -36,6 +39,13 @@ protected:
     {
         return Rows(QStringLiteral("SELECT MobID, PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND Tally <> 0 ORDER BY MobID, PdkID"));
     }
+    void TearDown() override
+    {
+        delete LSDiaryForm();
+        delete MainWindow;
+        BreedPageFixture::TearDown();
+    }
+    TScafoldForm* MainWindow = nullptr;
 };
 
 } // namespace
@@ -163,4 +173,139 @@ TEST_F(Splits, AFailureAtAnyRowLeavesNothing)
             EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
         EXPECT_EQ(Chain(true), chain);
     }
+}
+
+// A saved split opened from the diary's Edit shows its source with the head it had and its two lines;
+// Finish without a change keeps its rows; a failure at a row of the rewrite, answered Abort or Ignore,
+// leaves the saved rows and the head where they stood; 50 lambs in place of 35 leaves 10 ewes.
+TEST_F(Splits, ASavedSplitEditedFromTheDiary)
+{
+    Stock(100, 10, 10);
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            TickMob(Ewes);
+            AddDestination(script, QStringLiteral("HOG20"));
+            TypeLineNumber(1, 40);
+            AddDestination(script, QStringLiteral("LAM21"));
+            TypeLineNumber(2, 35);
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_Splits"));
+    auto jobRows = [&] {
+        return Rows(QStringLiteral("SELECT JobNo, MobID, PdkID, GoneToMobID, GoneToPdkID, Tally, CurrentMobTally FROM LS_Splits ORDER BY GoneToMobID")) +
+               Rows(QStringLiteral("SELECT JobNo, MobID, FromPdkID, ToPdkID, Tally FROM LS_Moves ORDER BY MobID")) + Standing();
+    };
+    const QStringList saved = jobRows();
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TSplitsForm* page = Page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->SourceTotal, 100) << "the ewes as they stood before the split";
+        ASSERT_EQ(page->Lines.size(), 2u);
+        EXPECT_EQ(page->grdSplits->Cells(TSplitsForm::ColMobCode, 1), QStringLiteral("HOG20"));
+        EXPECT_EQ(page->grdSplits->Cells(TSplitsForm::ColTally, 1), QStringLiteral("40"));
+        EXPECT_EQ(page->grdSplits->Cells(TSplitsForm::ColTally, 2), QStringLiteral("35"));
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(jobRows(), saved) << "nothing changed";
+
+    EditWithFaults(diary, job, {TEditFault{"LS_Splits", TestSupport::TWriteKind::Insert, 2, mrAbort}, TEditFault{"LS_Moves", TestSupport::TWriteKind::Insert, 2, mrIgnore},
+                                  TEditFault{"LS_Splits", TestSupport::TWriteKind::Delete, 1, mrAbort}},
+                   [&](TForm& wizard) {
+                       TypeLineNumber(2, 50);
+                       FinishEdit(wizard);
+                   },
+                   jobRows, saved);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TypeLineNumber(2, 50);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, GoneToMobID, Tally, CurrentMobTally FROM LS_Splits ORDER BY GoneToMobID")),
+              (QStringList{QStringLiteral("%1|%2|40|100").arg(job).arg(Hoggets), QStringLiteral("%1|%2|50|100").arg(job).arg(Lambs)}));
+    EXPECT_EQ(Standing(), (QStringList{QStringLiteral("%1|%2|10").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|40").arg(Hoggets).arg(Creek),
+                                       QStringLiteral("%1|%2|10").arg(Hoggets).arg(Flat), QStringLiteral("%1|%2|50").arg(Lambs).arg(Creek),
+                                       QStringLiteral("%1|%2|10").arg(Lambs).arg(Hill)}));
+}
+
+// The destination paddocks offered: every current paddock of every farm and the yards; in the pastoral
+// firm's mode only those of the farm chosen above the outline, following the farm.
+TEST_F(Splits, TheDestinationPaddocksFollowTheFarmInThePastoralMode)
+{
+    Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 2, 'Ridge')"));
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, [Size], AArea, DseArea, IsCurrent) VALUES (1, 31, 2, 'Top', 5, 5, 5, True)"));
+    Stock(100, 10, 10);
+    const TProgramFlags savedFlags = ProgramFlags;
+    const auto restore = qScopeGuard([&] { ProgramFlags = savedFlags; });
+    for (const bool pastoral : {false, true}) {
+        SCOPED_TRACE(pastoral ? "pastoral" : "standard");
+        ProgramFlags.KelmCompanyFlag = pastoral;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            TSplitsForm* page = Page();
+            const int home = page->cbFarm->Items().IndexOf(QStringLiteral("Home"));
+            ASSERT_GE(home, 0);
+            page->cbFarm->UserSelect(home);
+            const QStringList all{QStringLiteral("Creek"), QStringLiteral("Flat"), QStringLiteral("Hill"), QStringLiteral("Top"), QStringLiteral("*Yards*")};
+            QStringList shown = page->cbDestination->Items().ToQStringList();
+            shown.sort();
+            QStringList expected = pastoral ? QStringList{QStringLiteral("Creek"), QStringLiteral("Flat"), QStringLiteral("Hill"), QStringLiteral("*Yards*")} : all;
+            expected.sort();
+            EXPECT_EQ(shown, expected);
+            if (pastoral) {
+                page->cbFarm->UserSelect(page->cbFarm->Items().IndexOf(QStringLiteral("Ridge")));
+                shown = page->cbDestination->Items().ToQStringList();
+                shown.sort();
+                EXPECT_EQ(shown, (QStringList{QStringLiteral("*Yards*"), QStringLiteral("Top")}));
+            }
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        EXPECT_FALSE(RunWizard(script));
+    }
+}
+
+// A saved split opened by a user without the livestock write right: "View Mode Only", the outline and
+// the lines disabled, no Finish, and the job as it was.
+TEST_F(Splits, ASavedSplitIsOnlyShownWithoutTheWriteRight)
+{
+    Stock(100, 10, 10);
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPage(wizard);
+            TickMob(Ewes);
+            AddDestination(script, QStringLiteral("HOG20"));
+            TypeLineNumber(1, 40);
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_Splits"));
+    const QStringList saved = Rows(QStringLiteral("SELECT JobNo, MobID, GoneToMobID, Tally FROM LS_Splits")) + Standing();
+    LivestockWriteRight = [] { return false; };
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        TSplitsForm* page = Page();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->stOnlyView->isVisibleTo(page));
+        EXPECT_EQ(page->grdSplits->Cells(TSplitsForm::ColTally, 1), QStringLiteral("40")) << "the saved line shown";
+        EXPECT_FALSE(page->grdSplits->isEnabled());
+        EXPECT_FALSE(page->MO->isEnabled());
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled());
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID, GoneToMobID, Tally FROM LS_Splits")) + Standing(), saved);
 }

@@ -11,6 +11,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/db/Formulae.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Controls/kxWizard.h"
@@ -304,9 +305,9 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
 }
 
 // With individual animals in use, as a fresh install has them, the activities whose animal steps are
-// built are offered (the move's animals, the animals treated, fed, shorn, sold or transferred out), and
-// those without an animal step; matings, splits, transfers in and the like wait for the posting of
-// their animals. Alter mob numbers is offered through its many-mobs page, which has no animal step.
+// built are offered (the move's animals, the animals treated, fed, shorn, sold or transferred out, the
+// females pregnancy tested, the animals mating), and those without an animal step; splits, transfers in
+// and the like wait for the posting of their animals. Alter mob numbers is offered through its many-mobs page, which has no animal step.
 TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffered)
 {
     const TProgramOptions savedOptions = ProgramOptions;
@@ -319,8 +320,8 @@ TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffe
         EXPECT_EQ(Activities(wizard),
                   (QStringList{QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Movements"),
                                QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"),
-                               QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"),
-                               QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}));
+                               QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"),
+                               QStringLiteral("Pregnancy Tests"), QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}));
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     glsWizardData.IsEdit = false;
@@ -557,15 +558,22 @@ TEST_F(LSWizardRoad, AnEditedPurchaseMovedToALaterDateTakesANewSequence)
               0);
 }
 
-// A saved split, whose pages are not built yet, opened with the diary's Edit: the notice, no wizard, and
-// the job as it was.
+// A saved birth opened with the diary's Edit while individual animals are in use, whose animals' pages
+// are not built yet: the notice, no wizard, and the job as it was.
 TEST_F(LSWizardRoad, AJobWhosePagesAreNotBuiltShowsTheNoticeAndStays)
 {
-    Split(Ewes, Creek, Lambs, Flat, 5, Day(2024, 3, 12));
+    NewJob(Day(2024, 3, 12));
+    glsWizardData.JobNo = GetNextPrimaryID();
+    glsWizardData.SetSequence(GetNextPrimaryID());
+    JobStats(QStringLiteral("Births"), 1162, Lambs, Flat, 5, Day(2024, 3, 12));
     const int job = glsWizardData.JobNo;
     ValidateLivestockDiary(false, false, false, 0);
     TLS_DiaryForm* diary = OpenDiary();
     ASSERT_NE(diary, nullptr);
+    const TProgramOptions savedOptions = ProgramOptions;
+    const auto restore = qScopeGuard([&] { ProgramOptions = savedOptions; });
+    ProgramOptions.IndividualAnimalsInUse = true;
+    ProgramOptions.SA_PastoralMode = false;
     ASSERT_TRUE(SelectJobRow(diary, Day(2024, 3, 12), job));
     const QStringList chain = Chain(true);
     TTestScript script;

@@ -1,0 +1,140 @@
+#include "Livestock/Wizard/fmSelectAnimalsIAR.h"
+
+#include "Animals/sa_Global.h"
+#include "Livestock/Entry/ls_Globals.h"
+#include "Shared/Common/LSWizardData.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+bool AnimalListedInPicker(const TAnimalObj* animal, bool sireMode, const TAnimalPickerFrame& frame, int activityID)
+{
+    bool listed = false;
+    if (sireMode) {
+        listed = animal->SexText == QStringLiteral("Male");
+    } else {
+        const QString letter = GetAnimalSexLetter(animal).toUpper();
+        const bool sexFits = animal->SexText == frame.SexWord || letter == QStringLiteral("U") || letter.isEmpty();
+        const bool onThisLine = animal->MobID == frame.MobID && (animal->PdkID == frame.PdkID || frame.PdkID == 0) && animal->SAID == frame.LineNo;
+        listed = sexFits && (animal->SAID <= 0 || onThisLine);
+    }
+    if (!listed && (activityID == 1162 || activityID == 1161) && !frame.DamFrame)
+        listed = !animal->InJob && animal->AnimalID < 0;
+    return listed;
+}
+
+TfmSelectAnimalsIAR::TfmSelectAnimalsIAR(TComponent* owner, bool sireMode, const TAnimalPickerFrame& frame)
+    : TForm(owner, QStringLiteral("fmSelectAnimalsIAR")), FSireMode(sireMode), FFrame(frame)
+{
+    SetCaption(QStringLiteral("Select Animals"));
+    SetClientWidth(420);
+    SetClientHeight(460);
+    SetBorderStyle(bsDialog);
+    SetPosition(poOwnerFormCenter);
+    lblTitle = new TLabel(this, QStringLiteral("lblTitle"));
+    lblTitle->SetBounds(8, 8, 404, 18);
+    lstAnimals = new TListBox(this, QStringLiteral("lstAnimals"));
+    lstAnimals->SetBounds(8, 30, 404, 370);
+    lstAnimals->SetMultiSelect(true);
+    lblSelected = new TLabel(this, QStringLiteral("lblSelected"), QStringLiteral("Selected: 0"));
+    lblSelected->SetBounds(8, 410, 150, 18);
+    btnOK = new TBitBtn(this, QStringLiteral("btnOK"), QStringLiteral("&OK"));
+    btnOK->SetBounds(244, 424, 80, 27);
+    btnOK->SetDefault(true);
+    btnCancel = new TBitBtn(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    btnCancel->SetBounds(332, 424, 80, 27);
+    btnCancel->SetCancel(true);
+    btnCancel->SetModalResult(mrCancel);
+    // What the working animals were when the picker opened, for Cancel.
+    for (int i = 0; i < JobAnimals().Count(); ++i)
+        FSnapshot.push_back(CloneAnimalObj(JobAnimals().Animal(i)));
+    if (sireMode) {
+        lblTitle->SetCaption(QStringLiteral("Select Sires"));
+    } else {
+        QString farm, pdk;
+        GetPaddockAndFarmName(frame.PdkID, farm, pdk);
+        lblTitle->SetCaption(GetMobCode(frame.MobID) + QStringLiteral(" / ") + pdk);
+    }
+    lstAnimals->OnClick = [this](TObject*) { RefreshCount(); };
+    btnOK->OnClick = [this](TObject*) {
+        ApplyChoice();
+        SetModalResult(mrOk);
+    };
+    btnCancel->OnClick = [this](TObject*) { RestoreSnapshot(); };
+    DoCreate();
+    FillList();
+}
+
+TfmSelectAnimalsIAR::~TfmSelectAnimalsIAR() = default;
+
+void TfmSelectAnimalsIAR::FillList()
+{
+    TCursorGuard busy;
+    lstAnimals->Clear();
+    FListed.clear();
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        const TAnimalObj* a = JobAnimals().Animal(i);
+        if (!AnimalListedInPicker(a, FSireMode, FFrame, glsWizardData.ActivityID))
+            continue;
+        lstAnimals->Items().Add(GetAnimalDisplayText(a));
+        FListed.push_back(i);
+        if (a->InJob)
+            lstAnimals->SetSelected(lstAnimals->Count() - 1, true);
+    }
+    RefreshCount();
+}
+
+void TfmSelectAnimalsIAR::RefreshCount()
+{
+    lblSelected->SetCaption(QStringLiteral("Selected: %1").arg(lstAnimals->SelCount()));
+    btnOK->SetEnabled(lstAnimals->Count() > 0 && lstAnimals->SelCount() > 0);
+}
+
+void TfmSelectAnimalsIAR::ApplyChoice()
+{
+    TCursorGuard busy;
+    Chosen = 0;
+    for (size_t k = 0; k < FListed.size(); ++k) {
+        TAnimalObj* a = JobAnimals().Animal(FListed[k]);
+        if (lstAnimals->Selected(int(k))) {
+            if (!FSireMode) {
+                a->MobID = FFrame.MobID;
+                a->PdkID = FFrame.PdkID;
+                a->SAID = FFrame.LineNo;
+                if (a->AnimalID < 0)
+                    SetAnimalSexText(a, FFrame.SexWord);
+            }
+            a->InJob = true;
+            ++Chosen;
+        } else {
+            if (!FSireMode) {
+                a->MobID = a->PdkID = -99;
+                a->SAID = -1;
+                if (a->AnimalID < 0) {
+                    a->SexText.clear();
+                    a->SexLetter.clear();
+                }
+            }
+            a->InJob = false;
+        }
+    }
+}
+
+void TfmSelectAnimalsIAR::RestoreSnapshot()
+{
+    JobAnimals().Clear();
+    for (const auto& a : FSnapshot)
+        JobAnimals().Add(CloneAnimalObj(a.get()));
+}
+
+int SelectOffspringAnimals(const TAnimalPickerFrame& frame)
+{
+    TfmSelectAnimalsIAR form(nullptr, false, frame);
+    return form.ShowModal() == mrOk ? form.Chosen : -1;
+}
+
+int SelectSireAnimals()
+{
+    TfmSelectAnimalsIAR form(nullptr, true, TAnimalPickerFrame());
+    return form.ShowModal() == mrOk ? form.Chosen : -1;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TAnimalObj;
+class TBitBtn;
+class TLabel;
+class TListBox;
+
+// The place an offspring line's animals are chosen for: its mob and paddock (0: any paddock), its line
+// number, the sex word of its mob ("Male", "Female", ...) and whether it is the dams' frame.
+struct TAnimalPickerFrame {
+    int MobID = -99;
+    int PdkID = 0;
+    int LineNo = 0;
+    QString SexWord;
+    bool DamFrame = false;
+};
+
+// Whether the picker lists the working animal: in offspring mode a free animal of the line's sex (or of
+// no known sex) or one already on this line; in sire mode a male; in either mode, in the births and
+// purchases activities outside the dams' frame, a new animal not chosen yet.
+bool AnimalListedInPicker(const TAnimalObj* animal, bool sireMode, const TAnimalPickerFrame& frame, int activityID);
+
+// The modal animal picker over the run's working animals: which animals make up an offspring line, or
+// which males are the sires. OK ties the chosen ones to the line (and frees the others); Cancel puts
+// every working animal back as it was when the picker opened.
+class TfmSelectAnimalsIAR : public TForm {
+public:
+    TfmSelectAnimalsIAR(TComponent* owner, bool sireMode, const TAnimalPickerFrame& frame);
+    ~TfmSelectAnimalsIAR() override;
+    QString ClassName() const override { return QStringLiteral("TfmSelectAnimalsIAR"); }
+
+    TLabel* lblTitle = nullptr;
+    TListBox* lstAnimals = nullptr;
+    TLabel* lblSelected = nullptr;
+    TBitBtn* btnOK = nullptr;
+    TBitBtn* btnCancel = nullptr;
+
+    // The number of animals chosen at OK.
+    int Chosen = 0;
+
+private:
+    void FillList();
+    void RefreshCount();
+    void ApplyChoice();
+    void RestoreSnapshot();
+    bool FSireMode = false;
+    TAnimalPickerFrame FFrame;
+    std::vector<std::unique_ptr<TAnimalObj>> FSnapshot;
+    std::vector<int> FListed; // the working list's index of each list entry
+};
+
+// The animals of an offspring line: the number chosen, or -1 when the picker was cancelled.
+int SelectOffspringAnimals(const TAnimalPickerFrame& frame);
+// The sires of a mating: the number chosen, or -1 when the picker was cancelled.
+int SelectSireAnimals();
