@@ -100,6 +100,15 @@ class TGroupEditGrid : public TkxStringGrid {
 public:
     using TkxStringGrid::TkxStringGrid;
     std::function<void(int col, int row, TShiftState shift)> OnPress;
+    // A person's typing or choice in a cell.
+    std::function<void(int col, int row)> OnEdited;
+    void SetEditText(int col, int row, const QString& value) override
+    {
+        const bool changed = value != Cells(col, row);
+        TkxStringGrid::SetEditText(col, row, value);
+        if (changed && OnEdited)
+            OnEdited(col, row);
+    }
     void GridMouseDown(TMouseButton button, TShiftState shift, int x, int y) override
     {
         TkxStringGrid::GridMouseDown(button, shift, x, y);
@@ -281,6 +290,10 @@ TfmGroupEdit::TfmGroupEdit(TComponent* owner, const QStringList& visualIDs, bool
                 MarkChanged(row);
             }
         }
+    };
+    grid->OnEdited = [this](int col, int row) {
+        if (!Loading && col >= 1)
+            MarkChanged(row);
     };
     grdAnimals->OnGetPickList = [this](int col, int row) -> QStringList {
         if (col != 1 || row < 1)

@@ -231,3 +231,48 @@ TEST_F(GroupEdit, FatesReplayOnceFromTheEarliestDate)
 }
 
 } // namespace
+
+namespace {
+
+// A sex chosen from the cell's drop-down takes the animal out of its mob as the single edit does; Clear
+// Grid Values empties the fate of an animal dead of a cause (which Update Grid leaves alone).
+TEST_F(GroupEdit, SexChangeLeavesTheMobAndClearingTakesEvenAProtectedFate)
+{
+    SetConfigStringMultiple(clSystem, QStringLiteral("LT_Sex"), QStringLiteral("Sex"), QStringLiteral("True"), QString(), QString(), QString());
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET FateID = 101, FateDate = %1 WHERE AnimalID = %2").arg(Day(2024, 2, 1)).arg(Son));
+    TTestScript script;
+    Run(script, [](TfmGroupEdit* form) {
+        ChooseDetail(form, QStringLiteral("Sex"));
+        const int ewe = RowOf(form, QStringLiteral("EWE"));
+        EXPECT_EQ(form->grdAnimals->Cells(1, ewe), QStringLiteral("F"));
+        EXPECT_FALSE(form->btnClearGrid->Enabled());
+        // The cell's drop-down: typed into, the entry taken with Enter.
+        GridDriving::Activate(form->grdAnimals);
+        ClickCell(form, 1, ewe);
+        GridDriving::Type(QStringLiteral("Male"));
+        GridDriving::Key(Qt::Key_Return);
+        ClickCell(form, 1, RowOf(form, QStringLiteral("OLD")));
+        EXPECT_EQ(form->grdAnimals->Cells(1, ewe), QStringLiteral("Male"));
+        FormDriving::Click(*form, QStringLiteral("btnSave"));
+
+        ChooseDetail(form, QStringLiteral("Fate"));
+        const int son = RowOf(form, QStringLiteral("SON"));
+        ClickCell(form, 0, son);
+        form->cbValue->UserSelect(0);
+        FormDriving::Click(*form, QStringLiteral("btnUpdateGrid"));
+        EXPECT_FALSE(form->grdAnimals->Cells(1, son).isEmpty()) << "a death is kept by Update Grid";
+        EXPECT_EQ(form->grdAnimals->Cells(2, son), DateToStr(Day(2024, 2, 1)));
+        FormDriving::Click(*form, QStringLiteral("btnClearGrid"));
+        EXPECT_TRUE(form->grdAnimals->Cells(1, son).isEmpty());
+        EXPECT_TRUE(form->grdAnimals->Cells(2, son).isEmpty());
+        FormDriving::Click(*form, QStringLiteral("btnSave"));
+        FormDriving::Click(*form, QStringLiteral("btnClose"));
+    });
+    EXPECT_EQ(Stored(Ewe, "Sex"), QStringLiteral("M"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FromMobID, FromPdkID, ToMobID, ToPdkID FROM SA_StkdPdks WHERE AnimalID = %1 AND JobNo = -2").arg(Ewe)),
+              (QStringList{QStringLiteral("%1|%2|-99|-99").arg(Ewes).arg(Flat)}));
+    EXPECT_EQ(Whereabouts(Ewe), QStringLiteral("-99/-99"));
+    EXPECT_EQ(Stored(Son, "FateID"), QStringLiteral("NULL"));
+}
+
+} // namespace
