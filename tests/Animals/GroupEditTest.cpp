@@ -276,3 +276,52 @@ TEST_F(GroupEdit, SexChangeLeavesTheMobAndClearingTakesEvenAProtectedFate)
 }
 
 } // namespace
+
+namespace {
+
+// Three rows chosen on the screen: the grid shows every animal until "IAR Main Selected" limits it to
+// the three; Update Grid with an empty nickname changes nothing, Clear Grid Values empties the chosen
+// rows' nicknames.
+TEST_F(GroupEdit, ChosenRowsAndNicknames)
+{
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET NickName = 'Nick' WHERE AnimalID IN (%1, %2)").arg(Lamb1).arg(Lamb2));
+    Main = OpenMain();
+    Main->SetProgramOptions(true);
+    Main->RunCommand(QStringLiteral("SARecordClick"), nullptr);
+    TfmIARMain* screen = IARMainForm();
+    ASSERT_NE(screen, nullptr);
+    screen->ShowListItem(6)->Click();
+    SetConfigStringMultiple(clSystem, QStringLiteral("LT_NickName"), QStringLiteral("Nickname"), QStringLiteral("True"), QString(), QString(), QString());
+    const auto clickRow = [screen](int row, Qt::KeyboardModifiers modifiers) {
+        const QRect cell = screen->grdAnimals->visualRect(screen->grdAnimals->model()->index(row, 0));
+        QTest::mouseClick(screen->grdAnimals->viewport(), Qt::LeftButton, modifiers, cell.center());
+    };
+    clickRow(0, Qt::NoModifier);
+    clickRow(2, Qt::ShiftModifier);
+    ASSERT_FALSE(screen->CollectSelectedAnimals(0));
+    ASSERT_EQ(screen->AnimalSelection().size(), 3u);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmGroupEdit")).Do([](TForm& f) {
+        auto* form = dynamic_cast<TfmGroupEdit*>(&f);
+        ChooseDetail(form, QStringLiteral("Nickname"));
+        EXPECT_TRUE(form->rbMainSelected->Enabled());
+        EXPECT_EQ(form->StatusBar1->Panels()[0]->Text(), QStringLiteral(" Number of Animals: 5"));
+        QTest::mouseClick(form->rbMainSelected, Qt::LeftButton);
+        EXPECT_EQ(form->StatusBar1->Panels()[0]->Text(), QStringLiteral(" Number of Animals: 3"));
+        QTest::mouseClick(form->rbMainAll, Qt::LeftButton);
+        ClickCell(form, 0, RowOf(form, QStringLiteral("LAMB1")));
+        ClickCell(form, 0, RowOf(form, QStringLiteral("LAMB2")), Qt::ControlModifier);
+        EXPECT_EQ(form->StatusBar1->Panels()[1]->Text(), QStringLiteral(" Number Selected: 2"));
+        FormDriving::Click(*form, QStringLiteral("btnUpdateGrid"));
+        EXPECT_FALSE(form->btnSave->Enabled()) << "an empty nickname changes nothing";
+        FormDriving::Click(*form, QStringLiteral("btnClearGrid"));
+        EXPECT_TRUE(form->grdAnimals->Cells(1, RowOf(form, QStringLiteral("LAMB1"))).isEmpty());
+        FormDriving::Click(*form, QStringLiteral("btnSave"));
+        FormDriving::Click(*form, QStringLiteral("btnClose"));
+    });
+    EXPECT_TRUE(ShowGroupEdit(screen->AnimalSelection(), false));
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_AllAnimals WHERE NickName IS NOT NULL")).toInt(), 0);
+}
+
+} // namespace
