@@ -806,8 +806,7 @@ bool TfmGroupEdit::SaveChanges()
                 ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET [%1] = :Value WHERE AnimalID = :AnimalID").arg(column), {{"Value", value, type}, {"AnimalID", id}});
             };
             const auto textOrNull = [](const QString& text) { return text.isEmpty() ? Variant() : Variant(text); };
-            if (const TTextDetail* d = FindTextDetail(key)) {
-                (void)d;
+            if (FindTextDetail(key)) {
                 set(key, textOrNull(c1), ftString);
             } else if (GroupEditIntegerKeys.contains(key)) {
                 set(key, GroupEditInteger(c1), ftInteger);

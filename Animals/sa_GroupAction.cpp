@@ -279,8 +279,7 @@ void TfmSAGroupAction::GroupDelete()
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        if (db->InTransaction())
-            db->Rollback();
+        // The transaction's scope has rolled every batch back.
         ShowError(e, QStringLiteral("GroupDeleteAnimals"));
     }
     if (!wasConnected)

@@ -260,8 +260,7 @@ void TfmIAROrphanedJobs::MoveOrphanedJob(bool remove)
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& e) {
-            if (db->InTransaction())
-                db->Rollback();
+            // The transaction's scope has put both kinds of tables back.
             OpenJobLists();
             ShowError(e, QStringLiteral("Remove Transaction"));
             return;
