@@ -127,6 +127,7 @@ TfmAssignIdentity::TfmAssignIdentity(TComponent* owner) : T_KeyForm(owner, QStri
     btnAssign->OnClick = [this](TObject*) { AssignClick(true); };
     btnUnassign->OnClick = [this](TObject*) { AssignClick(false); };
     btnDebug->OnClick = [this](TObject*) { DebugClick(); };
+    btnHelp->OnClick = [](TObject*) { Application->HelpContext(40004); };
     grid->OnPress = [this](int, int row) {
         if (row >= 1)
             ToggleRow(row);

@@ -10,6 +10,7 @@
 #include "Animals/sa_Objects.h"
 #include "Animals/sa_SearchAnimal.h"
 #include "Shared/Common/LivestockRoutines.h"
+#include "Shared/Shell/About.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/MemoEdit.h"
@@ -234,7 +235,7 @@ TfmGroupEdit::TfmGroupEdit(TComponent* owner, const QStringList& visualIDs, bool
     };
     btnClose->OnClick = [this](TObject*) { CloseClick(); };
     btnHelp->OnClick = [this](TObject*) {
-        TStringList lines;
+        QStringList lines;
         for (const char* line :
              {"You may either: ", "", "1) edit one animal at a time (enter values directly into the grid); or ",
               "2) edit multiple animals:(to select several animals use Ctrl & Click, to select a contiguous set of animals, click on the first then use Shift & "
@@ -246,8 +247,9 @@ TfmGroupEdit::TfmGroupEdit(TComponent* owner, const QStringList& visualIDs, bool
               "- Some traits displayed on the Main Screen are not those which can be edited in the Group Edit screen: ( E.g. Those which are shown on the Main "
               "Screen grid for your convenience only - like \"Current Performance Group\") ",
               "- If an animal is already dead, you will not be able to change it's fate in this screen"})
-            lines.Add(QString::fromLatin1(line));
-        ShowNotesEditor(&lines, neReadOnly | neWordWrap);
+            lines << QString::fromLatin1(line);
+        ShowTip(QStringLiteral("Group Edit Help"), QStringLiteral("Group Edit Help"), QStringLiteral("Group Edit Help"), lines.join(QLatin1Char('\n')), false,
+                QString(), QString());
     };
     cbDetail->OnChange = [this](TObject*) { DetailChange(); };
     for (TRadioButton* r : {rbMainSelected, rbMainAll})

@@ -325,3 +325,42 @@ TEST_F(GroupEdit, ChosenRowsAndNicknames)
 }
 
 } // namespace
+
+namespace {
+
+// A choice from a cell's drop-down is stored as its code.
+TEST_F(GroupEdit, DropDownChoicesAreStoredAsTheirCodes)
+{
+    struct TChoiceCase {
+        const char* Field;
+        const char* Caption;
+        const char* Chosen;
+        const char* Column;
+        const char* Stored;
+    };
+    for (const TChoiceCase c : {TChoiceCase{"RearType", "Rear Type", "Hand", "RearType", "H"},
+                                TChoiceCase{"BornBy", "Born By", "AI Sired (AI)", "BornBy", "AI"},
+                                TChoiceCase{"Sex", "Sex", "Neuter", "Sex", "N"}}) {
+        SetConfigStringMultiple(clSystem, QStringLiteral("LT_") + QLatin1String(c.Field), QLatin1String(c.Caption), QStringLiteral("True"), QString(), QString(),
+                                QString());
+        TTestScript script;
+        Run(script, [&](TfmGroupEdit* form) {
+            ChooseDetail(form, QLatin1String(c.Caption));
+            const int lamb = RowOf(form, QStringLiteral("LAMB2"));
+            GridDriving::Activate(form->grdAnimals);
+            ClickCell(form, 1, lamb);
+            GridDriving::Type(QLatin1String(c.Chosen));
+            GridDriving::Key(Qt::Key_Return);
+            ClickCell(form, 1, RowOf(form, QStringLiteral("OLD")));
+            EXPECT_EQ(form->grdAnimals->Cells(1, lamb), QLatin1String(c.Chosen)) << c.Field;
+            FormDriving::Click(*form, QStringLiteral("btnSave"));
+            FormDriving::Click(*form, QStringLiteral("btnClose"));
+        });
+        EXPECT_EQ(Stored(Lamb2, c.Column), QLatin1String(c.Stored)) << c.Field;
+        delete IARMainForm();
+        delete Main;
+        Main = nullptr;
+    }
+}
+
+} // namespace
