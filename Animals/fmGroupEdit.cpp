@@ -19,6 +19,7 @@
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -445,7 +446,7 @@ void TfmGroupEdit::DetailChange()
     cbValue->SetItemIndex(cbValue->Items().Count() > 0 ? 0 : -1);
     int limit = 0;
     if (text)
-        limit = text->Limit < 0 ? GetConfigInteger(clSystem, QStringLiteral("SA_VIDTagDigits"), 5) : text->Limit;
+        limit = text->Limit < 0 ? GetConfigInteger(clDataset, QStringLiteral("SA_VIDTagDigits"), 5) : text->Limit;
     else if (key == QLatin1String("YEAROFBIRTH") || key == QLatin1String("BIRTHSILFLOCKID") || key == QLatin1String("CURRENTSILFLOCKID"))
         limit = 4;
     else if (key == QLatin1String("BIRTHRANK") || key == QLatin1String("WEANRANK") || key == QLatin1String("SET"))
