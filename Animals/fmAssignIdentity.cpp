@@ -156,6 +156,8 @@ TfmAssignIdentity::TfmAssignIdentity(TComponent* owner) : T_KeyForm(owner, QStri
 
 TfmAssignIdentity::~TfmAssignIdentity()
 {
+    if (DebugView)
+        DebugView->DropCallBack();
     delete DebugView.data();
     InitMobPdkList();
     RefreshIndividualAnimalRecords();

@@ -70,6 +70,8 @@ public:
     void RemoveTransaction();
     void RestoreTransaction();
     void PaddockChange();
+    // The form that asked for the view is going: nothing is called back any more.
+    void DropCallBack() { CallBack = nullptr; }
     // Tables of the dataset whose names begin "ls" or "sa" and that have a JobNo column.
     QStringList JobTables;
 
