@@ -2,6 +2,7 @@
 // libraries call and its command of the main window.
 
 #include "Animals/FatesForm.h"
+#include "Animals/fmAssignIdentity.h"
 #include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/fmVIDList.h"
@@ -34,6 +35,8 @@ const bool AnimalsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("SAVIDListClick"), [](TScafoldForm&, TObject*) { ShowVIDListUnassigned(); });
     // "Assign Ear Tags and Traits to Animals...": new animals on free tags.
     RegisterAreaCommand(QStringLiteral("SANewAnimalsClick"), [](TScafoldForm&, TObject*) { ShowBulkAddAnimals(false); });
+    // "Assign Tagged Animals to Mobs...": tagged animals given a place in the mobs' unidentified head.
+    RegisterAreaCommand(QStringLiteral("AssignIdentity1Click"), [](TScafoldForm&, TObject*) { ShowAssignIdentity(); });
     return true;
 }();
 

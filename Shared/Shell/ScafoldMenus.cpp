@@ -473,7 +473,6 @@ const TScafoldButtonRow ButtonRows[] = {
 const TNotBuiltCommand NotBuiltRows[] = {
     {"AgistedMobsReports1Click", "ShowAgistmentReports"},
     {"AnnualPaddockSummaryReport1Click", "ShowAnnualPaddockSummaryReports"},
-    {"AssignIdentity1Click", "ShowAssignIdentity"},
     {"AverageLiveweightReports1Click", "ShowMobWeightReports"},
     {"BudCounts1Click", "ShowBudCounts"},
     {"CSVFile1Click", "ShowCSVImport"},

@@ -129,6 +129,8 @@ const QSet<QString> BuiltCommands = {
     "SAVIDListClick",
     // The bulk add of animals, which the livestock library registers (tested with it).
     "SANewAnimalsClick",
+    // The assignment of tagged animals to mobs, which the livestock library registers (tested with it).
+    "AssignIdentity1Click",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
     // The livestock reconciliation reports, which the livestock library registers (tested with it).
