@@ -26,11 +26,6 @@ namespace {
 // The day a creation move is dated when the animal has no birth date.
 constexpr TDateTime FirstDay = 1;
 
-Variant EmptyAsNull(const QString& text)
-{
-    return text.isEmpty() ? Variant() : Variant(text);
-}
-
 QString TagText(const TVIDListObj& tag)
 {
     return tag.ElectronicID.isEmpty() ? tag.VisualID : tag.VisualID + QStringLiteral(", ") + tag.ElectronicID;
@@ -85,16 +80,16 @@ QList<int> AddBulkAnimals(const TVIDCandidates& tags, const TBulkDetails& d, con
                        {{"ClientID", CurrentClientID()},
                         {"AnimalID", id},
                         {"VisualID", tag.VisualID, ftString},
-                        {"NLISID", EmptyAsNull(tag.NLISID), ftString},
-                        {"ElectronicID", EmptyAsNull(tag.ElectronicID), ftString},
-                        {"OtherID", EmptyAsNull(d.OtherID), ftString},
+                        {"NLISID", TextOrNull(tag.NLISID), ftString},
+                        {"ElectronicID", TextOrNull(tag.ElectronicID), ftString},
+                        {"OtherID", TextOrNull(d.OtherID), ftString},
                         {"SireAID", d.SireAID >= 0 ? Variant(d.SireAID) : Variant(), ftInteger},
                         {"DamAID", d.DamAID >= 0 ? Variant(d.DamAID) : Variant(), ftInteger},
                         {"BirthDate", dated ? Variant(std::floor(d.BirthDate)) : Variant(), ftDateTime},
                         {"Sex", d.SexLetter, ftString},
-                        {"NickName", EmptyAsNull(d.Nickname), ftString},
-                        {"Tattoo", EmptyAsNull(d.Tattoo), ftString},
-                        {"Comments", EmptyAsNull(d.Comments), ftString},
+                        {"NickName", TextOrNull(d.Nickname), ftString},
+                        {"Tattoo", TextOrNull(d.Tattoo), ftString},
+                        {"Comments", TextOrNull(d.Comments), ftString},
                         {"OffFarm", d.OffFarm ? -1 : 0}});
             for (const TBulkTraitValue& t : traits) {
                 if (t.Kind == 1 && t.Text.isEmpty())

@@ -30,11 +30,6 @@ Variant DateOrNull(TDateTime date)
     return date > 0 ? Variant(std::floor(date)) : Variant();
 }
 
-Variant EmptyAsNull(const QString& text)
-{
-    return text.isEmpty() ? Variant() : Variant(text);
-}
-
 void LogVisualIDTransfer(int animalID, const QString& visualID)
 {
     QString tag;
@@ -64,17 +59,17 @@ void WriteParticulars(const TAnimalEdit& e)
                               "NickName = :Nickname, Tattoo = :Tattoo, BirthDate = :BirthDate, Sex = :Sex, BornBy = :BornBy, SireAID = :SireAID, "
                               "DamAID = :DamAID, Comments = :Comments, OffFarm = :OffFarm WHERE AnimalID = :AnimalID"),
                {{"VisualID", e.VisualID, ftString},
-                {"NLISID", EmptyAsNull(e.NLISID), ftString},
-                {"ElectronicID", EmptyAsNull(e.ElectronicID), ftString},
-                {"OtherID", EmptyAsNull(e.OtherID), ftString},
-                {"Nickname", EmptyAsNull(e.Nickname), ftString},
-                {"Tattoo", EmptyAsNull(e.Tattoo), ftString},
+                {"NLISID", TextOrNull(e.NLISID), ftString},
+                {"ElectronicID", TextOrNull(e.ElectronicID), ftString},
+                {"OtherID", TextOrNull(e.OtherID), ftString},
+                {"Nickname", TextOrNull(e.Nickname), ftString},
+                {"Tattoo", TextOrNull(e.Tattoo), ftString},
                 {"BirthDate", DateOrNull(e.BirthDate), ftDateTime},
-                {"Sex", EmptyAsNull(SexNameToLetter(e.SexName)), ftString},
-                {"BornBy", EmptyAsNull(e.BornBy), ftString},
+                {"Sex", TextOrNull(SexNameToLetter(e.SexName)), ftString},
+                {"BornBy", TextOrNull(e.BornBy), ftString},
                 {"SireAID", e.SireAID},
                 {"DamAID", e.DamAID},
-                {"Comments", EmptyAsNull(e.Comments), ftString},
+                {"Comments", TextOrNull(e.Comments), ftString},
                 {"OffFarm", e.External ? -1 : 0},
                 {"AnimalID", e.AnimalID}});
     if (e.RecipientDamAID >= 0)
@@ -102,8 +97,8 @@ bool SaveAnimalEdit(const TAnimalEdit& e)
                         {"Tag", tag.left(7), ftString},
                         {"Year", year},
                         {"Number", number},
-                        {"EID", EmptyAsNull(e.ElectronicID), ftString},
-                        {"NLISID", EmptyAsNull(e.NLISID), ftString}});
+                        {"EID", TextOrNull(e.ElectronicID), ftString},
+                        {"NLISID", TextOrNull(e.NLISID), ftString}});
         }
         if (!e.StoredVisualID.isEmpty())
             LogVisualIDTransfer(e.AnimalID, e.StoredVisualID);

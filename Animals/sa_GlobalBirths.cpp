@@ -17,11 +17,6 @@ Variant IDOrNull(int id)
     return id > 0 ? Variant(id) : Variant();
 }
 
-Variant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? Variant() : Variant(text);
-}
-
 // Every dam of the activity among the working animals, as a dam of the births (role 999).
 void MergeBirthDams()
 {

@@ -174,11 +174,6 @@ void RequireInterfaceDatabase()
         throw Exception(QStringLiteral("The interface database TAV_Interfacing is only reached in the server editions."));
 }
 
-Variant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? Variant() : Variant(text);
-}
-
 } // namespace
 
 int InsertConsumptionTrigger(const QString& messageType)

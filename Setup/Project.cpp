@@ -10,8 +10,6 @@
 
 namespace {
 
-Variant TextOrNull(const QString& text) { return text.isEmpty() ? Null() : Variant(text); }
-
 TSQLParam DateParam(const char* name, TDateTime date, bool allowNull)
 {
     if (allowNull && date <= 0)

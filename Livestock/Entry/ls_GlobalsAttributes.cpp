@@ -17,11 +17,6 @@ using namespace LsRows;
 
 namespace {
 
-Variant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? Variant() : Variant(text);
-}
-
 bool IsAttributeLetter(const QString& letter)
 {
     return letter == QLatin1String("B") || letter == QLatin1String("C") || letter == QLatin1String("D");

@@ -30,11 +30,6 @@ qint64 TenThousandths(double value)
     return std::llround(value * 10000.0);
 }
 
-Variant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? Variant() : Variant(text);
-}
-
 TDateTime WholeDay(TDateTime date)
 {
     return std::floor(date);

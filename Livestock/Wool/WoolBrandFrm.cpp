@@ -20,11 +20,6 @@ struct TWoolType {
 };
 constexpr TWoolType WoolTypes[] = {{"Fleeces", "F"}, {"Pieces", "P"}, {"Bellies", "B"}, {"Oddments", "O"}, {"Lambs", "L"}};
 
-Variant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? Variant() : Variant(text);
-}
-
 } // namespace
 
 bool WoolBrandsHaveLongNames()

@@ -318,6 +318,11 @@ int GetIntegerFromSQLDef(const QString& sql, int defaultValue)
     return GetIntegerFromSQLAlias(sql, defaultValue, CurrentDatabaseName());
 }
 
+Variant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? Variant() : Variant(text);
+}
+
 Variant GetValueFromSQL(const QString& sql, const TSQLParams& params, const Variant& defaultValue,
                         const QString& databaseName)
 {

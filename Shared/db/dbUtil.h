@@ -104,6 +104,8 @@ QString GetStringFromSQL(const QString& sql, const QString& defaultValue, const 
 int GetIntegerFromSQLAlias(const QString& sql, int defaultValue, const QString& databaseName);
 int GetIntegerFromSQL(const QString& sql);
 int GetIntegerFromSQLDef(const QString& sql, int defaultValue);
+// A bound text value: null for an empty text.
+Variant TextOrNull(const QString& text);
 // The same with parameters.
 Variant GetValueFromSQL(const QString& sql, const TSQLParams& params, const Variant& defaultValue,
                         const QString& databaseName = QString());
