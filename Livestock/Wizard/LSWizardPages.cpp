@@ -67,6 +67,10 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         // individual animals in use rather than dropping the animals chosen.
         for (int page : {140, 147, 148, 149, 150, 151, 154, 155})
             t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
+        // The animals of splits (156), number changes (159) and estimated deaths (160), written by their
+        // mob pages.
+        for (int page : {156, 159, 160})
+            t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
         // Agistment: the choice of its kind, then agistment in; open gates.
         t[131] = [](int) -> TForm* { return new TfmAgistmentSelector(nullptr); };
         t[111] = [](int) -> TForm* { return new TAgistmentInFrm(nullptr); };

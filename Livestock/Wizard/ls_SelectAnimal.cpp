@@ -691,8 +691,8 @@ void TfmSelectAnimal::kxWizardPanel1Activate()
         const TModeTexts texts = ModeTexts(mode);
         pnlTitle->SetCaption(texts.Title);
         QString prompt = texts.Prompt;
-        if (mode == 15 && MobPdkList() && !MobPdkList()->empty())
-            prompt.replace(QStringLiteral("%s"), MobPdkList()->front()->MobCode);
+        if (mode == 15)
+            prompt.replace(QStringLiteral("%s"), SplitSource().MobCode);
         lblTop->SetCaption(prompt);
         switch (mode) {
         case 8: SetTitle(grdTreatments, 2, QStringLiteral("Number~sold")); break;
@@ -707,7 +707,10 @@ void TfmSelectAnimal::kxWizardPanel1Activate()
             SetTitle(grdMobMove, 2, QStringLiteral("Agistment Paddock"));
             SetTitle(grdMobMove, 3, QStringLiteral("Number~Agisted"));
             break;
-        case 15: SetTitle(grdAdjustment, 0, QStringLiteral("Split and Join Stock Class~(Mob Code)")); break;
+        case 15:
+            SetTitle(grdAdjustment, 0, QStringLiteral("Split and Join Stock Class~(Mob Code)"));
+            lblLeftList->SetCaption(QStringLiteral("Animals from mob <b>%1</b> - <b>%2</b>:").arg(SplitSource().MobCode, SplitSource().PdkName));
+            break;
         case 16:
             SetTitle(grdAdjustment, 0, QStringLiteral("Mob Code"));
             SetTitle(grdAdjustment, 1, QStringLiteral("Number~Transfered"));

@@ -44,6 +44,8 @@ QMap<QString, int>& UnidentifiedIndex();
 QString UnidentifiedKey(int mobID, int pdkID);
 // The mob's head that carry no identity (stock adjustments).
 int& UnidentifiedInMob();
+// The source of a split or join: its mob code and paddock, its head and its head that carry no identity.
+TGridObj& SplitSource();
 // Frees the shared lists of the activity's animal steps.
 void FreeAnimalSelectionLists();
 

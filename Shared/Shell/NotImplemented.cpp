@@ -60,7 +60,7 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {112, 123, 141, 142, 144, 145, 146, 152, 153, 156, 158, 159, 160, 161};
+    static const QSet<int> pages = {112, 123, 141, 142, 144, 145, 146, 152, 153, 158, 161};
     return pages.contains(page);
 }
 
