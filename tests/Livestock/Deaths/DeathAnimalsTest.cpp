@@ -21,6 +21,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Livestock/Entry/AnimalPageDriving.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/FaultInjection.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace AnimalPageDriving;
 using namespace GridDriving;
 
 namespace {
@@ -109,39 +111,6 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
-    // The grid row whose first cell reads the text clicked; then the animals named (by visual ID) chosen
-    // with Ctrl in the left list and added with the [>] button.
-    static void PickAnimals(TfmSelectAnimal* page, TkxStringGrid* grid, const QString& rowText, const QStringList& visualIDs)
-    {
-        int row = -1;
-        for (int r = 1; r < grid->RowCount(); ++r)
-            if (grid->Cells(0, r) == rowText)
-                row = r;
-        ASSERT_GT(row, 0) << rowText.toStdString();
-        Activate(grid);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(1, row).center());
-        ASSERT_EQ(grid->Row(), row);
-        for (const QString& vid : visualIDs) {
-            int item = -1;
-            for (int i = 0; i < page->lbxLeft->Count(); ++i)
-                if (page->lbxLeft->Items()[i].section(QLatin1Char(','), 0, 0).trimmed() == vid)
-                    item = i;
-            ASSERT_GE(item, 0) << vid.toStdString() << " is not offered for " << rowText.toStdString();
-            QTest::mouseClick(page->lbxLeft->viewport(), Qt::LeftButton, Qt::ControlModifier, page->lbxLeft->ItemRect(item).center());
-        }
-        ASSERT_EQ(page->lbxLeft->SelCount(), visualIDs.size());
-        Click(page->btnInclude);
-    }
-    // Each grid row's first cell and its number, identified and unidentified (sorted when asked).
-    static QStringList GridCounts(TkxStringGrid* grid, int first, bool sorted = false)
-    {
-        QStringList rows;
-        for (int r = 1; r < grid->RowCount(); ++r)
-            rows << QStringLiteral("%1 %2/%3/%4").arg(grid->Cells(0, r), grid->Cells(first, r), grid->Cells(first + 1, r), grid->Cells(first + 2, r));
-        if (sorted)
-            rows.sort();
-        return rows;
-    }
     // The estimated deaths page: the sheep, 20 % applied to both mobs (ewes 2, hoggets 20), then Next.
     static TfmSelectAnimal* ToEstDeathAnimals(TForm& wizard)
     {
@@ -204,11 +173,7 @@ TEST_F(DeathAnimalsRoad, EstimatedDeathsRecordThePickedAnimalsDead)
         PickAnimals(page, page->grdTreatments, QStringLiteral("EWE19"), {QStringLiteral("A02"), QStringLiteral("A03"), QStringLiteral("A04")});
         EXPECT_EQ(page->grdTreatments->Cells(4, page->grdTreatments->Row()), QStringLiteral("-1"));
         EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "three animals on a line of two deaths";
-        Activate(page->lbxRight);
-        for (int i = 0; i < page->lbxRight->Count(); ++i)
-            if (page->lbxRight->Items()[i].startsWith(QStringLiteral("A03")))
-                QTest::mouseClick(page->lbxRight->viewport(), Qt::LeftButton, Qt::NoModifier, page->lbxRight->ItemRect(i).center());
-        Click(page->btnExclude);
+        UnpickAnimal(page, QStringLiteral("A03"));
         EXPECT_EQ(GridCounts(page->grdTreatments, 2, true), (QStringList{QStringLiteral("EWE19 2/2/0"), QStringLiteral("HOG20 20/0/20")}));
         ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
         Click(Button(wizard, "Commit"));
