@@ -8,6 +8,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Variant.h"
 
 #include <QScopeGuard>
@@ -54,11 +55,34 @@ QString MobSexText(int mobID)
 
 // The candidates of the increases: the animals that died, were killed or were lost out of the mob (the
 // reinstatements; first, so each keeps the kind of its removal), then the animals in no mob.
-void AddIncreaseCandidates(const TMobObj* mob, int sequence, TDateTime date)
+void AddIncreaseCandidates(int mobID, int pdkID, int sequence, TDateTime date)
 {
     for (int status : {3, 4, 5})
-        LoadMobAnimals(SaLocation::Dead, SaLocation::Dead, sequence, mob->MobID, mob->PdkID, 0, false, false, false, status, false, &JobAnimals(), date);
+        LoadMobAnimals(SaLocation::Dead, SaLocation::Dead, sequence, mobID, pdkID, 0, false, false, false, status, false, &JobAnimals(), date);
     LoadMobAnimals(SaLocation::None, SaLocation::None, sequence, 0, 0, 0, false, false, false, AnyStatus, false, &JobAnimals(), date);
+}
+
+// Mode 1 with the working animals emptied and one adjustment line per kind with a count, in the order
+// of the kinds; the kinds in use.
+QSet<int> StartAdjustmentLines(int mobID, int pdkID, const QString& pdkName, const TMobNumberChange& counts)
+{
+    SetSelectionMode(1);
+    JobAnimals().Clear();
+    InitMobPdkList();
+    const QString sex = MobSexText(mobID);
+    QSet<int> kinds;
+    for (int kind = akAdd; kind < akNone; ++kind) {
+        const int count = AlterKindCount(counts, kind);
+        if (count <= 0)
+            continue;
+        kinds.insert(kind);
+        TGridObj* row = AddMobPdkListItem(sex, pdkName, QString(), QString(), mobID, pdkID, pdkID, 0, count, 0, 0, count, 0, 0);
+        row->AdjustmentType = static_cast<unsigned char>(kind);
+        row->RemovalKind = static_cast<unsigned char>(kind == akReinstDeaths ? akDeaths : kind == akReinstRations ? akRations : kind == akFound ? akLosses : akNone);
+        row->Caption = AlterKindCaption(kind);
+        row->IndividuallyRecorded = true;
+    }
+    return kinds;
 }
 
 // An edited job's animal taken out of it goes back to where its last move before the job put it.
@@ -128,22 +152,7 @@ void PrepareAdjustmentAnimals(const TMobObj* mob, const TMobNumberChange& counts
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     const TLSWizardData& job = glsWizardData;
     const TDateTime date = job.GetTheDate();
-    SetSelectionMode(1);
-    JobAnimals().Clear();
-    InitMobPdkList();
-    const QString sex = MobSexText(mob->MobID);
-    QSet<int> kinds;
-    for (int kind = akAdd; kind < akNone; ++kind) {
-        const int count = AlterKindCount(counts, kind);
-        if (count <= 0)
-            continue;
-        kinds.insert(kind);
-        TGridObj* row = AddMobPdkListItem(sex, mob->Pdk, QString(), QString(), mob->MobID, mob->PdkID, mob->PdkID, 0, count, 0, 0, count, 0, 0);
-        row->AdjustmentType = static_cast<unsigned char>(kind);
-        row->RemovalKind = static_cast<unsigned char>(kind == akReinstDeaths ? akDeaths : kind == akReinstRations ? akRations : kind == akFound ? akLosses : akNone);
-        row->Caption = AlterKindCaption(kind);
-        row->IndividuallyRecorded = true;
-    }
+    const QSet<int> kinds = StartAdjustmentLines(mob->MobID, mob->PdkID, mob->Pdk, counts);
     if (job.IsEdit) {
         OriginalJobAnimals().Clear();
         LoadJobAnimalMoves(job.JobNo, job.Sequence, &JobAnimals(), date);
@@ -161,8 +170,26 @@ void PrepareAdjustmentAnimals(const TMobObj* mob, const TMobNumberChange& counts
     } else {
         LoadMobAnimals(mob->MobID, mob->PdkID, job.Sequence, 0, 0, 0, false, false, false, 0, false, &JobAnimals(), date);
     }
-    AddIncreaseCandidates(mob, job.Sequence, date);
+    AddIncreaseCandidates(mob->MobID, mob->PdkID, job.Sequence, date);
     UnidentifiedInMob() = CountUnidentifiedInMob(mob);
+}
+
+void ApplyAlterKind(int animalID, int kind, int mobID, int pdkID, int said, int fateID)
+{
+    const TLSWizardData& job = glsWizardData;
+    const TDateTime day = std::floor(job.GetTheDate());
+    const TKindEffect effect = KindEffect(kind);
+    InsertAnimalJob(animalID, job.JobNo, job.Sequence, day, job.ActivityID, said, QString::number(kind), kind, 0, 0);
+    UpdateAnimalStatus(animalID, effect.IntoMob ? mobID : effect.ToPlace, effect.IntoMob ? pdkID : effect.ToPlace, effect.Status, Variant(day), QString());
+    if (effect.IntoMob)
+        InsertAnimalMove(animalID, job.JobNo, job.Sequence, job.ActivityID, day, 0, 0, mobID, pdkID);
+    else
+        InsertAnimalMove(animalID, job.JobNo, job.Sequence, job.ActivityID, day, mobID, pdkID, effect.ToPlace, effect.ToPlace);
+    if (kind == akDeaths)
+        ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET FateID = :FateID, FateDate = :FateDate WHERE AnimalID = :AnimalID"),
+                   {{"FateID", fateID}, {"FateDate", day, ftDateTime}, {"AnimalID", animalID}});
+    else if (effect.IntoMob)
+        ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET FateID = NULL, FateDate = NULL WHERE AnimalID = :AnimalID"), {{"AnimalID", animalID}});
 }
 
 void PostAdjustmentAnimals(const TMobObj* mob, int fateID)
@@ -182,21 +209,79 @@ void PostAdjustmentAnimals(const TMobObj* mob, int fateID)
         }
         if (original)
             DeleteAnimalJobRows(a->AnimalID, job.JobNo, true, false);
-        const int kind = a->AlterType;
-        const TKindEffect effect = KindEffect(kind);
-        InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, QString::number(kind), kind, 0, 0);
-        UpdateAnimalStatus(a->AnimalID, effect.IntoMob ? mob->MobID : effect.ToPlace, effect.IntoMob ? mob->PdkID : effect.ToPlace, effect.Status,
-                           Variant(day), QString());
-        if (effect.IntoMob)
-            InsertAnimalMove(a->AnimalID, job.JobNo, job.Sequence, job.ActivityID, day, 0, 0, mob->MobID, mob->PdkID);
-        else
-            InsertAnimalMove(a->AnimalID, job.JobNo, job.Sequence, job.ActivityID, day, mob->MobID, mob->PdkID, effect.ToPlace, effect.ToPlace);
-        if (kind == akDeaths)
-            ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET FateID = :FateID, FateDate = :FateDate WHERE AnimalID = :AnimalID"),
-                       {{"FateID", fateID}, {"FateDate", day, ftDateTime}, {"AnimalID", a->AnimalID}});
-        else if (effect.IntoMob)
-            ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET FateID = NULL, FateDate = NULL WHERE AnimalID = :AnimalID"), {{"AnimalID", a->AnimalID}});
+        ApplyAlterKind(a->AnimalID, a->AlterType, mob->MobID, mob->PdkID, a->SAID, fateID);
     }
+}
+
+// --- the lines of many mobs at once -----------------------------------------------------------------------
+
+void PrepareLineAdjustmentAnimals(int lineNo, int mobID, int pdkID, const QString& pdkName, int unidentified, const TMobNumberChange& counts)
+{
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    const TLSWizardData& job = glsWizardData;
+    const TDateTime date = job.GetTheDate();
+    StartAdjustmentLines(mobID, pdkID, pdkName, counts);
+    LoadMobAnimals(mobID, pdkID, job.Sequence, 0, 0, 0, false, false, false, 0, false, &JobAnimals(), date);
+    AddIncreaseCandidates(mobID, pdkID, job.Sequence, date);
+    UnidentifiedInMob() = unidentified;
+    // The animals this line holds come back with their kinds; those of other lines are not offered.
+    const auto held = OpenWorkQueryEx(QStringLiteral("SELECT [LineNo], AnimalID, AdjustmentType FROM SADeathsQuickADD"), ooReRaise);
+    for (held->First(); !held->Eof(); held->Next()) {
+        const int animalID = held->FieldByName("AnimalID")->AsInteger();
+        if (held->FieldByName("LineNo")->AsInteger() != lineNo) {
+            JobAnimals().Remove(animalID);
+            continue;
+        }
+        TAnimalObj* a = JobAnimals().Find(animalID);
+        if (!a)
+            continue;
+        a->AlterType = held->FieldByName("AdjustmentType")->AsInteger();
+        if (KindEffect(a->AlterType).IntoMob) {
+            a->MobID = a->ToMobID = mobID;
+            a->PdkID = a->ToPdkID = pdkID;
+            a->InJob = true;
+        }
+    }
+}
+
+void SaveLineAdjustmentAnimals(int lineNo, int mobID, int pdkID)
+{
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM SADeathsQuickADD WHERE [LineNo] = :LineNo"), {{"LineNo", lineNo}});
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        const TAnimalObj* a = JobAnimals().Animal(i);
+        if (a->AnimalID <= 0 || a->AlterType >= akNone)
+            continue;
+        ExecuteWorkSQL(QStringLiteral("INSERT INTO SADeathsQuickADD ([LineNo], MobID, PdkID, AnimalID, AdjustmentType) VALUES (:LineNo, :MobID, :PdkID, "
+                                      ":AnimalID, :AdjustmentType)"),
+                       {{"LineNo", lineNo}, {"MobID", mobID}, {"PdkID", pdkID}, {"AnimalID", a->AnimalID}, {"AdjustmentType", a->AlterType}});
+    }
+}
+
+bool LineAdjustmentAnimalsValid(int lineNo, int unidentified, const TMobNumberChange& counts)
+{
+    int chosen[akNone] = {};
+    const auto rows = OpenWorkQueryEx(
+        QStringLiteral("SELECT AdjustmentType, COUNT(*) AS Animals FROM SADeathsQuickADD WHERE [LineNo] = %1 GROUP BY AdjustmentType").arg(lineNo), ooReRaise);
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const int kind = rows->FieldByName("AdjustmentType")->AsInteger();
+        if (kind >= 0 && kind < akNone)
+            chosen[kind] = rows->FieldByName("Animals")->AsInteger();
+    }
+    for (int kind = akAdd; kind < akNone; ++kind)
+        if (chosen[kind] > AlterKindCount(counts, kind))
+            return false;
+    const int decreases = counts.Remove + counts.Deaths + counts.Rations + counts.Losses;
+    return unidentified >= decreases - (chosen[akRemove] + chosen[akDeaths] + chosen[akRations] + chosen[akLosses]);
+}
+
+void PostLineAdjustmentAnimals(int lineNo, int fateID)
+{
+    const auto rows = OpenWorkQueryEx(QStringLiteral("SELECT MobID, PdkID, AnimalID, AdjustmentType FROM SADeathsQuickADD WHERE [LineNo] = %1").arg(lineNo),
+                                      ooReRaise);
+    for (rows->First(); !rows->Eof(); rows->Next())
+        ApplyAlterKind(rows->FieldByName("AnimalID")->AsInteger(), rows->FieldByName("AdjustmentType")->AsInteger(), rows->FieldByName("MobID")->AsInteger(),
+                       rows->FieldByName("PdkID")->AsInteger(), -1, fateID);
 }
 
 // --- estimated deaths -------------------------------------------------------------------------------------

@@ -35,6 +35,23 @@ void PrepareAdjustmentAnimals(const TMobObj* mob, const TMobNumberChange& counts
 // the line), and, in an edited job, takes back the animals no longer chosen. The fate is the line's
 // first cause (0: none).
 void PostAdjustmentAnimals(const TMobObj* mob, int fateID);
+// One animal's job row of its kind (with the SAID), its status and its move (out of the mob and
+// paddock, or from nowhere into them); a death takes the fate, an increase loses any.
+void ApplyAlterKind(int animalID, int kind, int mobID, int pdkID, int said, int fateID);
+
+// --- the lines of many mobs at once ------------------------------------------------------------------------
+
+// The adjustment lines and candidates of one line of the many-mobs page for the stock-adjustment
+// dialog; the animals the line holds (SADeathsQuickADD) come back with their kinds, those of other lines
+// are left out.
+void PrepareLineAdjustmentAnimals(int lineNo, int mobID, int pdkID, const QString& pdkName, int unidentified, const TMobNumberChange& counts);
+// The line's chosen animals (every kind but none) stored as its rows of SADeathsQuickADD.
+void SaveLineAdjustmentAnimals(int lineNo, int mobID, int pdkID);
+// No kind holds more animals than its count, and the untagged head cover the decreases no animal was
+// chosen for.
+bool LineAdjustmentAnimalsValid(int lineNo, int unidentified, const TMobNumberChange& counts);
+// Each animal of the line written by its kind under the wizard's current job (SAID -1).
+void PostLineAdjustmentAnimals(int lineNo, int fateID);
 
 // --- estimated deaths -------------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/Wizard/DeathCausesForm.h"
 #include "Livestock/Wizard/DeathsFrm.h"
+#include "Livestock/Wizard/DeathsQAForm.h"
 #include "Livestock/Wizard/EstDeathsFrm.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/ls_SelectAnimal.h"
@@ -17,6 +18,8 @@
 #include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Spin.h"
@@ -353,4 +356,58 @@ TEST_F(DeathAnimalsRoad, AFailureAtAnAnimalOfANumberChangeLeavesNothing)
         EXPECT_EQ(Chain(true), chain);
         EXPECT_EQ(Animals(), before);
     }
+}
+
+// Many mobs at once: the ewes' line of 7 deaths leaves more untagged deaths than the 5 untagged ewes and
+// cannot finish; two ewes picked for its deaths in the stock-adjustment dialog (space in "IAR~Details")
+// make it valid, and Finish records them dead under the line's job (SAID -1).
+TEST_F(DeathAnimalsRoad, ManyMobsAtOnceTakeEachLinesAnimalsFromTheDialog)
+{
+    ProgramOptions.LSMultiSelectAlterNum = true;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
+        auto* page = Page<TDeathsQAForm>();
+        ASSERT_NE(page, nullptr) << "the page of many mobs";
+        script.ExpectForm(QStringLiteral("QuickAddMobs")).Do([](TForm& form) {
+            auto& dialog = static_cast<TQuickAddMobsForm&>(form);
+            for (int i = 1; i <= dialog.moMobs->ItemCount(); ++i) {
+                TObject* data = dialog.moMobs->Items(i)->Data;
+                auto* m = TMobObj::IsMobObj(data) ? static_cast<TMobObj*>(data) : nullptr;
+                if (m && m->MobID == Ewes) {
+                    Activate(dialog.moMobs);
+                    QTest::mouseClick(dialog.moMobs->viewport(), Qt::LeftButton, Qt::NoModifier, dialog.moMobs->TextRect(i).center());
+                }
+            }
+            Click(dialog.btOK);
+        });
+        Click(page->btnMobs);
+        ASSERT_EQ(page->NewRecs->RecordCount(), 1);
+        EXPECT_EQ(page->NewRecs->FieldByName("IARTally")->AsInteger(), 5);
+        TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("7"));
+        Key(Qt::Key_Return);
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "7 untagged deaths, 5 untagged ewes";
+        script.ExpectForm(QStringLiteral("fmSelectAnimal")).Do([](TForm& f) {
+            auto& dialog = static_cast<TfmSelectAnimal&>(f);
+            EXPECT_EQ(GridCounts(dialog.grdAdjustment, 1), QStringList{QStringLiteral("Deaths 7/0/7")});
+            PickAnimals(&dialog, dialog.grdAdjustment, QStringLiteral("Deaths"), {QStringLiteral("A01"), QStringLiteral("A02")});
+            Click(dialog.btnOk);
+        });
+        ClickCell(page->Selections, 0, QStringLiteral("IAREntered"));
+        Key(Qt::Key_Space);
+        EXPECT_EQ(page->NewRecs->FieldByName("IAREntered")->DisplayText(), QStringLiteral("Valid"));
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_TRUE(ShowLivestockWizard(day, 33));
+    script.Verify();
+    EXPECT_EQ(Count(QStringLiteral("SELECT Tally FROM LS_StkdPdks WHERE (MobID = %1) AND (PdkID = %2) AND (Current <> 0)").arg(Ewes).arg(Creek)), 3);
+    EXPECT_EQ(AnimalRows(1154), (QStringList{QStringLiteral("A01|2|2|%1|%2|-9|-9").arg(Ewes).arg(Creek), QStringLiteral("A02|2|2|%1|%2|-9|-9").arg(Ewes).arg(Creek)}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_Jobs j INNER JOIN LS_MobStats s ON s.JobNo = j.JobNo WHERE j.SAID = -1 AND s.MobID = %1").arg(Ewes)), 2)
+        << "the animals go with the line's job";
+    EXPECT_EQ(Animals(), (QStringList{Ewe("A01", 3, -9, -9, 0), Ewe("A02", 3, -9, -9, 0), Ewe("A03", 0, Ewes, Creek), Ewe("A04", 0, Ewes, Creek),
+                                      Ewe("A05", 0, Ewes, Creek), Ewe("D01", 3, -9, -9), Ewe("T01", 0, -99, -99)}));
 }
