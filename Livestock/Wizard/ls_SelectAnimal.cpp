@@ -215,6 +215,16 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     // The bulk add of animals with their tags.
     AddNewAnimals1->OnClick = [](TObject*) { ShowNotImplemented(); };
     popmFromPdk->Items()->Add(AddNewAnimals1);
+    // The animals of a file's identifiers, from either list's menu (not while classes are given).
+    SelectEarTagsfromFile1 = addItem(popmFromPdk, QStringLiteral("SelectEarTagsfromFile1"), QStringLiteral("Select Ear Tags / Visual IDs from CSV File..."),
+                                     [this] { SelectEarTagsFromFile(); });
+    SelectEarTagsfromFile2 = addItem(popmDestPdk, QStringLiteral("SelectEarTagsfromFile2"), QStringLiteral("Select Ear Tags / Visual IDs from CSV File..."),
+                                     [this] { SelectEarTagsFromFile(); });
+    for (TPopupMenu* menu : {popmFromPdk, popmDestPdk})
+        menu->OnPopup = [this](TObject*) {
+            SelectEarTagsfromFile1->SetVisible(SelectionMode() != 9);
+            SelectEarTagsfromFile2->SetVisible(SelectionMode() != 9);
+        };
     btnToolsLeft->OnClick = [this](TObject*) { popmFromPdk->Popup(btnToolsLeft->mapToGlobal(QPoint(0, btnToolsLeft->height())).x(), btnToolsLeft->mapToGlobal(QPoint(0, btnToolsLeft->height())).y()); };
     btnToolsRight->OnClick = [this](TObject*) { popmDestPdk->Popup(btnToolsRight->mapToGlobal(QPoint(0, btnToolsRight->height())).x(), btnToolsRight->mapToGlobal(QPoint(0, btnToolsRight->height())).y()); };
 
@@ -245,8 +255,8 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
         ShowTraitSetup(2);
         FillWeightTypes();
     };
-    // The identifiers of a file with weights and prices (the individual-animal data exchange).
-    btnImport->OnClick = [](TObject*) { ShowNotImplemented(); };
+    // The identifiers of a file with the animals' weights and prices.
+    btnImport->OnClick = [this](TObject*) { SelectEarTagsFromFile(); };
     auto* note = new TLabel(salesPage, QStringLiteral("lblDefaultNote"),
                             QStringLiteral("The default value for Weight and Price of individual animals is the Average Weight and Price of the Sales Group."));
     note->SetAlign(alBottom);

@@ -199,6 +199,8 @@ public:
     TPopupMenu* popmFromPdk = nullptr;
     TPopupMenu* popmDestPdk = nullptr;
     TMenuItem* AddNewAnimals1 = nullptr;
+    TMenuItem* SelectEarTagsfromFile1 = nullptr;
+    TMenuItem* SelectEarTagsfromFile2 = nullptr;
     TPanel* paButtons = nullptr;
     TBitBtn* btnOk = nullptr;
     TBitBtn* btnCancel = nullptr;
@@ -232,6 +234,9 @@ public:
     void PostAnimalJobs();
     // The current sale row's figures shown again from its animals.
     void RecalcShownSaleRow();
+    // The left list's animals named in a file chosen and added to the current row; the file's weights
+    // and prices (sales) given to its animals.
+    void SelectEarTagsFromFile();
     int UnidentifiedFemalesTotal() const { return FUnidFemalesTotal; }
 
 private:

@@ -6,12 +6,17 @@
 #include "Shared/Common/LSWizardData.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -370,4 +375,74 @@ TEST_F(SelectAnimalPage, AdjustmentLinesListTheirOwnCandidates)
     });
     EXPECT_TRUE(ShowStockAdjustmentAnimals());
     script.Verify();
+}
+
+// The animals of a file's identifiers, chosen from the left list's menu: visual IDs matched whatever
+// their case and blanks (an unknown one passed over), or electronic IDs, are added to the current line;
+// a sale's file also gives the animals its weights and prices.
+TEST_F(SelectAnimalPage, AFilesIdentifiersChooseTheirAnimals)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* Name;
+        int Page;
+        const char* Lines;
+        bool Electronic;
+        int WeightColumn, PriceColumn;
+        QStringList Chosen;
+        QStringList Figures;
+    };
+    const Case cases[] = {
+        {"visual IDs of a treatment", 147, "Tag\nt02\n\"T04 \"\nZZ99\n", false, 0, 0, {QStringLiteral("T02"), QStringLiteral("T04")}, {}},
+        {"electronic IDs", 147, "EID\n982000000000003\n", true, 0, 0, {QStringLiteral("T03")}, {}},
+        {"a sale's weights and prices", 149, "Tag,Kg,Price\nT01,410,$800\nT05,395,760\n", false, 2, 3, {QStringLiteral("T01"), QStringLiteral("T05")},
+         {QStringLiteral("1|410|800"), QStringLiteral("5|395|760")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = folder.filePath(QStringLiteral("tags.csv"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+            file.write(c.Lines);
+        }
+        InitMobPdkList();
+        AddMobPdkListItem(QStringLiteral("EWE19"), QStringLiteral("Creek"), QString(), QString(), Ewes, Creek, 0, 0, 5, 5, 0, 5, 0, 0);
+        AddAnimals(JobAnimals(), 1, 5, Ewes, Creek);
+        for (int id = 1; id <= 5; ++id)
+            JobAnimals().Find(id)->ElectronicID = QStringLiteral("98200000000000%1").arg(id);
+        SelectPage page(c.Page);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([&](TForm& f) {
+            ClickFormButton(f, QStringLiteral("btnBrowse"));
+            const auto up = [&f](const char* spin, int times) {
+                auto* edit = FindControl<TSpinEdit>(&f, QString::fromLatin1(spin));
+                ASSERT_NE(edit, nullptr);
+                edit->setFocus();
+                for (int i = 0; i < times; ++i)
+                    QTest::keyClick(edit, Qt::Key_Up);
+            };
+            up("spnHeaderLines", 1);
+            if (c.Electronic)
+                Click(FindControl<TRadioButton>(&f, QStringLiteral("rbEID")));
+            up("spnWeightColumn", c.WeightColumn);
+            up("spnPriceColumn", c.PriceColumn);
+            ClickFormButton(f, QStringLiteral("btnImport"));
+        });
+        script.ExpectOpenFile().Answer(path);
+        page.Form.SelectEarTagsfromFile1->Click();
+        script.Verify();
+        QStringList chosen;
+        for (int i = 0; i < page.Form.lbxRight->Count(); ++i)
+            chosen << page.Form.lbxRight->Items()[i].section(QLatin1Char(','), 0, 0);
+        chosen.sort();
+        EXPECT_EQ(chosen, c.Chosen);
+        QStringList figures;
+        for (int i = 0; i < JobAnimals().Count(); ++i)
+            if (const TAnimalObj* a = JobAnimals().Animal(i); a->WeightGiven || a->PriceGiven)
+                figures << QStringLiteral("%1|%2|%3").arg(a->AnimalID).arg(a->Weight).arg(a->Price);
+        EXPECT_EQ(figures, c.Figures);
+        FreeAnimalSelectionLists();
+    }
 }
