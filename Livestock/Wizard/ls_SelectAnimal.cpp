@@ -15,7 +15,6 @@
 #include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
 #include "Livestock/Traits/TraitForms.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -213,7 +212,7 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     AddNewAnimals1 = new TMenuItem(popmFromPdk, QStringLiteral("AddNewAnimals1"), QStringLiteral("Add New Animals..."));
     AddNewAnimals1->SetVisible(false);
     // The bulk add of animals with their tags.
-    AddNewAnimals1->OnClick = [](TObject*) { ShowNotImplemented(); };
+    AddNewAnimals1->OnClick = [this](TObject*) { AddNewAnimalsClick(); };
     popmFromPdk->Items()->Add(AddNewAnimals1);
     // The animals of a file's identifiers, from either list's menu (not while classes are given).
     SelectEarTagsfromFile1 = addItem(popmFromPdk, QStringLiteral("SelectEarTagsfromFile1"), QStringLiteral("Select Ear Tags / Visual IDs from CSV File..."),

@@ -237,6 +237,8 @@ public:
     // The left list's animals named in a file chosen and added to the current row; the file's weights
     // and prices (sales) given to its animals.
     void SelectEarTagsFromFile();
+    // Animals added through the bulk add, then offered with the animals in no mob.
+    void AddNewAnimalsClick();
     int UnidentifiedFemalesTotal() const { return FUnidFemalesTotal; }
 
 private:

@@ -1,6 +1,7 @@
 // The animal selection page by its mode, on its own: which rows it shows, which animals each list
 // holds, what adding marks and when Next and Finish are allowed.
 
+#include "Animals/fmBulkAdd.h"
 #include "Animals/sa_Global.h"
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Shared/Common/LSWizardData.h"
@@ -445,4 +446,44 @@ TEST_F(SelectAnimalPage, AFilesIdentifiersChooseTheirAnimals)
         EXPECT_EQ(figures, c.Figures);
         FreeAnimalSelectionLists();
     }
+}
+
+// "Add New Animals..." of a number change: two tags added as females in the bulk add come to the
+// addition's line as animals in no mob, and the mob's own ewes stay on offer for the deaths' line.
+TEST_F(SelectAnimalPage, AnimalsAddedOnTheSpotJoinTheAdditionsLine)
+{
+    for (int i = 1; i <= 2; ++i)
+        Exec(QStringLiteral("INSERT INTO SA_VIDList (ClientID, VisualID, Assigned, AssignedTo) VALUES (1, 'N%1', 0, 0)").arg(i));
+    glsWizardData.Sequence = 5;
+    for (int kind : {0, 2}) {
+        TGridObj* row = AddMobPdkListItem(QStringLiteral("Female"), QStringLiteral("Creek"), QString(), QString(), Ewes, Creek, Creek, 0, 2, 0, 0, 2, 0, 0);
+        row->AdjustmentType = static_cast<unsigned char>(kind);
+        row->RemovalKind = 8;
+        row->Caption = kind == 0 ? QStringLiteral("Added to Original Number") : QStringLiteral("Deaths");
+    }
+    AddAnimals(JobAnimals(), 1, 3, Ewes, Creek);
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        JobAnimals().Animal(i)->AlterType = 8;
+        JobAnimals().Animal(i)->StatusAlterType = 8;
+        JobAnimals().Animal(i)->SexLetter = QStringLiteral("F");
+    }
+    SelectPage page(159);
+    EXPECT_EQ(page.Form.lbxLeft->Count(), 0) << "no animal in no mob yet";
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([](TForm& f) {
+        auto& form = static_cast<TfmBulkAdd&>(f);
+        Click(form.btnAddAll);
+        form.cbSex->UserSelect(form.cbSex->Items().IndexOf(QStringLiteral("Female")));
+        Click(form.btnApply);
+        Click(form.btnClose);
+    });
+    page.Form.AddNewAnimals1->Click();
+    script.Verify();
+    QStringList added;
+    for (int i = 0; i < page.Form.lbxLeft->Count(); ++i)
+        added << page.Form.lbxLeft->Items()[i];
+    EXPECT_EQ(added, (QStringList{QStringLiteral("N1"), QStringLiteral("N2")}));
+    Activate(page.Form.grdAdjustment);
+    QTest::mouseClick(page.Form.grdAdjustment->viewport(), Qt::LeftButton, Qt::NoModifier, page.Form.grdAdjustment->CellRect(0, 2).center());
+    EXPECT_EQ(page.Form.lbxLeft->Count(), 3) << "the mob's ewes still offered for the deaths";
 }

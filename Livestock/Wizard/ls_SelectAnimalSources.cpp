@@ -1,11 +1,13 @@
-// The animal selection page's choice of animals by the identifiers of a file (both lists' menus and the
-// "&Import..." of a sale's individual weights and prices).
+// Where the animal selection page finds more animals: the identifiers of a file (both lists' menus and
+// the "&Import..." of a sale's individual weights and prices), and animals added on the spot.
 
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Livestock/Wizard/ls_SelectAnimalParts.h"
 
+#include "Animals/fmBulkAdd.h"
 #include "Animals/fmSelectVIDFromCSV.h"
 #include "Animals/sa_Global.h"
+#include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -75,4 +77,36 @@ void TfmSelectAnimal::SelectEarTagsFromFile()
         return;
     }
     IncludeItems(false);
+}
+
+void TfmSelectAnimal::AddNewAnimalsClick()
+{
+    const int mode = SelectionMode();
+    // The lists and totals follow whatever happened.
+    const auto refresh = qScopeGuard([this] {
+        LoadRowAnimals();
+        UpdateDetails();
+    });
+    ShowBulkAddAnimals(mode != 18 && mode != 19);
+    // The animals in no mob at the activity's point, the new ones among them.
+    TKeyedAnimalList unplaced;
+    LoadMobAnimals(SaLocation::None, SaLocation::None, glsWizardData.Sequence, 0, 0, 0, false, false, false, AnyStatus, false, &unplaced,
+                   glsWizardData.GetTheDate());
+    for (int i = 0; i < unplaced.Count(); ++i)
+        if (!JobAnimals().Contains(unplaced.Animal(i)->AnimalID))
+            JobAnimals().Add(CloneAnimalObj(unplaced.Animal(i)));
+    if (FAssign) {
+        LoadAssignableTagAnimals(&JobAnimals());
+        return;
+    }
+    // Only the animals in no mob stay candidates, but a number change keeps the mob's animals (and the
+    // dead) that its other lines list, and an edited job its own.
+    if (glsWizardData.IsEdit || mode == 1)
+        return;
+    QList<int> others;
+    for (int i = 0; i < JobAnimals().Count(); ++i)
+        if (!unplaced.Contains(JobAnimals().Animal(i)->AnimalID))
+            others << JobAnimals().Animal(i)->AnimalID;
+    for (int animalID : others)
+        JobAnimals().Remove(animalID);
 }
