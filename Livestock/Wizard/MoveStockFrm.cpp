@@ -216,6 +216,9 @@ void TMoveStockFrm::kxWizardPanel1New()
         FLoading = false;
         cbToXCloseUp();
         cbFromFarmChange();
+        // Started from animals chosen on the animal records screen: they are the move's.
+        if (glsWizardData.EntryState == 3 && MoveAnimalsInUse())
+            StartFromChosenAnimals();
     }
     const bool viewOnly = !LivestockEditAllowed;
     stOnlyView->SetVisible(viewOnly);

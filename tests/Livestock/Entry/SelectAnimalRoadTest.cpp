@@ -28,7 +28,9 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace GridDriving;
@@ -343,4 +345,52 @@ TEST_F(SelectAnimalRoad, AnimalsTickedOnTheFirstPageMoveToItsOneDestination)
     EXPECT_EQ(where.value(2), QStringLiteral("A03|") + Place(South));
     EXPECT_EQ(where.value(5), QStringLiteral("A06|") + Place(South));
     EXPECT_EQ(where.value(0), QStringLiteral("A01|") + Place(North));
+}
+
+// A move started from animals chosen on the animal records screen (A02 and A05 in the user's ear-tag
+// filter): the first page opens on "Select Animals" with both listed and ticked, the ewes chosen with 2
+// head; "From CSV File..." then lists a file's animals unticked.
+TEST_F(SelectAnimalRoad, AMoveStartedFromChosenAnimalsOpensWithThemTicked)
+{
+    OpenDiary();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("tags.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("a07\nA08\n");
+    }
+    ApplyEarTagFilter({QStringLiteral("A02"), QStringLiteral("A05")}, 0);
+    glsWizardData.Reset();
+    glsWizardData.EntryState = 3;
+    glsWizardData.JobNo = -1;
+    glsWizardData.SelectByIAR = true;
+    const auto reset = qScopeGuard([] { glsWizardData.EntryState = 0; });
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Movements"), QStringLiteral("12/03/2024"));
+        auto* first = Page<TMoveStockFrm>();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->pcSelect->ActivePage(), first->tshAnimals);
+        TCheckListBox* list = first->FrameSelectAnimals1->lstAnimals;
+        EXPECT_EQ(list->Items().Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"A02", "A05"}));
+        ASSERT_EQ(list->Count(), 2);
+        EXPECT_TRUE(list->Checked(0) && list->Checked(1));
+        EXPECT_EQ(first->Selected->Cells(3, 1), QStringLiteral("2"));
+        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([](TForm& f) {
+            ClickFormButton(f, QStringLiteral("btnBrowse"));
+            ClickFormButton(f, QStringLiteral("btnImport"));
+        });
+        script.ExpectOpenFile().Answer(path);
+        Click(first->FrameSelectAnimals1->btnSelectAnimals);
+        first->FrameSelectAnimals1->FromCSVFile->trigger();
+        first->FrameSelectAnimals1->popmShowAnimals->close();
+        EXPECT_EQ(list->Items().Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"A07", "A08"}));
+        EXPECT_FALSE(list->Checked(0) || list->Checked(1)) << "a file's animals come unticked";
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_FALSE(ShowLivestockWizard(day, 24));
+    script.Verify();
 }
