@@ -96,6 +96,9 @@ void RestoreAnimalBeforeJob(int animalID, int kindBefore, int jobNo, int sequenc
         mobID = pdkID = SaLocation::None;
     UpdateAnimalStatus(animalID, mobID, pdkID, StatusBeforeKind(kindBefore), Variant(moveDate), QString());
     UpdateAnimalWhereabouts(animalID);
+    // A death taken back leaves no fate on a living animal.
+    if (kindBefore == akDeaths)
+        ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET FateID = NULL, FateDate = NULL WHERE AnimalID = :AnimalID"), {{"AnimalID", animalID}});
 }
 
 } // namespace

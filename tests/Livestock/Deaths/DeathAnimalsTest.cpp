@@ -411,3 +411,66 @@ TEST_F(DeathAnimalsRoad, ManyMobsAtOnceTakeEachLinesAnimalsFromTheDialog)
     EXPECT_EQ(Animals(), (QStringList{Ewe("A01", 3, -9, -9, 0), Ewe("A02", 3, -9, -9, 0), Ewe("A03", 0, Ewes, Creek), Ewe("A04", 0, Ewes, Creek),
                                       Ewe("A05", 0, Ewes, Creek), Ewe("D01", 3, -9, -9), Ewe("T01", 0, -99, -99)}));
 }
+
+// Editing a number change whose deaths were A01 and A02: the animal page opens with both on the deaths'
+// line; A02 taken off and A03 put on, Finish records A03 dead and brings A02 back to the mob as it stood
+// before the job, current and without a fate.
+TEST_F(DeathAnimalsRoad, EditingANumberChangeChangesItsAnimals)
+{
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    UseOptions();
+    Dialogs.Shown.clear();
+    const auto deathsPage = [&](TForm& wizard) -> TfmSelectAnimal* {
+        auto* numbers = Page<TDeathsFrm>();
+        EXPECT_NE(numbers, nullptr);
+        if (!numbers)
+            return nullptr;
+        EXPECT_TRUE(Button(wizard, "Next")->isEnabled());
+        Click(Button(wizard, "Next"));
+        return Page<TfmSelectAnimal>();
+    };
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
+            auto* numbers = Page<TDeathsFrm>();
+            ASSERT_NE(numbers, nullptr);
+            WizardDriving::ClickOutlineEntry(numbers->MO, QStringLiteral("EWE19"));
+            TypeNumber(numbers->edtDeaths, QStringLiteral("2"));
+            TfmSelectAnimal* page = deathsPage(wizard);
+            ASSERT_NE(page, nullptr);
+            PickAnimals(page, page->grdAdjustment, QStringLiteral("Deaths"), {QStringLiteral("A01"), QStringLiteral("A02")});
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = 1154"));
+    diary->ShowDate(true, Day(2024, 3, 12));
+    bool found = false;
+    for (int r = 1; r < diary->RecList->RowCount() && !found; ++r) {
+        QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier, diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
+        found = diary->SelectedRow() && diary->SelectedRow()->JobNo == job;
+    }
+    ASSERT_TRUE(found) << "the job is on the day's grid";
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        Click(Button(wizard, "Next"));
+        TfmSelectAnimal* page = deathsPage(wizard);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(GridCounts(page->grdAdjustment, 1), QStringList{QStringLiteral("Deaths 2/2/0")}) << "the job's animals on their line";
+        UnpickAnimal(page, QStringLiteral("A02"));
+        PickAnimals(page, page->grdAdjustment, QStringLiteral("Deaths"), {QStringLiteral("A03")});
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    ASSERT_TRUE(diary->EditRec->isEnabled());
+    diary->EditRec->Click();
+    script.Verify();
+    EXPECT_EQ(AnimalRows(1154), (QStringList{QStringLiteral("A01|2|2|%1|%2|-9|-9").arg(Ewes).arg(Creek), QStringLiteral("A03|2|2|%1|%2|-9|-9").arg(Ewes).arg(Creek)}));
+    EXPECT_EQ(Animals(), (QStringList{Ewe("A01", 3, -9, -9, 0), Ewe("A02", 0, Ewes, Creek), Ewe("A03", 3, -9, -9, 0), Ewe("A04", 0, Ewes, Creek),
+                                      Ewe("A05", 0, Ewes, Creek), Ewe("D01", 3, -9, -9), Ewe("T01", 0, -99, -99)}));
+}
