@@ -349,22 +349,32 @@ void PrepareSplitAnimals(const std::vector<const TMobObj*>& sources, const std::
     const TDateTime date = job.GetTheDate();
     SetSelectionMode(15);
     JobAnimals().Clear();
+    if (job.IsEdit) {
+        OriginalJobAnimals().Clear();
+        LoadOriginalJobAnimals(job.JobNo, &OriginalJobAnimals());
+    }
     int total = 0, found = 0;
     const TMobObj* last = nullptr;
     for (const TMobObj* mob : sources) {
         if (!mob)
             continue;
-        found += LoadMobAnimals(mob->MobID, mob->PdkID, job.Sequence, 0, 0, 0, false, false, false, 0, false, &JobAnimals(), date);
+        found += job.IsEdit ? LoadMobAnimalsForJob(job.JobNo, job.Sequence, mob->MobID, date, mob->PdkID, &JobAnimals())
+                            : LoadMobAnimals(mob->MobID, mob->PdkID, job.Sequence, 0, 0, 0, false, false, false, 0, false, &JobAnimals(), date);
         total += mob->Tally;
         last = mob;
     }
-    // A join takes every animal to its one line; a split's animals wait for their lines.
+    // A join takes every animal to its one line; a split's animals wait for their lines, but an edited
+    // job's own keep the line its move took them to.
     const bool join = sources.size() > 1 && !lines.empty();
     for (int i = 0; i < JobAnimals().Count(); ++i) {
         TAnimalObj* a = JobAnimals().Animal(i);
-        a->InJob = false;
-        a->ToMobID = join ? lines.front().MobID : -1;
-        a->ToPdkID = join ? lines.front().DestPdkID : -1;
+        a->InJob = job.IsEdit && OriginalJobAnimals().Contains(a->AnimalID);
+        if (join) {
+            a->ToMobID = lines.front().MobID;
+            a->ToPdkID = lines.front().DestPdkID;
+        } else if (!a->InJob || a->ToMobID <= 0) {
+            a->ToMobID = a->ToPdkID = -1;
+        }
     }
     TGridObj& source = SplitSource();
     source = TGridObj();
@@ -388,6 +398,14 @@ void PostSplitAnimals()
 {
     const TLSWizardData& job = glsWizardData;
     const TDateTime day = std::floor(job.GetTheDate());
+    // An edited job's animals lose their rows of it first (and, when no longer split, their place is
+    // derived again); each is then written as it now stands, its move included.
+    if (job.IsEdit)
+        for (int i = 0; i < OriginalJobAnimals().Count(); ++i) {
+            const int animalID = OriginalJobAnimals().Animal(i)->AnimalID;
+            const TAnimalObj* now = JobAnimals().Find(animalID);
+            DeleteAnimalJobRows(animalID, job.JobNo, true, !now || now->ToMobID == -1 || now->ToPdkID == -1);
+        }
     for (int i = 0; i < JobAnimals().Count(); ++i) {
         const TAnimalObj* a = JobAnimals().Animal(i);
         if (a->AnimalID <= 0 || a->ToMobID == -1 || a->ToPdkID == -1)

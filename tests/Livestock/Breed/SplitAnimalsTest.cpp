@@ -9,6 +9,7 @@
 #include "tests/Livestock/Entry/AnimalPageDriving.h"
 #include "tests/Support/FaultInjection.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace AnimalPageDriving;
@@ -168,4 +169,68 @@ TEST_F(SplitAnimals, AFailureAtAnAnimalOfTheSplitLeavesNothing)
         EXPECT_EQ(Chain(true), chain);
         EXPECT_EQ(Whereabouts(), before);
     }
+}
+
+// An edited split's animals: its own come back on the lines their moves took them to (A01 to A03 with
+// the hoggets, A04 with the lambs), the others wait for a line; with A03 taken off and A05 given to the
+// lambs, the post leaves A03 in the ewes' paddock and each split animal one move of the job.
+TEST_F(SplitAnimals, AnEditedSplitKeepsItsAnimalsOnTheirLines)
+{
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            TfmSelectAnimal* page = ToAnimalPage(wizard, script);
+            ASSERT_NE(page, nullptr);
+            PickAnimals(page, page->grdAdjustment, QStringLiteral("HOG20"), {QStringLiteral("A01"), QStringLiteral("A02"), QStringLiteral("A03")});
+            PickAnimals(page, page->grdAdjustment, QStringLiteral("LAM21"), {QStringLiteral("A04")});
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        EXPECT_TRUE(RunWizard(script));
+    }
+    const QStringList key = Rows(QStringLiteral("SELECT JobNo, [Sequence] FROM SA_StkdPdks WHERE OperationID = 1176"));
+    ASSERT_FALSE(key.isEmpty());
+    glsWizardData.Reset();
+    glsWizardData.ActivityID = 1176;
+    glsWizardData.IsEdit = true;
+    glsWizardData.JobNo = key.first().section(QLatin1Char('|'), 0, 0).toInt();
+    glsWizardData.Sequence = key.first().section(QLatin1Char('|'), 1, 1).toInt();
+    glsWizardData.SetTheDate(Day(2024, 3, 12));
+    const auto clear = qScopeGuard([] {
+        FreeAnimalSelectionLists();
+        glsWizardData.Reset();
+    });
+    TMobObj ewes;
+    ewes.MobID = Ewes;
+    ewes.PdkID = Creek;
+    ewes.Tally = 20;
+    ewes.MobCode = QStringLiteral("EWE19");
+    ewes.Pdk = QStringLiteral("Creek");
+    PrepareSplitAnimals({&ewes}, {{QStringLiteral("HOG20"), Hoggets, Creek, 8}, {QStringLiteral("LAM21"), Lambs, Creek, 4}});
+    QStringList lines;
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        const TAnimalObj* a = JobAnimals().Animal(i);
+        lines << QStringLiteral("%1|%2|%3").arg(a->VisualID).arg(a->ToMobID).arg(a->ToPdkID);
+    }
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("A01|%1|%2").arg(Hoggets).arg(Creek), QStringLiteral("A02|%1|%2").arg(Hoggets).arg(Creek),
+                                  QStringLiteral("A03|%1|%2").arg(Hoggets).arg(Creek), QStringLiteral("A04|%1|%2").arg(Lambs).arg(Creek), "A05|-1|-1", "A06|-1|-1"}));
+    EXPECT_EQ(SplitSource().AvailableUnidentified, 14);
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        TAnimalObj* a = JobAnimals().Animal(i);
+        if (a->VisualID == QLatin1String("A03"))
+            a->ToMobID = a->ToPdkID = -1;
+        if (a->VisualID == QLatin1String("A05")) {
+            a->ToMobID = Lambs;
+            a->ToPdkID = Creek;
+        }
+    }
+    PostSplitAnimals();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT a.VisualID, m.ToMobID, COUNT(*) FROM SA_StkdPdks AS m INNER JOIN SA_AllAnimals AS a ON a.AnimalID = m.AnimalID WHERE "
+                                  "m.OperationID = 1176 GROUP BY a.VisualID, m.ToMobID ORDER BY a.VisualID")),
+              (QStringList{QStringLiteral("A01|%1|1").arg(Hoggets), QStringLiteral("A02|%1|1").arg(Hoggets), QStringLiteral("A04|%1|1").arg(Lambs),
+                           QStringLiteral("A05|%1|1").arg(Lambs)}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_Jobs WHERE OperationID = 1176")), 4);
+    EXPECT_EQ(Whereabouts(), (QStringList{At("A01", Hoggets, Creek), At("A02", Hoggets, Creek), At("A03", Ewes, Creek), At("A04", Lambs, Creek),
+                                          At("A05", Lambs, Creek), At("A06", Ewes, Creek), At("L01", Lambs, Hill), At("L02", Lambs, Hill)}));
 }
