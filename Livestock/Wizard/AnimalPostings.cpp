@@ -85,6 +85,17 @@ QSet<int> StartAdjustmentLines(int mobID, int pdkID, const QString& pdkName, con
     return kinds;
 }
 
+// The working animals emptied for the selection mode, and an edited job's own animals listed.
+void StartJobAnimals(int mode)
+{
+    SetSelectionMode(mode);
+    JobAnimals().Clear();
+    if (glsWizardData.IsEdit) {
+        OriginalJobAnimals().Clear();
+        LoadOriginalJobAnimals(glsWizardData.JobNo, &OriginalJobAnimals());
+    }
+}
+
 // An edited job's animal taken out of it goes back to where its last move before the job put it.
 void RestoreAnimalBeforeJob(int animalID, int kindBefore, int jobNo, int sequence, TDateTime date)
 {
@@ -295,13 +306,8 @@ void PrepareEstDeathAnimals(const std::vector<TEstDeathLine>& lines)
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     const TLSWizardData& job = glsWizardData;
     const TDateTime date = job.GetTheDate();
-    SetSelectionMode(17);
+    StartJobAnimals(17);
     InitMobPdkList();
-    JobAnimals().Clear();
-    if (job.IsEdit) {
-        OriginalJobAnimals().Clear();
-        LoadOriginalJobAnimals(job.JobNo, &OriginalJobAnimals());
-    }
     for (const TEstDeathLine& line : lines) {
         const TMobObj* mob = line.Mob;
         if (!mob || line.Deaths <= 0)
@@ -347,12 +353,7 @@ void PrepareSplitAnimals(const std::vector<const TMobObj*>& sources, const std::
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     const TLSWizardData& job = glsWizardData;
     const TDateTime date = job.GetTheDate();
-    SetSelectionMode(15);
-    JobAnimals().Clear();
-    if (job.IsEdit) {
-        OriginalJobAnimals().Clear();
-        LoadOriginalJobAnimals(job.JobNo, &OriginalJobAnimals());
-    }
+    StartJobAnimals(15);
     int total = 0, found = 0;
     const TMobObj* last = nullptr;
     for (const TMobObj* mob : sources) {

@@ -190,42 +190,6 @@ TEST_F(DeathAnimalsRoad, EstimatedDeathsRecordThePickedAnimalsDead)
                                       Ewe("A05", 0, Ewes, Creek), Ewe("D01", 3, -9, -9), Ewe("T01", 0, -99, -99)}));
 }
 
-// A failure at the second animal's job row, or at its move, answered Abort or Ignore: nothing of the job
-// is kept (numbers, animals) and the wizard stays on the animal page.
-TEST_F(DeathAnimalsRoad, AFailureAtAnAnimalOfTheEstimateLeavesNothing)
-{
-    const QStringList chain = Chain(true);
-    const QStringList before = Animals();
-    struct Case {
-        const char* Table;
-        TModalResult Answer;
-    };
-    for (const Case c : {Case{"SA_Jobs", mrAbort}, Case{"SA_Jobs", mrIgnore}, Case{"SA_StkdPdks", mrAbort}, Case{"SA_StkdPdks", mrIgnore}}) {
-        SCOPED_TRACE(std::string(c.Table) + (c.Answer == mrAbort ? " Abort" : " Ignore"));
-        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), TestSupport::TWriteKind::Insert, 2);
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            TfmSelectAnimal* page = ToEstDeathAnimals(wizard);
-            ASSERT_NE(page, nullptr);
-            PickAnimals(page, page->grdTreatments, QStringLiteral("EWE19"), {QStringLiteral("A01"), QStringLiteral("A05")});
-            Click(Button(wizard, "Commit"));
-            EXPECT_EQ(Page<TfmSelectAnimal>(), page) << "the wizard stays on the page";
-            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
-        });
-        script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
-        script.ExpectMessage(QStringLiteral("The job was not saved"));
-        glsWizardData.IsEdit = false;
-        TDateTime day = Day(2024, 3, 12);
-        EXPECT_FALSE(ShowLivestockWizard(day, 33));
-        script.Verify();
-        EXPECT_GE(fault->Counted(), 2);
-        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE ActivityID = 1175")), 0);
-        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_Jobs WHERE JobNo > 0")), 0);
-        EXPECT_EQ(Chain(true), chain);
-        EXPECT_EQ(Animals(), before);
-    }
-}
-
 // Alter mob numbers on the ewes: add 1, remove 1, deaths 2 (cause Fox), reinstated deaths 1. The animal
 // page lists a line per kind; each line offers its own candidates (the tag in no mob for the addition,
 // the mob's ewes for the removal and deaths, the ewe that died out of the mob for the reinstatement).
@@ -314,48 +278,70 @@ TEST_F(DeathAnimalsRoad, UnidentifiedRemovalsCannotPassTheMobsUntaggedHead)
     script.Verify();
 }
 
-// A failure at the second animal's status or move of a number change, answered Abort or Ignore, keeps
-// nothing of the job.
-TEST_F(DeathAnimalsRoad, AFailureAtAnAnimalOfANumberChangeLeavesNothing)
+// A failure at the second animal row written (job row, status or move) of estimated deaths (A01 and A05
+// dead) or of a number change (A01 and A02 removed), answered Abort or Ignore: nothing of the job is kept
+// (numbers, chain, animals) and the wizard stays on the animal page.
+TEST_F(DeathAnimalsRoad, AFailureAtAnAnimalLeavesNothingOfTheJob)
 {
     const QStringList chain = Chain(true);
     const QStringList before = Animals();
+    // The activity driven up to its animal page with the two animals picked.
+    const auto estimate = [](TForm& wizard) {
+        TfmSelectAnimal* page = ToEstDeathAnimals(wizard);
+        if (page)
+            PickAnimals(page, page->grdTreatments, QStringLiteral("EWE19"), {QStringLiteral("A01"), QStringLiteral("A05")});
+        return page;
+    };
+    const auto removal = [](TForm& wizard) -> TfmSelectAnimal* {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
+        auto* numbers = Page<TDeathsFrm>();
+        EXPECT_NE(numbers, nullptr);
+        if (!numbers)
+            return nullptr;
+        WizardDriving::ClickOutlineEntry(numbers->MO, QStringLiteral("EWE19"));
+        TypeNumber(numbers->edtRemove, QStringLiteral("2"));
+        Click(Button(wizard, "Next"));
+        TfmSelectAnimal* page = Page<TfmSelectAnimal>();
+        if (page)
+            PickAnimals(page, page->grdAdjustment, QStringLiteral("Removed from Original Number"), {QStringLiteral("A01"), QStringLiteral("A02")});
+        return page;
+    };
     struct Case {
+        const char* Activity;
+        std::function<TfmSelectAnimal*(TForm&)> Drive;
         const char* Table;
         TestSupport::TWriteKind Kind;
-        TModalResult Answer;
     };
-    for (const Case c : {Case{"SA_AllAnimals", TestSupport::TWriteKind::Update, mrAbort}, Case{"SA_AllAnimals", TestSupport::TWriteKind::Update, mrIgnore},
-                         Case{"SA_StkdPdks", TestSupport::TWriteKind::Insert, mrAbort}, Case{"SA_StkdPdks", TestSupport::TWriteKind::Insert, mrIgnore}}) {
-        SCOPED_TRACE(std::string(c.Table) + (c.Answer == mrAbort ? " Abort" : " Ignore"));
-        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), c.Kind, 2);
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
-            auto* numbers = Page<TDeathsFrm>();
-            ASSERT_NE(numbers, nullptr);
-            WizardDriving::ClickOutlineEntry(numbers->MO, QStringLiteral("EWE19"));
-            TypeNumber(numbers->edtRemove, QStringLiteral("2"));
-            Click(Button(wizard, "Next"));
-            auto* page = Page<TfmSelectAnimal>();
-            ASSERT_NE(page, nullptr);
-            PickAnimals(page, page->grdAdjustment, QStringLiteral("Removed from Original Number"), {QStringLiteral("A01"), QStringLiteral("A02")});
-            Click(Button(wizard, "Commit"));
-            EXPECT_EQ(Page<TfmSelectAnimal>(), page) << "the wizard stays on the page";
-            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
-        });
-        script.ExpectMessage(QStringLiteral("disk full")).Answer(c.Answer);
-        script.ExpectMessage(QStringLiteral("The job was not saved"));
-        glsWizardData.IsEdit = false;
-        TDateTime day = Day(2024, 3, 12);
-        EXPECT_FALSE(ShowLivestockWizard(day, 33));
-        script.Verify();
-        EXPECT_GE(fault->Counted(), 2);
-        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE ActivityID = 1154")), 0);
-        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_Jobs WHERE JobNo > 0")), 0);
-        EXPECT_EQ(Chain(true), chain);
-        EXPECT_EQ(Animals(), before);
-    }
+    const Case cases[] = {
+        {"estimate", estimate, "SA_Jobs", TestSupport::TWriteKind::Insert},
+        {"estimate", estimate, "SA_StkdPdks", TestSupport::TWriteKind::Insert},
+        {"number change", removal, "SA_AllAnimals", TestSupport::TWriteKind::Update},
+        {"number change", removal, "SA_StkdPdks", TestSupport::TWriteKind::Insert},
+    };
+    for (const Case& c : cases)
+        for (const TModalResult answer : {mrAbort, mrIgnore}) {
+            SCOPED_TRACE(std::string(c.Activity) + " " + c.Table + (answer == mrAbort ? " Abort" : " Ignore"));
+            auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), c.Kind, 2);
+            TTestScript script;
+            script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+                TfmSelectAnimal* page = c.Drive(wizard);
+                ASSERT_NE(page, nullptr);
+                Click(Button(wizard, "Commit"));
+                EXPECT_EQ(Page<TfmSelectAnimal>(), page) << "the wizard stays on the page";
+                FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+            });
+            script.ExpectMessage(QStringLiteral("disk full")).Answer(answer);
+            script.ExpectMessage(QStringLiteral("The job was not saved"));
+            glsWizardData.IsEdit = false;
+            TDateTime day = Day(2024, 3, 12);
+            EXPECT_FALSE(ShowLivestockWizard(day, 33));
+            script.Verify();
+            EXPECT_GE(fault->Counted(), 2);
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE ActivityID IN (1154, 1175)")), 0);
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_Jobs WHERE JobNo > 0")), 0);
+            EXPECT_EQ(Chain(true), chain);
+            EXPECT_EQ(Animals(), before);
+        }
 }
 
 // Many mobs at once: the ewes' line of 7 deaths leaves more untagged deaths than the 5 untagged ewes and
