@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/MoveStockFrm.h"
+#include "Livestock/Wizard/MoveAnimals.h"
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Shared/Common/LSWizardData.h"

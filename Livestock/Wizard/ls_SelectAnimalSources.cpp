@@ -72,7 +72,7 @@ void TfmSelectAnimal::SelectEarTagsFromFile()
     for (const auto& row : SaleRows())
         row->SellingMethod = 0;
     if (mode == 10) {
-        rgpSellingMethod->SetItemIndex(-1);
+        LoadSaleDetails();
         RecalcShownSaleRow();
         return;
     }

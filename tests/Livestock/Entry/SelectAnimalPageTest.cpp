@@ -487,3 +487,56 @@ TEST_F(SelectAnimalPage, AnimalsAddedOnTheSpotJoinTheAdditionsLine)
     QTest::mouseClick(page.Form.grdAdjustment->viewport(), Qt::LeftButton, Qt::NoModifier, page.Form.grdAdjustment->CellRect(0, 2).center());
     EXPECT_EQ(page.Form.lbxLeft->Count(), 3) << "the mob's ewes still offered for the deaths";
 }
+
+// "&Import..." of a sale's individual weights and prices: the file's figures go to its animals of the
+// shown sale row, whose selling method is reset to none, and the row's figures follow them.
+TEST_F(SelectAnimalPage, ImportedPricesGoToTheSoldAnimals)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("prices.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("Tag,Kg,Price\nT01,410,800\nT02,390,760\n");
+    }
+    const auto clear = qScopeGuard([] { SaleRows().clear(); });
+    auto row = std::make_unique<TSalesDetailsObj>();
+    row->SAID = 1;
+    row->SalesClassID = 11;
+    row->ClassName_ = QStringLiteral("Prime");
+    row->Tally = 2;
+    row->SellingMethod = 2;
+    row->PricePerHead = 700;
+    SaleRows().push_back(std::move(row));
+    AddAnimals(JobAnimals(), 1, 2, Ewes, Creek, true);
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        TAnimalObj* a = JobAnimals().Animal(i);
+        a->SaleGroup = QStringLiteral("-1");
+        a->SalesClassID = 11;
+        a->SAID = 1;
+        a->Price = 700;
+    }
+    SelectPage page(151);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([](TForm& f) {
+        ClickFormButton(f, QStringLiteral("btnBrowse"));
+        for (const auto& [spin, times] : {std::pair{"spnHeaderLines", 1}, std::pair{"spnWeightColumn", 2}, std::pair{"spnPriceColumn", 3}}) {
+            auto* edit = FindControl<TSpinEdit>(&f, QString::fromLatin1(spin));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            for (int i = 0; i < times; ++i)
+                QTest::keyClick(edit, Qt::Key_Up);
+        }
+        ClickFormButton(f, QStringLiteral("btnImport"));
+    });
+    script.ExpectOpenFile().Answer(path);
+    Click(page.Form.btnImport);
+    script.Verify();
+    EXPECT_EQ(SaleRows().front()->SellingMethod, 0) << "the file's prices stand for themselves";
+    EXPECT_EQ(page.Form.rgpSellingMethod->ItemIndex(), -1);
+    EXPECT_EQ(page.Form.grdDetails->Cells(2, 1), QStringLiteral("$800.00"));
+    EXPECT_EQ(page.Form.grdDetails->Cells(2, 2), QStringLiteral("$760.00"));
+    EXPECT_EQ(JobAnimals().Find(2)->Weight, 390);
+    EXPECT_EQ(SaleRows().front()->TotalValue, 1560);
+}
