@@ -1,7 +1,9 @@
 #include "Livestock/Wizard/DeathsFrm.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/AnimalPostings.h"
 #include "Livestock/Wizard/DeathCausesForm.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -159,8 +161,9 @@ TDeathsFrm::TDeathsFrm(TComponent* owner) : TForm(owner, QStringLiteral("DeathsF
     kxWizardPanel1->OnExit = [this](TObject*) { kxWizardPanel1Exit(); };
     kxWizardPanel1->OnPost = [this](TObject*) { kxWizardPanel1Post(); };
     kxWizardPanel1->OnDestroy = [this](TObject*) { kxWizardPanel1Destroy(); };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = Validate(); };
-    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
+    // With individual animals the mob's animals of each kind follow on their own page: Next, not Finish.
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = Validate() && !AnimalPageFollows(); };
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = AnimalStepsInUse() && Validate(); };
     cbFarm->OnChange = [this](TObject*) { FarmOrCategoryChange(); };
     cbStock->OnChange = [this](TObject*) { FarmOrCategoryChange(); };
     MO->OnChange = [this](TObject*, TOutlineNode*) { MobChange(MO->SelectedItem()); };
@@ -293,6 +296,8 @@ void TDeathsFrm::LoadSavedJob()
         FEdits[k]->SetValue(counts[k]);
     FViewOnly = !glsWizardData.CanChange;
     stOnlyView->SetVisible(FViewOnly);
+    if (ProgramOptions.IndividualAnimalsInUse)
+        SelectAnimalsViewOnly() = FViewOnly;
     if (FViewOnly) {
         for (TSpinEdit* edit : FEdits)
             edit->SetEnabled(false);
@@ -325,8 +330,14 @@ void TDeathsFrm::LoadSavedJob()
     btnDetails->SetEnabled(edtDeaths->Value() > 0 && !FViewOnly);
 }
 
+bool TDeathsFrm::AnimalPageFollows() const
+{
+    return AnimalStepsInUse() && SelectedMob();
+}
+
 void TDeathsFrm::kxWizardPanel1Enter()
 {
+    FUnidentifiedMobID = FUnidentifiedPdkID = 0;
     if (WizardForm)
         WizardForm->SetCaption(WizardCaptionText());
     UpdateFinish();
@@ -463,6 +474,26 @@ bool TDeathsFrm::Validate()
             if (valid)
                 NewTally->SetCaption(QString::number(tally));
         }
+        // Strays carry no identity: no more can be removed than the mob's head without one.
+        if (mob && AnimalStepsInUse()) {
+            if (mob->MobID != FUnidentifiedMobID || mob->PdkID != FUnidentifiedPdkID) {
+                FUnidentified = CountUnidentifiedInMob(mob);
+                FUnidentifiedMobID = mob->MobID;
+                FUnidentifiedPdkID = mob->PdkID;
+            }
+            if (counts.StraysOut > FUnidentified) {
+                ShowInfoMessage(DeathsPageCaption, QStringLiteral("Error"),
+                                QStringLiteral("There are %1 unidentified animals in Mob %2, Paddock %3.\r\n\r\nThe number of stray animals removed "
+                                               "cannot be more than the number of unidentified animals.")
+                                    .arg(FUnidentified)
+                                    .arg(mob->MobCode, mob->Pdk),
+                                1);
+                FLoading = true;
+                edtStraysRemoved->SetValue(0);
+                FLoading = false;
+                valid = false;
+            }
+        }
         return valid;
     } catch (const EAbort&) {
         throw;
@@ -494,6 +525,9 @@ void TDeathsFrm::kxWizardPanel1Exit()
     }
     SaveWizFromFarm(cbFarm);
     SaveWizStockType(cbStock);
+    if (AnimalStepsInUse())
+        if (TMobObj* mob = SelectedMob())
+            PrepareAdjustmentAnimals(mob, c);
 }
 
 void TDeathsFrm::kxWizardPanel1Post()
@@ -506,6 +540,12 @@ void TDeathsFrm::kxWizardPanel1Post()
         [&] {
             const TMobNumberChange c = Counts();
             const TDateTime date = glsWizardData.GetTheDate();
+            // The animals of each kind chosen on the page that follows; a death takes the line's first cause.
+            if (AnimalStepsInUse()) {
+                const auto causes = OpenWorkQueryEx(QStringLiteral("SELECT FateID FROM LSDeathCausesWork WHERE (LineNo = -1)"), ooReRaise);
+                const int fate = causes->Eof() || causes->FieldByName("FateID")->IsNull() ? 0 : causes->FieldByName("FateID")->AsInteger();
+                PostAdjustmentAnimals(mob, fate);
+            }
             bool write = true;
             if (glsWizardData.IsEdit) {
                 const auto stored = OpenQuery(QStringLiteral("SELECT * FROM LS_MobStats WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)"),
@@ -576,7 +616,7 @@ void TDeathsFrm::kxWizardPanel1Destroy()
 
 void TDeathsFrm::UpdateFinish()
 {
-    const bool may = Validate();
+    const bool may = Validate() && !AnimalPageFollows();
     if (WizardForm && WizardForm->CurrentForm == this) {
         WizardForm->CanFinish = may;
         WizardForm->SetButtonStatus();

@@ -81,6 +81,8 @@ public:
 
     // Finish follows the entry's validity.
     void UpdateFinish();
+    // The mob's animals are chosen on the page that follows (individual animals in use, a mob chosen).
+    bool AnimalPageFollows() const;
 
 private:
     void ClearPage();
@@ -96,4 +98,8 @@ private:
     int FPrevious = -1;
     bool FLoading = false;
     bool FViewOnly = false;
+    // The mob's head without an identity, and the mob and paddock it was counted for.
+    int FUnidentified = 0;
+    int FUnidentifiedMobID = 0;
+    int FUnidentifiedPdkID = 0;
 };

@@ -1,7 +1,11 @@
 #include "Livestock/Wizard/DeathsQAForm.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Animals/sa_Global.h"
+#include "Livestock/Wizard/AnimalPostings.h"
 #include "Livestock/Wizard/DeathCausesForm.h"
+#include "Livestock/Wizard/DeathsFrm.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BaseForms.h"
@@ -45,6 +49,27 @@ int LineInt(TDataSet* line, const char* name)
 {
     TField* f = line->FindField(QString::fromLatin1(name));
     return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+// The counts of a line as the kinds of a number change see them (rations both columns).
+TMobNumberChange LineCounts(TDataSet* line)
+{
+    TMobNumberChange c;
+    c.Add = LineInt(line, "Add");
+    c.Remove = LineInt(line, "Remove");
+    c.Deaths = LineInt(line, "Tally");
+    c.ReinstDeaths = LineInt(line, "RDeaths");
+    c.Rations = LineInt(line, "KFD") + LineInt(line, "KFH");
+    c.ReinstRations = LineInt(line, "RRations");
+    c.Losses = LineInt(line, "Lost");
+    c.Found = LineInt(line, "Found");
+    return c;
+}
+
+// The line's head without an identity: its tally less its individually recorded animals.
+int LineUnidentified(TDataSet* line)
+{
+    return LineInt(line, "MobTally") - LineInt(line, "IARTally");
 }
 
 TMobObj* QuickAddMobOfNode(TOutlineNode* node)
@@ -141,7 +166,7 @@ TDeathsQAForm::TDeathsQAForm(TComponent* owner) : TMultiPanelForm(owner, QString
     AddField<TIntegerField>(NewRecs, this, "RRations", "Reinstated~Rations");
     AddField<TIntegerField>(NewRecs, this, "Lost", "Lost");
     AddField<TIntegerField>(NewRecs, this, "Found", "Found");
-    AddField<TBooleanField>(NewRecs, this, "IAREntered", "IAR~Details", false);
+    AddField<TBooleanField>(NewRecs, this, "IAREntered", "IAR~Details", false)->SetDisplayValues(QStringLiteral("Valid;Invalid"));
     AddField<TBooleanField>(NewRecs, this, "MobIsInternalAgistment", "MobIsInternalAgistment", false);
     AddField<TStringField>(NewRecs, this, "YearGroup", "Year Group", false)->SetSize(4);
     AddField<TFloatField>(NewRecs, this, "Weight", "Avg LW", false);
@@ -187,6 +212,11 @@ TDeathsQAForm::TDeathsQAForm(TComponent* owner) : TMultiPanelForm(owner, QString
         if ((key == VK_SPACE || key == VK_F2) && name == QLatin1String("MobCode")) {
             key = 0;
             ChooseMobs();
+            return;
+        }
+        if ((key == VK_SPACE || key == VK_F2) && name == QLatin1String("IAREntered")) {
+            key = 0;
+            LineAnimals();
             return;
         }
         if ((key == VK_SPACE || key == VK_F2) && name == QLatin1String("Tally") && ProgramOptions.DeathCauses) {
@@ -251,6 +281,9 @@ void TDeathsQAForm::kxWizardPanel1New()
     for (const char* f : {"MobCode", "Pdk", "MobTally", "Tally", "Add", "Remove", "RDeaths", "KFH", "RRations", "Lost", "Found", "YearGroup", "Weight"})
         if (NewRecs->FieldByName(QString::fromLatin1(f))->Visible())
             Selections->Columns().Add(QString::fromLatin1(f));
+    // Each line's individual animals, chosen in the stock-adjustment dialog (space or F2).
+    if (AnimalStepsInUse())
+        Selections->Columns().Add(QStringLiteral("IAREntered"));
     EmptyLines();
     NewRecs->Open();
 }
@@ -315,6 +348,9 @@ void TDeathsQAForm::ChooseMobs()
         NewRecs->FieldByName("Pdk")->SetAsString(mob->Pdk);
         NewRecs->FieldByName("CatID")->SetAsInteger(mob->CatID);
         NewRecs->FieldByName("MobTally")->SetAsInteger(mob->Tally);
+        if (ProgramOptions.IndividualAnimalsInUse)
+            NewRecs->FieldByName("IARTally")->SetAsInteger(
+                CountMobAnimals(mob->MobID, mob->PdkID, SeqEndOfDay, 0, 0, 0, false, false, glsWizardData.GetTheDate()));
         NewRecs->FieldByName("DSE")->SetAsFloat(mob->DSE);
         NewRecs->FieldByName("CS")->SetAsFloat(mob->CS);
         NewRecs->FieldByName("BW")->SetAsFloat(mob->BodyWgt);
@@ -351,6 +387,23 @@ void TDeathsQAForm::LineCauses()
     UpdateFinish();
 }
 
+void TDeathsQAForm::LineAnimals()
+{
+    const int mobID = LineInt(NewRecs, "MobID");
+    if (mobID <= 0 || !AnimalStepsInUse())
+        return;
+    PostIfEditing(NewRecs);
+    const int line = LineInt(NewRecs, "LineNo");
+    const int pdkID = LineInt(NewRecs, "PdkID");
+    PrepareLineAdjustmentAnimals(line, mobID, pdkID, NewRecs->FieldByName("Pdk")->AsString(), LineUnidentified(NewRecs), LineCounts(NewRecs));
+    if (MobPdkList() && !MobPdkList()->empty() && ShowStockAdjustmentAnimals())
+        SaveLineAdjustmentAnimals(line, mobID, pdkID);
+    FreeAnimalSelectionLists();
+    NewRecs->Edit();
+    NewRecs->Post();
+    UpdateFinish();
+}
+
 void TDeathsQAForm::CountChanged(TField* field)
 {
     if (FSettingDeaths)
@@ -376,6 +429,8 @@ bool TDeathsQAForm::LineValid(TDataSet* line, QString* problem) const
             *problem = QStringLiteral("\r\nCannot create transaction for %1 because tally will be negative.\r\n").arg(line->FieldByName("MobCode")->AsString());
         return false;
     }
+    if (AnimalStepsInUse() && !LineAdjustmentAnimalsValid(LineInt(line, "LineNo"), LineUnidentified(line), LineCounts(line)))
+        return false;
     return any;
 }
 
@@ -389,6 +444,8 @@ void TDeathsQAForm::BeforeLinePost()
     }
     if (LineInt(NewRecs, "MobID") > 0)
         NewRecs->FieldByName("DestMobID")->SetAsInteger(0);
+    if (AnimalStepsInUse())
+        NewRecs->FieldByName("IAREntered")->SetAsBoolean(LineAdjustmentAnimalsValid(LineInt(NewRecs, "LineNo"), LineUnidentified(NewRecs), LineCounts(NewRecs)));
 }
 
 bool TDeathsQAForm::CheckAllLines()
@@ -491,6 +548,11 @@ void TDeathsQAForm::PostLines()
         }
         const int change = add - remove - (deaths - reinstDeaths) - (rations - reinstRations) - (lost - found);
         glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        // The line's animals under its own job; a death takes the line's first cause.
+        if (AnimalStepsInUse()) {
+            const auto cause = OpenWorkQueryEx(QStringLiteral("SELECT FateID FROM LSDeathCausesWork WHERE ([LineNo] = %1)").arg(lineNo), ooReRaise);
+            PostLineAdjustmentAnimals(lineNo, cause->Eof() || cause->FieldByName("FateID")->IsNull() ? 0 : cause->FieldByName("FateID")->AsInteger());
+        }
         MoveTheseIn(pdkID, pdkID, mobID, date, time, change, group, line->FieldByName("DSE")->AsFloat(),
                     line->FieldByName("BW")->AsFloat(), line->FieldByName("CS")->AsFloat(), line->FieldByName("Days")->AsFloat(), QStringLiteral("N"), 0, 0, 0,
                     0, 0, false, 0);

@@ -45,6 +45,8 @@ public:
     void ChooseMobs();
     // The causes dialog of the current line: its deaths become the causes' total.
     void LineCauses();
+    // The current line's individual animals of each kind, in the stock-adjustment dialog.
+    void LineAnimals();
     // Whether every line with a mob or a count may be posted (and at least one has a change).
     bool CheckAllLines();
     // The head a line leaves its mob: the tally with every increase and decrease of the line.

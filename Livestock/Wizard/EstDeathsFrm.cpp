@@ -1,6 +1,7 @@
 #include "Livestock/Wizard/EstDeathsFrm.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/AnimalPostings.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -178,8 +179,11 @@ TEstDeathsFrm::TEstDeathsFrm(TComponent* owner) : TForm(owner, QStringLiteral("E
     kxWizardPanel1->OnActivate = [this](TObject*) { kxWizardPanel1Activate(); };
     kxWizardPanel1->OnPost = [this](TObject*) { kxWizardPanel1Post(); };
     kxWizardPanel1->OnDestroy = [this](TObject*) { kxWizardPanel1Destroy(); };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = Validate(); };
-    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
+    // With individual animals the chosen mobs' animals follow on their own page, so Next takes the place
+    // of Finish.
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = Validate() && !AnimalStepsInUse(); };
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = AnimalStepsInUse() && Validate(); };
+    kxWizardPanel1->OnExit = [this](TObject*) { kxWizardPanel1Exit(); };
     cbStock->OnChange = [this](TObject*) { CategoryChange(); };
     btnClear->OnClick = [this](TObject*) { CategoryChange(); };
     btnApply->OnClick = [this](TObject*) { ApplyClick(); };
@@ -338,6 +342,24 @@ bool TEstDeathsFrm::Validate()
     }
 }
 
+void TEstDeathsFrm::kxWizardPanel1Exit()
+{
+    if (!WizardForm || !WizardForm->MovingForward)
+        return;
+    if (sel->EditorMode())
+        sel->HideEditor();
+    if (!Validate())
+        Abort();
+    SaveWizStockType(cbStock);
+    if (!AnimalStepsInUse())
+        return;
+    std::vector<TEstDeathLine> lines;
+    for (int row = sel->FixedRows(); row < sel->RowCount(); ++row)
+        if (TMobObj* mob = EstRowMob(sel, row); mob && RowDeaths(row) > 0)
+            lines.push_back({mob, RowDeaths(row)});
+    PrepareEstDeathAnimals(lines);
+}
+
 void TEstDeathsFrm::kxWizardPanel1Post()
 {
     if (!Validate())
@@ -363,6 +385,9 @@ void TEstDeathsFrm::kxWizardPanel1Post()
                 MoveTheseIn(mob->PdkID, mob->PdkID, mob->MobID, date, glsWizardData.GetTheTime(), -deaths, mob->Group, mob->DSE, mob->BodyWgt,
                             mob->CS, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, false, 0);
             }
+            // The animals chosen dead on the page that follows.
+            if (AnimalStepsInUse())
+                PostEstDeathAnimals();
         },
         [](const std::exception& e) { ShowError(e, QStringLiteral("Error occurred in Est. Deaths PanelPost event, please report")); });
     glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
@@ -376,7 +401,7 @@ void TEstDeathsFrm::kxWizardPanel1Destroy()
 
 void TEstDeathsFrm::UpdateFinish()
 {
-    const bool may = Validate();
+    const bool may = Validate() && !AnimalStepsInUse();
     if (WizardForm && WizardForm->CurrentForm == this) {
         WizardForm->CanFinish = may;
         WizardForm->SetButtonStatus();

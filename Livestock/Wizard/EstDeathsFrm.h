@@ -39,7 +39,8 @@ private:
 
 // Page 126 (estimated deaths): a percentage applied to chosen mobs of a category gives each its deaths
 // (the whole part of percentage × tally), which can be typed by hand. Finish writes a deaths-only
-// LS_MobStats row and the fall of the tally for every mob with deaths.
+// LS_MobStats row and the fall of the tally for every mob with deaths; with individual animals, Next
+// leads to the animals that died and the post records them dead.
 class TEstDeathsFrm : public TForm {
 public:
     explicit TEstDeathsFrm(TComponent* owner = nullptr);
@@ -63,6 +64,7 @@ public:
     void kxWizardPanel1Entry();
     void kxWizardPanel1Enter();
     void kxWizardPanel1Activate();
+    void kxWizardPanel1Exit();
     void kxWizardPanel1Post();
     void kxWizardPanel1Destroy();
     void CategoryChange();

@@ -1,5 +1,6 @@
 #include "Livestock/Wizard/FrameSelectAnimals.h"
 
+#include "Animals/fmSelectVIDFromCSV.h"
 #include "Animals/sa_Global.h"
 #include "Animals/sa_SearchAnimal.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -73,6 +74,9 @@ TFrameSelectAnimals::TFrameSelectAnimals(QWidget* parent, const QString& name)
                 if (!ShowAnimalFilter(true, statement, description))
                     return;
             }
+            // A file's tags fill the user's ear-tag filter first.
+            if (tag == 16 && !SelectEarTagsFromCSV(nullptr, 0))
+                return;
             LoadAnimalList(tag, false);
             if (OnAnimalsChanged)
                 OnAnimalsChanged();
@@ -80,6 +84,7 @@ TFrameSelectAnimals::TFrameSelectAnimals(QWidget* parent, const QString& name)
         popmShowAnimals->Items()->Add(item);
         return item;
     };
+    FromCSVFile = source(QStringLiteral("FromCSVFile"), QStringLiteral("From CSV File..."), 16);
     OriginalAnimalList = source(QStringLiteral("OriginalAnimalList"), QStringLiteral("Original Animals For Job"), 100);
     AnimalsAssigned = source(QStringLiteral("AnimalsAssigned"), QStringLiteral("All Animals Assigned or \"Off Farm\""), 0);
     AnimalsUnassigned = source(QStringLiteral("AnimalsUnassigned"), QStringLiteral("All Animals Unassigned to a Mob"), 1);
@@ -172,6 +177,13 @@ void TFrameSelectAnimals::LoadAnimalList(int sourceTag, bool preSelect)
         params.emplace_back("JobNo", job.JobNo);
         break;
     default: where = QStringLiteral("(Nz(MobID,-99) <> -99)"); break;
+    }
+    // Animals handed over from the animal records screen stand in the user's ear-tag filter, chosen.
+    if (preSelect)
+        sourceTag = 16;
+    if (sourceTag == 16) {
+        where = QStringLiteral("(AnimalID IN (SELECT AnimalID FROM SA_AllAnimalsCSVFilter WHERE UserID = :UserID))");
+        params.emplace_back("UserID", GetCurrentUserID());
     }
     FrameShowMode = sourceTag;
     lstAnimals->Clear();

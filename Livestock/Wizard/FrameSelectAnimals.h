@@ -42,6 +42,7 @@ public:
     TPopupMenu* popmTools = nullptr;
     TMenuItem* AnimalsAssigned = nullptr;
     TMenuItem* AnimalsUnassigned = nullptr;
+    TMenuItem* FromCSVFile = nullptr;
     TMenuItem* FilterAnimalsBy = nullptr;
     TMenuItem* AllMales = nullptr;
     TMenuItem* AllFemales = nullptr;

@@ -78,6 +78,10 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         // The animals of agistment away and returns, moved to and from the station with their lines.
         for (int page : {152, 153})
             t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
+        // The animals of splits (156), number changes (159) and estimated deaths (160), written by their
+        // mob pages.
+        for (int page : {156, 159, 160})
+            t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
         // Agistment: the choice of its kind, then agistment in; open gates.
         t[131] = [](int) -> TForm* { return new TfmAgistmentSelector(nullptr); };
         t[111] = [](int) -> TForm* { return new TAgistmentInFrm(nullptr); };

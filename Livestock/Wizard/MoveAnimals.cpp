@@ -27,6 +27,17 @@ void PrepareAnimalLists(const std::vector<TMoveAllocation>& lines, bool automati
         OriginalJobAnimals().Clear();
         LoadOriginalJobAnimals(job.JobNo, &OriginalJobAnimals());
     }
+    // The lines first: an edited job's animals keep only destinations that are lines of the move.
+    std::vector<TGridObj*> rows;
+    for (const TMoveAllocation& line : lines) {
+        const TMobObj* mob = line.Mob;
+        if (!mob)
+            continue;
+        TGridObj* row = AddMobPdkListItem(mob->MobCode, mob->Pdk, QString(), line.DestName, mob->MobID, mob->PdkID, line.DestPdkID, 0, line.Allocation, 0, 0,
+                                          line.Allocation, 0, 0);
+        row->IndividuallyRecorded = true;
+        rows.push_back(row);
+    }
     for (const TMoveAllocation& line : lines) {
         const TMobObj* mob = line.Mob;
         if (!mob)
@@ -37,10 +48,9 @@ void PrepareAnimalLists(const std::vector<TMoveAllocation>& lines, bool automati
                                          : LoadMobAnimals(mob->MobID, mob->PdkID, job.Sequence, 0, 0, 0, false, false, false, 0, false, &JobAnimals(), date);
             UnidentifiedIndex().insert(key, mob->Tally - found);
         }
-        TGridObj* row = AddMobPdkListItem(mob->MobCode, mob->Pdk, QString(), line.DestName, mob->MobID, mob->PdkID, line.DestPdkID, 0, line.Allocation,
-                                          std::max(0, UnidentifiedIndex().value(key)), 0, line.Allocation, 0, 0);
-        row->IndividuallyRecorded = true;
     }
+    for (TGridObj* row : rows)
+        row->AvailableUnidentified = std::max(0, UnidentifiedIndex().value(UnidentifiedKey(row->MobID, row->PdkID)));
     for (int i = 0; i < JobAnimals().Count(); ++i) {
         TAnimalObj* a = JobAnimals().Animal(i);
         a->InJob = job.IsEdit && OriginalJobAnimals().Contains(a->AnimalID);

@@ -735,6 +735,10 @@ void TMoveMobfrm::kxWizardPanel1Post()
                                                               .toDouble())
                < 1e-6) {
         glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        // Its animals are written again as the animal page left them.
+        if (MoveAnimalsInUse())
+            PostJobPart([this] { PostMoveAnimals(glsWizardData.JobNo, glsWizardData.Sequence, glsWizardData.GetTheDate(), Destination(0) ? Destination(0)->PdkID : 0); },
+                        [](const std::exception& e) { ShowError(e, MoveCaption + QStringLiteral(" - kxWizardPanelPost")); });
         return;
     }
     // A move missing a destination is not kept: the wizard rolls the whole job back.

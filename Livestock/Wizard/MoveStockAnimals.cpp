@@ -65,6 +65,14 @@ void TMoveStockFrm::AnimalsChanged()
     CheckCanNext();
 }
 
+void TMoveStockFrm::StartFromChosenAnimals()
+{
+    pcSelect->SetActivePage(tshAnimals);
+    pcSelectChange(false);
+    FrameSelectAnimals1->LoadAnimalList(16, true);
+    AnimalsChanged();
+}
+
 void TMoveStockFrm::KeepOneAnimalDestination()
 {
     if (!glsWizardData.SelectByIAR)

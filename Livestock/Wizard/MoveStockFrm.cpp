@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/MoveStockFrm.h"
+#include "Livestock/Wizard/MoveAnimals.h"
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Shared/Common/LSWizardData.h"
@@ -216,6 +217,9 @@ void TMoveStockFrm::kxWizardPanel1New()
         FLoading = false;
         cbToXCloseUp();
         cbFromFarmChange();
+        // Started from animals chosen on the animal records screen: they are the move's.
+        if (glsWizardData.EntryState == 3 && MoveAnimalsInUse())
+            StartFromChosenAnimals();
     }
     const bool viewOnly = !LivestockEditAllowed;
     stOnlyView->SetVisible(viewOnly);

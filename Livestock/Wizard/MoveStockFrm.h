@@ -84,6 +84,8 @@ public:
     void SetupSelectTabs();
     void pcSelectChange(bool byPerson);
     void AnimalsChanged();
+    // The animals tab with the animals handed over from the animal records screen, ticked.
+    void StartFromChosenAnimals();
     // While the animals tab is active one destination only: its animals all go there.
     void KeepOneAnimalDestination();
     // The ticked animals that cannot move named, on leaving forward; false when none is left.

@@ -2,6 +2,7 @@
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/NewExistingMobFrm.h"
+#include "Livestock/Wizard/AnimalPostings.h"
 #include "Livestock/Wizard/BreedingParts.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
@@ -118,12 +119,16 @@ TSplitsForm::TSplitsForm(TComponent* owner) : TForm(owner, QStringLiteral("Split
         if (WizardForm && WizardForm->MovingForward) {
             SaveWizFromFarm(cbFarm);
             SaveWizStockType(cbStock);
-            if (!CheckCanFinish())
+            CheckCanFinish();
+            if (!FEntryValid)
                 Abort();
+            // A split's animals are given their lines on the page that follows.
+            if (AnimalsFollow())
+                PrepareSplitAnimals(SourceMobs(), AnimalLines());
         }
     };
     kxWizardPanel1->OnPost = [this](TObject*) { Post(); };
-    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = AnimalsFollow() && FEntryValid; };
     kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
     kxWizardPanel1->OnDestroy = [this](TObject*) {
         ClearMobList(MO);
@@ -432,8 +437,38 @@ bool TSplitsForm::CheckCanFinish()
         result = false;
     }
     btnAddLine->SetEnabled(LivestockEditAllowed && SelectedMobs.Count() > 0);
-    ShowFinishState(this, 127, result);
+    FEntryValid = result;
+    // With individual animals a split goes on to its animals (Next); a join finishes here.
+    const bool animalsFollow = AnimalsFollow();
+    if (WizardForm && WizardForm->CurrentForm == this) {
+        WizardForm->CanFinish = result && !animalsFollow;
+        WizardForm->Commit->SetEnabled(result && !animalsFollow);
+        WizardForm->Next->SetEnabled(result && animalsFollow);
+    }
+    if (animalsFollow)
+        return false;
     return result;
+}
+
+bool TSplitsForm::AnimalsFollow() const
+{
+    return AnimalStepsInUse() && SelectedMobs.Count() < 2;
+}
+
+std::vector<const TMobObj*> TSplitsForm::SourceMobs() const
+{
+    std::vector<const TMobObj*> sources;
+    for (int k = 0; k < SelectedMobs.Count(); ++k)
+        sources.push_back(static_cast<TMobObj*>(SelectedMobs.Objects(k)));
+    return sources;
+}
+
+std::vector<TSplitAnimalLine> TSplitsForm::AnimalLines() const
+{
+    std::vector<TSplitAnimalLine> lines;
+    for (const TLine& l : Lines)
+        lines.push_back({l.MobCode, l.MobID, l.DestinationPdkID, l.Tally});
+    return lines;
 }
 
 void TSplitsForm::Post()
@@ -443,6 +478,10 @@ void TSplitsForm::Post()
     // A saved split nothing changed keeps its rows.
     if (glsWizardData.IsEdit && !glsWizardData.NumbersChanged) {
         glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+        // The animals chosen on the split's animal page may have changed all the same.
+        if (AnimalStepsInUse() && AnimalsFollow())
+            PostJobPart([] { PostSplitAnimals(); },
+                        [](const std::exception& e) { ShowError(e, QStringLiteral("Error occurred in Mob Splits Post... data not saved, please report")); });
         return;
     }
     PostJobPart(
@@ -485,6 +524,13 @@ void TSplitsForm::Post()
                                    QString(), d.SubCatID, d.YearBorn, 0, 0, 0, 0);
                     glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
                 }
+            }
+            // The animals: a join takes every animal of its sources to its one line; a split's were
+            // given their lines on the animal page.
+            if (AnimalStepsInUse()) {
+                if (!AnimalsFollow())
+                    PrepareSplitAnimals(SourceMobs(), AnimalLines());
+                PostSplitAnimals();
             }
         },
         [](const std::exception& e) { ShowError(e, QStringLiteral("Error occurred in Mob Splits Post... data not saved, please report")); });

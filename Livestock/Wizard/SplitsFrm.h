@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Livestock/Wizard/AnimalPostings.h"
+
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/Forms.h"
 
@@ -77,5 +79,10 @@ private:
     void DestinationChosen();
     bool TallyReadOnly() const;
     void Post();
+    // Individual animals in use and a split (one source): its animals are chosen on the page after.
+    bool AnimalsFollow() const;
+    std::vector<const TMobObj*> SourceMobs() const;
+    std::vector<TSplitAnimalLine> AnimalLines() const;
     bool FLoading = false;
+    bool FEntryValid = false;
 };

@@ -16,7 +16,6 @@
 #include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
 #include "Livestock/Traits/TraitForms.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -214,8 +213,18 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     AddNewAnimals1 = new TMenuItem(popmFromPdk, QStringLiteral("AddNewAnimals1"), QStringLiteral("Add New Animals..."));
     AddNewAnimals1->SetVisible(false);
     // The bulk add of animals with their tags.
-    AddNewAnimals1->OnClick = [](TObject*) { ShowNotImplemented(); };
+    AddNewAnimals1->OnClick = [this](TObject*) { AddNewAnimalsClick(); };
     popmFromPdk->Items()->Add(AddNewAnimals1);
+    // The animals of a file's identifiers, from either list's menu (not while classes are given).
+    SelectEarTagsfromFile1 = addItem(popmFromPdk, QStringLiteral("SelectEarTagsfromFile1"), QStringLiteral("Select Ear Tags / Visual IDs from CSV File..."),
+                                     [this] { SelectEarTagsFromFile(); });
+    SelectEarTagsfromFile2 = addItem(popmDestPdk, QStringLiteral("SelectEarTagsfromFile2"), QStringLiteral("Select Ear Tags / Visual IDs from CSV File..."),
+                                     [this] { SelectEarTagsFromFile(); });
+    for (TPopupMenu* menu : {popmFromPdk, popmDestPdk})
+        menu->OnPopup = [this](TObject*) {
+            SelectEarTagsfromFile1->SetVisible(SelectionMode() != 9);
+            SelectEarTagsfromFile2->SetVisible(SelectionMode() != 9);
+        };
     btnToolsLeft->OnClick = [this](TObject*) { popmFromPdk->Popup(btnToolsLeft->mapToGlobal(QPoint(0, btnToolsLeft->height())).x(), btnToolsLeft->mapToGlobal(QPoint(0, btnToolsLeft->height())).y()); };
     btnToolsRight->OnClick = [this](TObject*) { popmDestPdk->Popup(btnToolsRight->mapToGlobal(QPoint(0, btnToolsRight->height())).x(), btnToolsRight->mapToGlobal(QPoint(0, btnToolsRight->height())).y()); };
 
@@ -246,8 +255,8 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
         ShowTraitSetup(2);
         FillWeightTypes();
     };
-    // The identifiers of a file with weights and prices (the individual-animal data exchange).
-    btnImport->OnClick = [](TObject*) { ShowNotImplemented(); };
+    // The identifiers of a file with the animals' weights and prices.
+    btnImport->OnClick = [this](TObject*) { SelectEarTagsFromFile(); };
     auto* note = new TLabel(salesPage, QStringLiteral("lblDefaultNote"),
                             QStringLiteral("The default value for Weight and Price of individual animals is the Average Weight and Price of the Sales Group."));
     note->SetAlign(alBottom);
@@ -695,8 +704,8 @@ void TfmSelectAnimal::kxWizardPanel1Activate()
         const TModeTexts texts = ModeTexts(mode);
         pnlTitle->SetCaption(texts.Title);
         QString prompt = texts.Prompt;
-        if (mode == 15 && MobPdkList() && !MobPdkList()->empty())
-            prompt.replace(QStringLiteral("%s"), MobPdkList()->front()->MobCode);
+        if (mode == 15)
+            prompt.replace(QStringLiteral("%s"), SplitSource().MobCode);
         lblTop->SetCaption(prompt);
         switch (mode) {
         case 8: SetTitle(grdTreatments, 2, QStringLiteral("Number~sold")); break;
@@ -711,7 +720,10 @@ void TfmSelectAnimal::kxWizardPanel1Activate()
             SetTitle(grdMobMove, 2, QStringLiteral("Agistment Paddock"));
             SetTitle(grdMobMove, 3, QStringLiteral("Number~Agisted"));
             break;
-        case 15: SetTitle(grdAdjustment, 0, QStringLiteral("Split and Join Stock Class~(Mob Code)")); break;
+        case 15:
+            SetTitle(grdAdjustment, 0, QStringLiteral("Split and Join Stock Class~(Mob Code)"));
+            lblLeftList->SetCaption(QStringLiteral("Animals from mob <b>%1</b> - <b>%2</b>:").arg(SplitSource().MobCode, SplitSource().PdkName));
+            break;
         case 16:
             SetTitle(grdAdjustment, 0, QStringLiteral("Mob Code"));
             SetTitle(grdAdjustment, 1, QStringLiteral("Number~Transfered"));

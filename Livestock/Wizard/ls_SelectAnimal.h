@@ -44,6 +44,8 @@ QMap<QString, int>& UnidentifiedIndex();
 QString UnidentifiedKey(int mobID, int pdkID);
 // The mob's head that carry no identity (stock adjustments).
 int& UnidentifiedInMob();
+// The source of a split or join: its mob code and paddock, its head and its head that carry no identity.
+TGridObj& SplitSource();
 // Frees the shared lists of the activity's animal steps.
 void FreeAnimalSelectionLists();
 
@@ -197,6 +199,8 @@ public:
     TPopupMenu* popmFromPdk = nullptr;
     TPopupMenu* popmDestPdk = nullptr;
     TMenuItem* AddNewAnimals1 = nullptr;
+    TMenuItem* SelectEarTagsfromFile1 = nullptr;
+    TMenuItem* SelectEarTagsfromFile2 = nullptr;
     TPanel* paButtons = nullptr;
     TBitBtn* btnOk = nullptr;
     TBitBtn* btnCancel = nullptr;
@@ -230,6 +234,11 @@ public:
     void PostAnimalJobs();
     // The current sale row's figures shown again from its animals.
     void RecalcShownSaleRow();
+    // The left list's animals named in a file chosen and added to the current row; the file's weights
+    // and prices (sales) given to its animals.
+    void SelectEarTagsFromFile();
+    // Animals added through the bulk add, then offered with the animals in no mob.
+    void AddNewAnimalsClick();
     int UnidentifiedFemalesTotal() const { return FUnidFemalesTotal; }
 
 private:

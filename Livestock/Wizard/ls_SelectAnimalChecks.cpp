@@ -159,8 +159,7 @@ bool TfmSelectAnimal::CanFinishSelection() const
             identified += row->Identified;
             unidentified += row->Unidentified;
         }
-        const TGridObj* source = MobPdkList()->front().get();
-        return identified <= source->Number && unidentified <= source->AvailableUnidentified;
+        return identified <= SplitSource().Number && unidentified <= SplitSource().AvailableUnidentified;
     }
     case 16: return noNegative();
     case 3: {

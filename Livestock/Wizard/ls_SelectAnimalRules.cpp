@@ -99,6 +99,12 @@ int& UnidentifiedInMob()
     return count;
 }
 
+TGridObj& SplitSource()
+{
+    static TGridObj source;
+    return source;
+}
+
 void FreeAnimalSelectionLists()
 {
     if (MobPdkList())
@@ -108,6 +114,7 @@ void FreeAnimalSelectionLists()
     OriginalJobAnimals().Clear();
     UnidentifiedIndex().clear();
     UnidentifiedInMob() = 0;
+    SplitSource() = TGridObj();
     SelectAnimalsViewOnly() = false;
 }
 

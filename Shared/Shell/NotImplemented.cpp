@@ -60,7 +60,7 @@ void ShowAnimalRecordsMenu(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {144, 156, 158, 159, 160, 161};
+    static const QSet<int> pages = {144, 158, 161};
     return pages.contains(page);
 }
 

@@ -1,17 +1,23 @@
 // The animal selection page by its mode, on its own: which rows it shows, which animals each list
 // holds, what adding marks and when Next and Finish are allowed.
 
+#include "Animals/fmBulkAdd.h"
 #include "Animals/sa_Global.h"
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Shared/Common/LSWizardData.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -370,4 +376,167 @@ TEST_F(SelectAnimalPage, AdjustmentLinesListTheirOwnCandidates)
     });
     EXPECT_TRUE(ShowStockAdjustmentAnimals());
     script.Verify();
+}
+
+// The animals of a file's identifiers, chosen from the left list's menu: visual IDs matched whatever
+// their case and blanks (an unknown one passed over), or electronic IDs, are added to the current line;
+// a sale's file also gives the animals its weights and prices.
+TEST_F(SelectAnimalPage, AFilesIdentifiersChooseTheirAnimals)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* Name;
+        int Page;
+        const char* Lines;
+        bool Electronic;
+        int WeightColumn, PriceColumn;
+        QStringList Chosen;
+        QStringList Figures;
+    };
+    const Case cases[] = {
+        {"visual IDs of a treatment", 147, "Tag\nt02\n\"T04 \"\nZZ99\n", false, 0, 0, {QStringLiteral("T02"), QStringLiteral("T04")}, {}},
+        {"electronic IDs", 147, "EID\n982000000000003\n", true, 0, 0, {QStringLiteral("T03")}, {}},
+        {"a sale's weights and prices", 149, "Tag,Kg,Price\nT01,410,$800\nT05,395,760\n", false, 2, 3, {QStringLiteral("T01"), QStringLiteral("T05")},
+         {QStringLiteral("1|410|800"), QStringLiteral("5|395|760")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = folder.filePath(QStringLiteral("tags.csv"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+            file.write(c.Lines);
+        }
+        InitMobPdkList();
+        AddMobPdkListItem(QStringLiteral("EWE19"), QStringLiteral("Creek"), QString(), QString(), Ewes, Creek, 0, 0, 5, 5, 0, 5, 0, 0);
+        AddAnimals(JobAnimals(), 1, 5, Ewes, Creek);
+        for (int id = 1; id <= 5; ++id)
+            JobAnimals().Find(id)->ElectronicID = QStringLiteral("98200000000000%1").arg(id);
+        SelectPage page(c.Page);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([&](TForm& f) {
+            ClickFormButton(f, QStringLiteral("btnBrowse"));
+            const auto up = [&f](const char* spin, int times) {
+                auto* edit = FindControl<TSpinEdit>(&f, QString::fromLatin1(spin));
+                ASSERT_NE(edit, nullptr);
+                edit->setFocus();
+                for (int i = 0; i < times; ++i)
+                    QTest::keyClick(edit, Qt::Key_Up);
+            };
+            up("spnHeaderLines", 1);
+            if (c.Electronic)
+                Click(FindControl<TRadioButton>(&f, QStringLiteral("rbEID")));
+            up("spnWeightColumn", c.WeightColumn);
+            up("spnPriceColumn", c.PriceColumn);
+            ClickFormButton(f, QStringLiteral("btnImport"));
+        });
+        script.ExpectOpenFile().Answer(path);
+        page.Form.SelectEarTagsfromFile1->Click();
+        script.Verify();
+        QStringList chosen;
+        for (int i = 0; i < page.Form.lbxRight->Count(); ++i)
+            chosen << page.Form.lbxRight->Items()[i].section(QLatin1Char(','), 0, 0);
+        chosen.sort();
+        EXPECT_EQ(chosen, c.Chosen);
+        QStringList figures;
+        for (int i = 0; i < JobAnimals().Count(); ++i)
+            if (const TAnimalObj* a = JobAnimals().Animal(i); a->WeightGiven || a->PriceGiven)
+                figures << QStringLiteral("%1|%2|%3").arg(a->AnimalID).arg(a->Weight).arg(a->Price);
+        EXPECT_EQ(figures, c.Figures);
+        FreeAnimalSelectionLists();
+    }
+}
+
+// "Add New Animals..." of a number change: two tags added as females in the bulk add come to the
+// addition's line as animals in no mob, and the mob's own ewes stay on offer for the deaths' line.
+TEST_F(SelectAnimalPage, AnimalsAddedOnTheSpotJoinTheAdditionsLine)
+{
+    for (int i = 1; i <= 2; ++i)
+        Exec(QStringLiteral("INSERT INTO SA_VIDList (ClientID, VisualID, Assigned, AssignedTo) VALUES (1, 'N%1', 0, 0)").arg(i));
+    glsWizardData.Sequence = 5;
+    for (int kind : {0, 2}) {
+        TGridObj* row = AddMobPdkListItem(QStringLiteral("Female"), QStringLiteral("Creek"), QString(), QString(), Ewes, Creek, Creek, 0, 2, 0, 0, 2, 0, 0);
+        row->AdjustmentType = static_cast<unsigned char>(kind);
+        row->RemovalKind = 8;
+        row->Caption = kind == 0 ? QStringLiteral("Added to Original Number") : QStringLiteral("Deaths");
+    }
+    AddAnimals(JobAnimals(), 1, 3, Ewes, Creek);
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        JobAnimals().Animal(i)->AlterType = 8;
+        JobAnimals().Animal(i)->StatusAlterType = 8;
+        JobAnimals().Animal(i)->SexLetter = QStringLiteral("F");
+    }
+    SelectPage page(159);
+    EXPECT_EQ(page.Form.lbxLeft->Count(), 0) << "no animal in no mob yet";
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([](TForm& f) {
+        auto& form = static_cast<TfmBulkAdd&>(f);
+        Click(form.btnAddAll);
+        form.cbSex->UserSelect(form.cbSex->Items().IndexOf(QStringLiteral("Female")));
+        Click(form.btnApply);
+        Click(form.btnClose);
+    });
+    page.Form.AddNewAnimals1->Click();
+    script.Verify();
+    QStringList added;
+    for (int i = 0; i < page.Form.lbxLeft->Count(); ++i)
+        added << page.Form.lbxLeft->Items()[i];
+    EXPECT_EQ(added, (QStringList{QStringLiteral("N1"), QStringLiteral("N2")}));
+    Activate(page.Form.grdAdjustment);
+    QTest::mouseClick(page.Form.grdAdjustment->viewport(), Qt::LeftButton, Qt::NoModifier, page.Form.grdAdjustment->CellRect(0, 2).center());
+    EXPECT_EQ(page.Form.lbxLeft->Count(), 3) << "the mob's ewes still offered for the deaths";
+}
+
+// "&Import..." of a sale's individual weights and prices: the file's figures go to its animals of the
+// shown sale row, whose selling method is reset to none, and the row's figures follow them.
+TEST_F(SelectAnimalPage, ImportedPricesGoToTheSoldAnimals)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("prices.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("Tag,Kg,Price\nT01,410,800\nT02,390,760\n");
+    }
+    const auto clear = qScopeGuard([] { SaleRows().clear(); });
+    auto row = std::make_unique<TSalesDetailsObj>();
+    row->SAID = 1;
+    row->SalesClassID = 11;
+    row->ClassName_ = QStringLiteral("Prime");
+    row->Tally = 2;
+    row->SellingMethod = 2;
+    row->PricePerHead = 700;
+    SaleRows().push_back(std::move(row));
+    AddAnimals(JobAnimals(), 1, 2, Ewes, Creek, true);
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        TAnimalObj* a = JobAnimals().Animal(i);
+        a->SaleGroup = QStringLiteral("-1");
+        a->SalesClassID = 11;
+        a->SAID = 1;
+        a->Price = 700;
+    }
+    SelectPage page(151);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([](TForm& f) {
+        ClickFormButton(f, QStringLiteral("btnBrowse"));
+        for (const auto& [spin, times] : {std::pair{"spnHeaderLines", 1}, std::pair{"spnWeightColumn", 2}, std::pair{"spnPriceColumn", 3}}) {
+            auto* edit = FindControl<TSpinEdit>(&f, QString::fromLatin1(spin));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            for (int i = 0; i < times; ++i)
+                QTest::keyClick(edit, Qt::Key_Up);
+        }
+        ClickFormButton(f, QStringLiteral("btnImport"));
+    });
+    script.ExpectOpenFile().Answer(path);
+    Click(page.Form.btnImport);
+    script.Verify();
+    EXPECT_EQ(SaleRows().front()->SellingMethod, 0) << "the file's prices stand for themselves";
+    EXPECT_EQ(page.Form.rgpSellingMethod->ItemIndex(), -1);
+    EXPECT_EQ(page.Form.grdDetails->Cells(2, 1), QStringLiteral("$800.00"));
+    EXPECT_EQ(page.Form.grdDetails->Cells(2, 2), QStringLiteral("$760.00"));
+    EXPECT_EQ(JobAnimals().Find(2)->Weight, 390);
+    EXPECT_EQ(SaleRows().front()->TotalValue, 1560);
 }

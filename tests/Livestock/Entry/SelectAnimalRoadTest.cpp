@@ -22,13 +22,16 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Livestock/Entry/AnimalPageDriving.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace GridDriving;
@@ -343,4 +346,119 @@ TEST_F(SelectAnimalRoad, AnimalsTickedOnTheFirstPageMoveToItsOneDestination)
     EXPECT_EQ(where.value(2), QStringLiteral("A03|") + Place(South));
     EXPECT_EQ(where.value(5), QStringLiteral("A06|") + Place(South));
     EXPECT_EQ(where.value(0), QStringLiteral("A01|") + Place(North));
+}
+
+// A move started from animals chosen on the animal records screen (A02 and A05 in the user's ear-tag
+// filter): the first page opens on "Select Animals" with both listed and ticked, the ewes chosen with 2
+// head; "From CSV File..." then lists a file's animals unticked.
+TEST_F(SelectAnimalRoad, AMoveStartedFromChosenAnimalsOpensWithThemTicked)
+{
+    OpenDiary();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("tags.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("a07\nA08\n");
+    }
+    ApplyEarTagFilter({QStringLiteral("A02"), QStringLiteral("A05")}, 0);
+    glsWizardData.Reset();
+    glsWizardData.EntryState = 3;
+    glsWizardData.JobNo = -1;
+    glsWizardData.SelectByIAR = true;
+    const auto reset = qScopeGuard([] { glsWizardData.EntryState = 0; });
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Movements"), QStringLiteral("12/03/2024"));
+        auto* first = Page<TMoveStockFrm>();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->pcSelect->ActivePage(), first->tshAnimals);
+        TCheckListBox* list = first->FrameSelectAnimals1->lstAnimals;
+        EXPECT_EQ(list->Items().Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"A02", "A05"}));
+        ASSERT_EQ(list->Count(), 2);
+        EXPECT_TRUE(list->Checked(0) && list->Checked(1));
+        EXPECT_EQ(first->Selected->Cells(3, 1), QStringLiteral("2"));
+        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([](TForm& f) {
+            ClickFormButton(f, QStringLiteral("btnBrowse"));
+            ClickFormButton(f, QStringLiteral("btnImport"));
+        });
+        script.ExpectOpenFile().Answer(path);
+        Click(first->FrameSelectAnimals1->btnSelectAnimals);
+        first->FrameSelectAnimals1->FromCSVFile->trigger();
+        first->FrameSelectAnimals1->popmShowAnimals->close();
+        EXPECT_EQ(list->Items().Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{"A07", "A08"}));
+        EXPECT_FALSE(list->Checked(0) || list->Checked(1)) << "a file's animals come unticked";
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_FALSE(ShowLivestockWizard(day, 24));
+    script.Verify();
+}
+
+// Editing a move whose animals were picked: the animal page opens with the job's animals on their lines
+// (South 2, East 3); A01 taken off South and A06 put on it, Finish takes A01 back to North and moves A06,
+// each picked animal keeping one move of the job.
+TEST_F(SelectAnimalRoad, EditingAMoveChangesItsAnimals)
+{
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToAnimalPage(wizard, QStringLiteral("15"));
+            TfmSelectAnimal* page = Page<TfmSelectAnimal>();
+            ASSERT_NE(page, nullptr);
+            MarkAnimals(page, QStringLiteral("South"), 2);
+            MarkAnimals(page, QStringLiteral("East"), 3);
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_Moves"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("StockRemain")).Click(QStringLiteral("btOK")).Always();
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        Click(Button(wizard, "Next"));
+        ASSERT_NE(Page<TMoveStockFrm>(), nullptr);
+        Click(Button(wizard, "Next"));
+        ASSERT_NE(Page<TMoveMobfrm>(), nullptr);
+        Click(Button(wizard, "Next"));
+        TfmSelectAnimal* page = Page<TfmSelectAnimal>();
+        ASSERT_NE(page, nullptr) << "the animal page of the edited move";
+        EXPECT_EQ(Counts(page), (QStringList{QStringLiteral("East 11/3/8"), QStringLiteral("South 4/2/2")}));
+        int south = -1;
+        for (int r = 1; r < page->grdMobMove->RowCount(); ++r)
+            if (page->grdMobMove->Cells(2, r) == QLatin1String("South"))
+                south = r;
+        ASSERT_GT(south, 0);
+        Activate(page->grdMobMove);
+        QTest::mouseClick(page->grdMobMove->viewport(), Qt::LeftButton, Qt::NoModifier, page->grdMobMove->CellRect(1, south).center());
+        AnimalPageDriving::UnpickAnimal(page, QStringLiteral("A01"));
+        for (int i = 0; i < page->lbxLeft->Count(); ++i)
+            if (page->lbxLeft->Items()[i] == QLatin1String("A06"))
+                QTest::mouseClick(page->lbxLeft->viewport(), Qt::LeftButton, Qt::NoModifier, page->lbxLeft->ItemRect(i).center());
+        ASSERT_EQ(page->lbxLeft->SelCount(), 1);
+        Click(page->btnInclude);
+        EXPECT_EQ(Counts(page), (QStringList{QStringLiteral("East 11/3/8"), QStringLiteral("South 4/2/2")}));
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    TkxQuery record;
+    record.SetName(QStringLiteral("MovRecs"));
+    record.SetDatabaseName(TavLocalDBName);
+    record.SetSQLText(QStringLiteral("SELECT * FROM LS_Moves WHERE JobNo = %1").arg(job));
+    record.Open();
+    TDateTime day = Day(2024, 3, 12);
+    EditLivestockRecord(&record, day);
+    script.Verify();
+    EXPECT_EQ(Whereabouts(), (QStringList{QStringLiteral("A01|") + Place(North), QStringLiteral("A02|") + Place(South), QStringLiteral("A03|") + Place(East),
+                                          QStringLiteral("A04|") + Place(East), QStringLiteral("A05|") + Place(East), QStringLiteral("A06|") + Place(South),
+                                          QStringLiteral("A07|") + Place(North), QStringLiteral("A08|") + Place(North)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT a.VisualID, COUNT(*) FROM SA_StkdPdks AS m INNER JOIN SA_AllAnimals AS a ON a.AnimalID = m.AnimalID WHERE "
+                                  "m.OperationID = 1153 GROUP BY a.VisualID ORDER BY a.VisualID")),
+              (QStringList{"A02|1", "A03|1", "A04|1", "A05|1", "A06|1"}));
 }
