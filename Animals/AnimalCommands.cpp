@@ -4,6 +4,7 @@
 #include "Animals/FatesForm.h"
 #include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
+#include "Animals/fmSA_VIDHistory.h"
 #include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -34,6 +35,8 @@ const bool AnimalsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("SAVIDListClick"), [](TScafoldForm&, TObject*) { ShowVIDListUnassigned(); });
     // "Assign Ear Tags and Traits to Animals...": new animals on free tags.
     RegisterAreaCommand(QStringLiteral("SANewAnimalsClick"), [](TScafoldForm&, TObject*) { ShowBulkAddAnimals(false); });
+    // "Cross Reference Visual ID & Electronic ID...": the notice that this release has none.
+    RegisterAreaCommand(QStringLiteral("XRefVIDEIDClick"), [](TScafoldForm&, TObject*) { ShowVisualElectronicIDCrossReference(); });
     return true;
 }();
 

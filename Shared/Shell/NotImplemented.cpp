@@ -58,6 +58,11 @@ void ShowAnimalRecordsMenu(int)
     ShowNotImplemented();
 }
 
+void PrintBloodlineReport(int)
+{
+    ShowNotImplemented();
+}
+
 bool IsLivestockPageNotBuilt(int page)
 {
     static const QSet<int> pages = {112, 123, 141, 142, 144, 145, 146, 152, 153, 156, 158, 159, 160, 161};

@@ -129,6 +129,8 @@ const QSet<QString> BuiltCommands = {
     "SAVIDListClick",
     // The bulk add of animals, which the livestock library registers (tested with it).
     "SANewAnimalsClick",
+    // The visual and electronic ID cross reference notice, which the livestock library registers.
+    "XRefVIDEIDClick",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
     // The livestock reconciliation reports, which the livestock library registers (tested with it).
