@@ -188,6 +188,15 @@ TEST_F(DetailTabs, SharesEditedFromTheBreedTab)
     EXPECT_EQ(SharesOf(403), (QStringList{"901|60", "902|20", "903|20"}));
     EXPECT_EQ(tabs->grdBreeds->Cells(0, 1), QStringLiteral("Merino"));
     EXPECT_EQ(tabs->grdBreeds->Cells(1, 3), QStringLiteral("20.0%"));
+
+    // "Calculate Breed Composition", confirmed, puts the parents' average in their place.
+    Shares(401, {{902, 100}});
+    Shares(402, {{902, 50}, {901, 50}});
+    script.ExpectMessage(QStringLiteral("average of its parents")).Answer(mrYes);
+    tabs->miCalculateBreeds->Click();
+    script.Verify();
+    EXPECT_EQ(SharesOf(403), (QStringList{"901|25", "902|75"}));
+    EXPECT_EQ(tabs->grdBreeds->Cells(0, 1) + QLatin1Char('/') + tabs->grdBreeds->Cells(1, 1), QStringLiteral("Dorper/75.0%"));
 }
 
 // A save that fails at any of its rows, answered Abort or Ignore, keeps the dialog open and the animal's
@@ -226,6 +235,8 @@ TEST_F(DetailTabs, IDHistoriesFromTheOtherDetailsTab)
     ASSERT_NE(tabs, nullptr);
     form->pgDetails->UserChangePage(tabs->tsOtherDetails);
     EXPECT_TRUE(tabs->btnVIDHistory->Enabled());
+    EXPECT_EQ(tabs->lblOffFarm->Caption(), QStringLiteral("No"));
+    EXPECT_EQ(FindControl<TDBText>(form, QStringLiteral("txtSireVID"))->Caption(), QStringLiteral("RAM401"));
     TTestScript script;
     script.ExpectForm(QStringLiteral("ShowTipForm")).Answer(mrCancel).Always();
     script.ExpectForm(QStringLiteral("fmSA_VIDHistory")).Do([](TForm& f) {
