@@ -2,8 +2,8 @@
 // the status bar, docking and closing.
 
 #include "Animals/fmIARMain.h"
-#include "Animals/IARDetailTabs.h"
 
+#include "Animals/IARDetailTabs.h"
 #include "Animals/fmIARMainColumns.h"
 #include "Animals/fmSingleEdit.h"
 #include "Animals/fmSelectVIDFromCSV.h"

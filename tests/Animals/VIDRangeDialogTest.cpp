@@ -60,11 +60,8 @@ protected:
         SetConfigString(clPrivate, QStringLiteral("SA_VIDYear"), QStringLiteral("24"));
         SetConfigString(clDataset, QStringLiteral("SA_VIDTag"), QStringLiteral("AB"));
     }
-    void TearDown() override
-    {
-        EditionFlags.SqlServerEdition = false;
-        AnimalsFixture::TearDown();
-    }
+    // The edition each test names; the run's own afterwards.
+    QScopedValueRollback<bool> Edition{EditionFlags.SqlServerEdition};
 };
 
 // The number moved to the first place takes it from the year, which goes to the number's place; the
@@ -72,6 +69,7 @@ protected:
 // as it was afterwards.
 TEST_F(VIDRangeDialog, OrderIncludeAndDashesShapeTheRange)
 {
+    EditionFlags.SqlServerEdition = false;
     TTestScript script;
     script.ExpectForm(QStringLiteral("fmVisualIDs")).Do([](TForm& f) {
         auto& dlg = static_cast<TfmVisualIDs&>(f);
