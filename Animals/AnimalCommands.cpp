@@ -5,6 +5,7 @@
 #include "Animals/fmAssignIdentity.h"
 #include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
+#include "Animals/fmSA_VIDHistory.h"
 #include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -37,6 +38,8 @@ const bool AnimalsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("SANewAnimalsClick"), [](TScafoldForm&, TObject*) { ShowBulkAddAnimals(false); });
     // "Assign Tagged Animals to Mobs...": tagged animals given a place in the mobs' unidentified head.
     RegisterAreaCommand(QStringLiteral("AssignIdentity1Click"), [](TScafoldForm&, TObject*) { ShowAssignIdentity(); });
+    // "Cross Reference Visual ID & Electronic ID...": the notice that this release has none.
+    RegisterAreaCommand(QStringLiteral("XRefVIDEIDClick"), [](TScafoldForm&, TObject*) { ShowVisualElectronicIDCrossReference(); });
     return true;
 }();
 

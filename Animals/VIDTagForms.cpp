@@ -6,7 +6,10 @@
 #include "src/Shared/FileUtils.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/MemoEdit.h"
+#include "Shared/Shell/ProgramSettings.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/Shell/VIDFormat.h"
 #include "Shared/db/dbListsFill.h"
 #include "src/Db/ConfigFiler.h"
@@ -16,6 +19,8 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -68,17 +73,17 @@ TfmVisualIDs::TfmVisualIDs(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     SetPosition(poOwnerFormCenter);
     LoadVIDFormat();
     const TVIDFormat& format = VIDFormat();
-    FieldLabel(this, QStringLiteral("&Year"), 8, 8);
+    lbYearCaption = FieldLabel(this, QStringLiteral("&Year"), 8, 8);
     edYear = new TEdit(this, QStringLiteral("edYear"));
     edYear->SetBounds(160, 8, 80, 22);
     edYear->SetMaxLength(format.YearDigits);
     edYear->SetText(GetConfigString(clPrivate, QStringLiteral("SA_VIDYear"), QString::number(QDate::currentDate().year())));
-    FieldLabel(this, QStringLiteral("&Value"), 8, 36);
+    lbTagCaption = FieldLabel(this, QStringLiteral("&Value"), 8, 36);
     edPrefix = new TEdit(this, QStringLiteral("edPrefix"));
     edPrefix->SetBounds(160, 36, 80, 22);
     edPrefix->SetMaxLength(format.TagDigits);
     edPrefix->SetText(GetConfigString(clDataset, QStringLiteral("SA_VIDTag"), QStringLiteral("AAAAA")));
-    FieldLabel(this, QStringLiteral("&Starting from"), 8, 64);
+    lbNumberCaption = FieldLabel(this, QStringLiteral("&Starting from"), 8, 64);
     edStart = Spin(this, QStringLiteral("edStart"), 160, 64, 1, 999999, GetConfigInteger(clDataset, QStringLiteral("SA_VIDStartFrom"), 1));
     FieldLabel(this, QStringLiteral("Number of &Animals"), 8, 92);
     edCount = Spin(this, QStringLiteral("edCount"), 160, 92, 1, 999999, GetConfigInteger(clDataset, QStringLiteral("SA_VIDNumAnimals"), 1));
@@ -88,6 +93,27 @@ TfmVisualIDs::TfmVisualIDs(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     cbxLeadingZeros->SetBounds(8, 122, 150, 18);
     cbxLeadingZeros->SetChecked(format.LeadingZeros);
     cbxLeadingZeros->SetEnabled(!IsVIDFormatEnforced());
+    // The order of the parts beside their fields, the include boxes after them.
+    const auto orderList = [this](const char* name, int top) {
+        auto* c = new TComboBox(this, QString::fromLatin1(name));
+        c->SetStyle(csDropDownList);
+        c->SetBounds(250, top, 44, 22);
+        c->Items().Add(QStringLiteral("1"));
+        c->Items().Add(QStringLiteral("2"));
+        c->Items().Add(QStringLiteral("3"));
+        c->SetHint(QStringLiteral("Order"));
+        c->SetShowHint(true);
+        return c;
+    };
+    cbYearOrder = orderList("cbYearOrder", 8);
+    cbTagOrder = orderList("cbTagOrder", 36);
+    cbNumberOrder = orderList("cbNumberOrder", 64);
+    cbxIncludeYear = new TCheckBox(this, QStringLiteral("cbxIncludeYear"), QStringLiteral("&Include"));
+    cbxIncludeYear->SetBounds(302, 10, 100, 18);
+    cbxIncludeTag = new TCheckBox(this, QStringLiteral("cbxIncludeTag"), QStringLiteral("I&nclude"));
+    cbxIncludeTag->SetBounds(302, 38, 100, 18);
+    cbxIncludeDashes = new TCheckBox(this, QStringLiteral("cbxIncludeDashes"), QStringLiteral("Incl&ude Dashes"));
+    cbxIncludeDashes->SetBounds(170, 122, 150, 18);
     cbxGenerateNLIS = new TCheckBox(this, QStringLiteral("cbxGenerateNLIS"), QStringLiteral("Generate NLIS IDs"));
     cbxGenerateNLIS->SetBounds(8, 148, 150, 18);
     cbPropertyID = new TComboBox(this, QStringLiteral("cbPropertyID"));
@@ -124,6 +150,8 @@ TfmVisualIDs::TfmVisualIDs(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     btCancel->SetBounds(372, 268, 80, 25);
     btCancel->SetModalResult(mrCancel);
     btCancel->SetCancel(true);
+    btDefaults = new TButton(this, QStringLiteral("btDefaults"), QStringLiteral("Default Settings..."));
+    btDefaults->SetBounds(8, 268, 120, 25);
     edPrefix->OnChange = [this](TObject*) {
         const QString upper = edPrefix->Text().toUpper();
         if (upper != edPrefix->Text())
@@ -137,8 +165,79 @@ TfmVisualIDs::TfmVisualIDs(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
         QObject::connect(s, &QSpinBox::valueChanged, this, [this] { Preview(); });
     cbxLeadingZeros->OnClick = [this](TObject*) { Preview(); };
     cbxGenerateNLIS->OnClick = [this](TObject*) { Preview(); };
+    for (TCheckBox* c : {cbxIncludeYear, cbxIncludeTag, cbxIncludeDashes})
+        c->OnClick = [this](TObject*) { Preview(); };
+    cbYearOrder->OnChange = [this](TObject*) { OrderChanged(0); };
+    cbTagOrder->OnChange = [this](TObject*) { OrderChanged(1); };
+    cbNumberOrder->OnChange = [this](TObject*) { OrderChanged(2); };
+    btDefaults->OnClick = [this](TObject*) { DefaultsClick(); };
+    LoadFormatControls();
     Preview();
     DoCreate();
+}
+
+void TfmVisualIDs::LoadFormatControls()
+{
+    QScopedValueRollback<bool> loading(Loading, true);
+    TVIDFormat& format = VIDFormat();
+    // The user's own leading zeros and separator.
+    format.LeadingZeros = GetConfigBoolean(clUser, QStringLiteral("SA_VIDLeadingZeros"), format.LeadingZeros);
+    format.Separator = GetConfigString(clUser, QStringLiteral("SA_VIDSeparator"), format.Separator);
+    const bool server = EditionFlags.SqlServerEdition;
+    Orders[0] = format.YearOrder;
+    Orders[1] = format.TagOrder;
+    Orders[2] = format.NumberOrder;
+    cbYearOrder->SetItemIndex(Orders[0]);
+    cbTagOrder->SetItemIndex(Orders[1]);
+    cbNumberOrder->SetItemIndex(Orders[2]);
+    cbxIncludeYear->SetChecked(format.IncYear);
+    cbxIncludeTag->SetChecked(format.IncTag);
+    cbxLeadingZeros->SetChecked(format.LeadingZeros);
+    cbxIncludeDashes->SetChecked(!format.Separator.isEmpty());
+    btDefaults->SetVisible(server);
+    cbxIncludeDashes->SetVisible(!server);
+    if (server) {
+        lbYearCaption->SetCaption(VIDPartTemplate(QStringLiteral("Year"), QLatin1Char('9'), format.YearDigits));
+        lbTagCaption->SetCaption(VIDPartTemplate(QStringLiteral("Prefix"), QLatin1Char('X'), format.TagDigits));
+        lbNumberCaption->SetCaption(VIDPartTemplate(QStringLiteral("Number"), QLatin1Char('9'), format.NumDigits));
+        edYear->SetMaxLength(format.YearDigits);
+        edYear->SetText(QString::number(QDate::currentDate().year()).right(format.YearDigits));
+        edPrefix->SetMaxLength(format.TagDigits);
+        edPrefix->SetText(QString(format.TagDigits, QLatin1Char('A')));
+    }
+    const bool free = !IsVIDFormatEnforced();
+    for (QWidget* w : std::initializer_list<QWidget*>{cbYearOrder, cbTagOrder, cbNumberOrder, cbxIncludeYear, cbxIncludeTag, cbxLeadingZeros})
+        w->setEnabled(free);
+}
+
+// Another part at the chosen place takes the place this part had, so the three places stay distinct.
+void TfmVisualIDs::OrderChanged(int part)
+{
+    if (Loading)
+        return;
+    TComboBox* lists[3] = {cbYearOrder, cbTagOrder, cbNumberOrder};
+    if (!EditionFlags.SqlServerEdition) {
+        ChangeVIDPartOrder(Orders, part, lists[part]->ItemIndex());
+        QScopedValueRollback<bool> loading(Loading, true);
+        for (int i = 0; i < 3; ++i)
+            lists[i]->SetItemIndex(Orders[i]);
+    } else {
+        Orders[part] = lists[part]->ItemIndex();
+    }
+    Preview();
+}
+
+void TfmVisualIDs::DefaultsClick()
+{
+    if (!IsAdminUser()) {
+        ShowInfoMessage(Caption(), QStringLiteral("Information"), QStringLiteral("The Visual ID settings can only be modified by a TAV Administrator."));
+        return;
+    }
+    if (ShowProgramSettings(5)) {
+        LoadVIDFormat();
+        LoadFormatControls();
+        Preview();
+    }
 }
 
 TVIDRange TfmVisualIDs::Range() const
@@ -157,8 +256,22 @@ TVIDRange TfmVisualIDs::Range() const
 
 void TfmVisualIDs::Preview()
 {
+    if (Loading)
+        return;
+    if (!EditionFlags.SqlServerEdition) {
+        // The dialog's choices are the format of this range.
+        TVIDFormat& format = VIDFormat();
+        format.IncYear = cbxIncludeYear->Checked();
+        format.IncTag = cbxIncludeTag->Checked();
+        format.YearOrder = Orders[0];
+        format.TagOrder = Orders[1];
+        format.NumberOrder = Orders[2];
+        format.LeadingZeros = cbxLeadingZeros->Checked();
+        format.Separator = cbxIncludeDashes->Checked() ? QStringLiteral("-") : QString();
+    }
+    edYear->SetEnabled(cbxIncludeYear->Checked());
+    edPrefix->SetEnabled(cbxIncludeTag->Checked());
     const TVIDRange r = Range();
-    VIDFormat().LeadingZeros = cbxLeadingZeros->Checked();
     const int last = r.Start + r.Count - 1;
     lbTo->SetText(QStringLiteral("to %1").arg(last));
     lbFirst->SetText(ComposeVisualID(r.Prefix, r.Year, r.Start));

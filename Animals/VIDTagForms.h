@@ -21,6 +21,18 @@ public:
     TSpinEdit* edCount = nullptr;
     TLabel* lbTo = nullptr;
     TCheckBox* cbxLeadingZeros = nullptr;
+    // The parts' places in a visual ID ("1" to "3") and whether the year and prefix are in it; the
+    // separator; the server editions' defaults.
+    TComboBox* cbYearOrder = nullptr;
+    TComboBox* cbTagOrder = nullptr;
+    TComboBox* cbNumberOrder = nullptr;
+    TCheckBox* cbxIncludeYear = nullptr;
+    TCheckBox* cbxIncludeTag = nullptr;
+    TCheckBox* cbxIncludeDashes = nullptr;
+    TButton* btDefaults = nullptr;
+    TLabel* lbYearCaption = nullptr;
+    TLabel* lbTagCaption = nullptr;
+    TLabel* lbNumberCaption = nullptr;
     TCheckBox* cbxGenerateNLIS = nullptr;
     TComboBox* cbPropertyID = nullptr;
     TEdit* edNLISTag = nullptr;
@@ -34,6 +46,12 @@ public:
     TVIDRange Range() const;
     void Preview();
     void SaveSettings();
+    // The format's parts into the order lists and include boxes; captions and defaults of the editions.
+    void LoadFormatControls();
+    void OrderChanged(int part);
+    void DefaultsClick();
+    int Orders[3] = {0, 1, 2};
+    bool Loading = false;
 };
 
 // "Import Tag Bucket" of the tag reader ("Allflex"): the file, how a visual ID is made of the NLIS

@@ -37,6 +37,22 @@ QStringList Fields(const QString& line)
 
 } // namespace
 
+void ChangeVIDPartOrder(int orders[3], int changed, int taken)
+{
+    if (changed < 0 || changed > 2)
+        return;
+    const int previous = orders[changed];
+    for (int part = 0; part < 3; ++part)
+        if (part != changed && orders[part] == taken)
+            orders[part] = previous;
+    orders[changed] = taken;
+}
+
+QString VIDPartTemplate(const QString& caption, QChar digit, int digits)
+{
+    return QStringLiteral("%1 (%2)").arg(caption, QString(std::max(0, digits), digit));
+}
+
 QString RangeNLISID(const QString& propertyID, const QString& nlisTag, int number, int digits)
 {
     return propertyID + nlisTag + (QStringLiteral("000000") + QString::number(number)).right(digits);

@@ -25,6 +25,12 @@ struct TVIDRange {
 };
 // One candidate per number, the visual ID in the dataset's format.
 TVIDCandidates MakeVisualIDRange(const TVIDRange& range);
+// The positions (0..2) of year, prefix and number after the part `changed` took position `taken`: a part
+// that held that position takes the one the changed part had, so the three stay a permutation.
+void ChangeVIDPartOrder(int orders[3], int changed, int taken);
+// The caption template of a part in the server editions: "9" for each year or number digit, "X" for
+// each prefix digit ("Year (9999)").
+QString VIDPartTemplate(const QString& caption, QChar digit, int digits);
 // The property ID, the NLIS tag and the last digits of the number written with six digits.
 QString RangeNLISID(const QString& propertyID, const QString& nlisTag, int number, int digits);
 

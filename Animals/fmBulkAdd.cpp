@@ -1,12 +1,15 @@
 #include "Animals/fmBulkAdd.h"
 
+
 #include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
 #include "Animals/sa_SearchAnimal.h"
 #include "Animals/sa_Traits.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/MemoEdit.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
@@ -19,6 +22,8 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QDoubleSpinBox>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -209,7 +214,14 @@ TfmBulkAdd::TfmBulkAdd(TComponent* owner, bool wizardMode) : T_KeyForm(owner, QS
     dtTraitDate->SetDate(Date());
     top += 26;
     sbTraits = new TScrollBox(step2, QStringLiteral("sbTraits"));
-    sbTraits->SetBounds(8, top, 400, 442 - top);
+    sbTraits->SetBounds(8, top, 400, 412 - top);
+    btnTraitsList = new TButton(step2, QStringLiteral("btnTraitsList"), QStringLiteral("Traits List..."));
+    btnTraitsList->SetBounds(8, 416, 100, 25);
+    btnInsertTrait = new TButton(step2, QStringLiteral("btnInsertTrait"), QStringLiteral("&Insert Trait"));
+    btnInsertTrait->SetBounds(114, 416, 100, 25);
+    btnRemoveTrait = new TButton(step2, QStringLiteral("btnRemoveTrait"), QStringLiteral("&Remove Trait"));
+    btnRemoveTrait->SetBounds(220, 416, 100, 25);
+    TraitChoiceMenu = new TPopupMenu(this, QStringLiteral("TraitChoiceMenu"));
     btnVIDList = new TButton(this, QStringLiteral("btnVIDList"), QStringLiteral("Ear Tag / Visual ID List ..."));
     btnVIDList->SetBounds(8, 488, 160, 25);
     btnClear = new TButton(this, QStringLiteral("btnClear"), QStringLiteral("Clear Common Details"));
@@ -246,6 +258,9 @@ TfmBulkAdd::TfmBulkAdd(TComponent* owner, bool wizardMode) : T_KeyForm(owner, QS
     };
     btnMobPdk->OnClick = [this](TObject*) { PickMobPaddock(); };
     btnClear->OnClick = [this](TObject*) { ClearDetails(); };
+    btnTraitsList->OnClick = [this](TObject*) { TraitsListClick(); };
+    btnInsertTrait->OnClick = [this](TObject*) { InsertTraitClick(); };
+    btnRemoveTrait->OnClick = [this](TObject*) { RemoveTraitClick(); };
     btnApply->OnClick = [this](TObject*) { Apply(); };
     btnVIDList->OnClick = [this](TObject*) {
         ShowVIDListUnassigned();
@@ -260,16 +275,16 @@ TfmBulkAdd::TfmBulkAdd(TComponent* owner, bool wizardMode) : T_KeyForm(owner, QS
     for (QWidget* w : {static_cast<QWidget*>(btnSire), static_cast<QWidget*>(btnDam), static_cast<QWidget*>(btnMobPdk)})
         w->setEnabled(!wizardMode);
     // The traits every batch starts with.
-    auto traits = OpenQuery(QStringLiteral("SELECT TraitID, TraitLongName, TraitType, ListItem, DecimalPlaces FROM SA_TraitList WHERE (IsCurrent <> 0) AND "
-                                           "(IsInBulkAdd <> 0) ORDER BY TraitLongName"),
-                            ooReRaise);
-    for (; !traits->Eof(); traits->Next())
-        AddTraitRow(traits->FieldByName("TraitID")->AsInteger(), traits->FieldByName("TraitLongName")->AsString(),
-                    TraitTypeIndex(0, traits->FieldByName("TraitType")->AsString()), traits->FieldByName("ListItem")->AsString(),
-                    traits->FieldByName("DecimalPlaces")->AsInteger());
-    traits.reset();
-    lblTraitDate->SetVisible(!Traits.isEmpty());
-    dtTraitDate->SetVisible(!Traits.isEmpty());
+    LoadBulkAddTraits();
+    auto marked = OpenQuery(QStringLiteral("SELECT TraitID FROM SA_TraitList WHERE (IsInBulkAdd <> 0)"), ooReRaise);
+    QSet<int> chosen;
+    for (; !marked->Eof(); marked->Next())
+        chosen << marked->FieldByName("TraitID")->AsInteger();
+    marked.reset();
+    for (const TCatalogueTrait& c : Catalogue)
+        if (chosen.contains(c.TraitID))
+            AddTraitRow(c.TraitID, c.Name, TraitTypeIndex(0, c.TypeCode), c.ListItems, c.Decimals);
+    UpdateTraitButtons();
     LoadPool();
     DoCreate();
 }
@@ -351,6 +366,128 @@ void TfmBulkAdd::AddTraitRow(int traitID, const QString& name, int kind, const Q
     if (auto* control = dynamic_cast<TControl*>(t.Editor))
         control->SetBounds(160, top, kind == 3 ? 17 : 121, 21);
     Traits.append(t);
+}
+
+void TfmBulkAdd::LoadBulkAddTraits()
+{
+    Catalogue.clear();
+    QString sql = QStringLiteral("SELECT TraitID, TraitLongName, TraitType, ListItem, DecimalPlaces FROM SA_TraitList WHERE (IsCurrent <> 0)");
+    if (!(ProgramOptions.IndividualAnimalsInUse && ProgramOptions.SA_BreedPlan))
+        sql += QStringLiteral(" AND (IsBreedPlan = 0)");
+    if (!(ProgramOptions.IndividualAnimalsInUse && ProgramOptions.SA_LambPlan))
+        sql += QStringLiteral(" AND (IsLambPlan = 0)");
+    auto q = OpenQuery(sql + QStringLiteral(" ORDER BY TraitLongName"), ooReRaise);
+    for (; !q->Eof(); q->Next())
+        Catalogue.append({q->FieldByName("TraitID")->AsInteger(), q->FieldByName("TraitLongName")->AsString(), q->FieldByName("TraitType")->AsString(),
+                          q->FieldByName("ListItem")->AsString(), q->FieldByName("DecimalPlaces")->AsInteger()});
+}
+
+namespace {
+
+void SetTraitInBulkAdd(int traitID, bool inBulkAdd)
+{
+    ExecuteSQL(QStringLiteral("UPDATE SA_TraitList SET IsInBulkAdd = :InBulkAdd WHERE (TraitID = :TraitID)"),
+               {{"InBulkAdd", inBulkAdd, ftBoolean}, {"TraitID", traitID}});
+}
+
+bool HasTraitRow(const QList<TBulkTrait>& rows, int traitID)
+{
+    return std::any_of(rows.begin(), rows.end(), [traitID](const TBulkTrait& t) { return t.TraitID == traitID; });
+}
+
+} // namespace
+
+void TfmBulkAdd::UpdateTraitButtons()
+{
+    const bool more = std::any_of(Catalogue.begin(), Catalogue.end(), [this](const TCatalogueTrait& c) { return !HasTraitRow(Traits, c.TraitID); });
+    btnInsertTrait->SetEnabled(more);
+    btnRemoveTrait->SetEnabled(!Traits.isEmpty());
+    lblTraitDate->SetVisible(!Traits.isEmpty());
+    dtTraitDate->SetVisible(!Traits.isEmpty());
+}
+
+void TfmBulkAdd::InsertTraitClick()
+{
+    TraitChoiceMenu->Items()->Clear();
+    for (const TCatalogueTrait& c : Catalogue) {
+        if (HasTraitRow(Traits, c.TraitID))
+            continue;
+        auto* item = new TMenuItem(this, QString(), c.Name);
+        item->SetTag(c.TraitID);
+        item->OnClick = [this, c](TObject*) {
+            SetTraitInBulkAdd(c.TraitID, true);
+            AddTraitRow(c.TraitID, c.Name, TraitTypeIndex(0, c.TypeCode), c.ListItems, c.Decimals);
+            if (auto* control = dynamic_cast<QWidget*>(Traits.last().Editor))
+                control->show();
+            Traits.last().Label->show();
+            UpdateTraitButtons();
+        };
+        TraitChoiceMenu->Items()->Add(item);
+    }
+    const QPoint p = btnInsertTrait->ClientToScreen(QPoint(0, btnInsertTrait->Height()));
+    TraitChoiceMenu->Popup(p.x(), p.y());
+}
+
+void TfmBulkAdd::RemoveTraitClick()
+{
+    TraitChoiceMenu->Items()->Clear();
+    for (const TBulkTrait& t : Traits) {
+        auto* item = new TMenuItem(this, QString(), t.Name);
+        const int id = t.TraitID;
+        item->OnClick = [this, id](TObject*) {
+            SetTraitInBulkAdd(id, false);
+            RemoveTraitRow(id);
+            UpdateTraitButtons();
+        };
+        TraitChoiceMenu->Items()->Add(item);
+    }
+    const QPoint p = btnRemoveTrait->ClientToScreen(QPoint(0, btnRemoveTrait->Height()));
+    TraitChoiceMenu->Popup(p.x(), p.y());
+}
+
+// Takes the trait's row away; the rows below move up.
+void TfmBulkAdd::RemoveTraitRow(int traitID)
+{
+    for (int i = 0; i < Traits.size(); ++i) {
+        if (Traits[i].TraitID != traitID)
+            continue;
+        delete Traits[i].Label;
+        delete Traits[i].Editor;
+        Traits.removeAt(i);
+        break;
+    }
+    for (int i = 0; i < Traits.size(); ++i) {
+        Traits[i].Label->SetTop(i * 24 + 3);
+        if (auto* control = dynamic_cast<TControl*>(Traits[i].Editor))
+            control->SetTop(i * 24);
+    }
+}
+
+void TfmBulkAdd::TraitsListClick()
+{
+    ShowTraitSetupPage(0);
+    TCursorGuard busy;
+    LoadBulkAddTraits();
+    QList<int> gone;
+    for (const TBulkTrait& t : Traits)
+        if (std::none_of(Catalogue.begin(), Catalogue.end(), [&t](const TCatalogueTrait& c) { return c.TraitID == t.TraitID; }))
+            gone << t.TraitID;
+    for (int id : gone)
+        RemoveTraitRow(id);
+    // List rows take their trait's entries again, keeping the one shown when it is still offered.
+    for (const TBulkTrait& t : Traits) {
+        auto* combo = dynamic_cast<TComboBox*>(t.Editor);
+        if (!combo)
+            continue;
+        const auto c = std::find_if(Catalogue.begin(), Catalogue.end(), [&t](const TCatalogueTrait& e) { return e.TraitID == t.TraitID; });
+        const QString shown = combo->Text();
+        combo->Items().Clear();
+        for (const QString& entry : c->ListItems.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            combo->Items().Add(entry);
+        const int at = combo->Items().IndexOf(shown);
+        combo->SetItemIndex(at >= 0 ? at : (combo->Items().Count() > 0 ? 0 : -1));
+    }
+    UpdateTraitButtons();
 }
 
 QList<TBulkTraitValue> TfmBulkAdd::TraitValues() const

@@ -14,6 +14,7 @@ class TEdit;
 class TLabel;
 class TListBox;
 class TMemo;
+class TPopupMenu;
 class TScrollBox;
 
 // One trait the bulk add gives every new animal: its kind (0 number, 1 text, 2 list, 3 yes/no, 4 date)
@@ -84,6 +85,10 @@ public:
     TLabel* lblTraitDate = nullptr;
     TDateTimePicker* dtTraitDate = nullptr;
     TScrollBox* sbTraits = nullptr;
+    TButton* btnTraitsList = nullptr;
+    TButton* btnInsertTrait = nullptr;
+    TButton* btnRemoveTrait = nullptr;
+    TPopupMenu* TraitChoiceMenu = nullptr;
     TButton* btnVIDList = nullptr;
     TButton* btnClear = nullptr;
     TButton* btnClose = nullptr;
@@ -96,6 +101,24 @@ public:
     void LoadPool();
     void MoveTags(bool add, bool all);
     void AddTraitRow(int traitID, const QString& name, int kind, const QString& listItems, int decimals);
+    // The traits offered: the current ones (without the BREEDPLAN or LAMBPLAN ones when that exchange is
+    // off), by name.
+    void LoadBulkAddTraits();
+    // "&Insert Trait" / "&Remove Trait": a menu of the traits without (with) a row; the choice is kept for
+    // every later bulk add of the dataset.
+    void InsertTraitClick();
+    void RemoveTraitClick();
+    // "Traits List...": the trait set-up, then rows of traits no longer offered go and list rows take
+    // their trait's new entries.
+    void TraitsListClick();
+    void RemoveTraitRow(int traitID);
+    void UpdateTraitButtons();
+    struct TCatalogueTrait {
+        int TraitID = 0;
+        QString Name, TypeCode, ListItems;
+        int Decimals = 0;
+    };
+    QList<TCatalogueTrait> Catalogue;
     void ClearDetails();
     void Apply();
     void UpdateCount();

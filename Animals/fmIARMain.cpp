@@ -3,6 +3,7 @@
 
 #include "Animals/fmIARMain.h"
 
+#include "Animals/IARDetailTabs.h"
 #include "Animals/fmIARMainColumns.h"
 #include "Animals/fmSingleEdit.h"
 #include "Animals/fmSelectVIDFromCSV.h"
@@ -281,6 +282,7 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
         btnHideDetails->SetCaption(pnlDetails->Height() <= 22 ? QStringLiteral("Show Animal Details") : QStringLiteral("Hide Animal Details"));
     };
 
+    new TIARDetailTabs(this);
     ReadSortList();
     // The list starts empty until a show-list is chosen.
     CreateAnimalListTable(QStringLiteral("(AnimalID = -1)"), QString());

@@ -62,6 +62,8 @@ public:
     // The statement of the last rebuild, as the Animal List report receives it.
     QString ListStatement() const { return ListCondition; }
     const QList<TSortEntry>& SortList() const { return Sorts; }
+    // The list shows another dataset's animals: nothing of them may be added, edited or deleted.
+    bool IsReadOnly() const { return ReadOnlyMode; }
 
     TPanel* ParentPanel = nullptr;
     TPanel* pnlButtons = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Animals/FateRoutines.h"
 #include "Animals/VIDTags.h"
+#include "Animals/fmBulkAdd.h"
 #include "Animals/fmFateAddEdit.h"
 #include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
@@ -260,6 +261,12 @@ TfmSingleEdit::TfmSingleEdit(TComponent* owner, bool editMode) : T_KeyForm(owner
         *p.p = button(p.pick, "...", left + width + 4, at);
         *p.c = button(p.clear, "Clear", left + width + 34, at, 50);
     }
+    if (!editMode) {
+        at = row(QStringLiteral("Paddock/&Mob")).second;
+        edtMobPdk = edit("edtMobPdk", at, true);
+        btnMobPdk = button("btnMobPdk", "...", left + width + 4, at);
+        btnClearMob = button("btnClearMob", "Clear", left + width + 34, at, 50);
+    }
     at = row(QStringLiteral("C&omments")).second;
     memComments = new TMemo(this, QStringLiteral("memComments"));
     memComments->SetBounds(left, at, width, 50);
@@ -285,6 +292,10 @@ TfmSingleEdit::TfmSingleEdit(TComponent* owner, bool editMode) : T_KeyForm(owner
                          source, picked, false, true, 2))
             edtNLISID->SetText(picked.first());
     };
+    if (btnMobPdk) {
+        btnMobPdk->OnClick = [this](TObject*) { PickMobPaddock(); };
+        btnClearMob->OnClick = [this](TObject*) { ClearMobPaddock(); };
+    }
     btnSire->OnClick = [this](TObject*) { PickParent(0); };
     btnDam->OnClick = [this](TObject*) { PickParent(1); };
     btnRecipientDAM->OnClick = [this](TObject*) { PickParent(2); };
@@ -431,12 +442,41 @@ void TfmSingleEdit::PickParent(int which)
         ShowInfoMessage(Caption(), QStringLiteral("Problem"), QStringLiteral("Recipient DAM. Birth Type must be either \"ET\" or \"EA\""));
 }
 
+// A new animal's mob: one of the mobs of its sex with head not yet recorded individually.
+void TfmSingleEdit::PickMobPaddock()
+{
+    const QString sex = cbxSex->Text();
+    if (sex == QLatin1String("Unknown")) {
+        ShowInfoMessage(Caption(), QStringLiteral("Problem"), QStringLiteral("Cannot select a Mob/Paddock where an animal's sex is unknown"));
+        return;
+    }
+    int mob = Edit.MobID, pdk = Edit.PdkID;
+    QString text;
+    if (!PickMobPaddockForNewAnimals(QStringLiteral("Select Paddock/Mob"), SexNameToLetter(sex), mob, pdk, text))
+        return;
+    Edit.MobID = mob;
+    Edit.PdkID = pdk;
+    edtMobPdk->SetText(text);
+    if (chkExternalAnimal->Checked()) {
+        const QScopedValueRollback<bool> quiet(Loading, true);
+        chkExternalAnimal->SetChecked(false);
+    }
+}
+
+void TfmSingleEdit::ClearMobPaddock()
+{
+    Edit.MobID = Edit.PdkID = SaLocation::None;
+    if (edtMobPdk)
+        edtMobPdk->SetText(QString());
+}
+
 void TfmSingleEdit::SexChange()
 {
     if (Loading)
         return;
     if (!EditMode) {
-        Edit.MobID = Edit.PdkID = SaLocation::None;
+        // The mobs offered depend on the sex.
+        ClearMobPaddock();
         return;
     }
     Edit.SexChangeConfirmed = false;
@@ -474,7 +514,7 @@ void TfmSingleEdit::ExternalClick()
     if (Loading || !chkExternalAnimal->Checked())
         return;
     if (!EditMode) {
-        Edit.MobID = Edit.PdkID = SaLocation::None;
+        ClearMobPaddock();
         return;
     }
     if (Edit.MobID >= 0 || Edit.PdkID >= 0 || Edit.PdkID == SaLocation::Yards) {

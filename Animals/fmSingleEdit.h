@@ -73,6 +73,10 @@ public:
     TEdit* edtStatusFate = nullptr;
     TButton* btnStatusFate = nullptr;
     TButton* btnClearStatusFate = nullptr;
+    // The paddock and mob a new animal goes into (adding only).
+    TEdit* edtMobPdk = nullptr;
+    TButton* btnMobPdk = nullptr;
+    TButton* btnClearMob = nullptr;
     TMemo* memComments = nullptr;
     TCheckBox* chkExternalAnimal = nullptr;
     TButton* btnOK = nullptr;
@@ -91,6 +95,8 @@ public:
 
 private:
     void PickParent(int which);
+    void PickMobPaddock();
+    void ClearMobPaddock();
     void SexChange();
     void ExternalClick();
     void FateClick();

@@ -58,6 +58,11 @@ void ShowAnimalRecordsMenu(int)
     ShowNotImplemented();
 }
 
+void PrintBloodlineReport(int)
+{
+    ShowNotImplemented();
+}
+
 bool IsLivestockPageNotBuilt(int page)
 {
     static const QSet<int> pages = {144, 158, 161};

@@ -37,6 +37,8 @@ TComponent* PaddockSeasonViewForm();
 // Individual Animal Records screen: what it opens of the register's parts not built yet. The Tools and
 // Reports menus and "Add Transaction..." (kind 0, 1, 2; not built: the notice).
 void ShowAnimalRecordsMenu(int kind);
+// The bloodline report of the animal's pedigree ("Print..." of the bloodline). Not built: the notice.
+void PrintBloodlineReport(int animalID);
 
 // Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings
 // and the other event pages, the mob selection page, agistment and the individual-animal pages). The

@@ -553,7 +553,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"WeatherStationModel1Click", "ShowWeatherStationModel"},
     {"WeatherStationsList1Click", "ShowEnvironConfigLists"},
     {"WeeklyTotalsReport1Click", "ShowWeeklyRainfallReport"},
-    {"XRefVIDEIDClick", "ShowVisualElectronicIDCrossReference"},
     {"menuExportNZBreedSocietyAnimalsClick", "ShowBreedSocietyAnimalExport"},
     {"menuExportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightExport"},
     {"menuImportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightImport"},

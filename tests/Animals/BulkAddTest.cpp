@@ -104,3 +104,53 @@ TEST_F(BulkAdd, AFailedAnimalIsLeftOutWholeAndReported)
 }
 
 } // namespace
+
+namespace {
+
+// The traits of a bulk add are chosen for the whole dataset: "&Remove Trait" and "&Insert Trait" store the
+// choice at once; after "Traits List..." a trait no longer current loses its row and a list row takes its
+// trait's new entries, keeping the one shown when it is still offered.
+TEST_F(BulkAdd, TraitRowsChosenForTheDataset)
+{
+    Exec(QStringLiteral("INSERT INTO SA_TraitList (ClientID, TraitID, TraitLongName, TraitType, ListItem, IsCurrent, IsInBulkAdd) VALUES (1, 63, 'Colour', "
+                        "'L', 'Red,Black,', True, False)"));
+    const auto chosen = [this] { return Rows(QStringLiteral("SELECT TraitID FROM SA_TraitList WHERE IsInBulkAdd <> 0 ORDER BY TraitID")); };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([&](TForm& f) {
+        auto* form = dynamic_cast<TfmBulkAdd*>(&f);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Traits.size(), 2);
+        GridDriving::Click(form->btnRemoveTrait);
+        form->TraitChoiceMenu->Items()->Find(QStringLiteral("Remark"))->Click();
+        EXPECT_EQ(chosen(), QStringList{"61"});
+        ASSERT_EQ(form->Traits.size(), 1);
+        GridDriving::Click(form->btnInsertTrait);
+        EXPECT_EQ(form->TraitChoiceMenu->Items()->Count(), 2);
+        form->TraitChoiceMenu->Items()->Find(QStringLiteral("Colour"))->Click();
+        EXPECT_EQ(chosen(), (QStringList{"61", "63"}));
+        auto* colour = FindControl<TComboBox>(form, QStringLiteral("comp63"));
+        ASSERT_NE(colour, nullptr);
+        colour->UserSelect(colour->Items().IndexOf(QStringLiteral("Black")));
+        GridDriving::Click(form->btnTraitsList);
+        EXPECT_EQ(form->Traits.size(), 1);
+        EXPECT_EQ(colour->Items().Text(), QStringLiteral("Black\nWhite\n"));
+        EXPECT_EQ(colour->Text(), QStringLiteral("Black"));
+        EXPECT_TRUE(form->dtTraitDate->isVisible());
+        GridDriving::Click(form->btnRemoveTrait);
+        form->TraitChoiceMenu->Items()->Find(QStringLiteral("Colour"))->Click();
+        EXPECT_FALSE(form->btnRemoveTrait->Enabled());
+        EXPECT_FALSE(form->dtTraitDate->isVisible());
+        GridDriving::Click(form->btnClose);
+    });
+    // What the trait set-up changed: the fleece trait no longer current, the colours changed.
+    script.ExpectForm(QStringLiteral("fmSetup")).Do([this](TForm& f) {
+        Exec(QStringLiteral("UPDATE SA_TraitList SET IsCurrent = False WHERE TraitID = 61"));
+        Exec(QStringLiteral("UPDATE SA_TraitList SET ListItem = 'Black,White,' WHERE TraitID = 63"));
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnClose")));
+    });
+    ShowBulkAddAnimals(false);
+    script.Verify();
+    EXPECT_EQ(chosen(), QStringList{"61"});
+}
+
+} // namespace

@@ -163,3 +163,45 @@ TEST_F(SingleEdit, ACauseOfDeathFromTheScreenTakesTheAnimalOut)
 }
 
 } // namespace
+
+namespace {
+
+// A new animal goes into a mob of its sex with head not yet recorded individually: refused while its sex
+// is unknown, the mob chosen from the pick list, a creation move into it.
+TEST_F(SingleEdit, ANewAnimalIsAddedIntoAChosenMob)
+{
+    Exec(QStringLiteral("INSERT INTO LS_StkdPdks (ClientID, JobNo, Sequence, TheDate, MobID, PdkID, Tally, [Current]) VALUES (1, 900, 1, %1, %2, %3, 10, True)")
+             .arg(Day(2024, 1, 1))
+             .arg(Ewes)
+             .arg(Flat));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmSingleEdit")).Do([](TForm& f) {
+        auto* sex = FindControl<TComboBox>(&f, QStringLiteral("cbxSex"));
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnVisualID")));
+        sex->UserSelect(sex->Items().IndexOf(QStringLiteral("Unknown")));
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnMobPdk")));
+        sex->UserSelect(sex->Items().IndexOf(QStringLiteral("Female")));
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnMobPdk")));
+        EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edtMobPdk"))->Text(), QStringLiteral("Flat : EWE05A"));
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnOK")));
+    });
+    const auto pickFirst = [](TForm& f) {
+        auto* list = FindControl<TListBox>(&f, QStringLiteral("lbPick"));
+        ASSERT_GT(list->Items().Count(), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+    };
+    script.ExpectForm(QStringLiteral("fmPickList")).Do(pickFirst);
+    script.ExpectMessage(QStringLiteral("Cannot select a Mob/Paddock where an animal's sex is unknown")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("fmPickList")).Do([&](TForm& f) {
+        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbPick"))->Items().Text(), QStringLiteral("Flat : EWE05A [10 Unidentified]\n"));
+        pickFirst(f);
+    });
+    const int added = AddAnimalDetails();
+    script.Verify();
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID, Sex, MobID, PdkID FROM SA_AllAnimals WHERE AnimalID = %1").arg(added)), QStringList{"NEW1|F|12|12"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, ToMobID, ToPdkID FROM SA_StkdPdks WHERE AnimalID = %1").arg(added)), QStringList{"-1|12|12"});
+}
+
+} // namespace

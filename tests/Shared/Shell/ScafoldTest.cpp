@@ -131,6 +131,8 @@ const QSet<QString> BuiltCommands = {
     "SANewAnimalsClick",
     // The assignment of tagged animals to mobs, which the livestock library registers (tested with it).
     "AssignIdentity1Click",
+    // The visual and electronic ID cross reference notice, which the livestock library registers.
+    "XRefVIDEIDClick",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
     // The livestock reconciliation reports, which the livestock library registers (tested with it).
