@@ -16,6 +16,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
+#include <QMap>
 #include <QScopeGuard>
 #include <functional>
 
@@ -56,20 +57,36 @@ QString PaddockSeasonKey(int PdkID, const QString& Year)
     return QString::number(PdkID) + QLatin1Char('|') + Year.toUpper();
 }
 
-TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FPrevious(OpenRecordsCache)
+void TTotalsRecordsCache::LoadRecords(const QString& Year, const QList<int>& Paddocks)
 {
     TDatabase* db = CurrentDatabase();
     if (!db->Connected())
         db->Open();
     TDbConnection* connection = db->Connection();
+    // The season and paddocks bound, as ?2 and the numbers after it.
+    QString scope;
+    if (!Year.isEmpty()) {
+        scope = QStringLiteral(" AND Year = ?2");
+        if (!Paddocks.isEmpty()) {
+            QStringList marks;
+            for (int i = 0; i < Paddocks.size(); ++i)
+                marks << QStringLiteral("?%1").arg(i + 3);
+            scope += QStringLiteral(" AND PdkID IN (%1)").arg(marks.join(QLatin1Char(',')));
+        }
+    }
     // The order of the paddock-season queries, which read through the paddock, season and crop code
     // index: by crop code (the column's own comparison), then as stored (the engine's row identity).
     const auto load = [&](const char* table, const char* columns, std::vector<TTotalsRecord> TSeasonRecords::*list,
                           const std::function<void(TDbStatement&, TTotalsRecord&)>& read) {
-        TDbStatementPtr st = connection->Prepare(QStringLiteral("SELECT PdkID, Year, CropCode, Area%1 FROM %2 WHERE PABRID = ?1 "
-                                                                "ORDER BY PdkID, Year, CropCode, %3")
-                                                     .arg(QString::fromLatin1(columns), QString::fromLatin1(table), connection->RowIdentity()));
+        TDbStatementPtr st = connection->Prepare(QStringLiteral("SELECT PdkID, Year, CropCode, Area%1 FROM %2 WHERE PABRID = ?1%3 "
+                                                                "ORDER BY PdkID, Year, CropCode, %4")
+                                                     .arg(QString::fromLatin1(columns), QString::fromLatin1(table), scope, connection->RowIdentity()));
         st->BindInt64(0, FPlanLink);
+        if (!Year.isEmpty()) {
+            st->BindText(1, Year);
+            for (int i = 0; i < Paddocks.size(); ++i)
+                st->BindInt64(i + 2, Paddocks.at(i));
+        }
         const auto reset = qScopeGuard([&st] { st->Reset(); });
         QString key;
         std::vector<TTotalsRecord>* rows = nullptr;
@@ -122,6 +139,11 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
         r.Contract = number(st, 5);
         r.YrPercent = number(st, 6);
     });
+}
+
+TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FPrevious(OpenRecordsCache)
+{
+    LoadRecords(QString(), {});
     const auto seasons = [](const QString& sql, const TSQLParams& params, QSet<QString>& keys) {
         const auto q = OpenQuery(sql, params, ooReRaise);
         for (q->First(); !q->Eof(); q->Next())
@@ -134,19 +156,44 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
     OpenRecordsCache = this;
 }
 
+TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QString>>& PaddockSeasons)
+    : FPlanLink(PlanLink), FScoped(true), FPrevious(OpenRecordsCache)
+{
+    // One read per table and season, over that season's paddocks.
+    QMap<QString, QList<int>> bySeason;
+    for (const auto& [pdk, year] : PaddockSeasons) {
+        if (FScope.contains(PaddockSeasonKey(pdk, year)))
+            continue;
+        FScope.insert(PaddockSeasonKey(pdk, year));
+        bySeason[year].append(pdk);
+    }
+    // A paddock-season's records all come from one read (in the order its own queries give them).
+    constexpr qsizetype Chunk = 400;
+    for (auto it = bySeason.cbegin(); it != bySeason.cend(); ++it)
+        for (qsizetype from = 0; from < it.value().size(); from += Chunk)
+            LoadRecords(it.key(), it.value().mid(from, Chunk));
+    OpenRecordsCache = this;
+}
+
+bool TTotalsRecordsCache::IsOpen()
+{
+    return OpenRecordsCache != nullptr;
+}
+
 bool TTotalsRecordsCache::KnowsSeasonRow(int PdkID, const QString& Year)
 {
-    return OpenRecordsCache && OpenRecordsCache->FRows.contains(PaddockSeasonKey(PdkID, Year));
+    return OpenRecordsCache && !OpenRecordsCache->FScoped && OpenRecordsCache->FRows.contains(PaddockSeasonKey(PdkID, Year));
 }
 
 bool TTotalsRecordsCache::KnowsNoCarriedCosts(int PdkID, const QString& Year)
 {
-    return OpenRecordsCache && !OpenRecordsCache->FCarried.contains(PaddockSeasonKey(PdkID, Year));
+    return OpenRecordsCache && !OpenRecordsCache->FScoped && !OpenRecordsCache->FCarried.contains(PaddockSeasonKey(PdkID, Year));
 }
 
 bool TTotalsRecordsCache::KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink)
 {
-    return OpenRecordsCache && OpenRecordsCache->FPlanLink == PlanLink && !OpenRecordsCache->FOther.contains(PaddockSeasonKey(PdkID, Year));
+    return OpenRecordsCache && !OpenRecordsCache->FScoped && OpenRecordsCache->FPlanLink == PlanLink
+           && !OpenRecordsCache->FOther.contains(PaddockSeasonKey(PdkID, Year));
 }
 
 TTotalsRecordsCache::~TTotalsRecordsCache()
@@ -160,7 +207,10 @@ const TSeasonRecords* TTotalsRecordsCache::Find(int PdkID, const QString& Year, 
     if (!cache || cache->FPlanLink != PlanLink)
         return nullptr;
     static const TSeasonRecords none;
-    const auto it = cache->FSeasons.constFind(PaddockSeasonKey(PdkID, Year));
+    const QString key = PaddockSeasonKey(PdkID, Year);
+    if (cache->FScoped && !cache->FScope.contains(key))
+        return nullptr;
+    const auto it = cache->FSeasons.constFind(key);
     return it == cache->FSeasons.constEnd() ? &none : &it.value();
 }
 

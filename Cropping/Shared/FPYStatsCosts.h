@@ -4,6 +4,8 @@
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -55,6 +57,10 @@ struct TSeasonRecords {
 class TTotalsRecordsCache {
 public:
     explicit TTotalsRecordsCache(int PlanLink);
+    // Only the records of the paddock-seasons given (paddock, season): the totals of other
+    // paddock-seasons, and what the run knows of carried, other costs and rows, are read by their
+    // own queries.
+    TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QString>>& PaddockSeasons);
     ~TTotalsRecordsCache();
     TTotalsRecordsCache(const TTotalsRecordsCache&) = delete;
     TTotalsRecordsCache& operator=(const TTotalsRecordsCache&) = delete;
@@ -68,9 +74,18 @@ public:
     // True when a cache is open and the paddock-season's row (outside the budgets) was there as it
     // was opened: the run removes one only after its last use.
     static bool KnowsSeasonRow(int PdkID, const QString& Year);
+    // True when a cache is open (of any plan link or paddock-seasons).
+    static bool IsOpen();
 
 private:
+    // Reads the plan link's records of the seasons (every season when empty) and of the paddocks
+    // (every paddock when empty) into FSeasons.
+    void LoadRecords(const QString& Year, const QList<int>& Paddocks);
+
     int FPlanLink;
+    // Only the records of these paddock-seasons are held; every one when false.
+    bool FScoped = false;
+    QSet<QString> FScope;
     QHash<QString, TSeasonRecords> FSeasons;
     QSet<QString> FCarried, FOther, FRows;
     TTotalsRecordsCache* FPrevious;

@@ -170,7 +170,11 @@ void UpdatePADiary(int ClientID, int ActivityID, TDateTime TheDate)
     }
 }
 
-void AddPADiaryDatesSelect(const QString& Table, const QString& ColumnName, const QString& Condition, QString& SQL, TDateTime TheDate)
+namespace {
+
+// AddPADiaryDatesSelect with the day's value as a text of the SQL (empty: every day), a date or a
+// parameter.
+void AppendDiaryDatesSelect(const QString& Table, const QString& ColumnName, const QString& Condition, QString& SQL, const QString& Day)
 {
     if (!SQL.isEmpty())
         SQL += QStringLiteral("\rUNION ALL\r");
@@ -182,14 +186,21 @@ void AddPADiaryDatesSelect(const QString& Table, const QString& ColumnName, cons
     QStringList conditions;
     if (!Condition.isEmpty())
         conditions << QLatin1Char('(') + Condition + QLatin1Char(')');
-    if (double(TheDate) > 0)
-        conditions << QStringLiteral("(") + Table + QStringLiteral(".TheDate = ") + DateToSQLStr(false, TheDate) + QStringLiteral(")");
+    if (!Day.isEmpty())
+        conditions << QStringLiteral("(") + Table + QStringLiteral(".TheDate = ") + Day + QStringLiteral(")");
     if (!conditions.isEmpty())
         SQL += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     SQL += QStringLiteral(" GROUP BY TheDate, PabrType");
-    if (double(TheDate) > 0)
-        SQL += QStringLiteral(" HAVING (TheDate = ") + DateToSQLStr(false, TheDate) + QStringLiteral(") ");
+    if (!Day.isEmpty())
+        SQL += QStringLiteral(" HAVING (TheDate = ") + Day + QStringLiteral(") ");
     SQL += QStringLiteral(" ORDER BY TheDate");
+}
+
+} // namespace
+
+void AddPADiaryDatesSelect(const QString& Table, const QString& ColumnName, const QString& Condition, QString& SQL, TDateTime TheDate)
+{
+    AppendDiaryDatesSelect(Table, ColumnName, Condition, SQL, double(TheDate) > 0 ? DateToSQLStr(false, TheDate) : QString());
 }
 
 void ValidatePAD(int ClientID, int Flags, TDateTime TheDate)
@@ -200,11 +211,13 @@ void ValidatePAD(int ClientID, int Flags, TDateTime TheDate)
     const int client = DiaryClient(ClientID);
     bool progress = false;
     try {
+        // One day's statement binds the day, so that its text is the same from day to day.
+        const QString dayValue = day > 0 ? QStringLiteral(":TheDate") : QString();
         QString sources;
         for (const TDiarySource& s : DiarySources)
-            AddPADiaryDatesSelect(QString::fromLatin1(s.Table), QString::fromLatin1(s.Pseudo), QString::fromLatin1(s.Condition), sources, day);
+            AppendDiaryDatesSelect(QString::fromLatin1(s.Table), QString::fromLatin1(s.Pseudo), QString::fromLatin1(s.Condition), sources, dayValue);
         if (ProgramFlags.TarsenGrainsCompanyFlag)
-            AddPADiaryDatesSelect(QStringLiteral("CMonRecs"), QStringLiteral("ContaminantsRecs"), QStringLiteral("CmonType=4"), sources, day);
+            AppendDiaryDatesSelect(QStringLiteral("CMonRecs"), QStringLiteral("ContaminantsRecs"), QStringLiteral("CmonType=4"), sources, dayValue);
 
         TDatabase* db = CurrentDatabase();
         if (!db->Connected())
@@ -219,7 +232,7 @@ void ValidatePAD(int ClientID, int Flags, TDateTime TheDate)
         if (TRecs* recs = Recs())
             CloseDataset(recs->Query(QStringLiteral("PADiary")));
 
-        const auto source = OpenQuery(sources, ooReRaise);
+        const auto source = day > 0 ? OpenQuery(sources, {{"TheDate", day, ftDateTime}}, ooReRaise) : OpenQuery(sources, ooReRaise);
         const int count = source->RecordCount();
         progress = (Flags & 1) && count > 500 && day <= 0;
         if (progress)

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QTextEdit>
 #include <algorithm>
+#include <optional>
 #include <memory>
 
 const QString CropCodeAlphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789%+=$^~");
@@ -117,6 +118,15 @@ void TTotalsAfterPosts::Apply(bool Silent)
 {
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    // The records of the paddock-seasons read once, a statement per table, where each paddock-season
+    // and crop row read its own (nothing below writes a record).
+    std::optional<TTotalsRecordsCache> records;
+    if (FSeasons.size() > 1 && !TTotalsRecordsCache::IsOpen()) {
+        QList<QPair<int, QString>> seasons;
+        for (const TSeason& s : FSeasons)
+            seasons.append({s.PdkID, s.Year});
+        records.emplace(TotalsPlanLink(), seasons);
+    }
     // The crop rows first: a paddock-season's totals read them.
     for (const TCrop& c : FCrops)
         UpdateCropStatsCosts(c.PdkID, c.Year, c.CropCode, 0, c.Kinds, false);

@@ -555,6 +555,11 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
     const int scrollBar = MasterPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int top = 0;
     QList<TwwDBGrid*> shown;
+    // A grid already where it goes is left there: each placing lays out the scroll box's children again.
+    const auto place = [](TwwDBGrid* grid, int top, int width, int height) {
+        if (grid->Left() != 0 || grid->Top() != top || grid->Width() != width || grid->Height() != height)
+            grid->SetBounds(0, top, width, height);
+    };
     for (TInfoPanel* panel : Panels) {
         TwwDBGrid* grid = panel->Grid;
         panel->SetVisible(false);
@@ -570,7 +575,7 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
         const int records = ds && ds->Active() ? ds->RecordCount() : 0;
         if (records == 0) {
             grid->setVisible(false);
-            grid->SetBounds(0, top, width, 0);
+            place(grid, top, width, 0);
             continue;
         }
         int height = records * rowHeight + titleHeight + 2 * grid->frameWidth();
@@ -589,7 +594,7 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
             grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
         grid->SetTag(0);
-        grid->SetBounds(0, top, width, height);
+        place(grid, top, width, height);
         grid->setVisible(true);
         shown << grid;
         top += height;
@@ -740,6 +745,10 @@ void TPdkYearForm::FilterRecs(TDataSet* dataSet, int typeFlags)
     auto* query = dynamic_cast<TkxQuery*>(dataSet);
     if (!query || FAbortRefresh)
         return;
+    // The grid hears of the panel's records once they are read (or of nothing when the panel was
+    // and stays empty), not of the closing, the opening and the closing of an empty panel each.
+    query->DisableControls();
+    const auto enable = qScopeGuard([query] { query->EnableControls(); });
     try {
         const int kind = GetRecsIDForTableName(dataSet->Name());
         if (!IsDatasetCurrent(std::uint8_t(kind), 0))

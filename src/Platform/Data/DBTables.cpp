@@ -767,18 +767,30 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRo
     TFieldDefs& defs = FieldDefs();
     if (defineFields) {
         defs.Clear();
+        // The names given and their hashes (FoldedNameHash), compared only where the hashes meet.
         QStringList used;
+        std::vector<size_t> usedHashes;
+        used.reserve(n);
+        usedHashes.reserve(size_t(n));
+        const auto isUsed = [&](const QString& name) {
+            const size_t h = FoldedNameHash(name);
+            for (qsizetype j = 0; j < used.size(); ++j)
+                if ((h == 0 || usedHashes[size_t(j)] == 0 || usedHashes[size_t(j)] == h) && used.at(j).compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
         for (int i = 0; i < n; ++i) {
             const TDbColumnInfo c = cursor.Column(i);
             QString name = c.Name;
             // Columns of the same name are told apart as the dataset layer does: Name, Name_1, ...
-            if (used.contains(name, Qt::CaseInsensitive)) {
+            if (isUsed(name)) {
                 int k = 1;
-                while (used.contains(QStringLiteral("%1_%2").arg(c.Name).arg(k), Qt::CaseInsensitive))
+                while (isUsed(QStringLiteral("%1_%2").arg(c.Name).arg(k)))
                     ++k;
                 name = QStringLiteral("%1_%2").arg(c.Name).arg(k);
             }
             used << name;
+            usedHashes.push_back(FoldedNameHash(name));
             TFieldDef* def = defs.Add(name, c.FieldType, c.Size, false);
             if (!c.TableName.isEmpty()) {
                 const bool attached = !c.SchemaName.isEmpty() && c.SchemaName != QLatin1String("main");
@@ -796,10 +808,11 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRo
     for (int i = 0; i < d->DataCount; ++i)
         types[size_t(i)] = defs.Items(i)->DataType;
     // Persistent fields decide the type their column is read as.
+    const std::vector<size_t> defHashes = DefNameHashes(defs);
     for (TField* f : Fields()) {
         if (f->FieldKind() != fkData)
             continue;
-        const int idx = defs.IndexOf(f->FieldName());
+        const int idx = DefIndexOf(defs, f->FieldName(), defHashes);
         if (idx >= 0 && types[size_t(idx)] != ftLargeint)
             types[size_t(idx)] = f->DataType();
     }

@@ -1426,10 +1426,12 @@ void TDataSet::CreateFields()
     bool persistent = false;
     for (TField* f : d->Fields)
         persistent = persistent || !f->IsDynamic();
+    const std::vector<size_t> defHashes = DefNameHashes(d->FieldDefs);
+    const auto defOf = [&](const TField* f) { return DefIndexOf(d->FieldDefs, f->FieldName(), defHashes); };
     if (!persistent) {
         // Fields of an earlier load (a refresh) are kept, so that callers may hold on to them.
         for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end())) {
-            const int idx = d->FieldDefs.IndexOf(f->FieldName());
+            const int idx = defOf(f);
             if (f->IsDynamic() && (idx < 0 || (d->FieldDefs.Items(idx)->Attributes & faHiddenCol)))
                 delete f;
         }
@@ -1448,7 +1450,7 @@ void TDataSet::CreateFields()
     int calc = 0;
     for (TField* f : d->Fields) {
         if (f->FieldKind() == fkData) {
-            const int idx = d->FieldDefs.IndexOf(f->FieldName());
+            const int idx = defOf(f);
             if (idx < 0)
                 throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(DisplayNameForErrors(), f->FieldName()));
             TFieldDef& def = *d->FieldDefs.Items(idx);

@@ -13,6 +13,44 @@
 #include <new>
 #include <vector>
 
+// A hash of the name that names equal without regard to case share (each unit folded as the
+// comparison without case folds it); 0 for a name with units outside the basic plane, which are
+// compared one by one.
+inline size_t FoldedNameHash(QStringView name)
+{
+    size_t h = 1469598103934665603ull;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (c.isSurrogate())
+            return 0;
+        const char16_t f = u < 0x80 ? ((u >= 'A' && u <= 'Z') ? char16_t(u | 0x20) : u) : QChar::toCaseFolded(u);
+        h = (h ^ f) * 1099511628211ull;
+    }
+    return h == 0 ? 1 : h;
+}
+
+// The hashes of the definitions' names, for a run of look-ups over definitions that stay as they are.
+inline std::vector<size_t> DefNameHashes(const TFieldDefs& defs)
+{
+    std::vector<size_t> hashes;
+    hashes.reserve(size_t(defs.Count()));
+    for (int i = 0; i < defs.Count(); ++i)
+        hashes.push_back(FoldedNameHash(defs.Items(i)->Name));
+    return hashes;
+}
+
+// defs.IndexOf(name) through the hashes DefNameHashes gave: only names of the same hash are compared.
+inline int DefIndexOf(const TFieldDefs& defs, const QString& name, const std::vector<size_t>& hashes)
+{
+    const size_t h = FoldedNameHash(name);
+    if (h == 0 || hashes.size() != size_t(defs.Count()))
+        return defs.IndexOf(name);
+    for (size_t i = 0; i < hashes.size(); ++i)
+        if ((hashes[i] == h || hashes[i] == 0) && defs.Items(int(i))->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
 // One record: its serial number (the bookmark) and its slots: the data values in field-definition
 // order, then the values of the calculated and lookup fields. Allocated in one block.
 struct TRecord {

@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <climits>
 #include <cstring>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/vfs.h>
 
@@ -365,6 +367,24 @@ public:
     QString ColumnName(int index) const override { return QString::fromUtf8(sqlite3_column_name(FSt, index)); }
     TDbColumnInfo Column(int index) const override
     {
+        // A statement kept for its text is opened again and again: its columns are described once,
+        // and again only after the engine prepared it anew for a change of the schema.
+        const int reprepared = sqlite3_stmt_status(FSt, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (reprepared != FColumnsReprepared) {
+            FColumns.clear();
+            FColumnsReprepared = reprepared;
+        }
+        if (index < 0 || index >= sqlite3_column_count(FSt))
+            return DescribeColumn(index);
+        if (FColumns.size() <= size_t(index))
+            FColumns.resize(size_t(sqlite3_column_count(FSt)));
+        std::optional<TDbColumnInfo>& kept = FColumns[size_t(index)];
+        if (!kept)
+            kept = DescribeColumn(index);
+        return *kept;
+    }
+    TDbColumnInfo DescribeColumn(int index) const
+    {
         TDbColumnInfo c;
         c.Name = ColumnName(index);
         const char* decl = sqlite3_column_decltype(FSt, index);
@@ -576,8 +596,15 @@ private:
 
 
     sqlite3* FDb;
+public:
+    // What the schema was when the statement was prepared (TSqliteConnection::SchemaStamp).
+    QList<int> Stamp;
+
+private:
     sqlite3_stmt* FSt;
     QString FSql;
+    mutable std::vector<std::optional<TDbColumnInfo>> FColumns;
+    mutable int FColumnsReprepared = 0;
     qint64 FChanges = 0;
     bool FWrites = false;
 };
@@ -763,12 +790,38 @@ TSqliteConnection::~TSqliteConnection()
 void TSqliteConnection::ClearCaches()
 {
     FStatements.clear();
+    ForgetSchema();
+}
+
+void TSqliteConnection::ForgetSchema()
+{
     FTables.clear();
+    ++FSchemaGeneration;
 }
 
 TDbStatementPtr TSqliteConnection::Prepare(const QString& sql)
 {
     auto it = FStatements.find(sql);
+    // A kept statement describes its columns as the schema was when it was prepared (the engine
+    // prepares it anew only when it is stepped): after a change of the schema, by this connection or
+    // another program, it is prepared again. (The version's own question is not checked.)
+    QList<int> stamp;
+    if (it != FStatements.end() && !FStamping) {
+        stamp = SchemaStamp(&sql);
+        if (static_cast<const TSqliteStatement*>(it.value().get())->Stamp != stamp) {
+            FStatements.erase(it);
+            it = FStatements.end();
+            // The engine prepares from the schema it read last, and reads it again only when a
+            // statement finds it changed: a look at each database's schema has it read now.
+            for (int i = 0;; ++i) {
+                const char* name = sqlite3_db_name(FDb, i);
+                if (!name)
+                    break;
+                const QByteArray look = "SELECT 1 FROM \"" + QByteArray(name).replace('"', "\"\"") + "\".sqlite_master LIMIT 0";
+                sqlite3_exec(FDb, look.constData(), nullptr, nullptr, nullptr);
+            }
+        }
+    }
     if (it != FStatements.end() && it.value().use_count() == 1) {
         TDbStatementPtr st = it.value();
         st->Reset();
@@ -784,6 +837,8 @@ TDbStatementPtr TSqliteConnection::Prepare(const QString& sql)
     if (!st)
         throw EDatabaseError(QStringLiteral("The SQL text holds no statement: %1").arg(sql));
     auto stmt = std::make_shared<TSqliteStatement>(FDb, st, sql);
+    if (!FStamping)
+        stmt->Stamp = stamp.isEmpty() ? SchemaStamp(&sql) : stamp;
     if (it == FStatements.end()) {
         if (FStatements.size() > 256)
             FStatements.clear();
@@ -876,6 +931,15 @@ std::shared_ptr<const AccessSql::TTranslation> TSqliteConnection::TranslationOf(
     auto it = FTranslations.find(text);
     if (it != FTranslations.end())
         return it.value();
+    // A translation written from the tables' columns (a SELECT of table.*) holds while no database of
+    // the connection changed its schema since it was made.
+    QList<int> stamp;
+    auto kept = FSchemaTranslations.find(text);
+    if (kept != FSchemaTranslations.end()) {
+        stamp = SchemaStamp(nullptr);
+        if (kept.value().Stamp == stamp)
+            return kept.value().Translation;
+    }
     std::shared_ptr<const AccessSql::TTranslation> tr;
     try {
         AccessSql::TTranslateOptions options;
@@ -885,10 +949,14 @@ std::shared_ptr<const AccessSql::TTranslation> TSqliteConnection::TranslationOf(
     } catch (const AccessSql::EAccessSqlError& e) {
         RaiseTranslationError(e, text);
     }
-    // A translation written from the tables' columns is made again each time, so that it follows
-    // changes of the schema.
-    if (tr->ReadsSchema)
+    if (tr->ReadsSchema) {
+        // The stamp taken after the translation: a change of the schema while it was made (none
+        // can happen between the two on this connection) would show as a stamp kept too new.
+        if (FSchemaTranslations.size() > 256)
+            FSchemaTranslations.clear();
+        FSchemaTranslations.insert(text, {tr, SchemaStamp(nullptr)});
         return tr;
+    }
     if (FTranslations.size() > 512)
         FTranslations.clear();
     FTranslations.insert(text, tr);
@@ -966,7 +1034,7 @@ qint64 TSqliteConnection::RunStatement(const AccessSql::TStatement& s, const TDb
             TDBError err = SqliteErrorInfo(e.ExtendedCode(), e.Message());
             throw EDBEngineError(e.Message(), {err});
         }
-        FTables.clear();
+        ForgetSchema();
         return 0;
     }
     TDbStatementPtr st = Prepare(s.Sql);
@@ -978,7 +1046,7 @@ qint64 TSqliteConnection::RunStatement(const AccessSql::TStatement& s, const TDb
     const QString head = s.Sql.trimmed().left(8).toUpper();
     if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP"))
         || head.startsWith(QLatin1String("ALTER")))
-        FTables.clear();
+        ForgetSchema();
     return rows;
 }
 
@@ -1218,18 +1286,46 @@ void TSqliteConnection::CheckSchemaVersion()
     // the one of the last question, the version asked then holds.
     unsigned char header[96];
     const bool looked = LookAtLog(header);
-    if (FSchemaLook.Holds(looked, header))
-        return;
-    TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA schema_version"));
     int v = -1;
-    if (st->Step())
-        v = st->Value(0, ftInteger).toInt();
-    st->Reset();
-    KeepLook(FSchemaLook, looked, header, v);
+    if (FSchemaLook.Holds(looked, header)) {
+        // (A version asked inside a transaction since, rolled back, is not the one that holds.)
+        v = int(FSchemaLook.Answer);
+    } else {
+        TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA schema_version"));
+        if (st->Step())
+            v = st->Value(0, ftInteger).toInt();
+        st->Reset();
+        KeepLook(FSchemaLook, looked, header, v);
+    }
     if (v != FSchemaVersion) {
         FSchemaVersion = v;
-        FTables.clear();
+        ForgetSchema();
     }
+}
+
+QList<int> TSqliteConnection::SchemaStamp(const QString* statementText)
+{
+    FStamping = true;
+    const auto done = qScopeGuard([this] { FStamping = false; });
+    CheckSchemaVersion();
+    QList<int> stamp{FSchemaGeneration, FSchemaVersion};
+    // The other databases of the connection, which another program or statement may change without
+    // the main file's version moving: for a statement the attached files its text names (temp only
+    // this connection changes, which counts in the generation), else temp and every attached file,
+    // each by its name, the file attached under it and its version.
+    for (int i = statementText ? 2 : 1;; ++i) {
+        const char* name = sqlite3_db_name(FDb, i);
+        if (!name)
+            break;
+        const QString schema = QString::fromUtf8(name);
+        if (statementText && !statementText->contains(schema, Qt::CaseInsensitive))
+            continue;
+        TDbStatementPtr st = Prepare(QStringLiteral("PRAGMA \"%1\".schema_version").arg(QString(schema).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+        const int version = st->Step() ? st->Value(0, ftInteger).toInt() : -1;
+        st->Reset();
+        stamp << int(qHash(schema.toLower())) << int(qHash(FAttached.value(schema.toLower()))) << version;
+    }
+    return stamp;
 }
 
 const TSqliteConnection::TableInfo* TSqliteConnection::Describe(const QString& name)

@@ -94,6 +94,15 @@ private:
     };
     const TableInfo* Describe(const QString& table);
     void CheckSchemaVersion();
+    // The table descriptions forgotten after a change of the schema, which the kept statements and
+    // the translations that read the tables' columns also follow.
+    void ForgetSchema();
+    // What a kept statement (its text given) or a translation that read the tables' columns (no text)
+    // depends on: the connection's own changes of the schema and the schema version of each database
+    // it may read.
+    QList<int> SchemaStamp(const QString* statementText);
+    // A stamp is being taken: its own statements are kept without one.
+    bool FStamping = false;
     // Splits "schema.table" into its parts (schema "main" when none).
     static void SplitName(const QString& name, QString& schema, QString& table);
 
@@ -110,7 +119,13 @@ private:
     QHash<QString, std::shared_ptr<TableInfo>> FTables;
     QHash<QString, QString> FAttached; // name -> file
     QHash<QString, std::shared_ptr<const AccessSql::TTranslation>> FTranslations;
+    struct TSchemaTranslation {
+        std::shared_ptr<const AccessSql::TTranslation> Translation;
+        QList<int> Stamp;
+    };
+    QHash<QString, TSchemaTranslation> FSchemaTranslations;
     int FSchemaVersion = -1;
+    int FSchemaGeneration = 0;
 
     // Rows changed per table ("schema.table" in lower case), counted by the engine's update hook,
     // and all the changes it counted; the changes it did not see (a table emptied at once) count

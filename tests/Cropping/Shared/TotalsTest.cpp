@@ -19,6 +19,7 @@
 #include "tests/Cropping/Shared/TotalsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +207,92 @@ TEST_F(Totals, TotalsAfterPost)
     EXPECT_DOUBLE_EQ(CropValue("FertCost", Pdk, Season, QStringLiteral("A")), 120);
     EXPECT_DOUBLE_EQ(SeasonValue("Fert", Pdk, Season), 120);
     EXPECT_EQ(Rows(QStringLiteral("SELECT TheDate, FertRecs FROM PA_Diary")), QStringList({"1/08/2005|True"}));
+}
+
+// The totals of a run of posts over several paddock-seasons (their records read once for the run)
+// equal each paddock-season's and crop's own queries, for the actual records and a budget's; a
+// paddock-season outside the run is left alone.
+TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
+{
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, Season) VALUES (1, 42, 'Dry year', 3, 2005)"));
+    for (const int pdk : {Pdk + 1, Pdk + 2})
+        AddPaddock(pdk, QStringLiteral("Paddock %1").arg(pdk));
+    const QString later = QStringLiteral("2006");
+    struct Mode {
+        const char* name;
+        int plan;
+        const char* crops;
+        const char* seasons;
+    };
+    for (const Mode mode : {Mode{"actual", 0, "CropStats", "FPYStats"}, Mode{"budget", 42, "CropStats_Budget", "FPYStats_Budget"}}) {
+        SCOPED_TRACE(mode.name);
+        const QString crops = QString::fromLatin1(mode.crops);
+        // Two crops on two paddocks, one crop on a paddock's later season and on the paddock outside the run.
+        for (const int pdk : {Pdk, Pdk + 1}) {
+            AddCropRow(pdk, Season, QStringLiteral("A"), 40, crops, mode.plan);
+            AddCropRow(pdk, Season, QStringLiteral("B"), 35 + pdk, crops, mode.plan);
+        }
+        AddCropRow(Pdk, later, QStringLiteral("A"), 70, crops, mode.plan);
+        AddCropRow(Pdk + 2, Season, QStringLiteral("A"), 50, crops, mode.plan);
+        int n = 0;
+        for (const auto& [pdk, season] : {std::pair{Pdk, Season}, std::pair{Pdk + 1, Season}, std::pair{Pdk, later}, std::pair{Pdk + 2, Season}}) {
+            ++n;
+            for (const char* code : {"#", "A", "B"}) {
+                const QString c = QString::fromLatin1(code);
+                AddRecord(QStringLiteral("FertRecs"), pdk, season, c, 30 * n + 7, QStringLiteral("TotCst"), QString::number(101.3 * n + c.size()), mode.plan);
+                AddRecord(QStringLiteral("ChemRecs"), pdk, season, c, 90, QStringLiteral("TotCst"), QString::number(47.9 + n), mode.plan);
+                AddRecord(QStringLiteral("SundRecs"), pdk, season, c, 20 + n, QStringLiteral("TotCst"), QStringLiteral("13.7"), mode.plan);
+                AddRecord(QStringLiteral("MachRecs"), pdk, season, c, 25 * n, QStringLiteral("OHeads, Fuel, Labour, Contract, YrPercent, TotCst"),
+                          QStringLiteral("3.1, 1.7, 2.9, 0.5, %1, 10").arg(n % 2 ? 100 : 60), mode.plan);
+                AddRecord(QStringLiteral("ManuRecs"), pdk, season, c, 10, QStringLiteral("Labour, Contract, YrPercent, TotCst"),
+                          QStringLiteral("4.5, 1.25, 80, 5"), mode.plan);
+            }
+            AddRecord(QStringLiteral("HarvRecs"), pdk, season, QStringLiteral("A"), 40, QStringLiteral("TotUnits, UnitPrice"),
+                      QStringLiteral("%1, 210.5").arg(3.3 * n), mode.plan);
+            AddRecord(QStringLiteral("HarvRecsOther"), pdk, season, QStringLiteral("A"), 40, QStringLiteral("TotUnits, UnitPrice, HarvType"),
+                      QStringLiteral("%1, 40, 'S'").arg(7 + n), mode.plan);
+        }
+        // A plan record of the paddock, which no total reads.
+        AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("TotCst"), QStringLiteral("999"), -1);
+        if (mode.plan)
+            SetBudgetViewMode(true, mode.plan);
+        const auto back = qScopeGuard([&] {
+            if (mode.plan)
+                SetBudgetViewMode(false, -999);
+        });
+        const TRecsIDSet kinds{3, 5, 6, 7, 8, 10, 14};
+        const QString totals = QStringLiteral("SELECT * FROM %1 WHERE PdkID IN (%2, %3, %4) ORDER BY PdkID, [Year]")
+                                   .arg(QString::fromLatin1(mode.seasons))
+                                   .arg(Pdk)
+                                   .arg(Pdk + 1)
+                                   .arg(Pdk + 2);
+        const QString cropTotals = QStringLiteral("SELECT * FROM %1 WHERE PdkID IN (%2, %3, %4) ORDER BY PdkID, [Year], CropCode")
+                                       .arg(crops)
+                                       .arg(Pdk)
+                                       .arg(Pdk + 1)
+                                       .arg(Pdk + 2);
+        const QStringList outsideBefore =
+            Rows(QStringLiteral("SELECT * FROM %1 WHERE PdkID = %2 ORDER BY CropCode").arg(crops).arg(Pdk + 2));
+        TTotalsAfterPosts run;
+        for (const auto& [pdk, season] : {std::pair{Pdk, Season}, std::pair{Pdk + 1, Season}, std::pair{Pdk, later}})
+            for (const int kind : kinds.Kinds())
+                run.Add(7, pdk, season, EncodeDate(2005, 8, 1), QStringLiteral("#"), kind);
+        run.Apply(false);
+        const QStringList byRun = Rows(totals) + Rows(cropTotals);
+
+        for (const auto& [pdk, season] : {std::pair{Pdk, Season}, std::pair{Pdk + 1, Season}, std::pair{Pdk, later}}) {
+            UpdateCropStatsCosts(pdk, season, QStringLiteral("#"), 0, kinds, false);
+            UpdateFPYCosts(pdk, season, kinds, false);
+        }
+        EXPECT_EQ(Rows(totals) + Rows(cropTotals), byRun) << "the run's totals are each paddock-season's own";
+        EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM %1 WHERE PdkID = %2 ORDER BY CropCode").arg(crops).arg(Pdk + 2)), outsideBefore)
+            << "a paddock-season outside the run";
+        EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PdkID = %2").arg(QString::fromLatin1(mode.seasons)).arg(Pdk + 2)), 0);
+        // The first crop's fertiliser: its own record and its share of the whole paddock's (37 ha).
+        EXPECT_NEAR(Number(QStringLiteral("SELECT FertCost FROM %1 WHERE PdkID = %2 AND [Year] = '%3' AND CropCode = 'A'").arg(crops).arg(Pdk).arg(Season)),
+                    102.3 + 101.3 + 1, 1e-9);
+        EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    }
 }
 
 // Crop codes: the wanted letter in upper case when free, else the first free; "#" and "@" use up

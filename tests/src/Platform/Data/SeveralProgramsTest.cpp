@@ -7,6 +7,7 @@
 #include "tests/Support/TestSupport.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -281,5 +282,57 @@ TEST_F(OneTableTwoConnections, TableDescriptionsFollowEveryChangeOfTheSchema)
     for (const Step& step : steps) {
         step.run();
         EXPECT_EQ(columns(), step.expected) << step.what;
+    }
+}
+
+// A query of every column of a table ("table.*", whose statement is written from the table's columns
+// and kept for the next opening) gives the columns the table has at each opening, whoever changed
+// it: another program, the connection itself, inside a transaction and after it was rolled back, and
+// a table of another file the query names.
+TEST_F(OneTableTwoConnections, QueriesOfEveryColumnFollowEveryChangeOfTheSchema)
+{
+    ASSERT_NO_FATAL_FAILURE(Make("Starred.mdb", "CREATE TABLE Crops (CropID INTEGER PRIMARY KEY, Crop TEXT(20))"));
+    const QString otherFile = folder.File("Other.mdb");
+    ASSERT_TRUE(CreateDatabaseFile(otherFile));
+    sqlite3* otherFileDb = nullptr;
+    ASSERT_EQ(sqlite3_open(otherFile.toUtf8().constData(), &otherFileDb), SQLITE_OK);
+    const auto closeOther = qScopeGuard([&] { sqlite3_close(otherFileDb); });
+    ASSERT_EQ(sqlite3_exec(otherFileDb, "CREATE TABLE Sowings (SowID INTEGER PRIMARY KEY, Rate DOUBLE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto columnsOf = [&](const QString& text) {
+        QStringList names;
+        TDbCursorPtr rows = mine->OpenQuery(text);
+        for (int i = 0; i < rows->ColumnCount(); ++i)
+            names << rows->Column(i).Name;
+        return names.join(QLatin1Char(',')).toStdString();
+    };
+    const QString crops = QStringLiteral("SELECT Crops.* FROM Crops WHERE Crops.CropID > 0");
+    const QString sowings = QStringLiteral("SELECT Sowings.* FROM Sowings IN '%1'").arg(otherFile);
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const QString& text;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, crops, "CropID,Crop"},
+        {"opened again", [] {}, crops, "CropID,Crop"},
+        {"another program adds a column", [&] { OtherRuns("ALTER TABLE Crops ADD COLUMN Variety TEXT(20)"); }, crops, "CropID,Crop,Variety"},
+        {"another program writes rows", [&] { OtherRuns("INSERT INTO Crops (Crop) VALUES ('Wheat')"); }, crops, "CropID,Crop,Variety"},
+        {"the connection adds a column", [&] { mine->Execute("ALTER TABLE Crops ADD COLUMN Sown DATETIME"); }, crops, "CropID,Crop,Variety,Sown"},
+        {"a column added inside a transaction", [&] {
+             mine->BeginTransaction();
+             mine->Execute("ALTER TABLE Crops ADD COLUMN Yield DOUBLE");
+         }, crops, "CropID,Crop,Variety,Sown,Yield"},
+        {"the transaction rolled back", [&] { mine->Rollback(); }, crops, "CropID,Crop,Variety,Sown"},
+        {"another program drops a column", [&] { OtherRuns("ALTER TABLE Crops DROP COLUMN Variety"); }, crops, "CropID,Crop,Sown"},
+        {"a table of another file", [] {}, sowings, "SowID,Rate"},
+        {"another program adds a column there", [&] {
+             ASSERT_EQ(sqlite3_exec(otherFileDb, "ALTER TABLE Sowings ADD COLUMN Depth DOUBLE", nullptr, nullptr, nullptr), SQLITE_OK);
+         }, sowings, "SowID,Rate,Depth"},
+        {"the first table again", [] {}, crops, "CropID,Crop,Sown"},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(columnsOf(step.text), step.expected) << step.what;
     }
 }
