@@ -2,6 +2,7 @@
 // the status bar, docking and closing.
 
 #include "Animals/fmIARMain.h"
+#include "Animals/fmIARMainMenus.h"
 
 #include "Animals/fmIARMainColumns.h"
 #include "Animals/fmSingleEdit.h"
@@ -259,9 +260,7 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
     };
     btnShowAnimals->OnClick = popupBelow(btnShowAnimals, ShowAnimalsMenu);
     btnQuickField->OnClick = popupBelow(btnQuickField, QuickFieldMenu);
-    btnTools->OnClick = [](TObject*) { ShowAnimalRecordsMenu(0); };
-    btnReports->OnClick = [](TObject*) { ShowAnimalRecordsMenu(1); };
-    btnAddTransaction->OnClick = [](TObject*) { ShowAnimalRecordsMenu(2); };
+    InstallIARMainMenus(this);
     btnHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
     btnClose->OnClick = [this](TObject*) { CloseClick(); };
     btnHideDetails->OnClick = [this](TObject*) { HideDetailsClick(); };
@@ -932,4 +931,9 @@ int GetIndividualAnimalCount()
 {
     TfmIARMain* form = IARMainForm();
     return form ? form->AnimalCount() : 0;
+}
+
+int TfmIARMain::DetailTabIndex() const
+{
+    return pgDetails->ActivePageIndex();
 }
