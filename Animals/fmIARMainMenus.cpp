@@ -422,13 +422,13 @@ void AddAnimalTransaction(int recordKind, bool preselect)
     TfmIARMain* form = IARMainForm();
     if (!form || !form->qryAnimals->Active() || form->qryAnimals->IsEmpty())
         return;
-    form->qryAnimals->DisableControls();
-    const auto enable = qScopeGuard([form] { form->qryAnimals->EnableControls(); });
     const bool fromSelection = !form->CollectSelectedAnimals(0);
     const auto reselect = qScopeGuard([form, fromSelection] {
         if (fromSelection)
             form->ReselectAnimals();
     });
+    form->qryAnimals->DisableControls();
+    const auto enable = qScopeGuard([form] { form->qryAnimals->EnableControls(); });
     const auto resetMode = qScopeGuard([] { glsWizardData.EntryState = 0; });
     glsWizardData.EntryState = 3;
     glsWizardData.JobNo = -1;

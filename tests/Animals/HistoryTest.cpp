@@ -225,8 +225,9 @@ TEST_F(AnimalHistory, AFailureMidRemovalRemovesNothing)
                     EXPECT_FALSE(RemoveAnimalReferences(1));
                     EXPECT_FALSE(Dialogs.Shown.isEmpty());
                 }
-                if (c.batch)
+                if (c.batch) {
                     EXPECT_THROW(RemoveAnimalsReferences(QStringList{QStringLiteral("1")}), std::exception);
+                }
                 injected.Remove();
             }
             EXPECT_EQ(RegisterRows(), before);
