@@ -2,6 +2,7 @@
 // the status bar, docking and closing.
 
 #include "Animals/fmIARMain.h"
+#include "Animals/fmIARMainHistory.h"
 #include "Animals/fmIARMainMenus.h"
 
 #include "Animals/fmIARMainColumns.h"
@@ -261,6 +262,7 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
     btnShowAnimals->OnClick = popupBelow(btnShowAnimals, ShowAnimalsMenu);
     btnQuickField->OnClick = popupBelow(btnQuickField, QuickFieldMenu);
     InstallIARMainMenus(this);
+    InstallIARHistoryTabs(this);
     btnHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
     btnClose->OnClick = [this](TObject*) { CloseClick(); };
     btnHideDetails->OnClick = [this](TObject*) { HideDetailsClick(); };
@@ -291,6 +293,8 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
 
 TfmIARMain::~TfmIARMain()
 {
+    // The history tabs stop following the pages before the pages go.
+    delete IARHistoryTabs(this);
     try {
         WriteSortList();
         SaveColumnLayout(false);
@@ -539,6 +543,8 @@ void TfmIARMain::UpdateSortCaptions()
 void TfmIARMain::UpdateDetailStrip()
 {
     lblVisualID->SetCaption(qryAnimals->Active() && !qryAnimals->IsEmpty() ? qryAnimals->FieldByName("VisualID")->AsString() : QString());
+    if (TIARHistoryTabs* history = IARHistoryTabs(this))
+        history->RowChanged();
 }
 
 // --- quick filter and sorting ------------------------------------------------------------------------
