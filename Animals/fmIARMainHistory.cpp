@@ -493,14 +493,17 @@ void TIARHistoryTabs::FillSuppFeeds()
 
 void TIARHistoryTabs::EditSuppFeed(int row)
 {
-    if (ReadOnly() || row < 0 || row >= int(SuppFeeds.size()))
-        return;
-    const TSuppFeedObj& f = *SuppFeeds[row];
-    if (f.ClientID != CurrentClientID()) {
+    if (!ReadOnly() && row >= 0 && row < int(SuppFeeds.size()))
+        EditOwnJob(SuppFeeds[row]->ClientID, SuppFeeds[row]->OperationID, SuppFeeds[row]->JobNo);
+}
+
+void TIARHistoryTabs::EditOwnJob(int clientID, int operationID, int jobNo)
+{
+    if (clientID != CurrentClientID()) {
         CannotEdit(QStringLiteral("Transferred Animal"), QStringLiteral("Problem"), QStringLiteral("This animal has been transferred in and this cannot be edited."));
         return;
     }
-    EditAnimalJob(f.OperationID, f.JobNo);
+    EditAnimalJob(operationID, jobNo);
 }
 
 void TIARHistoryTabs::FillVetTasks()
@@ -524,14 +527,8 @@ void TIARHistoryTabs::FillVetTasks()
 
 void TIARHistoryTabs::EditVetTask(int row)
 {
-    if (ReadOnly() || row < 0 || row >= int(VetTasks.size()))
-        return;
-    const TVetManuTaskObj& t = *VetTasks[row];
-    if (t.ClientID != CurrentClientID()) {
-        CannotEdit(QStringLiteral("Transferred Animal"), QStringLiteral("Problem"), QStringLiteral("This animal has been transferred in and this cannot be edited."));
-        return;
-    }
-    EditAnimalJob(t.OperationID, t.JobNo);
+    if (!ReadOnly() && row >= 0 && row < int(VetTasks.size()))
+        EditOwnJob(VetTasks[row]->ClientID, VetTasks[row]->OperationID, VetTasks[row]->JobNo);
 }
 
 TIARHistoryTabs* InstallIARHistoryTabs(TfmIARMain* form)

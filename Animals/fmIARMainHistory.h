@@ -101,6 +101,8 @@ private:
     void EditMovement(int row);
     void EditSuppFeed(int row);
     void EditVetTask(int row);
+    // The job of a feeding or task row; a row of another client dataset (a transferred animal) is refused.
+    void EditOwnJob(int clientID, int operationID, int jobNo);
     void ApplyReadOnlyRule();
     bool ReadOnly() const;
 };

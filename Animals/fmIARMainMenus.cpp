@@ -256,7 +256,10 @@ bool GenerateAllBreedIndexes(QStringList& report, bool& cancelRequest, const QSt
     const int total = GetIntegerFromSQL(QStringLiteral("SELECT COUNT(AnimalID)") + from, {}, 0);
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
-    const auto q = OpenQuery(QStringLiteral("SELECT SA_AllAnimals.AnimalID, SA_AllAnimals.VisualID, SA_AllAnimals.Sex, QV_Breeds.Breed") + from, ooReRaise);
+    // By visual ID, so that the report and the stored tag list read the same on every engine.
+    const auto q = OpenQuery(QStringLiteral("SELECT SA_AllAnimals.AnimalID, SA_AllAnimals.VisualID, SA_AllAnimals.Sex, QV_Breeds.Breed") + from
+                                 + QStringLiteral(" ORDER BY SA_AllAnimals.VisualID"),
+                             ooReRaise);
     int done = 0;
     for (; !q->Eof(); q->Next()) {
         ReportProgress(total > 0 ? done * 100 / total : 0, QStringLiteral("Generating Breed Indexes"), cancelRequest);
@@ -488,24 +491,34 @@ bool ShowReportSectionChoice(const QString& caption, const QStringList& sections
     form.SetCaption(caption);
     form.SetClientWidth(300);
     form.SetClientHeight(330);
-    auto* title = new TLabel(&form, QStringLiteral("lblTitle"), QStringLiteral("Reports"));
+    auto* top = new TPanel(&form, QStringLiteral("pnlTop"));
+    top->SetAlign(alTop);
+    top->SetHeight(46);
+    top->SetBevelOuter(bvNone);
+    auto* title = new TLabel(top, QStringLiteral("lblTitle"), QStringLiteral("Reports"));
     title->SetBounds(8, 6, 280, 18);
-    auto* instruction = new TLabel(&form, QStringLiteral("lblInstruction"), QStringLiteral("Select the reports that you wish to print"));
+    auto* instruction = new TLabel(top, QStringLiteral("lblInstruction"), QStringLiteral("Select the reports that you wish to print"));
     instruction->SetBounds(8, 26, 284, 18);
+    auto* buttons = new TPanel(&form, QStringLiteral("pnlButtons"));
+    buttons->SetAlign(alBottom);
+    buttons->SetHeight(36);
+    buttons->SetBevelOuter(bvNone);
+    auto* print = new TButton(buttons, QStringLiteral("btnOK"), QStringLiteral("Print"));
+    print->SetBounds(128, 6, 80, 25);
+    print->SetAnchors(TAnchors() << akRight << akTop);
+    print->SetModalResult(mrOk);
+    print->SetDefault(true);
+    auto* cancel = new TButton(buttons, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    cancel->SetBounds(212, 6, 80, 25);
+    cancel->SetAnchors(TAnchors() << akRight << akTop);
+    cancel->SetModalResult(mrCancel);
+    cancel->SetCancel(true);
     auto* list = new TCheckListBox(&form, QStringLiteral("cbxSections"));
-    list->SetBounds(8, 48, 284, 240);
+    list->SetAlign(alClient);
     for (int i = 0; i < sections.size(); ++i) {
         list->Items().Add(sections[i]);
         list->SetChecked(i, checks.value(i));
     }
-    auto* print = new TButton(&form, QStringLiteral("btnOK"), QStringLiteral("Print"));
-    print->SetBounds(128, 296, 80, 25);
-    print->SetModalResult(mrOk);
-    print->SetDefault(true);
-    auto* cancel = new TButton(&form, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    cancel->SetBounds(212, 296, 80, 25);
-    cancel->SetModalResult(mrCancel);
-    cancel->SetCancel(true);
     form.DoCreate();
     if (form.ShowModal() != mrOk)
         return false;

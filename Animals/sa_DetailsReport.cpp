@@ -273,33 +273,30 @@ void ShowAnimalDetailsReport(int animalID, const TSARepPara& para)
         traits("MultipleTraits", "Traits (Multiple)", "M", para.MultipleFilter, para.MultipleBreedPlan, para.MultipleOthers, para.MultipleOrder);
     if (para.PrintMatings) {
         const QString sex = GetAnimalFieldText(animalID, QStringLiteral("Sex"));
-        if (sex == QStringLiteral("M") || sex == QStringLiteral("N")) {
-            auto& s = section("Matings", "Matings", {"Date", "Reproductive Season", "Dam Visual ID", "Mating Type", "Sire Out Date"});
-            const auto q = RepQuery(
-                QStringLiteral("SELECT SA_MatingSires.AnimalID, SA_MatingSires.ClientID, LS_MobRecs.TheDate, LS_MatingSeasons.MatingSeason, "
-                               "SA_MatingSires.MatingType, SA_AllAnimals.VisualID AS [DamVID], SA_MatingSires.OutDate, ls_mobRecs.MatingGroup FROM ((("
-                               "LS_MobRecs LEFT JOIN LS_MatingSeasons ON LS_MobRecs.MatingID = LS_MatingSeasons.MatingID) LEFT JOIN SA_MatingDams ON "
-                               "(LS_MobRecs.ClientID = SA_MatingDams.ClientID AND LS_MobRecs.JobNo = SA_MatingDams.JobNo)) INNER JOIN SA_MatingSires ON "
-                               "(LS_MobRecs.ClientID = SA_MatingSires.ClientID AND LS_MobRecs.JobNo = SA_MatingSires.JobNo)) LEFT JOIN SA_AllAnimals ON "
-                               "(SA_MatingDams.ClientID = SA_AllAnimals.ClientID AND SA_MatingDams.AnimalID = SA_AllAnimals.AnimalID) WHERE "
-                               "(SA_MatingSires.AnimalID = :AnimalID) AND (SA_MatingSires.ClientID = :ClientID) ORDER BY TheDate DESC"),
-                ids);
-            AddRows(s, q.get(), [](TkxQuery* r) {
-                return QStringList{RepDate(r, "TheDate"), RepText(r, "MatingSeason"), RepText(r, "DamVID"), RepText(r, "MatingType"), RepDate(r, "OutDate")};
-            });
-        } else if (sex == QStringLiteral("F")) {
-            auto& s = section("Matings", "Matings", {"Date", "Reproductive Season", "Sire Visual ID", "Mating Type", "Sire Out Date"});
-            const auto q = RepQuery(
-                QStringLiteral("SELECT SA_MatingDams.AnimalID, SA_MatingDams.ClientID, LS_MobRecs.TheDate, LS_MatingSeasons.MatingSeason, "
-                               "SA_MatingDams.MatingType, SA_AllAnimals.VisualID AS [SireVID], SA_MatingSires.OutDate, ls_mobRecs.MatingGroup FROM ((("
-                               "LS_MobRecs LEFT JOIN LS_MatingSeasons ON LS_MobRecs.MatingID = LS_MatingSeasons.MatingID) INNER JOIN SA_MatingDams ON "
-                               "(LS_MobRecs.JobNo = SA_MatingDams.JobNo AND LS_MobRecs.ClientID = SA_MatingDams.ClientID)) LEFT JOIN SA_MatingSires ON "
-                               "(LS_MobRecs.JobNo = SA_MatingSires.JobNo AND LS_MobRecs.ClientID = SA_MatingSires.ClientID)) LEFT JOIN SA_AllAnimals ON "
-                               "(SA_MatingSires.AnimalID = SA_AllAnimals.AnimalID AND SA_MatingSires.ClientID = SA_AllAnimals.ClientID) WHERE "
-                               "(SA_MatingDams.AnimalID = :AnimalID) AND (SA_MatingDams.ClientID = :ClientID) ORDER BY TheDate DESC"),
-                ids);
-            AddRows(s, q.get(), [](TkxQuery* r) {
-                return QStringList{RepDate(r, "TheDate"), RepText(r, "MatingSeason"), RepText(r, "SireVID"), RepText(r, "MatingType"), RepDate(r, "OutDate")};
+        const bool sire = sex == QStringLiteral("M") || sex == QStringLiteral("N");
+        // A sire's matings with the dams of its jobs, a dam's with the sires of hers; any other sex none.
+        const QString sireSQL = QStringLiteral(
+            "SELECT SA_MatingSires.AnimalID, SA_MatingSires.ClientID, LS_MobRecs.TheDate, LS_MatingSeasons.MatingSeason, "
+            "SA_MatingSires.MatingType, SA_AllAnimals.VisualID AS [DamVID], SA_MatingSires.OutDate, ls_mobRecs.MatingGroup FROM ((("
+            "LS_MobRecs LEFT JOIN LS_MatingSeasons ON LS_MobRecs.MatingID = LS_MatingSeasons.MatingID) LEFT JOIN SA_MatingDams ON "
+            "(LS_MobRecs.ClientID = SA_MatingDams.ClientID AND LS_MobRecs.JobNo = SA_MatingDams.JobNo)) INNER JOIN SA_MatingSires ON "
+            "(LS_MobRecs.ClientID = SA_MatingSires.ClientID AND LS_MobRecs.JobNo = SA_MatingSires.JobNo)) LEFT JOIN SA_AllAnimals ON "
+            "(SA_MatingDams.ClientID = SA_AllAnimals.ClientID AND SA_MatingDams.AnimalID = SA_AllAnimals.AnimalID) WHERE "
+            "(SA_MatingSires.AnimalID = :AnimalID) AND (SA_MatingSires.ClientID = :ClientID) ORDER BY TheDate DESC");
+        const QString damSQL = QStringLiteral(
+            "SELECT SA_MatingDams.AnimalID, SA_MatingDams.ClientID, LS_MobRecs.TheDate, LS_MatingSeasons.MatingSeason, "
+            "SA_MatingDams.MatingType, SA_AllAnimals.VisualID AS [SireVID], SA_MatingSires.OutDate, ls_mobRecs.MatingGroup FROM ((("
+            "LS_MobRecs LEFT JOIN LS_MatingSeasons ON LS_MobRecs.MatingID = LS_MatingSeasons.MatingID) INNER JOIN SA_MatingDams ON "
+            "(LS_MobRecs.JobNo = SA_MatingDams.JobNo AND LS_MobRecs.ClientID = SA_MatingDams.ClientID)) LEFT JOIN SA_MatingSires ON "
+            "(LS_MobRecs.JobNo = SA_MatingSires.JobNo AND LS_MobRecs.ClientID = SA_MatingSires.ClientID)) LEFT JOIN SA_AllAnimals ON "
+            "(SA_MatingSires.AnimalID = SA_AllAnimals.AnimalID AND SA_MatingSires.ClientID = SA_AllAnimals.ClientID) WHERE "
+            "(SA_MatingDams.AnimalID = :AnimalID) AND (SA_MatingDams.ClientID = :ClientID) ORDER BY TheDate DESC");
+        if (sire || sex == QStringLiteral("F")) {
+            auto& s = section("Matings", "Matings", {"Date", "Reproductive Season", sire ? "Dam Visual ID" : "Sire Visual ID", "Mating Type", "Sire Out Date"});
+            const auto q = RepQuery(sire ? sireSQL : damSQL, ids);
+            const char* other = sire ? "DamVID" : "SireVID";
+            AddRows(s, q.get(), [other](TkxQuery* r) {
+                return QStringList{RepDate(r, "TheDate"), RepText(r, "MatingSeason"), RepText(r, other), RepText(r, "MatingType"), RepDate(r, "OutDate")};
             });
         }
     }
