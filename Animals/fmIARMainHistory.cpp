@@ -7,6 +7,7 @@
 #include "Animals/sa_Global.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbListsLivestock.h"
 #include "src/Controls/kxStringGrid.h"
@@ -140,6 +141,16 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
         g->SetVisible(false);
     }
     btnAddMating->OnClick = guarded(QStringLiteral("Individual Animal Records - Add Mating"), [] { AddAnimalTransaction(27, true); });
+    // "T&ools": the import of pregnancy test files, also from the grids' context menu.
+    auto* matingTools = new TPopupMenu(form, QStringLiteral("MatingToolsMenu"));
+    auto* importTests = new TMenuItem(form, QStringLiteral("ImportPregnancyTests1"), QStringLiteral("Import Pregnancy Tests..."));
+    importTests->OnClick = guarded(QStringLiteral("Individual Animal Records - Import Pregnancy Tests"),
+                                   [] { ShowAnimalRecordsTool(QStringLiteral("ShowCSVImport")); });
+    matingTools->Items()->Add(importTests);
+    btnMatingTools->OnClick = [this, matingTools](TObject*) {
+        const QPoint p = btnMatingTools->ClientToScreen(QPoint(0, btnMatingTools->Height()));
+        matingTools->Popup(p.x(), p.y());
+    };
     btnEditMating->OnClick = guarded(QStringLiteral("Individual Animal Records - Edit Mating"), [this] { EditMating(); });
 
     // Pregnancy tests.

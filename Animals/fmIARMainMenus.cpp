@@ -220,6 +220,8 @@ void TIARMainMenus::DeleteAnimalClick()
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     if (!RemoveAnimalReferences(animalID))
         return;
+    // A tag row of the visual ID left in the pool is free again.
+    AssignVisualIDToAnimal(visualID, false, 0);
     Rebuild();
 }
 

@@ -36,8 +36,9 @@ TComponent* PaddockSeasonViewForm();
 
 // Individual Animal Records screen: the entries of its Tools and Reports menus whose routines are not
 // built yet, by the routine's name (the group edit, identity assignment, detaching and group delete,
-// the whereabouts recalculation and orphaned records, the quarantine highlight, and the animal
-// reports of the traits area). Not built: the notice; nothing changed (false).
+// the whereabouts recalculation and orphaned records, the quarantine highlight, the animal reports of
+// the traits area, and the pregnancy test import of the data exchange). Not built: the notice; nothing
+// changed (false).
 bool ShowAnimalRecordsTool(const QString& routine);
 
 // Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings

@@ -151,6 +151,21 @@ TEST_F(AnimalHistory, ProgenyFeedingsTasksAndJobsOfAnAnimal)
     EXPECT_FALSE(AnimalHasJobs(2));
 }
 
+// Taking an animal out of a job removes its rows of that job alone and derives where it is again.
+TEST_F(AnimalHistory, RemovingAnAnimalFromAJob)
+{
+    AddFamily();
+    InsertAnimalMove(1, 510, 1, 1153, Day(2024, 4, 1), Ewes, Creek, Ewes, Hill);
+    InsertAnimalJob(1, 510, 1, Day(2024, 4, 1), 1153, 0, QString(), 0, 0, 0);
+    UpdateAnimalWhereabouts(1);
+    ASSERT_EQ(Whereabouts(1), QStringLiteral("12/13"));
+    RemoveAnimalFromJob(1, 510);
+    EXPECT_EQ(Rows("SELECT JobNo FROM SA_Jobs WHERE AnimalID = 1"), QStringList{"500"});
+    EXPECT_EQ(Rows("SELECT JobNo FROM SA_StkdPdks WHERE AnimalID = 1"), QStringList{"500"});
+    EXPECT_EQ(Whereabouts(1), QStringLiteral("12/11"));
+    EXPECT_EQ(Scalar("SELECT Count(*) FROM SA_Jobs WHERE AnimalID = 3").toInt(), 1);
+}
+
 // A removed dam leaves her offspring without a dam (and without a recipient dam), her mating without
 // her, and takes her tag out of the pool; a batch leaves the tag in the pool, free.
 TEST_F(AnimalHistory, RemovingADamClearsHerOffspringsDam)
