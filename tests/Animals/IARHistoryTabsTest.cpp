@@ -54,24 +54,7 @@ protected:
         delete IARMainForm();
         AnimalsFixture::TearDown();
     }
-    TfmIARMain* OpenScreen()
-    {
-        OpenMain();
-        Main->resize(1000, 700);
-        Main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Main));
-        auto* entry = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("SARecord")));
-        EXPECT_NE(entry, nullptr);
-        if (!entry)
-            return nullptr;
-        entry->SetVisible(true);
-        entry->SetEnabled(true);
-        entry->trigger();
-        TfmIARMain* form = IARMainForm();
-        if (form)
-            form->ShowListItem(6)->Click();
-        return form;
-    }
+    TfmIARMain* OpenScreen() { return OpenRecordsScreen(6); }
     // A click on the animal's row, then on the tab's title.
     static void Show(TfmIARMain* form, const char* vid, TTabSheet* tab)
     {

@@ -43,24 +43,7 @@ protected:
         AnimalsFixture::TearDown();
     }
     // The screen from the main window's command, listing every female.
-    TfmIARMain* OpenScreen()
-    {
-        OpenMain();
-        Main->resize(1000, 700);
-        Main->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Main));
-        auto* entry = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("SARecord")));
-        EXPECT_NE(entry, nullptr);
-        if (!entry)
-            return nullptr;
-        entry->SetVisible(true);
-        entry->SetEnabled(true);
-        entry->trigger();
-        TfmIARMain* form = IARMainForm();
-        if (form)
-            form->ShowListItem(4)->Click();
-        return form;
-    }
+    TfmIARMain* OpenScreen() { return OpenRecordsScreen(4); }
     static int RowOf(TfmIARMain* form, const QString& vid)
     {
         for (int row = 0; row < form->qryAnimals->RecordCount(); ++row)
