@@ -2,6 +2,8 @@
 // the status bar, docking and closing.
 
 #include "Animals/fmIARMain.h"
+#include "Animals/fmIARMainHistory.h"
+#include "Animals/fmIARMainMenus.h"
 
 #include "Animals/IARDetailTabs.h"
 #include "Animals/fmIARMainColumns.h"
@@ -260,9 +262,8 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
     };
     btnShowAnimals->OnClick = popupBelow(btnShowAnimals, ShowAnimalsMenu);
     btnQuickField->OnClick = popupBelow(btnQuickField, QuickFieldMenu);
-    btnTools->OnClick = [](TObject*) { ShowAnimalRecordsMenu(0); };
-    btnReports->OnClick = [](TObject*) { ShowAnimalRecordsMenu(1); };
-    btnAddTransaction->OnClick = [](TObject*) { ShowAnimalRecordsMenu(2); };
+    InstallIARMainMenus(this);
+    InstallIARHistoryTabs(this);
     btnHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
     btnClose->OnClick = [this](TObject*) { CloseClick(); };
     btnHideDetails->OnClick = [this](TObject*) { HideDetailsClick(); };
@@ -294,6 +295,8 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
 
 TfmIARMain::~TfmIARMain()
 {
+    // The history tabs stop following the pages before the pages go.
+    delete IARHistoryTabs(this);
     try {
         WriteSortList();
         SaveColumnLayout(false);
@@ -542,6 +545,8 @@ void TfmIARMain::UpdateSortCaptions()
 void TfmIARMain::UpdateDetailStrip()
 {
     lblVisualID->SetCaption(qryAnimals->Active() && !qryAnimals->IsEmpty() ? qryAnimals->FieldByName("VisualID")->AsString() : QString());
+    if (TIARHistoryTabs* history = IARHistoryTabs(this))
+        history->RowChanged();
 }
 
 // --- quick filter and sorting ------------------------------------------------------------------------
@@ -934,4 +939,9 @@ int GetIndividualAnimalCount()
 {
     TfmIARMain* form = IARMainForm();
     return form ? form->AnimalCount() : 0;
+}
+
+int TfmIARMain::DetailTabIndex() const
+{
+    return pgDetails->ActivePageIndex();
 }

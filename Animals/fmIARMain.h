@@ -133,6 +133,11 @@ public:
     // needed and the list closed.
     void HideStep();
 
+    // Whether the list shows animals transferred out, which cannot be changed.
+    bool IsReadOnly() const { return ReadOnlyMode; }
+    // The index of the active detail tab.
+    int DetailTabIndex() const;
+
     // Reads the current animal again from the register (after it was edited), keeping it current.
     void RefreshCurrentAnimalRow();
 

@@ -5,8 +5,8 @@
 
 #include "Animals/fmIARMain.h"
 #include "Animals/sa_Global.h"
+#include "Animals/sa_History.h"
 #include "Animals/sa_Objects.h"
-#include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
@@ -22,28 +22,7 @@ namespace {
 
 constexpr int GroupDeleteBatchSize = 50;
 
-QString GroupActionIDList(const QList<int>& ids)
-{
-    QStringList texts;
-    for (const int id : ids)
-        texts << QString::number(id);
-    return texts.join(QLatin1Char(','));
-}
-
 } // namespace
-
-void RemoveAnimalBatchReferences(const QList<int>& animalIDs)
-{
-    if (animalIDs.isEmpty())
-        return;
-    const QString list = GroupActionIDList(animalIDs);
-    for (const char* column : {"DamAID", "SireAID", "RecipientDamAID"})
-        ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET %1 = NULL WHERE %1 in (%2)").arg(QString::fromLatin1(column), list));
-    for (const char* column : {"SireAID", "DamAID"})
-        ExecuteSQL(QStringLiteral("UPDATE SA_Matings SET %1 = NULL WHERE %1 in (%2)").arg(QString::fromLatin1(column), list));
-    DBDelAll(QStringLiteral("SA_*"), QStringLiteral("AnimalID"), list, false, true);
-    ExecuteSQL(QStringLiteral("UPDATE SA_VIDList SET Assigned = 0, AssignedTo = 0 WHERE AssignedTo in (%1)").arg(list));
-}
 
 void DetachAnimalsFromMobs(const QList<int>& animalIDs, TDateTime date)
 {
@@ -245,9 +224,9 @@ void TfmSAGroupAction::GroupDelete()
         db->Open();
     try {
         TTransactionScope transaction(db, StartWriteTransaction(db));
-        QList<int> batch;
+        QStringList batch;
         const auto removeBatch = [&] {
-            RemoveAnimalBatchReferences(batch);
+            RemoveAnimalsReferences(batch);
             transaction.CheckOpen();
             if (OnBatch)
                 OnBatch(int(batch.size()));
@@ -257,7 +236,7 @@ void TfmSAGroupAction::GroupDelete()
         for (int i = 0; i < lbAnimals->Count() && !stopped; ++i) {
             if (!lbAnimals->Selected(i))
                 continue;
-            batch << int(reinterpret_cast<qintptr>(lbAnimals->Items().Objects(i)));
+            batch << QString::number(int(reinterpret_cast<qintptr>(lbAnimals->Items().Objects(i))));
             ProgressBar1->StepIt();
             Application->ProcessMessages();
             if (batch.size() == GroupDeleteBatchSize)

@@ -20,11 +20,6 @@ class TStatusBar;
 // The two group actions of the animal register over chosen animals: deleting them with everything
 // that refers to them (one transaction, cancellable), and detaching them from their mobs at a date.
 
-// The rows of a batch of animals leave the register: their parents' links in the register and in the
-// matings are emptied, their rows of every "SA_" table deleted and their tags freed in the pool.
-// Inside the caller's transaction; an error reaches the caller.
-void RemoveAnimalBatchReferences(const QList<int>& animalIDs);
-
 // The animals' detaching moves and jobs at the date (JobNo -2, each its own sequence, -99/-99 to
 // -99/-99), leaving them current and nowhere; one transaction.
 void DetachAnimalsFromMobs(const QList<int>& animalIDs, TDateTime date);

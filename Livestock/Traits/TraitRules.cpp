@@ -2,6 +2,7 @@
 
 #include "Livestock/Traits/TraitRules.h"
 
+#include "Animals/sa_BreedSociety.h"
 #include "Animals/sa_Rows.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -1055,41 +1056,10 @@ void CreateLambPlanDefinitions(bool force)
 
 QStringList GetCarcaseFieldNames()
 {
-    QStringList names = {"Abattoir Establishment Number",
-                         "Slaughter Date",
-                         "Kill Group",
-                         "Effective Electrical Stimulation",
-                         "Works Body No (abattoir)",
-                         "Dentition - permanent incisors",
-                         "Dentition Category",
-                         "Bruising - Left Side",
-                         "Bruising - Right Side",
-                         "Hot Std Carcass Wt kgs (tenths)",
-                         "Hot P8 Fat (mm)",
-                         "Hot P8 site damage flag",
-                         "Butt Profile/Muscle Score",
-                         "Cents per Kilo (Hot Wt)",
-                         "Chiller Quarter Site",
-                         "Chiller Marble Score (tenths)",
-                         "Chiller Marble Score Flag",
-                         "Chiller Meat Colour",
-                         "Chiller Fat Colour",
-                         "Chiller Meat Texture",
-                         "Chiller Rib Fat Depth (mm)",
-                         "Chiller Rib Fat damage flag",
-                         "Chiller EMA (sq cms)",
-                         "Chill Intramuscular Fat %",
-                         "Chill I/M Fat Description code",
-                         "Chiller pH (tenths)",
-                         "Tenderness (shear force kg) (tenth)",
-                         "Retail Yield % (tenth)",
-                         "Yield % Description Code",
-                         "Yield kg (tenth)",
-                         "Yield kg Description Flag",
-                         "Market Description Flag",
-                         "Trim Description Flag",
-                         "Chiller USDA Grade",
-                         "Chiller USDA KPH % (tenth)"};
+    QStringList names;
+    for (const TTraitInfoRec& field : CarcaseRecordLayout())
+        if (*field.Name)
+            names << QString::fromLatin1(field.Name);
     names.sort();
     return names;
 }

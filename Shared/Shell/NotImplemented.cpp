@@ -53,9 +53,10 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
-void ShowAnimalRecordsMenu(int)
+bool ShowAnimalRecordsTool(const QString&)
 {
     ShowNotImplemented();
+    return false;
 }
 
 void PrintBloodlineReport(int)

@@ -34,9 +34,12 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
 TComponent* PaddockSeasonViewForm();
 
-// Individual Animal Records screen: what it opens of the register's parts not built yet. The Tools and
-// Reports menus and "Add Transaction..." (kind 0, 1, 2; not built: the notice).
-void ShowAnimalRecordsMenu(int kind);
+// Individual Animal Records screen: the entries of its Tools and Reports menus whose routines are not
+// built yet, by the routine's name (the group edit, identity assignment, detaching and group delete,
+// the whereabouts recalculation and orphaned records, the quarantine highlight, the animal reports of
+// the traits area, and the pregnancy test import of the data exchange). Not built: the notice; nothing
+// changed (false).
+bool ShowAnimalRecordsTool(const QString& routine);
 // The bloodline report of the animal's pedigree ("Print..." of the bloodline). Not built: the notice.
 void PrintBloodlineReport(int animalID);
 

@@ -1,6 +1,12 @@
 #include "tests/Animals/AnimalsFixture.h"
 
+#include "Animals/fmIARMain.h"
+#include "Shared/Shell/Scafold.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/Vcl.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
 
 void AnimalsFixture::SetUp()
 {
@@ -38,4 +44,23 @@ void AnimalsFixture::AddAnimal(int animalID, const QString& visualID, const QStr
 QString AnimalsFixture::Whereabouts(int animalID)
 {
     return Rows(QStringLiteral("SELECT MobID, PdkID FROM SA_AllAnimals WHERE AnimalID = %1").arg(animalID)).value(0).replace(QLatin1Char('|'), QLatin1Char('/'));
+}
+
+TfmIARMain* AnimalsFixture::OpenRecordsScreen(int showList)
+{
+    OpenMain();
+    Main->resize(1000, 700);
+    Main->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Main));
+    auto* entry = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("SARecord")));
+    EXPECT_NE(entry, nullptr);
+    if (!entry)
+        return nullptr;
+    entry->SetVisible(true);
+    entry->SetEnabled(true);
+    entry->trigger();
+    TfmIARMain* form = IARMainForm();
+    if (form)
+        form->ShowListItem(showList)->Click();
+    return form;
 }

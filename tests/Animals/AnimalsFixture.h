@@ -5,6 +5,8 @@
 #include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
 
 #include <QString>
+
+class TfmIARMain;
 #include <QStringList>
 #include <ostream>
 
@@ -28,4 +30,7 @@ protected:
                    int damAID = 0, int status = 0);
     // The animal's whereabouts as stored: "MobID/PdkID".
     QString Whereabouts(int animalID);
+    // The Individual Animal Records screen from the main window's command (the window shown), listing
+    // the show-list of the tag; nullptr (a failure recorded) when the command is missing.
+    TfmIARMain* OpenRecordsScreen(int showList);
 };
