@@ -133,8 +133,6 @@ public:
     // needed and the list closed.
     void HideStep();
 
-    // Whether the list shows animals transferred out, which cannot be changed.
-    bool IsReadOnly() const { return ReadOnlyMode; }
     // The index of the active detail tab.
     int DetailTabIndex() const;
 
