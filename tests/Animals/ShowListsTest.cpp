@@ -4,6 +4,8 @@
 
 #include "Animals/sa_ShowLists.h"
 #include "Animals/sa_SearchAnimal.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -228,6 +230,35 @@ TEST_F(ShowLists, TheFilterEntryListsTheAnimalsFound)
     request.IntoTable = true;
     ASSERT_TRUE(LoadShowAnimalsList(request));
     EXPECT_EQ(Located(), QStringList{QStringLiteral("A01 12/12 1153")});
+}
+
+// On the server the animals of a mob and paddock come from the server's own procedure: its list and its
+// count (one row, the count first) agree with the register's reading of the latest moves.
+TEST_F(ShowLists, TheServersProcedureGivesTheAnimalsOfAMob)
+{
+    if (!EditionFlags.SqlServerEdition)
+        GTEST_SKIP() << "a procedure of the server editions";
+    const auto call = [](int mob, int pdk, bool countOnly, int status) {
+        return OpenQuery(QStringLiteral("EXEC dbo.GetAnimalsInMobPdk :ClientID, :MobID, :PdkID, :TheDate, -1, :Status, 0, 0, 0, :CountOnly, 1, 0"),
+                         {{"ClientID", CurrentClientID()},
+                          {"MobID", mob},
+                          {"PdkID", pdk},
+                          {"TheDate", double(Day(2024, 3, 2)), ftFloat},
+                          {"Status", status},
+                          {"CountOnly", countOnly ? 1 : 0}},
+                         ooReRaise);
+    };
+    auto flat = call(Ewes, Flat, false, -1);
+    ASSERT_FALSE(flat->Eof());
+    EXPECT_EQ(flat->FieldByName(QStringLiteral("VisualID"))->AsString(), QStringLiteral("A01"));
+    EXPECT_EQ(flat->FieldByName(QStringLiteral("FromPdkID"))->AsInteger(), Creek);
+    flat->Next();
+    EXPECT_TRUE(flat->Eof());
+    EXPECT_EQ(call(Ewes, Flat, true, -1)->Fields().Fields(0)->AsInteger(), 1);
+    EXPECT_EQ(call(Ewes, Creek, true, -1)->Fields().Fields(0)->AsInteger(), 0) << "A01's latest move took it to Flat";
+    EXPECT_EQ(call(Ewes, -1, true, -1)->Fields().Fields(0)->AsInteger(), 1) << "A06 in the yards";
+    EXPECT_EQ(call(Ewes, -1, true, 6)->Fields().Fields(0)->AsInteger(), 0) << "A06 is current";
+    EXPECT_EQ(call(-99, -99, true, -1)->Fields().Fields(0)->AsInteger(), 4) << "no job above 0: all but A01 and A03";
 }
 
 } // namespace
