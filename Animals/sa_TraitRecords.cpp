@@ -197,19 +197,23 @@ void FillBreedCombo(TObject* combo, bool mapped)
                             QStringLiteral("BreedID"), mapped);
 }
 
+void LoadTraitFromRow(TTraitObj& trait, TDataSet* row)
+{
+    trait.TraitID = RecInt(row, "TraitID");
+    trait.LongName = RecText(row, "TraitLongName").left(50);
+    trait.TypeIndex = TraitTypeIndex(0, RecText(row, "TraitType"));
+    trait.ListItems = RecText(row, "ListItem");
+    trait.ApplyRange = RecBool(row, "ApplyRange", false);
+    trait.RangeFrom = qint64(std::llround(RecFloat(row, "RangeFrom", 0) * 10000));
+    trait.RangeTo = qint64(std::llround(RecFloat(row, "RangeTo", 0) * 10000));
+    trait.Unit = RecText(row, "Unit");
+    trait.CreateType = RecText(row, "CreateType");
+    trait.ValidateOnImport = RecBool(row, "ValidateOnImport", false);
+}
+
 void LoadTraitDefinition(TTraitObj& trait, int traitID)
 {
     auto q = OpenQuery(QStringLiteral("SELECT * FROM SA_TraitList WHERE (IsCurrent <> 0) AND (TraitID = :TraitID)"), {{"TraitID", traitID}}, ooReRaise);
-    if (q->Eof())
-        return;
-    trait.TraitID = RecInt(q.get(), "TraitID");
-    trait.LongName = RecText(q.get(), "TraitLongName").left(50);
-    trait.TypeIndex = TraitTypeIndex(0, RecText(q.get(), "TraitType"));
-    trait.ListItems = RecText(q.get(), "ListItem");
-    trait.ApplyRange = RecBool(q.get(), "ApplyRange", false);
-    trait.RangeFrom = qint64(std::llround(RecFloat(q.get(), "RangeFrom", 0) * 10000));
-    trait.RangeTo = qint64(std::llround(RecFloat(q.get(), "RangeTo", 0) * 10000));
-    trait.Unit = RecText(q.get(), "Unit");
-    trait.CreateType = RecText(q.get(), "CreateType");
-    trait.ValidateOnImport = RecBool(q.get(), "ValidateOnImport", false);
+    if (!q->Eof())
+        LoadTraitFromRow(trait, q.get());
 }

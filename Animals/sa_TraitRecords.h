@@ -8,6 +8,7 @@
 #include <vector>
 
 class TComboBox;
+class TDataSet;
 class TObject;
 
 // One animal's measured records loaded for display, the definition of one trait, and the pick lists
@@ -72,5 +73,7 @@ void LoadAnimalBreedIndexes(int animalID, TRecordList<TBreedIndexRecObj>& list);
 void FillWeightListCombo(TComboBox* combo, bool breedPlan, bool lambPlan, bool others);
 // The breeds by name (BreedID held; mapped pairs for a data-aware combo when asked).
 void FillBreedCombo(TObject* combo, bool mapped);
+// A trait definition from a row of SA_TraitList.
+void LoadTraitFromRow(TTraitObj& trait, TDataSet* row);
 // The current trait of that ID into the object; left as it was when there is none.
 void LoadTraitDefinition(TTraitObj& trait, int traitID);
