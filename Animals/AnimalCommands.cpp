@@ -4,6 +4,7 @@
 #include "Animals/FatesForm.h"
 #include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
+#include "Animals/fmTraitBrowseSelect.h"
 #include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -34,6 +35,8 @@ const bool AnimalsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("SAVIDListClick"), [](TScafoldForm&, TObject*) { ShowVIDListUnassigned(); });
     // "Assign Ear Tags and Traits to Animals...": new animals on free tags.
     RegisterAreaCommand(QStringLiteral("SANewAnimalsClick"), [](TScafoldForm&, TObject*) { ShowBulkAddAnimals(false); });
+    // "Individual Animals Traits && Weights Browse...": the traits and weights browser.
+    RegisterAreaCommand(QStringLiteral("SAReportsClick"), [](TScafoldForm&, TObject*) { ShowTraitBrowser(); });
     return true;
 }();
 

@@ -53,6 +53,11 @@ TComponent* PaddockSeasonViewForm()
     return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
 }
 
+void ShowTraitBrowseView()
+{
+    ShowNotImplemented();
+}
+
 void ShowAnimalRecordsMenu(int)
 {
     ShowNotImplemented();

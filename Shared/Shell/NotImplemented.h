@@ -34,6 +34,10 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
 TComponent* PaddockSeasonViewForm();
 
+// The traits and weights browser's view of the table it built (SA_Temptbl1 of the work database). Not
+// built: the notice; the table is emptied afterwards.
+void ShowTraitBrowseView();
+
 // Individual Animal Records screen: what it opens of the register's parts not built yet. The Tools and
 // Reports menus and "Add Transaction..." (kind 0, 1, 2; not built: the notice).
 void ShowAnimalRecordsMenu(int kind);

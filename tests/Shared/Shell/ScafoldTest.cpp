@@ -129,6 +129,8 @@ const QSet<QString> BuiltCommands = {
     "SAVIDListClick",
     // The bulk add of animals, which the livestock library registers (tested with it).
     "SANewAnimalsClick",
+    // The traits and weights browser, which the livestock library registers (tested with it).
+    "SAReportsClick",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
     // The livestock reconciliation reports, which the livestock library registers (tested with it).
