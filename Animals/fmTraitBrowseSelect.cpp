@@ -19,6 +19,8 @@ TfmTraitBrowseSelect::TfmTraitBrowseSelect(TComponent* owner)
     : TfmSARepSel(owner, QStringLiteral("fmTraitBrowseSelect"))
 {
     SetCaption(QStringLiteral("Individual Animals Traits & Weights Browse"));
+    // Taller than the base: three steps and the date range share the right side.
+    SetDialogLook(*this, 768, 560);
     btnGenerateReport->SetCaption(QStringLiteral("&Generate List"));
     gbReports->SetVisible(false);
     pnlInfo->SetVisible(false);
@@ -30,7 +32,7 @@ TfmTraitBrowseSelect::TfmTraitBrowseSelect(TComponent* owner)
 
     bgFixedTraits = new TGroupBox(pnlRight, QStringLiteral("bgFixedTraits"), QStringLiteral(" Step &2 : Select Other Traits and Animal Details "));
     bgFixedTraits->SetAlign(alTop);
-    bgFixedTraits->SetHeight(150);
+    bgFixedTraits->SetHeight(130);
     GroupBox3->SetCaption(QStringLiteral(" Step &3 : Select Traits and Weights "));
     const auto selectButtons = [this](TGroupBox* group, TListBox* list, const QString& prefix) {
         auto* bar = new TPanel(group, prefix + QStringLiteral("Buttons"));
@@ -41,8 +43,8 @@ TfmTraitBrowseSelect::TfmTraitBrowseSelect(TComponent* owner)
         for (const auto& [caption, tag] : {std::pair{"Select All", 0}, std::pair{"De-Select All", 1}, std::pair{"Invert Selections", 2}}) {
             auto* b = new TButton(bar, prefix + QString::number(tag), QString::fromLatin1(caption));
             b->SetTag(tag);
-            b->SetBounds(left, 4, 112, 25);
-            left += 118;
+            b->SetBounds(left, 4, 100, 25);
+            left += 104;
             b->OnClick = [this, list, tag](TObject*) { SelectAllInList(tag, list); };
         }
     };
@@ -53,15 +55,16 @@ TfmTraitBrowseSelect::TfmTraitBrowseSelect(TComponent* owner)
     lbxFixedInfo->SetExtendedSelect(true);
 
     auto* boxes = new TPanel(GroupBox3, QStringLiteral("pnlTraitBoxes"));
-    boxes->SetAlign(alRight);
-    boxes->SetWidth(200);
+    boxes->SetAlign(alBottom);
+    boxes->SetHeight(96);
     boxes->SetBevelOuter(bvNone);
-    int top = 4;
+    int place = 0;
+    // Two columns of four.
     const auto box = [&](const char* boxName, const char* caption, bool ticked) {
         auto* b = new TCheckBox(boxes, QString::fromLatin1(boxName), QString::fromLatin1(caption));
-        b->SetBounds(4, top, 194, 20);
+        b->SetBounds(place < 4 ? 6 : 160, 2 + (place % 4) * 23, place < 4 ? 150 : 158, 20);
         b->SetChecked(ticked);
-        top += 22;
+        ++place;
         return b;
     };
     cbxShowTraits = box("cbxShowTraits", "Show Traits", true);
@@ -82,15 +85,17 @@ TfmTraitBrowseSelect::TfmTraitBrowseSelect(TComponent* owner)
     for (TCheckBox* b : {cbxShowTraits, cbxShowBreedValues, cbxShowBreedIndexes, cbxShowBreedPlan, cbxShowLambPlan, cbxShowOther})
         b->OnClick = [this](TObject*) { FillItemList(); };
 
-    gbDateSel->SetHeight(170);
+    gbDateSel->SetHeight(194);
     cbxUseDateRange = new TCheckBox(gbDateSel, QStringLiteral("cbxUseDateRange"), QStringLiteral("Filter multiple Trait and Weight records by Date Range?"));
-    cbxUseDateRange->SetBounds(8, 16, 370, 20);
-    DatePanel1->SetBounds(8, 38, 370, 90);
+    cbxUseDateRange->SetAlign(alTop);
+    cbxUseDateRange->SetHeight(22);
+    DatePanel1->SetAlign(alTop);
+    DatePanel1->SetHeight(114);
     lblDateNote = new TLabel(gbDateSel, QStringLiteral("lblDateNote"),
                              QStringLiteral("Please Note : Selected single Trait and Weight items above are always included regardless of your date range "
                                             "selection."));
     lblDateNote->SetWordWrap(true);
-    lblDateNote->SetBounds(8, 130, 370, 34);
+    lblDateNote->SetAlign(alClient);
     cbxIncludeAllAnimals->SetChecked(GetConfigBoolean(clPrivate, QStringLiteral("SA_TB_IncludeAll"), false));
     cbxUseDateRange->SetChecked(GetConfigBoolean(clPrivate, QStringLiteral("SA_TB_UseDateRange"), false));
     cbxUseDateRange->OnClick = [this](TObject*) { UseDateRangeClick(); };

@@ -15,6 +15,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -212,11 +213,16 @@ void TFrameSelectAnimals::LoadAnimalList(int sourceTag, bool preSelect)
     FAnimals.clear();
     const bool onFarm = IsOnFarmActivity(job.ActivityID);
     const QString sexLong = GetFrameSexLong();
+    QSet<int> listed;
     for (q->First(); !q->Eof(); q->Next()) {
         if (StopAnimalListFill())
             break;
         auto a = std::make_unique<TAnimalObj>();
         a->AnimalID = q->FieldByName(QStringLiteral("AnimalID"))->AsInteger();
+        // An animal with two rows (two weights of its job) is listed once.
+        if (a->AnimalID > 0 && listed.contains(a->AnimalID))
+            continue;
+        listed.insert(a->AnimalID);
         a->VisualID = TextOf(q.get(), "VisualID").left(20);
         a->ElectronicID = TextOf(q.get(), "ElectronicID").left(20);
         a->OtherID = TextOf(q.get(), "OtherID").left(20);
