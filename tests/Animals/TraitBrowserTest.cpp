@@ -2,6 +2,7 @@
 // shown, the traits chosen and the weights, with the columns of each record date.
 
 #include "Animals/fmTraitBrowseSelect.h"
+#include "Livestock/Traits/TraitRules.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
@@ -36,6 +37,8 @@ protected:
         }
         ExecuteSQL(QStringLiteral("INSERT INTO SA_TraitList (ClientID, TraitID, TraitLongName, TraitShortName, TraitType, CreateType, IsCurrent, IsBreedPlan, "
                                   "IsLambPlan) VALUES (1, 611, 'zz Fat depth', 'FD', 'N', 'M', -1, 0, 0)"));
+        // Marked as used by the client, as the server editions offer only those.
+        SetTraitUsedInClient(611, true);
     }
     static TfmTraitBrowseSelect* Selector(TForm& f)
     {
