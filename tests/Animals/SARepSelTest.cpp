@@ -12,6 +12,7 @@
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
