@@ -6,6 +6,7 @@
 #include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/fmSA_VIDHistory.h"
+#include "Animals/fmTraitBrowseSelect.h"
 #include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -40,6 +41,8 @@ const bool AnimalsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("AssignIdentity1Click"), [](TScafoldForm&, TObject*) { ShowAssignIdentity(); });
     // "Cross Reference Visual ID & Electronic ID...": the notice that this release has none.
     RegisterAreaCommand(QStringLiteral("XRefVIDEIDClick"), [](TScafoldForm&, TObject*) { ShowVisualElectronicIDCrossReference(); });
+    // "Individual Animals Traits && Weights Browse...": the traits and weights browser.
+    RegisterAreaCommand(QStringLiteral("SAReportsClick"), [](TScafoldForm&, TObject*) { ShowTraitBrowser(); });
     return true;
 }();
 

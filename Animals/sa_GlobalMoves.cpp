@@ -10,6 +10,7 @@
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
@@ -337,7 +338,24 @@ int QueryMobPdkAnimals(const TMobAnimalsQuery& query, TKeyedAnimalList* target)
 
     TSQLParams params;
     QString sql;
-    if (query.Kind == mqLatestMove) {
+    if (query.Kind == mqLatestMove && EditionFlags.SqlServerEdition && !IsDeadStatus(query.Status)) {
+        // The server answers with its own procedure (a dead status needs the From side the call lacks).
+        const int weeks = query.LookBack ? GetConfigInteger(TConfigLocation(3), QStringLiteral("SA_LookBackWk"), 4) : 0;
+        sql = QStringLiteral("EXEC dbo.GetAnimalsInMobPdk :ClientID, :MobID, :PdkID, :TheDate, :Seq, :Status, :LookBack, :OffFarm, :Males, :CountOnly, "
+                             ":Details, :Flag");
+        params = {{"ClientID", query.ClientID},
+                  {"MobID", query.MobID},
+                  {"PdkID", query.PdkID},
+                  {"TheDate", double(query.TheDate), ftFloat},
+                  {"Seq", query.Sequence},
+                  {"Status", query.Status == AnyStatus ? -1 : query.Status},
+                  {"LookBack", query.LookBack ? weeks * 7 - 1 : 0},
+                  {"OffFarm", query.OffFarmOnly ? 1 : 0},
+                  {"Males", query.MalesOnly ? 1 : 0},
+                  {"CountOnly", countOnly ? 1 : 0},
+                  {"Details", query.WithDetails ? 1 : 0},
+                  {"Flag", query.ProcedureFlag ? 1 : 0}};
+    } else if (query.Kind == mqLatestMove) {
         const QString columns = countOnly ? QStringLiteral("SELECT COUNT(c.AnimalID) ")
                                           : QStringLiteral("SELECT DISTINCT c.AnimalID, c.ElectronicID, c.VisualID, c.OtherID, c.Nickname, c.Sex, "
                                                            "c.Tattoo, c.OffFarm%1")

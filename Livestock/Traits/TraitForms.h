@@ -46,6 +46,12 @@ struct TTraitRecObj {
     bool Present = false;
     QString BreedName;
     double Accuracy = -1;
+    // As the animal record loaders fill them.
+    QString ShortName, Unit;
+    bool BreedPlan = false, LambPlan = false;
+    int DecimalPlaces = 0;
+    bool Valid = true;
+    bool ApplyRange = false;
 };
 // One weight row of an animal.
 struct TWeightObj {
@@ -56,6 +62,13 @@ struct TWeightObj {
     QString WeightName;
     int WeightID = 0; // -1: a weight of a livestock job, without a type
     QString Comment;
+    // As the animal record loaders fill them: the type's flags, and the name of the mob weighing whose
+    // job the weight belongs to.
+    bool BreedPlan = false, LambPlan = false;
+    int DecimalPlaces = 0;
+    bool Valid = true;
+    bool ApplyRange = false;
+    QString MobWeightName;
 };
 
 // The Trait Record dialog: a trait value of the animal ("Single" or "Multiple" traits offered).

@@ -1,8 +1,7 @@
 #include "Livestock/Wizard/FrameSelectAnimals.h"
 
-#include "Animals/fmSelectVIDFromCSV.h"
 #include "Animals/sa_Global.h"
-#include "Animals/sa_SearchAnimal.h"
+#include "Animals/sa_ShowLists.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -16,6 +15,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -59,6 +59,7 @@ TFrameSelectAnimals::TFrameSelectAnimals(QWidget* parent, const QString& name)
     sbStop = new TSpeedButton(Panel2, QStringLiteral("sbStop"), QStringLiteral("Stop"));
     sbStop->SetBounds(312, 4, 50, 25);
     sbStop->SetVisible(false);
+    sbStop->OnClick = [](TObject*) { StopAnimalListFill() = true; };
     lstAnimals = new TCheckListBox(this, QStringLiteral("lstAnimals"));
     lstAnimals->SetAlign(alClient);
     lstAnimals->OnClickCheck = [this](TObject*) { lstAnimalsSelect(); };
@@ -68,15 +69,6 @@ TFrameSelectAnimals::TFrameSelectAnimals(QWidget* parent, const QString& name)
         auto* item = new TMenuItem(popmShowAnimals, itemName, caption);
         item->SetTag(tag);
         item->OnClick = [this, tag](TObject*) {
-            if (tag == 2) {
-                // The register's filter chooses the animals.
-                QString statement, description;
-                if (!ShowAnimalFilter(true, statement, description))
-                    return;
-            }
-            // A file's tags fill the user's ear-tag filter first.
-            if (tag == 16 && !SelectEarTagsFromCSV(nullptr, 0))
-                return;
             LoadAnimalList(tag, false);
             if (OnAnimalsChanged)
                 OnAnimalsChanged();
@@ -159,45 +151,82 @@ TAnimalObj* TFrameSelectAnimals::Animal(int index) const
     return FAnimals[size_t(index)].get();
 }
 
+int TFrameSelectAnimals::GetShowOptions() const
+{
+    return (UsesMobGroups(glsWizardData.ActivityID) ? 3 : 2) + (glsWizardData.ActivityID == 1157 ? 4 : 0);
+}
+
+TMenuItem* TFrameSelectAnimals::SourceItem(int sourceTag) const
+{
+    for (int i = 0; i < popmShowAnimals->Items()->Count(); ++i)
+        if (TMenuItem* item = popmShowAnimals->Items()->Items(i); item->Tag() == sourceTag)
+            return item;
+    return nullptr;
+}
+
 void TFrameSelectAnimals::LoadAnimalList(int sourceTag, bool preSelect)
 {
-    PushBusyCursor();
-    const auto pop = qScopeGuard([] { PopBusyCursor(); });
-    const TLSWizardData& job = glsWizardData;
-    QString where;
-    TSQLParams params;
-    switch (sourceTag) {
-    case 1: where = QStringLiteral("(Nz(MobID,-99) = -99) AND (Nz(PdkID,-99) = -99)"); break;
-    case 3: where = QStringLiteral("(Sex = 'M')"); break;
-    case 4: where = QStringLiteral("(Sex = 'F')"); break;
-    case 5: where = QStringLiteral("(Sex = 'N')"); break;
-    case 6: where = QStringLiteral("(Nz(Status,0) = 0)"); break;
-    case 100:
-        where = QStringLiteral("(AnimalID IN (SELECT AnimalID FROM SA_Jobs WHERE JobNo = :JobNo))");
-        params.emplace_back("JobNo", job.JobNo);
-        break;
-    default: where = QStringLiteral("(Nz(MobID,-99) <> -99)"); break;
-    }
     // Animals handed over from the animal records screen stand in the user's ear-tag filter, chosen.
     if (preSelect)
         sourceTag = 16;
-    if (sourceTag == 16) {
-        where = QStringLiteral("(AnimalID IN (SELECT AnimalID FROM SA_AllAnimalsCSVFilter WHERE UserID = :UserID))");
-        params.emplace_back("UserID", GetCurrentUserID());
+    const TLSWizardData& job = glsWizardData;
+    // The register's show-list writes the source's animals, each where its latest move before the
+    // activity's point left it, into the user's show table.
+    TShowListRequest request;
+    request.Source = SourceItem(sourceTag);
+    request.ReuseFilter = preSelect || sourceTag == 99 || sourceTag == 100;
+    request.ShowOptions = GetShowOptions();
+    request.Progress = pg;
+    request.Date = job.GetTheDate();
+    request.Sequence = job.Sequence;
+    request.JobNo = job.IsEdit ? job.JobNo : 0;
+    request.IntoTable = true;
+    request.AddUnmatchedTags = !(UsesMobGroups(job.ActivityID) && sourceTag != 99);
+    request.TagFileOption = job.ActivityID == 1160 || job.ActivityID == 1161 ? 3 : 0;
+    request.Tags = &FTagList;
+    if (!LoadShowAnimalsList(request))
+        return;
+    FrameShowMode = ShowListKindOfTag(sourceTag);
+
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    StopAnimalListFill() = false;
+    QStringList conditions;
+    TSQLParams params;
+    if (IsOnFarmActivity(job.ActivityID)) {
+        // Animals sold, transferred, agisted away or dead by their latest move are not on the farm.
+        QStringList ops;
+        for (int op : OffFarmOperations)
+            ops << QString::number(op);
+        conditions << QStringLiteral("((a.OperationID NOT IN (%1)) AND ((a.OperationID <> 1154) OR (a.AdjustType NOT IN (2,4,6))))").arg(ops.join(QLatin1Char(',')));
     }
-    FrameShowMode = sourceTag;
+    QString where = conditions.join(QStringLiteral(" AND "));
+    if (job.IsEdit && sourceTag == 100 && !where.isEmpty()) {
+        where = QStringLiteral("(a.JobNo = :JobNo) OR (%1)").arg(where);
+        params.emplace_back("JobNo", job.JobNo);
+    }
+    // A move's own animals stand where they were before it: its From side.
+    const QString fromSide = job.IsEdit && job.ActivityID == 1153 ? QStringLiteral("(a.OperationID = 1153) OR (a.ToMobID = 0) OR (a.ToPdkID = 0)")
+                                                                  : QStringLiteral("(a.ToMobID = 0) OR (a.ToPdkID = 0)");
+    auto q = OpenQuery(QStringLiteral("SELECT a.AnimalID, a.VisualID, a.ElectronicID, a.OtherID, a.NLISID, a.NickName, a.Sex, a.OffFarm, a.JobNo, "
+                                      "IIF(%1, a.FromMobID, a.ToMobID) AS MobID, IIF(%1, a.FromPdkID, a.ToPdkID) AS PdkID, "
+                                      "IIF(%1, a.FromMobCode, a.ToMobCode) AS MobCode, IIF(%1, a.FromPdk, a.ToPdk) AS Pdk FROM %2 AS a %3 ORDER BY a.VisualID")
+                           .arg(fromSide, ShowAnimalsTableName(), where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where),
+                       params, ooReRaise);
     lstAnimals->Clear();
     FAnimals.clear();
-    auto q = OpenQuery(QStringLiteral("SELECT AnimalID, VisualID, ElectronicID, OtherID, NLISID, NickName, Sex, OffFarm FROM SA_AllAnimals WHERE %1 ORDER BY "
-                                      "VisualID")
-                           .arg(where),
-                       params, ooReRaise);
     const bool onFarm = IsOnFarmActivity(job.ActivityID);
-    const double point = MakeDateSequence(job.Sequence > 0 ? job.Sequence : SeqEndOfDay, job.GetTheDate());
     const QString sexLong = GetFrameSexLong();
+    QSet<int> listed;
     for (q->First(); !q->Eof(); q->Next()) {
+        if (StopAnimalListFill())
+            break;
         auto a = std::make_unique<TAnimalObj>();
         a->AnimalID = q->FieldByName(QStringLiteral("AnimalID"))->AsInteger();
+        // An animal with two rows (two weights of its job) is listed once.
+        if (a->AnimalID > 0 && listed.contains(a->AnimalID))
+            continue;
+        listed.insert(a->AnimalID);
         a->VisualID = TextOf(q.get(), "VisualID").left(20);
         a->ElectronicID = TextOf(q.get(), "ElectronicID").left(20);
         a->OtherID = TextOf(q.get(), "OtherID").left(20);
@@ -205,23 +234,20 @@ void TFrameSelectAnimals::LoadAnimalList(int sourceTag, bool preSelect)
         a->Nickname = TextOf(q.get(), "NickName").left(25);
         SetAnimalSexAndStatus(a.get(), TextOf(q.get(), "Sex"), 0);
         a->OffFarm = !q->FieldByName(QStringLiteral("OffFarm"))->IsNull() && q->FieldByName(QStringLiteral("OffFarm"))->AsBoolean();
-        // Where its latest move before the activity's point left it, and by what.
-        auto move = OpenQuery(QStringLiteral("SELECT TOP 1 ToMobID, ToPdkID, OperationID FROM SA_StkdPdks WHERE (AnimalID = :AnimalID) AND (DateSequence < "
-                                             ":Point) ORDER BY DateSequence DESC, [Sequence] DESC"),
-                              {{"AnimalID", a->AnimalID}, {"Point", point, ftFloat}}, ooReRaise);
-        int operation = 0;
-        a->MobID = a->PdkID = SaLocation::None;
-        if (!move->Eof()) {
-            a->MobID = move->FieldByName(QStringLiteral("ToMobID"))->AsInteger();
-            a->PdkID = move->FieldByName(QStringLiteral("ToPdkID"))->AsInteger();
-            operation = move->FieldByName(QStringLiteral("OperationID"))->AsInteger();
-        }
-        if (onFarm && (OffFarmOperations.contains(operation) || a->MobID == SaLocation::Dead))
+        const auto intOf = [&q](const char* field) {
+            TField* f = q->FieldByName(QString::fromLatin1(field));
+            return f->IsNull() ? SaLocation::None : f->AsInteger();
+        };
+        a->MobID = intOf("MobID");
+        a->PdkID = intOf("PdkID");
+        if (onFarm && a->MobID == SaLocation::Dead)
             continue;
         if (!sexLong.isEmpty() && glsWizardData.ActivityID == 1157 && a->SexText != sexLong)
             continue;
-        a->MobCode = a->MobID > 0 ? GetMobCode(a->MobID) : QString();
-        a->Pdk = a->PdkID != 0 && a->PdkID != SaLocation::None ? GetPaddockName(a->PdkID) : QString();
+        a->MobCode = a->MobID > 0 ? TextOf(q.get(), "MobCode") : QString();
+        a->Pdk = a->PdkID != 0 && a->PdkID != SaLocation::None ? TextOf(q.get(), "Pdk") : QString();
+        if (a->Pdk.isEmpty() && a->PdkID == -1)
+            a->Pdk = GetPaddockName(-1);
         a->InJob = preSelect || sourceTag == 100;
         lstAnimals->Items().Add(GetAnimalDisplayText(a.get()));
         lstAnimals->SetChecked(lstAnimals->Count() - 1, a->InJob);

@@ -78,8 +78,14 @@ public:
 
     int Count() const;
     TAnimalObj* Animal(int index) const;
+    // Bit 1 located animals, bit 2 unlocated ones (mob-group activities both), bit 4 off-farm ones
+    // (matings).
+    int GetShowOptions() const;
+    // The source entry of the Tag; none for a Tag the menu lacks.
+    TMenuItem* SourceItem(int sourceTag) const;
 
 private:
+    QStringList FTagList;
     std::vector<std::unique_ptr<TAnimalObj>> FAnimals;
     TMobObjList FMobGroups;
 };

@@ -59,6 +59,11 @@ bool ShowAnimalRecordsTool(const QString&)
     return false;
 }
 
+void ShowTraitBrowseView()
+{
+    ShowNotImplemented();
+}
+
 void PrintBloodlineReport(int)
 {
     ShowNotImplemented();

@@ -539,7 +539,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"RainfallButtonClick", "ShowRainfallRecording"},
     {"ResetLSLoggedOutStatus1Click", "ResetLivestockLogout"},
     {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
-    {"SAReportsClick", "ShowTraitBrowser"},
     {"SprayDiaryReport1Click", "ShowChemicalApplicationsReports"},
     {"StockReturnReport1Click", "ShowStockReturnReport"},
     {"StockedPaddocksReports1Click", "ShowStockedPaddocksReports"},

@@ -109,6 +109,9 @@ QString OpenedSQLText(const QString& sql)
     if (head.compare(QStringLiteral("SELECT"), Qt::CaseInsensitive) == 0
         || head.compare(QStringLiteral("TRANSF"), Qt::CaseInsensitive) == 0)
         return sql;
+    // A procedure of the server that answers with rows.
+    if (head.left(5).compare(QStringLiteral("EXEC "), Qt::CaseInsensitive) == 0 || head.compare(QStringLiteral("EXECUT"), Qt::CaseInsensitive) == 0)
+        return sql;
     return QStringLiteral("SELECT * FROM ") + sql;
 }
 

@@ -15,6 +15,10 @@ Sources: every *.ddf file here, read in name order. A source holds blocks:
     view PaddockList             <- a view: its lines are the SQL text (Access dialect)
       SELECT ... FROM ...
     end
+    proc GetAnimalsInMobPdk      <- a procedure of the server editions: a first line "drop: <statement>"
+      drop: DROP FUNCTION ...       gives the statement that removes the old one; the other lines are
+      CREATE FUNCTION ...           the server's own SQL (the embedded engine has no procedures)
+    end
 
 Lines inside a table block that begin with ';' stay in the definition as its comments (the schema
 processor skips them). A database's time stamp changes only when its definitions change: the stamps
@@ -67,11 +71,20 @@ def read_sources():
                 if block is not None:
                     if stripped == "end":
                         kind, name, lines = block
-                        key = "tables" if kind == "table" else "views"
+                        key = {"table": "tables", "view": "views", "proc": "procs"}[kind]
                         db = databases.setdefault(current_db, {"tables": [], "views": []})
-                        for other, _ in db["tables"] + db["views"]:
+                        db.setdefault("procs", [])
+                        for other, *_ in db["tables"] + db["views"] + db["procs"]:
                             if other.lower() == name.lower():
                                 raise SchemaError(f"{where}: {name} is defined twice in database {current_db}")
+                        if kind == "proc":
+                            drop = ""
+                            if lines and lines[0].strip().startswith("drop:"):
+                                drop = lines[0].strip()[len("drop:"):].strip()
+                                lines = lines[1:]
+                            db[key].append((name, "\n".join(lines).strip(), drop))
+                            block = None
+                            continue
                         text = "\n".join(l.strip() for l in lines) if kind == "table" else "\n".join(lines).strip()
                         db[key].append((name, text))
                         block = None
@@ -83,12 +96,12 @@ def read_sources():
                 words = stripped.split()
                 if words[0] == "database" and len(words) == 2:
                     current_db = words[1]
-                elif words[0] in ("table", "view") and len(words) == 2:
+                elif words[0] in ("table", "view", "proc") and len(words) == 2:
                     if current_db is None:
                         raise SchemaError(f"{where}: {words[0]} {words[1]} before any 'database' line")
                     block = (words[0], words[1], [])
                 else:
-                    raise SchemaError(f"{where}: expected 'database', 'table' or 'view', found: {stripped}")
+                    raise SchemaError(f"{where}: expected 'database', 'table', 'view' or 'proc', found: {stripped}")
         if block is not None:
             raise SchemaError(f"{fname}: {block[0]} {block[1]} has no 'end'")
     for name, db in databases.items():
@@ -152,6 +165,8 @@ def digest(db):
     for kind in ("tables", "views"):
         for name, text in db[kind]:
             h.update(f"{kind}\0{name}\0{text}\0".encode())
+    for name, text, drop in db.get("procs", []):
+        h.update(f"procs\0{name}\0{text}\0{drop}\0".encode())
     return h.hexdigest()
 
 
@@ -169,6 +184,9 @@ def render(file_dbs, stamps):
                 out.append(f'<Definition Name="{escape(dname)}">{escape(text)}</Definition>')
             out.append(f"</{tag}>")
         out.append(f'<StoredProcs TimeStamp="{ts}">')
+        for dname, text, drop in db.get("procs", []):
+            drop_tag = f"<DropCommand>{escape(drop)}</DropCommand>" if drop else ""
+            out.append(f'<Definition Name="{escape(dname)}">{escape(text)}{drop_tag}</Definition>')
         out.append("</StoredProcs>")
         out.append("</Database>")
     out.append("</dbSchema>")

@@ -1033,14 +1033,15 @@ void PgWriter::WriteSelectStatement(const Statement& s)
 void PgWriter::WriteStatement(const Statement& s)
 {
     if (s.StmtKind == Statement::Exec) {
-        // A procedure of the server database is one of its functions.
+        // A procedure of the server database is one of its functions; the rows of one that returns a
+        // table are the procedure's result.
         QStringList args;
         for (const ExprPtr& v : s.Values)
             args << E(v);
         QString name;
         AppendName(name, s.Target.last());
-        Add(QStringLiteral("SELECT ") + name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        Out.ReturnsRows = false;
+        Add(QStringLiteral("SELECT * FROM ") + name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        Out.ReturnsRows = true;
         return;
     }
     Write(s);

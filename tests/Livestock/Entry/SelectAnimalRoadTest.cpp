@@ -59,6 +59,7 @@ protected:
                                       "'F', 0, -99, -99)"),
                        {{"AnimalID", id}, {"VisualID", QStringLiteral("A%1").arg(id, 2, 10, QLatin1Char('0'))}});
             InsertAnimalMove(id, -1, 100 + id, -1, Day(2024, 3, 1), -99, -99, Ewes, North);
+            InsertAnimalJob(id, -1, 100 + id, Day(2024, 3, 1), -1, -1, QString(), 0, 0, 0);
         }
         ValidateLivestockDiary(false, false, false, 0);
         Dialogs.Shown.clear();
@@ -264,6 +265,7 @@ TEST_F(SelectAnimalRoad, AFailureAtAnAnimalsMoveLeavesNothing)
 TEST_F(SelectAnimalRoad, TheFrameTurnsTickedAnimalsIntoMobs)
 {
     InsertAnimalMove(8, 900, 1, 1160, Day(2024, 3, 5), Ewes, North, 0, 0);
+    InsertAnimalJob(8, 900, 1, Day(2024, 3, 5), 1160, 0, QString(), 0, 0, 0);
     ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, 9, 'A09', 'F', 0, -99, -99)"));
     glsWizardData.Reset();
     glsWizardData.ActivityID = 1153;

@@ -133,6 +133,8 @@ const QSet<QString> BuiltCommands = {
     "AssignIdentity1Click",
     // The visual and electronic ID cross reference notice, which the livestock library registers.
     "XRefVIDEIDClick",
+    // The traits and weights browser, which the livestock library registers (tested with it).
+    "SAReportsClick",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
     // The livestock reconciliation reports, which the livestock library registers (tested with it).

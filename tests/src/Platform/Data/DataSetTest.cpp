@@ -847,3 +847,36 @@ TEST_F(DataSetTest, SixtyFourBitValuesAreKept)
     EXPECT_EQ(t->FieldByName("Amount")->AsString(), "5000000000");
     EXPECT_THROW(t->FieldByName("Amount")->AsInteger(), ERangeError);
 }
+
+// A table dropped and made again with other columns is read with its new columns by the same text.
+TEST_F(DataSetTest, ATableMadeAgainIsReadWithItsNewColumns)
+{
+    const struct {
+        const char* Create;
+        const char* Insert;
+        const char* Names;
+        const char* Row;
+    } shapes[] = {
+        {"CREATE TABLE Shape (A TEXT(10), B TEXT(10))", "INSERT INTO Shape VALUES ('a', 'b')", "A,B", "a|b"},
+        {"CREATE TABLE Shape (A TEXT(10), C TEXT(10), D TEXT(10))", "INSERT INTO Shape VALUES ('a', 'c', 'd')", "A,C,D", "a|c|d"},
+        {"CREATE TABLE Shape (E DOUBLE)", "INSERT INTO Shape VALUES (2.5)", "E", "2.5"},
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.Create);
+        try {
+            db->Connection()->ExecuteText(QStringLiteral("DROP TABLE Shape"));
+        } catch (const std::exception&) {
+        }
+        db->Connection()->ExecuteText(QString::fromUtf8(s.Create));
+        db->Connection()->ExecuteText(QString::fromUtf8(s.Insert));
+        auto q = Query(QStringLiteral("SELECT * FROM Shape"));
+        q->Open();
+        TStringList names;
+        q->GetFieldNames(names);
+        EXPECT_EQ(names.CommaText(), QString::fromUtf8(s.Names));
+        QStringList cells;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            cells << q->Fields().Fields(i)->AsString();
+        EXPECT_EQ(cells.join(QLatin1Char('|')), QString::fromUtf8(s.Row));
+    }
+}
