@@ -206,6 +206,15 @@ void TFieldDataLink::LayoutChanged()
     UpdateField();
 }
 
+void TFieldDataLink::DataSetChanged()
+{
+    // A dataset closed and opened again while its controls were held back has new fields and sends
+    // only this change: find the field again.
+    if (Active() && !FFieldName.isEmpty())
+        FField = DataSet()->FindField(FFieldName);
+    RecordChanged(nullptr);
+}
+
 void TFieldDataLink::RecordChanged(TField* field)
 {
     if (field && field != FField)

@@ -103,6 +103,7 @@ public:
     void ActiveChanged() override;
     void EditingChanged() override;
     void LayoutChanged() override;
+    void DataSetChanged() override;
     void RecordChanged(TField* field) override;
     void UpdateData() override;
     void FocusControl(TField* field) override;

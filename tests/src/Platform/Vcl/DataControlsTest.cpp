@@ -190,6 +190,27 @@ TEST_F(DataControls, MemoAndTextFollowTheRecord)
     EXPECT_EQ(memo->Text(), QString());
 }
 
+// A dataset closed and opened again while its controls are held back makes new fields: the controls
+// show the new fields' values once the controls are enabled again.
+TEST_F(DataControls, ControlsFollowADatasetReopenedWhileHeldBack)
+{
+    auto* label = new TDBText(form.get(), "lblPdk");
+    label->SetDataSource(ds);
+    label->SetDataField("Pdk");
+    auto* ed = new TDBEdit(form.get(), "edPdk");
+    ed->SetDataSource(ds);
+    ed->SetDataField("Pdk");
+    EXPECT_EQ(label->Caption(), QString("North"));
+    paddocks->DisableControls();
+    paddocks->Close();
+    paddocks->Open();
+    paddocks->Next();
+    paddocks->EnableControls();
+    EXPECT_EQ(label->Caption(), QString("South"));
+    EXPECT_EQ(ed->Text(), QString("South"));
+    EXPECT_EQ(label->Field(), paddocks->FieldByName("Pdk"));
+}
+
 TEST_F(DataControls, NavigatorMovesAndAsksBeforeDeleting)
 {
     auto* nav = new TDBNavigator(form.get(), "DBNavigator1");
