@@ -71,13 +71,7 @@ TDeathsFrm::TDeathsFrm(TComponent* owner) : TForm(owner, QStringLiteral("DeathsF
     SetClientHeight(520);
     kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
     kxWizardPanel1->SetAlign(alClient);
-    paTitle = new TPanel(kxWizardPanel1, QStringLiteral("paTitle"));
-    paTitle->SetAlign(alTop);
-    paTitle->SetHeight(28);
-    paTitle->SetCaption(DeathsPageCaption);
-    stOnlyView = new TLabel(paTitle, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    stOnlyView->SetBounds(600, 6, 120, 16);
-    stOnlyView->SetVisible(false);
+    paTitle = MakeWizardPageTitle(kxWizardPanel1, DeathsPageCaption, 600, stOnlyView);
 
     auto* paMobs = new TPanel(kxWizardPanel1, QStringLiteral("paMobs"));
     paMobs->SetAlign(alLeft);

@@ -99,13 +99,7 @@ TEstDeathsFrm::TEstDeathsFrm(TComponent* owner) : TForm(owner, QStringLiteral("E
     SetClientHeight(520);
     kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
     kxWizardPanel1->SetAlign(alClient);
-    paTitle = new TPanel(kxWizardPanel1, QStringLiteral("paTitle"));
-    paTitle->SetAlign(alTop);
-    paTitle->SetHeight(28);
-    paTitle->SetCaption(PageTitle);
-    stOnlyView = new TLabel(paTitle, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    stOnlyView->SetBounds(600, 6, 120, 16);
-    stOnlyView->SetVisible(false);
+    paTitle = MakeWizardPageTitle(kxWizardPanel1, PageTitle, 600, stOnlyView);
 
     auto* paTop = new TPanel(kxWizardPanel1, QStringLiteral("paTop"));
     paTop->SetAlign(alTop);

@@ -879,6 +879,18 @@ void ShowWizardJobCaption()
                                                                FormatDateTime(FormatSettings.LongDateFormat, glsWizardData.GetTheDate())));
 }
 
+TPanel* MakeWizardPageTitle(TkxWizardPanel* panel, const QString& caption, int viewOnlyLeft, TLabel*& stOnlyView)
+{
+    auto* title = new TPanel(panel, QStringLiteral("paTitle"));
+    title->SetAlign(alTop);
+    title->SetHeight(28);
+    title->SetCaption(caption);
+    stOnlyView = new TLabel(title, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
+    stOnlyView->SetBounds(viewOnlyLeft, 6, 120, 16);
+    stOnlyView->SetVisible(false);
+    return title;
+}
+
 void PostJobPart(const std::function<void()>& write, const std::function<void(const std::exception&)>& report)
 {
     PushBusyCursor();

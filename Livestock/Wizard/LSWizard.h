@@ -173,6 +173,10 @@ bool SetupLSEdit(int recordKind, double& miscCosts, int& totalHead);
 // The wizard's caption for the job: the activity's name and its day in the long date format.
 void ShowWizardJobCaption();
 
+// A page's title band at the top of its wizard panel ("paTitle", 28 high, the page's caption) holding
+// the hidden "View Mode Only" label ("stOnlyView") at the given left edge.
+TPanel* MakeWizardPageTitle(TkxWizardPanel* panel, const QString& caption, int viewOnlyLeft, TLabel*& stOnlyView);
+
 // Runs a page's writes of the job inside the wizard's job transaction: an error is reported (report, with
 // the error trap's choice) and, whatever the answer, raised on as Abort, as is a routine's error the user
 // let pass, so that the frame rolls the whole job back.

@@ -109,13 +109,7 @@ TMoveMobfrm::TMoveMobfrm(TComponent* owner)
     SetClientHeight(500);
     kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
     kxWizardPanel1->SetAlign(alClient);
-    paTitle = new TPanel(kxWizardPanel1, QStringLiteral("paTitle"));
-    paTitle->SetAlign(alTop);
-    paTitle->SetHeight(28);
-    paTitle->SetCaption(QStringLiteral("Move Livestock Mobs from Paddock to Paddock"));
-    stOnlyView = new TLabel(paTitle, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    stOnlyView->SetBounds(680, 6, 120, 16);
-    stOnlyView->SetVisible(false);
+    paTitle = MakeWizardPageTitle(kxWizardPanel1, QStringLiteral("Move Livestock Mobs from Paddock to Paddock"), 680, stOnlyView);
 
     paMain = new TPanel(kxWizardPanel1, QStringLiteral("paMain"));
     paMain->SetAlign(alClient);

@@ -2,6 +2,7 @@
 #include "Livestock/Wizard/MoveAnimals.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -54,13 +55,7 @@ TMoveStockFrm::TMoveStockFrm(TComponent* owner)
     kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
     kxWizardPanel1->SetAlign(alClient);
 
-    paTitle = new TPanel(kxWizardPanel1, QStringLiteral("paTitle"));
-    paTitle->SetAlign(alTop);
-    paTitle->SetHeight(28);
-    paTitle->SetCaption(QStringLiteral("Select Mob(s) to Move..."));
-    stOnlyView = new TLabel(paTitle, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    stOnlyView->SetBounds(600, 6, 120, 16);
-    stOnlyView->SetVisible(false);
+    paTitle = MakeWizardPageTitle(kxWizardPanel1, QStringLiteral("Select Mob(s) to Move..."), 600, stOnlyView);
 
     Panel5 = new TPanel(kxWizardPanel1, QStringLiteral("Panel5"));
     Panel5->SetAlign(alBottom);

@@ -93,13 +93,7 @@ TMobAttribsFrm::TMobAttribsFrm(TComponent* owner)
     SelectedMobs.SetOwnsObjects(true);
     kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
     kxWizardPanel1->SetBounds(0, 0, 834, 510);
-    paTitle = new TPanel(kxWizardPanel1, QStringLiteral("paTitle"));
-    paTitle->SetAlign(alTop);
-    paTitle->SetHeight(28);
-    paTitle->SetCaption(QStringLiteral("Livestock Attributes"));
-    stOnlyView = new TLabel(paTitle, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    stOnlyView->SetBounds(680, 6, 120, 16);
-    stOnlyView->SetVisible(false);
+    paTitle = MakeWizardPageTitle(kxWizardPanel1, QStringLiteral("Livestock Attributes"), 680, stOnlyView);
 
     paRight = new TPanel(kxWizardPanel1, QStringLiteral("paRight"));
     paRight->SetAlign(alRight);
