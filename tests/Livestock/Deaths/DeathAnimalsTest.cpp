@@ -487,13 +487,7 @@ TEST_F(DeathAnimalsRoad, EditingAnEstimateChangesItsDeadAnimals)
     const QStringList saved = Rows(stats);
     ASSERT_EQ(saved.size(), 2);
     const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
-    diary->ShowDate(true, Day(2024, 3, 12));
-    bool found = false;
-    for (int r = 1; r < diary->RecList->RowCount() && !found; ++r) {
-        QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier, diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
-        found = diary->SelectedRow() && diary->SelectedRow()->JobNo == job;
-    }
-    ASSERT_TRUE(found) << "the job is on the day's grid";
+    ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job)) << "the job is on the day's grid";
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         Click(Button(wizard, "Next"));
@@ -561,14 +555,7 @@ TEST_F(DeathAnimalsRoad, AnEditedEstimateIsRewrittenWholeOrNotAtAll)
     const QStringList animalsBefore = Animals();
     const QStringList rowsBefore = AnimalRows(1175);
     const auto edit = [&](bool fail) {
-        diary->ShowDate(true, Day(2024, 3, 12));
-        bool found = false;
-        for (int r = 1; r < diary->RecList->RowCount() && !found; ++r) {
-            QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
-            found = diary->SelectedRow() && diary->SelectedRow()->JobNo == job;
-        }
-        ASSERT_TRUE(found) << "the job is on the day's grid";
+        ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job)) << "the job is on the day's grid";
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
             Click(Button(wizard, "Next"));

@@ -309,3 +309,57 @@ TEST_F(PurchaseAnimalsRoad, AFailureAtAnAnimalsRowLeavesNothingOfTheTransfer)
     }
     EXPECT_EQ(Animals(), animalsBefore);
 }
+
+// The transfer with A01 and A03 edited from the diary: its line holds its two animals (IARTally 2), the
+// animal page shows them chosen; A01 taken out. Finish leaves A01 in no mob with no row of the job and
+// A03 in the new mob with its rows; the mob row stays.
+TEST_F(PurchaseAnimalsRoad, EditingATransferTakesAnAnimalOut)
+{
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    UseOptions();
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            TfmSelectAnimal* page = ToTransferAnimals(wizard);
+            ASSERT_NE(page, nullptr);
+            PickAnimals(page, page->grdAdjustment, page->grdAdjustment->Cells(0, 1), {QStringLiteral("A01")});
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        TransferScript(script);
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int mob = NewMob();
+    const int job = Job(1165);
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        Click(Button(wizard, "Next"));
+        ASSERT_NE(Page<TPurchaseFrm>(), nullptr);
+        EXPECT_EQ(LineInt("IARTally"), 2) << "the line's animals";
+        ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
+        Click(Button(wizard, "Next"));
+        TfmSelectAnimal* page = Page<TfmSelectAnimal>();
+        ASSERT_NE(page, nullptr);
+        const QString code = page->grdAdjustment->Cells(0, 1);
+        EXPECT_EQ(GridCounts(page->grdAdjustment, 1), QStringList{code + QStringLiteral(" 12/2/10")});
+        UnpickAnimal(page, QStringLiteral("A01"));
+        EXPECT_EQ(GridCounts(page->grdAdjustment, 1), QStringList{code + QStringLiteral(" 12/1/11")});
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    ASSERT_TRUE(diary->EditRec->isEnabled());
+    diary->EditRec->Click();
+    script.Verify();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID, PdkID, Transfers FROM LS_MobStats WHERE ActivityID = 1165")),
+              QStringList{QStringLiteral("%1|%2|%3|12").arg(job).arg(mob).arg(Flat)});
+    EXPECT_EQ(AnimalRows(1165), QStringList{QStringLiteral("A03|%1|-99|-99|%2|%3").arg(job).arg(mob).arg(Flat)});
+    EXPECT_EQ(Animals(), (QStringList{QStringLiteral("A01|-99|-99|0|F"), QStringLiteral("A02|-99|-99|0|F"), QStringLiteral("A03|%1|%2|0|F").arg(mob).arg(Flat),
+                                      QStringLiteral("E01|%1|%2|0|F").arg(Ewes).arg(Creek)}));
+}
