@@ -224,8 +224,9 @@ TEST_F(PurchaseAnimalsRoad, ATransferInBringsTheAnimalsOfItsLine)
 
 // A purchase line needs its mob before its animals ("Please select a mob before choosing animals.").
 // Then a line of 2 new ewes takes the three free tags of the tag pool (the new-animal source, where the
-// register's assigned animals are not offered): its head rises to 3. Finish creates the three animals in
-// the new mob in Flat, each with its job row of the purchase and its move in, and their tags assigned.
+// register's assigned animals are not offered): its head rises to 3, and typed back to 2 keeps Finish
+// off. The line moved to Hill, Finish creates the three animals in the new mob in Hill, each with its job
+// row of the purchase and its move in, and their tags assigned.
 TEST_F(PurchaseAnimalsRoad, APurchaseMakesNewAnimalsOfFreeTags)
 {
     TTestScript script;
@@ -242,6 +243,16 @@ TEST_F(PurchaseAnimalsRoad, APurchaseMakesNewAnimalsOfFreeTags)
         EXPECT_EQ(page->TotalHead(), 3);
         EXPECT_FALSE(Button(wizard, "Next")->isEnabled()) << "purchases have no animal page";
         ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        // Fewer head than animals cannot finish.
+        TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("2"));
+        Key(Qt::Key_Tab);
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "two head on a line of three animals";
+        TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("3"));
+        Key(Qt::Key_Tab);
+        // The line's animals follow it to Hill.
+        PickInCell(page->Selections, 0, QStringLiteral("PdkID"), QStringLiteral("Hil"), QStringLiteral("Hill : Home"));
+        Key(Qt::Key_Tab);
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
         Click(Button(wizard, "Commit"));
         EXPECT_EQ(WizardForm->CurrentIndex, 0) << "the job saved";
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
@@ -257,15 +268,15 @@ TEST_F(PurchaseAnimalsRoad, APurchaseMakesNewAnimalsOfFreeTags)
     const int mob = NewMob();
     const int job = Job(1161);
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Purchases FROM LS_MobStats WHERE ActivityID = 1161 AND JobNo = %1").arg(job)),
-              QStringList{QStringLiteral("%1|%2|3").arg(mob).arg(Flat)});
+              QStringList{QStringLiteral("%1|%2|3").arg(mob).arg(Hill)});
     QStringList rows;
     for (const char* tag : {"T001", "T002", "T003"})
-        rows << QStringLiteral("%1|%2|-99|-99|%3|%4").arg(QString::fromLatin1(tag)).arg(job).arg(mob).arg(Flat);
+        rows << QStringLiteral("%1|%2|-99|-99|%3|%4").arg(QString::fromLatin1(tag)).arg(job).arg(mob).arg(Hill);
     EXPECT_EQ(AnimalRows(1161), rows);
     EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID, MobID, PdkID, Status, Sex FROM SA_AllAnimals WHERE VisualID LIKE 'T%' ORDER BY VisualID")),
-              (QStringList{QStringLiteral("T001|%1|%2|0|F").arg(mob).arg(Flat), QStringLiteral("T002|%1|%2|0|F").arg(mob).arg(Flat),
-                           QStringLiteral("T003|%1|%2|0|F").arg(mob).arg(Flat)}));
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList v INNER JOIN SA_AllAnimals a ON a.AnimalID = v.AssignedTo WHERE v.Assigned <> 0 AND "
+              (QStringList{QStringLiteral("T001|%1|%2|0|F").arg(mob).arg(Hill), QStringLiteral("T002|%1|%2|0|F").arg(mob).arg(Hill),
+                           QStringLiteral("T003|%1|%2|0|F").arg(mob).arg(Hill)}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList v INNER JOIN SA_AllAnimals a ON a.AnimalID = v.AssignedTo WHERE (v.Assigned = TRUE) AND "
                                    "a.VisualID = v.VisualID")),
               3);
 }
