@@ -431,7 +431,8 @@ void TEstDeathsFrm::kxWizardPanel1Exit()
 
 void TEstDeathsFrm::kxWizardPanel1Post()
 {
-    if (!Validate())
+    // A job only shown is never written.
+    if (sel->ViewOnly || !Validate())
         return;
     // Any failure reaches the frame, which rolls the whole job back.
     PostJobPart(

@@ -368,8 +368,9 @@ void TPurchaseFrm::kxWizardPanel1New()
 
 void TPurchaseFrm::kxWizardPanel1Entry()
 {
-    // A new job entered afresh starts without animals; coming back from the animal page keeps them.
-    if (WizardForm && WizardForm->MovingForward && !glsWizardData.IsEdit)
+    // A new job entered afresh starts without animals; lines kept from an earlier visit (back from the
+    // first page or the animal page) keep theirs.
+    if (WizardForm && WizardForm->MovingForward && !glsWizardData.IsEdit && (!NewRecs->Active() || NewRecs->IsEmpty()))
         JobAnimals().Clear();
     FCategory.clear();
     if (ProgramFlags.CattleStation && NewRecs->Active() && !NewRecs->IsEmpty())

@@ -374,3 +374,38 @@ TEST_F(PurchaseAnimalsRoad, EditingATransferTakesAnAnimalOut)
     EXPECT_EQ(Animals(), (QStringList{QStringLiteral("A01|-99|-99|0|F"), QStringLiteral("A02|-99|-99|0|F"), QStringLiteral("A03|%1|%2|0|F").arg(mob).arg(Flat),
                                       QStringLiteral("E01|%1|%2|0|F").arg(Ewes).arg(Creek)}));
 }
+
+// A purchase line given T001 and T002, then deleted ("Delete record?" answered OK), lets its animals go:
+// the next line's picker offers the three free tags unchosen, and Finish creates only the T003 it takes.
+TEST_F(PurchaseAnimalsRoad, ADeletedLineLetsItsAnimalsGo)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Purchases"), QStringLiteral("12/03/2024"));
+        TPurchaseFrm* page = Page<TPurchaseFrm>();
+        ASSERT_NE(page, nullptr);
+        EnterLine(QStringLiteral("2"));
+        OpenPicker();
+        EXPECT_EQ(LineInt("IARTally"), 2);
+        ClickNavigator(page->DBNavigator1, nbDelete);
+        EXPECT_EQ(page->NewRecs->RecordCount(), 0);
+        EnterLine(QStringLiteral("1"));
+        OpenPicker();
+        EXPECT_EQ(LineInt("IARTally"), 1);
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        EXPECT_EQ(WizardForm->CurrentIndex, 0) << "the job saved";
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    WizardDriving::AnswerNewEweMob(script, QStringLiteral("BU1"));
+    Pick(script, 99, {QStringLiteral("T001"), QStringLiteral("T002"), QStringLiteral("T003")}, {QStringLiteral("T001"), QStringLiteral("T002")});
+    script.ExpectMessage(QStringLiteral("Delete record?")).Answer(mrOk);
+    WizardDriving::AnswerNewEweMob(script, QStringLiteral("BU2"));
+    Pick(script, 99, {QStringLiteral("T001"), QStringLiteral("T002"), QStringLiteral("T003")}, {QStringLiteral("T003")});
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_TRUE(ShowLivestockWizard(day, 24));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID, MobID, PdkID FROM SA_AllAnimals WHERE VisualID LIKE 'T%' ORDER BY VisualID")),
+              QStringList{QStringLiteral("T003|%1|%2").arg(NewMob()).arg(Flat)});
+}
