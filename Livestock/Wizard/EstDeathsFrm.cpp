@@ -7,6 +7,7 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/dbUtil.h"

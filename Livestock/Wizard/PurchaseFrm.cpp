@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/PurchaseFrm.h"
+#include "Animals/sa_Global.h"
 #include "Livestock/Wizard/AgistmentAnimals.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
 
