@@ -375,7 +375,7 @@ TEST_F(PurchaseAnimalsRoad, EditingATransferTakesAnAnimalOut)
                                       QStringLiteral("E01|%1|%2|0|F").arg(Ewes).arg(Creek)}));
 }
 
-// A purchase line given T001 and T002, then deleted ("Delete record?" answered OK), lets its animals go:
+// A purchase line given T001 and T002, then deleted with the navigator, lets its animals go:
 // the next line's picker offers the three free tags unchosen, and Finish creates only the T003 it takes.
 TEST_F(PurchaseAnimalsRoad, ADeletedLineLetsItsAnimalsGo)
 {
@@ -399,7 +399,6 @@ TEST_F(PurchaseAnimalsRoad, ADeletedLineLetsItsAnimalsGo)
     });
     WizardDriving::AnswerNewEweMob(script, QStringLiteral("BU1"));
     Pick(script, 99, {QStringLiteral("T001"), QStringLiteral("T002"), QStringLiteral("T003")}, {QStringLiteral("T001"), QStringLiteral("T002")});
-    script.ExpectMessage(QStringLiteral("Delete record?")).Answer(mrOk);
     WizardDriving::AnswerNewEweMob(script, QStringLiteral("BU2"));
     Pick(script, 99, {QStringLiteral("T001"), QStringLiteral("T002"), QStringLiteral("T003")}, {QStringLiteral("T003")});
     glsWizardData.IsEdit = false;
