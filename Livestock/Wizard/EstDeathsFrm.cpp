@@ -1,13 +1,14 @@
 #include "Livestock/Wizard/EstDeathsFrm.h"
 
+#include "Animals/sa_Global.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Wizard/AnimalPostings.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/Global.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxWizard.h"
@@ -230,15 +231,89 @@ void TEstDeathsFrm::kxWizardPanel1New()
     sel->ClearMarks();
     FillCategoryComboWithAll(cbStock, false, 0);
     if (glsWizardData.IsEdit) {
-        // Editing a saved estimate is not built: the job is left as it is.
-        ShowNotImplemented();
-        if (WizardForm)
-            WizardForm->CancelClick();
+        if (!LoadEditedJob()) {
+            if (WizardForm)
+                WizardForm->CancelClick();
+            return;
+        }
+        glsWizardData.EntryState = 2;
+        // A job that may not be changed is only shown.
+        const bool viewOnly = !glsWizardData.CanChange || !LivestockEditAllowed;
+        stOnlyView->SetVisible(viewOnly);
+        sel->ViewOnly = viewOnly;
+        for (TControl* c : std::initializer_list<TControl*>{cbStock, edtPerc, btnDiv, btnApply, btnSelectAll, btnClear})
+            c->SetEnabled(!viewOnly);
+        sel->SetEditing(!viewOnly);
+        stTotal->SetCaption(QString::number(TotalDeaths()));
+        Validate();
         return;
     }
     stOnlyView->SetVisible(false);
     cbStock->SetItemIndex(-1);
     Validate();
+}
+
+bool TEstDeathsFrm::LoadEditedJob()
+{
+    FSavedDeaths.clear();
+    try {
+        const auto rows = OpenQuery(QStringLiteral("SELECT S.MobID, S.PdkID, S.Deaths, S.CurrentMobTally, S.[Group], M.MobCode, M.CatID FROM LS_MobStats S "
+                                                   "LEFT JOIN LS_MobsList M ON (M.MobID = S.MobID) AND (M.ClientID = S.ClientID) WHERE (S.JobNo = :JobNo) AND "
+                                                   "(S.ClientID = :ClientID) AND (S.Deaths > 0) ORDER BY M.MobCode, S.PdkID"),
+                                    {{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}}, ooReRaise);
+        for (int row = sel->FixedRows(); row < sel->RowCount(); ++row)
+            if (TMobObj* old = EstRowMob(sel, row)) {
+                sel->SetObjects(0, row, nullptr);
+                delete old;
+            }
+        sel->SetRowCount(sel->FixedRows() + 1);
+        for (int col = 0; col < sel->ColCount(); ++col)
+            sel->SetCells(col, sel->FixedRows(), QString());
+        int row = sel->FixedRows();
+        int catID = 0;
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            auto* mob = new TMobObj;
+            mob->ClientID = CurrentClientID();
+            mob->MobID = rows->FieldByName(QStringLiteral("MobID"))->AsInteger();
+            mob->PdkID = rows->FieldByName(QStringLiteral("PdkID"))->AsInteger();
+            mob->MobCode = rows->FieldByName(QStringLiteral("MobCode"))->AsString();
+            mob->Group = rows->FieldByName(QStringLiteral("Group"))->AsString();
+            mob->Pdk = GetPaddockName(mob->PdkID);
+            // The head before the deaths: the tally the job was entered against.
+            mob->Tally = rows->FieldByName(QStringLiteral("CurrentMobTally"))->AsInteger();
+            const int deaths = rows->FieldByName(QStringLiteral("Deaths"))->AsInteger();
+            if (catID == 0)
+                catID = rows->FieldByName(QStringLiteral("CatID"))->AsInteger();
+            FSavedDeaths[{mob->MobID, mob->PdkID}] += deaths;
+            if (row >= sel->RowCount())
+                sel->SetRowCount(row + 1);
+            sel->SetObjects(0, row, mob);
+            const QStringList cells = {mob->MobCode, mob->Group, mob->Pdk, QString::number(mob->Tally), QStringLiteral("0.000"), QString::number(deaths)};
+            for (int col = 0; col < cells.size(); ++col)
+                sel->SetCells(col, row, cells[col]);
+            sel->SetMarked(row, true);
+            RecomputeRow(row);
+            ++row;
+        }
+        // The category of the job's mobs, shown (choosing it again reloads the grid).
+        const QString category = catID > 0 ? GetCategoryName(catID) : QString();
+        cbStock->SetItemIndex(category.isEmpty() ? -1 : cbStock->Items().IndexOf(category));
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Error loading Livestock Activity Information ..."));
+        return false;
+    }
+    return true;
+}
+
+bool TEstDeathsFrm::RowsChanged() const
+{
+    std::map<std::pair<int, int>, int> now;
+    for (int row = sel->FixedRows(); row < sel->RowCount(); ++row)
+        if (const TMobObj* mob = EstRowMob(sel, row); mob && RowDeaths(row) > 0)
+            now[{mob->MobID, mob->PdkID}] += RowDeaths(row);
+    return now != FSavedDeaths;
 }
 
 void TEstDeathsFrm::kxWizardPanel1Entry()
@@ -356,7 +431,8 @@ void TEstDeathsFrm::kxWizardPanel1Exit()
 
 void TEstDeathsFrm::kxWizardPanel1Post()
 {
-    if (!Validate())
+    // A job only shown is never written.
+    if (sel->ViewOnly || !Validate())
         return;
     // Any failure reaches the frame, which rolls the whole job back.
     PostJobPart(
@@ -364,7 +440,12 @@ void TEstDeathsFrm::kxWizardPanel1Post()
             if (sel->EditorMode())
                 sel->HideEditor();
             const TDateTime date = glsWizardData.GetTheDate();
-            for (int row = sel->FixedRows(); row < sel->RowCount(); ++row) {
+            // An edited job keeps its mob rows while their deaths are as saved; otherwise they are
+            // written anew (its animals are rewritten either way below).
+            const bool rewrite = !glsWizardData.IsEdit || RowsChanged();
+            if (glsWizardData.IsEdit && rewrite)
+                DeleteLSJobRows(glsWizardData.JobNo, CurrentClientID());
+            for (int row = sel->FixedRows(); rewrite && row < sel->RowCount(); ++row) {
                 TMobObj* mob = EstRowMob(sel, row);
                 const int deaths = RowDeaths(row);
                 if (!mob || deaths <= 0)

@@ -4,6 +4,8 @@
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QString>
+#include <map>
+#include <utility>
 #include <vector>
 
 class QTextEdit;
@@ -79,7 +81,15 @@ public:
     // Finish follows the entry's validity.
     void UpdateFinish();
 
+    // A saved job: its mobs with their deaths (the tally as it stood before the job), marked; false
+    // when it could not be read.
+    bool LoadEditedJob();
+    // The rows differ from the saved job's (a mob added, dropped, or other deaths).
+    bool RowsChanged() const;
+
 private:
     int RowDeaths(int row) const;
     bool FLoading = false;
+    // The saved job's deaths by mob and paddock.
+    std::map<std::pair<int, int>, int> FSavedDeaths;
 };

@@ -29,6 +29,18 @@ QString TextOf(TDataSet* q, const char* field)
     return q->FieldByName(QString::fromLatin1(field))->AsString();
 }
 
+// The working list's animal of a listed one: by its AnimalID, or for a new animal (a free tag, AnimalID
+// 0 or less) by its visual ID among the new ones.
+TAnimalObj* WorkingAnimalOf(const TAnimalObj* a)
+{
+    if (a->AnimalID > 0)
+        return JobAnimals().Find(a->AnimalID);
+    for (int i = 0; i < JobAnimals().Count(); ++i)
+        if (TAnimalObj* w = JobAnimals().Animal(i); w->AnimalID <= 0 && w->VisualID.compare(a->VisualID, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 bool IsOnFarmActivity(int activityID)
@@ -85,6 +97,7 @@ TFrameSelectAnimals::TFrameSelectAnimals(QWidget* parent, const QString& name)
     AllFemales = source(QStringLiteral("AllFemales"), QStringLiteral("All Females"), 4);
     AllNeuter = source(QStringLiteral("AllNeuter"), QStringLiteral("All Neuter"), 5);
     AllCurrent = source(QStringLiteral("AllCurrent"), QStringLiteral("All Current"), 6);
+    UnassignedEarTagsVisualIDs = source(QStringLiteral("UnassignedEarTagsVisualIDs"), QStringLiteral("Unassigned Ear Tags / Visual IDs"), 99);
     popmTools = new TPopupMenu(this, QStringLiteral("popmTools"));
     for (const auto& [caption, tag] : {std::pair{"Select Original Animals For Job", 3}, std::pair{"Select All", 0}, std::pair{"Select None", 1},
                                        std::pair{"Invert Selection", 2}}) {
@@ -104,19 +117,7 @@ TFrameSelectAnimals::TFrameSelectAnimals(QWidget* parent, const QString& name)
         lstAnimalsSelect();
     };
     popmTools->Items()->Add(clear);
-    btnSelectAnimals->OnClick = [this](TObject*) {
-        const bool onFarm = IsOnFarmActivity(glsWizardData.ActivityID);
-        const bool fresh = IsNewAnimalsFrame();
-        AnimalsUnassigned->SetVisible(!onFarm);
-        AnimalsAssigned->SetVisible(!fresh);
-        AllCurrent->SetVisible(!fresh);
-        AllMales->SetVisible(!fresh && (FrameSexType == sexAll || FrameSexType == sexMales));
-        AllFemales->SetVisible(!fresh && (FrameSexType == sexAll || FrameSexType == sexFemales));
-        AllNeuter->SetVisible(!fresh && (FrameSexType == sexAll || FrameSexType == sexNeuters));
-        OriginalAnimalList->SetVisible(glsWizardData.IsEdit);
-        const QPoint at = btnSelectAnimals->mapToGlobal(QPoint(0, btnSelectAnimals->height()));
-        popmShowAnimals->Popup(at.x(), at.y());
-    };
+    btnSelectAnimals->OnClick = [this](TObject*) { ShowSourceMenu(btnSelectAnimals->mapToGlobal(QPoint(0, btnSelectAnimals->height()))); };
     btnTools->OnClick = [this](TObject*) {
         popmTools->Items()->Items(0)->SetVisible(glsWizardData.IsEdit);
         const QPoint at = btnTools->mapToGlobal(QPoint(0, btnTools->height()));
@@ -125,6 +126,26 @@ TFrameSelectAnimals::TFrameSelectAnimals(QWidget* parent, const QString& name)
 }
 
 TFrameSelectAnimals::~TFrameSelectAnimals() = default;
+
+void TFrameSelectAnimals::SetSourceEntries()
+{
+    const bool onFarm = IsOnFarmActivity(glsWizardData.ActivityID);
+    const bool fresh = IsNewAnimalsFrame();
+    AnimalsUnassigned->SetVisible(!onFarm);
+    AnimalsAssigned->SetVisible(!fresh);
+    AllCurrent->SetVisible(!fresh);
+    AllMales->SetVisible(!fresh && (FrameSexType == sexAll || FrameSexType == sexMales));
+    AllFemales->SetVisible(!fresh && (FrameSexType == sexAll || FrameSexType == sexFemales));
+    AllNeuter->SetVisible(!fresh && (FrameSexType == sexAll || FrameSexType == sexNeuters));
+    UnassignedEarTagsVisualIDs->SetVisible(fresh);
+    OriginalAnimalList->SetVisible(glsWizardData.IsEdit);
+}
+
+void TFrameSelectAnimals::ShowSourceMenu(const QPoint& at)
+{
+    SetSourceEntries();
+    popmShowAnimals->Popup(at.x(), at.y());
+}
 
 QString TFrameSelectAnimals::GetFrameSexLong() const
 {
@@ -283,7 +304,7 @@ void TFrameSelectAnimals::ApplySelection(QStringList* errors, bool reset)
     for (int i = 0; i < lstAnimals->Count(); ++i) {
         TAnimalObj* a = FAnimals[size_t(i)].get();
         a->InJob = lstAnimals->Checked(i);
-        TAnimalObj* working = JobAnimals().Find(a->AnimalID);
+        TAnimalObj* working = WorkingAnimalOf(a);
         if (!a->InJob) {
             if (working)
                 working->InJob = false;
@@ -306,7 +327,7 @@ void TFrameSelectAnimals::ApplySelection(QStringList* errors, bool reset)
         }
         if (!working) {
             JobAnimals().Add(CloneAnimalObj(a));
-            working = JobAnimals().Find(a->AnimalID);
+            working = WorkingAnimalOf(a);
         }
         working->InJob = true;
         if (UsesMobGroups(job.ActivityID))

@@ -49,6 +49,8 @@ public:
     TMenuItem* AllNeuter = nullptr;
     TMenuItem* AllCurrent = nullptr;
     TMenuItem* OriginalAnimalList = nullptr;
+    // The free tags of the tag pool, as new animals (new-animal frames only).
+    TMenuItem* UnassignedEarTagsVisualIDs = nullptr;
 
     TFrameSexType FrameSexType = sexAll;
     int FrameSAID = -1;
@@ -59,8 +61,9 @@ public:
     bool IsNewAnimalsFrame() const;
 
     // Lists the animals of the source entry (by its tag: 0 assigned, 1 unassigned, 3 males, 4 females,
-    // 5 neuters, 6 current, 100 the edited job's), each where it stands at the activity's point; an
-    // on-farm activity is not offered animals sold, transferred, agisted away or dead.
+    // 5 neuters, 6 current, 99 the free tags of the tag pool as new animals, 100 the edited job's), each
+    // where it stands at the activity's point; an on-farm activity is not offered animals sold,
+    // transferred, agisted away or dead.
     void LoadAnimalList(int sourceTag, bool preSelect);
     // Turns the ticks into the wizard's chosen mobs and the working list's chosen animals; ticked
     // animals that cannot take part are untaken and named in errors (when given).
@@ -83,6 +86,10 @@ public:
     int GetShowOptions() const;
     // The source entry of the Tag; none for a Tag the menu lacks.
     TMenuItem* SourceItem(int sourceTag) const;
+    // The source menu at the point, its entries shown as the activity and the frame allow.
+    void ShowSourceMenu(const QPoint& at);
+    // Shows the source entries the activity and the frame allow.
+    void SetSourceEntries();
 
 private:
     QStringList FTagList;

@@ -82,6 +82,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         // mob pages.
         for (int page : {156, 159, 160})
             t[page] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
+        // The animals of transfers in, line by line (written with the purchases page's lines).
+        t[158] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
         // Agistment: the choice of its kind, then agistment in; open gates.
         t[131] = [](int) -> TForm* { return new TfmAgistmentSelector(nullptr); };
         t[111] = [](int) -> TForm* { return new TAgistmentInFrm(nullptr); };

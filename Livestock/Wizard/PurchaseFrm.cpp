@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/PurchaseFrm.h"
+#include "Animals/sa_Global.h"
 #include "Livestock/Wizard/AgistmentAnimals.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
 
@@ -8,6 +9,8 @@
 #include "Livestock/Wizard/AgistArrivalFrm.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/MobLines.h"
+#include "Livestock/Wizard/PurchaseAnimals.h"
+#include "Livestock/Wizard/fmSelectAnimalsIAR.h"
 #include "Setup/inv_ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -50,6 +53,8 @@ constexpr int KindTransfersIn = 32;
 constexpr int KindReturns = 36;
 // The animal page of returns with individual animals in use.
 constexpr int ReturnAnimalPage = 153;
+// The animal page of transfers in.
+constexpr int TransferAnimalPage = 158;
 constexpr int AgistmentAway = 1172;
 
 int RowInt(TDataSet* ds, const char* field)
@@ -85,6 +90,13 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     eMiscCosts->SetText(QStringLiteral("0"));
     lbMiscCosts->SetFocusControl(eMiscCosts);
     TotCostHa->SetBounds(440, 10, 190, 16);
+
+    btnAnimals = new TBitBtn(TipPanel, QStringLiteral("btnAnimals"), QStringLiteral("&Animals..."));
+    btnAnimals->SetAlign(alRight);
+    btnAnimals->SetWidth(90);
+    btnAnimals->SetHint(QStringLiteral("Choose the individual animals of the current line"));
+    btnAnimals->SetVisible(false);
+    btnAnimals->OnClick = [this](TObject*) { IARTallyCustomDlg(); };
 
     PdkCombo = new TwwDBComboBox(pnlGridBack, QStringLiteral("PdkCombo"));
     PdkCombo->SetMapList(true);
@@ -155,6 +167,31 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         UpdateTotals();
     };
     WireLineEvents();
+    // A line's animals follow it when its mob or paddock changes, and are let go when it is deleted.
+    NewRecs->BeforeEdit = [this](TDataSet*) {
+        FBeforeMobID = RowInt(NewRecs, "MobID");
+        FBeforePdkID = RowInt(NewRecs, "PdkID");
+    };
+    NewRecs->BeforeInsert = [this](TDataSet*) { FBeforeMobID = FBeforePdkID = -1; };
+    const TDataSetNotifyEvent removeLine = NewRecs->BeforeDelete;
+    NewRecs->BeforeDelete = [this, removeLine](TDataSet* ds) {
+        if (ChoosesLineAnimals())
+            PurchaseAnimals::ReleaseRowAnimals(RowInt(NewRecs, "MobID"), RowInt(NewRecs, "PdkID"), RowInt(NewRecs, "AutoID"));
+        if (removeLine)
+            removeLine(ds);
+    };
+    // The space bar on a line's head opens the animal picker while the lines choose their animals.
+    const auto gridKeys = Selections->OnKeyDown;
+    Selections->OnKeyDown = [this, gridKeys](TObject* sender, Word& key, TShiftState shift) {
+        TField* field = Selections->currentIndex().isValid() ? Selections->SelectedField() : nullptr;
+        if (key == VK_SPACE && field && field->FieldName() == QLatin1String("Tally") && ChoosesLineAnimals()) {
+            key = 0;
+            IARTallyCustomDlg();
+            return;
+        }
+        if (gridKeys)
+            gridKeys(sender, key, shift);
+    };
     NewRecs->OnCalcFields = [this](TDataSet*) { NewRecsCalcFields(); };
     for (const char* f : {"Tally", "CostPerHead", "TotalDays"})
         NewRecs->FieldByName(QString::fromLatin1(f))->OnChange = [this](TField*) { NewRecsTallyChange(); };
@@ -174,7 +211,7 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         }
     };
     // A return whose animals are chosen on the page after this one goes on to it rather than finishing.
-    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = ReturnAnimalsFollow() && CheckCanFinish(); };
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = (ReturnAnimalsFollow() || TransferAnimalsFollow()) && CheckCanFinish(); };
     kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish() && !ReturnAnimalsFollow(); };
     DoCreate();
 }
@@ -182,6 +219,10 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
 void TPurchaseFrm::LinePosted()
 {
     FLastBreedID = RowInt(NewRecs, "BreedID");
+    if (ChoosesLineAnimals() && FBeforeMobID > 0)
+        PurchaseAnimals::MoveRowAnimals(FBeforeMobID, FBeforePdkID, RowInt(NewRecs, "AutoID"), RowInt(NewRecs, "MobID"), RowInt(NewRecs, "PdkID"));
+    FBeforeMobID = RowInt(NewRecs, "MobID");
+    FBeforePdkID = RowInt(NewRecs, "PdkID");
 }
 
 double TPurchaseFrm::MiscCosts() const
@@ -252,6 +293,8 @@ void TPurchaseFrm::SetupDataEntryLayout()
     for (TField* f : {NewRecs->FieldByName(QStringLiteral("Tally")), NewRecs->FieldByName(QStringLiteral("PdkID"))})
         f->SetReadOnly(locked || viewOnly);
     MobCodeDlg->SetEnabled(!locked && !viewOnly);
+    btnAnimals->SetVisible(ChoosesLineAnimals());
+    btnAnimals->SetEnabled(!locked && !viewOnly);
     if (viewOnly)
         for (int i = 0; i < NewRecs->FieldCount(); ++i)
             if (NewRecs->Fields()[i]->FieldName() != QLatin1String("AutoID"))
@@ -311,6 +354,9 @@ void TPurchaseFrm::kxWizardPanel1New()
                 eMiscCosts->SetText(FormatFloat(QStringLiteral("0.00"), misc));
                 if (FRecordKind == KindReturns)
                     RestoreReturnDays();
+                // The job's animals, each with the line it came in with.
+                if (ChoosesLineAnimals())
+                    PurchaseAnimals::LoadJobAnimals();
             }))
             return;
         UpdateTotals();
@@ -323,6 +369,10 @@ void TPurchaseFrm::kxWizardPanel1New()
 
 void TPurchaseFrm::kxWizardPanel1Entry()
 {
+    // A new job entered afresh starts without animals; lines kept from an earlier visit (back from the
+    // first page or the animal page) keep theirs.
+    if (WizardForm && WizardForm->MovingForward && !glsWizardData.IsEdit && (!NewRecs->Active() || NewRecs->IsEmpty()))
+        JobAnimals().Clear();
     FCategory.clear();
     if (ProgramFlags.CattleStation && NewRecs->Active() && !NewRecs->IsEmpty())
         FCategory = GetMobListField(RowInt(NewRecs, "MobID"), QStringLiteral("Category"));
@@ -345,11 +395,65 @@ void TPurchaseFrm::kxWizardPanel1Exit()
     }
     if (ReturnAnimalsFollow())
         AgistmentAnimals::PrepareReturnedAnimals();
+    if (TransferAnimalsFollow())
+        PurchaseAnimals::PrepareTransferredAnimals();
 }
 
 bool TPurchaseFrm::ReturnAnimalsFollow() const
 {
     return FRecordKind == KindReturns && AgistmentAnimals::AnimalPageFollows(ReturnAnimalPage);
+}
+
+bool TPurchaseFrm::TransferAnimalsFollow() const
+{
+    return FRecordKind == KindTransfersIn && PurchaseAnimals::InUse() && AgistmentAnimals::AnimalPageFollows(TransferAnimalPage);
+}
+
+bool TPurchaseFrm::ChoosesLineAnimals() const
+{
+    return PurchaseAnimals::InUse() && (FRecordKind == KindPurchases || FRecordKind == KindTransfersIn);
+}
+
+void TPurchaseFrm::IARTallyCustomDlg()
+{
+    if (!ChoosesLineAnimals() || !LivestockEditAllowed || !btnAnimals->Enabled() || !NewRecs->Active())
+        return;
+    if ((NewRecs->IsEmpty() && NewRecs->State() != dsInsert) || !IsValidID(RowInt(NewRecs, "MobID")) || RowInt(NewRecs, "MobID") <= 0) {
+        ShowInfoMessage(Caption(), QStringLiteral("Problem"), QStringLiteral("Please select a mob before choosing animals."));
+        return;
+    }
+    if (NewRecs->State() != dsBrowse)
+        NewRecs->Post();
+    TAnimalPickerFrame frame;
+    frame.MobID = RowInt(NewRecs, "MobID");
+    frame.PdkID = RowInt(NewRecs, "PdkID");
+    frame.LineNo = RowInt(NewRecs, "AutoID");
+    frame.Entered = RowInt(NewRecs, "Tally");
+    // The mob code starts with its sex letter.
+    const QString sex = LsRows::Text(NewRecs, "MobCode").left(1).toUpper();
+    frame.SexWord = sex == QLatin1String("M") ? QStringLiteral("Male")
+                    : sex == QLatin1String("F") ? QStringLiteral("Female")
+                    : sex == QLatin1String("N") ? QStringLiteral("Neuter")
+                                                : QString();
+    const int chosen = SelectOffspringAnimals(frame);
+    if (chosen < 0)
+        return;
+    const PurchaseAnimals::TLineValues sums = PurchaseAnimals::SumSelectedAnimalValues(frame.MobID, frame.PdkID, frame.LineNo);
+    NewRecs->Edit();
+    NewRecs->FieldByName(QStringLiteral("IARTally"))->SetAsInteger(chosen);
+    if (chosen > RowInt(NewRecs, "Tally"))
+        NewRecs->FieldByName(QStringLiteral("Tally"))->SetAsInteger(chosen);
+    if (chosen > 0 && sums.Weighed)
+        NewRecs->FieldByName(QStringLiteral("AvgWeight"))->SetAsFloat(sums.Weight / chosen);
+    if (chosen > 0 && sums.Priced)
+        NewRecs->FieldByName(QStringLiteral("CostPerHead"))->SetAsFloat(sums.Price / chosen);
+    NewRecs->Post();
+    // Whatever the picker changed is a change of the job.
+    if (glsWizardData.EntryState == 2)
+        glsWizardData.NumbersChanged = true;
+    Selections->SetSelectedIndex(std::min(Selections->SelectedIndex() + 1, Selections->Columns().Count() - 1));
+    Selections->Invalidate();
+    UpdateTotals();
 }
 
 // --- the lines --------------------------------------------------------------------------------------
@@ -379,6 +483,12 @@ void TPurchaseFrm::MobCodeCustomDlg()
             NewRecs->Append();
         else if (NewRecs->State() == dsBrowse)
             NewRecs->Edit();
+        // A line given another mob holds none of the animals chosen for the old one.
+        if (ChoosesLineAnimals() && before != mob->MobCode) {
+            PurchaseAnimals::ReleaseRowAnimals(RowInt(NewRecs, "MobID"), RowInt(NewRecs, "PdkID"), RowInt(NewRecs, "AutoID"));
+            NewRecs->FieldByName(QStringLiteral("Tally"))->SetAsInteger(0);
+            NewRecs->FieldByName(QStringLiteral("IARTally"))->SetAsInteger(0);
+        }
         first = false;
         NewRecs->FieldByName(QStringLiteral("MobID"))->SetAsInteger(mob->MobID);
         NewRecs->FieldByName(QStringLiteral("SRMobID"))->SetAsInteger(mob->MobID);
@@ -564,8 +674,11 @@ bool TPurchaseFrm::CheckCanFinish()
     if (FRecordKind == KindReturns && NewRecs->Active() && !NewRecs->IsEmpty() && RowInt(NewRecs, "AutoID") > 0)
         may = may && RowInt(NewRecs, "CurrentMobTally") >= SumReturnedFromStation(RowInt(NewRecs, "MobID"), RowInt(NewRecs, "SupplierID"));
     may = may && LivestockEditAllowed;
+    // No line may hold more animals than head.
+    if (may && ChoosesLineAnimals() && NewRecs->Active() && !NewRecs->IsEmpty())
+        may = PurchaseAnimals::CheckAnimalTallies(RowInt(NewRecs, "AutoID"), RowInt(NewRecs, "Tally"), RowInt(NewRecs, "IARTally"));
     ShowFinish(may && !ReturnAnimalsFollow());
-    if (ReturnAnimalsFollow() && WizardForm && WizardForm->CurrentForm == this)
+    if ((ReturnAnimalsFollow() || TransferAnimalsFollow()) && WizardForm && WizardForm->CurrentForm == this)
         WizardForm->Next->SetEnabled(may);
     return may;
 }
@@ -626,6 +739,9 @@ void TPurchaseFrm::PostRows()
         MoveTheseIn(0, pdkID, mobID, date, time, tally, group, 0, RowFloat(NewRecs, "AvgWeight"), 0, 0, QStringLiteral("N"), 0, 0, 0, glsWizardData.JobNo,
                     glsWizardData.Sequence, false, 0);
     }
+    // The animals that came with the lines, after the mob rows and in the same transaction.
+    if (ChoosesLineAnimals())
+        PurchaseAnimals::PostRowAnimals(FRecordKind);
 }
 
 // The head of a return leave the station: the notice's herd to, the station's row and the move from the

@@ -49,6 +49,15 @@ public:
     // A return with individual animals in use: the animal page follows, so the page goes on rather
     // than finishing.
     bool ReturnAnimalsFollow() const;
+    // A transfer in with individual animals in use: its animal page follows; the page may also finish.
+    bool TransferAnimalsFollow() const;
+    // Purchases and transfers in with individual animals in use choose each line's animals through
+    // its head cell (the space bar there, or "&Animals...").
+    bool ChoosesLineAnimals() const;
+    // The animals of the current line chosen in the animal picker: the line takes their number (its
+    // head raised to it when fewer), their average weight and price when they carry them.
+    void IARTallyCustomDlg();
+    TBitBtn* btnAnimals = nullptr;
     // Opens the job's stock advice notice (made at the first opening); its PIC becomes the one new
     // lines take.
     void btnSANClick() override;
@@ -74,4 +83,7 @@ private:
     double FTotalValue = 0;
     int FLastBreedID = 0;
     QString FCategory;
+    // The current line's mob and paddock before it was edited (-1 before an insert).
+    int FBeforeMobID = -1;
+    int FBeforePdkID = -1;
 };

@@ -2,10 +2,13 @@
 
 #include "Animals/sa_Global.h"
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/FrameSelectAnimals.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+
+#include <algorithm>
 
 bool AnimalListedInPicker(const TAnimalObj* animal, bool sireMode, const TAnimalPickerFrame& frame, int activityID)
 {
@@ -14,7 +17,8 @@ bool AnimalListedInPicker(const TAnimalObj* animal, bool sireMode, const TAnimal
         listed = animal->SexText == QStringLiteral("Male");
     } else {
         const QString letter = GetAnimalSexLetter(animal).toUpper();
-        const bool sexFits = animal->SexText == frame.SexWord || letter == QStringLiteral("U") || letter.isEmpty();
+        // A line of no particular sex (a mob code without a sex letter) takes animals of any sex.
+        const bool sexFits = frame.SexWord.isEmpty() || animal->SexText == frame.SexWord || letter == QStringLiteral("U") || letter.isEmpty();
         const bool onThisLine = animal->MobID == frame.MobID && (animal->PdkID == frame.PdkID || frame.PdkID == 0) && animal->SAID == frame.LineNo;
         listed = sexFits && (animal->SAID <= 0 || onThisLine);
     }
@@ -37,7 +41,30 @@ TfmSelectAnimalsIAR::TfmSelectAnimalsIAR(TComponent* owner, bool sireMode, const
     lstAnimals->SetBounds(8, 30, 404, 370);
     lstAnimals->SetMultiSelect(true);
     lblSelected = new TLabel(this, QStringLiteral("lblSelected"), QStringLiteral("Selected: 0"));
-    lblSelected->SetBounds(8, 410, 150, 18);
+    lblSelected->SetBounds(8, 408, 118, 18);
+    lblNumEntered = new TLabel(this, QStringLiteral("lblNumEntered"), QStringLiteral("Animals Entered: %1").arg(std::max(0, frame.Entered)));
+    lblNumEntered->SetBounds(8, 434, 228, 18);
+    lblNumEntered->SetVisible(!sireMode && frame.Entered >= 0);
+    btnSelectAnimals = new TButton(this, QStringLiteral("btnSelectAnimals"), QStringLiteral("&Show Animals"));
+    btnSelectAnimals->SetBounds(132, 404, 104, 25);
+    // The frame lends its sources; its own list stays hidden, the picker's list shows the animals.
+    FrameSelectAnimals1 = new TFrameSelectAnimals(this);
+    FrameSelectAnimals1->SetVisible(false);
+    FrameSelectAnimals1->FrameSAID = sireMode ? -1 : frame.LineNo;
+    FrameSelectAnimals1->FrameMobID = frame.MobID;
+    FrameSelectAnimals1->FramePdkID = frame.PdkID;
+    if (sireMode)
+        FrameSelectAnimals1->FrameSexType = sexMales;
+    else if (frame.SexWord == QLatin1String("Male"))
+        FrameSelectAnimals1->FrameSexType = sexMales;
+    else if (frame.SexWord == QLatin1String("Female"))
+        FrameSelectAnimals1->FrameSexType = sexFemales;
+    else if (frame.SexWord == QLatin1String("Neuter"))
+        FrameSelectAnimals1->FrameSexType = sexNeuters;
+    FrameSelectAnimals1->OnAnimalsChanged = [this] { TakeFrameAnimals(); };
+    btnSelectAnimals->OnClick = [this](TObject*) {
+        FrameSelectAnimals1->ShowSourceMenu(btnSelectAnimals->mapToGlobal(QPoint(0, btnSelectAnimals->height())));
+    };
     btnOK = new TBitBtn(this, QStringLiteral("btnOK"), QStringLiteral("&OK"));
     btnOK->SetBounds(244, 424, 80, 27);
     btnOK->SetDefault(true);
@@ -118,6 +145,33 @@ void TfmSelectAnimalsIAR::ApplyChoice()
             a->InJob = false;
         }
     }
+}
+
+void TfmSelectAnimalsIAR::TakeFrameAnimals()
+{
+    // What the person has chosen in the list so far stays chosen.
+    std::vector<const TAnimalObj*> chosen;
+    for (size_t k = 0; k < FListed.size(); ++k)
+        if (lstAnimals->Selected(int(k)))
+            chosen.push_back(JobAnimals().Animal(FListed[k]));
+    for (int i = 0; i < FrameSelectAnimals1->Count(); ++i) {
+        const TAnimalObj* a = FrameSelectAnimals1->Animal(i);
+        bool known = a->AnimalID > 0 && JobAnimals().Contains(a->AnimalID);
+        // A new animal (a free tag) is known by its visual ID.
+        for (int j = 0; !known && a->AnimalID <= 0 && j < JobAnimals().Count(); ++j)
+            known = JobAnimals().Animal(j)->AnimalID <= 0 && JobAnimals().Animal(j)->VisualID.compare(a->VisualID, Qt::CaseInsensitive) == 0;
+        if (known)
+            continue;
+        auto copy = CloneAnimalObj(a);
+        copy->InJob = false;
+        copy->SAID = -1;
+        JobAnimals().Add(std::move(copy));
+    }
+    FillList();
+    for (size_t k = 0; k < FListed.size(); ++k)
+        if (std::find(chosen.begin(), chosen.end(), JobAnimals().Animal(FListed[k])) != chosen.end())
+            lstAnimals->SetSelected(int(k), true);
+    RefreshCount();
 }
 
 void TfmSelectAnimalsIAR::RestoreSnapshot()

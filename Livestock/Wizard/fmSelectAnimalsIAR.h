@@ -8,6 +8,8 @@
 
 class TAnimalObj;
 class TBitBtn;
+class TButton;
+class TFrameSelectAnimals;
 class TLabel;
 class TListBox;
 
@@ -19,6 +21,8 @@ struct TAnimalPickerFrame {
     int LineNo = 0;
     QString SexWord;
     bool DamFrame = false;
+    // The number of head entered for the line (shown as "Animals Entered:"); below 0 none.
+    int Entered = -1;
 };
 
 // Whether the picker lists the working animal: in offspring mode a free animal of the line's sex (or of
@@ -38,6 +42,11 @@ public:
     TLabel* lblTitle = nullptr;
     TListBox* lstAnimals = nullptr;
     TLabel* lblSelected = nullptr;
+    TLabel* lblNumEntered = nullptr;
+    // The select-animals frame's sources ("&Show Animals"): the animals of the source chosen join the
+    // working animals and the list.
+    TButton* btnSelectAnimals = nullptr;
+    TFrameSelectAnimals* FrameSelectAnimals1 = nullptr;
     TBitBtn* btnOK = nullptr;
     TBitBtn* btnCancel = nullptr;
 
@@ -49,6 +58,9 @@ private:
     void RefreshCount();
     void ApplyChoice();
     void RestoreSnapshot();
+    // The animals the frame loaded that the working list lacks are added to it, unchosen; the list is
+    // filled again with the entries chosen so far kept chosen.
+    void TakeFrameAnimals();
     bool FSireMode = false;
     TAnimalPickerFrame FFrame;
     std::vector<std::unique_ptr<TAnimalObj>> FSnapshot;

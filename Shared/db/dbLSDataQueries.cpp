@@ -299,7 +299,8 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
     {
         // Every number change of a mob, one selection per count column.
         const char* const changes[][2] = {
-            {"DeathsSA", "(LS_MobStats.DeathsSA > 0) AND (LS_MobStats.ActivityID = 1154)"},
+            // Estimated deaths are number changes of their own activity, listed (and edited) with them.
+            {"DeathsSA", "(LS_MobStats.DeathsSA > 0) AND (LS_MobStats.ActivityID IN (1154, 1175))"},
             {"DeathsReinst", "LS_MobStats.DeathsReinst > 0"},
             {"LossesSA", "LS_MobStats.LossesSA > 0"},
             {"Found", "(LS_MobStats.Found > 0) AND (LS_MobStats.ActivityID = 1154)"},

@@ -460,3 +460,152 @@ TEST_F(DeathAnimalsRoad, EditingANumberChangeChangesItsAnimals)
     EXPECT_EQ(Animals(), (QStringList{Ewe("A01", 3, -9, -9, 0), Ewe("A02", 0, Ewes, Creek), Ewe("A03", 3, -9, -9, 0), Ewe("A04", 0, Ewes, Creek),
                                       Ewe("A05", 0, Ewes, Creek), Ewe("D01", 3, -9, -9), Ewe("T01", 0, -99, -99)}));
 }
+
+// A saved estimate of 20 % (A02 and A04 dead among the ewes) edited from the diary: its page shows the
+// job's mobs with their deaths, the animal page the job's dead ewes chosen. A02 taken back and A03
+// chosen: Finish keeps the mob rows (their deaths unchanged), A02 is current in the ewes' mob again with
+// no row of the job, A03 is recorded dead, A04 stays dead.
+TEST_F(DeathAnimalsRoad, EditingAnEstimateChangesItsDeadAnimals)
+{
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    UseOptions();
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            TfmSelectAnimal* page = ToEstDeathAnimals(wizard);
+            ASSERT_NE(page, nullptr);
+            PickAnimals(page, page->grdTreatments, QStringLiteral("EWE19"), {QStringLiteral("A02"), QStringLiteral("A04")});
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const QString stats = QStringLiteral("SELECT JobNo, MobID, PdkID, Deaths, CurrentMobTally FROM LS_MobStats WHERE ActivityID = 1175 ORDER BY MobID");
+    const QStringList saved = Rows(stats);
+    ASSERT_EQ(saved.size(), 2);
+    const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
+    ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job)) << "the job is on the day's grid";
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        Click(Button(wizard, "Next"));
+        auto* estimate = Page<TEstDeathsFrm>();
+        ASSERT_NE(estimate, nullptr);
+        QStringList rows;
+        for (int r = 1; r < estimate->sel->RowCount(); ++r)
+            rows << estimate->sel->Cells(0, r) + QLatin1Char(' ') + estimate->sel->Cells(3, r) + QLatin1Char(' ') + estimate->sel->Cells(5, r);
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("EWE19 10 2"), QStringLiteral("HOG20 100 20")}));
+        EXPECT_EQ(estimate->stTotal->Caption(), QStringLiteral("22"));
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "the animals' page follows";
+        ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
+        Click(Button(wizard, "Next"));
+        TfmSelectAnimal* page = Page<TfmSelectAnimal>();
+        ASSERT_NE(page, nullptr);
+        Activate(page->grdTreatments);
+        QTest::mouseClick(page->grdTreatments->viewport(), Qt::LeftButton, Qt::NoModifier, page->grdTreatments->CellRect(1, 1).center());
+        EXPECT_EQ(page->grdTreatments->Cells(0, page->grdTreatments->Row()), QStringLiteral("EWE19"));
+        QStringList right;
+        for (int i = 0; i < page->lbxRight->Count(); ++i)
+            right << page->lbxRight->Items()[i].section(QLatin1Char(','), 0, 0);
+        EXPECT_EQ(right, (QStringList{QStringLiteral("A02"), QStringLiteral("A04")})) << "the job's dead ewes";
+        UnpickAnimal(page, QStringLiteral("A02"));
+        PickAnimals(page, page->grdTreatments, QStringLiteral("EWE19"), {QStringLiteral("A03")});
+        EXPECT_EQ(GridCounts(page->grdTreatments, 2, true).first(), QStringLiteral("EWE19 2/2/0"));
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    ASSERT_TRUE(diary->EditRec->isEnabled());
+    diary->EditRec->Click();
+    script.Verify();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Rows(stats), saved) << "the mob rows as they were";
+    EXPECT_EQ(AnimalRows(1175), (QStringList{QStringLiteral("A03|2|2|%1|%2|0|0").arg(Ewes).arg(Creek), QStringLiteral("A04|2|2|%1|%2|0|0").arg(Ewes).arg(Creek)}));
+    EXPECT_EQ(Animals(), (QStringList{Ewe("A01", 0, Ewes, Creek), Ewe("A02", 0, Ewes, Creek), Ewe("A03", 3, -9, -9), Ewe("A04", 3, -9, -9),
+                                      Ewe("A05", 0, Ewes, Creek), Ewe("D01", 3, -9, -9), Ewe("T01", 0, -99, -99)}));
+}
+
+// The same edit with the ewes' deaths typed as 1: the job's mob rows are written anew (the ewes' row
+// with 1 death, the tally falling by 1), and a failure at the new dead ewe's job row, answered Abort,
+// leaves the saved job and its animals as they were.
+TEST_F(DeathAnimalsRoad, AnEditedEstimateIsRewrittenWholeOrNotAtAll)
+{
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    UseOptions();
+    Dialogs.Shown.clear();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            TfmSelectAnimal* page = ToEstDeathAnimals(wizard);
+            ASSERT_NE(page, nullptr);
+            PickAnimals(page, page->grdTreatments, QStringLiteral("EWE19"), {QStringLiteral("A02"), QStringLiteral("A04")});
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const QString stats = QStringLiteral("SELECT JobNo, MobID, PdkID, Deaths, CurrentMobTally FROM LS_MobStats WHERE ActivityID = 1175 ORDER BY MobID");
+    const QStringList saved = Rows(stats);
+    ASSERT_EQ(saved.size(), 2);
+    const int job = saved[0].section(QLatin1Char('|'), 0, 0).toInt();
+    const QStringList animalsBefore = Animals();
+    const QStringList rowsBefore = AnimalRows(1175);
+    const auto edit = [&](bool fail) {
+        ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job)) << "the job is on the day's grid";
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            Click(Button(wizard, "Next"));
+            auto* estimate = Page<TEstDeathsFrm>();
+            ASSERT_NE(estimate, nullptr);
+            ASSERT_EQ(estimate->sel->Cells(0, 1), QStringLiteral("EWE19"));
+            Activate(estimate->sel);
+            estimate->sel->FocusCell(TEstDeathsGrid::colDeaths, 1);
+            QTest::keyClick(estimate->sel->viewport(), Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, nullptr);
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                line->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("1"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_EQ(estimate->stTotal->Caption(), QStringLiteral("21"));
+            ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
+            Click(Button(wizard, "Next"));
+            TfmSelectAnimal* page = Page<TfmSelectAnimal>();
+            ASSERT_NE(page, nullptr);
+            UnpickAnimal(page, QStringLiteral("A02"));
+            UnpickAnimal(page, QStringLiteral("A04"));
+            PickAnimals(page, page->grdTreatments, QStringLiteral("EWE19"), {QStringLiteral("A03")});
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+            Click(Button(wizard, "Commit"));
+            if (fail)
+                EXPECT_EQ(Page<TfmSelectAnimal>(), page) << "the wizard stays on the page";
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        if (fail) {
+            script.ExpectMessage(QStringLiteral("disk full")).Answer(mrAbort);
+            script.ExpectMessage(QStringLiteral("The job was not saved"));
+        }
+        ASSERT_TRUE(diary->EditRec->isEnabled());
+        diary->EditRec->Click();
+        script.Verify();
+    };
+    {
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("SA_Jobs"), TestSupport::TWriteKind::Insert, 1);
+        edit(true);
+        EXPECT_GE(fault->Counted(), 1);
+    }
+    EXPECT_EQ(Rows(stats), saved);
+    EXPECT_EQ(AnimalRows(1175), rowsBefore);
+    EXPECT_EQ(Animals(), animalsBefore);
+    edit(false);
+    EXPECT_EQ(Rows(stats), (QStringList{QStringLiteral("%1|%2|%3|1|10").arg(job).arg(Ewes).arg(Creek), saved[1]}));
+    EXPECT_EQ(AnimalRows(1175), QStringList{QStringLiteral("A03|2|2|%1|%2|0|0").arg(Ewes).arg(Creek)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tally FROM LS_StkdPdks WHERE MobID = %1 AND PdkID = %2 AND [Current] <> 0").arg(Ewes).arg(Creek)),
+              QStringList{QStringLiteral("9")});
+    EXPECT_EQ(Animals(), (QStringList{Ewe("A01", 0, Ewes, Creek), Ewe("A02", 0, Ewes, Creek), Ewe("A03", 3, -9, -9), Ewe("A04", 0, Ewes, Creek),
+                                      Ewe("A05", 0, Ewes, Creek), Ewe("D01", 3, -9, -9), Ewe("T01", 0, -99, -99)}));
+}

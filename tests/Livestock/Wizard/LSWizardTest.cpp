@@ -305,9 +305,9 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
 }
 
 // With individual animals in use, as a fresh install has them, the activities whose animal steps are
-// built are offered (the move's animals, the animals treated, fed, shorn, sold or transferred out, split
-// or joined, the females pregnancy tested, the animals mating), and those without an animal step;
-// transfers in and births wait for the posting of their animals. Alter mob numbers is offered through
+// built are offered (the move's animals, the animals treated, fed, shorn, sold or transferred in or out,
+// split or joined, the females pregnancy tested, the animals mating), and those without an animal step;
+// births wait for the posting of their animals. Alter mob numbers is offered through
 // its many-mobs page, which has no animal step.
 TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffered)
 {
@@ -322,7 +322,7 @@ TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffe
                   (QStringList{QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Movements"),
                                QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"),
                                QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"),
-                               QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
+                               QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Stock Transfers In"),
                                QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}));
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
