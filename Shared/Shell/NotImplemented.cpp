@@ -59,7 +59,12 @@ bool ShowAnimalRecordsTool(const QString&)
     return false;
 }
 
-void ShowTraitBrowseView()
+void ShowBrowseCalculatedFields(TForm*)
+{
+    ShowNotImplemented();
+}
+
+void ShowTraitBrowseGraph(TForm*)
 {
     ShowNotImplemented();
 }
