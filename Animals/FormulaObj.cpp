@@ -4,9 +4,14 @@
 #include "Animals/FormulaObj.h"
 
 #include "Animals/MathParser.h"
+#include "Animals/fmFormulaApply.h"
+#include "Animals/fmTraitBrowse.h"
+#include "Animals/fmTraitBrowseSettings.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/DBGrids.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -14,19 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The date part of a column name (the text after the first "~", to the next "~"); empty for none.
-QString ColumnDatePart(const QString& columnName)
-{
-    const qsizetype tilde = columnName.indexOf(QLatin1Char('~'));
-    if (tilde < 0)
-        return QString();
-    QString rest = columnName.mid(tilde + 1);
-    const qsizetype next = rest.indexOf(QLatin1Char('~'));
-    if (next >= 0)
-        rest = rest.left(next);
-    return rest.left(10);
-}
 
 // Whole days from a to b, cut toward zero.
 long double Days(TDateTime a, TDateTime b)
@@ -41,20 +33,6 @@ long double Divide(long double a, long double b)
 
 } // namespace
 
-TDateTime BrowseColumnDate(const QString& columnName)
-{
-    const QString part = ColumnDatePart(columnName);
-    TDateTime date = 0;
-    if (part.isEmpty() || !TryStrToDate(part, date))
-        return 0;
-    return date;
-}
-
-bool BrowseColumnHasDate(const QString& columnName)
-{
-    return BrowseColumnDate(columnName) != 0;
-}
-
 void TFormulaItem::SetAssociationText(const QString& text)
 {
     FAssociationText = text;
@@ -66,10 +44,10 @@ void TFormulaItem::SetAssociationText(const QString& text)
     }
     // Each name goes before the first placed name of a later whole-day date.
     for (const QString& name : names) {
-        const long double day = std::floor(double(BrowseColumnDate(name)));
+        const long double day = std::floor(double(ColumnDate(name)));
         qsizetype at = FColumns.size();
         for (qsizetype i = 0; i < FColumns.size(); ++i)
-            if (std::floor(double(BrowseColumnDate(FColumns.at(i)))) > day) {
+            if (std::floor(double(ColumnDate(FColumns.at(i)))) > day) {
                 at = i;
                 break;
             }
@@ -124,7 +102,7 @@ QString TFormulaObj::DateSuffix() const
     int n = Rule.Interval * (Rule.IntervalType == 1 ? 7 : 1);
     n = Rule.BeforeAfter == 0 ? -std::abs(n) : std::abs(n);
     const QString base = Rule.FirstLast == 0 ? item->Columns().first() : item->Columns().last();
-    TDateTime date = BrowseColumnDate(base);
+    TDateTime date = ColumnDate(base);
     switch (Rule.IntervalType) {
     case 0:
     case 1:
@@ -192,7 +170,7 @@ QList<TValueObj> FormulaItemValues(const TFormulaItem& item, TDataSet* row)
         const long double value = field->AsString().trimmed().toDouble(&ok);
         if (!ok || value == 0)
             continue;
-        values << TValueObj{BrowseColumnDate(column), value};
+        values << TValueObj{ColumnDate(column), value};
     }
     return values;
 }
@@ -219,21 +197,39 @@ void CalculateFormulaColumn(const TFormulaObj& formula, TDataSet* browse, const 
         value = FormulaVariableValue(formula, name, browse);
         found = true;
     };
-    const QString missing = missingUse == 2 ? QStringLiteral("0") : missingUse == 3 ? QStringLiteral("-999999") : QString();
+    const Variant missing = BrowseMissingValue(missingUse);
     browse->DisableControls();
     const auto enable = qScopeGuard([&] { browse->EnableControls(); });
     int done = 0;
     for (browse->First(); !browse->Eof(); browse->Next()) {
         parser.Parse();
-        const QString text = parser.ParseFailed ? missing : FloatToStrF(double(parser.ParseValue), ffFixed, 15, decPlaces);
         browse->Edit();
         TField* field = browse->FieldByName(column);
-        if (text.isEmpty())
+        if (!parser.ParseFailed)
+            field->SetAsString(FloatToStrF(double(parser.ParseValue), ffFixed, 15, decPlaces));
+        else if (missing.isNull())
             field->Clear();
         else
-            field->SetAsString(text);
+            field->SetAsFloat(missing.toDouble());
         browse->Post();
         if (step)
             step(++done);
     }
+}
+
+void AddBrowseCalculatedField(TfmTraitBrowse& view)
+{
+    if (!view.FormulaObj)
+        view.FormulaObj = std::make_unique<TFormulaObj>();
+    TFormulaObj& formula = *view.FormulaObj;
+    if (!ApplyFormula(formula, view.tblBrowse, view.grdBrowse))
+        return;
+    const QString column = view.AddBrowseColumn(formula.FormulaID + formula.DateSuffix(), 1);
+    const TBrowseFieldSettings settings = LoadBrowseFieldSettings();
+    view.ShowBrowseProgress(QStringLiteral("Calculating Data..."), true, view.tblBrowse->RecordCount(), false);
+    const auto done = qScopeGuard([&] {
+        view.ShowBrowseProgress(QString(), false, 0, false);
+        view.SetCaptions();
+    });
+    CalculateFormulaColumn(formula, view.tblBrowse, column, settings.MissingDUse9, settings.DecPlaces, [&](int row) { view.StepBrowseProgress(row); });
 }

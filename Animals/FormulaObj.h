@@ -16,13 +16,6 @@ class TDataSet;
 // variables f0, f1, ..., each variable an item of the formula associated with browse columns, and the
 // date the calculated column is given.
 
-// The date of a browse column name: the text after its first "~", cut at the next "~", of which the
-// first ten characters are read as a date in the short date format; 0 when there is none or it is no
-// date.
-TDateTime BrowseColumnDate(const QString& columnName);
-// True when the column name carries a date after its first "~".
-bool BrowseColumnHasDate(const QString& columnName);
-
 // One dated value of an operand in one row.
 struct TValueObj {
     TDateTime Date = 0;
@@ -88,3 +81,9 @@ QString CalculatedColumnName(const TFormulaObj& formula, int calcNumber);
 // 3 "-999999", otherwise empty). step is told each row done (from 1).
 void CalculateFormulaColumn(const TFormulaObj& formula, TDataSet* browse, const QString& column, int missingUse, int decPlaces,
                             const std::function<void(int)>& step = {});
+
+class TfmTraitBrowse;
+// "&Calculated Fields..." of the browse view: the Add Calculated Field dialog over the view's table,
+// then the calculated column added and filled for every row by the dataset's settings of missing
+// values and decimals.
+void AddBrowseCalculatedField(TfmTraitBrowse& view);

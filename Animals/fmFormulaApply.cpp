@@ -5,6 +5,7 @@
 
 #include "Animals/FormulaObj.h"
 #include "Animals/fmFormulaEdit.h"
+#include "Animals/fmTraitBrowse.h"
 #include "Animals/sa_FormUtils.h"
 #include "Animals/sa_Rows.h"
 #include "Shared/Shell/BaseForms.h"
@@ -307,7 +308,7 @@ private:
             QStringList next = o->Association;
             next << field;
             for (const QString& name : next)
-                if (!BrowseColumnHasDate(name)) {
+                if (ColumnDate(name) == 0) {
                     ShowInfoMessage(Caption(), QStringLiteral("Warning"),
                                     QStringLiteral("The field \"%1\" has no date, so it cannot be associated together with other fields.")
                                         .arg(BrowseColumnCaption(FBrowse, FBrowseGrid, name)));

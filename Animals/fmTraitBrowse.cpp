@@ -4,8 +4,10 @@
 
 #include "Animals/fmTraitBrowse.h"
 
+#include "Animals/FormulaObj.h"
 #include "Animals/IARColumnLayout.h"
 #include "Animals/fmTraitBrowseDialogs.h"
+#include "Animals/fmTraitBrowseGraph.h"
 #include "Animals/fmTraitBrowseSettings.h"
 #include "Animals/sa_Columns.h"
 #include "Animals/sa_FormUtils.h"
@@ -238,7 +240,7 @@ TfmTraitBrowse::TfmTraitBrowse(TComponent* owner) : TForm(owner, QStringLiteral(
     PrintPreview1->OnClick = [this](TObject*) { OutputClick(0); };
     YardSheet1->OnClick = [this](TObject*) { OutputClick(1); };
     Export1->OnClick = [this](TObject*) { OutputClick(2); };
-    Graph1->OnClick = [this](TObject*) { ShowTraitBrowseGraph(this); };
+    Graph1->OnClick = [this](TObject*) { BrowseGraphClick(*this); };
 
     popmSort = new TPopupMenu(this, QStringLiteral("popmSort"));
     int tag = 0;
@@ -310,7 +312,7 @@ TfmTraitBrowse::TfmTraitBrowse(TComponent* owner) : TForm(owner, QStringLiteral(
     sbMergeFields->OnClick = [this](TObject*) { SetSelectionMode(1); };
     btnSettings->OnClick = [](TObject*) { ShowTraitBrowseSettings(); };
     btnMerge->OnClick = [this](TObject*) { MergeClick(); };
-    btnCalcFields->OnClick = [this](TObject*) { ShowBrowseCalculatedFields(this); };
+    btnCalcFields->OnClick = [this](TObject*) { AddBrowseCalculatedField(*this); };
     btnSingleDates->OnClick = [this](TObject*) { SingleDatesClick(); };
     OnActivate = [this](TObject*) {
         if (grdBrowse->isEnabled() && grdBrowse->isVisible())

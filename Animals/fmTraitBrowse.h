@@ -11,6 +11,7 @@
 #include <memory>
 
 class TButton;
+class TFormulaObj;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -103,7 +104,7 @@ public:
     int MergeCount = 0;
     int CalcCount = 0;
     // The calculated fields' formula object: made when first needed by its dialog, freed with the view.
-    std::unique_ptr<TObject> FormulaObj;
+    std::unique_ptr<TFormulaObj> FormulaObj;
 
     // Adds a column to SA_Browse and returns its name: kind 0 merged (base + "~(Merge n)", floating
     // point), 1 calculated ("C" + base + "~(Calc n)", floating point), 2 the record dates of a single

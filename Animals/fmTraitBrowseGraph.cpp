@@ -4,9 +4,12 @@
 
 #include "Animals/FormulaObj.h"
 #include "Animals/fmFormulaApply.h"
+#include "Animals/fmTraitBrowse.h"
 #include "Shared/Shell/TavMessage.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -30,12 +33,6 @@ QString CellText(TDataSet* data, const QString& column)
 {
     TField* f = data->FindField(column);
     return !f || f->IsNull() ? QString() : f->AsString().trimmed();
-}
-
-QString ItemPrefix(const QString& column)
-{
-    const qsizetype tilde = column.indexOf(QLatin1Char('~'));
-    return tilde < 0 ? column : column.left(tilde);
 }
 
 } // namespace
@@ -94,7 +91,7 @@ void TfmTraitBrowseGraph::DrawAnimal(TLineSeries* series, const QString& visualI
     series->ShowInLegend = !visualID.isEmpty();
     if (!visualID.isEmpty() && FBrowse && FBrowse->Locate(QStringLiteral("VisualID"), Variant(visualID))) {
         for (const QString& column : FColumns) {
-            const TDateTime date = BrowseColumnDate(column);
+            const TDateTime date = ColumnDate(column);
             if (date > 0 && !CellText(FBrowse, column).isEmpty())
                 series->AddXY(date, CellNumber(FBrowse, column));
         }
@@ -120,7 +117,7 @@ void TfmTraitBrowseGraph::DrawAverage()
                 ++counts[i];
             }
         for (int i = 0; i < FColumns.size(); ++i) {
-            const TDateTime date = BrowseColumnDate(FColumns.at(i));
+            const TDateTime date = ColumnDate(FColumns.at(i));
             if (date > 0)
                 Series3->AddXY(date, counts[i] == 0 ? 0 : (double(sums[i]) / 10000) / counts[i]);
         }
@@ -151,7 +148,7 @@ bool OpenTraitBrowseGraph(TDataSet* browse, TDBGrid* browseGrid, const QStringLi
     }
     QString prefix;
     for (const QString& column : chosen) {
-        const QString p = ItemPrefix(column);
+        const QString p = ColumnItemPrefix(column);
         if (p.startsWith(QLatin1Char('C')))
             continue;
         if (prefix.isEmpty())
@@ -161,7 +158,7 @@ bool OpenTraitBrowseGraph(TDataSet* browse, TDBGrid* browseGrid, const QStringLi
             return false;
         }
     }
-    const QString title = ItemPrefix(BrowseColumnCaption(browse, browseGrid, chosen.first()));
+    const QString title = ColumnItemPrefix(BrowseColumnCaption(browse, browseGrid, chosen.first()));
     {
         browse->DisableControls();
         const auto enable = qScopeGuard([&] {
@@ -171,4 +168,10 @@ bool OpenTraitBrowseGraph(TDataSet* browse, TDBGrid* browseGrid, const QStringLi
         ShowTraitBrowseGraph(browse, visualID, chosen, title);
     }
     return true;
+}
+
+void BrowseGraphClick(TfmTraitBrowse& view)
+{
+    if (!OpenTraitBrowseGraph(view.tblBrowse, view.grdBrowse, view.PrintFields))
+        view.SetSelectionMode(0);
 }

@@ -43,3 +43,8 @@ void ShowTraitBrowseGraph(TDataSet* browse, const QString& visualID, const QStri
 // false, the view then goes to choosing print/export columns; otherwise the graph with the browse held
 // still, and the browse back on the animal afterwards.
 bool OpenTraitBrowseGraph(TDataSet* browse, TDBGrid* browseGrid, const QStringList& chosen);
+
+class TfmTraitBrowse;
+// "Graph..." of the browse view over its print/export columns; the view goes to choosing them when
+// they cannot be drawn.
+void BrowseGraphClick(TfmTraitBrowse& view);

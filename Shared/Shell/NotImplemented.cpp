@@ -59,16 +59,6 @@ bool ShowAnimalRecordsTool(const QString&)
     return false;
 }
 
-void ShowBrowseCalculatedFields(TForm*)
-{
-    ShowNotImplemented();
-}
-
-void ShowTraitBrowseGraph(TForm*)
-{
-    ShowNotImplemented();
-}
-
 void PrintBloodlineReport(int)
 {
     ShowNotImplemented();

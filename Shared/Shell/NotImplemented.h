@@ -13,7 +13,6 @@ class TComponent;
 class TControl;
 class TObject;
 class TDataSet;
-class TForm;
 
 // Shows the program's notice that a function has not been implemented yet.
 void ShowNotImplemented();
@@ -43,10 +42,6 @@ TComponent* PaddockSeasonViewForm();
 bool ShowAnimalRecordsTool(const QString& routine);
 // The bloodline report of the animal's pedigree ("Print..." of the bloodline). Not built: the notice.
 void PrintBloodlineReport(int animalID);
-// The traits and weights browser's view: its calculated fields ("&Calculated Fields...") and its graph
-// ("Graph..."), each given the view. Not built: the notice; the view is left as it is.
-void ShowBrowseCalculatedFields(TForm* view);
-void ShowTraitBrowseGraph(TForm* view);
 
 // Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings
 // and the other event pages, the mob selection page, agistment and the individual-animal pages). The

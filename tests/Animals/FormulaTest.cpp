@@ -75,15 +75,11 @@ TEST(FormulaChecks, EachFailedCheckGivesItsMessageOnce)
     }
 }
 
-TEST(FormulaChecks, ColumnNamesGiveTheirItemAndDate)
+TEST(FormulaChecks, ColumnNamesGiveTheirItemText)
 {
-    ResetFormatSettings();
     EXPECT_EQ(BrowseColumnItemText(QStringLiteral("T611~01/02/2024")), QStringLiteral("611"));
     EXPECT_EQ(BrowseColumnItemText(QStringLiteral("W-1~01/02/2024")), QStringLiteral("-1"));
     EXPECT_EQ(BrowseColumnItemText(QStringLiteral("Breed")), QString());
-    EXPECT_EQ(BrowseColumnDate(QStringLiteral("T12~31/01/2024~(Merge 1)")), EncodeDate(2024, 1, 31));
-    EXPECT_EQ(BrowseColumnDate(QStringLiteral("C5~(Calc 1)")), 0.0);
-    EXPECT_EQ(BrowseColumnDate(QStringLiteral("Breed")), 0.0);
 }
 
 // ---- operand values ----
