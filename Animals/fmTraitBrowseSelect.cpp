@@ -29,9 +29,9 @@ TfmTraitBrowseSelect::TfmTraitBrowseSelect(TComponent* owner)
     SetDialogLook(*this, 768, 560);
     btnGenerateReport->SetCaption(QStringLiteral("&Generate List"));
     btnLayouts = new TButton(pnlTop, QStringLiteral("btnLayouts"), QStringLiteral("&Layout"));
-    btnLayouts->SetBounds(254, 6, 90, 26);
+    btnLayouts->SetBounds(310, 6, 90, 26);
     lblLayout = new TLabel(pnlTop, QStringLiteral("lblLayout"), QString());
-    lblLayout->SetBounds(352, 12, 300, 16);
+    lblLayout->SetBounds(410, 12, 300, 16);
     popmLayout = new TPopupMenu(this, QStringLiteral("popmLayout"));
     mnuLayoutSave = new TMenuItem(this, QStringLiteral("mnuLayoutSave"), QStringLiteral("Save"));
     mnuLayoutSave->SetTag(1);

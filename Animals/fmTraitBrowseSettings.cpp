@@ -44,19 +44,19 @@ Variant BrowseMissingValue(int missingDUse9)
 TfmTraitBrowseSettings::TfmTraitBrowseSettings(TComponent* owner) : TForm(owner, QStringLiteral("fmTraitBrowseSettings"))
 {
     SetCaption(QStringLiteral("Fields Settings"));
-    SetDialogLook(*this, 440, 330);
+    SetDialogLook(*this, 560, 330);
     pcSettings = new TPageControl(this, QStringLiteral("pcSettings"));
-    pcSettings->SetBounds(8, 8, 424, 278);
+    pcSettings->SetBounds(8, 8, 544, 278);
     tsGeneral = new TTabSheet(pcSettings, QStringLiteral("tsGeneral"), QStringLiteral("&General"));
     tsMerge = new TTabSheet(pcSettings, QStringLiteral("tsMerge"), QStringLiteral("&Merge Fields"));
 
     auto* gbMissing = new TGroupBox(tsGeneral, QStringLiteral("gbMissing"),
                                     QStringLiteral("If a record has an error or missing data (when adding a Merged or Calculated field), I want to"));
-    gbMissing->SetBounds(8, 8, 400, 50);
+    gbMissing->SetBounds(8, 8, 524, 50);
     cbxIncludeRecord = new TCheckBox(gbMissing, QStringLiteral("cbxIncludeRecord"), QStringLiteral("include record in report"));
     cbxIncludeRecord->SetBounds(12, 22, 250, 20);
     auto* gbIndicate = new TGroupBox(tsGeneral, QStringLiteral("gbIndicate"), QStringLiteral("To indicate errors or missing data, I want to use"));
-    gbIndicate->SetBounds(8, 64, 400, 96);
+    gbIndicate->SetBounds(8, 64, 524, 96);
     rbNothing = new TRadioButton(gbIndicate, QStringLiteral("rbNothing"), QStringLiteral("nothing"));
     rbNothing->SetBounds(12, 20, 200, 20);
     rbZero = new TRadioButton(gbIndicate, QStringLiteral("rbZero"), QStringLiteral("zero"));
@@ -65,14 +65,14 @@ TfmTraitBrowseSettings::TfmTraitBrowseSettings(TComponent* owner) : TForm(owner,
     rbNines->SetBounds(12, 68, 200, 20);
     auto* gbDecimals = new TGroupBox(tsGeneral, QStringLiteral("gbDecimals"),
                                      QStringLiteral("I want the number of decimal places for merged/calculated fields to be"));
-    gbDecimals->SetBounds(8, 166, 400, 54);
+    gbDecimals->SetBounds(8, 166, 524, 54);
     seDecPlaces = new TSpinEdit(gbDecimals, QStringLiteral("seDecPlaces"));
     seDecPlaces->SetBounds(12, 22, 60, 22);
     seDecPlaces->SetMinValue(-999);
     seDecPlaces->SetMaxValue(999);
 
     auto* gbUse = new TGroupBox(tsMerge, QStringLiteral("gbUse"), QStringLiteral("If more than one data exist in a record, I want to use the"));
-    gbUse->SetBounds(8, 8, 400, 100);
+    gbUse->SetBounds(8, 8, 524, 100);
     rbEarliest = new TRadioButton(gbUse, QStringLiteral("rbEarliest"), QStringLiteral("earliest data"));
     rbEarliest->SetBounds(12, 20, 300, 20);
     rbEarliest->SetChecked(true);
@@ -81,7 +81,7 @@ TfmTraitBrowseSettings::TfmTraitBrowseSettings(TComponent* owner) : TForm(owner,
     rbAverage = new TRadioButton(gbUse, QStringLiteral("rbAverage"), QStringLiteral("average data derive from the merge fields"));
     rbAverage->SetBounds(12, 68, 300, 20);
     auto* gbDate = new TGroupBox(tsMerge, QStringLiteral("gbDate"), QStringLiteral("Set the date of the merged field to the"));
-    gbDate->SetBounds(8, 116, 400, 100);
+    gbDate->SetBounds(8, 116, 524, 100);
     rbDateOfMerge = new TRadioButton(gbDate, QStringLiteral("rbDateOfMerge"), QStringLiteral("date of merge"));
     rbDateOfMerge->SetBounds(12, 20, 300, 20);
     rbDateOfMerge->SetChecked(true);
@@ -91,16 +91,16 @@ TfmTraitBrowseSettings::TfmTraitBrowseSettings(TComponent* owner) : TForm(owner,
     rbDateLatest->SetBounds(12, 68, 300, 20);
 
     btnOK = new TButton(this, QStringLiteral("btnOK"), QStringLiteral("&OK"));
-    btnOK->SetBounds(196, 296, 75, 25);
+    btnOK->SetBounds(316, 296, 75, 25);
     btnOK->SetDefault(true);
     btnOK->SetModalResult(mrOk);
     btnOK->OnClick = [this](TObject*) { SaveSettings(); };
     btnCancel = new TButton(this, QStringLiteral("btnCancel"), QStringLiteral("&Cancel"));
-    btnCancel->SetBounds(277, 296, 75, 25);
+    btnCancel->SetBounds(397, 296, 75, 25);
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);
     btnHelp = new TButton(this, QStringLiteral("btnHelp"), QStringLiteral("&Help"));
-    btnHelp->SetBounds(358, 296, 75, 25);
+    btnHelp->SetBounds(478, 296, 75, 25);
     btnHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
     LoadSettings();
     pcSettings->SetActivePage(tsGeneral);

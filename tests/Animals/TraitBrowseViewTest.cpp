@@ -28,6 +28,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -178,6 +179,18 @@ protected:
         view->popmSort->close();
         view->popmSort->Items()->Items(entry)->trigger();
     }
+    // A click on a check box or radio button where a person clicks: its box, at the left.
+    static void Tick(QWidget* box)
+    {
+        GridDriving::Activate(box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    }
+    static void ShowPage(TForm& f, int page)
+    {
+        auto* bar = FindControl<TPageControl>(&f, QStringLiteral("pcSettings"))->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+    }
     static void MenuEntry(TButton* button, TPopupMenu* menu, TMenuItem* item)
     {
         GridDriving::Click(button);
@@ -296,15 +309,18 @@ TEST_F(TraitBrowseView, MergedFields)
     TTestScript script;
     script.ExpectForm(QStringLiteral("fmTraitBrowseSettings")).Do([](TForm& f) {
         EXPECT_EQ(f.Caption(), QStringLiteral("Fields Settings"));
-        GridDriving::Click(FindControl<TRadioButton>(&f, QStringLiteral("rbZero")));
-        GridDriving::Click(FindControl<TRadioButton>(&f, QStringLiteral("rbLatest")));
-        GridDriving::Click(FindControl<TRadioButton>(&f, QStringLiteral("rbDateEarliest")));
+        Tick(FindControl<TRadioButton>(&f, QStringLiteral("rbZero")));
+        ShowPage(f, 1);
+        Tick(FindControl<TRadioButton>(&f, QStringLiteral("rbLatest")));
+        Tick(FindControl<TRadioButton>(&f, QStringLiteral("rbDateEarliest")));
     }).Click(QStringLiteral("btnOK"));
     script.ExpectMessage(QStringLiteral("You can only merge fields of Numerical Type"));
     script.ExpectMessage(QStringLiteral("You need to select 2 or more fields to merge"));
     script.ExpectMessage(QStringLiteral("You can only merge fields of the same Trait Type"));
     script.ExpectForm(QStringLiteral("fmTraitBrowseSettings")).Do([](TForm& f) {
-        GridDriving::Click(FindControl<TRadioButton>(&f, QStringLiteral("rbAverage")));
+        ShowPage(f, 1);
+        Tick(FindControl<TRadioButton>(&f, QStringLiteral("rbAverage")));
+        ShowPage(f, 0);
         auto* decimals = FindControl<TSpinEdit>(&f, QStringLiteral("seDecPlaces"));
         decimals->setFocus();
         decimals->selectAll();
@@ -362,7 +378,7 @@ TEST_F(TraitBrowseView, YardSheetWithShortNames)
     script.ExpectForm(QStringLiteral("InputForm")).Do([](TForm& f) {
         EXPECT_EQ(f.Caption(), QStringLiteral("Report Options"));
         FormDriving::Type(f, QStringLiteral("edInput"), QStringLiteral("2"));
-        GridDriving::Click(FindControl<TCheckBox>(&f, QStringLiteral("cbx")));
+        Tick(FindControl<TCheckBox>(&f, QStringLiteral("cbx")));
     }).Click(QStringLiteral("OK"));
     Browse(script, {QStringLiteral("zz Fat depth")}, [&](TfmTraitBrowse* view) {
         ClickTitle(view, "T611~01/02/2024");
@@ -387,10 +403,10 @@ TEST_F(TraitBrowseView, LayoutSavedLoadedReplacedAndDeleted)
     const auto name = [&](const QString& text) {
         script.ExpectForm(QStringLiteral("InputForm")).Do([text](TForm& f) { FormDriving::Type(f, QStringLiteral("edInput"), text); }).Click(QStringLiteral("OK"));
     };
-    name(QStringLiteral("Fat & frame"));
+    name(QStringLiteral("Fat & Frame"));
     script.ExpectMessage(QStringLiteral("Do you want to replace this layout?")).Answer(mrNo);
-    name(QStringLiteral("Fat  frame"));
-    name(QStringLiteral("Fat  frame"));
+    name(QStringLiteral("Fat  Frame"));
+    name(QStringLiteral("Fat  Frame"));
     script.ExpectMessage(QStringLiteral("Do you want to replace this layout?")).Answer(mrYes);
     script.ExpectMessage(QStringLiteral("Do you want to delete this layout?")).Answer(mrYes);
     script.ExpectForm(QStringLiteral("fmTraitBrowseSelect")).Do([&](TForm& f) {
@@ -400,7 +416,7 @@ TEST_F(TraitBrowseView, LayoutSavedLoadedReplacedAndDeleted)
         ClickTrait(form, QStringLiteral("zz Fat depth"));
         ClickTrait(form, QStringLiteral("zz Frame score"));
         MenuEntry(form->btnLayouts, form->popmLayout, form->mnuLayoutSave);
-        EXPECT_EQ(form->lblLayout->Caption(), QStringLiteral("Fat  frame"));
+        EXPECT_EQ(form->lblLayout->Caption(), QStringLiteral("Fat  Frame"));
         const int id = form->LayoutID;
         EXPECT_GT(id, 0);
         EXPECT_EQ(LoadBrowseLayoutItems(id).size(), 2);
@@ -443,6 +459,7 @@ TEST_F(TraitBrowseView, RecordsScreenOpensTheBrowser)
     script.ExpectForm(QStringLiteral("fmTraitBrowseSelect")).Click(QStringLiteral("btnCancel"));
     IARMainMenus(form)->TraitsBrowse1->Click();
     script.Verify();
+    delete IARMainForm();
 }
 
 } // namespace
