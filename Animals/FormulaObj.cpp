@@ -7,12 +7,16 @@
 #include "Animals/fmFormulaApply.h"
 #include "Animals/fmTraitBrowse.h"
 #include "Animals/fmTraitBrowseSettings.h"
+#include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBGrids.h"
 
+#include <QPair>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <cmath>
@@ -198,23 +202,22 @@ void CalculateFormulaColumn(const TFormulaObj& formula, TDataSet* browse, const 
         found = true;
     };
     const Variant missing = BrowseMissingValue(missingUse);
-    browse->DisableControls();
-    const auto enable = qScopeGuard([&] { browse->EnableControls(); });
+    // The rows the dataset shows (a percentage filter keeps its rows), by visual ID.
+    QList<QPair<QString, Variant>> values;
     int done = 0;
     for (browse->First(); !browse->Eof(); browse->Next()) {
         parser.Parse();
-        browse->Edit();
-        TField* field = browse->FieldByName(column);
-        if (!parser.ParseFailed)
-            field->SetAsString(FloatToStrF(double(parser.ParseValue), ffFixed, 15, decPlaces));
-        else if (missing.isNull())
-            field->Clear();
-        else
-            field->SetAsFloat(missing.toDouble());
-        browse->Post();
+        const Variant value = parser.ParseFailed ? missing : Variant(StrToFloat(FloatToStrF(double(parser.ParseValue), ffFixed, 15, decPlaces)));
+        values << qMakePair(browse->FieldByName(QStringLiteral("VisualID"))->AsString(), value);
         if (step)
             step(++done);
     }
+    TDatabase* work = Session()->OpenDatabase(TavWorkDBName);
+    TTransactionScope transaction(work, StartWriteTransaction(work));
+    const QString update = QStringLiteral("UPDATE SA_Browse SET [%1] = :Value WHERE VisualID = :VisualID").arg(QString(column).remove(QLatin1Char(']')));
+    for (const auto& [visualID, value] : values)
+        ExecuteWorkSQL(update, {{"Value", value, ftFloat}, {"VisualID", visualID, ftString}});
+    transaction.Commit();
 }
 
 void AddBrowseCalculatedField(TfmTraitBrowse& view)
@@ -225,6 +228,9 @@ void AddBrowseCalculatedField(TfmTraitBrowse& view)
     if (!ApplyFormula(formula, view.tblBrowse, view.grdBrowse))
         return;
     const QString column = view.AddBrowseColumn(formula.FormulaID + formula.DateSuffix(), 1);
+    // The view stays on the animal it was on.
+    TField* vid = view.tblBrowse->FindField(QStringLiteral("VisualID"));
+    const QString current = vid ? vid->AsString() : QString();
     const TBrowseFieldSettings settings = LoadBrowseFieldSettings();
     view.ShowBrowseProgress(QStringLiteral("Calculating Data..."), true, view.tblBrowse->RecordCount(), false);
     const auto done = qScopeGuard([&] {
@@ -232,4 +238,7 @@ void AddBrowseCalculatedField(TfmTraitBrowse& view)
         view.SetCaptions();
     });
     CalculateFormulaColumn(formula, view.tblBrowse, column, settings.MissingDUse9, settings.DecPlaces, [&](int row) { view.StepBrowseProgress(row); });
+    view.RefreshBrowse();
+    if (!current.isEmpty())
+        view.tblBrowse->Locate(QStringLiteral("VisualID"), Variant(current));
 }

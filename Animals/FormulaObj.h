@@ -76,9 +76,10 @@ long double FormulaVariableValue(const TFormulaObj& formula, const QString& varN
 
 // The calculated column's name: "C", the formula's ID, its date suffix and "~(Calc k)".
 QString CalculatedColumnName(const TFormulaObj& formula, int calcNumber);
-// Writes the formula's value into the column of every row of the dataset, from the first: the result
-// with decPlaces decimals, or, where the expression cannot be evaluated, the missing value (2 "0",
-// 3 "-999999", otherwise empty). step is told each row done (from 1).
+// Writes the formula's value for every row the browse dataset shows, from the first, into the column of
+// SA_Browse (work database, one transaction; rows by VisualID): the result with decPlaces decimals, or,
+// where the expression cannot be evaluated, the missing value (2 zero, 3 -999999, otherwise none).
+// step is told each row done (from 1). The dataset is to be opened again afterwards.
 void CalculateFormulaColumn(const TFormulaObj& formula, TDataSet* browse, const QString& column, int missingUse, int decPlaces,
                             const std::function<void(int)>& step = {});
 
