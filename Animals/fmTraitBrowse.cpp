@@ -554,11 +554,19 @@ void TfmTraitBrowse::ApplySortOrder()
         fields << field;
         directions += descending ? QLatin1Char('D') : QLatin1Char('A');
     }
+    // The columns keep the widths they had (a person may have sized them).
+    QHash<QString, int> widths;
+    QHeaderView* header = grdBrowse->horizontalHeader();
+    for (int i = 0; i < grdBrowse->VisibleColumnCount(); ++i)
+        widths.insert(grdBrowse->VisibleColumn(i)->FieldName().toLower(), header->sectionSize(header->logicalIndex(i)));
     SetQuerySortOrder(tblBrowse, fields.join(QLatin1Char(';')), directions);
     if (!tblBrowse->Active())
         tblBrowse->Open();
     for (int i = 0; i < tblBrowse->FieldCount(); ++i)
         tblBrowse->Fields().Fields(i)->SetReadOnly(i == 0 || IsDetailField(tblBrowse->Fields().Fields(i)->FieldName()));
+    for (int i = 0; i < grdBrowse->VisibleColumnCount(); ++i)
+        if (const int width = widths.value(grdBrowse->VisibleColumn(i)->FieldName().toLower()); width > 0)
+            header->resizeSection(header->logicalIndex(i), std::max(width, header->sectionSize(header->logicalIndex(i))));
 }
 
 void TfmTraitBrowse::DeleteField(const QString& fieldName)

@@ -29,6 +29,7 @@
 
 #include <QHeaderView>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -213,6 +214,19 @@ TEST_F(TraitBrowseView, CaptionsSortingAndDeletingColumns)
         EXPECT_EQ(Label(view, "W-1~01/03/2024"), QStringLiteral("Weight~01/03/2024"));
         EXPECT_EQ(view->StatusBar1->Panels().Items(0)->Text(), QStringLiteral("3 Record(s)"));
         EXPECT_EQ(view->FrozenCols(), 1) << "the visual ID stays in view";
+        auto* frozen = view->grdBrowse->findChild<QTableView*>(QStringLiteral("grdFrozen"));
+        ASSERT_NE(frozen, nullptr);
+        EXPECT_TRUE(frozen->isVisible());
+        GridDriving::Click(view->btnFreeze);
+        EXPECT_EQ(view->FrozenCols(), 2);
+        EXPECT_FALSE(frozen->isColumnHidden(1));
+        EXPECT_TRUE(frozen->isColumnHidden(2));
+        for (int i = 0; i < 6; ++i)
+            GridDriving::Click(view->btnFreeze);
+        EXPECT_EQ(view->FrozenCols(), 4) << "all columns but the last";
+        for (int i = 0; i < 6; ++i)
+            GridDriving::Click(view->btnUnFreeze);
+        EXPECT_EQ(view->FrozenCols(), 1) << "the first column stays frozen";
 
         SortMenu(view, "W-1~01/02/2024", 1);
         EXPECT_EQ(Rows(view, "W-1~01/02/2024"), (QStringList{"A03=51", "A02=41", "A01=31"}));
@@ -261,10 +275,18 @@ TEST_F(TraitBrowseView, PercentageFilter)
         EXPECT_EQ(Rows(view, "W-1~01/02/2024"), QStringList{"A03=51"});
         EXPECT_EQ(view->StatusBar1->Panels().Items(1)->Text(), QStringLiteral("Filtered by highest 10% of \"Weight 01/02/2024\""));
         EXPECT_EQ(view->StatusBar1->Panels().Items(0)->Text(), QStringLiteral("1 Record(s)"));
+        // A merge of the rows shown: the hidden rows stay, without a merged value.
+        GridDriving::Click(view->sbMergeFields);
+        ClickTitle(view, "W-1~01/01/2024");
+        ClickTitle(view, "W-1~01/02/2024");
+        GridDriving::Click(view->btnMerge);
+        const QString merged = Fields(view).last();
+        EXPECT_TRUE(merged.endsWith(QLatin1String("~(Merge 1)"))) << merged.toStdString();
+        EXPECT_EQ(Rows(view, merged), QStringList{"A03=50"}) << "the earliest value";
         MenuEntry(view->btnFilter, view->popmFilter, view->FilterByPcnt1);
         EXPECT_FALSE(view->FilterByPcnt1->Checked());
         EXPECT_EQ(view->StatusBar1->Panels().Items(1)->Text(), QString());
-        EXPECT_EQ(view->grdBrowse->model()->rowCount(), 3);
+        EXPECT_EQ(Rows(view, merged), (QStringList{"A01=", "A02=", "A03=50"}));
     });
     script.Verify();
 }
@@ -370,8 +392,9 @@ TEST_F(TraitBrowseView, MergedFields)
     EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("TBSG_DecPlaces"), 0), 3) << "Cancel writes nothing";
 }
 
-// A yard sheet of the fat depth with two blank columns and short names; the options are kept.
-TEST_F(TraitBrowseView, YardSheetWithShortNames)
+// The chosen columns printed under their item names, then as a yard sheet with two blank columns and
+// short names (the options kept); the export is not built yet.
+TEST_F(TraitBrowseView, OutputOfTheChosenColumns)
 {
     TPreviewTexts previews;
     TTestScript script;
@@ -380,13 +403,21 @@ TEST_F(TraitBrowseView, YardSheetWithShortNames)
         FormDriving::Type(f, QStringLiteral("edInput"), QStringLiteral("2"));
         Tick(FindControl<TCheckBox>(&f, QStringLiteral("cbx")));
     }).Click(QStringLiteral("OK"));
+    script.ExpectMessage(QStringLiteral("not been implemented"));
     Browse(script, {QStringLiteral("zz Fat depth")}, [&](TfmTraitBrowse* view) {
         ClickTitle(view, "T611~01/02/2024");
+        MenuEntry(view->btnOutput, view->popmReports, view->PrintPreview1);
         MenuEntry(view->btnOutput, view->popmReports, view->YardSheet1);
+        MenuEntry(view->btnOutput, view->popmReports, view->Export1);
+        EXPECT_EQ(view->PrintFields, QStringList{"T611~01/02/2024"}) << "the choice stays";
     });
     script.Verify();
-    ASSERT_EQ(previews.Texts.size(), 1);
-    const QString text = previews.Texts.first();
+    ASSERT_EQ(previews.Texts.size(), 2);
+    const QString listing = previews.Texts.first();
+    EXPECT_TRUE(listing.contains(QStringLiteral("Individual Animals Traits & Weights Browse View"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("zz Fat depth"))) << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral("Weight 01/01/2024"))) << "only the chosen columns";
+    const QString text = previews.Texts.last();
     EXPECT_TRUE(text.contains(QStringLiteral("Yard Sheet"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("FD 01/02/2024"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("zz Fat depth"))) << text.toStdString();
