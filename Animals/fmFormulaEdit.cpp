@@ -50,11 +50,6 @@ bool IsSeriesCode(int code)
     return code == fkTrait || code == fkWeight || code == fkFormula;
 }
 
-bool IsItemCode(int code)
-{
-    return code == fkTrait || code == fkWeight || code == fkFormula || code == fkBreedValue;
-}
-
 // The IDs of a list joined for an IN list; only whole numbers are taken.
 QString IDList(const std::set<int>& ids)
 {
