@@ -397,6 +397,9 @@ public:
         redFormula = new TMemo(this, QStringLiteral("redFormula"));
         redFormula->SetBounds(104, 142, 486, 50);
         redFormula->SetReadOnly(true);
+        for (const auto& [label, control] : {std::pair<const char*, TControl*>{"lblName", edtFormulaName}, {"lblComment", memComment}, {"lblExportName", edtExportName}})
+            if (auto* l = dynamic_cast<TLabel*>(FindComponent(QString::fromLatin1(label))))
+                l->SetFocusControl(control);
 
         gbOperators = new TGroupBox(this, QStringLiteral("gbOperators"), QStringLiteral("Operators"));
         gbOperators->SetBounds(10, 200, 300, 84);
