@@ -405,9 +405,10 @@ QString TfmTraitBrowse::ColumnCaption(const QString& name)
     }
     const int tilde = name.indexOf(QLatin1Char('~'));
     QString rest = tilde < 0 ? QString() : name.mid(tilde + 1);
-    // A single trait's column is dated by the build, not by its records: the date is not shown.
+    // A single trait's column is dated by the build, not by its records: the date is not shown, a merge
+    // or calculation suffix after it is (the date cut at its "~", whatever its length).
     if (name.at(0).toUpper() == QLatin1Char('T') && id > 0 && IsSingleTrait(id))
-        rest = rest.mid(11);
+        rest = rest.section(QLatin1Char('~'), 1);
     return rest.isEmpty() ? item : item + QLatin1Char('~') + rest;
 }
 
@@ -603,6 +604,9 @@ void TfmTraitBrowse::DeleteField(const QString& fieldName)
         SetQuerySortOrder(tblBrowse, fields.join(QLatin1Char(';')), directions);
     }
     RefreshBrowse();
+    // The percentage filter on this column ends with it.
+    if (tblBrowse->Filtered())
+        ApplyPcntFilter();
     if (FFrozen > grdBrowse->VisibleColumnCount() - 1)
         SetFrozenCols(grdBrowse->VisibleColumnCount() - 1);
 }

@@ -254,7 +254,9 @@ TEST_F(TraitBrowseView, CaptionsSortingAndDeletingColumns)
     EXPECT_EQ(WorkCount("SA_Browse"), 0) << "emptied when the view closes";
 }
 
-// The highest 10 % of the March weights: one animal; the field is asked first; unticking shows all.
+// The highest 10 % of the February weights: one animal (the field is asked for first); a merge of the
+// rows shown; unticking shows all; the lowest 33 % of the January weights, ended by deleting that
+// column.
 TEST_F(TraitBrowseView, PercentageFilter)
 {
     TTestScript script;
@@ -269,6 +271,16 @@ TEST_F(TraitBrowseView, PercentageFilter)
         FormDriving::Click(f, QStringLiteral("btnOK"));
     });
     script.ExpectMessage(QStringLiteral("Please select a field to apply the filter to"));
+    script.ExpectForm(QStringLiteral("fmTraitBrowseByPcnt")).Do([](TForm& f) {
+        EXPECT_EQ(FindControl<TComboBox>(&f, QStringLiteral("cbxField"))->Text(), QStringLiteral("Weight 01/02/2024")) << "the column remembered";
+        FormDriving::Pick(f, QStringLiteral("cbxField"), QStringLiteral("Weight 01/01/2024"));
+        auto* percent = FindControl<TSpinEdit>(&f, QStringLiteral("sePercent"));
+        percent->setFocus();
+        percent->selectAll();
+        QTest::keyClicks(percent, QStringLiteral("3.3"));
+        Tick(FindControl<TRadioButton>(&f, QStringLiteral("rbLowest")));
+        FormDriving::Click(f, QStringLiteral("btnOK"));
+    });
     Browse(script, {}, [&](TfmTraitBrowse* view) {
         MenuEntry(view->btnFilter, view->popmFilter, view->FilterByPcnt1);
         EXPECT_TRUE(view->FilterByPcnt1->Checked());
@@ -287,6 +299,13 @@ TEST_F(TraitBrowseView, PercentageFilter)
         EXPECT_FALSE(view->FilterByPcnt1->Checked());
         EXPECT_EQ(view->StatusBar1->Panels().Items(1)->Text(), QString());
         EXPECT_EQ(Rows(view, merged), (QStringList{"A01=", "A02=", "A03=50"}));
+        // The lowest third by the January weights; deleting that column ends the filter.
+        MenuEntry(view->btnFilter, view->popmFilter, view->FilterByPcnt1);
+        EXPECT_EQ(Rows(view, "W-1~01/01/2024"), QStringList{"A01=30"});
+        SortMenu(view, "W-1~01/01/2024", 3);
+        EXPECT_FALSE(view->FilterByPcnt1->Checked());
+        EXPECT_EQ(view->StatusBar1->Panels().Items(1)->Text(), QString());
+        EXPECT_EQ(view->grdBrowse->model()->rowCount(), 3);
     });
     script.Verify();
 }
