@@ -6,6 +6,7 @@
 #include "Animals/fmBulkAdd.h"
 #include "Animals/fmGroupEdit.h"
 #include "Animals/fmIARMain.h"
+#include "Animals/fmTraitBrowseSelect.h"
 #include "Animals/sa_Global.h"
 #include "Animals/sa_GroupAction.h"
 #include "Animals/sa_History.h"
@@ -170,7 +171,7 @@ void TIARMainMenus::BuildReports()
     PredictedParturition1->SetCaption(QStringLiteral("Predicted Birth Group Report..."));
     separator();
     ActivitiesList1 = Entry(ReportsMenu, "ActivitiesList1", "Activities List...", report("ShowAnimalActivitiesReports", false));
-    TraitsBrowse1 = Entry(ReportsMenu, "TraitsBrowse1", "Traits && Weights Browse...", report("ShowTraitBrowser", false));
+    TraitsBrowse1 = Entry(ReportsMenu, "TraitsBrowse1", "Traits && Weights Browse...", [] { ShowTraitBrowser(); });
     DLWGReport1 = Entry(ReportsMenu, "DLWGReport1", "Daily Liveweight Gain Report...", report("ShowDLWGReportOptions", false));
     PerformanceGroups1 = Entry(ReportsMenu, "PerformanceGroups1", "Performance Group Listings...", report("ShowPerformanceGroupReports", false));
     separator();

@@ -3,8 +3,14 @@
 #include "Animals/fmTraitBrowseSelect.h"
 
 #include "Animals/IARColumnLayout.h"
+#include "Animals/TraitBrowseLayouts.h"
+#include "Animals/fmTraitBrowse.h"
 #include "Animals/sa_Columns.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/GlobalGrids.h"
+#include "Shared/Shell/GlobalLists.h"
+#include "Shared/Shell/InputForm.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
@@ -22,6 +28,27 @@ TfmTraitBrowseSelect::TfmTraitBrowseSelect(TComponent* owner)
     // Taller than the base: three steps and the date range share the right side.
     SetDialogLook(*this, 768, 560);
     btnGenerateReport->SetCaption(QStringLiteral("&Generate List"));
+    btnLayouts = new TButton(pnlTop, QStringLiteral("btnLayouts"), QStringLiteral("&Layout"));
+    btnLayouts->SetBounds(310, 6, 90, 26);
+    lblLayout = new TLabel(pnlTop, QStringLiteral("lblLayout"), QString());
+    lblLayout->SetBounds(410, 12, 300, 16);
+    popmLayout = new TPopupMenu(this, QStringLiteral("popmLayout"));
+    mnuLayoutSave = new TMenuItem(this, QStringLiteral("mnuLayoutSave"), QStringLiteral("Save"));
+    mnuLayoutSave->SetTag(1);
+    mnuLayoutSaveAs = new TMenuItem(this, QStringLiteral("mnuLayoutSaveAs"), QStringLiteral("Save As..."));
+    mnuLayoutSaveAs->SetTag(2);
+    mnuLayoutLoad = new TMenuItem(this, QStringLiteral("mnuLayoutLoad"), QStringLiteral("Load"));
+    mnuLayoutDelete = new TMenuItem(this, QStringLiteral("mnuLayoutDelete"), QStringLiteral("Delete"));
+    popmLayout->Items()->Add(mnuLayoutSave);
+    popmLayout->Items()->Add(mnuLayoutSaveAs);
+    popmLayout->Items()->Add(mnuLayoutLoad);
+    popmLayout->Items()->Add(new TMenuItem(this, QStringLiteral("mnuLayoutN1"), QStringLiteral("-")));
+    popmLayout->Items()->Add(mnuLayoutDelete);
+    mnuLayoutSave->OnClick = [this](TObject*) { SaveLayoutClick(false); };
+    mnuLayoutSaveAs->OnClick = [this](TObject*) { SaveLayoutClick(true); };
+    popmLayout->OnPopup = [this](TObject*) { LayoutPopup(); };
+    btnLayouts->OnClick = [this](TObject*) { PopupMenuBelow(popmLayout, btnLayouts); };
+    LayoutPopup();
     gbReports->SetVisible(false);
     pnlInfo->SetVisible(false);
     gbAnimals->SetCaption(QStringLiteral(" Step &1 : Select Animals to include in the Report "));
@@ -204,8 +231,112 @@ void TfmTraitBrowseSelect::btnGenerateReportClick()
         const auto pop = qScopeGuard([] { PopBusyCursor(); });
         BuiltColumns = BuildTraitBrowseTable(choice);
     }
-    ShowTraitBrowseView();
+    {
+        auto built = OpenWorkQuery(QStringLiteral("SELECT * FROM SA_Temptbl1"));
+        ShowTraitBrowseView(built.get());
+    }
     ExecuteWorkSQLQuiet(QStringLiteral("DELETE FROM SA_TempTBL1"));
+}
+
+// --- saved layouts ----------------------------------------------------------------------------------
+
+void TfmTraitBrowseSelect::SetCurrentLayout(int layoutID, const QString& name)
+{
+    LayoutID = layoutID;
+    LayoutName = QString(name).remove(QLatin1Char('&'));
+    lblLayout->SetCaption(LayoutName);
+}
+
+void TfmTraitBrowseSelect::LayoutPopup()
+{
+    FillBrowseLayoutMenu(mnuLayoutLoad);
+    CopyMenuItems(mnuLayoutLoad, mnuLayoutDelete);
+    mnuLayoutDelete->SetEnabled(mnuLayoutLoad->Count() > 0);
+    for (int i = 0; i < mnuLayoutLoad->Count(); ++i) {
+        TMenuItem* entry = mnuLayoutLoad->Items(i);
+        entry->OnClick = [this, entry](TObject*) { LoadLayout(int(entry->Tag()), entry->Caption().replace(QStringLiteral("&&"), QStringLiteral("&"))); };
+    }
+    for (int i = 0; i < mnuLayoutDelete->Count(); ++i) {
+        TMenuItem* entry = mnuLayoutDelete->Items(i);
+        entry->OnClick = [this, entry](TObject*) { DeleteLayoutClick(int(entry->Tag())); };
+    }
+}
+
+QList<int> TfmTraitBrowseSelect::SelectedItemIDs()
+{
+    QList<int> ids;
+    const auto& items = ItemsOf(lbxTraitList);
+    for (int i = 0; i < lbxTraitList->Count() && i < int(items.size()); ++i) {
+        if (!lbxTraitList->Selected(i))
+            continue;
+        const TReportItem& item = items[size_t(i)];
+        if (item.Trait)
+            ids << item.Trait->TraitID;
+        else if (item.Value)
+            ids << item.Value->ID;
+    }
+    return ids;
+}
+
+void TfmTraitBrowseSelect::SaveLayoutClick(bool saveAs)
+{
+    if (saveAs || LayoutID == 0 || LayoutName.isEmpty()) {
+        QString name;
+        int id = 0;
+        for (;;) {
+            name.clear();
+            if (!InputItemName(false, QStringLiteral("Layout"), name, 50, QString(),
+                               saveAs ? QStringLiteral("Save Layout As") : QStringLiteral("Save Layout")))
+                return;
+            name = name.trimmed();
+            if (name.isEmpty())
+                continue;
+            if (!BrowseLayoutNameExists(name) && !BrowseLayoutNameExists(QString(name).remove(QLatin1Char('&')))) {
+                id = GetNextPrimaryID();
+                break;
+            }
+            const int answer = AskYesNoCancel(QStringLiteral("Save Layout"), QStringLiteral("Layout Name Exists"),
+                                              QStringLiteral("Do you want to replace this layout?"));
+            if (answer == TavMsgCancel)
+                return;
+            if (answer == TavMsgYes) {
+                // One layout per name: the layout of that name is overwritten.
+                id = BrowseLayoutIDOfName(name);
+                if (id == 0)
+                    id = BrowseLayoutIDOfName(QString(name).remove(QLatin1Char('&')));
+                break;
+            }
+        }
+        SetCurrentLayout(id, name);
+    }
+    if (LayoutID == 0 || LayoutName.isEmpty()) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Layout could not be saved"));
+        return;
+    }
+    SaveBrowseLayoutItems(LayoutID, LayoutName, SelectedItemIDs());
+}
+
+void TfmTraitBrowseSelect::LoadLayout(int layoutID, const QString& name)
+{
+    SetCurrentLayout(layoutID, name);
+    for (int i = 0; i < lbxFixedInfo->Count(); ++i)
+        lbxFixedInfo->SetSelected(i, false);
+    for (int i = 0; i < lbxTraitList->Count(); ++i)
+        lbxTraitList->SetSelected(i, false);
+    const QList<int> ids = LoadBrowseLayoutItems(layoutID);
+    const auto& items = ItemsOf(lbxTraitList);
+    for (int i = 0; i < lbxTraitList->Count() && i < int(items.size()); ++i) {
+        const TReportItem& item = items[size_t(i)];
+        const int id = item.Trait ? item.Trait->TraitID : item.Value ? item.Value->ID : 0;
+        if (id != 0 && ids.contains(id))
+            lbxTraitList->SetSelected(i, true);
+    }
+}
+
+void TfmTraitBrowseSelect::DeleteLayoutClick(int layoutID)
+{
+    if (DeleteBrowseLayout(layoutID))
+        SetCurrentLayout(0, QString());
 }
 
 void ShowTraitBrowser()

@@ -4,6 +4,8 @@
 #include "Animals/fmSARepSel.h"
 
 class TCheckBox;
+class TMenuItem;
+class TPopupMenu;
 
 // "Individual Animals Traits & Weights Browse": the animals (step 1), their detail columns (step 2), the
 // traits, breed values and breed indexes and whether weights are shown (step 3), and the date range of
@@ -27,6 +29,26 @@ public:
     TCheckBox* cbxViewWeights = nullptr;
     TCheckBox* cbxUseDateRange = nullptr;
     TLabel* lblDateNote = nullptr;
+
+    // The saved layouts: "&Layout" drops the menu; the current layout's name beside it.
+    TButton* btnLayouts = nullptr;
+    TPopupMenu* popmLayout = nullptr;
+    TMenuItem* mnuLayoutSave = nullptr;
+    TMenuItem* mnuLayoutSaveAs = nullptr;
+    TMenuItem* mnuLayoutLoad = nullptr;
+    TMenuItem* mnuLayoutDelete = nullptr;
+    TLabel* lblLayout = nullptr;
+    // The current layout (0 and empty when none).
+    int LayoutID = 0;
+    QString LayoutName;
+    void LayoutPopup();
+    // "Save" (saveAs false) and "Save As...".
+    void SaveLayoutClick(bool saveAs);
+    void LoadLayout(int layoutID, const QString& name);
+    void DeleteLayoutClick(int layoutID);
+    void SetCurrentLayout(int layoutID, const QString& name);
+    // The IDs of the items chosen in step 3.
+    QList<int> SelectedItemIDs();
 
     // The columns of the last table built (empty before one).
     QList<TBrowseColumn> BuiltColumns;

@@ -51,13 +51,16 @@ enum TFormulaItemKind { fkTrait = 7, fkConstant = 8, fkWeight = 9, fkFormula = 1
 
 // One element of a calculated field's formula: its kind, its calculation (0 latest, 1 average, 2 sum),
 // its text (an item's ID for the item kinds, else the symbol or number) and where it is shown in the
-// formula's line (set by FormulaLineText).
+// formula's line (set by FormulaLineText); with an average, whether it is the change per day and whether
+// it is weighted by time.
 struct TFormula {
     int ElementType = 0;
     int CalcType = 0;
     QString Text;
     int StartPos = 0;
     int EndPos = 0;
+    bool DailyVariance = false;
+    bool WeightedAverage = false;
 };
 
 // A formula's date rule: 1 a fixed date, 2 an interval from an item's record.

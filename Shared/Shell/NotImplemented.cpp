@@ -59,11 +59,6 @@ bool ShowAnimalRecordsTool(const QString&)
     return false;
 }
 
-void ShowTraitBrowseView()
-{
-    ShowNotImplemented();
-}
-
 void PrintBloodlineReport(int)
 {
     ShowNotImplemented();

@@ -42,9 +42,6 @@ TComponent* PaddockSeasonViewForm();
 bool ShowAnimalRecordsTool(const QString& routine);
 // The bloodline report of the animal's pedigree ("Print..." of the bloodline). Not built: the notice.
 void PrintBloodlineReport(int animalID);
-// The traits and weights browser's view of the table it built (SA_Temptbl1 of the work database). Not
-// built: the notice; the table is emptied afterwards.
-void ShowTraitBrowseView();
 
 // Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings
 // and the other event pages, the mob selection page, agistment and the individual-animal pages). The

@@ -79,8 +79,8 @@ TEST_F(TraitBrowser, TheGuardsStopTheBuild)
 }
 
 // The current animals, the fat depth chosen and the weights: a column per weighing date and one for the
-// fat depth's date; the view itself is not built (its notice). The values of the rows are the build's
-// own tests.
+// fat depth's date, shown in the browse view. The values of the rows are the build's own tests, the
+// view's its own.
 TEST_F(TraitBrowser, AListOfTraitsAndWeightsFromTheMainWindow)
 {
     QList<TBrowseColumn> built;
@@ -98,7 +98,7 @@ TEST_F(TraitBrowser, AListOfTraitsAndWeightsFromTheMainWindow)
         built = form->BuiltColumns;
         GridDriving::Click(form->btnCancel);
     });
-    script.ExpectMessage(QStringLiteral("Function has not been implemented yet."));
+    script.ExpectForm(QStringLiteral("fmTraitBrowse")).Click(QStringLiteral("btnClose"));
     OpenMain()->RunCommand(QStringLiteral("SAReportsClick"), nullptr);
     script.Verify();
     QStringList names;
