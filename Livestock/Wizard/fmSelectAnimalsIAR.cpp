@@ -2,9 +2,11 @@
 
 #include "Animals/sa_Global.h"
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/FrameSelectAnimals.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 bool AnimalListedInPicker(const TAnimalObj* animal, bool sireMode, const TAnimalPickerFrame& frame, int activityID)
@@ -26,23 +28,50 @@ bool AnimalListedInPicker(const TAnimalObj* animal, bool sireMode, const TAnimal
 TfmSelectAnimalsIAR::TfmSelectAnimalsIAR(TComponent* owner, bool sireMode, const TAnimalPickerFrame& frame)
     : TForm(owner, QStringLiteral("fmSelectAnimalsIAR")), FSireMode(sireMode), FFrame(frame)
 {
-    SetCaption(QStringLiteral("Select Animals"));
+    SetCaption(sireMode ? QStringLiteral("Select Sires") : QStringLiteral("Select Animals"));
     SetClientWidth(420);
-    SetClientHeight(460);
+    SetClientHeight(492);
     SetBorderStyle(bsDialog);
     SetPosition(poOwnerFormCenter);
     lblTitle = new TLabel(this, QStringLiteral("lblTitle"));
     lblTitle->SetBounds(8, 8, 404, 18);
     lstAnimals = new TListBox(this, QStringLiteral("lstAnimals"));
-    lstAnimals->SetBounds(8, 30, 404, 370);
+    lstAnimals->SetBounds(8, 30, 404, 330);
     lstAnimals->SetMultiSelect(true);
-    lblSelected = new TLabel(this, QStringLiteral("lblSelected"), QStringLiteral("Selected: 0"));
-    lblSelected->SetBounds(8, 410, 150, 18);
+    FrameSelectAnimals1 = new TFrameSelectAnimals(this);
+    FrameSelectAnimals1->SetBounds(8, 364, 404, 34);
+    FrameSelectAnimals1->lstAnimals->SetVisible(false);
+    FrameSelectAnimals1->btnTools->SetVisible(false);
+    if (sireMode) {
+        FrameSelectAnimals1->FrameSexType = sexMales;
+    } else {
+        FrameSelectAnimals1->FrameSexType = frame.SexWord == QLatin1String("Male")     ? sexMales
+                                            : frame.SexWord == QLatin1String("Female") ? sexFemales
+                                            : frame.SexWord == QLatin1String("Neuter") ? sexNeuters
+                                                                                       : sexAll;
+        FrameSelectAnimals1->FrameSAID = frame.LineNo;
+        FrameSelectAnimals1->FrameMobID = frame.MobID;
+        FrameSelectAnimals1->FramePdkID = frame.PdkID;
+    }
+    FrameSelectAnimals1->OnAnimalsChanged = [this] {
+        TakeFrameAnimals();
+        FillList();
+    };
+    lblEntered = new TLabel(this, QStringLiteral("lblEntered"), QStringLiteral("Animals Entered:"));
+    lblEntered->SetBounds(8, 404, 120, 18);
+    lblNumEntered = new TLabel(this, QStringLiteral("lblNumEntered"), QString::number(frame.NumberEntered));
+    lblNumEntered->SetBounds(132, 404, 80, 18);
+    lblEntered->SetVisible(!sireMode);
+    lblNumEntered->SetVisible(!sireMode);
+    auto* selected = new TLabel(this, QStringLiteral("lblSelected"), QStringLiteral("Animals Selected:"));
+    selected->SetBounds(8, 426, 120, 18);
+    lblNumSelected = new TLabel(this, QStringLiteral("lblNumSelected"), QStringLiteral("0"));
+    lblNumSelected->SetBounds(132, 426, 80, 18);
     btnOK = new TBitBtn(this, QStringLiteral("btnOK"), QStringLiteral("&OK"));
-    btnOK->SetBounds(244, 424, 80, 27);
+    btnOK->SetBounds(244, 456, 80, 27);
     btnOK->SetDefault(true);
     btnCancel = new TBitBtn(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    btnCancel->SetBounds(332, 424, 80, 27);
+    btnCancel->SetBounds(332, 456, 80, 27);
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);
     // What the working animals were when the picker opened, for Cancel.
@@ -84,9 +113,25 @@ void TfmSelectAnimalsIAR::FillList()
     RefreshCount();
 }
 
+void TfmSelectAnimalsIAR::TakeFrameAnimals()
+{
+    for (int i = 0; i < FrameSelectAnimals1->Count(); ++i) {
+        const TAnimalObj* a = FrameSelectAnimals1->Animal(i);
+        bool known = a->AnimalID > 0 && JobAnimals().Contains(a->AnimalID);
+        for (int j = 0; !known && j < JobAnimals().Count(); ++j)
+            known = !a->VisualID.isEmpty() && JobAnimals().Animal(j)->VisualID == a->VisualID;
+        if (known)
+            continue;
+        auto copy = CloneAnimalObj(a);
+        copy->InJob = false;
+        copy->SAID = -1;
+        JobAnimals().Add(std::move(copy));
+    }
+}
+
 void TfmSelectAnimalsIAR::RefreshCount()
 {
-    lblSelected->SetCaption(QStringLiteral("Selected: %1").arg(lstAnimals->SelCount()));
+    lblNumSelected->SetCaption(QString::number(lstAnimals->SelCount()));
     btnOK->SetEnabled(lstAnimals->Count() > 0 && lstAnimals->SelCount() > 0);
 }
 

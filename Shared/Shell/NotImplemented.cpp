@@ -71,7 +71,7 @@ void PrintBloodlineReport(int)
 
 bool IsLivestockPageNotBuilt(int page)
 {
-    static const QSet<int> pages = {144, 158, 161};
+    static const QSet<int> pages = {158};
     return pages.contains(page);
 }
 
