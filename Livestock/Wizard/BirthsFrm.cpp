@@ -725,7 +725,7 @@ void TBirthsFrm::Post()
                                 {"SRYearBorn", line.YearBorn, ftString},
                                 {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
                                 {"DamMobID", dam->MobID},
-                                {"CurrentMobTally", dam->Tally},
+                                {"CurrentMobTally", glsWizardData.SelectByIAR ? 0 : dam->Tally},
                                 {"SAID", line.LineNo},
                                 {"MatingID", season > 0 ? Variant(season) : Variant(), ftInteger}});
                     int damsInPaddock = 0;
