@@ -19,6 +19,8 @@
 #include "src/Controls/RightEdit.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Controls/kxWizard.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -165,7 +167,8 @@ void TBirthsFrm::PrepareAnimalPages()
     if (!glsWizardData.SelectByIAR && SelectedMobs.Count() > 0) {
         const auto* dam = static_cast<TMobObj*>(SelectedMobs.Objects(0));
         const int before = BirthDams().Count();
-        LoadMobAnimals(dam->MobID, dam->PdkID, glsWizardData.Sequence, 0, 0, 0, false, false, false, 0, false, &BirthDams(), glsWizardData.GetTheDate());
+        const int recorded = LoadMobAnimals(dam->MobID, dam->PdkID, glsWizardData.Sequence, 0, 0, 0, false, false, false, 0, false, &BirthDams(),
+                                            glsWizardData.GetTheDate());
         // An edited job's dams come chosen; a new job's are chosen on the dams' page.
         for (int i = before; i < BirthDams().Count(); ++i) {
             TAnimalObj* a = BirthDams().Animal(i);
@@ -176,7 +179,7 @@ void TBirthsFrm::PrepareAnimalPages()
         const int mothers = edtNum->ValueasInt();
         // The births row the dams' page shows first: the dam mob with the mothers still to identify.
         AddMobPdkListItem(dam->MobCode.trimmed(), dam->Pdk, QStringLiteral("Female"), QString(), dam->MobID, dam->PdkID, 0, 0, mothers,
-                          std::max(0, dam->Tally - (BirthDams().Count() - before)), 0, mothers, 0, 0);
+                          std::max(0, dam->Tally - recorded), 0, mothers, 0, 0);
     }
     for (const TOffspringLine& line : Lines)
         AddMobPdkListItem(line.MobCode, QString(), QString(), QString(), line.MobID, 0, 0, 0, line.Tally, 0, 0, line.Tally, 0, line.LineNo);
@@ -186,6 +189,26 @@ void TBirthsFrm::LoadEditedAnimals()
 {
     const int job = glsWizardData.JobNo;
     LoadJobAnimalsForEdit(job);
+    // The newborns come back with the parents and details the job gave them.
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        TAnimalObj* a = JobAnimals().Animal(i);
+        if (a->SAID <= 0 || a->SAID == 999 || a->AnimalID <= 0)
+            continue;
+        const auto row = OpenQuery(QStringLiteral("SELECT SireAID, DamAID, Nickname, Tattoo, OtherID, BirthDate, BirthWeight FROM SA_AllAnimals WHERE "
+                                                  "AnimalID = :AnimalID"),
+                                   {{"AnimalID", a->AnimalID}}, ooReRaise);
+        if (row->Eof())
+            continue;
+        const auto id = [&row](const char* name) { TField* f = row->FieldByName(QString::fromLatin1(name)); return f->IsNull() ? -1 : f->AsInteger(); };
+        a->SireAID = id("SireAID");
+        a->DamAID = id("DamAID");
+        a->SireNickname = a->SireAID > 0 ? GetAnimalNickname(a->SireAID) : QString();
+        a->DamNickname = a->DamAID > 0 ? GetAnimalNickname(a->DamAID) : QString();
+        a->Nickname = row->FieldByName(QStringLiteral("Nickname"))->AsString();
+        a->Tattoo = row->FieldByName(QStringLiteral("Tattoo"))->AsString();
+        a->OtherID = row->FieldByName(QStringLiteral("OtherID"))->AsString();
+        a->Weight = row->FieldByName(QStringLiteral("BirthWeight"))->IsNull() ? 0 : row->FieldByName(QStringLiteral("BirthWeight"))->AsFloat();
+    }
     for (TOffspringLine& line : Lines) {
         line.IARTally = 0;
         for (int i = 0; i < JobAnimals().Count(); ++i)

@@ -222,6 +222,9 @@ void TfmBirthsSelParents::Activate()
     ShowElectronicID->SetChecked(shown.ElectronicID);
     ShowSex->SetChecked(shown.Sex);
     lblDetails->SetCaption(QString());
+    // A job only shown gives no parents.
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxSireVID, edtSireVID, btnApplySire, cbxDamVID, btnApplyDam})
+        w->setEnabled(LivestockEditAllowed);
     if (!FOffspring.empty()) {
         lbxOffsprings->setFocus();
         lbxOffsprings->ClearSelection();
@@ -320,7 +323,7 @@ void TfmBirthsSelParents::Apply(bool sire)
     const int index = sire ? cbxSireVID->ItemIndex() : cbxDamVID->ItemIndex();
     const TAnimalObj* parent = sire ? (index >= 0 && index < int(FSires.size()) ? FSires[size_t(index)].get() : nullptr)
                                     : (index >= 0 && index < int(FDams.size()) ? FDams[size_t(index)] : nullptr);
-    if (!parent)
+    if (!parent || !LivestockEditAllowed)
         return;
     glsWizardData.NumbersChanged = true;
     const bool all = (sire ? rgpSire : rgpDam)->ItemIndex() == 1;

@@ -315,3 +315,64 @@ TEST_F(BirthAnimals, CancelInThePickerLeavesTheLine)
     diary->Add->Click();
     script.Verify();
 }
+
+// The saved birth opened from the diary's Edit: the dams' page shows A01 chosen, the parents' page the
+// lambs with their dam and C01's details; Finish without a change keeps every row; C02 named "Second"
+// rewrites the job, the lambs keeping their dam and C01 its name and weight.
+TEST_F(BirthAnimals, ASavedBirthWithItsAnimalsEditedFromTheDiary)
+{
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToParentsPage(wizard, script);
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = 1162"));
+    const QStringList lambs = Lambs();
+    const QStringList jobs = AnimalJobs();
+    ASSERT_EQ(jobs.size(), 3);
+    const auto toParents = [](TForm& wizard) {
+        ASSERT_NE(Births(), nullptr);
+        EXPECT_EQ(Births()->Lines.size(), 1u);
+        ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
+        Click(Button(wizard, "Next"));
+        auto* dams = Page<TfmSelectAnimal>();
+        ASSERT_NE(dams, nullptr);
+        EXPECT_EQ(Listed(dams->lbxRight), QStringList{QStringLiteral("A01")}) << "the job's dam chosen";
+        ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
+        Click(Button(wizard, "Next"));
+        auto* parents = Page<TfmBirthsSelParents>();
+        ASSERT_NE(parents, nullptr);
+        ASSERT_EQ(parents->lbxOffsprings->Count(), 2);
+        Activate(parents->lbxOffsprings);
+        QTest::mouseClick(parents->lbxOffsprings->viewport(), Qt::LeftButton, Qt::NoModifier, parents->lbxOffsprings->ItemRect(0).center());
+        EXPECT_EQ(parents->txtDamVID->Text(), QStringLiteral("A01"));
+        EXPECT_EQ(parents->edtNickname->Text(), QStringLiteral("Lucky"));
+    };
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        toParents(wizard);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(Lambs(), lambs);
+    EXPECT_EQ(AnimalJobs(), jobs);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        toParents(wizard);
+        auto* parents = Page<TfmBirthsSelParents>();
+        ASSERT_NE(parents, nullptr);
+        QTest::mouseClick(parents->lbxOffsprings->viewport(), Qt::LeftButton, Qt::NoModifier, parents->lbxOffsprings->ItemRect(1).center());
+        QTest::keyClicks(parents->edtNickname, QStringLiteral("Second"));
+        Click(parents->btnUpdate);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(Lambs(), (QStringList{QStringLiteral("C01|1|none|Lucky|4.5|%1|%2").arg(WeanerMob).arg(Creek),
+                                    QStringLiteral("C02|1|none|Second|0|%1|%2").arg(WeanerMob).arg(Creek)}));
+    EXPECT_EQ(AnimalJobs(), jobs);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE ActivityID = 1162 AND JobNo = %1").arg(job)), 1);
+}

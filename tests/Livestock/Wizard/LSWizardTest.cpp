@@ -306,8 +306,8 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
 
 // With individual animals in use, as a fresh install has them, the activities whose animal steps are
 // built are offered (the move's animals, the animals treated, fed, shorn, sold or transferred out, split
-// or joined, the females pregnancy tested, the animals mating), and those without an animal step;
-// transfers in and births wait for the posting of their animals. Alter mob numbers is offered through
+// or joined, the females pregnancy tested, the animals mating, the dams and newborns of births), and
+// those without an animal step; transfers in wait for the posting of their animals. Alter mob numbers is offered through
 // its many-mobs page, which has no animal step.
 TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffered)
 {
@@ -319,9 +319,10 @@ TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffe
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         EXPECT_EQ(Activities(wizard),
-                  (QStringList{QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Movements"),
-                               QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"),
-                               QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"),
+                  (QStringList{QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Births"),
+                               QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+                               QStringLiteral("Livestock Sales"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"),
+                               QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"),
                                QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"),
                                QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}));
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
@@ -560,14 +561,14 @@ TEST_F(LSWizardRoad, AnEditedPurchaseMovedToALaterDateTakesANewSequence)
               0);
 }
 
-// A saved birth opened with the diary's Edit while individual animals are in use, whose animals' pages
-// are not built yet: the notice, no wizard, and the job as it was.
+// A saved transfer in opened with the diary's Edit while individual animals are in use, whose animals'
+// page is not built yet: the notice, no wizard, and the job as it was.
 TEST_F(LSWizardRoad, AJobWhosePagesAreNotBuiltShowsTheNoticeAndStays)
 {
     NewJob(Day(2024, 3, 12));
     glsWizardData.JobNo = GetNextPrimaryID();
     glsWizardData.SetSequence(GetNextPrimaryID());
-    JobStats(QStringLiteral("Births"), 1162, Lambs, Flat, 5, Day(2024, 3, 12));
+    JobStats(QStringLiteral("Transfers"), 1165, Lambs, Flat, 5, Day(2024, 3, 12));
     const int job = glsWizardData.JobNo;
     ValidateLivestockDiary(false, false, false, 0);
     TLS_DiaryForm* diary = OpenDiary();
