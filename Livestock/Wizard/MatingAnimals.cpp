@@ -148,6 +148,44 @@ void TMatingFrm::SelectSiresByAnimals()
     }
 }
 
+void TMatingFrm::LoadEditedAnimals()
+{
+    const int job = glsWizardData.JobNo;
+    const bool byAnimals = GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs WHERE (JobNo = :JobNo) AND (ClientID = :ClientID) AND "
+                                                          "(SelectByIAR <> 0)"),
+                                           {{"JobNo", job}, {"ClientID", CurrentClientID()}}, 0)
+                               .toInt()
+                           > 0;
+    if (!byAnimals)
+        return;
+    LoadJobAnimalsForEdit(job);
+    pcSelect->SetActivePage(tshAnimals);
+    glsWizardData.SelectByIAR = true;
+    const int mating = edtNum->ValueasInt();
+    const double totalCost = edtTotalCost->Value();
+    // The job's females ticked again; its sires stay chosen among the working animals.
+    FrameSelectAnimals1->LoadAnimalList(100, false);
+    const bool loading = FLoading;
+    FLoading = true;
+    const TMobObjList sires = [this] {
+        TMobObjList copy;
+        for (const auto& s : SelectedMobs2)
+            copy.push_back(std::unique_ptr<TMobObj>(CopyMobObj(s.get())));
+        return copy;
+    }();
+    ApplyAnimalSelection();
+    // The sire mobs as saved, with their out dates.
+    SelectedMobs2.clear();
+    for (const auto& s : sires)
+        SelectedMobs2.push_back(std::unique_ptr<TMobObj>(CopyMobObj(s.get())));
+    if (!SelectedMobs2.empty())
+        FillSireGrid();
+    edtNum->SetValue(mating);
+    edtTotalCost->SetValue(totalCost);
+    FLoading = loading;
+    UpdatePercentOfSires();
+}
+
 void TMatingFrm::PrepareMatingAnimals()
 {
     TCursorGuard busy;

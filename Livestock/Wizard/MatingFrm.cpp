@@ -309,6 +309,8 @@ void TMatingFrm::LoadEditedMating()
         FillSireGrid();
     UpdatePercentOfSires();
     LoadJobDamAttributes(mobs);
+    if (BreedingAnimalPagesFollow(108))
+        LoadEditedAnimals();
     ShowViewOnly(stOnlyView, {paLeft, paRight});
 }
 

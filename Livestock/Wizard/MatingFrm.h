@@ -103,5 +103,7 @@ private:
     void SelectSiresByAnimals();
     // The sire mobs of the sires chosen one by one (each counting its chosen sires).
     void BuildSireMobsFromAnimals();
+    // A saved mating whose females were ticked one by one opens on the animals' tab with them ticked.
+    void LoadEditedAnimals();
     bool FLoading = false;
 };

@@ -270,7 +270,8 @@ TEST_F(BirthAnimals, DamsTickedOneByOneFinishOnTheBirthsPage)
         << "the lamb in the yards";
 }
 
-// The picker's Cancel after a source was loaded and lambs chosen leaves the line as it was.
+// Two lambs chosen for a line of 1 make its number 2; the picker's Cancel after changing the choice
+// leaves the line as it was.
 TEST_F(BirthAnimals, CancelInThePickerLeavesTheLine)
 {
     TLS_DiaryForm* diary = OpenDiary();
@@ -284,32 +285,33 @@ TEST_F(BirthAnimals, CancelInThePickerLeavesTheLine)
         TickMob(page->MO, Ewes);
         TypeNumber(page->edtLive, 2);
         PickExistingMob(script, page->btnAddOffspring, QStringLiteral("FWEA24"));
-        TypeCell(page->grdOffspring, TBirthsFrm::ColNumber, 1, QStringLiteral("2"));
+        TypeCell(page->grdOffspring, TBirthsFrm::ColNumber, 1, QStringLiteral("1"));
         script.ExpectForm(QStringLiteral("fmSelectAnimalsIAR")).Do([](TForm& form) {
             auto& f = dynamic_cast<TfmSelectAnimalsIAR&>(form);
             Click(f.FrameSelectAnimals1->btnSelectAnimals);
             f.FrameSelectAnimals1->AnimalsUnassigned->trigger();
             f.FrameSelectAnimals1->popmShowAnimals->close();
-            Choose(f.lstAnimals, {QStringLiteral("C01")});
+            Choose(f.lstAnimals, {QStringLiteral("C01"), QStringLiteral("C02")});
             Click(f.btnOK);
         });
         TkxStringGrid* grid = page->grdOffspring;
         Activate(grid);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(TBirthsFrm::ColNumber, 1).center());
-        EXPECT_EQ(page->Lines[0].IARTally, 1);
+        EXPECT_EQ(page->Lines[0].IARTally, 2);
+        EXPECT_EQ(page->Lines[0].Tally, 2) << "the lambs chosen make the number";
+        EXPECT_EQ(page->grdOffspring->Cells(TBirthsFrm::ColNumber, 1), QStringLiteral("2"));
         script.ExpectForm(QStringLiteral("fmSelectAnimalsIAR")).Do([](TForm& form) {
             auto& f = dynamic_cast<TfmSelectAnimalsIAR&>(form);
-            EXPECT_EQ(f.lstAnimals->SelCount(), 1) << "the line's lamb comes chosen";
-            Choose(f.lstAnimals, {QStringLiteral("C01"), QStringLiteral("C02")});
+            EXPECT_EQ(f.lstAnimals->SelCount(), 2) << "the line's lambs come chosen";
+            Choose(f.lstAnimals, {QStringLiteral("C02")});
             Click(f.btnCancel);
         });
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(TBirthsFrm::ColNumber, 1).center());
-        EXPECT_EQ(page->Lines[0].IARTally, 1);
-        EXPECT_EQ(page->Lines[0].Tally, 2);
+        EXPECT_EQ(page->Lines[0].IARTally, 2);
         int onLine = 0;
         for (int i = 0; i < JobAnimals().Count(); ++i)
             onLine += JobAnimals().Animal(i)->InJob && JobAnimals().Animal(i)->SAID == 1 ? 1 : 0;
-        EXPECT_EQ(onLine, 1) << "C01 alone on the line";
+        EXPECT_EQ(onLine, 2) << "both lambs still on the line";
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     diary->Add->Click();

@@ -302,3 +302,80 @@ TEST_F(MatingAnimals, FemalesTickedOneByOneWithAPickedSire)
     EXPECT_EQ(AnimalRows(), (QStringList{QStringLiteral("dam|A01|N"), QStringLiteral("dam|A02|N"), QStringLiteral("sire|R01|N"),
                                          QStringLiteral("pair|R01|A02")}));
 }
+
+// A saved mating of females ticked one by one opened from the diary's Edit: the animals' tab with A01
+// and A02 ticked and R01's sire mob; Finish without a change keeps every row; A02 unticked rewrites the
+// job with one female mating and A01 alone as dam.
+TEST_F(MatingAnimals, ASavedMatingOfTickedFemalesEditedFromTheDiary)
+{
+    for (int id : {1, 2, 3, 9})
+        TagJob(id);
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            WizardDriving::StartActivity(wizard, QStringLiteral("Mating Records"), QStringLiteral("12/03/2024"));
+            auto* page = Page<TMatingFrm>();
+            ASSERT_NE(page, nullptr);
+            PickCategory(page->cbStock, QStringLiteral("Sheep"));
+            if (page->pcSelect->ActivePage() != page->tshAnimals)
+                ASSERT_TRUE(page->pcSelect->UserChangePage(page->tshAnimals));
+            TFrameSelectAnimals* frame = page->FrameSelectAnimals1;
+            Click(frame->btnSelectAnimals);
+            frame->AllFemales->trigger();
+            frame->popmShowAnimals->close();
+            for (int i = 0; i < frame->lstAnimals->Count(); ++i)
+                if (frame->lstAnimals->Items()[i].startsWith(QStringLiteral("A01")) || frame->lstAnimals->Items()[i].startsWith(QStringLiteral("A02")))
+                    frame->lstAnimals->ToggleCheck(i);
+            script.ExpectForm(QStringLiteral("fmSelectAnimalsIAR")).Do([](TForm& form) {
+                auto& f = dynamic_cast<TfmSelectAnimalsIAR&>(form);
+                Click(f.FrameSelectAnimals1->btnSelectAnimals);
+                f.FrameSelectAnimals1->AllMales->trigger();
+                f.FrameSelectAnimals1->popmShowAnimals->close();
+                Activate(f.lstAnimals);
+                for (int i = 0; i < f.lstAnimals->Count(); ++i)
+                    if (f.lstAnimals->Items()[i].startsWith(QStringLiteral("R01")))
+                        QTest::mouseClick(f.lstAnimals->viewport(), Qt::LeftButton, Qt::ControlModifier, f.lstAnimals->ItemRect(i).center());
+                Click(f.btnOK);
+            });
+            Click(page->btnSelectSires);
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
+    const auto jobRows = [this, job] {
+        return Rows(QStringLiteral("SELECT MobID, Tally FROM LS_MobRecs WHERE JobNo = %1").arg(job))
+               + Rows(QStringLiteral("SELECT MobID, Tally FROM LS_MateSires WHERE JobNo = %1").arg(job)) + AnimalRows();
+    };
+    const QStringList saved = jobRows();
+    ASSERT_EQ(saved.size(), 5);
+    const auto opened = [](TForm&) {
+        auto* page = Page<TMatingFrm>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->pcSelect->ActivePage(), page->tshAnimals) << "the females were ticked one by one";
+        EXPECT_EQ(page->FrameSelectAnimals1->CountSelectedFemales(), 2);
+        EXPECT_EQ(page->edtNum->ValueasInt(), 2);
+        EXPECT_EQ(page->sgSires->Cells(TMatingFrm::ColMobCode, 1), QStringLiteral("RAM19"));
+    };
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        opened(wizard);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(jobRows(), saved);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        opened(wizard);
+        TFrameSelectAnimals* frame = Page<TMatingFrm>()->FrameSelectAnimals1;
+        for (int i = 0; i < frame->lstAnimals->Count(); ++i)
+            if (frame->lstAnimals->Items()[i].startsWith(QStringLiteral("A02")))
+                frame->lstAnimals->ToggleCheck(i);
+        EXPECT_EQ(Page<TMatingFrm>()->edtNum->ValueasInt(), 1);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(jobRows(), (QStringList{QStringLiteral("%1|1").arg(Ewes), QStringLiteral("%1|1").arg(RamMob), QStringLiteral("dam|A01|N"),
+                                      QStringLiteral("sire|R01|N")}));
+}
