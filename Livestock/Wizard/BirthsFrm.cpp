@@ -455,7 +455,21 @@ void TBirthsFrm::DeleteOffspringLine()
     const int row = grdOffspring->Row();
     if (!LivestockEditAllowed || row < 1 || row > int(Lines.size()))
         return;
-    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes WHERE [LineNo] = :LineNo"), {{"LineNo", Lines[size_t(row - 1)].LineNo}});
+    const TOffspringLine& line = Lines[size_t(row - 1)];
+    // The newborns picked for the line are free again.
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        TAnimalObj* a = JobAnimals().Animal(i);
+        if (a->MobID != line.MobID || a->SAID != line.LineNo)
+            continue;
+        a->MobID = a->PdkID = SaLocation::None;
+        a->SAID = -1;
+        a->InJob = false;
+        if (a->AnimalID < 0) {
+            a->SexText.clear();
+            a->SexLetter.clear();
+        }
+    }
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes WHERE [LineNo] = :LineNo"), {{"LineNo", line.LineNo}});
     Lines.erase(Lines.begin() + (row - 1));
     glsWizardData.NumbersChanged = true;
     FillGrid();

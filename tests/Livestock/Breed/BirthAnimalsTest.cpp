@@ -5,6 +5,7 @@
 // animal's row leaves nothing of it.
 
 #include "Animals/sa_Global.h"
+#include "Animals/sa_SearchAnimal.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/Wizard/BirthsFrm.h"
 #include "Livestock/Wizard/BirthsSelParents.h"
@@ -50,6 +51,8 @@ protected:
             ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, :AnimalID, :VisualID, "
                                       "'F', 0, -99, -99)"),
                        {{"AnimalID", id}, {"VisualID", QStringLiteral("C%1").arg(id - 10, 2, 10, QLatin1Char('0'))}});
+        // A ram of the register, found through the parent search.
+        Exec(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, 9, 'R01', 'M', 0, -99, -99)"));
         ValidateLivestockDiary(false, false, false, 0);
     }
     static TBirthsFrm* Births() { return Page<TBirthsFrm>(); }
@@ -90,7 +93,8 @@ protected:
         QTest::keyClick(grid->viewport(), Qt::Key_Space);
     }
     // The births page by mobs: the ewes, 3 mothers, 2 live in the weaners, both lambs picked; the dams'
-    // page with A01 added; the parents' page: A01 the dam of both, C01 named "Lucky" of 4.5 kg.
+    // page with A01 added; the parents' page: A01 the dam of both, R01 (found through the parent search)
+    // the sire of both, C01 named "Lucky" of 4.5 kg.
     static void ToParentsPage(TForm& wizard, TTestScript& script)
     {
         WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Births"), QStringLiteral("12/03/2024"));
@@ -130,11 +134,28 @@ protected:
         parents->cbxDamVID->UserSelect(1);
         parents->rgpDam->findChildren<QRadioButton*>().at(1)->click();
         Click(parents->btnApplyDam);
+        script.ExpectForm(QStringLiteral("fmSearchAnimal")).Do([](TForm& f) {
+            auto* search = dynamic_cast<TfmSearchAnimal*>(&f);
+            ASSERT_NE(search, nullptr);
+            for (int i = 0; i < search->lbFound->Count(); ++i)
+                if (search->lbFound->Items()[i].startsWith(QLatin1String("R01")))
+                    search->lbFound->SetItemIndex(i);
+            Click(search->btSelect);
+        });
+        Click(parents->edtSireVID);
+        EXPECT_EQ(parents->cbxSireVID->Text(), QStringLiteral("R01"));
+        parents->rgpSire->findChildren<QRadioButton*>().at(1)->click();
+        Click(parents->btnApplySire);
+        // The display options of the Tools menu rebuild the list's texts.
+        parents->ShowSex->trigger();
+        EXPECT_TRUE(parents->lbxOffsprings->Items()[0].contains(QStringLiteral("Female"))) << parents->lbxOffsprings->Items()[0].toStdString();
+        parents->ShowSex->trigger();
+        EXPECT_FALSE(parents->lbxOffsprings->Items()[0].contains(QStringLiteral("Female")));
         Activate(parents->lbxOffsprings);
         QTest::mouseClick(parents->lbxOffsprings->viewport(), Qt::LeftButton, Qt::NoModifier, parents->lbxOffsprings->ItemRect(0).center());
         EXPECT_EQ(parents->lblDetails->Caption(), QStringLiteral("Details of <b>C01</b>"));
         EXPECT_EQ(parents->txtDamVID->Text(), QStringLiteral("A01"));
-        EXPECT_EQ(parents->txtSireVID->Text(), QStringLiteral("Unknown"));
+        EXPECT_EQ(parents->txtSireVID->Text(), QStringLiteral("R01"));
         QTest::keyClicks(parents->edtNickname, QStringLiteral("Lucky"));
         TypeNumber(parents->edtWeight, QStringLiteral("4.5"));
         Click(parents->btnUpdate);
@@ -179,8 +200,8 @@ TEST_F(BirthAnimals, ByMobsThroughTheDamsAndParentsPages)
 
     EXPECT_EQ(Rows(QStringLiteral("SELECT DamMobID, PdkID, MobID, Births, DamTally FROM LS_MobStats WHERE ActivityID = 1162")),
               QStringList{QStringLiteral("%1|%2|%3|2|3").arg(Ewes).arg(Creek).arg(WeanerMob)});
-    EXPECT_EQ(Lambs(), (QStringList{QStringLiteral("C01|1|none|Lucky|4.5|%1|%2").arg(WeanerMob).arg(Creek),
-                                    QStringLiteral("C02|1|none||0|%1|%2").arg(WeanerMob).arg(Creek)}));
+    EXPECT_EQ(Lambs(), (QStringList{QStringLiteral("C01|1|9|Lucky|4.5|%1|%2").arg(WeanerMob).arg(Creek),
+                                    QStringLiteral("C02|1|9||0|%1|%2").arg(WeanerMob).arg(Creek)}));
     EXPECT_EQ(AnimalJobs(), (QStringList{QStringLiteral("A01|999"), QStringLiteral("C01|1"), QStringLiteral("C02|1")}));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_StkdPdks WHERE OperationID = 1162 AND FromMobID = 0 AND ToMobID = %1 AND ToPdkID = %2")
                         .arg(WeanerMob)
@@ -312,6 +333,16 @@ TEST_F(BirthAnimals, CancelInThePickerLeavesTheLine)
         for (int i = 0; i < JobAnimals().Count(); ++i)
             onLine += JobAnimals().Animal(i)->InJob && JobAnimals().Animal(i)->SAID == 1 ? 1 : 0;
         EXPECT_EQ(onLine, 2) << "both lambs still on the line";
+        // The line removed frees its lambs.
+        Activate(grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(TBirthsFrm::ColMobCode, 1).center());
+        Click(page->btnDeleteOffspring);
+        EXPECT_TRUE(page->Lines.empty());
+        for (int i = 0; i < JobAnimals().Count(); ++i) {
+            const TAnimalObj* a = JobAnimals().Animal(i);
+            EXPECT_FALSE(a->InJob) << a->VisualID.toStdString();
+            EXPECT_EQ(a->MobID, SaLocation::None) << a->VisualID.toStdString();
+        }
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     diary->Add->Click();
@@ -373,8 +404,8 @@ TEST_F(BirthAnimals, ASavedBirthWithItsAnimalsEditedFromTheDiary)
         Click(parents->btnUpdate);
         FinishEdit(wizard);
     });
-    EXPECT_EQ(Lambs(), (QStringList{QStringLiteral("C01|1|none|Lucky|4.5|%1|%2").arg(WeanerMob).arg(Creek),
-                                    QStringLiteral("C02|1|none|Second|0|%1|%2").arg(WeanerMob).arg(Creek)}));
+    EXPECT_EQ(Lambs(), (QStringList{QStringLiteral("C01|1|9|Lucky|4.5|%1|%2").arg(WeanerMob).arg(Creek),
+                                    QStringLiteral("C02|1|9|Second|0|%1|%2").arg(WeanerMob).arg(Creek)}));
     EXPECT_EQ(AnimalJobs(), jobs);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE ActivityID = 1162 AND JobNo = %1").arg(job)), 1);
 }
