@@ -4,6 +4,7 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/NewExistingMobFrm.h"
 #include "Livestock/Wizard/BreedingParts.h"
+#include "Livestock/Wizard/FrameSelectAnimals.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -27,6 +28,7 @@
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
