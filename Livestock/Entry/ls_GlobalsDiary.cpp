@@ -38,8 +38,12 @@ QList<TDiaryIndexPart> DiaryIndexParts(bool cattleStation)
         {"movrecs", "ls_MobMoves1", "(SplitFromMobID IS NULL) and (display<>0) AND (FromPdkID <> -99 AND ToPdkID <> -99)"},
         {"splitrecs", "ls_splits", "(PdkID <> -99 AND GoneToPdkID <> -99)"},
         {"suprecs", "ls_SupplementaryFeeding", ""},
-        {"vetrecs", "ls_Treatments", "(ActivityID >= 0) AND (ActivityID NOT IN (9,14))"},
-        {"prgrecs", "ls_MobRecs", "ActivityID=-2 AND (PdkID <> -99)"},
+        // Matings and pregnancy tests are mob records of the activities named "Mating" and "Pregnancy"
+        // (older datasets kept pregnancy tests under -2): they are listed as such, never as treatments.
+        {"vetrecs", "ls_Treatments",
+         "(ActivityID >= 0) AND (ActivityID NOT IN (9,14)) AND ((Activity IS NULL) OR (Activity NOT IN ('Mating','Pregnancy')))"},
+        {"prgrecs", "ls_MobRecs",
+         "((ActivityID=-2) OR (ActivityID IN (SELECT ActivityId FROM LS_Activity WHERE Activity = 'Pregnancy'))) AND (PdkID <> -99)"},
         {"pchrecs", "ls_MobStats", "purchases>0 AND (PdkID <> -99)"},
         {"salrecs", "ls_MobStats",
          "sales>0 AND ((PdkID <> -99) OR (LS_MobStats.SanID not in (select sanid from ls_mobstats as ms where ms.pdkid <> -99 and ms.sanid is not "

@@ -1,9 +1,11 @@
 #include "Livestock/Wizard/BirthsFrm.h"
 
+#include "Animals/sa_Global.h"
 #include "Livestock/Entry/fmMatingSeasons.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/NewExistingMobFrm.h"
 #include "Livestock/Wizard/BreedingParts.h"
+#include "Livestock/Wizard/FrameSelectAnimals.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -26,6 +28,7 @@
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -45,6 +48,9 @@ public:
     using TkxStringGrid::TkxStringGrid;
     std::function<void(int row)> OnNumberEdited;
     std::function<void(int row)> OnAttributesCell;
+    // With individual animals in use the Number cell is a button too (Space or a double click): the
+    // newborns of the line picked one by one.
+    std::function<bool(int row)> OnNumberButton;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -54,6 +60,8 @@ protected:
             OnAttributesCell(Row());
             return;
         }
+        if (Col() == TBirthsFrm::ColNumber && Row() >= FixedRows() && event->key() == Qt::Key_Space && OnNumberButton && !EditorMode() && OnNumberButton(Row()))
+            return;
         TkxStringGrid::keyPressEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override
@@ -63,6 +71,8 @@ protected:
             OnAttributesCell(index.row());
             return;
         }
+        if (index.isValid() && index.column() == TBirthsFrm::ColNumber && index.row() >= FixedRows() && OnNumberButton && OnNumberButton(index.row()))
+            return;
         TkxStringGrid::mouseDoubleClickEvent(event);
     }
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
@@ -142,6 +152,12 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     grdOffspring->SetColWidths(ColAttribs, 80);
     grid->OnNumberEdited = [this](int row) { NumberEdited(row); };
     grid->OnAttributesCell = [this](int row) { OffspringAttributes(row); };
+    grid->OnNumberButton = [this](int row) {
+        if (!BreedingAnimalPagesFollow(106))
+            return false;
+        OffspringAnimals(row);
+        return true;
+    };
     lblOffspringMobs = PageLabel(paRight, "lblOffspringMobs", QStringLiteral("Offspring Mobs: 0"), 8, 458, 130);
     lblStillToAssign = PageLabel(paRight, "lblStillToAssign", QString(), 140, 458, 170);
     lblOffspringTotal = PageLabel(paRight, "lblOffspringTotal", QStringLiteral("0"), 318, 458, 110);
@@ -156,6 +172,7 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     cbFarm = picker.cbFarm;
     cbStock = picker.cbStock;
     MO = picker.MO;
+    SetupSelectTabs();
 
     kxWizardPanel1->OnNew = [this](TObject*) { New(); };
     kxWizardPanel1->OnActivate = [this](TObject*) {
@@ -169,7 +186,7 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     };
     kxWizardPanel1->OnExit = [this](TObject*) { Exit(); };
     kxWizardPanel1->OnPost = [this](TObject*) { Post(); };
-    kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool&) { forwards = false; };
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = CheckCanChange(); };
     kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish(); };
     kxWizardPanel1->OnDestroy = [this](TObject*) {
         ClearMobList(MO);
@@ -187,8 +204,15 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
         BuildDamMobList();
     };
     MO->OnSelect = [this](TObject*) {
-        if (!FLoading)
-            BuildDamMobList();
+        if (FLoading)
+            return;
+        // With individual animals in use one dam mob at a time: the mob clicked stays ticked alone.
+        TOutlineNode* clicked = MO->SelectedNode();
+        if (BreedingAnimalPagesFollow(106) && clicked && OutlineNodeMob(clicked) && clicked->Select())
+            for (int i = 1; i <= MO->ItemCount(); ++i)
+                if (TOutlineNode* node = MO->Items(i); node != clicked && OutlineNodeMob(node) && node->Select())
+                    node->SetSelect(false);
+        BuildDamMobList();
     };
     for (TRightEdit* edit : {edtNum, edtLive, edtStillBorn})
         edit->OnKeyUp = [this, edit](TObject*, Word&, TShiftState) { Typed(edit); };
@@ -244,10 +268,20 @@ void TBirthsFrm::New()
     const auto loaded = qScopeGuard([this] { FLoading = false; });
     SelectedMobs.Clear();
     ResetEntries();
+    // The dams' tabs and the run's animals start afresh with each job.
+    const bool animals = BreedingAnimalPagesFollow(106);
+    tshMobs->SetTabVisible(animals);
+    tshAnimals->SetTabVisible(animals);
+    pcSelect->SetActivePage(tshMobs);
+    glsWizardData.SelectByIAR = false;
+    FrameSelectAnimals1->ClearAnimalLists();
+    BirthDams().Clear();
     if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
         return;
     if (glsWizardData.IsEdit) {
         LoadEditedBirths();
+        if (animals)
+            LoadEditedAnimals();
         glsWizardData.EntryState = 2;
         glsWizardData.NumbersChanged = false;
         FLoading = false;
@@ -257,6 +291,10 @@ void TBirthsFrm::New()
     FillSeasons();
     FLoading = false;
     FillOutline();
+    if (animals && glsWizardData.GetLastSelectPage() == 1) {
+        pcSelect->SetActivePage(tshAnimals);
+        pcSelectChange(true);
+    }
 }
 
 void TBirthsFrm::LoadEditedBirths()
@@ -417,7 +455,21 @@ void TBirthsFrm::DeleteOffspringLine()
     const int row = grdOffspring->Row();
     if (!LivestockEditAllowed || row < 1 || row > int(Lines.size()))
         return;
-    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes WHERE [LineNo] = :LineNo"), {{"LineNo", Lines[size_t(row - 1)].LineNo}});
+    const TOffspringLine& line = Lines[size_t(row - 1)];
+    // The newborns picked for the line are free again.
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        TAnimalObj* a = JobAnimals().Animal(i);
+        if (a->MobID != line.MobID || a->SAID != line.LineNo)
+            continue;
+        a->MobID = a->PdkID = SaLocation::None;
+        a->SAID = -1;
+        a->InJob = false;
+        if (a->AnimalID < 0) {
+            a->SexText.clear();
+            a->SexLetter.clear();
+        }
+    }
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LSAttributes WHERE [LineNo] = :LineNo"), {{"LineNo", line.LineNo}});
     Lines.erase(Lines.begin() + (row - 1));
     glsWizardData.NumbersChanged = true;
     FillGrid();
@@ -508,15 +560,24 @@ void TBirthsFrm::RefreshFooters()
     PercentageLabel->SetCaption(mothers > 0 ? QStringLiteral("%1%").arg(Round(double(live) / mothers * 100)) : QStringLiteral("0%"));
 }
 
+bool TBirthsFrm::EntriesComplete() const
+{
+    const bool linesNumbered = std::all_of(Lines.begin(), Lines.end(), [](const TOffspringLine& l) { return l.Tally > 0 && l.MobID > 0; });
+    return edtNum->ValueasInt() > 0 && TotalFemaleTally > 0 && edtLive->ValueasInt() > 0 && SumOffspringTally() == edtLive->ValueasInt()
+           && SelectedMobs.Count() > 0 && !Lines.empty() && linesNumbered;
+}
+
 bool TBirthsFrm::CheckCanFinish()
 {
     bool result = false;
     try {
         RefreshFooters();
         if (LivestockEditAllowed) {
-            const bool linesNumbered = std::all_of(Lines.begin(), Lines.end(), [](const TOffspringLine& l) { return l.Tally > 0 && l.MobID > 0; });
-            result = edtNum->ValueasInt() > 0 && TotalFemaleTally > 0 && edtLive->ValueasInt() > 0 && SumOffspringTally() == edtLive->ValueasInt()
-                     && SelectedMobs.Count() > 0 && !Lines.empty() && linesNumbered;
+            result = EntriesComplete();
+            // With individual animals in use the job finishes here only when the dams were ticked one
+            // by one; by mobs the dams' page and the parents' page follow.
+            if (BreedingAnimalPagesFollow(106))
+                result = result && glsWizardData.SelectByIAR;
         }
         btnAddOffspring->SetEnabled(LivestockEditAllowed && SelectedMobs.Count() > 0);
     } catch (const EAbort&) {
@@ -525,8 +586,35 @@ bool TBirthsFrm::CheckCanFinish()
         ShowError(e, QStringLiteral("Mob Births - Error Testing Exit Status (CanFinish)"));
         result = false;
     }
-    ShowFinishState(this, 106, result);
+    UpdateButtons(result);
     return result;
+}
+
+bool TBirthsFrm::CheckCanChange()
+{
+    if (!BreedingAnimalPagesFollow(106))
+        return false;
+    // Dams ticked one by one need no dams' page.
+    if (WizardForm)
+        for (auto& activity : WizardForm->ActivityList)
+            if (activity->ActivityID == 161)
+                activity->Skip = glsWizardData.SelectByIAR;
+    if (!LivestockEditAllowed)
+        return true;
+    return EntriesComplete();
+}
+
+void TBirthsFrm::UpdateButtons(bool canFinish)
+{
+    if (!BreedingAnimalPagesFollow(106)) {
+        ShowFinishState(this, 106, canFinish);
+        return;
+    }
+    if (WizardForm && WizardForm->CurrentForm == this) {
+        WizardForm->CanFinish = canFinish;
+        WizardForm->Commit->SetEnabled(canFinish);
+        WizardForm->Next->SetEnabled(CheckCanChange());
+    }
 }
 
 std::vector<int> TBirthsFrm::DamTallies() const
@@ -558,22 +646,38 @@ bool TBirthsFrm::AllocationAccepted()
 
 void TBirthsFrm::Exit()
 {
-    if (!WizardForm || !WizardForm->MovingForward)
+    if (!WizardForm)
         return;
+    const bool animals = BreedingAnimalPagesFollow(106);
+    if (!WizardForm->MovingForward) {
+        if (animals)
+            JobAnimals().Clear();
+        return;
+    }
     if (grdOffspring->EditorMode())
         grdOffspring->HideEditor();
-    if (!CheckCanFinish())
+    if (animals ? !CheckCanChange() : !CheckCanFinish())
         Abort();
+    if (animals && glsWizardData.SelectByIAR
+        && std::any_of(Lines.begin(), Lines.end(), [](const TOffspringLine& l) { return l.IARTally > l.Tally; })) {
+        ShowInfoMessage(glsWizardData.ActivityName, QStringLiteral("Error"),
+                        QStringLiteral("Offspring mobs cannot have more individuals selected than the entered Tally."), 1);
+        Abort();
+    }
     SaveWizFromFarm(cbFarm);
     SaveWizStockType(cbStock);
     SaveWizMateSeason(cbxMatingSeason);
-    if (!AllocationAccepted())
+    if (animals)
+        SaveLastSelectPage(glsWizardData.SelectByIAR ? 1 : 0);
+    if (!glsWizardData.SelectByIAR && !AllocationAccepted())
         Abort();
     if (!CheckAttributeLineTally(0, TotalFemaleTally)) {
         ShowInfoMessage(QStringLiteral("Mob Attributes"), QStringLiteral("Problem"),
                         QStringLiteral("Number weighed (as entered via Mob Attributes) for Dam mobs must be between 1 and %1").arg(TotalFemaleTally), 1);
         Abort();
     }
+    if (animals)
+        PrepareAnimalPages();
 }
 
 void TBirthsFrm::Post()
@@ -634,7 +738,7 @@ void TBirthsFrm::Post()
                                 {"SRYearBorn", line.YearBorn, ftString},
                                 {"SelectByIAR", glsWizardData.SelectByIAR, ftBoolean},
                                 {"DamMobID", dam->MobID},
-                                {"CurrentMobTally", dam->Tally},
+                                {"CurrentMobTally", glsWizardData.SelectByIAR ? 0 : dam->Tally},
                                 {"SAID", line.LineNo},
                                 {"MatingID", season > 0 ? Variant(season) : Variant(), ftInteger}});
                     int damsInPaddock = 0;
@@ -648,6 +752,7 @@ void TBirthsFrm::Post()
                 }
             }
             glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);
+            PostBirthAnimals();
             if (NoticesEnabled()) {
                 int shown = 0;
                 AssignSANToJob(glsWizardData.JobNo, 11, QStringLiteral("LS_MobStats"), date, shown);

@@ -8,6 +8,9 @@
 
 class TButton;
 class TComboBox;
+class TFrameSelectAnimals;
+class TPageControl;
+class TTabSheet;
 class TkxStringGrid;
 class TkxWizardPanel;
 class TLabel;
@@ -47,6 +50,7 @@ public:
         QString YearBorn;
         int Tally = 0;
         bool Attribs = false; // weights entered for the line's newborns
+        int IARTally = 0;     // the individual animals chosen for the line in the offspring picker
     };
 
     TkxWizardPanel* kxWizardPanel1 = nullptr;
@@ -57,6 +61,11 @@ public:
     TComboBox* cbFarm = nullptr;
     TComboBox* cbStock = nullptr;
     TMultiOutline* MO = nullptr;
+    // With individual animals in use the dams are chosen by mobs or, on the second tab, one by one.
+    TPageControl* pcSelect = nullptr;
+    TTabSheet* tshMobs = nullptr;
+    TTabSheet* tshAnimals = nullptr;
+    TFrameSelectAnimals* FrameSelectAnimals1 = nullptr;
     TPanel* paRight = nullptr;
     TComboBox* cbxMatingSeason = nullptr;
     TButton* btnNewSeason = nullptr;
@@ -79,6 +88,8 @@ public:
 
     void BuildDamMobList();
     bool CheckCanFinish();
+    // The move on to the pages of the individual animals (the dams, then the newborns' parents).
+    bool CheckCanChange();
     int SumOffspringTally() const;
 
 private:
@@ -100,5 +111,19 @@ private:
     bool AllocationAccepted();
     void Exit();
     void Post();
+    // The individual animals (BirthsAnimals.cpp): the tabs of the dams, the dams ticked one by one, the
+    // newborns of an offspring line through the picker, the lists the dams and parents pages work on,
+    // and the animals saved with the job when no parents page follows.
+    void SetupSelectTabs();
+    void pcSelectChange(bool byPerson);
+    void ApplyAnimalSelection();
+    void OffspringAnimals(int row);
+    void PrepareAnimalPages();
+    void LoadEditedAnimals();
+    void PostBirthAnimals();
+    // Next and Finish as the page's entries allow.
+    void UpdateButtons(bool canFinish);
+    // The mothers, the offspring and their lines are all entered.
+    bool EntriesComplete() const;
     bool FLoading = false;
 };

@@ -330,6 +330,9 @@ void TFrameSelectAnimals::ApplySelection(QStringList* errors, bool reset)
             working = WorkingAnimalOf(a);
         }
         working->InJob = true;
+        // The dams chosen in a births activity carry the dams' mark.
+        if (job.ActivityID == 1162 && FrameSAID == 999 && working->SexText == QStringLiteral("Female"))
+            working->SAID = 999;
         if (UsesMobGroups(job.ActivityID))
             ++AddAnimalToMobGroup(working, FMobGroups)->ActionTally;
     }

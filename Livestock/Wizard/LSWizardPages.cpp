@@ -5,6 +5,7 @@
 #include "Livestock/Wizard/AgistmentInFrm.h"
 #include "Livestock/Wizard/AgistmentSelector.h"
 #include "Livestock/Wizard/BirthsFrm.h"
+#include "Livestock/Wizard/BirthsSelParents.h"
 #include "Livestock/Wizard/CommodityFrm2.h"
 #include "Livestock/Wizard/DeathsFrm.h"
 #include "Livestock/Wizard/DeathsQAForm.h"
@@ -56,8 +57,10 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[129] = [](int) -> TForm* { return new TMobAttribsFrm(nullptr); };
         // Sales details of sales and group transfers out.
         t[119] = [](int) -> TForm* { return new TSalesDetFrm(nullptr); };
-        // Births.
+        // Births; with individual animals the dams (by mobs) and the newborns' parents.
         t[106] = [](int) -> TForm* { return new TBirthsFrm(nullptr); };
+        t[161] = [](int page) -> TForm* { return new TfmSelectAnimal(nullptr, page); };
+        t[144] = [](int) -> TForm* { return new TfmBirthsSelParents(nullptr); };
         // Matings; with individual animals the animals mating and their pairs.
         t[108] = [](int) -> TForm* { return new TMatingFrm(nullptr); };
         for (int page : {141, 142})

@@ -4,7 +4,10 @@
 #include "Livestock/Wizard/MatingFrm.h"
 
 #include "Animals/sa_Global.h"
+#include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Wizard/BreedingParts.h"
+#include "Livestock/Wizard/FrameSelectAnimals.h"
+#include "Livestock/Wizard/fmSelectAnimalsIAR.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Shared/Common/LSWizardData.h"
@@ -14,14 +17,195 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/RightEdit.h"
 #include "src/Controls/kxWizard.h"
+#include "src/Controls/kxStringGrid.h"
+#include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/Variant.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 
 #include <algorithm>
 #include <cmath>
 
+void TMatingFrm::SetupSelectTabs()
+{
+    pcSelect = new TPageControl(kxWizardPanel1, QStringLiteral("pcSelect"));
+    pcSelect->SetAlign(alClient);
+    tshMobs = new TTabSheet(pcSelect, QStringLiteral("tshMobs"), QStringLiteral("Select Mobs"));
+    tshAnimals = new TTabSheet(pcSelect, QStringLiteral("tshAnimals"), QStringLiteral("Select Animals"));
+    paLeft->setParent(tshMobs);
+    paLeft->SetAlign(alClient);
+    paLeft->show();
+    FrameSelectAnimals1 = new TFrameSelectAnimals(tshAnimals);
+    FrameSelectAnimals1->SetAlign(alClient);
+    // The females; the sires come through "&Select Sires...".
+    FrameSelectAnimals1->FrameSexType = sexFemales;
+    FrameSelectAnimals1->OnAnimalsChanged = [this] { ApplyAnimalSelection(); };
+    tshMobs->SetTabVisible(false);
+    tshAnimals->SetTabVisible(false);
+    pcSelect->SetActivePage(tshMobs);
+    pcSelect->OnChange = [this](TObject*) { pcSelectChange(true); };
+}
+
+void TMatingFrm::pcSelectChange(bool byPerson)
+{
+    glsWizardData.SelectByIAR = pcSelect->ActivePage() == tshAnimals;
+    if (!byPerson || FLoading)
+        return;
+    SelectedMobs.Clear();
+    EmptySires();
+    // The sires chosen one by one no longer take part.
+    for (int i = 0; i < JobAnimals().Count(); ++i)
+        if (TAnimalObj* a = JobAnimals().Animal(i); a->SexText != QStringLiteral("Female"))
+            a->InJob = false;
+    const bool loading = FLoading;
+    FLoading = true;
+    const int kept = ChosenSeasonID(cbxMatingSeason);
+    // Females ticked one by one may be of any livestock type: every season, with its type.
+    if (glsWizardData.SelectByIAR)
+        FillMatingSeasonList(cbxMatingSeason, true, kept, 0, true);
+    else
+        FillMatingSeasonList(cbxMatingSeason, false, kept, GetComboCategoryLivestockType(cbStock), false);
+    if (kept > 0)
+        cbxMatingSeason->SetItemIndex(cbxMatingSeason->Items().IndexOfObject(IntToObj(kept)));
+    FLoading = loading;
+    UpdateSireButton();
+    if (glsWizardData.SelectByIAR)
+        ApplyAnimalSelection();
+    else
+        BuildFemaleMobList();
+}
+
+void TMatingFrm::ApplyAnimalSelection()
+{
+    if (!glsWizardData.SelectByIAR)
+        return;
+    FrameSelectAnimals1->ApplySelection(nullptr, true);
+    // A female mob per mob and paddock of the ticked females, counting them.
+    SelectedMobs.Clear();
+    for (int k = 0; k < glsWizardData.MobList.Count(); ++k) {
+        TMobObj* copy = CopyMobObj(static_cast<TMobObj*>(glsWizardData.MobList.Objects(k)));
+        SelectedMobs.AddObject(copy->MobCode.trimmed() + QString::number(copy->PdkID), copy);
+    }
+    TotalFemaleTally = FrameSelectAnimals1->CountSelectedFemales();
+    const bool loading = FLoading;
+    FLoading = true;
+    edtNum->SetMax(TotalFemaleTally);
+    edtNum->SetValue(TotalFemaleTally);
+    pnlNumTot->SetCaption(QString::number(TotalFemaleTally));
+    edtTotalCost->SetValue(edtcph->Value() * TotalFemaleTally);
+    FLoading = loading;
+    UpdatePercentOfSires();
+    glsWizardData.NumbersChanged = true;
+    UpdateSireButton();
+    CheckPage();
+}
+
+void TMatingFrm::BuildSireMobsFromAnimals()
+{
+    SelectedMobs2.clear();
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        TAnimalObj* a = JobAnimals().Animal(i);
+        if (!a->InJob || a->SexText != QStringLiteral("Male"))
+            continue;
+        auto same = std::find_if(SelectedMobs2.begin(), SelectedMobs2.end(), [a](const auto& m) { return m->MobID == a->MobID && m->PdkID == a->PdkID; });
+        if (same == SelectedMobs2.end()) {
+            auto sire = std::make_unique<TMobObj>();
+            sire->MobID = a->MobID;
+            sire->PdkID = a->PdkID;
+            sire->OffFarm = a->OffFarm || a->MobID <= 0;
+            if (sire->OffFarm) {
+                sire->MobCode = QStringLiteral("* Off Farm");
+                sire->Group = QStringLiteral("Off Farm Animals");
+                sire->Pdk = QStringLiteral("N/A");
+            } else {
+                QString farm;
+                sire->MobCode = GetMobCode(a->MobID).trimmed();
+                sire->Group = GetMobGroupInPaddock(a->PdkID, a->MobID);
+                GetPaddockAndFarmName(a->PdkID, farm, sire->Pdk);
+            }
+            SelectedMobs2.push_back(std::move(sire));
+            same = SelectedMobs2.end() - 1;
+        }
+        ++(*same)->Tally;
+        ++(*same)->ActionTally;
+    }
+}
+
+void TMatingFrm::SelectSiresByAnimals()
+{
+    if (SelectSireAnimals() < 0)
+        return;
+    BuildSireMobsFromAnimals();
+    if (SelectedMobs2.empty()) {
+        EmptySires();
+        const bool loading = FLoading;
+        FLoading = true;
+        edtTotalSires->SetValue(0);
+        FLoading = loading;
+    } else {
+        FillSireGrid();
+    }
+}
+
+void TMatingFrm::LoadEditedAnimals()
+{
+    const int job = glsWizardData.JobNo;
+    const bool byAnimals = GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs WHERE (JobNo = :JobNo) AND (ClientID = :ClientID) AND "
+                                                          "(SelectByIAR <> 0)"),
+                                           {{"JobNo", job}, {"ClientID", CurrentClientID()}}, 0)
+                               .toInt()
+                           > 0;
+    if (!byAnimals)
+        return;
+    LoadJobAnimalsForEdit(job);
+    pcSelect->SetActivePage(tshAnimals);
+    glsWizardData.SelectByIAR = true;
+    const int mating = edtNum->ValueasInt();
+    const double totalCost = edtTotalCost->Value();
+    // The job's females ticked again; its sires stay chosen among the working animals.
+    FrameSelectAnimals1->LoadAnimalList(100, false);
+    const bool loading = FLoading;
+    FLoading = true;
+    const TMobObjList sires = [this] {
+        TMobObjList copy;
+        for (const auto& s : SelectedMobs2)
+            copy.push_back(std::unique_ptr<TMobObj>(CopyMobObj(s.get())));
+        return copy;
+    }();
+    ApplyAnimalSelection();
+    // The sire mobs as saved, with their out dates.
+    SelectedMobs2.clear();
+    for (const auto& s : sires)
+        SelectedMobs2.push_back(std::unique_ptr<TMobObj>(CopyMobObj(s.get())));
+    if (!SelectedMobs2.empty())
+        FillSireGrid();
+    edtNum->SetValue(mating);
+    edtTotalCost->SetValue(totalCost);
+    FLoading = loading;
+    UpdatePercentOfSires();
+}
+
 void TMatingFrm::PrepareMatingAnimals()
 {
     TCursorGuard busy;
+    if (glsWizardData.SelectByIAR) {
+        // Animals ticked one by one: the chosen females and sires take part, each mob line counting them.
+        InitMobPdkList();
+        for (int k = 0; k < SelectedMobs.Count(); ++k) {
+            const auto* mob = static_cast<TMobObj*>(SelectedMobs.Objects(k));
+            AddMobPdkListItem(mob->MobCode, mob->Pdk, QStringLiteral("Female"), QString(), mob->MobID, mob->PdkID, 0, 0, mob->Tally, 0, mob->Tally, 0, 0, 0);
+        }
+        for (const auto& sire : SelectedMobs2)
+            AddMobPdkListItem(sire->MobCode, sire->Pdk, QStringLiteral("Male"), QString(), sire->MobID, sire->PdkID, 0, 0, sire->ActionTally, 0,
+                              sire->ActionTally, 0, 0, 0);
+        for (int i = 0; i < JobAnimals().Count(); ++i)
+            if (TAnimalObj* a = JobAnimals().Animal(i); a->InJob && a->SireMatingType.isEmpty())
+                a->SireMatingType = QStringLiteral("N");
+        if (glsWizardData.IsEdit)
+            LoadJobMatings(glsWizardData.JobNo);
+        return;
+    }
     FreeAnimalSelectionLists();
     InitMobPdkList();
     std::vector<int> tallies;
@@ -83,7 +267,7 @@ void TMatingFrm::UpdateAnimalPageSkip()
     if (WizardForm)
         for (auto& activity : WizardForm->ActivityList)
             if (activity->ActivityID == 141)
-                activity->Skip = WholeMobsMating() && !glsWizardData.IsEdit;
+                activity->Skip = glsWizardData.SelectByIAR || (WholeMobsMating() && !glsWizardData.IsEdit);
 }
 
 void TMatingFrm::PostMatingAnimals()

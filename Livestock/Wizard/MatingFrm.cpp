@@ -4,6 +4,7 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/View/NewExistingMobFrm.h"
 #include "Livestock/Wizard/BreedingParts.h"
+#include "Livestock/Wizard/FrameSelectAnimals.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -27,6 +28,7 @@
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -110,6 +112,7 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
     cbFarm = picker.cbFarm;
     cbStock = picker.cbStock;
     MO = picker.MO;
+    SetupSelectTabs();
 
     // The season list is kept by administrators only.
     btnNewSeason->SetVisible(IsAdminUser());
@@ -131,7 +134,10 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
     kxWizardPanel1->OnPost = [this](TObject*) { Post(); };
     // With individual animals the animals mating and their pairs are chosen on the pages that follow.
     kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = BreedingAnimalPagesFollow(108) && CheckPage(); };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckPage() && !BreedingAnimalPagesFollow(108); };
+    // Females ticked one by one may finish here: their pairs are optional.
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) {
+        canFinish = CheckPage() && (!BreedingAnimalPagesFollow(108) || glsWizardData.SelectByIAR);
+    };
     kxWizardPanel1->OnDestroy = [this](TObject*) {
         ClearMobList(MO);
         SelectedMobs.Clear();
@@ -176,7 +182,9 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
         CheckPage();
     };
     btnSelectSires->OnClick = [this](TObject*) {
-        if (SelectSireMobs(SelectedMobs2, cbStock->Text()))
+        if (glsWizardData.SelectByIAR)
+            SelectSiresByAnimals();
+        else if (SelectSireMobs(SelectedMobs2, cbStock->Text()))
             FillSireGrid();
         UpdatePercentOfSires();
         CheckPage();
@@ -214,6 +222,13 @@ void TMatingFrm::New()
     stOnlyView->SetVisible(false);
     SelectedMobs.Clear();
     ClearDetails();
+    // The females' tabs and the run's animals start afresh with each job.
+    const bool animals = BreedingAnimalPagesFollow(108);
+    tshMobs->SetTabVisible(animals);
+    tshAnimals->SetTabVisible(animals);
+    pcSelect->SetActivePage(tshMobs);
+    glsWizardData.SelectByIAR = false;
+    FrameSelectAnimals1->ClearAnimalLists();
     if (!StartBreedingJob({lbFarm, cbFarm, cbStock, MO}, true))
         return;
     if (glsWizardData.IsEdit) {
@@ -228,6 +243,10 @@ void TMatingFrm::New()
     FillSeasons();
     FLoading = false;
     FillOutline();
+    if (animals && glsWizardData.GetLastSelectPage() == 1) {
+        pcSelect->SetActivePage(tshAnimals);
+        pcSelectChange(true);
+    }
 }
 
 void TMatingFrm::LoadEditedMating()
@@ -292,6 +311,8 @@ void TMatingFrm::LoadEditedMating()
         FillSireGrid();
     UpdatePercentOfSires();
     LoadJobDamAttributes(mobs);
+    if (BreedingAnimalPagesFollow(108))
+        LoadEditedAnimals();
     ShowViewOnly(stOnlyView, {paLeft, paRight});
 }
 
@@ -342,7 +363,8 @@ void TMatingFrm::BuildFemaleMobList()
 
 void TMatingFrm::UpdateSireButton()
 {
-    SireSelectionAllowed = LivestockEditAllowed && CountSireMobs(cbStock->Text(), glsWizardData.Sequence, glsWizardData.GetTheDate()) > 0;
+    SireSelectionAllowed = LivestockEditAllowed
+                           && (glsWizardData.SelectByIAR || CountSireMobs(cbStock->Text(), glsWizardData.Sequence, glsWizardData.GetTheDate()) > 0);
 }
 
 int TMatingFrm::SireGridSum() const
@@ -395,6 +417,11 @@ void TMatingFrm::SireCellEdited(int col, int row)
     if (!LivestockEditAllowed || row < 1 || row > int(SelectedMobs2.size()))
         return;
     TMobObj* sire = SelectedMobs2[size_t(row - 1)].get();
+    // Sires chosen one by one are counted, not typed.
+    if (col == ColTally && glsWizardData.SelectByIAR) {
+        sgSires->SetCells(ColTally, row, QString::number(sire->ActionTally));
+        return;
+    }
     if (col == ColTally) {
         bool ok = false;
         int used = sgSires->Cells(ColTally, row).trimmed().toInt(&ok);
@@ -484,7 +511,7 @@ bool TMatingFrm::CheckPage()
     try {
         if (LivestockEditAllowed) {
             const bool mobs = SelectedMobs.Count() > 0;
-            edtNum->SetEnabled(mobs);
+            edtNum->SetEnabled(mobs && !glsWizardData.SelectByIAR);
             if (edtNum->ValueasInt() > TotalFemaleTally) {
                 const bool loading = FLoading;
                 FLoading = true;
@@ -494,8 +521,11 @@ bool TMatingFrm::CheckPage()
                 FLoading = loading;
             }
             const bool mating = edtNum->ValueasInt() > 0;
-            for (TRightEdit* edit : {edtcph, edtTotalCost, edtPerc, edtTotalSires})
+            for (TRightEdit* edit : {edtcph, edtTotalCost})
                 edit->SetEnabled(mating);
+            // Sires chosen one by one give the total sires and their share.
+            for (TRightEdit* edit : {edtPerc, edtTotalSires})
+                edit->SetEnabled(mating && !glsWizardData.SelectByIAR);
             btnSelectSires->SetEnabled(SireSelectionAllowed && mobs);
             lblSires->SetVisible(!SireSelectionAllowed);
             sgSires->setEnabled(btnSelectSires->isEnabled() && !SelectedMobs2.empty());
@@ -509,7 +539,14 @@ bool TMatingFrm::CheckPage()
     }
     if (result && BreedingAnimalPagesFollow(108))
         UpdateAnimalPageSkip();
-    ShowFinishState(this, 108, result);
+    if (BreedingAnimalPagesFollow(108) && WizardForm && WizardForm->CurrentForm == this) {
+        // Next leads to the animals' pages; females ticked one by one may also finish here.
+        WizardForm->CanFinish = result && glsWizardData.SelectByIAR;
+        WizardForm->Commit->SetEnabled(result && glsWizardData.SelectByIAR);
+        WizardForm->Next->SetEnabled(result);
+    } else {
+        ShowFinishState(this, 108, result);
+    }
     return result;
 }
 
@@ -541,7 +578,9 @@ void TMatingFrm::Exit()
     SaveWizFromFarm(cbFarm);
     SaveWizStockType(cbStock);
     SaveWizMateSeason(cbxMatingSeason);
-    if (!AllocationAccepted())
+    if (BreedingAnimalPagesFollow(108))
+        SaveLastSelectPage(glsWizardData.SelectByIAR ? 1 : 0);
+    if (!glsWizardData.SelectByIAR && !AllocationAccepted())
         Abort();
     if (BreedingAnimalPagesFollow(108))
         PrepareMatingAnimals();

@@ -7,6 +7,9 @@
 
 class TButton;
 class TComboBox;
+class TFrameSelectAnimals;
+class TPageControl;
+class TTabSheet;
 class TkxStringGrid;
 class TkxWizardPanel;
 class TLabel;
@@ -34,6 +37,11 @@ public:
     TComboBox* cbFarm = nullptr;
     TComboBox* cbStock = nullptr;
     TMultiOutline* MO = nullptr;
+    // With individual animals in use the females are chosen by mobs or, on the second tab, one by one.
+    TPageControl* pcSelect = nullptr;
+    TTabSheet* tshMobs = nullptr;
+    TTabSheet* tshAnimals = nullptr;
+    TFrameSelectAnimals* FrameSelectAnimals1 = nullptr;
     TPanel* paRight = nullptr;
     TPanel* pnlSeason = nullptr;
     TComboBox* cbxMatingSeason = nullptr;
@@ -87,5 +95,15 @@ private:
     // The choice of animals (page 141) is passed over while the mobs take part whole.
     void UpdateAnimalPageSkip();
     void Post();
+    // Choosing the females one by one (MatingAnimals.cpp): the tabs, the females ticked as the female
+    // mobs (each counting its ticked females), the sires picked one by one as the sire mobs.
+    void SetupSelectTabs();
+    void pcSelectChange(bool byPerson);
+    void ApplyAnimalSelection();
+    void SelectSiresByAnimals();
+    // The sire mobs of the sires chosen one by one (each counting its chosen sires).
+    void BuildSireMobsFromAnimals();
+    // A saved mating whose females were ticked one by one opens on the animals' tab with them ticked.
+    void LoadEditedAnimals();
     bool FLoading = false;
 };

@@ -428,7 +428,7 @@ void TPurchaseFrm::IARTallyCustomDlg()
     frame.MobID = RowInt(NewRecs, "MobID");
     frame.PdkID = RowInt(NewRecs, "PdkID");
     frame.LineNo = RowInt(NewRecs, "AutoID");
-    frame.Entered = RowInt(NewRecs, "Tally");
+    frame.NumberEntered = RowInt(NewRecs, "Tally");
     // The mob code starts with its sex letter.
     const QString sex = LsRows::Text(NewRecs, "MobCode").left(1).toUpper();
     frame.SexWord = sex == QLatin1String("M") ? QStringLiteral("Male")

@@ -6,6 +6,7 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <algorithm>
@@ -30,46 +31,47 @@ bool AnimalListedInPicker(const TAnimalObj* animal, bool sireMode, const TAnimal
 TfmSelectAnimalsIAR::TfmSelectAnimalsIAR(TComponent* owner, bool sireMode, const TAnimalPickerFrame& frame)
     : TForm(owner, QStringLiteral("fmSelectAnimalsIAR")), FSireMode(sireMode), FFrame(frame)
 {
-    SetCaption(QStringLiteral("Select Animals"));
+    SetCaption(sireMode ? QStringLiteral("Select Sires") : QStringLiteral("Select Animals"));
     SetClientWidth(420);
-    SetClientHeight(460);
+    SetClientHeight(492);
     SetBorderStyle(bsDialog);
     SetPosition(poOwnerFormCenter);
     lblTitle = new TLabel(this, QStringLiteral("lblTitle"));
     lblTitle->SetBounds(8, 8, 404, 18);
     lstAnimals = new TListBox(this, QStringLiteral("lstAnimals"));
-    lstAnimals->SetBounds(8, 30, 404, 370);
+    lstAnimals->SetBounds(8, 30, 404, 330);
     lstAnimals->SetMultiSelect(true);
-    lblSelected = new TLabel(this, QStringLiteral("lblSelected"), QStringLiteral("Selected: 0"));
-    lblSelected->SetBounds(8, 408, 118, 18);
-    lblNumEntered = new TLabel(this, QStringLiteral("lblNumEntered"), QStringLiteral("Animals Entered: %1").arg(std::max(0, frame.Entered)));
-    lblNumEntered->SetBounds(8, 434, 228, 18);
-    lblNumEntered->SetVisible(!sireMode && frame.Entered >= 0);
-    btnSelectAnimals = new TButton(this, QStringLiteral("btnSelectAnimals"), QStringLiteral("&Show Animals"));
-    btnSelectAnimals->SetBounds(132, 404, 104, 25);
-    // The frame lends its sources; its own list stays hidden, the picker's list shows the animals.
     FrameSelectAnimals1 = new TFrameSelectAnimals(this);
-    FrameSelectAnimals1->SetVisible(false);
-    FrameSelectAnimals1->FrameSAID = sireMode ? -1 : frame.LineNo;
-    FrameSelectAnimals1->FrameMobID = frame.MobID;
-    FrameSelectAnimals1->FramePdkID = frame.PdkID;
-    if (sireMode)
+    FrameSelectAnimals1->SetBounds(8, 364, 404, 34);
+    FrameSelectAnimals1->lstAnimals->SetVisible(false);
+    FrameSelectAnimals1->btnTools->SetVisible(false);
+    if (sireMode) {
         FrameSelectAnimals1->FrameSexType = sexMales;
-    else if (frame.SexWord == QLatin1String("Male"))
-        FrameSelectAnimals1->FrameSexType = sexMales;
-    else if (frame.SexWord == QLatin1String("Female"))
-        FrameSelectAnimals1->FrameSexType = sexFemales;
-    else if (frame.SexWord == QLatin1String("Neuter"))
-        FrameSelectAnimals1->FrameSexType = sexNeuters;
+    } else {
+        FrameSelectAnimals1->FrameSexType = frame.SexWord == QLatin1String("Male")     ? sexMales
+                                            : frame.SexWord == QLatin1String("Female") ? sexFemales
+                                            : frame.SexWord == QLatin1String("Neuter") ? sexNeuters
+                                                                                       : sexAll;
+        FrameSelectAnimals1->FrameSAID = frame.LineNo;
+        FrameSelectAnimals1->FrameMobID = frame.MobID;
+        FrameSelectAnimals1->FramePdkID = frame.PdkID;
+    }
     FrameSelectAnimals1->OnAnimalsChanged = [this] { TakeFrameAnimals(); };
-    btnSelectAnimals->OnClick = [this](TObject*) {
-        FrameSelectAnimals1->ShowSourceMenu(btnSelectAnimals->mapToGlobal(QPoint(0, btnSelectAnimals->height())));
-    };
+    lblEntered = new TLabel(this, QStringLiteral("lblEntered"), QStringLiteral("Animals Entered:"));
+    lblEntered->SetBounds(8, 404, 120, 18);
+    lblNumEntered = new TLabel(this, QStringLiteral("lblNumEntered"), QString::number(frame.NumberEntered));
+    lblNumEntered->SetBounds(132, 404, 80, 18);
+    lblEntered->SetVisible(!sireMode);
+    lblNumEntered->SetVisible(!sireMode);
+    auto* selected = new TLabel(this, QStringLiteral("lblSelected"), QStringLiteral("Animals Selected:"));
+    selected->SetBounds(8, 426, 120, 18);
+    lblNumSelected = new TLabel(this, QStringLiteral("lblNumSelected"), QStringLiteral("0"));
+    lblNumSelected->SetBounds(132, 426, 80, 18);
     btnOK = new TBitBtn(this, QStringLiteral("btnOK"), QStringLiteral("&OK"));
-    btnOK->SetBounds(244, 424, 80, 27);
+    btnOK->SetBounds(244, 456, 80, 27);
     btnOK->SetDefault(true);
     btnCancel = new TBitBtn(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
-    btnCancel->SetBounds(332, 424, 80, 27);
+    btnCancel->SetBounds(332, 456, 80, 27);
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);
     // What the working animals were when the picker opened, for Cancel.
@@ -113,7 +115,7 @@ void TfmSelectAnimalsIAR::FillList()
 
 void TfmSelectAnimalsIAR::RefreshCount()
 {
-    lblSelected->SetCaption(QStringLiteral("Selected: %1").arg(lstAnimals->SelCount()));
+    lblNumSelected->SetCaption(QString::number(lstAnimals->SelCount()));
     btnOK->SetEnabled(lstAnimals->Count() > 0 && lstAnimals->SelCount() > 0);
 }
 

@@ -8,21 +8,20 @@
 
 class TAnimalObj;
 class TBitBtn;
-class TButton;
 class TFrameSelectAnimals;
 class TLabel;
 class TListBox;
 
 // The place an offspring line's animals are chosen for: its mob and paddock (0: any paddock), its line
-// number, the sex word of its mob ("Male", "Female", ...) and whether it is the dams' frame.
+// number, the sex word of its mob ("Male", "Female", ...; empty: any), whether it is the dams' frame and
+// the number of newborns typed for the line.
 struct TAnimalPickerFrame {
     int MobID = -99;
     int PdkID = 0;
     int LineNo = 0;
     QString SexWord;
     bool DamFrame = false;
-    // The number of head entered for the line (shown as "Animals Entered:"); below 0 none.
-    int Entered = -1;
+    int NumberEntered = 0;
 };
 
 // Whether the picker lists the working animal: in offspring mode a free animal of the line's sex (or of
@@ -41,12 +40,12 @@ public:
 
     TLabel* lblTitle = nullptr;
     TListBox* lstAnimals = nullptr;
-    TLabel* lblSelected = nullptr;
-    TLabel* lblNumEntered = nullptr;
-    // The select-animals frame's sources ("&Show Animals"): the animals of the source chosen join the
-    // working animals and the list.
-    TButton* btnSelectAnimals = nullptr;
+    // The source of the animals offered: the select-animals frame's "&Show Animals" menu (its own list
+    // stays hidden; the animals it loads join the run's working animals and this list).
     TFrameSelectAnimals* FrameSelectAnimals1 = nullptr;
+    TLabel* lblEntered = nullptr;
+    TLabel* lblNumEntered = nullptr;
+    TLabel* lblNumSelected = nullptr;
     TBitBtn* btnOK = nullptr;
     TBitBtn* btnCancel = nullptr;
 
@@ -55,6 +54,8 @@ public:
 
 private:
     void FillList();
+    // The animals the frame's source loaded, added to the working animals when not there yet.
+    void TakeFrameAnimals();
     void RefreshCount();
     void ApplyChoice();
     void RestoreSnapshot();

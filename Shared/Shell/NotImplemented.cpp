@@ -64,12 +64,6 @@ void PrintBloodlineReport(int)
     ShowNotImplemented();
 }
 
-bool IsLivestockPageNotBuilt(int page)
-{
-    static const QSet<int> pages = {144, 161};
-    return pages.contains(page);
-}
-
 bool IsLivestockJobEditNotBuilt(int activityID)
 {
     static const QSet<int> activities;

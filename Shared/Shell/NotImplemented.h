@@ -43,12 +43,6 @@ bool ShowAnimalRecordsTool(const QString& routine);
 // The bloodline report of the animal's pedigree ("Print..." of the bloodline). Not built: the notice.
 void PrintBloodlineReport(int animalID);
 
-// Livestock wizard pages not built yet, by page number (the moves, sales, treatments, births, matings
-// and the other event pages, the mob selection page, agistment and the individual-animal pages). The
-// wizard's first page offers no activity that needs one, and a saved job of such an activity opened
-// from the diary shows the notice and is left as it is. A page's own work puts it in the wizard's page
-// table (Livestock/Wizard/LSWizardPages.cpp) and takes its number out of this list.
-bool IsLivestockPageNotBuilt(int page);
 // The livestock activities whose new jobs the wizard enters but whose saved jobs it cannot change yet
 // (none at present): opened from the diary such a job shows the notice and is left as it is.
 bool IsLivestockJobEditNotBuilt(int activityID);

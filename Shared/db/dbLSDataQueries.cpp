@@ -330,7 +330,11 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
         r.Joins << QStringLiteral("LEFT JOIN LS_Categories ON LS_MobsList.CatID = LS_Categories.CatID");
         addRecord("SupRecs", r);
     }
-    const QString treatments = QStringLiteral("(LS_MobRecs.ActivityID > 1) AND (LS_MobRecs.ActivityID <> 9) AND (LS_MobRecs.ActivityID <> 14)");
+    // Matings and pregnancy tests are mob records of the activities named "Mating" and "Pregnancy" (older
+    // datasets kept pregnancy tests under -2): they have records of their own, never treatments.
+    const QString treatments = QStringLiteral("(LS_MobRecs.ActivityID > 1) AND (LS_MobRecs.ActivityID <> 9) AND (LS_MobRecs.ActivityID <> 14) AND "
+                                              "((LS_Activity.Activity IS NULL) OR (LS_Activity.Activity NOT IN ('Mating','Pregnancy')))");
+    const QString pregnancyTests = QStringLiteral("((LS_MobRecs.ActivityID = -2) OR (LS_Activity.Activity = 'Pregnancy'))");
     addRecord("VetRecs", MobRecsRecord(treatments));
     {
         TLSRec r;
@@ -368,14 +372,14 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
                        "(S.Current <> 0) AND (S.Tally <> 0) AND (S.PdkID IS NOT NULL)))\n"
                        "GROUP BY LSPaddockList.ClientID, LSPaddockList.Farm, LSPaddockList.FarmID, LSPaddockList.Pdk, LSPaddockList.PdkID\n"
                        "ORDER BY LSPaddockList.Farm, LSPaddockList.Pdk"));
-    addRecord("PrgRecs", MobRecsRecord(QStringLiteral("LS_MobRecs.ActivityID = -2")));
+    addRecord("PrgRecs", MobRecsRecord(pregnancyTests));
     {
         TLSRec r = MobStatsRecord(QStringLiteral("LS_MobStats.Births"), QStringLiteral("LS_MobStats.Births <> 0"));
         r.OrderBy = QStringLiteral("LS_MobStats.TheDate, LS_MobsList.MobCode");
         addRecord("BirthReps", r);
     }
     {
-        TLSRec r = MobRecsRecord(QStringLiteral("LS_MobRecs.ActivityID = -2"));
+        TLSRec r = MobRecsRecord(pregnancyTests);
         r.OrderBy = QStringLiteral("LS_MobRecs.TheDate, LS_MobsList.MobCode");
         addRecord("PregReps", r);
     }

@@ -93,7 +93,7 @@ TEST_F(AnimalPicker, OKTiesTheChosenAnimalsToTheLine)
         EXPECT_EQ(Listed(f), (QStringList{QStringLiteral("A05"), QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")}));
         EXPECT_FALSE(f.btnOK->isEnabled()) << "none chosen";
         Choose(f, {QStringLiteral("A05"), QStringLiteral("N1"), QStringLiteral("N2")});
-        EXPECT_EQ(f.lblSelected->Caption(), QStringLiteral("Selected: 3"));
+        EXPECT_EQ(f.lblNumSelected->Caption(), QStringLiteral("3"));
         Click(f.btnOK);
     });
     EXPECT_EQ(SelectOffspringAnimals(LineOne()), 3);

@@ -158,6 +158,31 @@ protected:
             EXPECT_EQ(rows(), saved);
         }
     }
+    // The record kinds under which the diary lists the job's rows on 12 March 2024, and the day's flags
+    // of the diary's date index that are set.
+    static QList<int> DiaryKinds(TLS_DiaryForm* diary, int job)
+    {
+        diary->ShowDate(true, Day(2024, 3, 12));
+        QList<int> kinds;
+        for (int r = 1; r < diary->RecList->RowCount(); ++r) {
+            QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
+            if (diary->SelectedRow() && diary->SelectedRow()->JobNo == job)
+                kinds << diary->SelectedRow()->Kind;
+        }
+        return kinds;
+    }
+    static QStringList DayIndexFlags()
+    {
+        QStringList flags;
+        for (const char* flag : {"vetrecs", "matrecs", "prgrecs"})
+            if (GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM LA_Diary WHERE ([%1] <> 0) AND (TheDate = :TheDate)").arg(QLatin1String(flag)),
+                                {{"TheDate", Day(2024, 3, 12), ftDateTime}}, 0)
+                    .toInt()
+                > 0)
+                flags << QString::fromLatin1(flag);
+        return flags;
+    }
     // Finish pressed on an edited job's page.
     static void FinishEdit(TForm& wizard)
     {
@@ -194,6 +219,8 @@ protected:
                    {{"AnimalID", id}, {"VisualID", visualID}, {"Sex", QString::fromLatin1(sex)}});
         InsertAnimalMove(id, -1, 100 + id, -1, Day(2024, 3, 1), -99, -99, mob, pdk);
     }
+    // The job row of the animal's tagging, through which the show-lists place it in its mob.
+    static void TagJob(int id) { InsertAnimalJob(id, -1, 100 + id, Day(2024, 3, 1), -1, -1, QString(), 0, 0, 0); }
     TLS_DiaryForm* OpenDiary()
     {
         TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);

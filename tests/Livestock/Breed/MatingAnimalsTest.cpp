@@ -4,7 +4,12 @@
 
 #include "Animals/sa_Global.h"
 #include "Livestock/View/LS_Diary.h"
+#include "Livestock/Wizard/FrameSelectAnimals.h"
 #include "Livestock/Wizard/MatingFrm.h"
+#include "Livestock/Wizard/fmSelectAnimalsIAR.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "Livestock/Wizard/ls_SelectAnimal.h"
 #include "Shared/Shell/Scafold.h"
 #include "tests/Livestock/Breed/BreedDriving.h"
@@ -204,4 +209,173 @@ TEST_F(MatingAnimals, EditingThePairsRewritesThem)
                                          QStringLiteral("pair|R01|A01")}));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_Jobs WHERE JobNo = %1").arg(job)), 4);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM SA_MatingDams")), 1);
+}
+
+// Females ticked one by one on the matings page: A01 and A02 make 2 mating; the sire picker's "All
+// Males" lists R01, who becomes the sire mob's one sire. Finish on the matings page writes the ewes' mob
+// record of 2, the rams' sire row of 1, both dams and the sire; the next job the same with Next, where
+// the choice of animals is passed over and R01 is paired with A02 on the pairs page.
+TEST_F(MatingAnimals, FemalesTickedOneByOneWithAPickedSire)
+{
+    for (int id : {1, 2, 3, 9})
+        TagJob(id);
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    const auto choose = [](TForm& wizard, TTestScript& script) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Mating Records"), QStringLiteral("12/03/2024"));
+        auto* page = Page<TMatingFrm>();
+        ASSERT_NE(page, nullptr);
+        PickCategory(page->cbStock, QStringLiteral("Sheep"));
+        ASSERT_TRUE(page->tshAnimals->TabVisible());
+        // The tab last used comes first.
+        if (page->pcSelect->ActivePage() != page->tshAnimals)
+            ASSERT_TRUE(page->pcSelect->UserChangePage(page->tshAnimals));
+        TFrameSelectAnimals* frame = page->FrameSelectAnimals1;
+        Click(frame->btnSelectAnimals);
+        frame->AllFemales->trigger();
+        frame->popmShowAnimals->close();
+        for (int i = 0; i < frame->lstAnimals->Count(); ++i)
+            if (frame->lstAnimals->Items()[i].startsWith(QStringLiteral("A01")) || frame->lstAnimals->Items()[i].startsWith(QStringLiteral("A02")))
+                frame->lstAnimals->ToggleCheck(i);
+        EXPECT_EQ(page->edtNum->ValueasInt(), 2);
+        EXPECT_EQ(page->TotalFemaleTally, 2);
+        EXPECT_FALSE(page->edtNum->isEnabled());
+        ASSERT_TRUE(page->btnSelectSires->isEnabled());
+        script.ExpectForm(QStringLiteral("fmSelectAnimalsIAR")).Do([](TForm& form) {
+            auto& f = dynamic_cast<TfmSelectAnimalsIAR&>(form);
+            EXPECT_EQ(f.Caption(), QStringLiteral("Select Sires"));
+            EXPECT_FALSE(f.lblNumEntered->isVisible());
+            Click(f.FrameSelectAnimals1->btnSelectAnimals);
+            f.FrameSelectAnimals1->AllMales->trigger();
+            f.FrameSelectAnimals1->popmShowAnimals->close();
+            int r01 = -1;
+            for (int i = 0; i < f.lstAnimals->Count(); ++i) {
+                EXPECT_FALSE(f.lstAnimals->Items()[i].startsWith(QStringLiteral("A0"))) << "males only";
+                if (f.lstAnimals->Items()[i].startsWith(QStringLiteral("R01")))
+                    r01 = i;
+            }
+            ASSERT_GE(r01, 0);
+            Activate(f.lstAnimals);
+            QTest::mouseClick(f.lstAnimals->viewport(), Qt::LeftButton, Qt::ControlModifier, f.lstAnimals->ItemRect(r01).center());
+            Click(f.btnOK);
+        });
+        Click(page->btnSelectSires);
+        EXPECT_EQ(page->sgSires->Cells(TMatingFrm::ColMobCode, 1), QStringLiteral("RAM19"));
+        EXPECT_EQ(page->sgSires->Cells(TMatingFrm::ColTally, 1), QStringLiteral("1"));
+        EXPECT_EQ(page->edtTotalSires->ValueasInt(), 1);
+        EXPECT_DOUBLE_EQ(page->edtPerc->Value(), 50);
+    };
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            choose(wizard, script);
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled()) << "females ticked one by one may finish here";
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int first = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, Tally, IIF(SelectByIAR <> 0, -1, 0) FROM LS_MobRecs WHERE JobNo = %1").arg(first)),
+              QStringList{QStringLiteral("%1|2|-1").arg(Ewes)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, Tally FROM LS_MateSires WHERE JobNo = %1").arg(first)), QStringList{QStringLiteral("%1|1").arg(RamMob)});
+    EXPECT_EQ(AnimalRows(), (QStringList{QStringLiteral("dam|A01|N"), QStringLiteral("dam|A02|N"), QStringLiteral("sire|R01|N")}));
+
+    Exec(QStringLiteral("DELETE FROM SA_MatingDams"));
+    Exec(QStringLiteral("DELETE FROM SA_MatingSires"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        choose(wizard, script);
+        ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
+        Click(Button(wizard, "Next"));
+        auto* pairs = Page<TfmSelectAnimal>();
+        ASSERT_NE(pairs, nullptr);
+        EXPECT_EQ(pairs->Page(), 142) << "animals ticked one by one need no choice of animals";
+        PairWith(pairs, QStringLiteral("R01"), {QStringLiteral("A02")});
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    diary->Add->Click();
+    script.Verify();
+    EXPECT_EQ(AnimalRows(), (QStringList{QStringLiteral("dam|A01|N"), QStringLiteral("dam|A02|N"), QStringLiteral("sire|R01|N"),
+                                         QStringLiteral("pair|R01|A02")}));
+}
+
+// A saved mating of females ticked one by one opened from the diary's Edit: the animals' tab with A01
+// and A02 ticked and R01's sire mob; Finish without a change keeps every row; A02 unticked rewrites the
+// job with one female mating and A01 alone as dam.
+TEST_F(MatingAnimals, ASavedMatingOfTickedFemalesEditedFromTheDiary)
+{
+    for (int id : {1, 2, 3, 9})
+        TagJob(id);
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            WizardDriving::StartActivity(wizard, QStringLiteral("Mating Records"), QStringLiteral("12/03/2024"));
+            auto* page = Page<TMatingFrm>();
+            ASSERT_NE(page, nullptr);
+            PickCategory(page->cbStock, QStringLiteral("Sheep"));
+            if (page->pcSelect->ActivePage() != page->tshAnimals)
+                ASSERT_TRUE(page->pcSelect->UserChangePage(page->tshAnimals));
+            TFrameSelectAnimals* frame = page->FrameSelectAnimals1;
+            Click(frame->btnSelectAnimals);
+            frame->AllFemales->trigger();
+            frame->popmShowAnimals->close();
+            for (int i = 0; i < frame->lstAnimals->Count(); ++i)
+                if (frame->lstAnimals->Items()[i].startsWith(QStringLiteral("A01")) || frame->lstAnimals->Items()[i].startsWith(QStringLiteral("A02")))
+                    frame->lstAnimals->ToggleCheck(i);
+            script.ExpectForm(QStringLiteral("fmSelectAnimalsIAR")).Do([](TForm& form) {
+                auto& f = dynamic_cast<TfmSelectAnimalsIAR&>(form);
+                Click(f.FrameSelectAnimals1->btnSelectAnimals);
+                f.FrameSelectAnimals1->AllMales->trigger();
+                f.FrameSelectAnimals1->popmShowAnimals->close();
+                Activate(f.lstAnimals);
+                for (int i = 0; i < f.lstAnimals->Count(); ++i)
+                    if (f.lstAnimals->Items()[i].startsWith(QStringLiteral("R01")))
+                        QTest::mouseClick(f.lstAnimals->viewport(), Qt::LeftButton, Qt::ControlModifier, f.lstAnimals->ItemRect(i).center());
+                Click(f.btnOK);
+            });
+            Click(page->btnSelectSires);
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
+    const auto jobRows = [this, job] {
+        return Rows(QStringLiteral("SELECT MobID, Tally FROM LS_MobRecs WHERE JobNo = %1").arg(job))
+               + Rows(QStringLiteral("SELECT MobID, Tally FROM LS_MateSires WHERE JobNo = %1").arg(job)) + AnimalRows();
+    };
+    const QStringList saved = jobRows();
+    ASSERT_EQ(saved.size(), 5);
+    const auto opened = [](TForm&) {
+        auto* page = Page<TMatingFrm>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->pcSelect->ActivePage(), page->tshAnimals) << "the females were ticked one by one";
+        EXPECT_EQ(page->FrameSelectAnimals1->CountSelectedFemales(), 2);
+        EXPECT_EQ(page->edtNum->ValueasInt(), 2);
+        EXPECT_EQ(page->sgSires->Cells(TMatingFrm::ColMobCode, 1), QStringLiteral("RAM19"));
+    };
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        opened(wizard);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(jobRows(), saved);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        opened(wizard);
+        TFrameSelectAnimals* frame = Page<TMatingFrm>()->FrameSelectAnimals1;
+        for (int i = 0; i < frame->lstAnimals->Count(); ++i)
+            if (frame->lstAnimals->Items()[i].startsWith(QStringLiteral("A02")))
+                frame->lstAnimals->ToggleCheck(i);
+        EXPECT_EQ(Page<TMatingFrm>()->edtNum->ValueasInt(), 1);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(jobRows(), (QStringList{QStringLiteral("%1|1").arg(Ewes), QStringLiteral("%1|1").arg(RamMob), QStringLiteral("dam|A01|N"),
+                                      QStringLiteral("sire|R01|N")}));
 }

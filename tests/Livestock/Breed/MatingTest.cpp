@@ -225,6 +225,9 @@ TEST_F(Matings, ASavedMatingEditedFromTheDiary)
     const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
     const QStringList saved = JobRows();
     ASSERT_EQ(saved.size(), 3);
+    // The diary lists the mating's mob records as matings, never as treatments.
+    EXPECT_EQ(DiaryKinds(diary, job), (QList<int>{27, 27}));
+    EXPECT_EQ(DayIndexFlags(), QStringList{QStringLiteral("matrecs")});
 
     EditFromDiary(diary, job, [&](TForm& wizard) {
         TMatingFrm* page = Page();

@@ -254,6 +254,9 @@ TEST_F(PregTests, ASavedTestEditedFromTheDiary)
     }
     const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
     const QStringList saved = MobRecs() + Embryos();
+    // The diary lists the test's mob records as pregnancy tests, never as treatments.
+    EXPECT_EQ(DiaryKinds(diary, job), (QList<int>{29, 29, 29}));
+    EXPECT_EQ(DayIndexFlags(), QStringList{QStringLiteral("prgrecs")});
     ASSERT_EQ(MobRecs().size(), 3);
     // 60 tested in place of 30: a new number tested clears the counts, which are typed again.
     const auto TestSixty = [](TForm& wizard) {

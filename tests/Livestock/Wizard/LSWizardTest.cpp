@@ -300,14 +300,14 @@ TEST_F(LSWizardRoad, TheFirstPageOffersTheActivitiesWhosePagesAreBuilt)
         for (int code = 1153; code <= 1187; ++code)
             for (const bool editing : {false, true})
                 for (int page : BuildLivestockPageList(code, editing))
-                    EXPECT_NE(IsLivestockPageBuilt(page), IsLivestockPageNotBuilt(page)) << "activity " << code << ", page " << page;
+                    EXPECT_TRUE(IsLivestockPageBuilt(page)) << "activity " << code << ", page " << page;
     }
 }
 
 // With individual animals in use, as a fresh install has them, the activities whose animal steps are
 // built are offered (the move's animals, the animals treated, fed, shorn, sold or transferred in or out,
-// split or joined, the females pregnancy tested, the animals mating), and those without an animal step;
-// births wait for the posting of their animals. Alter mob numbers is offered through
+// split or joined, the females pregnancy tested, the animals mating, the dams and newborns of births),
+// and those without an animal step. Alter mob numbers is offered through
 // its many-mobs page, which has no animal step.
 TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffered)
 {
@@ -319,9 +319,10 @@ TEST_F(LSWizardRoad, WithIndividualAnimalsTheActivitiesOfBuiltAnimalStepsAreOffe
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         EXPECT_EQ(Activities(wizard),
-                  (QStringList{QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Movements"),
-                               QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"), QStringLiteral("Livestock Sales"),
-                               QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"), QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"),
+                  (QStringList{QStringLiteral("Agistment Event"), QStringLiteral("Alter Mob Numbers"), QStringLiteral("Livestock Births"),
+                               QStringLiteral("Livestock Movements"), QStringLiteral("Livestock Production"), QStringLiteral("Livestock Purchases"),
+                               QStringLiteral("Livestock Sales"), QStringLiteral("Mating Records"), QStringLiteral("Mob Attributes"),
+                               QStringLiteral("Mob Transfers"), QStringLiteral("Open Gates"),
                                QStringLiteral("Pregnancy Tests"), QStringLiteral("Split and Join Mobs"), QStringLiteral("Stock Transfers In"),
                                QStringLiteral("Supplementary Feed"), QStringLiteral("Veterinary Treatments")}));
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
@@ -558,32 +559,6 @@ TEST_F(LSWizardRoad, AnEditedPurchaseMovedToALaterDateTakesANewSequence)
               1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE JobNo = %1 AND TheDate = %2").arg(job).arg(DateToSQLStr(false, Day(2024, 3, 12)))),
               0);
-}
-
-// A saved birth opened with the diary's Edit while individual animals are in use, whose animals' pages
-// are not built yet: the notice, no wizard, and the job as it was.
-TEST_F(LSWizardRoad, AJobWhosePagesAreNotBuiltShowsTheNoticeAndStays)
-{
-    NewJob(Day(2024, 3, 12));
-    glsWizardData.JobNo = GetNextPrimaryID();
-    glsWizardData.SetSequence(GetNextPrimaryID());
-    JobStats(QStringLiteral("Births"), 1162, Lambs, Flat, 5, Day(2024, 3, 12));
-    const int job = glsWizardData.JobNo;
-    ValidateLivestockDiary(false, false, false, 0);
-    TLS_DiaryForm* diary = OpenDiary();
-    ASSERT_NE(diary, nullptr);
-    const TProgramOptions savedOptions = ProgramOptions;
-    const auto restore = qScopeGuard([&] { ProgramOptions = savedOptions; });
-    ProgramOptions.IndividualAnimalsInUse = true;
-    ProgramOptions.SA_PastoralMode = false;
-    ASSERT_TRUE(SelectJobRow(diary, Day(2024, 3, 12), job));
-    const QStringList chain = Chain(true);
-    TTestScript script;
-    script.ExpectMessage(QStringLiteral("Function has not been implemented yet."));
-    diary->EditRec->Click();
-    script.Verify();
-    EXPECT_EQ(Chain(true), chain);
-    EXPECT_FALSE(glsWizardData.IsEdit);
 }
 
 // The purchases grid shown in its window, with the window's events let run as on a desktop: every

@@ -113,7 +113,7 @@ protected:
     {
         script.ExpectForm(QStringLiteral("fmSelectAnimalsIAR")).Do([=](TForm& f) {
             auto& picker = dynamic_cast<TfmSelectAnimalsIAR&>(f);
-            Click(picker.btnSelectAnimals);
+            Click(picker.FrameSelectAnimals1->btnSelectAnimals);
             TMenuItem* source = picker.FrameSelectAnimals1->SourceItem(sourceTag);
             ASSERT_NE(source, nullptr);
             EXPECT_TRUE(source->Visible());
