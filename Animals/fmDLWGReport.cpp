@@ -285,9 +285,10 @@ void TfmSARep_DLWG::FillDLWGBatch(const QString& animalIDs, const QString& datas
         }
         return;
     }
-    QString sql = Format(QStringLiteral("SELECT SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID, IIf(EndDate - StartDate>0,(EndWeight-StartWeight)/(EndDate-StartDate),%s) AS "
-                                        "DLWG, Min(SA_WeightRecs.TheDate) AS StartDate, Min(SA_WeightRecs.Weight) AS StartWeight, Max(SA_WeightRecs.TheDate) AS EndDate, "
-                                        "Max(SA_WeightRecs.Weight) AS EndWeight FROM SA_WeightRecs INNER JOIN SA_AllAnimals ON SA_WeightRecs.AnimalID = "
+    // The gain follows the columns it is made of, as the dialect reads an alias only after it is named.
+    QString sql = Format(QStringLiteral("SELECT SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID, Min(SA_WeightRecs.TheDate) AS StartDate, Min(SA_WeightRecs.Weight) AS StartWeight, "
+                                        "Max(SA_WeightRecs.TheDate) AS EndDate, Max(SA_WeightRecs.Weight) AS EndWeight, IIf(EndDate - StartDate>0,(EndWeight-StartWeight)/"
+                                        "(EndDate-StartDate),%s) AS DLWG FROM SA_WeightRecs INNER JOIN SA_AllAnimals ON SA_WeightRecs.AnimalID = "
                                         "SA_AllAnimals.AnimalID WHERE (SA_WeightRecs.AnimalID in (%s)) GROUP BY SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID ORDER BY "
                                         "SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID "),
                          {FloatToSQLStr(defaultGain), animalIDs});

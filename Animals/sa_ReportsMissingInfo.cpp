@@ -216,6 +216,8 @@ TMissingTraitsByTraitRepForm::TMissingTraitsByTraitRepForm(TComponent* owner)
     : T_StdListingForm(owner, QStringLiteral("MissingTraitsByTraitRepForm"))
 {
     SetCaption(QStringLiteral("Individual Animal with Missing Information"));
+    Qry->SetRequestLive(false);
+    Qry->SetDatabaseName(TavLocalDBName);
     ColHead->Height = 18;
     ColHead->Font().Bold = true;
     Label(ColHead, QStringLiteral("lblVisualID"), QStringLiteral("Visual ID"), 20, 140);

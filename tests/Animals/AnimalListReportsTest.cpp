@@ -89,6 +89,7 @@ TEST_F(AnimalListReports, StatusEventsGroupedByStatusWithCounts)
     TPreviewTexts previews;
     QStringList codesTaken;
     TTestScript script;
+    CloseTips(script);
     script.ExpectForm(QStringLiteral("TREP_AnimalActivities")).Do([&](TForm& f) {
         auto* form = dynamic_cast<TTREP_AnimalActivities*>(&f);
         ASSERT_NE(form, nullptr);
@@ -99,18 +100,18 @@ TEST_F(AnimalListReports, StatusEventsGroupedByStatusWithCounts)
         // Nothing ticked: nothing happens.
         GridDriving::Click(form->btDoIt);
         EXPECT_TRUE(previews.Texts.isEmpty());
-        GridDriving::Click(form->chkLost);
-        GridDriving::Click(form->chkSoldDressed);
+        Tick(form->chkLost);
+        Tick(form->chkSoldDressed);
         GridDriving::Click(form->btDoIt);
         EXPECT_EQ(form->StatusCodes, (QList<int>{5, 7}));
         GridDriving::Click(form->Button2);
-        GridDriving::Click(form->chkDeaths);
+        Tick(form->chkDeaths);
         GridDriving::Click(form->btDoIt);
         GridDriving::Click(form->Button1);
         for (TCheckBox* b : {form->chkAgistAway, form->chkTransferOut, form->chkDeaths, form->chkRations, form->chkLost, form->chkSoldLive, form->chkSoldDressed})
             EXPECT_TRUE(b->Checked());
         GridDriving::Click(form->Button2);
-        GridDriving::Click(form->chkAgistAway);
+        Tick(form->chkAgistAway);
         GridDriving::Click(form->btDoIt);
         GridDriving::Click(form->btCancel);
     });
@@ -137,7 +138,7 @@ TEST_F(AnimalListReports, StatusEventsGroupedByStatusWithCounts)
     EXPECT_TRUE(previews.Texts[0].contains(
         QStringLiteral("Individual Animal Events by Visual ID for %1 to %2").arg(DateToStr(Day(2024, 3, 1)), DateToStr(Day(2024, 3, 31)))));
     const QString deaths = previews.Texts[1];
-    EXPECT_TRUE(deaths.contains(QStringLiteral("Event Type : Dead")));
+    EXPECT_TRUE(Lines(deaths).contains(QStringLiteral("Event Type : Dead")));
     EXPECT_EQ(LinesOf(deaths, QStringLiteral("D01")).size(), 1);
     EXPECT_TRUE(LinesOf(deaths, QStringLiteral("D02")).isEmpty()) << "died the day after the end";
 }

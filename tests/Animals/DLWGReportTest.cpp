@@ -66,6 +66,7 @@ protected:
     // The dialog from the register's Reports menu (every current animal listed), driven by the step.
     void RunDialog(const std::function<void(TfmSARep_DLWG&)>& step, TTestScript& script)
     {
+        CloseTips(script);
         TIARMainMenus* menus = ReportsOf(6);
         ASSERT_NE(menus, nullptr);
         script.ExpectForm(QStringLiteral("fmSARep_DLWG")).Do([&](TForm& f) {
@@ -134,7 +135,7 @@ TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
                 EXPECT_FALSE(f.rbSortOther->isVisible());
                 SelectAll(f);
                 ASSERT_EQ(f.lbxAnimals->Count(), 3);
-                GridDriving::Click(FindControl<TRadioButton>(&f, QString::fromLatin1(c.Choice)));
+                Tick(FindControl<TRadioButton>(&f, QString::fromLatin1(c.Choice)));
                 TypeText(f.edDefaultDLWG, QStringLiteral("0.25"));
                 GridDriving::Click(f.btnGenerateReport);
             },
@@ -180,7 +181,7 @@ TEST_F(DLWGReport, DaysToATargetWeightAndTheWeightAtATargetDate)
             SelectAll(f);
             f.cbReportList->UserSelect(0);
             TypeText(f.edTargetWeight, QStringLiteral("400"));
-            GridDriving::Click(f.rbSortOther);
+            Tick(f.rbSortOther);
             GridDriving::Click(f.btnGenerateReport);
             ASSERT_EQ(Texts.size(), 1);
             EXPECT_TRUE(Texts[0].contains(QStringLiteral("Days to reach target weight of : 400"))) << Texts[0].toStdString();
@@ -245,9 +246,11 @@ TEST_F(DLWGReport, GuardsAndAWorkTableThatCannotBeMade)
 {
     AddAnimal(1, QStringLiteral("A01"));
     // A view of that name stands in the way of the table.
-    Exec(QStringLiteral("CREATE VIEW SA_DLWG AS SELECT 1 AS AnimalID"), TavWorkDBName);
-    Dialogs.ErrorTrapAnswer = mrIgnore;
+    TDbConnection* work = Session()->OpenDatabase(TavWorkDBName)->Connection();
+    work->Execute(QStringLiteral("DROP TABLE SA_DLWG"));
+    work->Execute(QStringLiteral("CREATE VIEW SA_DLWG AS SELECT 1 AS AnimalID"));
     TTestScript script;
+    CloseTips(script);
     script.ExpectForm(QStringLiteral("fmSARep_DLWG")).Do([&](TForm& f) {
         auto& form = dynamic_cast<TfmSARep_DLWG&>(f);
         ShowAnimals(&form, QStringLiteral("All Current"));

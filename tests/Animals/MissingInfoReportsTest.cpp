@@ -52,7 +52,9 @@ TEST_F(MissingInfoReports, EmptyColumnsByAnimalAndByColumn)
     TIARMainMenus* menus = ReportsOf(4);
     ASSERT_NE(menus, nullptr);
     TPreviewTexts previews;
+    QStringList chosen;
     TTestScript script;
+    CloseTips(script);
     script.ExpectForm(QStringLiteral("fmMissingTraitsSelect")).Do([&](TForm& f) {
         auto& form = dynamic_cast<TfmMissingTraitsSelect&>(f);
         EXPECT_EQ(form.Caption(), QStringLiteral("Individual Animals with Missing Information"));
@@ -65,6 +67,10 @@ TEST_F(MissingInfoReports, EmptyColumnsByAnimalAndByColumn)
         EXPECT_EQ(form.lbxFixedInfo->SelCount(), 0);
         ASSERT_EQ(form.lbxAnimals->Count(), 4);
         PickAnimals(form.lbxFixedInfo, {QStringLiteral("Electronic ID"), QStringLiteral("Comments"), QStringLiteral("Birth Date")});
+        // The columns count in the list's order.
+        for (const QString& c : offered)
+            if (c == QLatin1String("Electronic ID") || c == QLatin1String("Comments") || c == QLatin1String("Birth Date"))
+                chosen << c;
         GridDriving::Click(form.btnGenerateReport);
         QTest::mouseClick(form.rgRepStyle->Buttons(1), Qt::LeftButton, {}, QPoint(6, form.rgRepStyle->Buttons(1)->height() / 2));
         EXPECT_EQ(form.rgRepStyle->ItemIndex(), 1);
@@ -80,15 +86,22 @@ TEST_F(MissingInfoReports, EmptyColumnsByAnimalAndByColumn)
     const QString byAnimal = previews.Texts[0];
     EXPECT_TRUE(byAnimal.contains(QStringLiteral("Individual Animal with Missing Information")));
     EXPECT_EQ(LinesOf(byAnimal, QStringLiteral("A01")), QStringList{QStringLiteral("A01 E1 Comments")}) << byAnimal.toStdString();
-    EXPECT_EQ(LinesOf(byAnimal, QStringLiteral("A02")), QStringList{QStringLiteral("A02 Electronic ID Comments Birth Date")});
+    ASSERT_EQ(chosen.size(), 3);
+    EXPECT_EQ(LinesOf(byAnimal, QStringLiteral("A02")), QStringList{QStringLiteral("A02 ") + chosen.join(QLatin1Char(' '))});
     EXPECT_EQ(LinesOf(byAnimal, QStringLiteral("A03")), QStringList{QStringLiteral("A03 E3 Birth Date")});
     EXPECT_TRUE(LinesOf(byAnimal, QStringLiteral("A04")).isEmpty());
     QStringList blocks;
     for (const QString& l : Lines(previews.Texts[1]))
         if (l.endsWith(QLatin1String(" Missing")) || l.startsWith(QLatin1String("A0")))
             blocks << l;
-    EXPECT_EQ(blocks, (QStringList{"Birth Date Missing", "A02", "A03 E3", "Comments Missing", "A02", "Electronic ID Missing", "A02"}))
-        << previews.Texts[1].toStdString();
+    // The blocks from the last chosen column to the first.
+    QStringList expected;
+    for (auto c = chosen.crbegin(); c != chosen.crend(); ++c) {
+        expected << *c + QStringLiteral(" Missing") << QStringLiteral("A02");
+        if (*c == QLatin1String("Birth Date"))
+            expected << QStringLiteral("A03 E3");
+    }
+    EXPECT_EQ(blocks, expected) << previews.Texts[1].toStdString();
     for (int i = 2; i < previews.Texts.size(); ++i)
         EXPECT_TRUE(LinesOf(previews.Texts[i], QStringLiteral("A0")).isEmpty());
 }
@@ -115,6 +128,7 @@ TEST_F(MissingInfoReports, PerformanceGroupsOfADateAndAPeriod)
     QStringList batches, onTheDay, inMarch;
     QList<int> browsed;
     TTestScript script;
+    CloseTips(script);
     script.ExpectMessage(QStringLiteral("not been implemented")).Always();
     script.ExpectForm(QStringLiteral("fmPerfGroupSelect")).Do([&](TForm& f) {
         auto& form = dynamic_cast<TfmPerfGroupSelect&>(f);
@@ -126,7 +140,7 @@ TEST_F(MissingInfoReports, PerformanceGroupsOfADateAndAPeriod)
         GridDriving::Click(form.btnGenerateReport);
         batches = form.Batches;
         onTheDay = Rows(rows, TavWorkDBName);
-        GridDriving::Click(form.rbBetweenDates);
+        Tick(form.rbBetweenDates);
         EXPECT_TRUE(form.DatePanel1->isVisible());
         EXPECT_FALSE(form.dbDateSelected->isVisible());
         EXPECT_TRUE(form.lblDateSelectionType->Caption().contains(QStringLiteral("between these dates")));

@@ -40,6 +40,7 @@ protected:
     }
     void RunSelector(TMenuItem* entry, const QString& name, const std::function<void(TfmSARepSel&)>& step, TTestScript& script)
     {
+        CloseTips(script);
         script.ExpectForm(name).Do([&](TForm& f) {
             auto* form = dynamic_cast<TfmSARepSel*>(&f);
             ASSERT_NE(form, nullptr);
@@ -122,7 +123,7 @@ TEST_F(PregnancyReports, PredictedBirthGroupsByGroupAndYear)
             auto& form = dynamic_cast<TfmSAPregTestListSelect&>(f);
             EXPECT_EQ(form.Caption(), QStringLiteral("Pregnancy Test Reports"));
             EXPECT_EQ(form.cbxSeason->Items().Text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringList{QStringLiteral("2021")});
-            GridDriving::Click(form.rbSeason);
+            Tick(form.rbSeason);
             EXPECT_TRUE(form.SeasonPanel->isVisible());
             EXPECT_FALSE(form.DatePanel1->isVisible());
             PickAnimals(form.lbxBirthGroup, {QStringLiteral("Late"), QStringLiteral("Unspecified")});

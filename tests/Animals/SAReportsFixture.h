@@ -6,9 +6,11 @@
 #include "src/Controls/Wwdate.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -55,6 +57,16 @@ protected:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, n == 0 ? Qt::NoModifier : Qt::ControlModifier, list->ItemRect(row).center());
         }
     }
+    // A check box or radio button clicked on its box, as a person clicks it.
+    static void Tick(QWidget* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    }
+    // The tip of the day the main window may show meanwhile is closed.
+    static void CloseTips(TTestScript& script)
+    {
+        script.ExpectForm(QStringLiteral("ShowTipForm")).Answer(mrCancel).Always();
+    }
     static void TypeDate(TwwDBDateEdit* edit, TDateTime date)
     {
         edit->setFocus();
@@ -68,13 +80,13 @@ protected:
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
     }
-    // The printed lines of a report, each trimmed.
+    // The printed lines of a report, each with its runs of blanks as one.
     static QStringList Lines(const QString& text)
     {
         QStringList lines;
         for (const QString& l : text.split(QLatin1Char('\n')))
             if (!l.trimmed().isEmpty())
-                lines << l.trimmed();
+                lines << l.simplified();
         return lines;
     }
     // The printed lines that begin with one of the visual IDs (the detail lines).
