@@ -119,9 +119,9 @@ TfmSARep_DLWG::TfmSARep_DLWG(TComponent* owner)
                                           "value specified below will be used."));
     lblUseDef->SetWordWrap(true);
     lblUseDef->SetBounds(10, 170, 370, 46);
-    AddDLWGLabel(GroupBox3, "lblDefaultDLWG", QStringLiteral("Default Daily Liveweight Gain &value for each Animal :"), 10, 226, 280);
-    edDefaultDLWG = AddDLWGNumberEdit(GroupBox3, "edDefaultDLWG", QStringLiteral("Default Daily Liveweight Gain value"), 292, 222);
-    lblKg2 = AddDLWGLabel(GroupBox3, "lblKg2", QString(), 376, 226, 30);
+    AddDLWGLabel(GroupBox3, "lblDefaultDLWG", QStringLiteral("Default Daily Liveweight Gain &value for each Animal :"), 10, 224, 370);
+    edDefaultDLWG = AddDLWGNumberEdit(GroupBox3, "edDefaultDLWG", QStringLiteral("Default Daily Liveweight Gain value"), 44, 246);
+    lblKg2 = AddDLWGLabel(GroupBox3, "lblKg2", QString(), 130, 250, 40);
 
     gbSort = new TGroupBox(pnlRight, QStringLiteral("gbSort"), QStringLiteral(" Step &5 : Select Report Sorting Options "));
     gbSort->SetAlign(alBottom);
@@ -130,9 +130,9 @@ TfmSARep_DLWG::TfmSARep_DLWG(TComponent* owner)
     rbSortVisualID->SetBounds(10, 22, 90, 20);
     rbSortVisualID->SetChecked(true);
     rbSortDLWG = new TRadioButton(gbSort, QStringLiteral("rbSortDLWG"), QStringLiteral("Daily Liveweight Gain"));
-    rbSortDLWG->SetBounds(104, 22, 150, 20);
+    rbSortDLWG->SetBounds(104, 22, 140, 20);
     rbSortOther = new TRadioButton(gbSort, QStringLiteral("rbSortOther"), QStringLiteral("Days to Target Weight"));
-    rbSortOther->SetBounds(258, 22, 150, 20);
+    rbSortOther->SetBounds(248, 22, 140, 20);
     gbDateSel->SetVisible(false);
     gbDateSel->SetEnabled(false);
     for (TControl* c : {static_cast<TControl*>(gbReportTarget), static_cast<TControl*>(gbSort)})

@@ -219,22 +219,28 @@ TTREP_AnimalActivities::TTREP_AnimalActivities(TComponent* owner)
     for (const auto& b : boxes) {
         *b.Box = new TCheckBox(GroupBox2, QString::fromLatin1(b.Name), QString::fromLatin1(b.Caption));
         (*b.Box)->SetTag(b.Code);
-        (*b.Box)->SetBounds(14, top, 180, 20);
-        top += 24;
+        (*b.Box)->SetBounds(14, top, 190, 22);
+        top += 28;
     }
     Button1 = new TButton(GroupBox2, QStringLiteral("Button1"), QStringLiteral("S&elect All"));
-    Button1->SetBounds(210, 22, 100, 25);
+    Button1->SetBounds(220, 22, 110, 25);
     Button1->OnClick = [this](TObject*) { Button1Click(); };
     Button2 = new TButton(GroupBox2, QStringLiteral("Button2"), QStringLiteral("Select &None"));
-    Button2->SetBounds(210, 52, 100, 25);
+    Button2->SetBounds(220, 54, 110, 25);
     Button2->OnClick = [this](TObject*) { Button2Click(); };
     grpDateSelection->SetText(QStringLiteral("Step &2: Date Selection"));
     grpDateSelection->SetVisible(true);
     btDoIt->OnClick = [this](TObject*) { btDoItClick(); };
     SetupFarmButton();
-    LayoutSelectionControls();
-    SetClientWidth(620);
-    SetClientHeight(grpDateSelection->Top() + grpDateSelection->Height() + 8);
+    // The two steps side by side under the buttons.
+    btDoIt->SetLeft(8);
+    btCancel->SetLeft(btDoIt->Left() + btDoIt->Width() + 6);
+    btHelp->SetLeft(btCancel->Left() + btCancel->Width() + 6);
+    GroupBox2->SetBounds(4, 44, 344, 236);
+    grpDateSelection->SetBounds(354, 44, 390, 236);
+    DatePanel1->SetBounds(8, 20, 370, 120);
+    SetClientWidth(750);
+    SetClientHeight(288);
 }
 
 TTREP_AnimalActivities::~TTREP_AnimalActivities() = default;
@@ -248,19 +254,6 @@ void TTREP_AnimalActivities::SetupFarmButton()
 {
     btnSelectFarm->SetVisible(false);
     btnSelectFarm->SetEnabled(false);
-}
-
-void TTREP_AnimalActivities::LayoutSelectionControls()
-{
-    if (!GroupBox2)
-        return;
-    // The two steps side by side under the buttons.
-    btDoIt->SetLeft(8);
-    btCancel->SetLeft(btDoIt->Left() + btDoIt->Width() + 6);
-    btHelp->SetLeft(btCancel->Left() + btCancel->Width() + 6);
-    GroupBox2->SetBounds(4, 40, 320, 200);
-    grpDateSelection->SetBounds(330, 40, 286, 200);
-    DatePanel1->SetBounds(6, 18, 274, 170);
 }
 
 void TTREP_AnimalActivities::Button1Click()

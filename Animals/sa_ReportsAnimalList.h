@@ -59,7 +59,6 @@ public:
     QList<int> StatusCodes;
 
     void SetupFarmButton() override;
-    void LayoutSelectionControls() override;
     void btDoItClick() override;
     void Button1Click();
     void Button2Click();

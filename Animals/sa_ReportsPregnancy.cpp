@@ -389,13 +389,13 @@ TfmSAPregTestListSelect::TfmSAPregTestListSelect(TComponent* owner)
     for (const char* g : {"Early", "Middle", "Late", "Unspecified"})
         lbxBirthGroup->Items().Add(QString::fromLatin1(g));
     gbDateSel->SetCaption(QStringLiteral(" Step &4 : Select Pregnancy Test Dates "));
-    gbDateSel->SetHeight(150);
+    gbDateSel->SetHeight(170);
     rbDateRange = new TRadioButton(gbDateSel, QStringLiteral("rbDateRange"), QStringLiteral("Date Range"));
     rbDateRange->SetBounds(10, 18, 110, 20);
     rbSeason = new TRadioButton(gbDateSel, QStringLiteral("rbSeason"), QStringLiteral("Year"));
     rbSeason->SetBounds(130, 18, 110, 20);
     rbDateRange->SetChecked(true);
-    DatePanel1->SetBounds(8, 42, 370, 98);
+    DatePanel1->SetBounds(8, 42, 370, 118);
     SeasonPanel = new TPanel(gbDateSel, QStringLiteral("SeasonPanel"));
     SeasonPanel->SetBounds(8, 42, 370, 40);
     SeasonPanel->SetBevelOuter(bvNone);
