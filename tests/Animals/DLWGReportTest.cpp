@@ -120,9 +120,11 @@ TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
         const char* Title;
         double StartWeight, StartDate, Gain1, Gain3, Start3;
     };
+    // Calculate cleared: the default gain for every animal, the weighings still from all records.
     const Case cases[] = {
         {"rbCalcTypeAll", "Daily Liveweight Gain values (All Weight Records)", 280, Day(2024, 3, 1), 40.0 / 61, 15.0 / 30, 300},
         {"rbCalcTypeLast", "Daily Liveweight Gain values (Last calculated Daily Liveweight Gain)", 280, Day(2024, 4, 1), 40.0 / 30, 15.0 / 30, 300},
+        {"cbxCalcDLWG", "Daily Liveweight Gain values", 280, Day(2024, 3, 1), 0.25, 0.25, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Choice);
@@ -135,13 +137,20 @@ TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
                 EXPECT_FALSE(f.rbSortOther->isVisible());
                 SelectAll(f);
                 ASSERT_EQ(f.lbxAnimals->Count(), 3);
-                Tick(FindControl<TRadioButton>(&f, QString::fromLatin1(c.Choice)));
+                if (QString::fromLatin1(c.Choice) == QLatin1String("cbxCalcDLWG")) {
+                    Tick(f.cbxCalcDLWG);
+                    EXPECT_FALSE(f.rbCalcTypeAll->isEnabled());
+                    EXPECT_TRUE(f.edDefaultDLWG->isEnabled());
+                } else {
+                    Tick(FindControl<TRadioButton>(&f, QString::fromLatin1(c.Choice)));
+                }
                 TypeText(f.edDefaultDLWG, QStringLiteral("0.25"));
                 GridDriving::Click(f.btnGenerateReport);
             },
             script);
         ASSERT_EQ(Texts.size(), 1);
         EXPECT_TRUE(Texts[0].contains(QString::fromLatin1(c.Title))) << Texts[0].toStdString();
+        EXPECT_EQ(Texts[0].contains(QStringLiteral("Daily Liveweight Gain values (")), c.Gain1 != 0.25);
         EXPECT_TRUE(Texts[0].contains(QStringLiteral("Liveweight Gain Report")) || Texts[0].contains(QStringLiteral("Visual ID")));
         ASSERT_EQ(Gains.size(), 3);
         const TGainRow a1 = Gains.value(QStringLiteral("A01"));
