@@ -8,8 +8,8 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
-#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/Global.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
@@ -83,7 +83,6 @@ TfmSARep_DLWG::TfmSARep_DLWG(TComponent* owner)
     gbReportTarget = new TGroupBox(pnlLeft, QStringLiteral("gbReportTarget"), QStringLiteral(" Step &2 : Specify a target Value "));
     gbReportTarget->SetAlign(alTop);
     gbReportTarget->SetHeight(56);
-    gbReportTarget->setParent(pnlLeft);
     // Below the report list, above the animals.
     gbReportTarget->SetTop(gbReports->Top() + gbReports->Height());
     nbReportTarget = new TNotebook(gbReportTarget, QStringLiteral("nbReportTarget"));

@@ -5,9 +5,9 @@
 
 #include "Livestock/Reports/LSReportBands.h"
 #include "Shared/MultiClient/MultiClient.h"
-#include "Shared/Shell/GlobalPanel.h"
-#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/GlobalDisplay.h"
+#include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/DatePanel.h"
