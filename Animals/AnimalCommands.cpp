@@ -4,6 +4,7 @@
 #include "Animals/FatesForm.h"
 #include "Animals/fmAssignIdentity.h"
 #include "Animals/fmBulkAdd.h"
+#include "Animals/fmDLWGReport.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/fmSA_VIDHistory.h"
 #include "Animals/fmTraitBrowseSelect.h"
@@ -43,6 +44,8 @@ const bool AnimalsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("XRefVIDEIDClick"), [](TScafoldForm&, TObject*) { ShowVisualElectronicIDCrossReference(); });
     // "Individual Animals Traits && Weights Browse...": the traits and weights browser.
     RegisterAreaCommand(QStringLiteral("SAReportsClick"), [](TScafoldForm&, TObject*) { ShowTraitBrowser(); });
+    // "Individual Animals Daily Liveweight Gain Report...": the gain projection, with no show-list handed.
+    RegisterAreaCommand(QStringLiteral("SADLGainRepSel1Click"), [](TScafoldForm&, TObject*) { ShowDLWGReportOptions(nullptr); });
     return true;
 }();
 

@@ -61,6 +61,8 @@ public:
     QString QuickFilterSQL() const { return QuickCondition; }
     // The statement of the last rebuild, as the Animal List report receives it.
     QString ListStatement() const { return ListCondition; }
+    // The description of the list: the show-list's caption or "Filtered by " and the criteria.
+    QString ListDescription() const { return Description; }
     const QList<TSortEntry>& SortList() const { return Sorts; }
     // The list shows another dataset's animals: nothing of them may be added, edited or deleted.
     bool IsReadOnly() const { return ReadOnlyMode; }

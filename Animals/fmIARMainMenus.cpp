@@ -4,6 +4,7 @@
 
 #include "Animals/fmAssignIdentity.h"
 #include "Animals/fmBulkAdd.h"
+#include "Animals/fmDLWGReport.h"
 #include "Animals/fmGroupEdit.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/fmTraitBrowseSelect.h"
@@ -11,6 +12,9 @@
 #include "Animals/sa_GroupAction.h"
 #include "Animals/sa_History.h"
 #include "Animals/sa_Objects.h"
+#include "Animals/sa_ReportsAnimalList.h"
+#include "Animals/sa_ReportsMissingInfo.h"
+#include "Animals/sa_ReportsPregnancy.h"
 #include "Animals/sa_OrphanedJobs.h"
 #include "Animals/sa_Traits.h"
 #include "Animals/sa_Whereabouts.h"
@@ -157,26 +161,30 @@ void TIARMainMenus::BuildReports()
     ReportsMenu = new TPopupMenu(Form, QStringLiteral("ReportsMenu"));
     int separators = 0;
     const auto separator = [&] { Entry(ReportsMenu, QStringLiteral("ReportsN%1").arg(++separators).toLatin1().constData(), "-", {}); };
-    // The reports of the traits area receive the list's statement or the checked show-list.
-    const auto report = [this](const char* routine, bool needsRows) {
-        return [this, routine, needsRows] {
-            if (!needsRows || ListHasRows())
-                ShowAnimalRecordsTool(QString::fromLatin1(routine));
-        };
-    };
-    AnimalList1 = Entry(ReportsMenu, "AnimalList1", "Animal List", report("ShowAnimalListReport", true));
+    AnimalList1 = Entry(ReportsMenu, "AnimalList1", "Animal List", [this] {
+        if (ListHasRows())
+            // The animals the screen lists, as its list table holds them.
+            ShowAnimalListReport(QStringLiteral("SELECT * FROM SA_AllAnimalsDetails WHERE AnimalID IN (SELECT AnimalID FROM %1)").arg(IARMainTableName()),
+                                 Form->ListDescription());
+    });
     separator();
-    PregnancyReports1 = Entry(ReportsMenu, "PregnancyReports1", "Pregnancy Reports...", report("ShowPregnancyReports", true));
-    PredictedParturition1 = Entry(ReportsMenu, "PredictedParturition1", "Predicted Parturition Report...", report("ShowPregnancyTestReports", true));
+    PregnancyReports1 = Entry(ReportsMenu, "PregnancyReports1", "Pregnancy Reports...", [this] {
+        if (ListHasRows())
+            ShowPregnancyReports(Form->CheckedShowList());
+    });
+    PredictedParturition1 = Entry(ReportsMenu, "PredictedParturition1", "Predicted Parturition Report...", [this] {
+        if (ListHasRows())
+            ShowPregnancyTestReports(Form->CheckedShowList());
+    });
     PredictedParturition1->SetCaption(QStringLiteral("Predicted Birth Group Report..."));
     separator();
-    ActivitiesList1 = Entry(ReportsMenu, "ActivitiesList1", "Activities List...", report("ShowAnimalActivitiesReports", false));
+    ActivitiesList1 = Entry(ReportsMenu, "ActivitiesList1", "Activities List...", [] { ShowAnimalActivitiesReports(); });
     TraitsBrowse1 = Entry(ReportsMenu, "TraitsBrowse1", "Traits && Weights Browse...", [] { ShowTraitBrowser(); });
-    DLWGReport1 = Entry(ReportsMenu, "DLWGReport1", "Daily Liveweight Gain Report...", report("ShowDLWGReportOptions", false));
-    PerformanceGroups1 = Entry(ReportsMenu, "PerformanceGroups1", "Performance Group Listings...", report("ShowPerformanceGroupReports", false));
+    DLWGReport1 = Entry(ReportsMenu, "DLWGReport1", "Daily Liveweight Gain Report...", [this] { ShowDLWGReportOptions(Form->CheckedShowList()); });
+    PerformanceGroups1 = Entry(ReportsMenu, "PerformanceGroups1", "Performance Group Listings...", [this] { ShowPerformanceGroupReport(Form->CheckedShowList()); });
     separator();
     DetailsForSelected1 = Entry(ReportsMenu, "DetailsForSelected1", "Details for Selected Animal", [this] { DetailsReportClick(0); });
-    MissingInformation1 = Entry(ReportsMenu, "MissingInformation1", "Animals with Missing Information...", report("ShowMissingInformationReport", false));
+    MissingInformation1 = Entry(ReportsMenu, "MissingInformation1", "Animals with Missing Information...", [this] { ShowMissingInfoReports(Form->CheckedShowList()); });
     separator();
     AllInformation1 = Entry(ReportsMenu, "AllInformation1", "All Information/History for Selected Animal", [this] { DetailsReportClick(1); });
     SelectInformation1 = Entry(ReportsMenu, "SelectInformation1", "Select Information/History for Selected Animal...", [this] { DetailsReportClick(2); });

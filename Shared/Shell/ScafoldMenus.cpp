@@ -538,7 +538,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Rainfall3Click", "ShowWeatherStations"},
     {"RainfallButtonClick", "ShowRainfallRecording"},
     {"ResetLSLoggedOutStatus1Click", "ResetLivestockLogout"},
-    {"SADLGainRepSel1Click", "ShowDLWGReportOptions"},
     {"SprayDiaryReport1Click", "ShowChemicalApplicationsReports"},
     {"StockReturnReport1Click", "ShowStockReturnReport"},
     {"StockedPaddocksReports1Click", "ShowStockedPaddocksReports"},

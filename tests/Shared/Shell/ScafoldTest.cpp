@@ -135,6 +135,8 @@ const QSet<QString> BuiltCommands = {
     "XRefVIDEIDClick",
     // The traits and weights browser, which the livestock library registers (tested with it).
     "SAReportsClick",
+    // The daily live-weight gain projection, which the livestock library registers (tested with it).
+    "SADLGainRepSel1Click",
     // The livestock numbers reports, which the livestock library registers (tested with it).
     "DeathsSalesPurchasesBirthsetcReports1Click",
     // The livestock reconciliation reports, which the livestock library registers (tested with it).

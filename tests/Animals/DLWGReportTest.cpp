@@ -1,0 +1,278 @@
+// The daily live-weight gain projection from the register's Reports menu and the main window: the
+// gains of all weighings and of the last two, the days to a target weight and the weight at a target
+// date, the batches of 50 animals, the guards, and a work table that cannot be made.
+
+#include "Animals/fmDLWGReport.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Controls/RightEdit.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "tests/Animals/SAReportsFixture.h"
+#include "tests/Support/PreviewTexts.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QMap>
+#include <cmath>
+
+namespace {
+
+// One row of the work table as the listing read it: null values are NaN.
+struct TGainRow {
+    double StartWeight, StartDate, EndWeight, EndDate, Gain, Days, TargetDate, ExpWeight;
+};
+
+class DLWGReport : public SAReportsFixture {
+protected:
+    void SetUp() override
+    {
+        SAReportsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* key : {"SA_DLWG_RptType", "SA_DLWG_TWgt", "SA_DLWG_TDate", "SA_DLWG_Calc", "SA_DLWG_CalcType", "SA_DLWG_CalcFrom", "SA_DLWG_CalcTo",
+                                "SA_DLWG_DefWgt", "SA_DLWG_SortBy"})
+            ClearConfigDomain(clDataset, QString::fromLatin1(key));
+        // The listing's rows are read while it is previewed (the table goes afterwards).
+        Old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
+            QString text;
+            for (int i = 0; i < r.Pages->PageCount(); ++i)
+                text += r.Pages->PageText(i) + QLatin1Char('\n');
+            Texts << text;
+            Gains.clear();
+            TkxQuery q;
+            q.SetDatabaseName(TavWorkDBName);
+            q.SetSQLText(QStringLiteral("SELECT * FROM SA_DLWG"));
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                const auto v = [&q](const char* f) {
+                    TField* field = q.FieldByName(QLatin1String(f));
+                    return field->IsNull() ? std::nan("") : field->AsFloat();
+                };
+                Gains.insert(q.FieldByName(QStringLiteral("VisualID"))->AsString(),
+                            {v("StartWeight"), v("StartDate"), v("EndWeight"), v("EndDate"), v("DLWG"), v("DaysToTarget"), v("TargetDate"), v("ExpWeight")});
+            }
+        });
+    }
+    void TearDown() override
+    {
+        RegisterPreviewClass(Old);
+        SAReportsFixture::TearDown();
+    }
+    void Weigh(int animalID, TDateTime date, double weight)
+    {
+        ExecuteSQL(QStringLiteral("INSERT INTO SA_WeightRecs (ClientID, AnimalID, TheDate, WeightID, Weight, JobNo) VALUES (1, :A, :D, 0, :W, 0)"),
+                   {{"A", animalID}, {"D", date, ftDateTime}, {"W", weight, ftFloat}});
+    }
+    // The dialog from the register's Reports menu (every current animal listed), driven by the step.
+    void RunDialog(const std::function<void(TfmSARep_DLWG&)>& step, TTestScript& script)
+    {
+        CloseTips(script);
+        TIARMainMenus* menus = ReportsOf(6);
+        ASSERT_NE(menus, nullptr);
+        script.ExpectForm(QStringLiteral("fmSARep_DLWG")).Do([&](TForm& f) {
+            auto* form = dynamic_cast<TfmSARep_DLWG*>(&f);
+            ASSERT_NE(form, nullptr);
+            step(*form);
+            GridDriving::Click(form->btnCancel);
+        });
+        menus->DLWGReport1->Click();
+        script.Verify();
+    }
+    static void SelectAll(TfmSARep_DLWG& f)
+    {
+        if (f.lbxAnimals->Count() == 0)
+            ShowAnimals(&f, QStringLiteral("All Current"));
+        GridDriving::Click(f.btnSelectAll);
+    }
+    bool WorkTableGone()
+    {
+        try {
+            Rows(QStringLiteral("SELECT * FROM SA_DLWG"), TavWorkDBName);
+            return false;
+        } catch (const std::exception&) {
+            return true;
+        }
+    }
+
+    QStringList Texts;
+    QMap<QString, TGainRow> Gains;
+    TQRPreviewer Old;
+};
+
+} // namespace
+
+// 300, 280 and 320 kg on 1 March, 1 April and 1 May: with all records the lowest and highest weights
+// over the earliest and latest dates (40 over 61 days); with the last two 40 over 30; two weighings of
+// one day count as the heavier; an animal without weighings gets the default gain and no dates.
+TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
+{
+    AddAnimal(1, QStringLiteral("A01"));
+    AddAnimal(2, QStringLiteral("A02"));
+    AddAnimal(3, QStringLiteral("A03"));
+    Weigh(1, Day(2024, 3, 1), 300);
+    Weigh(1, Day(2024, 4, 1), 280);
+    Weigh(1, Day(2024, 5, 1), 320);
+    Weigh(3, Day(2024, 4, 1), 300);
+    Weigh(3, Day(2024, 5, 1), 310);
+    Weigh(3, Day(2024, 5, 1), 315);
+    struct Case {
+        const char* Choice;
+        const char* Title;
+        double StartWeight, StartDate, Gain1, Gain3, Start3;
+    };
+    // Calculate cleared: the default gain for every animal, the weighings still from all records.
+    const Case cases[] = {
+        {"rbCalcTypeAll", "Daily Liveweight Gain values (All Weight Records)", 280, Day(2024, 3, 1), 40.0 / 61, 15.0 / 30, 300},
+        {"rbCalcTypeLast", "Daily Liveweight Gain values (Last calculated Daily Liveweight Gain)", 280, Day(2024, 4, 1), 40.0 / 30, 15.0 / 30, 300},
+        {"cbxCalcDLWG", "Daily Liveweight Gain values", 280, Day(2024, 3, 1), 0.25, 0.25, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Choice);
+        Texts.clear();
+        TTestScript script;
+        RunDialog(
+            [&](TfmSARep_DLWG& f) {
+                f.cbReportList->UserSelect(2);
+                EXPECT_EQ(f.nbReportTarget->PageIndex(), 2);
+                EXPECT_FALSE(f.rbSortOther->isVisible());
+                SelectAll(f);
+                ASSERT_EQ(f.lbxAnimals->Count(), 3);
+                if (QString::fromLatin1(c.Choice) == QLatin1String("cbxCalcDLWG")) {
+                    Tick(f.cbxCalcDLWG);
+                    EXPECT_FALSE(f.rbCalcTypeAll->isEnabled());
+                    EXPECT_TRUE(f.edDefaultDLWG->isEnabled());
+                } else {
+                    Tick(FindControl<TRadioButton>(&f, QString::fromLatin1(c.Choice)));
+                }
+                TypeText(f.edDefaultDLWG, QStringLiteral("0.25"));
+                GridDriving::Click(f.btnGenerateReport);
+            },
+            script);
+        ASSERT_EQ(Texts.size(), 1);
+        EXPECT_TRUE(Texts[0].contains(QString::fromLatin1(c.Title))) << Texts[0].toStdString();
+        EXPECT_EQ(Texts[0].contains(QStringLiteral("Daily Liveweight Gain values (")), c.Gain1 != 0.25);
+        EXPECT_TRUE(Texts[0].contains(QStringLiteral("Liveweight Gain Report")) || Texts[0].contains(QStringLiteral("Visual ID")));
+        ASSERT_EQ(Gains.size(), 3);
+        const TGainRow a1 = Gains.value(QStringLiteral("A01"));
+        EXPECT_EQ(a1.StartWeight, c.StartWeight);
+        EXPECT_EQ(a1.StartDate, double(c.StartDate));
+        EXPECT_EQ(a1.EndWeight, 320);
+        EXPECT_EQ(a1.EndDate, double(Day(2024, 5, 1)));
+        EXPECT_NEAR(a1.Gain, c.Gain1, 1e-9);
+        const TGainRow a2 = Gains.value(QStringLiteral("A02"));
+        EXPECT_TRUE(std::isnan(a2.StartDate) && std::isnan(a2.EndDate) && std::isnan(a2.EndWeight));
+        EXPECT_DOUBLE_EQ(a2.Gain, 0.25);
+        const TGainRow a3 = Gains.value(QStringLiteral("A03"));
+        EXPECT_EQ(a3.StartWeight, c.Start3);
+        EXPECT_EQ(a3.EndWeight, 315);
+        EXPECT_NEAR(a3.Gain, c.Gain3, 1e-9);
+        // The printed gain: at most two decimals.
+        EXPECT_TRUE(LinesOf(Texts[0], QStringLiteral("A01")).value(0).contains(FormatFloat(QStringLiteral("#########.##"), c.Gain1)))
+            << LinesOf(Texts[0], QStringLiteral("A01")).value(0).toStdString();
+        EXPECT_TRUE(WorkTableGone());
+    }
+}
+
+// A target of 400 kg: an animal at 380 gaining 0.5 a day reaches it 40 days after its last weighing,
+// one at 420 already past it shows no date and 0 days. The weight at a date 20 days after the last
+// weighing: 390. The sort by the third choice moves to the daily gain for the gains report.
+TEST_F(DLWGReport, DaysToATargetWeightAndTheWeightAtATargetDate)
+{
+    AddAnimal(4, QStringLiteral("B04"));
+    AddAnimal(5, QStringLiteral("B05"));
+    Weigh(4, Day(2024, 3, 1), 400);
+    Weigh(4, Day(2024, 4, 10), 420);
+    Weigh(5, Day(2024, 3, 1), 360);
+    Weigh(5, Day(2024, 4, 10), 380);
+    TTestScript script;
+    RunDialog(
+        [&](TfmSARep_DLWG& f) {
+            SelectAll(f);
+            f.cbReportList->UserSelect(0);
+            TypeText(f.edTargetWeight, QStringLiteral("400"));
+            Tick(f.rbSortOther);
+            GridDriving::Click(f.btnGenerateReport);
+            ASSERT_EQ(Texts.size(), 1);
+            EXPECT_TRUE(Texts[0].contains(QStringLiteral("Days to reach target weight of : 400"))) << Texts[0].toStdString();
+            const TGainRow b5 = Gains.value(QStringLiteral("B05"));
+            EXPECT_DOUBLE_EQ(b5.Gain, 0.5);
+            EXPECT_EQ(b5.Days, 40);
+            EXPECT_EQ(b5.TargetDate, double(Day(2024, 5, 20)));
+            const TGainRow b4 = Gains.value(QStringLiteral("B04"));
+            EXPECT_EQ(b4.Days, 0);
+            EXPECT_TRUE(std::isnan(b4.TargetDate));
+            EXPECT_TRUE(LinesOf(Texts[0], QStringLiteral("B05")).value(0).contains(QStringLiteral(" 40 ") + DateToStr(Day(2024, 5, 20))))
+                << LinesOf(Texts[0], QStringLiteral("B05")).value(0).toStdString();
+
+            f.cbReportList->UserSelect(1);
+            EXPECT_EQ(f.rbSortOther->Caption(), QStringLiteral("Weight at Target Date"));
+            TypeDate(f.edTargetDate, Day(2024, 4, 30));
+            GridDriving::Click(f.btnGenerateReport);
+            ASSERT_EQ(Texts.size(), 2);
+            EXPECT_DOUBLE_EQ(Gains.value(QStringLiteral("B05")).ExpWeight, 390);
+            EXPECT_DOUBLE_EQ(Gains.value(QStringLiteral("B04")).ExpWeight, 430);
+
+            f.cbReportList->UserSelect(2);
+            EXPECT_TRUE(f.rbSortDLWG->Checked());
+            f.cbReportList->UserSelect(0);
+            EXPECT_TRUE(f.rbSortDLWG->Checked()) << "switching back leaves the daily-gain sort";
+        },
+        script);
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("SA_DLWG_RptType"), -1), 0);
+    EXPECT_EQ(GetConfigString(clDataset, QStringLiteral("SA_DLWG_TWgt"), QString()), QStringLiteral("400"));
+    EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("SA_DLWG_SortBy"), -1), 1);
+}
+
+// 51 animals go to the work table as a batch of 50 and a batch of 1, every one of them with its gain.
+TEST_F(DLWGReport, FiftyOneAnimalsInBatchesOfFiftyAndOne)
+{
+    for (int a = 1; a <= 51; ++a) {
+        AddAnimal(100 + a, QStringLiteral("C%1").arg(a, 3, 10, QLatin1Char('0')));
+        Weigh(100 + a, Day(2024, 1, 1), 100);
+        Weigh(100 + a, Day(2024, 1, 11), 100 + a);
+    }
+    QStringList batches;
+    TTestScript script;
+    RunDialog(
+        [&](TfmSARep_DLWG& f) {
+            f.cbReportList->UserSelect(2);
+            SelectAll(f);
+            GridDriving::Click(f.btnGenerateReport);
+            batches = f.Batches;
+        },
+        script);
+    ASSERT_EQ(batches.size(), 2);
+    EXPECT_EQ(batches[0].split(QLatin1Char(',')).size(), 50);
+    EXPECT_EQ(batches[1], QStringLiteral("151"));
+    ASSERT_EQ(Gains.size(), 51);
+    EXPECT_DOUBLE_EQ(Gains.value(QStringLiteral("C001")).Gain, 0.1);
+    EXPECT_DOUBLE_EQ(Gains.value(QStringLiteral("C051")).Gain, 5.1);
+}
+
+// No animal chosen: the message and no table; a work table that cannot be made: the error under
+// "CreateDLWGWorkTable()", no report, and no table left. From the main window's command.
+TEST_F(DLWGReport, GuardsAndAWorkTableThatCannotBeMade)
+{
+    AddAnimal(1, QStringLiteral("A01"));
+    // A view of that name stands in the way of the table.
+    TDbConnection* work = Session()->OpenDatabase(TavWorkDBName)->Connection();
+    work->Execute(QStringLiteral("DROP TABLE SA_DLWG"));
+    work->Execute(QStringLiteral("CREATE VIEW SA_DLWG AS SELECT 1 AS AnimalID"));
+    TTestScript script;
+    CloseTips(script);
+    script.ExpectForm(QStringLiteral("fmSARep_DLWG")).Do([&](TForm& f) {
+        auto& form = dynamic_cast<TfmSARep_DLWG&>(f);
+        ShowAnimals(&form, QStringLiteral("All Current"));
+        ASSERT_EQ(form.lbxAnimals->Count(), 1);
+        GridDriving::Click(form.btnGenerateReport);
+        GridDriving::Click(form.btnSelectAll);
+        GridDriving::Click(form.btnGenerateReport);
+        GridDriving::Click(form.btnCancel);
+    });
+    script.ExpectMessage(QStringLiteral("Please select at least one Animal before proceeding."));
+    script.ExpectMessage(QStringLiteral("CreateDLWGWorkTable()")).Answer(mrIgnore);
+    OpenMain()->RunCommand(QStringLiteral("SADLGainRepSel1Click"), nullptr);
+    script.Verify();
+    EXPECT_TRUE(Texts.isEmpty());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID FROM SA_DLWG"), TavWorkDBName), QStringList{QStringLiteral("1")}) << "the view stands, no table in its place";
+}
