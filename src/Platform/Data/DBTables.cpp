@@ -2028,6 +2028,26 @@ void TQuery::InternalInitFieldDefs()
     }
 }
 
+namespace {
+
+// A column name as names compared without case match it: plain ASCII lowered directly, anything
+// else case-folded.
+QString FoldedName(const QString& name)
+{
+    QString folded = name;
+    QChar* c = folded.data();
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= 0x80)
+            return name.toCaseFolded();
+        if (u >= 'A' && u <= 'Z')
+            c[i] = QChar(char16_t(u + ('a' - 'A')));
+    }
+    return folded;
+}
+
+} // namespace
+
 void TQuery::InternalOpen()
 {
     if (Text().trimmed().isEmpty())
@@ -2104,7 +2124,7 @@ void TQuery::InternalOpen()
         TFieldDef* def = defs.Items(i);
         const QString& column = originColumns[size_t(i)];
         if (!def->Origin.isEmpty() && originTables[size_t(i)].compare(base, Qt::CaseInsensitive) == 0) {
-            const QString folded = column.toCaseFolded();
+            const QString folded = FoldedName(column);
             if (!seen.contains(folded)) {
                 FTargets[i] = column;
                 seen.insert(folded);
@@ -2127,11 +2147,11 @@ void TQuery::InternalOpen()
     const std::vector<TDbColumnInfo> baseColumns = conn.TableColumns(base);
     QHash<QString, size_t> baseColumnOf;
     for (size_t c = 0; c < baseColumns.size(); ++c)
-        baseColumnOf.insert(baseColumns[c].Name.toCaseFolded(), c);
+        baseColumnOf.insert(FoldedName(baseColumns[c].Name), c);
     for (int i = 0; i < defs.Count(); ++i) {
         if (FTargets[i].isEmpty())
             continue;
-        const auto found = baseColumnOf.constFind(FTargets[i].toCaseFolded());
+        const auto found = baseColumnOf.constFind(FoldedName(FTargets[i]));
         if (found == baseColumnOf.constEnd())
             continue;
         const TDbColumnInfo& c = baseColumns[found.value()];

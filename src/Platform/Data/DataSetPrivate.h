@@ -120,6 +120,8 @@ struct TDataSetPrivate {
 
     TDataSet* q;
     TFields Fields;
+    // While the dynamic fields are deleted together, having left the list at once (DropDynamicFields).
+    bool FieldsLeaving = false;
     TFieldDefs FieldDefs;
     TDataSetState State = dsInactive;
     bool ReadOnly = false;
