@@ -1467,9 +1467,12 @@ void TDataSet::CreateFields()
         }
     }
     int calc = 0;
+    int position = -1;
     for (TField* f : d->Fields) {
+        ++position;
         if (f->FieldKind() == fkData) {
-            const int idx = defOf(f);
+            // Fields made for the definitions stand in their order: the field's place is the hint.
+            const int idx = DefIndexOf(d->FieldDefs, f->FieldName(), defHashes, position);
             if (idx < 0)
                 throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(DisplayNameForErrors(), f->FieldName()));
             TFieldDef& def = *d->FieldDefs.Items(idx);
