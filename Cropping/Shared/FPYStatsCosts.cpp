@@ -452,8 +452,19 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year)
         // Each crop's share of the paddock-season's carried costs, other costs and other income.
         const QString cropTable = budget ? QStringLiteral("cropstats_budget") : QStringLiteral("CropStats");
         const QString cropWhere = SeasonWhere + (budget ? QStringLiteral(" and  (BudgetID = :BudgetID) ") : QString());
-        const double cropArea =
-            SumOf(QStringLiteral("SELECT SUM(IIF(IsNull(Area), 0, Area)) AS caArea FROM ") + cropTable + cropWhere, params);
+        // The crop rows' number and area first: without crop rows there is nothing to share.
+        int cropRows = 0;
+        double cropArea = 0;
+        {
+            const auto sums = OpenQuery(QStringLiteral("SELECT COUNT(*) AS CropRows, SUM(IIF(IsNull(Area), 0, Area)) AS caArea FROM ") + cropTable + cropWhere,
+                                        params, ooReRaise);
+            if (!sums->Eof()) {
+                cropRows = sums->Fields().Fields(0)->AsInteger();
+                cropArea = sums->Fields().Fields(1)->IsNull() ? 0.0 : sums->Fields().Fields(1)->AsFloat();
+            }
+        }
+        if (cropRows == 0)
+            return written;
         const auto crops = OpenQuery(QStringLiteral("SELECT %1.* FROM %1 ").arg(cropTable) + cropWhere, params, ooLive | ooReRaise);
         for (crops->First(); !crops->Eof(); crops->Next()) {
             const double share = cropArea == 0 ? 0.0 : crops->FieldByName("Area")->AsFloat() / cropArea;
