@@ -257,6 +257,24 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
     }
 }
 
+// False only when the shared query reads the crop rows' own table (the budget's while the budget
+// totals apply) and that table holds no row of the paddock-season (of the budget): the query would
+// find none. True when it may find some.
+bool HasSharedCropRows(const QString& sharedSQL, int PdkID, const QString& Year)
+{
+    const bool budget = UseBudgetTables();
+    const bool pointsAtBudget = sharedSQL.contains(QLatin1String("CropStats_Budget"), Qt::CaseInsensitive);
+    if (budget != pointsAtBudget || !sharedSQL.contains(QLatin1String("CropStats"), Qt::CaseInsensitive))
+        return true;
+    TSQLParams params{{"PdkID", PdkID}, {"Year", Year}};
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE (PdkID = :PdkID) AND ([Year] = :Year)");
+    if (budget) {
+        sql = QStringLiteral("SELECT COUNT(*) FROM CropStats_Budget WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (BudgetID = :BudgetID)");
+        params.emplace_back("BudgetID", PABRState.PABRID);
+    }
+    return GetIntegerFromSQL(sql, params, 1) > 0;
+}
+
 // Appends a crop row with its float columns 0 and the values the caller sets; after a key violation
 // (another user made the row) the query is opened again and must find it.
 void AppendCropRow(TkxQuery* q, const std::function<void()>& setValues)
@@ -317,6 +335,13 @@ void UpdateCropStatsCosts(int PdkID, const QString& Year, const QString& CropCod
         return;
     }
     q->Close();
+    // A paddock-season without crop rows (in the table the shared query reads) has nothing to
+    // recompute: the live query of every column is not opened for it.
+    if (!HasSharedCropRows(saved, PdkID, Year)) {
+        q->SetFilter(QString());
+        q->SetFiltered(false);
+        return;
+    }
     QString sql = saved;
     InsertSQLWhere(sql, QStringLiteral("(PdkID = :PdkID) AND (Year = :Year)"));
     if (UseBudgetTables())

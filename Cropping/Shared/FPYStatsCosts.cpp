@@ -40,6 +40,18 @@ TSQLParams SeasonParams(int PdkID, const QString& Year)
 
 TTotalsRecordsCache* OpenRecordsCache = nullptr;
 
+// What the other costs wrote into the paddock-season's row (when it was there): the carried costs
+// into the actual row outside budget mode, the other costs and income when summed.
+struct TOtherCostValues {
+    bool CarriedWritten = false;
+    double Carried = 0;
+    bool SumsWritten = false;
+    double Costs = 0, Income = 0;
+};
+
+// UpdateOtherProRateCosts, answering what it wrote into the paddock-season's row.
+TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year);
+
 // The paddock-season's sums of the cached records, as the grouped queries give them: each value
 // added in the records' order.
 double SumTotCst(const std::vector<TTotalsRecord>& rows)
@@ -151,7 +163,6 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
                 keys.insert(PaddockSeasonKey(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString()));
     };
     seasons(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByPdkYear"), {}, FCarried);
-    seasons(QStringLiteral("SELECT PdkID, [Year] FROM FPYStats"), {}, FRows);
     seasons(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse WHERE ") + PlanLinkWhere, {{"PlanLink", FPlanLink}}, FOther);
     OpenRecordsCache = this;
 }
@@ -169,20 +180,22 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
     }
     // A paddock-season's records all come from one read (in the order its own queries give them).
     constexpr qsizetype Chunk = 400;
-    for (auto it = bySeason.cbegin(); it != bySeason.cend(); ++it)
+    for (auto it = bySeason.cbegin(); it != bySeason.cend(); ++it) {
         for (qsizetype from = 0; from < it.value().size(); from += Chunk)
             LoadRecords(it.key(), it.value().mid(from, Chunk));
+        // The season's paddocks with other costs or income of the plan link.
+        const auto other = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse WHERE ([Year] = :Year) AND ") + PlanLinkWhere,
+                                     {{"Year", it.key()}, {"PlanLink", FPlanLink}}, ooReRaise);
+        for (other->First(); !other->Eof(); other->Next())
+            if (!other->Fields().Fields(0)->IsNull() && !other->Fields().Fields(1)->IsNull())
+                FOther.insert(PaddockSeasonKey(other->Fields().Fields(0)->AsInteger(), other->Fields().Fields(1)->AsString()));
+    }
     OpenRecordsCache = this;
 }
 
 bool TTotalsRecordsCache::IsOpen()
 {
     return OpenRecordsCache != nullptr;
-}
-
-bool TTotalsRecordsCache::KnowsSeasonRow(int PdkID, const QString& Year)
-{
-    return OpenRecordsCache && !OpenRecordsCache->FScoped && OpenRecordsCache->FRows.contains(PaddockSeasonKey(PdkID, Year));
 }
 
 bool TTotalsRecordsCache::KnowsNoCarriedCosts(int PdkID, const QString& Year)
@@ -192,8 +205,9 @@ bool TTotalsRecordsCache::KnowsNoCarriedCosts(int PdkID, const QString& Year)
 
 bool TTotalsRecordsCache::KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink)
 {
-    return OpenRecordsCache && !OpenRecordsCache->FScoped && OpenRecordsCache->FPlanLink == PlanLink
-           && !OpenRecordsCache->FOther.contains(PaddockSeasonKey(PdkID, Year));
+    const QString key = PaddockSeasonKey(PdkID, Year);
+    return OpenRecordsCache && (!OpenRecordsCache->FScoped || OpenRecordsCache->FScope.contains(key)) && OpenRecordsCache->FPlanLink == PlanLink
+           && !OpenRecordsCache->FOther.contains(key);
 }
 
 TTotalsRecordsCache::~TTotalsRecordsCache()
@@ -224,7 +238,9 @@ QString TotalsPABRWhere()
     return MakePABRIDWhere(TotalsPlanLink(), false);
 }
 
-void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, bool Silent)
+namespace {
+
+void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, bool Silent, bool MayRelocate)
 {
     std::unique_ptr<TkxQuery> q;
     try {
@@ -233,41 +249,29 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
         const QString sql = budget ? QStringLiteral("SELECT FPYStats_Budget.* FROM FPYStats_Budget  WHERE (BudgetID = :BudgetID) and (PdkID = "
                                                     ":PdkID) and ([Year] = :Year) ")
                                    : QStringLiteral("SELECT FPYStats.* FROM FPYStats ") + SeasonWhere;
-        if (!budget && TTotalsRecordsCache::KnowsSeasonRow(PdkID, Year)) {
-            // The run knows the row is there: the query is opened once, below, after the shares.
-            q = std::make_unique<TkxQuery>();
-            q->SetDatabaseName(CurrentDatabaseName());
-            q->SetSQLText(sql);
-            BindSQLParams(q.get(), params);
-            q->SetRequestLive(true);
-        } else {
-            q = OpenQuery(sql, params, ooLive | ooReRaise);
-        }
-        if (q->Active() && q->IsEmpty()) {
+        // The other costs first: they write into the row when it is there, and a new row takes the
+        // values they wrote. The row is then read once, where it was opened, written, and read again.
+        const TOtherCostValues other = WriteOtherProRateCosts(PdkID, Year);
+        q = OpenQuery(sql, params, ooLive | ooReRaise);
+        const bool appended = q->IsEmpty();
+        if (appended) {
             q->Append();
             q->FieldByName("PdkID")->SetAsInteger(PdkID);
             q->FieldByName("Year")->SetAsString(Year);
             if (budget)
                 q->FieldByName("BudgetID")->SetAsInteger(PABRState.PABRID);
-            try {
-                q->Post();
-            } catch (const std::exception& e) {
-                if (!IsKeyViolation(e))
-                    throw;
-                // Another writer made the row meanwhile: it is read back.
-                q->Cancel();
-                q->Close();
-                q->Open();
-                if (q->IsEmpty())
-                    throw EDatabaseError(QStringLiteral("Append caused duplicate and relocate failed!?"));
+            // The carried costs go into the actual table's row only.
+            if (other.CarriedWritten && !budget)
+                q->FieldByName("CarriedCosts")->SetAsFloat(other.Carried);
+            if (other.SumsWritten) {
+                q->FieldByName("other1")->SetAsFloat(other.Costs);
+                q->FieldByName("other2")->SetAsFloat(0);
+                q->FieldByName("freight")->SetAsFloat(0);
+                q->FieldByName("otherincome")->SetAsFloat(other.Income);
             }
+        } else {
+            q->Edit();
         }
-        UpdateOtherProRateCosts(PdkID, Year);
-        q->Close();
-        q->Open();
-        if (q->IsEmpty())
-            return;
-        q->Edit();
         for (int i = 0; i < q->Fields().Count(); ++i) {
             TField* f = q->Fields().Fields(i);
             if (IsFloatType(f->DataType()) && f->IsNull())
@@ -362,7 +366,18 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
                              + f("Labour") + f("InsCst") + f("Irrigation") + f("CarriedCosts");
         q->FieldByName("Total")->SetAsFloat(total);
         q->FieldByName("Net")->SetAsFloat(f("Income") + f("OtherIncome") - total);
-        q->Post();
+        try {
+            q->Post();
+        } catch (const std::exception& e) {
+            if (!appended || !IsKeyViolation(e))
+                throw;
+            // Another writer made the row meanwhile: that row is brought up to date instead.
+            q->Cancel();
+            q->Close();
+            if (!MayRelocate)
+                throw EDatabaseError(QStringLiteral("Append caused duplicate and relocate failed!?"));
+            UpdateFPYCostsOf(PdkID, Year, Kinds, Silent, false);
+        }
     } catch (const EAbort&) {
         CancelIfEditing(q.get());
         throw;
@@ -373,8 +388,18 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
     }
 }
 
-void UpdateOtherProRateCosts(int PdkID, const QString& Year)
+} // namespace
+
+void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, bool Silent)
 {
+    UpdateFPYCostsOf(PdkID, Year, Kinds, Silent, true);
+}
+
+namespace {
+
+TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year)
+{
+    TOtherCostValues written;
     try {
         const bool budget = UseBudgetTables();
         const TSQLParams params = SeasonParams(PdkID, Year);
@@ -392,6 +417,8 @@ void UpdateOtherProRateCosts(int PdkID, const QString& Year)
             TSQLParams update = params;
             update.emplace_back("Carried", carried);
             ExecuteSQL(QStringLiteral("UPDATE fpystats SET CarriedCosts = :Carried ") + SeasonWhere, update);
+            written.CarriedWritten = true;
+            written.Carried = carried;
         }
         {
             // The sums of the query are null, that is 0, when the run knows of no records.
@@ -417,13 +444,27 @@ void UpdateOtherProRateCosts(int PdkID, const QString& Year)
                 update.emplace_back("Costs", costs);
                 update.emplace_back("Income", income);
                 ExecuteSQL(sql, update);
+                written.SumsWritten = true;
+                written.Costs = costs;
+                written.Income = income;
             }
         }
         // Each crop's share of the paddock-season's carried costs, other costs and other income.
         const QString cropTable = budget ? QStringLiteral("cropstats_budget") : QStringLiteral("CropStats");
         const QString cropWhere = SeasonWhere + (budget ? QStringLiteral(" and  (BudgetID = :BudgetID) ") : QString());
-        const double cropArea =
-            SumOf(QStringLiteral("SELECT SUM(IIF(IsNull(Area), 0, Area)) AS caArea FROM ") + cropTable + cropWhere, params);
+        // The crop rows' number and area first: without crop rows there is nothing to share.
+        int cropRows = 0;
+        double cropArea = 0;
+        {
+            const auto sums = OpenQuery(QStringLiteral("SELECT COUNT(*) AS CropRows, SUM(IIF(IsNull(Area), 0, Area)) AS caArea FROM ") + cropTable + cropWhere,
+                                        params, ooReRaise);
+            if (!sums->Eof()) {
+                cropRows = sums->Fields().Fields(0)->AsInteger();
+                cropArea = sums->Fields().Fields(1)->IsNull() ? 0.0 : sums->Fields().Fields(1)->AsFloat();
+            }
+        }
+        if (cropRows == 0)
+            return written;
         const auto crops = OpenQuery(QStringLiteral("SELECT %1.* FROM %1 ").arg(cropTable) + cropWhere, params, ooLive | ooReRaise);
         for (crops->First(); !crops->Eof(); crops->Next()) {
             const double share = cropArea == 0 ? 0.0 : crops->FieldByName("Area")->AsFloat() / cropArea;
@@ -439,6 +480,14 @@ void UpdateOtherProRateCosts(int PdkID, const QString& Year)
         ResetBusyCursor();
         ShowError(e, QStringLiteral("UpdateOtherProRateCosts"));
     }
+    return written;
+}
+
+} // namespace
+
+void UpdateOtherProRateCosts(int PdkID, const QString& Year)
+{
+    WriteOtherProRateCosts(PdkID, Year);
 }
 
 double GetPaddockNetForPeriod(int PdkID, double& Costs, double& Income, TDateTime FromDate, TDateTime ToDate)

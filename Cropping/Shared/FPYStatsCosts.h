@@ -57,9 +57,9 @@ struct TSeasonRecords {
 class TTotalsRecordsCache {
 public:
     explicit TTotalsRecordsCache(int PlanLink);
-    // Only the records of the paddock-seasons given (paddock, season): the totals of other
-    // paddock-seasons, and what the run knows of carried, other costs and rows, are read by their
-    // own queries.
+    // Only the records of the paddock-seasons given (paddock, season) and which of them hold other
+    // costs or income: the totals of other paddock-seasons, and their carried costs, are read by
+    // their own queries.
     TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QString>>& PaddockSeasons);
     ~TTotalsRecordsCache();
     TTotalsRecordsCache(const TTotalsRecordsCache&) = delete;
@@ -71,9 +71,6 @@ public:
     // would give nothing.
     static bool KnowsNoCarriedCosts(int PdkID, const QString& Year);
     static bool KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink);
-    // True when a cache is open and the paddock-season's row (outside the budgets) was there as it
-    // was opened: the run removes one only after its last use.
-    static bool KnowsSeasonRow(int PdkID, const QString& Year);
     // True when a cache is open (of any plan link or paddock-seasons).
     static bool IsOpen();
 
@@ -87,6 +84,6 @@ private:
     bool FScoped = false;
     QSet<QString> FScope;
     QHash<QString, TSeasonRecords> FSeasons;
-    QSet<QString> FCarried, FOther, FRows;
+    QSet<QString> FCarried, FOther;
     TTotalsRecordsCache* FPrevious;
 };

@@ -671,6 +671,8 @@ void TPadCopyForm::ApplyCopies()
     // changed).
     std::map<const TCopyInfo*, std::unique_ptr<TkxQuery>> sources;
     QSet<const TCopyInfo*> staleSources;
+    // Each source record's fields matched with its table's append query once, while its query stays.
+    std::map<const TCopyInfo*, std::unique_ptr<TRecordValueCopier>> copiers;
     // The new jobs' numbers, taken at once: one for each source job on each target area (one for each
     // source job when the jobs are linked).
     int jobsNeeded = 0;
@@ -721,8 +723,10 @@ void TPadCopyForm::ApplyCopies()
             const QString table = GetTableNameForRecsID(e->RecsID);
             const int autoRecID = PadCopyIntField(e->Dataset, "AutoRecID", e->AutoRecID);
             std::unique_ptr<TkxQuery>& src = sources[e];
-            if (!src || staleSources.remove(e))
+            if (!src || staleSources.remove(e)) {
+                copiers.erase(e);
                 src = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE AutoRecID = :ID").arg(table), {{"ID", autoRecID}}, ooReRaise);
+            }
             if (!src || src->IsEmpty())
                 continue;
             const double X = PadCopyField(src.get(), "Area");
@@ -763,9 +767,12 @@ void TPadCopyForm::ApplyCopies()
             }
 
             TDataSet* dst = appendTarget(e->RecsID);
+            std::unique_ptr<TRecordValueCopier>& copier = copiers[e];
+            if (!copier)
+                copier = std::make_unique<TRecordValueCopier>(src.get(), dst, QStringLiteral("AutoRecID"));
             dst->Append();
             try {
-                CopyRecordValues(src.get(), dst, QStringLiteral("AutoRecID"));
+                copier->Copy();
                 SetFieldIfExists(dst, QStringLiteral("ClientID"), CurrentClientID());
                 SetFieldIfExists(dst, QStringLiteral("PABRID"), key);
                 SetFieldIfExists(dst, QStringLiteral("Applied"), false);

@@ -10,6 +10,7 @@
 #include "Cropping/Shared/OverheadsGlobal.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
+#include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Cropping/Shared/PadGlobalsGrids.h"
 #include "Cropping/Shared/Seasons.h"
 #include "Cropping/View/YearCostsForm.h"
@@ -746,10 +747,21 @@ void TPdkYearForm::FilterData()
     FAbortRefresh = false;
     if (!BudgetMode) {
         const int flags = (ShowActuals1->Checked() ? 1 : 0) | (ShowPlans1->Checked() ? 4 : 0) | (ShowVerifiable1->Checked() ? 16 : 0);
+        // One statement first finds which panels' tables hold records of the paddock-season in the
+        // modes shown (the flags are the modes' bits); only those panels read their records.
+        QStringList shown;
         for (TInfoPanel* panel : Panels)
             if (panel->PanelVisible)
                 if (TDataSet* ds = FindDataSet(panel->DataSetName))
-                    FilterRecs(ds, flags);
+                    shown << ds->Name();
+        const QSet<QString> withRows =
+            (DisplayInUse & 1) && !shown.isEmpty()
+                ? PADiaryTablesWithRows(shown, QStringLiteral("(%s.PdkID = :PdkID) AND (%s.Year = :Year)"), {{"PdkID", PdkID}, {"Year", Season, ftString}}, flags)
+                : QSet<QString>(shown.begin(), shown.end());
+        for (TInfoPanel* panel : Panels)
+            if (panel->PanelVisible)
+                if (TDataSet* ds = FindDataSet(panel->DataSetName))
+                    FilterRecs(ds, flags, !withRows.contains(ds->Name()));
     }
     FillCombinedGrid();
     if (!BudgetMode) {

@@ -262,7 +262,9 @@ public:
     void FillCombinedGrid();
     void GroupCombinedGridRows();
     void SizeCombinedGridColumns();
-    void FilterRecs(TDataSet* dataSet, int typeFlags);
+    // Reads the panel's records of the paddock-season; a panel known to hold none is left closed, as
+    // reading nothing leaves it.
+    void FilterRecs(TDataSet* dataSet, int typeFlags, bool knownEmpty = false);
     TDataSet* FindDataSet(const QString& name) const;
     void GetGridRowHeight(TDBGrid* grid, int& titleHeight, int& rowHeight);
     void ReadCurrentRecord();

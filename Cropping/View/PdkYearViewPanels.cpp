@@ -575,7 +575,10 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
         const int records = ds && ds->Active() ? ds->RecordCount() : 0;
         if (records == 0) {
             grid->setVisible(false);
-            place(grid, top, width, 0);
+            // A hidden grid already of no height is left where it is: its place shows nothing, and
+            // each placing lays out the scroll box's children again.
+            if (grid->Height() != 0)
+                place(grid, top, width, 0);
             continue;
         }
         int height = records * rowHeight + titleHeight + 2 * grid->frameWidth();
@@ -740,7 +743,7 @@ void TPdkYearForm::btnFilterClick()
 
 // --- Records ---------------------------------------------------------------------------------------------
 
-void TPdkYearForm::FilterRecs(TDataSet* dataSet, int typeFlags)
+void TPdkYearForm::FilterRecs(TDataSet* dataSet, int typeFlags, bool knownEmpty)
 {
     auto* query = dynamic_cast<TkxQuery*>(dataSet);
     if (!query || FAbortRefresh)
@@ -783,9 +786,11 @@ void TPdkYearForm::FilterRecs(TDataSet* dataSet, int typeFlags)
         }
         BindSQLParams(query, {{"ViewPdkID", PdkID}, {"ViewYear", Season, ftString}});
         if (DisplayInUse & 1) {
-            OpenDataset(query, ooReRaise);
-            if (query->IsEmpty())
-                query->Close();
+            if (!knownEmpty) {
+                OpenDataset(query, ooReRaise);
+                if (query->IsEmpty())
+                    query->Close();
+            }
             MarkDatasetCurrent(std::uint8_t(kind), 0);
         } else {
             query->Close();

@@ -180,10 +180,13 @@ void CloseDataset(TDataSet* dataSet)
     if (!dataSet)
         return;
     try {
+        // The count of open datasets shown changes only when this one was open.
+        const bool wasOpen = dataSet->State() != dsInactive;
         dataSet->Close();
         if (auto* query = dynamic_cast<TQuery*>(dataSet))
             query->UnPrepare();
-        ShowTableCount();
+        if (wasOpen)
+            ShowTableCount();
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -2027,6 +2028,26 @@ void TQuery::InternalInitFieldDefs()
     }
 }
 
+namespace {
+
+// A column name as names compared without case match it: plain ASCII lowered directly, anything
+// else case-folded.
+QString FoldedName(const QString& name)
+{
+    QString folded = name;
+    QChar* c = folded.data();
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= 0x80)
+            return name.toCaseFolded();
+        if (u >= 'A' && u <= 'Z')
+            c[i] = QChar(char16_t(u + ('a' - 'A')));
+    }
+    return folded;
+}
+
+} // namespace
+
 void TQuery::InternalOpen()
 {
     if (Text().trimmed().isEmpty())
@@ -2051,13 +2072,20 @@ void TQuery::InternalOpen()
         SetUpdateTarget(QString(), {}, QStringLiteral("the query's result is read-only (RequestLive is off)"));
         return;
     }
+    // Each column's table and name, parted once at the last dot of its origin (no dot: no table).
+    std::vector<QString> originTables(size_t(defs.Count())), originColumns(size_t(defs.Count()));
+    for (int i = 0; i < defs.Count(); ++i) {
+        const QString& origin = defs.Items(i)->Origin;
+        const qsizetype dot = origin.lastIndexOf(QLatin1Char('.'));
+        originTables[size_t(i)] = dot < 0 ? QString() : origin.left(dot);
+        originColumns[size_t(i)] = dot < 0 ? origin : origin.mid(dot + 1);
+    }
     // The base table: the first table of the result whose key columns are all among its columns.
     QStringList tables;
     for (int i = 0; i < defs.Count(); ++i) {
-        const QString origin = defs.Items(i)->Origin;
-        if (origin.isEmpty())
+        if (defs.Items(i)->Origin.isEmpty())
             continue;
-        const QString table = origin.section(QLatin1Char('.'), 0, -2);
+        const QString& table = originTables[size_t(i)];
         if (!tables.contains(table, Qt::CaseInsensitive))
             tables << table;
     }
@@ -2070,11 +2098,9 @@ void TQuery::InternalOpen()
         bool all = true;
         for (const QString& col : k) {
             bool present = false;
-            for (int i = 0; i < defs.Count() && !present; ++i) {
-                const QString origin = defs.Items(i)->Origin;
-                present = origin.section(QLatin1Char('.'), 0, -2).compare(t, Qt::CaseInsensitive) == 0
-                          && origin.section(QLatin1Char('.'), -1).compare(col, Qt::CaseInsensitive) == 0;
-            }
+            for (int i = 0; i < defs.Count() && !present; ++i)
+                present = originTables[size_t(i)].compare(t, Qt::CaseInsensitive) == 0
+                          && originColumns[size_t(i)].compare(col, Qt::CaseInsensitive) == 0;
             all = all && present;
         }
         if (all) {
@@ -2092,19 +2118,21 @@ void TQuery::InternalOpen()
                                          : QStringLiteral("the query holds no key of one base table"));
         return;
     }
-    QStringList seen;
+    // The first column of each name of the base table is written; names are matched without case.
+    QSet<QString> seen;
     for (int i = 0; i < defs.Count(); ++i) {
         TFieldDef* def = defs.Items(i);
-        const QString table = def->Origin.section(QLatin1Char('.'), 0, -2);
-        const QString column = def->Origin.section(QLatin1Char('.'), -1);
-        if (!def->Origin.isEmpty() && table.compare(base, Qt::CaseInsensitive) == 0
-            && !seen.contains(column, Qt::CaseInsensitive)) {
-            FTargets[i] = column;
-            seen << column;
-            def->InKey = keys.contains(column, Qt::CaseInsensitive);
-        } else {
-            def->ReadOnly = true;
+        const QString& column = originColumns[size_t(i)];
+        if (!def->Origin.isEmpty() && originTables[size_t(i)].compare(base, Qt::CaseInsensitive) == 0) {
+            const QString folded = FoldedName(column);
+            if (!seen.contains(folded)) {
+                FTargets[i] = column;
+                seen.insert(folded);
+                def->InKey = keys.contains(column, Qt::CaseInsensitive);
+                continue;
+            }
         }
+        def->ReadOnly = true;
     }
     // The fields were created before the targets were known: mark the read-only ones now.
     for (TField* f : Fields()) {
@@ -2117,19 +2145,22 @@ void TQuery::InternalOpen()
     }
     // Defaults and counters of the base table's columns.
     const std::vector<TDbColumnInfo> baseColumns = conn.TableColumns(base);
+    QHash<QString, size_t> baseColumnOf;
+    for (size_t c = 0; c < baseColumns.size(); ++c)
+        baseColumnOf.insert(FoldedName(baseColumns[c].Name), c);
     for (int i = 0; i < defs.Count(); ++i) {
         if (FTargets[i].isEmpty())
             continue;
-        for (const TDbColumnInfo& c : baseColumns) {
-            if (c.Name.compare(FTargets[i], Qt::CaseInsensitive) != 0)
-                continue;
-            if (c.AutoIncrement)
-                defs.Items(i)->DataType = ftAutoInc;
-            if (!c.DefaultValue.isEmpty()) {
-                try {
-                    d->Defaults[size_t(i)] = ConvertToFieldType(c.DefaultValue, defs.Items(i)->DataType == ftAutoInc ? ftInteger : defs.Items(i)->DataType);
-                } catch (const Exception&) {
-                }
+        const auto found = baseColumnOf.constFind(FoldedName(FTargets[i]));
+        if (found == baseColumnOf.constEnd())
+            continue;
+        const TDbColumnInfo& c = baseColumns[found.value()];
+        if (c.AutoIncrement)
+            defs.Items(i)->DataType = ftAutoInc;
+        if (!c.DefaultValue.isEmpty()) {
+            try {
+                d->Defaults[size_t(i)] = ConvertToFieldType(c.DefaultValue, defs.Items(i)->DataType == ftAutoInc ? ftInteger : defs.Items(i)->DataType);
+            } catch (const Exception&) {
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QMutex>
 #include <QtEndian>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -549,6 +550,30 @@ void TMasterDataLink::RecordChanged(TField* field)
 
 // --- TDataSet -----------------------------------------------------------------------------------
 
+namespace {
+
+// Deletes the dataset's dynamic fields: they leave the list together, where each leaving on its own
+// built the list's name table again (a dataset of many columns paid that quadratically at each close).
+void DropDynamicFields(TDataSetPrivate* d)
+{
+    std::vector<TField*> leaving, staying;
+    for (TField* f : d->Fields)
+        (f->IsDynamic() ? leaving : staying).push_back(f);
+    if (leaving.empty())
+        return;
+    d->Fields.Clear();
+    for (TField* f : staying)
+        d->Fields.Add(f);
+    // The name table and its cache of found fields are made again without the leaving ones.
+    d->Fields.Rehash();
+    d->FieldsLeaving = true;
+    const auto done = qScopeGuard([d] { d->FieldsLeaving = false; });
+    for (TField* f : leaving)
+        delete f;
+}
+
+} // namespace
+
 TDataSet::TDataSet(TComponent* owner)
     : TComponent(owner)
     , d(std::make_unique<TDataSetPrivate>(this))
@@ -566,12 +591,9 @@ TDataSet::~TDataSet()
     for (TDataSource* s : std::vector<TDataSource*>(d->Sources))
         s->DataSetDestroyed();
     d->Sources.clear();
-    for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end())) {
-        if (f->IsDynamic())
-            delete f;
-        else
-            f->SetDataSet(nullptr);
-    }
+    DropDynamicFields(d.get());
+    for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end()))
+        f->SetDataSet(nullptr);
 }
 
 bool TDataSet::Active() const
@@ -640,9 +662,7 @@ void TDataSet::SetActive(bool active)
                 InternalClose();
             } catch (...) {
             }
-            for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end()))
-                if (f->IsDynamic())
-                    delete f;
+            DropDynamicFields(d.get());
             d->CalcFields.clear();
             throw;
         }
@@ -662,9 +682,7 @@ void TDataSet::SetActive(bool active)
         d->EditRec.reset();
         d->Cur = -1;
         d->Bof = d->Eof = true;
-        for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end()))
-            if (f->IsDynamic())
-                delete f;
+        DropDynamicFields(d.get());
         d->CalcFields.clear();
         d->Fields.Rehash();
         DataEvent(deLayoutChange);
@@ -1410,7 +1428,8 @@ void TDataSet::AddField(TField* field)
 
 void TDataSet::RemoveField(TField* field)
 {
-    d->Fields.Remove(field);
+    if (!d->FieldsLeaving)
+        d->Fields.Remove(field);
     d->CalcFields.erase(std::remove(d->CalcFields.begin(), d->CalcFields.end(), field), d->CalcFields.end());
 }
 
@@ -1448,9 +1467,12 @@ void TDataSet::CreateFields()
         }
     }
     int calc = 0;
+    int position = -1;
     for (TField* f : d->Fields) {
+        ++position;
         if (f->FieldKind() == fkData) {
-            const int idx = defOf(f);
+            // Fields made for the definitions stand in their order: the field's place is the hint.
+            const int idx = DefIndexOf(d->FieldDefs, f->FieldName(), defHashes, position);
             if (idx < 0)
                 throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(DisplayNameForErrors(), f->FieldName()));
             TFieldDef& def = *d->FieldDefs.Items(idx);

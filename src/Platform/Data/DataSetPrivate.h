@@ -40,14 +40,29 @@ inline std::vector<size_t> DefNameHashes(const TFieldDefs& defs)
 }
 
 // defs.IndexOf(name) through the hashes DefNameHashes gave: only names of the same hash are compared.
-inline int DefIndexOf(const TFieldDefs& defs, const QString& name, const std::vector<size_t>& hashes)
+// A name that shares its text with the definition at hint (a field made for it) takes that one's hash
+// rather than hashing the name again.
+inline int DefIndexOf(const TFieldDefs& defs, const QString& name, const std::vector<size_t>& hashes, int hint = -1)
 {
-    const size_t h = FoldedNameHash(name);
-    if (h == 0 || hashes.size() != size_t(defs.Count()))
+    if (hashes.size() != size_t(defs.Count()))
         return defs.IndexOf(name);
-    for (size_t i = 0; i < hashes.size(); ++i)
-        if ((hashes[i] == h || hashes[i] == 0) && defs.Items(int(i))->Name.compare(name, Qt::CaseInsensitive) == 0)
+    size_t h = 0;
+    if (hint >= 0 && hint < defs.Count()) {
+        const QString& named = defs.Items(hint)->Name;
+        if (named.constData() == name.constData() && named.size() == name.size())
+            h = hashes[size_t(hint)];
+    }
+    if (h == 0)
+        h = FoldedNameHash(name);
+    if (h == 0)
+        return defs.IndexOf(name);
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        if (hashes[i] != h && hashes[i] != 0)
+            continue;
+        const QString& defined = defs.Items(int(i))->Name;
+        if (defined == name || defined.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
+    }
     return -1;
 }
 
@@ -120,6 +135,8 @@ struct TDataSetPrivate {
 
     TDataSet* q;
     TFields Fields;
+    // While the dynamic fields are deleted together, having left the list at once (DropDynamicFields).
+    bool FieldsLeaving = false;
     TFieldDefs FieldDefs;
     TDataSetState State = dsInactive;
     bool ReadOnly = false;

@@ -825,12 +825,16 @@ void TDBGrid::FitColumns()
         if ((FOptions & dgTitles) && FTitleLines > 1 && TitleLinesNeeded() > FTitleLines)
             horizontalHeader()->setFixedHeight(horizontalHeader()->fontMetrics().lineSpacing() * TitleLinesNeeded() + 8);
     }
-    // The first rows, and the rows in view.
+    // The first rows, and the rows in view past those (a row measured again widens nothing).
     const int rows = model()->rowCount();
-    FitRows(0, std::min(rows, 50) - 1);
+    const int first = std::min(rows, 50);
+    FitRows(0, first - 1);
     const int top = rowAt(0);
-    if (top >= 0)
-        FitRows(top, rowAt(viewport()->height() - 1) < 0 ? rows - 1 : rowAt(viewport()->height() - 1));
+    if (top >= 0) {
+        const int bottom = rowAt(viewport()->height() - 1) < 0 ? rows - 1 : rowAt(viewport()->height() - 1);
+        if (bottom >= first)
+            FitRows(std::max(top, first), bottom);
+    }
 }
 
 void TDBGrid::changeEvent(QEvent* event)

@@ -823,7 +823,9 @@ void TDBGrid::DataSetChanged()
         FSyncing = wasSyncing;
         ApplyControlTypes();
     } else {
+        // The columns' change resets the model and fits the columns to the records: the same as below.
         ColumnsChanged();
+        return;
     }
     if (FSyncing)
         return;

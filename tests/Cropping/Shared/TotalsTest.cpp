@@ -217,6 +217,8 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
     Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, Season) VALUES (1, 42, 'Dry year', 3, 2005)"));
     for (const int pdk : {Pdk + 1, Pdk + 2})
         AddPaddock(pdk, QStringLiteral("Paddock %1").arg(pdk));
+    // Other costs on one paddock-season of the run: the run must know which hold some.
+    Exec(QStringLiteral("INSERT INTO OtherCostItems (ClientID, OtherCostID, OtherCostName, OtherCostType) VALUES (1, 1, 'Rates', False)"));
     const QString later = QStringLiteral("2006");
     struct Mode {
         const char* name;
@@ -252,6 +254,11 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
             AddRecord(QStringLiteral("HarvRecsOther"), pdk, season, QStringLiteral("A"), 40, QStringLiteral("TotUnits, UnitPrice, HarvType"),
                       QStringLiteral("%1, 40, 'S'").arg(7 + n), mode.plan);
         }
+        Exec(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], PABRID) VALUES (1, 1, 30, 1, %1, "
+                            "'%2', %3)")
+                 .arg(Pdk + 1)
+                 .arg(Season)
+                 .arg(mode.plan));
         // A plan record of the paddock, which no total reads.
         AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("A"), 40, QStringLiteral("TotCst"), QStringLiteral("999"), -1);
         if (mode.plan)
@@ -279,6 +286,11 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
                 run.Add(7, pdk, season, EncodeDate(2005, 8, 1), QStringLiteral("#"), kind);
         run.Apply(false);
         const QStringList byRun = Rows(totals) + Rows(cropTotals);
+        EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT Other1 FROM %1 WHERE PdkID = %2 AND [Year] = '%3'")
+                                    .arg(QString::fromLatin1(mode.seasons))
+                                    .arg(Pdk + 1)
+                                    .arg(Season)),
+                         30);
 
         for (const auto& [pdk, season] : {std::pair{Pdk, Season}, std::pair{Pdk + 1, Season}, std::pair{Pdk, later}}) {
             UpdateCropStatsCosts(pdk, season, QStringLiteral("#"), 0, kinds, false);
