@@ -36,8 +36,8 @@ TComponent* PaddockSeasonViewForm();
 
 // Individual Animal Records screen: the entries of its Tools and Reports menus whose routines are not
 // built yet, by the routine's name (the group edit, identity assignment, detaching and group delete,
-// the whereabouts recalculation and orphaned records, the quarantine highlight, the animal reports of
-// the traits area, and the pregnancy test import of the data exchange). Not built: the notice; nothing
+// the whereabouts recalculation and orphaned records, the animal reports of the traits area, and the
+// pregnancy test import of the data exchange). Not built: the notice; nothing
 // changed (false).
 bool ShowAnimalRecordsTool(const QString& routine);
 // The bloodline report of the animal's pedigree ("Print..." of the bloodline). Not built: the notice.
