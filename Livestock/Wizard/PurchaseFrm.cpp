@@ -8,6 +8,8 @@
 #include "Livestock/Wizard/AgistArrivalFrm.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/MobLines.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
+#include "Animals/sa_Global.h"
 #include "Setup/inv_ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -174,8 +176,12 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         }
     };
     // A return whose animals are chosen on the page after this one goes on to it rather than finishing.
-    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = ReturnAnimalsFollow() && CheckCanFinish(); };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish() && !ReturnAnimalsFollow(); };
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) {
+        forwards = ReturnAnimalsFollow() && CheckCanFinish() && !AgistmentAnimals::AnimalPageSkipped(ReturnAnimalPage);
+    };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) {
+        canFinish = CheckCanFinish() && (!ReturnAnimalsFollow() || AgistmentAnimals::AnimalPageSkipped(ReturnAnimalPage));
+    };
     DoCreate();
 }
 
@@ -313,6 +319,10 @@ void TPurchaseFrm::kxWizardPanel1New()
                     RestoreReturnDays();
             }))
             return;
+        // An edited return's animals, chosen as the job holds them: the animal page has nothing to
+        // ask while they make up the head of every line.
+        if (glsWizardData.IsEdit && ReturnAnimalsFollow())
+            LoadJobAnimalsForEdit(glsWizardData.JobNo);
         UpdateTotals();
     } catch (const EAbort&) {
         throw;
@@ -323,6 +333,9 @@ void TPurchaseFrm::kxWizardPanel1New()
 
 void TPurchaseFrm::kxWizardPanel1Entry()
 {
+    // A new job starts without animals of an earlier run; back from the animal page they are kept.
+    if (WizardForm && WizardForm->MovingForward && !glsWizardData.IsEdit)
+        FreeAnimalSelectionLists();
     FCategory.clear();
     if (ProgramFlags.CattleStation && NewRecs->Active() && !NewRecs->IsEmpty())
         FCategory = GetMobListField(RowInt(NewRecs, "MobID"), QStringLiteral("Category"));
@@ -564,9 +577,16 @@ bool TPurchaseFrm::CheckCanFinish()
     if (FRecordKind == KindReturns && NewRecs->Active() && !NewRecs->IsEmpty() && RowInt(NewRecs, "AutoID") > 0)
         may = may && RowInt(NewRecs, "CurrentMobTally") >= SumReturnedFromStation(RowInt(NewRecs, "MobID"), RowInt(NewRecs, "SupplierID"));
     may = may && LivestockEditAllowed;
-    ShowFinish(may && !ReturnAnimalsFollow());
+    // The animal page is passed over when the animals chosen for every returning mob already make up
+    // its head; the return then finishes here.
+    bool skip = false;
+    if (ReturnAnimalsFollow()) {
+        skip = may && (!WizardHasIndividualMobs() || WizardIndividualCountsMatch());
+        AgistmentAnimals::SetAnimalPageSkipped(ReturnAnimalPage, skip);
+    }
+    ShowFinish(may && (!ReturnAnimalsFollow() || skip));
     if (ReturnAnimalsFollow() && WizardForm && WizardForm->CurrentForm == this)
-        WizardForm->Next->SetEnabled(may);
+        WizardForm->Next->SetEnabled(may && !skip);
     return may;
 }
 
@@ -575,7 +595,13 @@ bool TPurchaseFrm::CheckCanFinish()
 void TPurchaseFrm::kxWizardPanel1Post()
 {
     // A failure leaves a job missing a line: the frame rolls the whole job back.
-    PostLines(glsWizardData.CanChange, FTotalHead, QStringLiteral("Wizard Panel Post"), [this] { PostRows(); });
+    PostLines(glsWizardData.CanChange, FTotalHead, QStringLiteral("Wizard Panel Post"), [this] {
+        PostRows();
+        // Passed over and never shown, the animal page cannot write the returned animals: they are
+        // written here, in the same job.
+        if (ReturnAnimalsFollow() && AgistmentAnimals::AnimalPageSkipped(ReturnAnimalPage) && !AgistmentAnimals::AnimalPageShown(ReturnAnimalPage))
+            AgistmentAnimals::PostChosenAnimals(AgistmentAnimals::ReturnMode);
+    });
 }
 
 void TPurchaseFrm::PostRows()
