@@ -577,6 +577,9 @@ void TfmGroupEdit::LoadGrid()
         } else if (key == QLatin1String("BORNBY")) {
             TField* code = q->FindField("BornBy");
             c1 = code ? BornByTextOfCode(code->AsString()) : QString();
+        } else if (f && !f->IsNull() && IsDateKey(key)) {
+            // A date column of the list table may come as a day number (the server engine's copy).
+            c1 = f->AsFloat() > 0 ? DateToStr(f->AsFloat()) : QString();
         } else if (f && !f->IsNull()) {
             switch (f->DataType()) {
             case ftDate:

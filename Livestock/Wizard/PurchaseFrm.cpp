@@ -213,6 +213,8 @@ void TPurchaseFrm::kxWizardPanel1Destroy()
 {
     TMultiPanelForm::kxWizardPanel1Destroy();
     ClearWizardMobLists();
+    // The run's animals go with it: a later run starts without them.
+    FreeAnimalSelectionLists();
     kxWizardPanel1Cancel();
 }
 
