@@ -2,6 +2,7 @@
 // mobs' animals are left to choose; once the animals chosen there make up every mob's number, Next and
 // Back pass over it (its own post still writes them with the job).
 
+#include "Animals/sa_Global.h"
 #include "Livestock/Wizard/AgistmentAnimals.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
