@@ -18,13 +18,16 @@
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Controls/kxDateDlg.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Vcl.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
@@ -111,6 +114,33 @@ public:
         if (changed && OnEdited)
             OnEdited(col, row);
     }
+    // The keys of the current cell, and of its in-place editor, before the grid's own: a character
+    // cleared is not typed; true from OnCellKey takes the key.
+    std::function<void(QChar& key)> OnCellChar;
+    std::function<bool(Word key, TShiftState shift)> OnCellKey;
+    // The cell whose in-place editor started last (the grid's first current cell is edited without
+    // having been entered, so the grid names no cell being left).
+    QPoint EditedCell{-1, -1};
+    void EditorStarted() override
+    {
+        TkxStringGrid::EditorStarted();
+        EditedCell = QPoint(Col(), Row());
+    }
+    void KeyPress(QChar& key) override
+    {
+        if (OnCellChar)
+            OnCellChar(key);
+        if (!key.isNull())
+            TkxStringGrid::KeyPress(key);
+    }
+    void KeyDown(Word& key, TShiftState shift) override
+    {
+        if (OnCellKey && OnCellKey(key, shift)) {
+            key = 0;
+            return;
+        }
+        TkxStringGrid::KeyDown(key, shift);
+    }
     void GridMouseDown(TMouseButton button, TShiftState shift, int x, int y) override
     {
         TkxStringGrid::GridMouseDown(button, shift, x, y);
@@ -137,6 +167,15 @@ QString BornByTextOfCode(const QString& code)
         if (code.compare(QLatin1String(e.Code), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(e.Text);
     return QString();
+}
+
+bool ReadGroupEditDate(const QString& text, TDateTime& date)
+{
+    TDateTime read = 0;
+    if (!TryStrToDate(text.trimmed(), read) || read <= 0)
+        return false;
+    date = read;
+    return true;
 }
 
 std::function<void(TDateTime)>& GroupEditReplay()
@@ -298,13 +337,29 @@ TfmGroupEdit::TfmGroupEdit(TComponent* owner, const QStringList& visualIDs, bool
         if (!Loading && col >= 1)
             MarkChanged(row);
     };
+    // A date cell takes digits and the date separator, and opens the calendar on F4 or Alt+Down.
+    grid->OnCellChar = [this](QChar& key) {
+        if (IsDateCell(grdAnimals->Col(), grdAnimals->Row()) && key.unicode() >= 32 && !key.isDigit() && key != FormatSettings.DateSeparator) {
+            key = QChar();
+            QApplication::beep();
+        }
+    };
+    grid->OnCellKey = [this](Word key, TShiftState shift) {
+        if (!IsDateCell(grdAnimals->Col(), grdAnimals->Row()) || !(key == VK_F4 || (key == VK_DOWN && (shift & ssAlt))))
+            return false;
+        PickCellDate(grdAnimals->Col(), grdAnimals->Row());
+        return true;
+    };
     grdAnimals->OnGetPickList = [this](int col, int row) -> QStringList {
         if (col != 1 || row < 1)
             return {};
         const QStringList list = ListFor(CurrentKey());
         return list.isEmpty() ? QStringList() : QStringList{QString()} + list;
     };
-    grdAnimals->OnCellExit = [this](TObject*, int oldCol, int oldRow, int, int, bool& accept) { accept = ValidateCell(oldCol, oldRow); };
+    grdAnimals->OnCellExit = [this, grid](TObject*, int oldCol, int oldRow, int, int, bool& accept) {
+        const QPoint left = oldCol >= 0 && oldRow >= 0 ? QPoint(oldCol, oldRow) : grid->EditedCell;
+        accept = ValidateCell(left.x(), left.y());
+    };
     grdAnimals->OnEllipseClick = [this](TObject*) { ParentSearchClick(grdAnimals->Row()); };
     grdAnimals->OnDrawCell = [this](TObject*, int col, int row, const QRect& rect, TkxCellStates) {
         QPainter* p = grdAnimals->Canvas();
@@ -522,6 +577,9 @@ void TfmGroupEdit::LoadGrid()
         } else if (key == QLatin1String("BORNBY")) {
             TField* code = q->FindField("BornBy");
             c1 = code ? BornByTextOfCode(code->AsString()) : QString();
+        } else if (f && !f->IsNull() && IsDateKey(key)) {
+            // A date column of the list table may come as a day number (the server engine's copy).
+            c1 = f->AsFloat() > 0 ? DateToStr(f->AsFloat()) : QString();
         } else if (f && !f->IsNull()) {
             switch (f->DataType()) {
             case ftDate:
@@ -610,12 +668,69 @@ void TfmGroupEdit::MarkChanged(int row)
     btnSave->SetEnabled(true);
 }
 
+bool TfmGroupEdit::IsDateCell(int col, int row) const
+{
+    if (row < 1 || row - 1 >= int(Rows.size()))
+        return false;
+    const QString key = CurrentKey();
+    return (col == 1 && IsDateKey(key)) || (col == 2 && key == QLatin1String("FATENAME"));
+}
+
+bool TfmGroupEdit::ReadDateCell(int col, int row)
+{
+    const QString typed = grdAnimals->Cells(col, row).trimmed();
+    if (typed.isEmpty())
+        return true;
+    TDateTime date = 0;
+    if (ReadGroupEditDate(typed, date)) {
+        // Shown as every date of the grid is, in the short date format.
+        grdAnimals->SetCells(col, row, DateToStr(date));
+        return true;
+    }
+    ShowInfoMessage(Caption(), QStringLiteral("Invalid Date"),
+                    QStringLiteral("\"%1\" is not a valid date. Please type the date as %2, or press F4 to pick it.").arg(typed, FormatSettings.ShortDateFormat));
+    grdAnimals->SetCells(col, row, grdAnimals->SavedText());
+    return false;
+}
+
+void TfmGroupEdit::PickCellDate(int col, int row)
+{
+    if (!IsDateCell(col, row))
+        return;
+    grdAnimals->HideEditor();
+    TDateTime shown = 0;
+    if (!ReadGroupEditDate(grdAnimals->Cells(col, row), shown))
+        shown = Date();
+    TkxCalender calendar(nullptr);
+    calendar.SetDate(shown);
+    // Under the cell, as the date boxes open it.
+    const QRect cell = grdAnimals->CellRect(col, row);
+    const QPoint below = grdAnimals->viewport()->mapToGlobal(cell.bottomLeft());
+    calendar.SetPosition(poDesigned);
+    calendar.SetLeft(below.x());
+    calendar.SetTop(below.y() + 1);
+    if (calendar.ShowModal() != mrOk)
+        return;
+    const QString picked = DateToStr(calendar.PickedDate());
+    if (picked == grdAnimals->Cells(col, row))
+        return;
+    grdAnimals->SetCells(col, row, picked);
+    MarkChanged(row);
+}
+
 bool TfmGroupEdit::ValidateCell(int col, int row)
 {
     if (Loading || row < 1 || row - 1 >= int(Rows.size()) || col < 1)
         return true;
     TGroupEditRow& r = Rows[size_t(row - 1)];
     const QString key = CurrentKey();
+    if (IsDateCell(col, row) && grdAnimals->Cells(col, row) != grdAnimals->SavedText()) {
+        // The typed text is taken in and read as a date of the user's format; text that is none
+        // goes back to what the cell held.
+        grdAnimals->HideEditor();
+        if (!ReadDateCell(col, row))
+            return true;
+    }
     const QString text = grdAnimals->Cells(col, row);
     if (text == grdAnimals->SavedText() && !r.Changed)
         return true;

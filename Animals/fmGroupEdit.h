@@ -59,6 +59,10 @@ public:
     void SetAllSelected(int how); // 0 none, 1 all, 2 flip
     // A typed cell's value checked as it is left; false refuses it (the cell reverts).
     bool ValidateCell(int col, int row);
+    // The cell holds a date (the birth or introduction date, a fate's date).
+    bool IsDateCell(int col, int row) const;
+    // The "Select a date" calendar under a date cell; its date goes into the cell.
+    void PickCellDate(int col, int row);
     void ParentSearchClick(int row);
 
     QStringList Keys;
@@ -103,6 +107,9 @@ private:
     QStringList ListFor(const QString& key) const;
     void UpdateStatus();
     void MarkChanged(int row);
+    // The typed text of a date cell read as a date of the user's format and shown in the short date
+    // format; false (with the message, the cell back to its text before typing) when it is none.
+    bool ReadDateCell(int col, int row);
     // The parent chosen in the box above the grid.
     int ParentAID = -1;
     QString ParentText;
@@ -113,6 +120,10 @@ private:
     bool Shown = false;
     bool Loading = false;
 };
+
+// A date typed in a date cell, read in the user's date format (day, month and year in the order of the
+// short date format, its separator, a two-digit year or none for this year); false when it is no date.
+bool ReadGroupEditDate(const QString& text, TDateTime& date);
 
 // The replay of the stocked paddocks that a saved fate change asks for, from the date (replaceable).
 std::function<void(TDateTime)>& GroupEditReplay();

@@ -295,7 +295,18 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
 
 TfmIARMain::~TfmIARMain()
 {
-    // The history tabs stop following the pages before the pages go.
+    // The quarantine highlights of the list and of the treatments tab are kept for the next session.
+    try {
+        if (TIARMainMenus* menus = IARMainMenus(this))
+            SetConfigBoolean(clUser, QStringLiteral("SA_Quarantined1"), menus->HighlightQuarantined1->Checked());
+        if (TIARHistoryTabs* tabs = IARHistoryTabs(this))
+            SetConfigBoolean(clUser, QStringLiteral("SA_Quarantined2"), tabs->chkHighlightQuarantine->Checked());
+    } catch (const std::exception&) {
+        // the program is ending; nothing more can be stored
+    }
+    // The detail and history tabs stop following the pages before the pages go: a page taken away
+    // makes another current, whose filling would read the list being destroyed.
+    pgDetails->blockSignals(true);
     delete IARHistoryTabs(this);
     try {
         WriteSortList();

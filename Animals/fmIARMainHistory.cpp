@@ -13,11 +13,15 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Vcl.h"
 
+#include <QItemSelectionModel>
+#include <QPainter>
 #include <cmath>
 
 namespace {
@@ -94,6 +98,64 @@ void CannotEdit(const QString& caption, const QString& title, const QString& tex
 }
 
 } // namespace
+
+THistoryCellLook HistoryCellLook(THistoryGrid grid, int col, const QString& text, bool data, bool selected, bool quarantined)
+{
+    THistoryCellLook look;
+    const TColor readOnly = kxGlobalAssigned() ? kxGlobal()->DBGrid.ReadOnly.Color : clBtnFace;
+    const auto within = [col](int first, int last) { return col >= first && col <= last; };
+    switch (grid) {
+    case hgSireMatings:
+        if (col == 2)
+            look.Alignment = taRightJustify;
+        if (data && col == 3)
+            look.Text = clBlue;
+        if (data && col == 1 && text.isEmpty())
+            look.Fill = readOnly;
+        break;
+    case hgDamMatings:
+        if (data && col == 2)
+            look.Text = clBlue;
+        if (data && col == 3)
+            look.Text = clRed;
+        if (data && col == 1 && text.isEmpty())
+            look.Fill = readOnly;
+        break;
+    case hgMovements:
+        if (data && col == 5)
+            look.Text = clBlue;
+        else if (data && text.isEmpty())
+            look.Fill = readOnly;
+        break;
+    case hgSuppFeed:
+        if (within(3, 6))
+            look.Alignment = taRightJustify;
+        if (data && within(4, 6))
+            look.Text = clRed;
+        if (data && col == 3)
+            look.Text = clBlue;
+        break;
+    case hgVetTasks:
+        if (within(4, 7))
+            look.Alignment = taRightJustify;
+        if (data && within(5, 7))
+            look.Text = clRed;
+        if (data && col == 4)
+            look.Text = clBlue;
+        break;
+    case hgPregTests:
+    case hgProgeny:
+    case hgTotals:
+        break;
+    }
+    if (selected && grid != hgTotals) {
+        look.Fill = clHighlight;
+        look.Text = clHighlightText;
+    }
+    if (data && quarantined && grid == hgVetTasks)
+        look.Text = clRed;
+    return look;
+}
 
 QString HistoryDateText(TDateTime date, TDateTime after, const QString& none)
 {
@@ -293,6 +355,11 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
             btnEditVetTask->OnClick(sender);
     };
 
+    for (const auto& [grid, kind] : {std::pair{grdSireMatings, hgSireMatings}, std::pair{grdDamMatings, hgDamMatings}, std::pair{grdPregTests, hgPregTests},
+                                     std::pair{grdProgeny, hgProgeny}, std::pair{grdMovements, hgMovements}, std::pair{grdSuppFeed, hgSuppFeed},
+                                     std::pair{grdSuppFeedTotal, hgTotals}, std::pair{grdVetTasks, hgVetTasks}, std::pair{grdVetTasksTotal, hgTotals}})
+        PaintCells(grid, kind);
+
     QObject::connect(pages, &QTabWidget::currentChanged, this, [this](int) {
         try {
             if (auto* tab = dynamic_cast<TTabSheet*>(Form->pgDetails->currentWidget()))
@@ -302,6 +369,61 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
             ShowError(e, QStringLiteral("Individual Animal Records - Fill Tab"));
         }
     });
+}
+
+void TIARHistoryTabs::PaintCells(TkxStringGrid* grid, THistoryGrid kind)
+{
+    grid->SetTitleAlign(taCenter);
+    grid->SetDefaultDrawing(false);
+    grid->setProperty("HistoryGrid", int(kind));
+    // The whole current row is drawn chosen: it is drawn again as the current cell moves.
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid, [grid] { grid->viewport()->update(); });
+    grid->OnDrawCell = [this, grid](TObject*, int col, int row, const QRect& rect, TkxCellStates state) {
+        QPainter* painter = grid->Canvas();
+        if (row < grid->FixedRows()) {
+            grid->DrawCell(*painter, col, row, rect, state);
+            return;
+        }
+        const THistoryCellLook look = CellLook(grid, col, row);
+        painter->fillRect(rect, ColorToQColor(look.Fill));
+        painter->setPen(ColorToQColor(look.Text));
+        const Qt::Alignment align = look.Alignment == taRightJustify ? Qt::AlignRight : look.Alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        painter->drawText(rect.adjusted(2, 0, -2, 0), int(align | Qt::AlignVCenter) | Qt::TextSingleLine, grid->Cells(col, row));
+    };
+}
+
+int TIARHistoryTabs::DataRows(TkxStringGrid* grid) const
+{
+    if (grid == grdSireMatings || grid == grdDamMatings)
+        return int(Matings.size());
+    if (grid == grdPregTests)
+        return int(PregTests.size());
+    if (grid == grdProgeny)
+        return int(Progeny.size());
+    if (grid == grdMovements)
+        return int(Movements.size());
+    if (grid == grdSuppFeed)
+        return int(SuppFeeds.size());
+    if (grid == grdVetTasks)
+        return int(VetTasks.size());
+    return 1; // a totals row
+}
+
+bool TIARHistoryTabs::TaskCausesQuarantine(int row) const
+{
+    if (row < 1 || row > int(VetTasks.size()))
+        return false;
+    const double safeDate = double(VetTasks[size_t(row - 1)]->SafeDate);
+    return safeDate > 0 && std::floor(safeDate) >= double(Date());
+}
+
+THistoryCellLook TIARHistoryTabs::CellLook(TkxStringGrid* grid, int col, int row) const
+{
+    const auto kind = THistoryGrid(grid->property("HistoryGrid").toInt());
+    const bool data = row >= 1 && row <= DataRows(grid);
+    const bool selected = data && row == grid->Row();
+    const bool quarantined = grid == grdVetTasks && chkHighlightQuarantine->Checked() && TaskCausesQuarantine(row);
+    return HistoryCellLook(kind, col, grid->Cells(col, row), data, selected, quarantined);
 }
 
 bool TIARHistoryTabs::ReadOnly() const

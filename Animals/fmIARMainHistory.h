@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Animals/sa_History.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/Graphics.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +16,19 @@ class TLabel;
 class TPanel;
 class TPopupMenu;
 class TTabSheet;
+
+// The grids of the history tabs, as their cells are drawn.
+enum THistoryGrid { hgSireMatings, hgDamMatings, hgPregTests, hgProgeny, hgMovements, hgSuppFeed, hgVetTasks, hgTotals };
+// How a data cell of a history grid is drawn: its fill, the colour of its text and its alignment.
+struct THistoryCellLook {
+    TColor Fill = clWindow;
+    TColor Text = clWindowText;
+    TAlignment Alignment = taLeftJustify;
+};
+// The look of a data cell of the grid by its column (from 0) and text: a row with a record (data),
+// the current row (selected: white on the highlight, but for the totals), a treatment that keeps its
+// animal in quarantine today or later (red, also when selected).
+THistoryCellLook HistoryCellLook(THistoryGrid grid, int col, const QString& text, bool data, bool selected, bool quarantined);
 
 // The history tabs of the Individual Animal Records screen: the current animal's matings, pregnancy
 // tests, progeny, movements, supplementary feedings and veterinary and manual tasks, each with the
@@ -78,6 +93,10 @@ public:
     void RowChanged();
     // Fills the tab (one of this object's) for the current animal.
     void FillTab(TTabSheet* tab);
+    // How the grid (one of the tabs') draws its data cell now.
+    THistoryCellLook CellLook(TkxStringGrid* grid, int col, int row) const;
+    // The task of the grid row (from 1) keeps its animal in quarantine today or later.
+    bool TaskCausesQuarantine(int row) const;
 
     TMatingsList Matings;
     TPregTestList PregTests;
@@ -105,6 +124,10 @@ private:
     void EditOwnJob(int clientID, int operationID, int jobNo);
     void ApplyReadOnlyRule();
     bool ReadOnly() const;
+    // The grid draws its cells through CellLook (titles centred as the grid draws them).
+    void PaintCells(TkxStringGrid* grid, THistoryGrid kind);
+    // The rows of the grid's tab that hold a record.
+    int DataRows(TkxStringGrid* grid) const;
 };
 
 // Creates the history tabs on the screen's detail pages.

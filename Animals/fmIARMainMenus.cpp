@@ -34,6 +34,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -64,6 +65,47 @@ TIARMainMenus::TIARMainMenus(TfmIARMain* form) : QObject(form), Form(form)
     setObjectName(QString::fromLatin1(MenusObjectName));
     BuildTools();
     BuildReports();
+    // Quarantined animals in red: the user's choice of the last session.
+    HighlightQuarantined1->SetChecked(GetConfigBoolean(clUser, QStringLiteral("SA_Quarantined1"), false));
+    TwwDBGrid* grid = Form->grdAnimals;
+    const TCalcCellColorsEvent ownCells = grid->OnCalcCellColors;
+    grid->OnCalcCellColors = [this, grid, ownCells](TObject* sender, TField* field, bool highlight, TColor& color, TFont& font) {
+        if (ownCells)
+            ownCells(sender, field, highlight, color, font);
+        if (HighlightQuarantined1->Checked() && IsQuarantinedRow(grid->PaintingRow()))
+            font.Color = clRed;
+    };
+}
+
+void TIARMainMenus::SetQuarantineHighlight(bool on)
+{
+    HighlightQuarantined1->SetChecked(on);
+    Form->grdAnimals->viewport()->update();
+}
+
+bool TIARMainMenus::IsQuarantinedRow(int row) const
+{
+    TkxQuery* list = Form->qryAnimals;
+    if (row < 0 || !list->Active())
+        return false;
+    TField* safeDate = list->FindField(QStringLiteral("SafeDate"));
+    return safeDate && HasSafeDate(list->RowValue(row, safeDate));
+}
+
+bool HasSafeDate(const Variant& value)
+{
+    if (VarIsNull(value))
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return QDateTimeToDateTime(value.toDateTime()) > 0;
+    case QMetaType::QDate: return QDateToDateTime(value.toDate()) > 0;
+    case QMetaType::QString: {
+        double number = 0;
+        TDateTime date = 0;
+        return (TryStrToFloat(value.toString(), number) && number > 0) || (TryStrToDate(value.toString(), date) && date > 0);
+    }
+    default: return value.toDouble() > 0;
+    }
 }
 
 TMenuItem* TIARMainMenus::Entry(TPopupMenu* menu, const char* name, const char* caption, const std::function<void()>& handler)
@@ -139,7 +181,7 @@ void TIARMainMenus::BuildTools()
     TraitSetup1 = Entry(ToolsMenu, "TraitSetup1", "Traits, Tasks, Weights, Breed Values and Indexes...", [] { ShowTraitSetup(0); });
     separator();
     HighlightQuarantined1 = Entry(ToolsMenu, "HighlightQuarantined1", "Highlight Quarantined Animals",
-                                  [] { ShowAnimalRecordsTool(QStringLiteral("HighlightQuarantinedAnimals")); });
+                                  [this] { SetQuarantineHighlight(!HighlightQuarantined1->Checked()); });
     separator();
     GenerateBreedIndexes1 = Entry(ToolsMenu, "GenerateBreedIndexes1", "Generate Breed Indexes...", [this] { GenerateBreedIndexesClick(); });
     separator();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Animals/sa_DetailsReport.h"
+#include "src/Platform/Rtl/Variant.h"
 
 #include <QList>
 #include <QObject>
@@ -60,6 +61,10 @@ public:
     void GenerateBreedIndexesClick();
     // The details report: the active tab's section (one), every section (all), or the chosen ones.
     void DetailsReportClick(int which);
+    // "Highlight Quarantined Animals": checks or clears the entry and draws the list again.
+    void SetQuarantineHighlight(bool on);
+    // The list's row (from 0) is of an animal with a safe date (any, past ones too).
+    bool IsQuarantinedRow(int row) const;
 
 private:
     TfmIARMain* Form;
@@ -84,6 +89,9 @@ bool GenerateAllBreedIndexes(QStringList& report, bool& cancelRequest, const QSt
 // The sections of the details report to print, in a check list with their checks; true when confirmed
 // ("Print"), the checks then as chosen.
 bool ShowReportSectionChoice(const QString& caption, const QStringList& sections, QList<bool>& checks);
+
+// A safe date of a treatment is stored (any date after the day count 0).
+bool HasSafeDate(const Variant& value);
 
 // Starts the livestock activity wizard for the animals chosen in the screen's list (all of the list
 // when none is chosen), on the first activity of the record kind when preselected; the chosen rows are

@@ -237,6 +237,12 @@ TGridObj* AddMobPdkListItem(const QString& mobCode, const QString& pdkName, cons
 bool IsListedMoveDestination(int toMobID, int toPdkID);
 // Whether the wizard's selected mobs hold individually recorded animals (every mob does).
 bool WizardHasIndividualMobs();
+// The working animals chosen for the job that stand in the mob's mob and paddock, or are bound for
+// them (a return's animals), a group's member mobs included.
+int CountMobJobAnimals(const TMobObj& mob);
+// Whether every individually recorded mob of the wizard's selected mobs has as many working animals
+// chosen for the job as its head in the job, so that no animal is left to choose (true without mobs).
+bool WizardIndividualCountsMatch();
 
 // Adds the animals in the mob and paddock at the job's point while the job is edited: those the job
 // moved out, those of the job, and current ones whose latest move before the point put them there. The

@@ -119,6 +119,36 @@ bool WizardHasIndividualMobs()
     return false;
 }
 
+int CountMobJobAnimals(const TMobObj& mob)
+{
+    // A management group stands for its member mobs.
+    QList<QPair<int, int>> places{{mob.MobID, mob.PdkID}};
+    for (const auto& member : mob.SubMobs)
+        places << qMakePair(member->MobID, member->PdkID);
+    int count = 0;
+    for (int i = 0; i < JobAnimals().Count(); ++i) {
+        const TAnimalObj* a = JobAnimals().Animal(i);
+        if (!a->InJob)
+            continue;
+        for (const auto& [mobID, pdkID] : places)
+            if ((a->MobID == mobID && a->PdkID == pdkID) || (a->ToMobID == mobID && a->ToPdkID == pdkID)) {
+                ++count;
+                break;
+            }
+    }
+    return count;
+}
+
+bool WizardIndividualCountsMatch()
+{
+    for (int i = 0; i < glsWizardData.MobList.Count(); ++i) {
+        const auto* mob = dynamic_cast<const TMobObj*>(glsWizardData.MobList.Objects(i));
+        if (mob && MobHasIndividualAnimals(mob->MobID) && CountMobJobAnimals(*mob) != mob->ActionTally)
+            return false;
+    }
+    return true;
+}
+
 int LoadMobAnimalsForJob(int jobNo, int sequence, int mobID, TDateTime date, int pdkID, TKeyedAnimalList* target)
 {
     PushBusyCursor();

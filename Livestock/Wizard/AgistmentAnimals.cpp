@@ -13,14 +13,13 @@
 #include "src/Platform/Rtl/Exceptions.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <cmath>
 
 namespace AgistmentAnimals {
 
 namespace {
 
-constexpr int AwayMode = 11;
-constexpr int ReturnMode = 12;
 // The status of an animal away at an agistment station.
 constexpr int AgistedAwayStatus = 1;
 
@@ -103,6 +102,32 @@ bool AnimalPageFollows(int page)
     return false;
 }
 
+bool AnimalPageSkipped(int page)
+{
+    if (WizardForm)
+        for (const auto& entry : WizardForm->ActivityList)
+            if (entry->ActivityID == page)
+                return entry->Skip;
+    return false;
+}
+
+void SetAnimalPageSkipped(int page, bool skipped)
+{
+    if (WizardForm)
+        for (auto& entry : WizardForm->ActivityList)
+            if (entry->ActivityID == page)
+                entry->Skip = skipped;
+}
+
+bool AnimalPageShown(int page)
+{
+    if (WizardForm)
+        for (const auto& entry : WizardForm->ActivityList)
+            if (entry->ActivityID == page)
+                return entry->Form != nullptr;
+    return false;
+}
+
 void SetAwayStations()
 {
     if (!MobPdkList())
@@ -119,6 +144,12 @@ void PrepareReturnedAnimals()
 {
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    // The choice already made stays: the animal page left backwards, or an edited job's animals.
+    const bool chosenBefore = JobAnimals().Count() > 0;
+    QSet<int> chosen;
+    for (int i = 0; i < JobAnimals().Count(); ++i)
+        if (JobAnimals().Animal(i)->InJob)
+            chosen.insert(JobAnimals().Animal(i)->AnimalID);
     FreeAnimalSelectionLists();
     InitMobPdkList();
     const TLSWizardData& job = glsWizardData;
@@ -138,7 +169,7 @@ void PrepareReturnedAnimals()
     }
     for (int i = 0; i < JobAnimals().Count(); ++i) {
         TAnimalObj* a = JobAnimals().Animal(i);
-        a->InJob = job.IsEdit && OriginalJobAnimals().Contains(a->AnimalID);
+        a->InJob = chosenBefore ? chosen.contains(a->AnimalID) : job.IsEdit && OriginalJobAnimals().Contains(a->AnimalID);
         if (const TAgistLine* line = LineOf(lines, a->MobID, a->PdkID)) {
             a->ToMobID = line->ToMobID;
             a->ToPdkID = line->ToPdkID;

@@ -11,6 +11,8 @@
 #include "Livestock/Wizard/MobLines.h"
 #include "Livestock/Wizard/PurchaseAnimals.h"
 #include "Livestock/Wizard/fmSelectAnimalsIAR.h"
+#include "Livestock/Wizard/ls_SelectAnimal.h"
+#include "Animals/sa_Global.h"
 #include "Setup/inv_ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -211,8 +213,12 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
         }
     };
     // A return whose animals are chosen on the page after this one goes on to it rather than finishing.
-    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) { forwards = (ReturnAnimalsFollow() || TransferAnimalsFollow()) && CheckCanFinish(); };
-    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = CheckCanFinish() && !ReturnAnimalsFollow(); };
+    kxWizardPanel1->OnCanChange = [this](TObject*, bool& forwards, bool&) {
+        forwards = ((ReturnAnimalsFollow() && !AgistmentAnimals::AnimalPageSkipped(ReturnAnimalPage)) || TransferAnimalsFollow()) && CheckCanFinish();
+    };
+    kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) {
+        canFinish = CheckCanFinish() && (!ReturnAnimalsFollow() || AgistmentAnimals::AnimalPageSkipped(ReturnAnimalPage));
+    };
     DoCreate();
 }
 
@@ -248,6 +254,8 @@ void TPurchaseFrm::kxWizardPanel1Destroy()
 {
     TMultiPanelForm::kxWizardPanel1Destroy();
     ClearWizardMobLists();
+    // The run's animals go with it: a later run starts without them.
+    FreeAnimalSelectionLists();
     kxWizardPanel1Cancel();
 }
 
@@ -359,6 +367,10 @@ void TPurchaseFrm::kxWizardPanel1New()
                     PurchaseAnimals::LoadJobAnimals();
             }))
             return;
+        // An edited return's animals, chosen as the job holds them: the animal page has nothing to
+        // ask while they make up the head of every line.
+        if (glsWizardData.IsEdit && ReturnAnimalsFollow())
+            LoadJobAnimalsForEdit(glsWizardData.JobNo);
         UpdateTotals();
     } catch (const EAbort&) {
         throw;
@@ -369,10 +381,10 @@ void TPurchaseFrm::kxWizardPanel1New()
 
 void TPurchaseFrm::kxWizardPanel1Entry()
 {
-    // A new job entered afresh starts without animals; lines kept from an earlier visit (back from the
-    // first page or the animal page) keep theirs.
+    // A new job entered afresh starts without animals of an earlier run; lines kept from an earlier visit
+    // (back from the first page or the animal page) keep theirs.
     if (WizardForm && WizardForm->MovingForward && !glsWizardData.IsEdit && (!NewRecs->Active() || NewRecs->IsEmpty()))
-        JobAnimals().Clear();
+        FreeAnimalSelectionLists();
     FCategory.clear();
     if (ProgramFlags.CattleStation && NewRecs->Active() && !NewRecs->IsEmpty())
         FCategory = GetMobListField(RowInt(NewRecs, "MobID"), QStringLiteral("Category"));
@@ -677,9 +689,16 @@ bool TPurchaseFrm::CheckCanFinish()
     // No line may hold more animals than head.
     if (may && ChoosesLineAnimals() && NewRecs->Active() && !NewRecs->IsEmpty())
         may = PurchaseAnimals::CheckAnimalTallies(RowInt(NewRecs, "AutoID"), RowInt(NewRecs, "Tally"), RowInt(NewRecs, "IARTally"));
-    ShowFinish(may && !ReturnAnimalsFollow());
+    // The animal page of a return is passed over when the animals chosen for every returning mob already
+    // make up its head; the return then finishes here.
+    bool skip = false;
+    if (ReturnAnimalsFollow()) {
+        skip = may && (!WizardHasIndividualMobs() || WizardIndividualCountsMatch());
+        AgistmentAnimals::SetAnimalPageSkipped(ReturnAnimalPage, skip);
+    }
+    ShowFinish(may && (!ReturnAnimalsFollow() || skip));
     if ((ReturnAnimalsFollow() || TransferAnimalsFollow()) && WizardForm && WizardForm->CurrentForm == this)
-        WizardForm->Next->SetEnabled(may);
+        WizardForm->Next->SetEnabled(may && !skip);
     return may;
 }
 
@@ -688,7 +707,13 @@ bool TPurchaseFrm::CheckCanFinish()
 void TPurchaseFrm::kxWizardPanel1Post()
 {
     // A failure leaves a job missing a line: the frame rolls the whole job back.
-    PostLines(glsWizardData.CanChange, FTotalHead, QStringLiteral("Wizard Panel Post"), [this] { PostRows(); });
+    PostLines(glsWizardData.CanChange, FTotalHead, QStringLiteral("Wizard Panel Post"), [this] {
+        PostRows();
+        // Passed over and never shown, the animal page cannot write the returned animals: they are
+        // written here, in the same job.
+        if (ReturnAnimalsFollow() && AgistmentAnimals::AnimalPageSkipped(ReturnAnimalPage) && !AgistmentAnimals::AnimalPageShown(ReturnAnimalPage))
+            AgistmentAnimals::PostChosenAnimals(AgistmentAnimals::ReturnMode);
+    });
 }
 
 void TPurchaseFrm::PostRows()

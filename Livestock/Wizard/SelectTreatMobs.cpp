@@ -1,4 +1,5 @@
 #include "Livestock/Wizard/SelectTreatMobs.h"
+#include "Animals/sa_Global.h"
 
 #include "Cropping/Entry/PickLabour.h"
 #include "Cropping/Shared/PadGlobals.h"
@@ -804,8 +805,32 @@ void TSelectTreatMobs::ShowTotal()
     lbTotal->SetCaption(text);
 }
 
+int TSelectTreatMobs::AnimalPageOfKind() const
+{
+    switch (FRecordKind) {
+    case KindTreatments:
+    case KindShearing: return 147;
+    case KindFeeding: return 148;
+    case KindGroupTransfers: return 154;
+    case KindSales: return 149;
+    default: return -1;
+    }
+}
+
+void TSelectTreatMobs::UpdateAnimalPageSkip(bool valid)
+{
+    const int page = AnimalPageOfKind();
+    if (page < 0 || !AgistmentAnimals::AnimalPageFollows(page) || !valid || glsWizardData.MobList.Count() == 0)
+        return;
+    // Nothing is left to choose when every mob's animals chosen for the job make up its number; the
+    // animals are written by the animal page, so it is passed over only once it was shown in this run.
+    const bool skip = WizardHasIndividualMobs() && WizardIndividualCountsMatch() && AgistmentAnimals::AnimalPageShown(page);
+    AgistmentAnimals::SetAnimalPageSkipped(page, skip);
+}
+
 bool TSelectTreatMobs::CanNext()
 {
+    const auto skipRule = qScopeGuard([this] { UpdateAnimalPageSkip(FLastValid); });
     if (IsLineLayout()) {
         glsWizardData.TotalHead = Lines->Head();
         bool valid = Lines->AllCounted() && glsWizardData.TotalHead >= 1;
@@ -814,6 +839,7 @@ bool TSelectTreatMobs::CanNext()
             valid = valid && Lines->AllDestined();
         ShowNoticeState(valid);
         ShowTotal();
+        FLastValid = valid;
         if (WizardForm && WizardForm->CurrentForm == this) {
             const bool finish = FinishesHere() && valid && !FViewOnly;
             WizardForm->CanFinish = finish;
@@ -836,6 +862,7 @@ bool TSelectTreatMobs::CanNext()
     valid = valid && glsWizardData.MobList.Count() > 0 && total >= 1;
     if (FRecordKind == KindShearing)
         valid = valid && ShearingID() > 0;
+    FLastValid = valid;
     ShowTotal();
     if (WizardForm && WizardForm->CurrentForm == this) {
         const bool finish = FRecordKind == KindShearing && valid && !FViewOnly;

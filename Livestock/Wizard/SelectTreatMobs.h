@@ -148,6 +148,13 @@ private:
     int FRecordKind = 0;
     bool FBusy = false;
     bool FViewOnly = false;
+    // The page was valid at the last check.
+    bool FLastValid = false;
+    // The animal page of the kind (the page of its animals after this one, for sales the one after the
+    // sales details); -1 for none.
+    int AnimalPageOfKind() const;
+    // The animal page is passed over when nothing is left to choose on it.
+    void UpdateAnimalPageSkip(bool valid);
     int FLoadedHead = 0;
     int FLoadedRows = 0;
     int FLoadedShearingID = -1;

@@ -34,11 +34,9 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
 TComponent* PaddockSeasonViewForm();
 
-// Individual Animal Records screen: the entries of its Tools and Reports menus whose routines are not
-// built yet, by the routine's name (the group edit, identity assignment, detaching and group delete,
-// the whereabouts recalculation and orphaned records, the quarantine highlight, the traits browser's
-// entry, and the pregnancy test import of the data exchange). Not built: the notice; nothing
-// changed (false).
+// Individual Animal Records screen: the entries of its menus whose routines are not built yet, by the
+// routine's name: the history tabs' "Import Pregnancy Tests..." (the pregnancy test import of the data
+// exchange). Not built: the notice; nothing changed (false).
 bool ShowAnimalRecordsTool(const QString& routine);
 // The bloodline report of the animal's pedigree ("Print..." of the bloodline). Not built: the notice.
 void PrintBloodlineReport(int animalID);

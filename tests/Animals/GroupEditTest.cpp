@@ -7,6 +7,7 @@
 #include "Animals/sa_SearchAnimal.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Controls/kxDateDlg.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -361,6 +362,89 @@ TEST_F(GroupEdit, DropDownChoicesAreStoredAsTheirCodes)
         delete Main;
         Main = nullptr;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Dates typed into the date cells are read in the user's date format and shown in the short date
+// format: a two-digit year, a day and month of this year, letters not taken; a date that is none is
+// refused and the cell keeps its date; F4 picks one from the calendar. Save stores what the cells show.
+TEST_F(GroupEdit, TypedDatesAreReadInTheUsersFormat)
+{
+    SetConfigStringMultiple(clSystem, QStringLiteral("LT_BirthDate"), QStringLiteral("Birth Date"), QStringLiteral("True"), QString(), QString(), QString());
+    const int year = QDate::currentDate().year();
+    struct TDateCase {
+        const char* Vid;
+        int AnimalID;
+        const char* Typed; // nullptr: F4 and the calendar
+        TDateTime Stored;
+    };
+    const TDateCase cases[] = {
+        {"EWE", Ewe, "5/6", Day(year, 6, 5)},
+        {"LAMB1", Lamb1, nullptr, Day(2022, 7, 14)},
+        {"LAMB2", Lamb2, "3/2/21", Day(2021, 2, 3)},
+        {"OLD", OldRam, "1x2/1y0/2014", Day(2014, 10, 12)},
+        {"SON", Son, "31/2/2021", Day(2019, 1, 1)},
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("kxCalender")).Do([](TForm& f) {
+        auto* calendar = dynamic_cast<TkxCalender*>(&f);
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->ShownDate(), Day(2023, 8, 1)) << "the calendar opens on the cell's date";
+        calendar->SetDate(Day(2022, 7, 14));
+        calendar->OK->Click();
+    });
+    script.ExpectMessage(QStringLiteral("\"31/2/2021\" is not a valid date")).Answer(mrOk);
+    const bool saved = Run(script, [&](TfmGroupEdit* form) {
+        ChooseDetail(form, QStringLiteral("Birth Date"));
+        GridDriving::Activate(form->grdAnimals);
+        for (const TDateCase& c : cases) {
+            ClickCell(form, 1, RowOf(form, QLatin1String(c.Vid)));
+            if (c.Typed) {
+                GridDriving::Type(QLatin1String(c.Typed));
+                GridDriving::Key(Qt::Key_Return);
+            } else
+                GridDriving::Key(Qt::Key_F4);
+        }
+        // Leaving the last cell reads it.
+        ClickCell(form, 1, RowOf(form, QStringLiteral("EWE")));
+        for (const TDateCase& c : cases)
+            EXPECT_EQ(form->grdAnimals->Cells(1, RowOf(form, QLatin1String(c.Vid))), DateToStr(c.Stored)) << c.Vid;
+        FormDriving::Click(*form, QStringLiteral("btnSave"));
+        FormDriving::Click(*form, QStringLiteral("btnClose"));
+    });
+    EXPECT_TRUE(saved);
+    for (const TDateCase& c : cases)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT BirthDate FROM SA_AllAnimals WHERE AnimalID = %1").arg(c.AnimalID)).toDouble(), double(c.Stored)) << c.Vid;
+}
+
+// A fate's date typed over the one Update Grid put in is the date stored and the one the stocked
+// paddocks are replayed from.
+TEST_F(GroupEdit, ATypedFateDateIsStoredAndReplayedFrom)
+{
+    const QString disease = Rows(QStringLiteral("SELECT Name FROM LS_Fates WHERE FateID = 101")).value(0);
+    ASSERT_FALSE(disease.isEmpty());
+    TTestScript script;
+    Run(script, [&](TfmGroupEdit* form) {
+        ChooseDetail(form, QStringLiteral("Fate"));
+        form->cbValue->UserSelect(form->cbValue->Items().IndexOf(disease));
+        form->dtpValue2->SetDate(Day(2024, 3, 10));
+        const int lamb = RowOf(form, QStringLiteral("LAMB2"));
+        ClickCell(form, 0, lamb);
+        FormDriving::Click(*form, QStringLiteral("btnUpdateGrid"));
+        EXPECT_EQ(form->grdAnimals->Cells(2, lamb), DateToStr(Day(2024, 3, 10)));
+        GridDriving::Activate(form->grdAnimals);
+        ClickCell(form, 2, lamb);
+        GridDriving::Type(QStringLiteral("2/3/24"));
+        GridDriving::Key(Qt::Key_Return);
+        FormDriving::Click(*form, QStringLiteral("btnSave"));
+        EXPECT_EQ(form->grdAnimals->Cells(2, lamb), DateToStr(Day(2024, 3, 2)));
+        FormDriving::Click(*form, QStringLiteral("btnClose"));
+    });
+    EXPECT_EQ(Replays, QList<TDateTime>{Day(2024, 3, 2)});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT FateDate FROM SA_AllAnimals WHERE AnimalID = %1").arg(Lamb2)).toDouble(), double(Day(2024, 3, 2)));
 }
 
 } // namespace
