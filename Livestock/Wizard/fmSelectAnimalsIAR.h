@@ -54,8 +54,6 @@ public:
 
 private:
     void FillList();
-    // The animals the frame's source loaded, added to the working animals when not there yet.
-    void TakeFrameAnimals();
     void RefreshCount();
     void ApplyChoice();
     void RestoreSnapshot();
