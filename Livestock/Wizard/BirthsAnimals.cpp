@@ -48,22 +48,15 @@ QString OffspringSexWord(const QString& mobCode)
 
 void TBirthsFrm::SetupSelectTabs()
 {
-    pcSelect = new TPageControl(kxWizardPanel1, QStringLiteral("pcSelect"));
-    pcSelect->SetAlign(alClient);
-    tshMobs = new TTabSheet(pcSelect, QStringLiteral("tshMobs"), QStringLiteral("Select Mobs"));
-    tshAnimals = new TTabSheet(pcSelect, QStringLiteral("tshAnimals"), QStringLiteral("Select Animals"));
-    paLeft->setParent(tshMobs);
-    paLeft->SetAlign(alClient);
-    paLeft->show();
-    FrameSelectAnimals1 = new TFrameSelectAnimals(tshAnimals);
-    FrameSelectAnimals1->SetAlign(alClient);
+    const TMobAnimalSheets sheets = MakeMobAnimalSheets(kxWizardPanel1, paLeft);
+    pcSelect = sheets.Pages;
+    tshMobs = sheets.Mobs;
+    tshAnimals = sheets.Animals;
+    FrameSelectAnimals1 = sheets.Frame;
     // The dams' frame: females, marked as the dams of the births.
     FrameSelectAnimals1->FrameSexType = sexFemales;
     FrameSelectAnimals1->FrameSAID = 999;
     FrameSelectAnimals1->OnAnimalsChanged = [this] { ApplyAnimalSelection(); };
-    tshMobs->SetTabVisible(false);
-    tshAnimals->SetTabVisible(false);
-    pcSelect->SetActivePage(tshMobs);
     pcSelect->OnChange = [this](TObject*) { pcSelectChange(true); };
 }
 

@@ -391,3 +391,21 @@ void TFrameSelectAnimals::lstAnimalsSelect()
     if (OnAnimalsChanged)
         OnAnimalsChanged();
 }
+
+TMobAnimalSheets MakeMobAnimalSheets(QWidget* parent, TPanel* mobsPanel)
+{
+    TMobAnimalSheets sheets;
+    sheets.Pages = new TPageControl(parent, QStringLiteral("pcSelect"));
+    sheets.Pages->SetAlign(alClient);
+    sheets.Mobs = new TTabSheet(sheets.Pages, QStringLiteral("tshMobs"), QStringLiteral("Select Mobs"));
+    sheets.Animals = new TTabSheet(sheets.Pages, QStringLiteral("tshAnimals"), QStringLiteral("Select Animals"));
+    mobsPanel->setParent(sheets.Mobs);
+    mobsPanel->SetAlign(alClient);
+    mobsPanel->show();
+    sheets.Frame = new TFrameSelectAnimals(sheets.Animals);
+    sheets.Frame->SetAlign(alClient);
+    sheets.Mobs->SetTabVisible(false);
+    sheets.Animals->SetTabVisible(false);
+    sheets.Pages->SetActivePage(sheets.Mobs);
+    return sheets;
+}

@@ -11,6 +11,8 @@
 class TButton;
 class TCheckListBox;
 class TMenuItem;
+class TPageControl;
+class TTabSheet;
 class TPopupMenu;
 class TProgressBar;
 class TSpeedButton;
@@ -96,3 +98,14 @@ private:
     std::vector<std::unique_ptr<TAnimalObj>> FAnimals;
     TMobObjList FMobGroups;
 };
+
+// The two sheets of a page that takes its stock by mobs or by animals: "Select Mobs" holds the page's
+// mobs panel, "Select Animals" a select-animals frame; both tabs hidden, the mobs sheet current. The
+// page sets the frame's kind of animals and its events, and shows the tabs when animals are in use.
+struct TMobAnimalSheets {
+    TPageControl* Pages = nullptr;
+    TTabSheet* Mobs = nullptr;
+    TTabSheet* Animals = nullptr;
+    TFrameSelectAnimals* Frame = nullptr;
+};
+TMobAnimalSheets MakeMobAnimalSheets(QWidget* parent, TPanel* mobsPanel);

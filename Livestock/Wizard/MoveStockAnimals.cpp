@@ -19,20 +19,15 @@
 
 void TMoveStockFrm::SetupSelectTabs()
 {
-    pcSelect = new TPageControl(kxWizardPanel1, QStringLiteral("pcSelect"));
-    pcSelect->SetAlign(alClient);
-    tshMobs = new TTabSheet(pcSelect, QStringLiteral("tshMobs"), QStringLiteral("Select Mobs"));
-    tshAnimals = new TTabSheet(pcSelect, QStringLiteral("tshAnimals"), QStringLiteral("Select Animals"));
-    paMobs->setParent(tshMobs);
-    paMobs->SetAlign(alClient);
-    paMobs->show();
-    FrameSelectAnimals1 = new TFrameSelectAnimals(tshAnimals);
-    FrameSelectAnimals1->SetAlign(alClient);
+    const TMobAnimalSheets sheets = MakeMobAnimalSheets(kxWizardPanel1, paMobs);
+    pcSelect = sheets.Pages;
+    tshMobs = sheets.Mobs;
+    tshAnimals = sheets.Animals;
+    FrameSelectAnimals1 = sheets.Frame;
     FrameSelectAnimals1->OnAnimalsChanged = [this] { AnimalsChanged(); };
     const bool animals = MoveAnimalsInUse();
     tshMobs->SetTabVisible(animals);
     tshAnimals->SetTabVisible(animals);
-    pcSelect->SetActivePage(tshMobs);
     pcSelect->OnChange = [this](TObject*) { pcSelectChange(true); };
     glsWizardData.SelectByIAR = false;
 }
