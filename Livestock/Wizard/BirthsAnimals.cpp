@@ -68,14 +68,7 @@ void TBirthsFrm::pcSelectChange(bool byPerson)
         return;
     const bool loading = FLoading;
     FLoading = true;
-    const int kept = ChosenSeasonID(cbxMatingSeason);
-    // Dams ticked one by one may be of any livestock type: every season, with its type.
-    if (glsWizardData.SelectByIAR)
-        FillMatingSeasonList(cbxMatingSeason, true, kept, 0, true);
-    else
-        FillMatingSeasonList(cbxMatingSeason, false, kept, GetComboCategoryLivestockType(cbStock), false);
-    if (kept > 0)
-        cbxMatingSeason->SetItemIndex(cbxMatingSeason->Items().IndexOfObject(IntToObj(kept)));
+    RefillMatingSeasons(cbxMatingSeason, cbStock, glsWizardData.SelectByIAR);
     FLoading = loading;
     SelectedMobs.Clear();
     if (glsWizardData.SelectByIAR)

@@ -198,6 +198,17 @@ int ChosenSeasonID(TComboBox* combo)
     return combo->ItemIndex() >= 0 ? int(ObjToInt(combo->Items().Objects(combo->ItemIndex()))) : 0;
 }
 
+void RefillMatingSeasons(TComboBox* seasons, TComboBox* stock, bool byAnimals)
+{
+    const int kept = ChosenSeasonID(seasons);
+    if (byAnimals)
+        FillMatingSeasonList(seasons, true, kept, 0, true);
+    else
+        FillMatingSeasonList(seasons, false, kept, GetComboCategoryLivestockType(stock), false);
+    if (kept > 0)
+        seasons->SetItemIndex(seasons->Items().IndexOfObject(IntToObj(kept)));
+}
+
 void SetupLineGrid(TkxStringGrid* grid, const std::vector<const char*>& titles, const std::vector<int>& readOnly, const std::vector<const char*>& formats)
 {
     grid->SetColCount(int(titles.size()));

@@ -66,6 +66,9 @@ void ShowFinishState(TForm* page, int pageNo, bool canFinish);
 void TakeJobNumbers();
 // The chosen season's MatingID; 0 when none is chosen.
 int ChosenSeasonID(TComboBox* combo);
+// The seasons offered again with the chosen one kept: by animals every season with its livestock type
+// (the animals may be of any type), by mobs the seasons of the stock combo's type.
+void RefillMatingSeasons(TComboBox* seasons, TComboBox* stock, bool byAnimals);
 // A text grid with one header row: its titles, the columns typed into and the cell formats.
 void SetupLineGrid(TkxStringGrid* grid, const std::vector<const char*>& titles, const std::vector<int>& readOnly,
                    const std::vector<const char*>& formats);

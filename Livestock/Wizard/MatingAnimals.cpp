@@ -53,14 +53,7 @@ void TMatingFrm::pcSelectChange(bool byPerson)
             a->InJob = false;
     const bool loading = FLoading;
     FLoading = true;
-    const int kept = ChosenSeasonID(cbxMatingSeason);
-    // Females ticked one by one may be of any livestock type: every season, with its type.
-    if (glsWizardData.SelectByIAR)
-        FillMatingSeasonList(cbxMatingSeason, true, kept, 0, true);
-    else
-        FillMatingSeasonList(cbxMatingSeason, false, kept, GetComboCategoryLivestockType(cbStock), false);
-    if (kept > 0)
-        cbxMatingSeason->SetItemIndex(cbxMatingSeason->Items().IndexOfObject(IntToObj(kept)));
+    RefillMatingSeasons(cbxMatingSeason, cbStock, glsWizardData.SelectByIAR);
     FLoading = loading;
     UpdateSireButton();
     if (glsWizardData.SelectByIAR)
