@@ -1,9 +1,11 @@
 #include "Animals/IARDetailTabs.h"
 
 #include "Animals/BreedComposition.h"
+#include "Animals/IARMeasureTabs.h"
 #include "Animals/fmBloodline.h"
 #include "Animals/fmBreeding.h"
 #include "Animals/fmIARMain.h"
+#include "Animals/fmIARMainMenus.h"
 #include "Animals/fmSA_VIDHistory.h"
 #include "Animals/fmSingleEdit.h"
 #include "Animals/sa_Global.h"
@@ -67,6 +69,7 @@ TIARDetailTabs::TIARDetailTabs(TfmIARMain* screen) : QObject(screen), Screen(scr
     setObjectName(QStringLiteral("IARDetailTabs"));
     CreateOtherDetails();
     CreateBreedComposition();
+    Measures = new TIARMeasureTabs(screen);
     // The current animal's tab follows the list and the tab chosen.
     auto previous = Screen->dsAnimals->OnDataChange;
     Screen->dsAnimals->OnDataChange = [this, previous](TDataSource* sender, TField* field) {
@@ -222,6 +225,15 @@ QString TIARDetailTabs::CurrentText(const char* field) const
 void TIARDetailTabs::ShowAnimalDetailTab()
 {
     TTabSheet* page = Screen->pgDetails->ActivePage();
+    Screen->StatusBar1->Panels()[2]->SetText(QString());
+    // The report of the current animal follows the tab: its section, or its details on the first tab.
+    if (TIARMainMenus* menus = IARMainMenus(Screen); menus && page) {
+        const int index = Screen->DetailTabIndex();
+        menus->DetailsForSelected1->SetCaption((index == 0 ? QStringLiteral("Details") : page->Text()) + QStringLiteral(" for Selected Animal..."));
+        menus->DetailsForSelected1->SetVisible(index == 0 || (index >= 3 && index <= 8) || (index >= 10 && index <= 13));
+    }
+    if (Measures && Measures->FillTab(page))
+        return;
     if (page != tsOtherDetails && page != tsBreedComposition)
         return;
     if (page == tsOtherDetails)
@@ -311,4 +323,16 @@ void TIARDetailTabs::CalculateBreedsClick()
         return;
     if (CalculateBreedComposition(CurrentAnimalID(), false))
         FillBreedComposition();
+}
+
+TIARDetailTabs* IARDetailTabs(TfmIARMain* screen)
+{
+    return screen ? screen->findChild<TIARDetailTabs*>(QStringLiteral("IARDetailTabs"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void UpdateIARBreedingTabs(TfmIARMain* screen)
+{
+    if (TIARDetailTabs* tabs = IARDetailTabs(screen))
+        if (tabs->Measures)
+            tabs->Measures->UpdateBreedingTabs();
 }

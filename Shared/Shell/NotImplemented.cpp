@@ -64,11 +64,6 @@ void ShowTraitBrowseView()
     ShowNotImplemented();
 }
 
-void PrintBloodlineReport(int)
-{
-    ShowNotImplemented();
-}
-
 bool IsLivestockPageNotBuilt(int page)
 {
     static const QSet<int> pages = {144, 158, 161};

@@ -40,8 +40,6 @@ TComponent* PaddockSeasonViewForm();
 // the traits area, and the pregnancy test import of the data exchange). Not built: the notice; nothing
 // changed (false).
 bool ShowAnimalRecordsTool(const QString& routine);
-// The bloodline report of the animal's pedigree ("Print..." of the bloodline). Not built: the notice.
-void PrintBloodlineReport(int animalID);
 // The traits and weights browser's view of the table it built (SA_Temptbl1 of the work database). Not
 // built: the notice; the table is emptied afterwards.
 void ShowTraitBrowseView();
