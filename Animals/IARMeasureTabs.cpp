@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr double NoNumber = -999999;
-constexpr const char* SortHint = "To sort a column, click on that column's title (click again to reverse the sort order)";
+constexpr double MeasureNoNumber = -999999;
+constexpr const char* MeasureSortHint = "To sort a column, click on that column's title (click again to reverse the sort order)";
 
 // A grid of a measured tab: a click on a title asks for the sort.
 class TMeasureGrid : public TkxStringGrid {
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TMeasureGrid* MeasureGrid(QWidget* parent, const char* name, const QStringList& titles, const QList<int>& widths)
+TMeasureGrid* MeasureGridOf(QWidget* parent, const char* name, const QStringList& titles, const QList<int>& widths)
 {
     auto* grid = new TMeasureGrid(parent, QString::fromLatin1(name));
     grid->SetColCount(int(titles.size()));
@@ -65,11 +65,11 @@ TMeasureGrid* MeasureGrid(QWidget* parent, const char* name, const QStringList& 
     for (int c = 0; c < widths.size(); ++c)
         grid->SetColWidths(c, widths[c]);
     grid->SetAlign(alClient);
-    grid->SetHint(QString::fromLatin1(SortHint));
+    grid->SetHint(QString::fromLatin1(MeasureSortHint));
     return grid;
 }
 
-TPanel* Bar(TTabSheet* tab, const char* name, const QString& caption)
+TPanel* MeasureBar(TTabSheet* tab, const char* name, const QString& caption)
 {
     auto* bar = new TPanel(tab, QString::fromLatin1(name));
     bar->SetAlign(alTop);
@@ -80,38 +80,38 @@ TPanel* Bar(TTabSheet* tab, const char* name, const QString& caption)
     return bar;
 }
 
-TButton* BarButton(TPanel* bar, const char* name, const QString& caption, int left, int width = 70)
+TButton* MeasureBarButton(TPanel* bar, const char* name, const QString& caption, int left, int width = 70)
 {
     auto* b = new TButton(bar, QString::fromLatin1(name), caption);
     b->SetBounds(left, 3, width, 24);
     return b;
 }
 
-TMenuItem* Entry(QObject* owner, TPopupMenu* menu, const QString& name, const QString& caption)
+TMenuItem* MeasureEntry(QObject* owner, TPopupMenu* menu, const QString& name, const QString& caption)
 {
     auto* item = new TMenuItem(dynamic_cast<TComponent*>(owner), name, caption);
     menu->Items()->Add(item);
     return item;
 }
 
-void PopupBelow(TButton* button, TPopupMenu* menu)
+void MeasurePopupBelow(TButton* button, TPopupMenu* menu)
 {
     const QPoint p = button->ClientToScreen(QPoint(0, button->Height()));
     menu->Popup(p.x(), p.y());
 }
 
-QString DateCell(TDateTime date)
+QString MeasureDateCell(TDateTime date)
 {
     return double(date) > 0 ? DateToStr(date) : QString();
 }
 
-double NoKey()
+double MeasureNoKey()
 {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
 // A whole day as the two bounds of its matching rows.
-TSQLParams DayParams(TDateTime date)
+TSQLParams MeasureDayParams(TDateTime date)
 {
     const double day = std::floor(double(date));
     return {{"Day", day, ftDateTime}, {"NextDay", day + 1, ftDateTime}};
@@ -142,13 +142,14 @@ QString TraitValueCellText(const TTraitRecObj& record)
 {
     switch (record.TypeIndex) {
     case 0:
-        if (record.Number == NoNumber)
+        if (record.Number == MeasureNoNumber)
             return QStringLiteral("-");
-        return FormatFloat(DecimalFormatMask(record.DecimalPlaces), record.Number) + QLatin1Char(' ') + record.Unit;
+        return record.Unit.isEmpty() ? FormatFloat(DecimalFormatMask(record.DecimalPlaces), record.Number)
+                                     : FormatFloat(DecimalFormatMask(record.DecimalPlaces), record.Number) + QLatin1Char(' ') + record.Unit;
     case 1:
     case 2: return record.Text;
     case 3: return record.YesNo ? QStringLiteral("Yes") : QStringLiteral("No");
-    default: return DateCell(record.DateValue);
+    default: return MeasureDateCell(record.DateValue);
     }
 }
 
@@ -168,7 +169,7 @@ QString BreedIndexCellText(const TBreedIndexRecObj& record)
 
 void DeleteAnimalWeight(int animalID, const TWeightObj& weight)
 {
-    TSQLParams p = DayParams(weight.TheDate);
+    TSQLParams p = MeasureDayParams(weight.TheDate);
     p.push_back({"AnimalID", animalID});
     p.push_back({"Weight", weight.Weight, ftFloat});
     if (weight.WeightID > 0) {
@@ -183,13 +184,13 @@ void DeleteAnimalWeight(int animalID, const TWeightObj& weight)
 
 void DeleteAnimalTrait(int animalID, const TTraitRecObj& record)
 {
-    TSQLParams p = DayParams(record.Date);
+    TSQLParams p = MeasureDayParams(record.Date);
     p.push_back({"AnimalID", animalID});
     p.push_back({"TraitID", record.ItemID});
     QString value;
     switch (record.TypeIndex) {
     case 0:
-        if (record.Number == NoNumber)
+        if (record.Number == MeasureNoNumber)
             value = QStringLiteral("(Rate IS NULL OR Rate = :Rate)");
         else
             value = QStringLiteral("(Rate = :Rate)");
@@ -240,8 +241,8 @@ void TIARMeasureTabs::TGridRows::SortBy(int col)
     SortColumn = col;
     const bool down = Descending;
     std::stable_sort(Rows.begin(), Rows.end(), [col, down](const TRow& a, const TRow& b) {
-        const double ka = col < a.Keys.size() ? a.Keys[col] : NoKey();
-        const double kb = col < b.Keys.size() ? b.Keys[col] : NoKey();
+        const double ka = col < a.Keys.size() ? a.Keys[col] : MeasureNoKey();
+        const double kb = col < b.Keys.size() ? b.Keys[col] : MeasureNoKey();
         int order = 0;
         if (!std::isnan(ka) && !std::isnan(kb))
             order = ka < kb ? -1 : ka > kb ? 1 : 0;
@@ -279,29 +280,29 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
     // Weights.
     tsWeights = new TTabSheet(pages, QStringLiteral("tsWeights"), QStringLiteral("Weights"));
     tsWeights->SetPageIndex(3);
-    TPanel* bar = Bar(tsWeights, "pnlWeightsBar", QStringLiteral("Weights"));
-    btnAddWeight = BarButton(bar, "btnAddWeight", QStringLiteral("&Add..."), 160);
-    btnWeightTools = BarButton(bar, "btnWeightTools", QStringLiteral("T&ools"), 234);
+    TPanel* bar = MeasureBar(tsWeights, "pnlWeightsBar", QStringLiteral("Weights"));
+    btnAddWeight = MeasureBarButton(bar, "btnAddWeight", QStringLiteral("&Add..."), 160);
+    btnWeightTools = MeasureBarButton(bar, "btnWeightTools", QStringLiteral("T&ools"), 234);
     chkShowWeightNames = new TCheckBox(bar, QStringLiteral("chkShowWeightNames"), QStringLiteral("Show Weight Names"));
     chkShowWeightNames->SetBounds(312, 6, 150, 18);
     chkShowWeightNames->SetChecked(true);
     chkShowWeightNames->SetEnabled(false);
-    auto* weights = MeasureGrid(tsWeights, "grdWeights", {"Date", "Age (Days)", "Weight", "Invalid", "Comment", "IAR Weight Name"}, {74, 61, 65, 44, 156, 150});
+    auto* weights = MeasureGridOf(tsWeights, "grdWeights", {"Date", "Age (Days)", "Weight", "Invalid", "Comment", "IAR Weight Name"}, {74, 61, 65, 44, 156, 150});
     grdWeights = weights;
     WeightRows.Grid = grdWeights;
     WeightRows.RightAligned = {1, 2};
     WeightRows.SortColumn = 0;
     WeightToolsMenu = toolsMenu("WeightToolsMenu");
-    miEditWeight = Entry(Screen, WeightToolsMenu, QStringLiteral("miEditWeight"), QStringLiteral("Edit Weight..."));
-    miDeleteWeight = Entry(Screen, WeightToolsMenu, QStringLiteral("miDeleteWeight"), QStringLiteral("Delete Weight"));
-    Entry(Screen, WeightToolsMenu, QStringLiteral("miWeightsN1"), QStringLiteral("-"));
-    miWeightsList = Entry(Screen, WeightToolsMenu, QStringLiteral("miWeightsList"), QStringLiteral("Weights List..."));
-    Entry(Screen, WeightToolsMenu, QStringLiteral("miWeightsN2"), QStringLiteral("-"));
-    miShowBPWgt = Entry(Screen, WeightToolsMenu, QStringLiteral("miShowBPWgt"), QStringLiteral("Show BreedPlan Weights"));
-    miShowLPWgt = Entry(Screen, WeightToolsMenu, QStringLiteral("miShowLPWgt"), QStringLiteral("Show LambPlan Weights"));
-    miShowOthersWgt = Entry(Screen, WeightToolsMenu, QStringLiteral("miShowOthersWgt"), QStringLiteral("Show Other Weights"));
+    miEditWeight = MeasureEntry(Screen, WeightToolsMenu, QStringLiteral("miEditWeight"), QStringLiteral("Edit Weight..."));
+    miDeleteWeight = MeasureEntry(Screen, WeightToolsMenu, QStringLiteral("miDeleteWeight"), QStringLiteral("Delete Weight"));
+    MeasureEntry(Screen, WeightToolsMenu, QStringLiteral("miWeightsN1"), QStringLiteral("-"));
+    miWeightsList = MeasureEntry(Screen, WeightToolsMenu, QStringLiteral("miWeightsList"), QStringLiteral("Weights List..."));
+    MeasureEntry(Screen, WeightToolsMenu, QStringLiteral("miWeightsN2"), QStringLiteral("-"));
+    miShowBPWgt = MeasureEntry(Screen, WeightToolsMenu, QStringLiteral("miShowBPWgt"), QStringLiteral("Show BreedPlan Weights"));
+    miShowLPWgt = MeasureEntry(Screen, WeightToolsMenu, QStringLiteral("miShowLPWgt"), QStringLiteral("Show LambPlan Weights"));
+    miShowOthersWgt = MeasureEntry(Screen, WeightToolsMenu, QStringLiteral("miShowOthersWgt"), QStringLiteral("Show Other Weights"));
     grdWeights->SetPopupMenu(WeightToolsMenu);
-    btnWeightTools->OnClick = [this](TObject*) { PopupBelow(btnWeightTools, WeightToolsMenu); };
+    btnWeightTools->OnClick = [this](TObject*) { MeasurePopupBelow(btnWeightTools, WeightToolsMenu); };
     btnAddWeight->OnClick = guarded(QStringLiteral("Individual Animal Records - Add Weight"), [this] { AddWeightClick(); });
     miEditWeight->OnClick = guarded(QStringLiteral("Individual Animal Records - Edit Weight"), [this] { EditWeightClick(); });
     grdWeights->OnDblClick = miEditWeight->OnClick;
@@ -316,9 +317,9 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
         TTabSheet* tab = new TTabSheet(pages, QStringLiteral("tsTraits") + kind, QStringLiteral("Traits (%1)").arg(kind));
         tab->SetPageIndex(4 + m);
         (multiple ? tsTraitsMultiple : tsTraitsSingle) = tab;
-        bar = Bar(tab, multiple ? "pnlTraitsMultipleBar" : "pnlTraitsSingleBar", multiple ? QStringLiteral("Traits (Multiple)") : QStringLiteral("Traits (Single)"));
-        TButton* add = BarButton(bar, multiple ? "btnAddTraitMultiple" : "btnAddTraitSingle", QStringLiteral("&Add..."), 160);
-        TButton* tools = BarButton(bar, multiple ? "btnTraitMultipleTools" : "btnTraitSingleTools", QStringLiteral("T&ools"), 234);
+        bar = MeasureBar(tab, multiple ? "pnlTraitsMultipleBar" : "pnlTraitsSingleBar", multiple ? QStringLiteral("Traits (Multiple)") : QStringLiteral("Traits (Single)"));
+        TButton* add = MeasureBarButton(bar, multiple ? "btnAddTraitMultiple" : "btnAddTraitSingle", QStringLiteral("&Add..."), 160);
+        TButton* tools = MeasureBarButton(bar, multiple ? "btnTraitMultipleTools" : "btnTraitSingleTools", QStringLiteral("T&ools"), 234);
         (multiple ? btnAddTraitMultiple : btnAddTraitSingle) = add;
         (multiple ? btnTraitMultipleTools : btnTraitSingleTools) = tools;
         if (multiple) {
@@ -329,24 +330,24 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
             cbxTraitFilter->SetBounds(404, 3, 200, 24);
             filterLabel->SetFocusControl(cbxTraitFilter);
         }
-        auto* grid = MeasureGrid(tab, multiple ? "grdTraitsMultiple" : "grdTraitsSingle", {"Trait", "Date", "Value", "Invalid", "Comment"}, widths[m]);
+        auto* grid = MeasureGridOf(tab, multiple ? "grdTraitsMultiple" : "grdTraitsSingle", {"Trait", "Date", "Value", "Invalid", "Comment"}, widths[m]);
         (multiple ? grdTraitsMultiple : grdTraitsSingle) = grid;
         TraitRows[m].Grid = grid;
         TraitRows[m].SortColumn = 1;
         TPopupMenu* menu = TraitToolsMenu[m] = toolsMenu(multiple ? "TraitMultipleToolsMenu" : "TraitSingleToolsMenu");
         const QString p = QStringLiteral("mi") + kind;
-        miEditTrait[m] = Entry(Screen, menu, p + QStringLiteral("EditTrait"), QStringLiteral("Edit Trait..."));
+        miEditTrait[m] = MeasureEntry(Screen, menu, p + QStringLiteral("EditTrait"), QStringLiteral("Edit Trait..."));
         miEditTrait[m]->SetTag(m + 1);
-        miDeleteTrait[m] = Entry(Screen, menu, p + QStringLiteral("DeleteTrait"), QStringLiteral("Delete Trait"));
+        miDeleteTrait[m] = MeasureEntry(Screen, menu, p + QStringLiteral("DeleteTrait"), QStringLiteral("Delete Trait"));
         miDeleteTrait[m]->SetTag(m + 1);
-        Entry(Screen, menu, p + QStringLiteral("N1"), QStringLiteral("-"));
-        miTraitsList[m] = Entry(Screen, menu, p + QStringLiteral("TraitsList"), QStringLiteral("Traits List..."));
-        Entry(Screen, menu, p + QStringLiteral("N2"), QStringLiteral("-"));
-        miShowBP[m] = Entry(Screen, menu, p + QStringLiteral("ShowBP"), QStringLiteral("Show BreedPlan Traits"));
-        miShowLP[m] = Entry(Screen, menu, p + QStringLiteral("ShowLP"), QStringLiteral("Show LambPlan Traits"));
-        miShowOthers[m] = Entry(Screen, menu, p + QStringLiteral("ShowOthers"), QStringLiteral("Show Other Traits"));
+        MeasureEntry(Screen, menu, p + QStringLiteral("N1"), QStringLiteral("-"));
+        miTraitsList[m] = MeasureEntry(Screen, menu, p + QStringLiteral("TraitsList"), QStringLiteral("Traits List..."));
+        MeasureEntry(Screen, menu, p + QStringLiteral("N2"), QStringLiteral("-"));
+        miShowBP[m] = MeasureEntry(Screen, menu, p + QStringLiteral("ShowBP"), QStringLiteral("Show BreedPlan Traits"));
+        miShowLP[m] = MeasureEntry(Screen, menu, p + QStringLiteral("ShowLP"), QStringLiteral("Show LambPlan Traits"));
+        miShowOthers[m] = MeasureEntry(Screen, menu, p + QStringLiteral("ShowOthers"), QStringLiteral("Show Other Traits"));
         grid->SetPopupMenu(menu);
-        tools->OnClick = [tools, menu](TObject*) { PopupBelow(tools, menu); };
+        tools->OnClick = [tools, menu](TObject*) { MeasurePopupBelow(tools, menu); };
         add->OnClick = guarded(QStringLiteral("Individual Animal Records - Add Trait"), [this, multiple] { AddTraitClick(multiple); });
         miEditTrait[m]->OnClick = guarded(QStringLiteral("Individual Animal Records - Edit Trait"), [this, multiple] { EditTraitClick(multiple); });
         grid->OnDblClick = miEditTrait[m]->OnClick;
@@ -366,18 +367,18 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
     // Breed values.
     tsBreedValues = new TTabSheet(pages, QStringLiteral("tsBreedValues"), QStringLiteral("Breeding Values"));
     tsBreedValues->SetPageIndex(6);
-    bar = Bar(tsBreedValues, "pnlBreedValuesBar", QStringLiteral("Breeding Values"));
-    btnBreedValueTools = BarButton(bar, "btnBreedValueTools", QStringLiteral("T&ools"), 160);
-    btnAddBreedValue = BarButton(bar, "btnAddBreedValue", QStringLiteral("&Add..."), 234);
-    grdBreedValues = MeasureGrid(tsBreedValues, "grdBreedValues", {"Trait", "Date", "Value", "Primary Breed", "Accuracy", "Comment"}, {180, 70, 107, 177, 64, 174});
+    bar = MeasureBar(tsBreedValues, "pnlBreedValuesBar", QStringLiteral("Breeding Values"));
+    btnBreedValueTools = MeasureBarButton(bar, "btnBreedValueTools", QStringLiteral("T&ools"), 160);
+    btnAddBreedValue = MeasureBarButton(bar, "btnAddBreedValue", QStringLiteral("&Add..."), 234);
+    grdBreedValues = MeasureGridOf(tsBreedValues, "grdBreedValues", {"Trait", "Date", "Value", "Primary Breed", "Accuracy", "Comment"}, {180, 70, 107, 177, 64, 174});
     BreedValueRows.Grid = grdBreedValues;
     BreedValueToolsMenu = toolsMenu("BreedValueToolsMenu");
-    miEditBreedValue = Entry(Screen, BreedValueToolsMenu, QStringLiteral("miEditBreedValue"), QStringLiteral("Edit Breed Value..."));
-    miDeleteBreedValue = Entry(Screen, BreedValueToolsMenu, QStringLiteral("miDeleteBreedValue"), QStringLiteral("Delete Breed Value"));
+    miEditBreedValue = MeasureEntry(Screen, BreedValueToolsMenu, QStringLiteral("miEditBreedValue"), QStringLiteral("Edit Breed Value..."));
+    miDeleteBreedValue = MeasureEntry(Screen, BreedValueToolsMenu, QStringLiteral("miDeleteBreedValue"), QStringLiteral("Delete Breed Value"));
     miEditBreedValue->SetEnabled(false);
     miDeleteBreedValue->SetEnabled(false);
     grdBreedValues->SetPopupMenu(BreedValueToolsMenu);
-    btnBreedValueTools->OnClick = [this](TObject*) { PopupBelow(btnBreedValueTools, BreedValueToolsMenu); };
+    btnBreedValueTools->OnClick = [this](TObject*) { MeasurePopupBelow(btnBreedValueTools, BreedValueToolsMenu); };
     btnAddBreedValue->OnClick = guarded(QStringLiteral("Individual Animal Records - Add Breed Value"), [this] { AddBreedValueClick(); });
     miEditBreedValue->OnClick = guarded(QStringLiteral("Individual Animal Records - Edit Breed Value"), [this] { EditBreedValueClick(); });
     grdBreedValues->OnDblClick = miEditBreedValue->OnClick;
@@ -386,17 +387,17 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
     // Breed index values.
     tsBreedIndexes = new TTabSheet(pages, QStringLiteral("tsBreedIndexes"), QStringLiteral("Breeding Indexes"));
     tsBreedIndexes->SetPageIndex(7);
-    bar = Bar(tsBreedIndexes, "pnlBreedIndexesBar", QStringLiteral("Breeding Index Values"));
-    btnBreedIndexTools = BarButton(bar, "btnBreedIndexTools", QStringLiteral("T&ools"), 160);
-    grdBreedIndexes = MeasureGrid(tsBreedIndexes, "grdBreedIndexes", {"Breed Index", "Last Date", "Value", "Comment"}, {180, 125, 60, 366});
+    bar = MeasureBar(tsBreedIndexes, "pnlBreedIndexesBar", QStringLiteral("Breeding Index Values"));
+    btnBreedIndexTools = MeasureBarButton(bar, "btnBreedIndexTools", QStringLiteral("T&ools"), 160);
+    grdBreedIndexes = MeasureGridOf(tsBreedIndexes, "grdBreedIndexes", {"Breed Index", "Last Date", "Value", "Comment"}, {180, 125, 60, 366});
     BreedIndexRows.Grid = grdBreedIndexes;
     BreedIndexToolsMenu = toolsMenu("BreedIndexToolsMenu");
-    miGenerateBreedIndexes = Entry(Screen, BreedIndexToolsMenu, QStringLiteral("miGenerateBreedIndexes"), QStringLiteral("Generate Breed Index values"));
+    miGenerateBreedIndexes = MeasureEntry(Screen, BreedIndexToolsMenu, QStringLiteral("miGenerateBreedIndexes"), QStringLiteral("Generate Breed Index values"));
     grdBreedIndexes->SetPopupMenu(BreedIndexToolsMenu);
     BreedIndexToolsMenu->OnPopup = [this](TObject*) { miGenerateBreedIndexes->SetEnabled(CanGenerateBreedIndexes()); };
     btnBreedIndexTools->OnClick = [this](TObject*) {
         miGenerateBreedIndexes->SetEnabled(CanGenerateBreedIndexes());
-        PopupBelow(btnBreedIndexTools, BreedIndexToolsMenu);
+        MeasurePopupBelow(btnBreedIndexTools, BreedIndexToolsMenu);
     };
     miGenerateBreedIndexes->OnClick = guarded(QStringLiteral("Individual Animal Records - Generate Breed Index"), [this] { GenerateBreedIndexesClick(); });
 
@@ -620,9 +621,9 @@ void TIARMeasureTabs::FillWeights()
             }
             TGridRows::TRow row;
             row.Record = i;
-            row.Cells = {DateCell(w.TheDate), AgeDaysCellText(birth, w.TheDate), WeightCellText(w.Weight), w.Valid ? QString() : QStringLiteral("Yes"),
+            row.Cells = {MeasureDateCell(w.TheDate), AgeDaysCellText(birth, w.TheDate), WeightCellText(w.Weight), w.Valid ? QString() : QStringLiteral("Yes"),
                          w.Comment, name};
-            row.Keys = {w.TheDate, row.Cells[1].isEmpty() ? NoKey() : row.Cells[1].toDouble(), w.Weight, NoKey(), NoKey(), NoKey()};
+            row.Keys = {w.TheDate, row.Cells[1].isEmpty() ? MeasureNoKey() : row.Cells[1].toDouble(), w.Weight, MeasureNoKey(), MeasureNoKey(), MeasureNoKey()};
             const QColor weightColour = !w.Valid && w.ApplyRange ? QColor(Qt::red) : QColor(Qt::blue);
             row.Colours = {QColor(), QColor(), weightColour, QColor(Qt::blue), QColor(), QColor()};
             WeightRows.Rows.push_back(row);
@@ -648,9 +649,9 @@ void TIARMeasureTabs::FillTraits(bool multiple)
                 continue;
             TGridRows::TRow row;
             row.Record = i;
-            row.Cells = {t.ItemName, DateCell(t.Date), TraitValueCellText(t), t.Valid ? QString() : QStringLiteral("Yes"), t.Comment};
-            const double valueKey = t.TypeIndex == 0 && t.Number != NoNumber ? t.Number : t.TypeIndex == 4 ? double(t.DateValue) : NoKey();
-            row.Keys = {NoKey(), t.Date, valueKey, NoKey(), NoKey()};
+            row.Cells = {t.ItemName, MeasureDateCell(t.Date), TraitValueCellText(t), t.Valid ? QString() : QStringLiteral("Yes"), t.Comment};
+            const double valueKey = t.TypeIndex == 0 && t.Number != MeasureNoNumber ? t.Number : t.TypeIndex == 4 ? double(t.DateValue) : MeasureNoKey();
+            row.Keys = {MeasureNoKey(), t.Date, valueKey, MeasureNoKey(), MeasureNoKey()};
             row.Colours = {QColor(), QColor(), t.Valid ? QColor(Qt::blue) : QColor(Qt::red), QColor(), QColor()};
             TraitRows[m].Rows.push_back(row);
         }
@@ -669,9 +670,9 @@ void TIARMeasureTabs::FillBreedValues()
             const TTraitRecObj& b = *BreedValues[i].Object;
             TGridRows::TRow row;
             row.Record = i;
-            row.Cells = {b.ItemName, DateCell(b.Date), FormatFloat(DecimalFormatMask(b.DecimalPlaces), b.Number), b.BreedName, AccuracyCellText(b.Accuracy),
+            row.Cells = {b.ItemName, MeasureDateCell(b.Date), FormatFloat(DecimalFormatMask(b.DecimalPlaces), b.Number), b.BreedName, AccuracyCellText(b.Accuracy),
                          b.Comment};
-            row.Keys = {NoKey(), b.Date, b.Number, NoKey(), b.Accuracy, NoKey()};
+            row.Keys = {MeasureNoKey(), b.Date, b.Number, MeasureNoKey(), b.Accuracy, MeasureNoKey()};
             const QColor blue(Qt::blue);
             row.Colours = {blue, blue, !b.Valid && b.ApplyRange ? QColor(Qt::red) : blue, blue, blue, blue};
             BreedValueRows.Rows.push_back(row);
@@ -694,7 +695,7 @@ void TIARMeasureTabs::FillBreedIndexes()
             row.Cells = {b.LongName, double(b.LastDate) > 0 ? DateTimeToStr(b.LastDate) : QString(), BreedIndexCellText(b), b.Comment};
             bool ok = false;
             const double value = b.IndexValue.toDouble(&ok);
-            row.Keys = {NoKey(), b.LastDate, ok ? value : NoKey(), NoKey()};
+            row.Keys = {MeasureNoKey(), b.LastDate, ok ? value : MeasureNoKey(), MeasureNoKey()};
             BreedIndexRows.Rows.push_back(row);
         }
     }

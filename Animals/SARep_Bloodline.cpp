@@ -19,10 +19,10 @@
 namespace {
 
 // Where the pedigree chart is drawn in the detail band: four generations from left to right.
-constexpr double ChartLeft = 0, ChartWidth = 700, BoxWidth = 160, BoxHeight = 52, SlotHeight = 64;
+constexpr double RepChartLeft = 0, RepChartWidth = 700, RepBoxWidth = 160, RepBoxHeight = 52, RepSlotHeight = 64;
 
 // The report's text of an item for the animal's row.
-QString ItemText(int item, TkxQuery* row)
+QString RepItemText(int item, TkxQuery* row)
 {
     using namespace SaRows;
     const bool born = !row->FieldByName("BirthDate")->IsNull() && row->FieldByName("BirthDate")->AsFloat() > 0;
@@ -44,7 +44,7 @@ QString ItemText(int item, TkxQuery* row)
     }
 }
 
-QColor SexColour(const QString& code)
+QColor RepSexColour(const QString& code)
 {
     if (code.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
         return Qt::blue;
@@ -54,11 +54,11 @@ QColor SexColour(const QString& code)
 }
 
 // The node of a box: 0 the animal, then under each box its sire's (2n+1) and its dam's (2n+2).
-const TBloodlineNode* NodeOfBox(const TBloodlineNode& root, int box)
+const TBloodlineNode* RepNodeOfBox(const TBloodlineNode& root, int box)
 {
     if (box == 0)
         return &root;
-    const TBloodlineNode* parent = NodeOfBox(root, (box - 1) / 2);
+    const TBloodlineNode* parent = RepNodeOfBox(root, (box - 1) / 2);
     if (!parent)
         return nullptr;
     return (box % 2 == 1 ? parent->Sire : parent->Dam).get();
@@ -136,7 +136,7 @@ void PrintBloodlineReport(const TBloodlineNode& pedigree)
             caption->AutoSize = false;
             caption->Width = 86;
             caption->Height = 17;
-            TQRLabel* value = details->AddLabel(QStringLiteral("txtItem%1").arg(item), ItemText(item, row), 99, top);
+            TQRLabel* value = details->AddLabel(QStringLiteral("txtItem%1").arg(item), RepItemText(item, row), 99, top);
             value->Font().Name = QStringLiteral("Arial");
             value->Font().Size = 8;
             value->AutoSize = false;
@@ -151,21 +151,21 @@ void PrintBloodlineReport(const TBloodlineNode& pedigree)
         TQRLabel* sexLabel = details->AddLabel(QStringLiteral("lblSex"), SexCodeText(sex), 270, 11);
         sexLabel->Font().Bold = true;
         sexLabel->Font().Size = 10;
-        sexLabel->Font().Color = SexColour(sex);
+        sexLabel->Font().Color = RepSexColour(sex);
     }
 
     // The pedigree: the animal at the left, each generation to its right, sire above dam.
     const double chartTop = bottom + 24 + 2 * 13;
-    const double generationStep = (ChartWidth - BoxWidth) / 3;
+    const double generationStep = (RepChartWidth - RepBoxWidth) / 3;
     for (int box = 0; box < TfmBloodline::BoxCount; ++box) {
         int generation = 0;
         while (box >= (2 << generation) - 1)
             ++generation;
         const int first = (1 << generation) - 1;
         const int place = box - first;
-        const double slot = SlotHeight * 8 / (1 << generation);
-        const double left = ChartLeft + generation * generationStep;
-        const double top = chartTop + place * slot + (slot - BoxHeight) / 2;
+        const double slot = RepSlotHeight * 8 / (1 << generation);
+        const double left = RepChartLeft + generation * generationStep;
+        const double top = chartTop + place * slot + (slot - RepBoxHeight) / 2;
         if (generation > 0) {
             TQRLabel* caption = details->AddLabel(QStringLiteral("lblBox%1").arg(box), place % 2 == 0 ? QStringLiteral("Sire") : QStringLiteral("Dam"), left,
                                                   top - 13);
@@ -174,14 +174,14 @@ void PrintBloodlineReport(const TBloodlineNode& pedigree)
         auto* memo = details->Add<TQRMemo>(QStringLiteral("memBox%1").arg(box));
         memo->Left = left;
         memo->Top = top;
-        memo->Width = BoxWidth;
-        memo->Height = BoxHeight;
+        memo->Width = RepBoxWidth;
+        memo->Height = RepBoxHeight;
         memo->AutoSize = false;
         memo->WordWrap = true;
         memo->Frame.DrawTop = memo->Frame.DrawBottom = memo->Frame.DrawLeft = memo->Frame.DrawRight = true;
-        const TBloodlineNode* node = NodeOfBox(pedigree, box);
+        const TBloodlineNode* node = RepNodeOfBox(pedigree, box);
         memo->Lines = BloodlineBoxLines(box == 0 ? &pedigree : node);
     }
-    details->Height = chartTop + SlotHeight * 8 + 4;
+    details->Height = chartTop + RepSlotHeight * 8 + 4;
     report.Preview();
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // The column V of the first row; empty when there is none.
-QString TextOfFirstRow(const QString& sql, int id)
+QString AgeWeightTextOfFirstRow(const QString& sql, int id)
 {
     auto q = OpenQuery(sql, {{"ID", id}}, ooReRaise);
     if (q->Eof() || q->FieldByName(QStringLiteral("V"))->IsNull())
@@ -41,7 +41,7 @@ int FindAgeWeightID(int animalID, const QString& visualID, int mobID, TDateTime 
             return -1;
         QString vid = visualID;
         if (vid.isEmpty())
-            vid = TextOfFirstRow(QStringLiteral("SELECT VisualID AS V FROM SA_AllAnimals WHERE (AnimalID = :ID)"), animalID);
+            vid = AgeWeightTextOfFirstRow(QStringLiteral("SELECT VisualID AS V FROM SA_AllAnimals WHERE (AnimalID = :ID)"), animalID);
         if (vid.isEmpty())
             return -1;
         QString tag;
@@ -52,9 +52,9 @@ int FindAgeWeightID(int animalID, const QString& visualID, int mobID, TDateTime 
         if (tag.size() == VIDFormat().TagDigits)
             category = CategoryFromCode(tag);
     } else
-        category = CategoryFromCode(TextOfFirstRow(QStringLiteral("SELECT MobCode AS V FROM LS_MobsList WHERE (MobID = :ID)"), mobID));
+        category = CategoryFromCode(AgeWeightTextOfFirstRow(QStringLiteral("SELECT MobCode AS V FROM LS_MobsList WHERE (MobID = :ID)"), mobID));
     if (mobID >= 0 && category < 0)
-        category = CategoryFromCode(TextOfFirstRow(
+        category = CategoryFromCode(AgeWeightTextOfFirstRow(
             QStringLiteral("SELECT m.MobCode AS V FROM SA_AllAnimals AS a LEFT JOIN LS_MobsList AS m ON m.MobID = a.MobID WHERE (a.AnimalID = :ID)"), animalID));
     if (category < 0)
         return -1;

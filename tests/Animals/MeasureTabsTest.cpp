@@ -9,6 +9,7 @@
 #include "Livestock/Traits/TraitRules.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Db/ConfigFiler.h"
@@ -92,12 +93,16 @@ protected:
     }
     TfmIARMain* OpenScreen()
     {
-        Main = OpenMain();
+        if (!Main)
+            Main = OpenMain();
         Main->resize(1100, 760);
+        ProgramOptions.IndividualAnimalsInUse = true;
+        ProgramOptions.SA_BreedPlan = WithBreedPlan;
+        ProgramOptions.SA_LambPlan = false;
         Main->RunCommand(QStringLiteral("SARecordClick"), nullptr);
         TfmIARMain* form = IARMainForm();
         if (form)
-            form->ShowListItem(4)->Click();
+            form->ShowListItem(6)->Click();
         return form;
     }
     static TIARMeasureTabs* Tabs(TfmIARMain* form)
@@ -142,6 +147,7 @@ protected:
                 return r;
         return -1;
     }
+    bool WithBreedPlan = false;
     QScopedValueRollback<bool> IAR{ProgramOptions.IndividualAnimalsInUse, true};
     QScopedValueRollback<bool> BreedPlan{ProgramOptions.SA_BreedPlan, false};
     QScopedValueRollback<bool> LambPlan{ProgramOptions.SA_LambPlan, false};
@@ -198,8 +204,8 @@ TEST_F(MeasureTabs, WeightsWithAgesAndAgeBandNames)
 // Weight dialog and the new weighing is listed.
 TEST_F(MeasureTabs, WeightsDeletedEditedAndAdded)
 {
-    Weighing(403, Day(2022, 1, 1), 50, 72);
-    Weighing(403, Day(2022, 1, 1), 50, 72);
+    Weighing(403, Day(2022, 1, 1), 50, 72, true, "a");
+    Weighing(403, Day(2022, 1, 1), 50, 72, true, "b");
     Weighing(403, Day(2022, 1, 1), 51, 72);
     Weighing(403, Day(2022, 2, 1), 52, 72, true, "", 2);
     TfmIARMain* form = OpenScreen();
@@ -250,7 +256,7 @@ TEST_F(MeasureTabs, TraitsByTypeSwitchesFilterAndDelete)
     TraitRecord(403, 83, Day(2022, 3, 1), 3);
     TraitRecord(403, 83, Day(2022, 3, 1), 3);
     TraitRecord(403, 84, Day(2022, 4, 1), NAN, "Red");
-    ProgramOptions.SA_BreedPlan = true;
+    WithBreedPlan = true;
     TfmIARMain* form = OpenScreen();
     ASSERT_NE(form, nullptr);
     TIARMeasureTabs* tabs = Tabs(form);
@@ -338,6 +344,9 @@ TEST_F(MeasureTabs, BreedValuesAndIndexes)
     ASSERT_NE(form, nullptr);
     TIARMeasureTabs* tabs = Tabs(form);
     ASSERT_NE(tabs, nullptr);
+    // Breed values are edited by those who may write the register's administration.
+    ASSERT_TRUE(TavPermission() && TavPermission()->GlobalRights && TavPermission()->GlobalRights->IARAdmin);
+    QScopedValueRollback<bool> write(TavPermission()->GlobalRights->IARAdmin->Write, true);
     EXPECT_FALSE(tabs->tsBreedValues->TabVisible());
     EXPECT_FALSE(tabs->tsBreedIndexes->TabVisible());
 
@@ -365,8 +374,9 @@ TEST_F(MeasureTabs, BreedValuesAndIndexes)
     EXPECT_EQ(Column(values, 0), (QStringList{"Fat", "Growth"}));
     EXPECT_EQ(Column(values, 2), (QStringList{"-0.3", "1.50"}));
     EXPECT_EQ(Column(values, 4), (QStringList{"-", "72"}));
-    EXPECT_EQ(tabs->miDeleteBreedValue->Enabled(), HasIARAdminWrite());
+    EXPECT_TRUE(tabs->miDeleteBreedValue->Enabled());
     ClickCell(values, 0, 2);
+    ASSERT_NE(tabs->CurrentBreedValue(), nullptr);
     TTestScript script;
     script.ExpectForm(QStringLiteral("ShowTipForm")).Answer(mrCancel).Always();
     script.ExpectMessage(QStringLiteral("Deleting this breed value may affect breed index values.")).Answer(mrNo);
