@@ -225,17 +225,21 @@ QString TIARDetailTabs::CurrentText(const char* field) const
 void TIARDetailTabs::ShowAnimalDetailTab()
 {
     TTabSheet* page = Screen->pgDetails->ActivePage();
-    Screen->StatusBar1->Panels()[2]->SetText(QString());
     // The report of the current animal follows the tab: its section, or its details on the first tab.
     if (TIARMainMenus* menus = IARMainMenus(Screen); menus && page) {
         const int index = Screen->DetailTabIndex();
         menus->DetailsForSelected1->SetCaption((index == 0 ? QStringLiteral("Details") : page->Text()) + QStringLiteral(" for Selected Animal..."));
         menus->DetailsForSelected1->SetVisible(index == 0 || (index >= 3 && index <= 8) || (index >= 10 && index <= 13));
     }
-    if (Measures && Measures->FillTab(page))
+    // Status panel 2 belongs to the history tabs, which fill it themselves.
+    const bool measured = Measures && Measures->Owns(page);
+    if (!measured && page != tsOtherDetails && page != tsBreedComposition)
         return;
-    if (page != tsOtherDetails && page != tsBreedComposition)
+    Screen->StatusBar1->Panels()[2]->SetText(QString());
+    if (measured) {
+        Measures->FillTab(page);
         return;
+    }
     if (page == tsOtherDetails)
         FillOtherDetails();
     else

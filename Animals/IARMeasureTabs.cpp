@@ -579,9 +579,14 @@ void TIARMeasureTabs::ApplyReadOnlyRule(TTabSheet* tab)
     }
 }
 
+bool TIARMeasureTabs::Owns(const TTabSheet* tab) const
+{
+    return tab && (tab == tsWeights || tab == tsTraitsSingle || tab == tsTraitsMultiple || tab == tsBreedValues || tab == tsBreedIndexes);
+}
+
 bool TIARMeasureTabs::FillTab(TTabSheet* tab)
 {
-    if (tab != tsWeights && tab != tsTraitsSingle && tab != tsTraitsMultiple && tab != tsBreedValues && tab != tsBreedIndexes)
+    if (!Owns(tab))
         return false;
     ApplyReadOnlyRule(tab);
     if (tab == tsWeights)

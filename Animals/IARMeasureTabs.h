@@ -47,6 +47,8 @@ class TIARMeasureTabs : public QObject {
 public:
     explicit TIARMeasureTabs(TfmIARMain* screen);
 
+    // Whether the tab is one of these.
+    bool Owns(const TTabSheet* tab) const;
     // The tab is one of these: filled for the current animal (true), else false.
     bool FillTab(TTabSheet* tab);
     // "Breeding Values" and "Breeding Indexes" are shown only while some are defined.
