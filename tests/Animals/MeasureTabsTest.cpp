@@ -77,6 +77,8 @@ protected:
                     {"Unit", QString::fromLatin1(unit)},
                     {"Decimals", decimals},
                     {"BreedPlan", breedPlan, ftBoolean}});
+        // The server editions offer the traits the dataset uses.
+        SetTraitUsedInClient(traitID, true);
     }
     // A trait record: a number (NaN for none), a text, a yes/no.
     void TraitRecord(int animalID, int traitID, TDateTime day, double rate, const char* text = "", bool yes = false, int clientID = 1)
