@@ -11,12 +11,14 @@
 #include "Animals/sa_Global.h"
 #include "Animals/sa_Rows.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -75,8 +77,11 @@ TIARDetailTabs::TIARDetailTabs(TfmIARMain* screen) : QObject(screen), Screen(scr
     Screen->dsAnimals->OnDataChange = [this, previous](TDataSource* sender, TField* field) {
         if (previous)
             previous(sender, field);
-        if (!field)
+        if (!field) {
+            if (Measures)
+                Measures->RowChanged();
             ShowAnimalDetailTab();
+        }
     };
     connect(Screen->pgDetails, &QTabWidget::currentChanged, this, [this] { ShowAnimalDetailTab(); });
 }
@@ -237,7 +242,12 @@ void TIARDetailTabs::ShowAnimalDetailTab()
         return;
     Screen->StatusBar1->Panels()[2]->SetText(QString());
     if (measured) {
-        Measures->FillTab(page);
+        try {
+            Measures->FillTab(page);
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral("Individual Animal Records - Fill Tab"));
+        }
         return;
     }
     if (page == tsOtherDetails)

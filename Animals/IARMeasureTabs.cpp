@@ -479,6 +479,19 @@ void TIARMeasureTabs::FillTraitFilterList()
         TraitFilter.clear();
 }
 
+void TIARMeasureTabs::RowChanged()
+{
+    Weights.clear();
+    SingleTraits.clear();
+    MultipleTraits.clear();
+    BreedValues.clear();
+    BreedIndexes.clear();
+    for (TGridRows* rows : {&WeightRows, &TraitRows[0], &TraitRows[1], &BreedValueRows, &BreedIndexRows}) {
+        rows->Rows.clear();
+        rows->Show();
+    }
+}
+
 void TIARMeasureTabs::UpdateBreedingTabs()
 {
     tsBreedValues->SetTabVisible(GetIntegerFromSQL(QStringLiteral("SELECT COUNT(ClientID) FROM SA_BreedValues"), {}, 0) > 0);

@@ -51,6 +51,8 @@ public:
     bool Owns(const TTabSheet* tab) const;
     // The tab is one of these: filled for the current animal (true), else false.
     bool FillTab(TTabSheet* tab);
+    // Another animal is current: every tab's records are let go and its grid emptied.
+    void RowChanged();
     // "Breeding Values" and "Breeding Indexes" are shown only while some are defined.
     void UpdateBreedingTabs();
     // "F&ilter by Trait": "All" and the current multiple traits, the choice kept when it is still there.
