@@ -404,3 +404,37 @@ TEST_F(MeasureTabs, BreedValuesAndIndexes)
     EXPECT_FALSE(tabs->miGenerateBreedIndexes->Enabled());
     tabs->BreedIndexToolsMenu->close();
 }
+
+namespace {
+
+// The weight type of an age: by the category in a mob code, or in the code of the mob given; the age at
+// the date (today without one) from the given birth date or the animal's; none without a category, a
+// livestock type, a birth date or a band holding the age.
+TEST_F(MeasureTabs, WeightTypeByAge)
+{
+    struct Case {
+        const char* Name;
+        int MobID;
+        const char* MobCode;
+        TDateTime Birth, Date;
+        int WeightID;
+    };
+    const Case cases[] = {
+        {"mob code, weaning age", -1, "EWE05A", 0, Day(2021, 3, 1), 71},
+        {"mob code, yearling age", -1, "EWE05A", 0, Day(2022, 1, 1), 72},
+        {"given birth date", -1, "EWE05A", Day(2021, 12, 1), Day(2022, 1, 1), 71},
+        {"the mob's code", Ewes, "", 0, Day(2021, 3, 1), 71},
+        {"past every band", -1, "EWE05A", 0, Day(2024, 1, 1), -1},
+        {"no category in the code", -1, "EWEXYA", 0, Day(2021, 3, 1), -1},
+        {"a category of no livestock type", -1, "EWE09A", 0, Day(2021, 3, 1), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindAgeWeightID(403, QStringLiteral("EWE403"), c.MobID, c.Birth, c.Date, QString::fromLatin1(c.MobCode)), c.WeightID) << c.Name;
+    EXPECT_EQ(FindAgeWeightID(404, QString(), Ewes, 0, Day(2021, 3, 1), QString()), -1) << "no birth date";
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET BirthDate = %1 WHERE AnimalID = 404").arg(double(Date()) + 10));
+    EXPECT_EQ(FindAgeWeightID(404, QString(), Ewes, 0, 0, QString()), -1) << "not born yet";
+    EXPECT_EQ(CategoryFromCode(QStringLiteral("EWE05A")), 5);
+    EXPECT_EQ(CategoryFromCode(QStringLiteral("5A")), -1);
+}
+
+} // namespace
