@@ -27,6 +27,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -207,6 +208,16 @@ void TIARDetailTabs::CreateBreedComposition()
     miEditBreeds->OnClick = [this](TObject*) { EditBreedsClick(); };
     miCalculateBreeds->OnClick = [this](TObject*) { CalculateBreedsClick(); };
     grid->OnOpen = [this] { EditBreedsClick(); };
+    // The shares right-aligned; a chosen row in white on the highlight.
+    grdBreeds->OnDrawCell = [this](TObject*, int col, int row, const QRect& rect, TkxCellStates) {
+        QPainter* p = grdBreeds->Canvas();
+        if (!p || row < 1)
+            return;
+        const bool selected = row == grdBreeds->Row();
+        p->fillRect(rect, grdBreeds->palette().color(selected ? QPalette::Highlight : QPalette::Base));
+        p->setPen(selected ? QColor(Qt::white) : grdBreeds->palette().color(QPalette::Text));
+        p->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (col == 1 ? Qt::AlignRight : Qt::AlignLeft), grdBreeds->Cells(col, row));
+    };
 }
 
 bool TIARDetailTabs::HasAnimal() const

@@ -112,7 +112,10 @@ void PrintBloodlineReport(const TBloodlineNode& pedigree)
     form->DoCreate();
     TQuickRep& report = form->QR;
     report.Font.Size = 8;
-    form->ColHead->Enabled = false;
+    // One animal: no column heads, groups or totals of the listing.
+    for (TQRBand* band : {form->ColHead, static_cast<TQRBand*>(form->QRGroup2), static_cast<TQRBand*>(form->PdkGroup), form->PdkFooter, form->Footer, form->Summary})
+        if (band)
+            band->Enabled = false;
     TkxQuery* row = form->Qry;
     row->SetRequestLive(false);
     row->SetDatabaseName(TavLocalDBName);
@@ -171,14 +174,18 @@ void PrintBloodlineReport(const TBloodlineNode& pedigree)
                                                   top - 13);
             caption->Font().Italic = true;
         }
+        auto* frame = details->Add<TQRShape>(QStringLiteral("shpBox%1").arg(box));
+        frame->Left = left;
+        frame->Top = top;
+        frame->Width = RepBoxWidth;
+        frame->Height = RepBoxHeight;
         auto* memo = details->Add<TQRMemo>(QStringLiteral("memBox%1").arg(box));
-        memo->Left = left;
-        memo->Top = top;
-        memo->Width = RepBoxWidth;
-        memo->Height = RepBoxHeight;
+        memo->Left = left + 4;
+        memo->Top = top + 3;
+        memo->Width = RepBoxWidth - 8;
+        memo->Height = RepBoxHeight - 6;
         memo->AutoSize = false;
         memo->WordWrap = true;
-        memo->Frame.DrawTop = memo->Frame.DrawBottom = memo->Frame.DrawLeft = memo->Frame.DrawRight = true;
         const TBloodlineNode* node = RepNodeOfBox(pedigree, box);
         memo->Lines = BloodlineBoxLines(box == 0 ? &pedigree : node);
     }
