@@ -1,20 +1,24 @@
 #include "Animals/IARDetailTabs.h"
 
 #include "Animals/BreedComposition.h"
+#include "Animals/IARMeasureTabs.h"
 #include "Animals/fmBloodline.h"
 #include "Animals/fmBreeding.h"
 #include "Animals/fmIARMain.h"
+#include "Animals/fmIARMainMenus.h"
 #include "Animals/fmSA_VIDHistory.h"
 #include "Animals/fmSingleEdit.h"
 #include "Animals/sa_Global.h"
 #include "Animals/sa_Rows.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -23,6 +27,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -67,13 +72,17 @@ TIARDetailTabs::TIARDetailTabs(TfmIARMain* screen) : QObject(screen), Screen(scr
     setObjectName(QStringLiteral("IARDetailTabs"));
     CreateOtherDetails();
     CreateBreedComposition();
+    Measures = new TIARMeasureTabs(screen);
     // The current animal's tab follows the list and the tab chosen.
     auto previous = Screen->dsAnimals->OnDataChange;
     Screen->dsAnimals->OnDataChange = [this, previous](TDataSource* sender, TField* field) {
         if (previous)
             previous(sender, field);
-        if (!field)
+        if (!field) {
+            if (Measures)
+                Measures->RowChanged();
             ShowAnimalDetailTab();
+        }
     };
     connect(Screen->pgDetails, &QTabWidget::currentChanged, this, [this] { ShowAnimalDetailTab(); });
 }
@@ -199,6 +208,16 @@ void TIARDetailTabs::CreateBreedComposition()
     miEditBreeds->OnClick = [this](TObject*) { EditBreedsClick(); };
     miCalculateBreeds->OnClick = [this](TObject*) { CalculateBreedsClick(); };
     grid->OnOpen = [this] { EditBreedsClick(); };
+    // The shares right-aligned; a chosen row in white on the highlight.
+    grdBreeds->OnDrawCell = [this](TObject*, int col, int row, const QRect& rect, TkxCellStates) {
+        QPainter* p = grdBreeds->Canvas();
+        if (!p || row < 1)
+            return;
+        const bool selected = row == grdBreeds->Row();
+        p->fillRect(rect, grdBreeds->palette().color(selected ? QPalette::Highlight : QPalette::Base));
+        p->setPen(selected ? QColor(Qt::white) : grdBreeds->palette().color(QPalette::Text));
+        p->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (col == 1 ? Qt::AlignRight : Qt::AlignLeft), grdBreeds->Cells(col, row));
+    };
 }
 
 bool TIARDetailTabs::HasAnimal() const
@@ -222,8 +241,26 @@ QString TIARDetailTabs::CurrentText(const char* field) const
 void TIARDetailTabs::ShowAnimalDetailTab()
 {
     TTabSheet* page = Screen->pgDetails->ActivePage();
-    if (page != tsOtherDetails && page != tsBreedComposition)
+    // The report of the current animal follows the tab: its section, or its details on the first tab.
+    if (TIARMainMenus* menus = IARMainMenus(Screen); menus && page) {
+        const int index = Screen->DetailTabIndex();
+        menus->DetailsForSelected1->SetCaption((index == 0 ? QStringLiteral("Details") : page->Text()) + QStringLiteral(" for Selected Animal..."));
+        menus->DetailsForSelected1->SetVisible(index == 0 || (index >= 3 && index <= 8) || (index >= 10 && index <= 13));
+    }
+    // Status panel 2 belongs to the history tabs, which fill it themselves.
+    const bool measured = Measures && Measures->Owns(page);
+    if (!measured && page != tsOtherDetails && page != tsBreedComposition)
         return;
+    Screen->StatusBar1->Panels()[2]->SetText(QString());
+    if (measured) {
+        try {
+            Measures->FillTab(page);
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral("Individual Animal Records - Fill Tab"));
+        }
+        return;
+    }
     if (page == tsOtherDetails)
         FillOtherDetails();
     else
@@ -311,4 +348,16 @@ void TIARDetailTabs::CalculateBreedsClick()
         return;
     if (CalculateBreedComposition(CurrentAnimalID(), false))
         FillBreedComposition();
+}
+
+TIARDetailTabs* IARDetailTabs(TfmIARMain* screen)
+{
+    return screen ? screen->findChild<TIARDetailTabs*>(QStringLiteral("IARDetailTabs"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void UpdateIARBreedingTabs(TfmIARMain* screen)
+{
+    if (TIARDetailTabs* tabs = IARDetailTabs(screen))
+        if (tabs->Measures)
+            tabs->Measures->UpdateBreedingTabs();
 }

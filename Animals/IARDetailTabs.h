@@ -6,6 +6,7 @@
 class TButton;
 class TDBText;
 class TfmIARMain;
+class TIARMeasureTabs;
 class TkxCellGrid;
 class TLabel;
 class TMenuItem;
@@ -42,6 +43,8 @@ public:
     TMenuItem* miCalculateBreeds = nullptr;
     TMenuItem* miEditBreeds = nullptr;
     TTabSheet* tsPerformanceGroups = nullptr;
+    // The tabs of weighings, traits, breed values and breed index values.
+    TIARMeasureTabs* Measures = nullptr;
 
 private:
     void CreateOtherDetails();
@@ -59,3 +62,9 @@ private:
     TfmIARMain* Screen;
     bool FilledWithAnimals = false;
 };
+
+// The screen's detail tabs (nullptr without a screen).
+TIARDetailTabs* IARDetailTabs(TfmIARMain* screen);
+// "Breeding Values" and "Breeding Indexes" shown only while some are defined; the screen asks each time
+// it is shown.
+void UpdateIARBreedingTabs(TfmIARMain* screen);

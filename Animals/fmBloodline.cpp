@@ -1,9 +1,9 @@
 #include "Animals/fmBloodline.h"
 
+#include "Animals/SARep_Bloodline.h"
 #include "Animals/sa_Global.h"
 #include "Animals/sa_Rows.h"
 #include "Shared/Shell/BusyCursor.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
@@ -253,7 +253,7 @@ TfmBloodline::TfmBloodline(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     btnHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
     btnPrint->OnClick = [this](TObject*) {
         if (Root)
-            PrintBloodlineReport(Root->AnimalID);
+            PrintBloodlineReport(*Root);
     };
     btnBloodline->OnClick = [this](TObject*) { BloodlineClick(); };
     btnBack->OnClick = [this](TObject*) { BackClick(); };

@@ -1,10 +1,13 @@
 #include "Animals/fmBulkAdd.h"
 
+#include "Shared/Common/LSWizardData.h"
+
 
 #include "Animals/fmVIDList.h"
 #include "Animals/sa_Global.h"
 #include "Animals/sa_SearchAnimal.h"
 #include "Animals/sa_Traits.h"
+#include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -16,6 +19,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -159,9 +163,11 @@ TfmBulkAdd::TfmBulkAdd(TComponent* owner, bool wizardMode) : T_KeyForm(owner, QS
     auto* step2 = new TGroupBox(this, QStringLiteral("gbStep2"), QStringLiteral(" Step 2 : Enter the common details and traits of these animals "));
     step2->SetBounds(336, 28, 416, 450);
     int top = 20;
+    TLabel* lastLabel = nullptr;
     const auto label = [&](const char* caption) {
         auto* l = new TLabel(step2, QString(), QLatin1String(caption));
         l->SetBounds(8, top + 3, 100, 16);
+        lastLabel = l;
         const int at = top;
         top += 26;
         return at;
@@ -190,6 +196,8 @@ TfmBulkAdd::TfmBulkAdd(TComponent* owner, bool wizardMode) : T_KeyForm(owner, QS
     edtOtherID = edit("edtOtherID", at, 150, false);
     edtOtherID->SetMaxLength(20);
     at = label("Birth Date");
+    lblBirthDate = lastLabel;
+    lblBirthDate->setObjectName(QStringLiteral("lblBirthDate"));
     dtBirthDate = new TDateTimePicker(step2, QStringLiteral("dtBirthDate"));
     dtBirthDate->SetBounds(110, at, 100, 22);
     at = label("Sex");
@@ -265,6 +273,21 @@ TfmBulkAdd::TfmBulkAdd(TComponent* owner, bool wizardMode) : T_KeyForm(owner, QS
     btnVIDList->OnClick = [this](TObject*) {
         ShowVIDListUnassigned();
         LoadPool();
+    };
+    // In the wizard the animals cannot be born after the activity's date; born on it in a births activity.
+    if (wizardMode) {
+        BirthDateBound = std::floor(double(glsWizardData.GetTheDate()));
+        if (BirthDateBound > 0)
+            dtBirthDate->SetMaxDate(BirthDateBound);
+        if (glsWizardData.ActivityID == BirthsActivityID && BirthDateBound > 0) {
+            BirthDateFixed = true;
+            dtBirthDate->SetEnabled(false);
+            lblBirthDate->SetEnabled(false);
+        }
+    }
+    dtBirthDate->OnExit = [this](TObject*) {
+        if (double(dtBirthDate->Date()) <= 0 || dtBirthDate->Text().trimmed().isEmpty())
+            dtBirthDate->SetDate(DefaultBirthDate());
     };
     ClearDetails();
     if (wizardMode)
@@ -522,7 +545,7 @@ void TfmBulkAdd::ClearDetails()
     edtNickname->SetText(QString());
     edtTattoo->SetText(QString());
     edtOtherID->SetText(QString());
-    dtBirthDate->SetDate(Date());
+    dtBirthDate->SetDate(DefaultBirthDate());
     cbSex->Items().SetText(QStringLiteral("Male\nFemale\nNeuter\nUnknown"));
     cbSex->SetItemIndex(3);
     if (edtMobPdk->isEnabled()) {
@@ -531,6 +554,15 @@ void TfmBulkAdd::ClearDetails()
     }
     memComments->clear();
     chkOffFarm->SetChecked(false);
+}
+
+// Today; in the wizard no later than the activity's date, which a births activity always gives.
+TDateTime TfmBulkAdd::DefaultBirthDate() const
+{
+    const double today = std::floor(double(Date()));
+    if (BirthDateBound <= 0)
+        return today;
+    return BirthDateFixed ? BirthDateBound : std::min(today, BirthDateBound);
 }
 
 void TfmBulkAdd::PickMobPaddock()
@@ -563,6 +595,11 @@ void TfmBulkAdd::Apply()
     d.OtherID = edtOtherID->Text();
     d.Comments = memComments->toPlainText();
     d.BirthDate = dtBirthDate->Date();
+    if (BirthDateBound > 0 && (BirthDateFixed ? std::floor(double(d.BirthDate)) != BirthDateBound : double(d.BirthDate) >= BirthDateBound + 1)) {
+        ShowInfoMessage(Caption(), QStringLiteral("Problem"),
+                        QStringLiteral("The birth date cannot be later than the activity date (%1).").arg(DateToStr(BirthDateBound)));
+        return;
+    }
     d.SexLetter = SexNameToLetter(cbSex->Text());
     d.OffFarm = chkOffFarm->Checked();
     d.TraitDate = dtTraitDate->Date();

@@ -76,6 +76,7 @@ public:
     TEdit* edtNickname = nullptr;
     TEdit* edtTattoo = nullptr;
     TEdit* edtOtherID = nullptr;
+    TLabel* lblBirthDate = nullptr;
     TDateTimePicker* dtBirthDate = nullptr;
     TComboBox* cbSex = nullptr;
     TEdit* edtMobPdk = nullptr;
@@ -123,6 +124,13 @@ public:
     void Apply();
     void UpdateCount();
     QList<TBulkTraitValue> TraitValues() const;
+
+    // The births activity of the livestock wizard: its animals are born on the activity's date.
+    static constexpr int BirthsActivityID = 1162;
+    // In the wizard, the activity's date: the latest birth date (0 outside the wizard).
+    double BirthDateBound = 0;
+    bool BirthDateFixed = false;
+    TDateTime DefaultBirthDate() const;
 
 private:
     void PickMobPaddock();

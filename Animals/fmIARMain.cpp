@@ -850,6 +850,7 @@ void TfmIARMain::ShowAnimalScreen(bool docked)
 {
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    UpdateIARBreedingTabs(this);
     if (DatasetSeen != CurrentClientID())
         DatasetSeen = CurrentClientID();
     if (TMenuItem* item = CheckedShowList())

@@ -2,6 +2,8 @@
 
 #include "Animals/fmIARMainMenus.h"
 
+#include "Animals/IARDetailTabs.h"
+#include "Animals/IARMeasureTabs.h"
 #include "Animals/fmAssignIdentity.h"
 #include "Animals/fmBulkAdd.h"
 #include "Animals/fmDLWGReport.h"
@@ -178,7 +180,12 @@ void TIARMainMenus::BuildTools()
             Rebuild();
     });
     separator();
-    TraitSetup1 = Entry(ToolsMenu, "TraitSetup1", "Traits, Tasks, Weights, Breed Values and Indexes...", [] { ShowTraitSetup(0); });
+    TraitSetup1 = Entry(ToolsMenu, "TraitSetup1", "Traits, Tasks, Weights, Breed Values and Indexes...", [this] {
+        ShowTraitSetup(0);
+        // The multiple traits' filter offers the traits as the set-up left them.
+        if (TIARDetailTabs* tabs = IARDetailTabs(Form); tabs && tabs->Measures)
+            tabs->Measures->FillTraitFilterList();
+    });
     separator();
     HighlightQuarantined1 = Entry(ToolsMenu, "HighlightQuarantined1", "Highlight Quarantined Animals",
                                   [this] { SetQuarantineHighlight(!HighlightQuarantined1->Checked()); });

@@ -185,6 +185,14 @@ QString MakeVisualIDFromText(const QString& tag, const QString& yearText, const 
 // does not split back.
 void SplitVisualID(const QString& visualID, QString& tag, int& year, int& number);
 bool IsVisualIDValid(const QString& text);
+// The weight type whose age band (StartAge to EndAge days) holds the animal's age at the date (today for
+// 0), for the livestock type of its category: the category of the mob code when one is given, else of
+// the visual ID's tag (MobID -1 or below; looked up by AnimalID without a visual ID), else of the mob's
+// code, else of the animal's current mob. The birth date is the given one when above 0, else the
+// animal's. -1 when any step finds nothing or the animal is not born before now.
+int FindAgeWeightID(int animalID, const QString& visualID, int mobID, TDateTime birthDate, TDateTime date, const QString& mobCode);
+// The category in a code: the two characters before its last one read as a number; -1 when they are not.
+int CategoryFromCode(const QString& code);
 
 // Booking modes of AllocateVisualID.
 constexpr int vbFreeTag = 0;

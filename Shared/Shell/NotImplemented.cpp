@@ -59,11 +59,6 @@ bool ShowAnimalRecordsTool(const QString&)
     return false;
 }
 
-void PrintBloodlineReport(int)
-{
-    ShowNotImplemented();
-}
-
 bool IsLivestockJobEditNotBuilt(int activityID)
 {
     static const QSet<int> activities;

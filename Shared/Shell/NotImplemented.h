@@ -38,8 +38,6 @@ TComponent* PaddockSeasonViewForm();
 // routine's name: the history tabs' "Import Pregnancy Tests..." (the pregnancy test import of the data
 // exchange). Not built: the notice; nothing changed (false).
 bool ShowAnimalRecordsTool(const QString& routine);
-// The bloodline report of the animal's pedigree ("Print..." of the bloodline). Not built: the notice.
-void PrintBloodlineReport(int animalID);
 
 // The livestock activities whose new jobs the wizard enters but whose saved jobs it cannot change yet
 // (none at present): opened from the diary such a job shows the notice and is left as it is.

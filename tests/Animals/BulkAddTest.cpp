@@ -2,15 +2,18 @@
 // empty, into the ewes on the flat; and a failed animal left out whole.
 
 #include "Animals/fmBulkAdd.h"
+#include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
+#include "tests/Animals/FormDriving.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QScopedValueRollback>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -151,6 +154,59 @@ TEST_F(BulkAdd, TraitRowsChosenForTheDataset)
     ShowBulkAddAnimals(false);
     script.Verify();
     EXPECT_EQ(chosen(), QStringList{"61"});
+}
+
+} // namespace
+
+namespace {
+
+// Opened from the livestock wizard, the birth date cannot be later than the activity's date; in a births
+// activity it is that date and cannot be changed. The animals added carry the date shown.
+TEST_F(BulkAdd, BirthDateBoundByTheWizardsActivity)
+{
+    const TDateTime activity = Day(2024, 3, 5);
+    QScopedValueRollback<TDateTime> date(glsWizardData.TheDate, activity);
+    QScopedValueRollback<int> activityID(glsWizardData.ActivityID, 0);
+    struct Case {
+        int Activity;
+        const char* Tag;
+        bool Fixed;
+    };
+    for (const Case c : {Case{1162, "T1", true}, Case{1153, "T2", false}}) {
+        SCOPED_TRACE(c.Activity);
+        glsWizardData.ActivityID = c.Activity;
+        TDateTime shown = 0;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([&](TForm& f) {
+            auto* form = dynamic_cast<TfmBulkAdd*>(&f);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(double(form->dtBirthDate->Date()), double(activity));
+            EXPECT_EQ(form->dtBirthDate->isEnabled(), !c.Fixed);
+            EXPECT_EQ(form->lblBirthDate->isEnabled(), !c.Fixed);
+            EXPECT_EQ(form->edtMobPdk->Text(), QStringLiteral("Unavailable in wizard"));
+            if (!c.Fixed) {
+                // A later day cannot be chosen; an earlier one can.
+                form->dtBirthDate->setFocus();
+                form->dtBirthDate->setCurrentSection(QDateTimeEdit::DaySection);
+                QTest::keyClick(form->dtBirthDate, Qt::Key_Up);
+                EXPECT_EQ(double(form->dtBirthDate->Date()), double(activity));
+                QTest::keyClick(form->dtBirthDate, Qt::Key_Down);
+                EXPECT_EQ(double(form->dtBirthDate->Date()), double(activity) - 1);
+            }
+            shown = form->dtBirthDate->Date();
+            FormDriving::ClickItem(f, QStringLiteral("lbAvailable"), QString::fromLatin1(c.Tag));
+            GridDriving::Click(form->btnAdd);
+            GridDriving::Click(form->btnApply);
+            // Clearing the details gives the activity's date again.
+            GridDriving::Click(form->btnClear);
+            EXPECT_EQ(double(form->dtBirthDate->Date()), double(activity));
+            GridDriving::Click(form->btnClose);
+        });
+        EXPECT_TRUE(ShowBulkAddAnimals(true));
+        script.Verify();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT BirthDate FROM SA_AllAnimals WHERE VisualID = '%1'").arg(QString::fromLatin1(c.Tag))).toDouble(),
+                  double(shown));
+    }
 }
 
 } // namespace

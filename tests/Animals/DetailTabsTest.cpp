@@ -6,17 +6,20 @@
 #include "Animals/fmBloodline.h"
 #include "Animals/fmBreeding.h"
 #include "Animals/fmIARMain.h"
+#include "Animals/SARep_Bloodline.h"
 #include "Animals/fmSA_VIDHistory.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/PreviewTexts.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QGraphicsView>
@@ -342,6 +345,41 @@ TEST_F(DetailTabs, BloodlineSettingsKeepThreeTreeItems)
     }
     EXPECT_EQ(tree, (QStringList{"Visual ID", "Tattoo", "Mob Code"}));
     EXPECT_EQ(report, QStringList{"Comments"});
+}
+
+// "Print..." on the lamb's bloodline previews the report: its title, the report's items with their
+// captions, the sex, and the pedigree boxes with the tree's items, "Unknown" where no animal is known;
+// the birth date and ages of an animal without a birth date are left out of its box.
+TEST_F(DetailTabs, BloodlineReportOfThePedigree)
+{
+    SetBloodlineItemShown(0, false, true);
+    SetBloodlineItemShown(5, false, true);
+    SetBloodlineItemShown(0, true, true);
+    SetBloodlineItemShown(10, true, true);
+    Exec("UPDATE SA_AllAnimals SET Tattoo = 'TT9' WHERE AnimalID = 404");
+    TfmBloodline dlg(nullptr);
+    dlg.ShowAnimal(404);
+    dlg.show();
+    TPreviewTexts previews;
+    GridDriving::Click(dlg.btnPrint);
+    ASSERT_EQ(previews.Texts.size(), 1);
+    const QString text = previews.Texts[0];
+    for (const QString& part : {QStringLiteral("Individual Animal Report - Bloodline"), QStringLiteral("Visual ID"), QStringLiteral("Status"),
+                                QStringLiteral("Current"), QStringLiteral("Male"), QStringLiteral("LAMB404"), QStringLiteral("EWE403"),
+                                QStringLiteral("RAM401"), QStringLiteral("EWE402"), QStringLiteral("Sire"), QStringLiteral("Dam"),
+                                DateToStr(Day(2018, 1, 1)), QStringLiteral("Unknown")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("TT9"))) << "the tattoo is not an item of the report";
+    // The boxes: the lamb's without its missing birth date, an unknown sire, the grandparents known.
+    const TBloodlineNode* root = dlg.Pedigree();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(BloodlineBoxLines(root), QStringList{"LAMB404"});
+    EXPECT_EQ(BloodlineBoxLines(nullptr), (QStringList{"", "Unknown"}));
+    ASSERT_TRUE(root->Dam && root->Dam->Sire);
+    EXPECT_EQ(BloodlineBoxLines(root->Dam->Sire.get()), (QStringList{"RAM401", DateToStr(Day(2018, 1, 1))}));
+    // Unknown: the lamb's sire, its two parents and four grandparents, and the four grandparents' parents
+    // on the dam's side.
+    EXPECT_EQ(text.count(QStringLiteral("Unknown")), 11) << text.toStdString();
 }
 
 // "Cross Reference Visual ID & Electronic ID..." from the main window says this release has none.
