@@ -209,11 +209,16 @@ void TIARDetailTabs::CreateBreedComposition()
     miCalculateBreeds->OnClick = [this](TObject*) { CalculateBreedsClick(); };
     grid->OnOpen = [this] { EditBreedsClick(); };
     // The shares right-aligned; a chosen row in white on the highlight.
-    grdBreeds->OnDrawCell = [this](TObject*, int col, int row, const QRect& rect, TkxCellStates) {
+    grdBreeds->OnDrawCell = [this](TObject*, int col, int row, const QRect& rect, TkxCellStates state) {
         QPainter* p = grdBreeds->Canvas();
-        if (!p || row < 1)
+        if (!p)
             return;
-        const bool selected = row == grdBreeds->Row();
+        // The titles as the grid draws them.
+        if (row < grdBreeds->FixedRows()) {
+            grdBreeds->DrawCell(*p, col, row, rect, state);
+            return;
+        }
+        const bool selected = row == grdBreeds->Row() && !grdBreeds->Cells(0, row).isEmpty();
         p->fillRect(rect, grdBreeds->palette().color(selected ? QPalette::Highlight : QPalette::Base));
         p->setPen(selected ? QColor(Qt::white) : grdBreeds->palette().color(QPalette::Text));
         p->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (col == 1 ? Qt::AlignRight : Qt::AlignLeft), grdBreeds->Cells(col, row));

@@ -405,11 +405,17 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
     for (TGridRows* rows : {&WeightRows, &TraitRows[0], &TraitRows[1], &BreedValueRows, &BreedIndexRows}) {
         auto* grid = static_cast<TMeasureGrid*>(rows->Grid);
         grid->OnTitleClick = [rows](int col) { rows->SortBy(col); };
-        grid->OnDrawCell = [this, grid, rows](TObject*, int col, int row, const QRect& rect, TkxCellStates) {
+        grid->OnDrawCell = [this, grid, rows](TObject*, int col, int row, const QRect& rect, TkxCellStates state) {
             QPainter* p = grid->Canvas();
-            if (!p || row < 1)
+            if (!p)
                 return;
-            const bool selected = row == grid->Row();
+            // The titles as the grid draws them.
+            if (row < grid->FixedRows()) {
+                grid->DrawCell(*p, col, row, rect, state);
+                return;
+            }
+            // The current row shows chosen while it holds a record.
+            const bool selected = row == grid->Row() && row - 1 < int(rows->Rows.size());
             p->fillRect(rect, selected ? grid->palette().color(QPalette::Highlight) : grid->palette().color(QPalette::Base));
             const QColor colour = CellColour(grid, col, row);
             p->setPen(selected ? QColor(Qt::white) : colour.isValid() ? colour : grid->palette().color(QPalette::Text));

@@ -21,10 +21,12 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QImage>
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,6 +201,41 @@ TEST_F(MeasureTabs, WeightsWithAgesAndAgeBandNames)
     Show(form, "LAMB404", tabs->tsWeights);
     EXPECT_EQ(Column(grid, 1), QStringList{""});
     EXPECT_EQ(Column(grid, 2), QStringList{"8.3Kg"});
+}
+
+// The grids draw their titles, and an animal without records shows no chosen row: each title cell holds
+// the title's text pixels on the title face, and the empty first row is plain.
+TEST_F(MeasureTabs, TitlesDrawnAndNoChosenRowWithoutRecords)
+{
+    TfmIARMain* form = OpenScreen();
+    ASSERT_NE(form, nullptr);
+    TIARMeasureTabs* tabs = Tabs(form);
+    ASSERT_NE(tabs, nullptr);
+    const std::pair<TTabSheet*, TkxStringGrid*> pages[] = {
+        {tabs->tsWeights, tabs->grdWeights}, {tabs->tsTraitsSingle, tabs->grdTraitsSingle}, {tabs->tsTraitsMultiple, tabs->grdTraitsMultiple}};
+    for (const auto& [tab, grid] : pages) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        Show(form, "LAMB404", tab);
+        ASSERT_TRUE(grid->isVisible());
+        const QImage drawn = grid->viewport()->grab().toImage();
+        const QColor base = grid->palette().color(QPalette::Base);
+        const QColor highlight = grid->palette().color(QPalette::Highlight);
+        const auto count = [&](const QRect& area, const std::function<bool(const QColor&)>& match) {
+            int n = 0;
+            const QRect inside = area.intersected(drawn.rect());
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    n += match(drawn.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        const QRect title = grid->CellRect(0, 0).adjusted(2, 2, -2, -2);
+        ASSERT_FALSE(grid->Cells(0, 0).isEmpty());
+        // The title face is not the plain cell colour, and its text leaves pixels of another colour on it.
+        EXPECT_LT(count(title, [&](const QColor& c) { return c == base; }), title.width() * title.height() / 2);
+        EXPECT_GT(count(title, [&](const QColor& c) { return c != drawn.pixelColor(title.topLeft()); }), 0);
+        const QRect firstRow = grid->CellRect(0, 1).adjusted(1, 1, -1, -1);
+        EXPECT_EQ(count(firstRow, [&](const QColor& c) { return c == highlight; }), 0);
+    }
 }
 
 // "Delete Weight" takes every weighing of the animal with the same date, weight and type, without asking;
