@@ -160,6 +160,9 @@ TfmSARepSel::TfmSARepSel(TComponent* owner, const QString& name)
     for (TControl* c : {static_cast<TControl*>(pnlLeft), static_cast<TControl*>(pnlRight), static_cast<TControl*>(gbReports),
                         static_cast<TControl*>(gbAnimals), static_cast<TControl*>(GroupBox3), static_cast<TControl*>(gbDateSel)})
         InheritParentColours(c);
+    // The information panel and the report's title band keep their own colours.
+    pnlInfo->SetColor(clInfoBk);
+    ReportTitlepnl->SetColor(clActiveCaption);
     FillDateRangePresets(DatePanel1);
     DoCreate();
 }

@@ -8,12 +8,14 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -105,6 +107,21 @@ TEST_F(SARepSel, StartsWithTheHandedOrTheLastShowList)
             EXPECT_EQ(checked ? checked->Tag() : -1, c.Checked);
         });
     }
+}
+
+// The report's title band is drawn in the active-caption colour with its white title, on the information
+// panel's own colour: the panels around them take their parent's colour, these two keep theirs.
+TEST_F(SARepSel, TitleBandKeepsItsColours)
+{
+    TfmSARepSel form;
+    form.ReportTitle->SetCaption(QStringLiteral("Days to reach a target Weight Report"));
+    Open(form, [&](TfmSARepSel& f) {
+        const QImage band = f.ReportTitlepnl->grab().toImage();
+        ASSERT_FALSE(band.isNull());
+        EXPECT_EQ(band.pixelColor(band.width() - 3, band.height() / 2), ColorToQColor(clActiveCaption));
+        const QImage info = f.pnlInfo->grab().toImage();
+        EXPECT_EQ(info.pixelColor(info.width() - 3, info.height() - 3), ColorToQColor(clInfoBk));
+    });
 }
 
 // Show Animals lists the entry's animals; Generate takes the chosen ones, or every one when none is
