@@ -7,6 +7,7 @@
 #include "Animals/fmFormulaApply.h"
 #include "Animals/fmTraitBrowse.h"
 #include "Animals/fmTraitBrowseSettings.h"
+#include "Animals/sa_FormUtils.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
@@ -214,7 +215,7 @@ void CalculateFormulaColumn(const TFormulaObj& formula, TDataSet* browse, const 
     }
     TDatabase* work = Session()->OpenDatabase(TavWorkDBName);
     TTransactionScope transaction(work, StartWriteTransaction(work));
-    const QString update = QStringLiteral("UPDATE SA_Browse SET [%1] = :Value WHERE VisualID = :VisualID").arg(QString(column).remove(QLatin1Char(']')));
+    const QString update = QStringLiteral("UPDATE SA_Browse SET %1 = :Value WHERE VisualID = :VisualID").arg(BracketedName(column));
     for (const auto& [visualID, value] : values)
         ExecuteWorkSQL(update, {{"Value", value, ftFloat}, {"VisualID", visualID, ftString}});
     transaction.Commit();

@@ -3,6 +3,7 @@
 #include "Animals/IARMeasureTabs.h"
 
 #include "Animals/fmIARMain.h"
+#include "Animals/sa_FormUtils.h"
 #include "Animals/sa_Global.h"
 #include "Animals/sa_Traits.h"
 #include "Livestock/Traits/TraitForms.h"
@@ -67,24 +68,6 @@ TMeasureGrid* MeasureGridOf(QWidget* parent, const char* name, const QStringList
     grid->SetAlign(alClient);
     grid->SetHint(QString::fromLatin1(MeasureSortHint));
     return grid;
-}
-
-TPanel* MeasureBar(TTabSheet* tab, const char* name, const QString& caption)
-{
-    auto* bar = new TPanel(tab, QString::fromLatin1(name));
-    bar->SetAlign(alTop);
-    bar->SetHeight(30);
-    bar->SetBevelOuter(bvNone);
-    auto* label = new TLabel(bar, QString::fromLatin1(name) + QStringLiteral("Caption"), caption);
-    label->SetBounds(6, 7, 150, 16);
-    return bar;
-}
-
-TButton* MeasureBarButton(TPanel* bar, const char* name, const QString& caption, int left, int width = 70)
-{
-    auto* b = new TButton(bar, QString::fromLatin1(name), caption);
-    b->SetBounds(left, 3, width, 24);
-    return b;
 }
 
 TMenuItem* MeasureEntry(QObject* owner, TPopupMenu* menu, const QString& name, const QString& caption)
@@ -280,9 +263,9 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
     // Weights.
     tsWeights = new TTabSheet(pages, QStringLiteral("tsWeights"), QStringLiteral("Weights"));
     tsWeights->SetPageIndex(3);
-    TPanel* bar = MeasureBar(tsWeights, "pnlWeightsBar", QStringLiteral("Weights"));
-    btnAddWeight = MeasureBarButton(bar, "btnAddWeight", QStringLiteral("&Add..."), 160);
-    btnWeightTools = MeasureBarButton(bar, "btnWeightTools", QStringLiteral("T&ools"), 234);
+    TPanel* bar = TabGridBar(tsWeights, "pnlWeightsBar", QStringLiteral("Weights"), 150);
+    btnAddWeight = TabGridBarButton(bar, "btnAddWeight", QStringLiteral("&Add..."), 160);
+    btnWeightTools = TabGridBarButton(bar, "btnWeightTools", QStringLiteral("T&ools"), 234);
     chkShowWeightNames = new TCheckBox(bar, QStringLiteral("chkShowWeightNames"), QStringLiteral("Show Weight Names"));
     chkShowWeightNames->SetBounds(312, 6, 150, 18);
     chkShowWeightNames->SetChecked(true);
@@ -317,9 +300,9 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
         TTabSheet* tab = new TTabSheet(pages, QStringLiteral("tsTraits") + kind, QStringLiteral("Traits (%1)").arg(kind));
         tab->SetPageIndex(4 + m);
         (multiple ? tsTraitsMultiple : tsTraitsSingle) = tab;
-        bar = MeasureBar(tab, multiple ? "pnlTraitsMultipleBar" : "pnlTraitsSingleBar", multiple ? QStringLiteral("Traits (Multiple)") : QStringLiteral("Traits (Single)"));
-        TButton* add = MeasureBarButton(bar, multiple ? "btnAddTraitMultiple" : "btnAddTraitSingle", QStringLiteral("&Add..."), 160);
-        TButton* tools = MeasureBarButton(bar, multiple ? "btnTraitMultipleTools" : "btnTraitSingleTools", QStringLiteral("T&ools"), 234);
+        bar = TabGridBar(tab, multiple ? "pnlTraitsMultipleBar" : "pnlTraitsSingleBar", multiple ? QStringLiteral("Traits (Multiple)") : QStringLiteral("Traits (Single)"), 150);
+        TButton* add = TabGridBarButton(bar, multiple ? "btnAddTraitMultiple" : "btnAddTraitSingle", QStringLiteral("&Add..."), 160);
+        TButton* tools = TabGridBarButton(bar, multiple ? "btnTraitMultipleTools" : "btnTraitSingleTools", QStringLiteral("T&ools"), 234);
         (multiple ? btnAddTraitMultiple : btnAddTraitSingle) = add;
         (multiple ? btnTraitMultipleTools : btnTraitSingleTools) = tools;
         if (multiple) {
@@ -367,9 +350,9 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
     // Breed values.
     tsBreedValues = new TTabSheet(pages, QStringLiteral("tsBreedValues"), QStringLiteral("Breeding Values"));
     tsBreedValues->SetPageIndex(6);
-    bar = MeasureBar(tsBreedValues, "pnlBreedValuesBar", QStringLiteral("Breeding Values"));
-    btnBreedValueTools = MeasureBarButton(bar, "btnBreedValueTools", QStringLiteral("T&ools"), 160);
-    btnAddBreedValue = MeasureBarButton(bar, "btnAddBreedValue", QStringLiteral("&Add..."), 234);
+    bar = TabGridBar(tsBreedValues, "pnlBreedValuesBar", QStringLiteral("Breeding Values"), 150);
+    btnBreedValueTools = TabGridBarButton(bar, "btnBreedValueTools", QStringLiteral("T&ools"), 160);
+    btnAddBreedValue = TabGridBarButton(bar, "btnAddBreedValue", QStringLiteral("&Add..."), 234);
     grdBreedValues = MeasureGridOf(tsBreedValues, "grdBreedValues", {"Trait", "Date", "Value", "Primary Breed", "Accuracy", "Comment"}, {180, 70, 107, 177, 64, 174});
     BreedValueRows.Grid = grdBreedValues;
     BreedValueToolsMenu = toolsMenu("BreedValueToolsMenu");
@@ -387,8 +370,8 @@ TIARMeasureTabs::TIARMeasureTabs(TfmIARMain* screen) : QObject(screen), Screen(s
     // Breed index values.
     tsBreedIndexes = new TTabSheet(pages, QStringLiteral("tsBreedIndexes"), QStringLiteral("Breeding Indexes"));
     tsBreedIndexes->SetPageIndex(7);
-    bar = MeasureBar(tsBreedIndexes, "pnlBreedIndexesBar", QStringLiteral("Breeding Index Values"));
-    btnBreedIndexTools = MeasureBarButton(bar, "btnBreedIndexTools", QStringLiteral("T&ools"), 160);
+    bar = TabGridBar(tsBreedIndexes, "pnlBreedIndexesBar", QStringLiteral("Breeding Index Values"), 150);
+    btnBreedIndexTools = TabGridBarButton(bar, "btnBreedIndexTools", QStringLiteral("T&ools"), 160);
     grdBreedIndexes = MeasureGridOf(tsBreedIndexes, "grdBreedIndexes", {"Breed Index", "Last Date", "Value", "Comment"}, {180, 125, 60, 366});
     BreedIndexRows.Grid = grdBreedIndexes;
     BreedIndexToolsMenu = toolsMenu("BreedIndexToolsMenu");

@@ -3,6 +3,7 @@
 
 #include "Animals/TraitBrowseBuild.h"
 
+#include "Animals/sa_FormUtils.h"
 #include "Animals/sa_Traits.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
@@ -65,11 +66,6 @@ QString ColumnNameOfKey(const QString& key)
     return key.left(at + 1) + date.right(2) + QLatin1Char('/') + date.mid(4, 2) + QLatin1Char('/') + date.left(4);
 }
 
-QString BracketName(const QString& name)
-{
-    return QLatin1Char('[') + QString(name).remove(QLatin1Char(']')) + QLatin1Char(']');
-}
-
 struct TUnionRow {
     int AnimalID;
     QString VisualID, Key, Value;
@@ -103,7 +99,7 @@ QHash<int, QHash<QString, QString>> ReadDetails(const QList<int>& animalIDs, con
         return details;
     QStringList columns;
     for (const QString& f : fields)
-        columns << BracketName(f);
+        columns << BracketedName(f);
     for (const QList<int>& chunk : BrowseAnimalChunks(animalIDs)) {
         auto q = OpenQuery(QStringLiteral("SELECT AnimalID, %1 FROM SA_AllAnimalsDetails WHERE AnimalID IN (%2)").arg(columns.join(QStringLiteral(", ")), JoinIntList(chunk)),
                            ooReRaise);
@@ -244,8 +240,8 @@ QList<TBrowseColumn> BuildTraitBrowseTable(const TTraitBrowseChoice& c)
     QStringList defs, names, binds;
     for (int i = 0; i < columns.size(); ++i) {
         const TBrowseColumn& col = columns[i];
-        defs << BracketName(col.Name) + (col.Float ? QStringLiteral(" DOUBLE") : QStringLiteral(" TEXT(%1)").arg(col.Size));
-        names << BracketName(col.Name);
+        defs << BracketedName(col.Name) + (col.Float ? QStringLiteral(" DOUBLE") : QStringLiteral(" TEXT(%1)").arg(col.Size));
+        names << BracketedName(col.Name);
         binds << QStringLiteral(":C%1").arg(i);
     }
     ExecuteWorkSQL(QStringLiteral("CREATE TABLE SA_Temptbl1 (%1)").arg(defs.join(QStringLiteral(", "))));

@@ -34,11 +34,6 @@ bool IsItemElement(int code)
     return code == fkTrait || code == fkWeight || code == fkFormula || code == fkBreedValue;
 }
 
-QString Bracketed(const QString& name)
-{
-    return QLatin1Char('[') + QString(name).remove(QLatin1Char(']')) + QLatin1Char(']');
-}
-
 // One item element of the chosen formula with the browse columns associated with it.
 struct TOperand {
     int Position = 0;
@@ -273,7 +268,7 @@ private:
             return;
         QStringList defs;
         for (const QString& name : candidates)
-            defs << Bracketed(name) + QStringLiteral(" DOUBLE NOT NULL");
+            defs << BracketedName(name) + QStringLiteral(" DOUBLE NOT NULL");
         for (const char* table : {"SA_FormulaTraitListTemp", "SA_FormulaTraitList"}) {
             ExecuteWorkSQLQuiet(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table)));
             ExecuteWorkSQL(QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromLatin1(table), defs.join(QStringLiteral(", "))));

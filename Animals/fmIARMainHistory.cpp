@@ -4,6 +4,7 @@
 
 #include "Animals/fmIARMain.h"
 #include "Animals/fmIARMainMenus.h"
+#include "Animals/sa_FormUtils.h"
 #include "Animals/sa_Global.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -59,25 +60,6 @@ void SetRow(TkxStringGrid* grid, int row, const QStringList& cells)
 {
     for (int c = 0; c < cells.size() && c < grid->ColCount(); ++c)
         grid->SetCells(c, row, cells[c]);
-}
-
-// A bar over a tab's grid: its caption and its buttons, left to right.
-TPanel* HistoryBar(TTabSheet* tab, const char* name, const QString& caption)
-{
-    auto* bar = new TPanel(tab, QString::fromLatin1(name));
-    bar->SetAlign(alTop);
-    bar->SetHeight(30);
-    bar->SetBevelOuter(bvNone);
-    auto* label = new TLabel(bar, QString::fromLatin1(name) + QStringLiteral("Caption"), caption);
-    label->SetBounds(6, 7, 170, 16);
-    return bar;
-}
-
-TButton* BarButton(TPanel* bar, const char* name, const QString& caption, int left, int width = 70)
-{
-    auto* b = new TButton(bar, QString::fromLatin1(name), caption);
-    b->SetBounds(left, 3, width, 24);
-    return b;
 }
 
 // The grid's current data row (0-based into the tab's list); -1 on the title or a blank row.
@@ -188,10 +170,10 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
 
     // Matings.
     tsMatings = new TTabSheet(pages, QStringLiteral("tsMatings"), QStringLiteral("Matings"));
-    TPanel* bar = HistoryBar(tsMatings, "pnlMatingsBar", QStringLiteral("Matings"));
-    btnAddMating = BarButton(bar, "btnAddMating", QStringLiteral("&Add..."), 180);
-    btnEditMating = BarButton(bar, "btnEditMating", QStringLiteral("&Edit..."), 254);
-    btnMatingTools = BarButton(bar, "btnMatingTools", QStringLiteral("T&ools"), 328);
+    TPanel* bar = TabGridBar(tsMatings, "pnlMatingsBar", QStringLiteral("Matings"), 170);
+    btnAddMating = TabGridBarButton(bar, "btnAddMating", QStringLiteral("&Add..."), 180);
+    btnEditMating = TabGridBarButton(bar, "btnEditMating", QStringLiteral("&Edit..."), 254);
+    btnMatingTools = TabGridBarButton(bar, "btnMatingTools", QStringLiteral("T&ools"), 328);
     lblNoMatings = new TLabel(tsMatings, QStringLiteral("lblNoMatings"), QStringLiteral("No Mating Information for Animals with Unknown Sex"));
     lblNoMatings->SetBounds(12, 50, 360, 18);
     grdSireMatings = HistoryGrid(tsMatings, "grdSireMatings",
@@ -217,9 +199,9 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
 
     // Pregnancy tests.
     tsPregTests = new TTabSheet(pages, QStringLiteral("tsPregTests"), QStringLiteral("Pregnancy Tests"));
-    bar = HistoryBar(tsPregTests, "pnlPregTestsBar", QStringLiteral("Pregnancy Test Results"));
-    btnAddPregTest = BarButton(bar, "btnAddPregTest", QStringLiteral("&Add..."), 180);
-    btnEditPregTest = BarButton(bar, "btnEditPregTest", QStringLiteral("&Edit..."), 254);
+    bar = TabGridBar(tsPregTests, "pnlPregTestsBar", QStringLiteral("Pregnancy Test Results"), 170);
+    btnAddPregTest = TabGridBarButton(bar, "btnAddPregTest", QStringLiteral("&Add..."), 180);
+    btnEditPregTest = TabGridBarButton(bar, "btnEditPregTest", QStringLiteral("&Edit..."), 254);
     grdPregTests = HistoryGrid(tsPregTests, "grdPregTests", {"Date", "Pregnant?", "Embryos", "Season", "Predicted Birth Date", "Time of Parturition"},
                                {70, 61, 69, 173, 112, 127});
     grdPregTests->SetAlign(alClient);
@@ -229,7 +211,7 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
 
     // Progeny, with the chosen offspring's details beside the grid.
     tsProgeny = new TTabSheet(pages, QStringLiteral("tsProgeny"), QStringLiteral("Progeny"));
-    HistoryBar(tsProgeny, "pnlProgenyBar", QStringLiteral("Progeny"));
+    TabGridBar(tsProgeny, "pnlProgenyBar", QStringLiteral("Progeny"), 170);
     auto* side = new TPanel(tsProgeny, QStringLiteral("pnlOffspring"));
     side->SetAlign(alRight);
     side->SetWidth(300);
@@ -259,9 +241,9 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
 
     // Movements.
     tsMovements = new TTabSheet(pages, QStringLiteral("tsMovements"), QStringLiteral("Movements"));
-    bar = HistoryBar(tsMovements, "pnlMovementsBar", QStringLiteral("Movements"));
-    btnAddMovement = BarButton(bar, "btnAddMovement", QStringLiteral("&Add..."), 180);
-    btnEditMovement = BarButton(bar, "btnEditMovement", QStringLiteral("&Edit..."), 254);
+    bar = TabGridBar(tsMovements, "pnlMovementsBar", QStringLiteral("Movements"), 170);
+    btnAddMovement = TabGridBarButton(bar, "btnAddMovement", QStringLiteral("&Add..."), 180);
+    btnEditMovement = TabGridBarButton(bar, "btnEditMovement", QStringLiteral("&Edit..."), 254);
     grdMovements = HistoryGrid(tsMovements, "grdMovements", {"Date", "From Mob", "From Paddock", "To Mob", "To Paddock", "Other Party", "Comment"},
                                {76, 90, 141, 93, 136, 133, 138});
     grdMovements->SetAlign(alClient);
@@ -274,14 +256,14 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
 
     // Supplementary feedings.
     tsSuppFeed = new TTabSheet(pages, QStringLiteral("tsSuppFeed"), QStringLiteral("Supplementary Feedings"));
-    bar = HistoryBar(tsSuppFeed, "pnlSuppFeedBar", QStringLiteral("Supplementary Feeding"));
+    bar = TabGridBar(tsSuppFeed, "pnlSuppFeedBar", QStringLiteral("Supplementary Feeding"), 170);
     auto* feedLabel = new TLabel(bar, QStringLiteral("lblFeedFilter"), QStringLiteral("F&ilter by Consumable"));
     feedLabel->SetBounds(180, 7, 120, 16);
     cbxFeedFilter = new TComboBox(bar, QStringLiteral("cbxFeedFilter"));
     cbxFeedFilter->SetStyle(csDropDownList);
     cbxFeedFilter->SetBounds(304, 3, 170, 24);
-    btnAddSuppFeed = BarButton(bar, "btnAddSuppFeed", QStringLiteral("&Add..."), 480);
-    btnEditSuppFeed = BarButton(bar, "btnEditSuppFeed", QStringLiteral("&Edit..."), 554);
+    btnAddSuppFeed = TabGridBarButton(bar, "btnAddSuppFeed", QStringLiteral("&Add..."), 480);
+    btnEditSuppFeed = TabGridBarButton(bar, "btnEditSuppFeed", QStringLiteral("&Edit..."), 554);
     grdSuppFeedTotal = HistoryGrid(tsSuppFeed, "grdSuppFeedTotal", {"Total", "", "", ""}, {506, 80, 80, 80});
     grdSuppFeedTotal->SetAlign(alBottom);
     grdSuppFeedTotal->SetHeight(28);
@@ -304,7 +286,7 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
 
     // Veterinary and manual tasks.
     tsVetTasks = new TTabSheet(pages, QStringLiteral("tsVetTasks"), QStringLiteral("Veterinary && Manual Tasks"));
-    bar = HistoryBar(tsVetTasks, "pnlVetTasksBar", QStringLiteral("Veterinary Tasks"));
+    bar = TabGridBar(tsVetTasks, "pnlVetTasksBar", QStringLiteral("Veterinary Tasks"), 170);
     auto* activityLabel = new TLabel(bar, QStringLiteral("lblActivityFilter"), QStringLiteral("F&ilter by Activity"));
     activityLabel->SetBounds(180, 7, 100, 16);
     cbxActivityFilter = new TComboBox(bar, QStringLiteral("cbxActivityFilter"));
@@ -312,8 +294,8 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
     cbxActivityFilter->SetBounds(284, 3, 150, 24);
     chkHighlightQuarantine = new TCheckBox(bar, QStringLiteral("chkHighlightQuarantine"), QStringLiteral("Highlight Treatments Causing Quarantine"));
     chkHighlightQuarantine->SetBounds(440, 5, 250, 20);
-    btnAddVetTask = BarButton(bar, "btnAddVetTask", QStringLiteral("&Add"), 696);
-    btnEditVetTask = BarButton(bar, "btnEditVetTask", QStringLiteral("&Edit..."), 770);
+    btnAddVetTask = TabGridBarButton(bar, "btnAddVetTask", QStringLiteral("&Add"), 696);
+    btnEditVetTask = TabGridBarButton(bar, "btnEditVetTask", QStringLiteral("&Edit..."), 770);
     grdVetTasksTotal = HistoryGrid(tsVetTasks, "grdVetTasksTotal", {"Total", "", "", ""}, {535, 70, 70, 71});
     grdVetTasksTotal->SetAlign(alBottom);
     grdVetTasksTotal->SetHeight(28);

@@ -46,11 +46,6 @@ QString FirstName(const QString& sql, int id)
     return q->Eof() ? QString() : q->Fields().Fields(0)->AsString();
 }
 
-QString Bracketed(const QString& name)
-{
-    return QLatin1Char('[') + QString(name).remove(QLatin1Char(']')) + QLatin1Char(']');
-}
-
 } // namespace
 
 // --- column names -----------------------------------------------------------------------------------
@@ -576,7 +571,7 @@ void TfmTraitBrowse::DeleteField(const QString& fieldName)
     const auto enable = qScopeGuard([this] { tblBrowse->EnableControls(); });
     tblBrowse->Close();
     try {
-        ExecuteWorkSQL(QStringLiteral("ALTER TABLE SA_Browse DROP COLUMN ") + Bracketed(fieldName));
+        ExecuteWorkSQL(QStringLiteral("ALTER TABLE SA_Browse DROP COLUMN ") + BracketedName(fieldName));
     } catch (const std::exception&) {
         tblBrowse->Open();
         SetCaptions();
@@ -653,7 +648,7 @@ void TfmTraitBrowse::ApplyPcntFilter()
     PcntKept.clear();
     try {
         auto q = OpenWorkQuery(QStringLiteral("SELECT TOP %1 PERCENT [VisualID] FROM SA_Browse  ORDER BY %2 %3")
-                                   .arg(QString::number(Pcnt), Bracketed(PcntField), PcntLowest ? QStringLiteral("ASC") : QStringLiteral("DESC")));
+                                   .arg(QString::number(Pcnt), BracketedName(PcntField), PcntLowest ? QStringLiteral("ASC") : QStringLiteral("DESC")));
         for (q->First(); !q->Eof(); q->Next())
             PcntKept.insert(q->Fields().Fields(0)->AsString());
     } catch (const std::exception&) {
@@ -705,7 +700,7 @@ QString TfmTraitBrowse::AddBrowseColumn(const QString& base, int kind)
             const bool keepsRequired = def->DataType == ftInteger || def->DataType == ftSmallint || def->DataType == ftAutoInc || IsFloatType(def->DataType);
             table.FieldDefs().Add(def->Name, def->DataType, def->DataType == ftString || def->DataType == ftWideString ? def->Size : 0,
                                   keepsRequired && def->Required);
-            columns << Bracketed(def->Name);
+            columns << BracketedName(def->Name);
             // A record-date column stands beside its trait's column.
             if (kind == 2 && ColumnItemID(def->Name) == base.toInt() && def->Name.at(0).toUpper() != QLatin1Char('D')) {
                 table.FieldDefs().Add(name, type);
@@ -829,7 +824,7 @@ void TfmTraitBrowse::AddRecordDateColumns(const QList<int>& traitIDs)
         TDatabase* work = Session()->OpenDatabase(TavWorkDBName);
         TTransactionScope transaction(work, StartWriteTransaction(work));
         for (auto it = dates.cbegin(); it != dates.cend(); ++it)
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_Browse SET %1 = :TheDate WHERE VisualID = :VisualID").arg(Bracketed(column)),
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_Browse SET %1 = :TheDate WHERE VisualID = :VisualID").arg(BracketedName(column)),
                            {{"TheDate", it.value(), ftDateTime}, {"VisualID", it.key()}});
         transaction.Commit();
     }

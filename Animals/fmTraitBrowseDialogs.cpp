@@ -12,18 +12,29 @@
 
 #include <QDateTime>
 
+namespace {
+
+// The dialog's heading over its steps, in a larger bold font.
+TLabel* BrowseDialogHeading(TForm* form, const QString& text)
+{
+    auto* label = new TLabel(form, QStringLiteral("lblHeading"), text);
+    label->SetBounds(12, 10, 300, 18);
+    TFont heading = label->Font();
+    heading.Size = 10;
+    heading.Style = heading.Style | fsBold;
+    label->SetFont(heading);
+    return label;
+}
+
+} // namespace
+
 // --- percentage filter ------------------------------------------------------------------------------
 
 TfmTraitBrowseByPcnt::TfmTraitBrowseByPcnt(TComponent* owner) : TForm(owner, QStringLiteral("fmTraitBrowseByPcnt"))
 {
     SetCaption(QStringLiteral("Trait Browser"));
     SetDialogLook(*this, 380, 236);
-    lblHeading = new TLabel(this, QStringLiteral("lblHeading"), QStringLiteral("Filter by Percentage"));
-    lblHeading->SetBounds(12, 10, 300, 18);
-    TFont heading = lblHeading->Font();
-    heading.Size = 10;
-    heading.Style = heading.Style | fsBold;
-    lblHeading->SetFont(heading);
+    lblHeading = BrowseDialogHeading(this, QStringLiteral("Filter by Percentage"));
     auto* gbField = new TGroupBox(this, QStringLiteral("gbField"), QStringLiteral(" 1) Select Filter &Field: "));
     gbField->SetBounds(12, 34, 356, 56);
     cbxField = new TComboBox(gbField, QStringLiteral("cbxField"));
@@ -112,12 +123,7 @@ TfmSingleDateAsColumn::TfmSingleDateAsColumn(TComponent* owner) : TForm(owner, Q
 {
     SetCaption(QStringLiteral("Single Trait/Weight Dates"));
     SetDialogLook(*this, 420, 380);
-    lblHeading = new TLabel(this, QStringLiteral("lblHeading"), QStringLiteral("View Date as Column"));
-    lblHeading->SetBounds(12, 10, 300, 18);
-    TFont heading = lblHeading->Font();
-    heading.Size = 10;
-    heading.Style = heading.Style | fsBold;
-    lblHeading->SetFont(heading);
+    lblHeading = BrowseDialogHeading(this, QStringLiteral("View Date as Column"));
     auto* gbTraits = new TGroupBox(this, QStringLiteral("gbTraits"), QStringLiteral(" 1) Select Single Traits: "));
     gbTraits->SetBounds(12, 34, 396, 214);
     lbxTraits = new TCheckListBox(gbTraits, QStringLiteral("lbxTraits"));

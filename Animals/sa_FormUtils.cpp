@@ -9,6 +9,8 @@
 #include "src/Controls/CellGrid.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 namespace {
@@ -164,4 +166,27 @@ void LoadFormulaDateRule(TFormulaDateRule& rule, TDataSet* row)
         rule.TraitID = row->FieldByName("TraitID")->AsInteger();
         rule.ElementType = row->FieldByName("ElementType")->AsInteger();
     }
+}
+
+TPanel* TabGridBar(TTabSheet* tab, const char* name, const QString& caption, int captionWidth)
+{
+    auto* bar = new TPanel(tab, QString::fromLatin1(name));
+    bar->SetAlign(alTop);
+    bar->SetHeight(30);
+    bar->SetBevelOuter(bvNone);
+    auto* label = new TLabel(bar, QString::fromLatin1(name) + QStringLiteral("Caption"), caption);
+    label->SetBounds(6, 7, captionWidth, 16);
+    return bar;
+}
+
+TButton* TabGridBarButton(TPanel* bar, const char* name, const QString& caption, int left, int width)
+{
+    auto* b = new TButton(bar, QString::fromLatin1(name), caption);
+    b->SetBounds(left, 3, width, 24);
+    return b;
+}
+
+QString BracketedName(const QString& name)
+{
+    return QLatin1Char('[') + QString(name).remove(QLatin1Char(']')) + QLatin1Char(']');
 }

@@ -6,12 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+class TButton;
 class TComboBox;
 class TControl;
 class TDataSet;
 class TEdit;
 class TkxCellGrid;
 class TMemo;
+class TPanel;
+class TTabSheet;
 
 // The small helpers the animal register's editing forms share: checks of required fields and unique
 // names with their warnings, texts, and the readable text of a calculated field's formula.
@@ -29,8 +32,18 @@ bool EditTextMissing(TEdit* edit, const QString& caption, const QString& message
 bool CheckNameUnique(const QString& table, const QString& field, TEdit* edit, const QString& caption, const QString& message,
                      const QString& keyField = QString(), int exceptKey = -1);
 
+// --- the bars over the register's tab grids ----------------------------------------------------------
+
+// A bar along the top of a tab: its caption on the left in a label of that width, buttons placed on it.
+TPanel* TabGridBar(TTabSheet* tab, const char* name, const QString& caption, int captionWidth);
+// A button of such a bar, at its left edge and width.
+TButton* TabGridBarButton(TPanel* bar, const char* name, const QString& caption, int left, int width = 70);
+
 // --- texts ------------------------------------------------------------------------------------------
 
+// A column or table name in brackets for the texts of statements, any closing bracket of the name left
+// out so that it cannot end the brackets early.
+QString BracketedName(const QString& name);
 // True when the trimmed text is a number.
 bool IsNumberText(const QString& text);
 // The trimmed text before the first comma; the whole text, unchanged, without a comma.

@@ -84,17 +84,6 @@ void PostPregTestResults(const std::vector<TPregTestObj*>& females, const std::v
             }
 }
 
-namespace {
-
-TLabel* PregResultLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
-{
-    auto* label = new TLabel(parent, QString::fromLatin1(name), text);
-    label->SetBounds(left, top, width, 18);
-    return label;
-}
-
-} // namespace
-
 TfmPregTestsResult::TfmPregTestsResult(TComponent* owner) : TForm(owner, QStringLiteral("fmPregTestsResult"))
 {
     SetCaption(QStringLiteral("Pregnancy Test Results"));
@@ -104,10 +93,10 @@ TfmPregTestsResult::TfmPregTestsResult(TComponent* owner) : TForm(owner, QString
     auto* body = new TPanel(kxWizardPanel1, QStringLiteral("paBody"));
     body->SetAlign(alClient);
     body->SetBevelOuter(bvNone);
-    lblStep = PregResultLabel(body, "lblStep",
+    lblStep = PageLabel(body, "lblStep",
                               QStringLiteral("Step 4 : Select a female, and set it's pregnancy test result. Repeat until all test results are entered."), 8, 6,
                               800);
-    PregResultLabel(body, "lblFemale", QStringLiteral("Females:"), 8, 32, 200);
+    PageLabel(body, "lblFemale", QStringLiteral("Females:"), 8, 32, 200);
     lbxFemale = new TListBox(body, QStringLiteral("lbxFemale"));
     lbxFemale->SetBounds(8, 52, 300, 396);
     lbxFemale->SetMultiSelect(true);
@@ -133,36 +122,36 @@ TfmPregTestsResult::TfmPregTestsResult(TComponent* owner) : TForm(owner, QString
 
     grpCurrent = new TGroupBox(body, QStringLiteral("grpCurrent"), QStringLiteral(" Test Results Are Currently Set To: "));
     grpCurrent->SetBounds(320, 32, 500, 130);
-    lblDetails = PregResultLabel(grpCurrent, "lblDetails", QString(), 10, 20, 480);
-    PregResultLabel(grpCurrent, "lblPregnant", QStringLiteral("P&regnant"), 10, 46, 150);
-    txtPregnant = PregResultLabel(grpCurrent, "txtPregnant", QString(), 170, 46, 120);
-    PregResultLabel(grpCurrent, "lblEmbryosDetected", QStringLiteral("E&mbryos Detected"), 10, 66, 150);
-    txtEmbryos = PregResultLabel(grpCurrent, "txtEmbryos", QString(), 170, 66, 120);
-    PregResultLabel(grpCurrent, "lblGroupShown", QStringLiteral("Predicted Birth Group"), 10, 86, 150);
-    txtBirthGroup = PregResultLabel(grpCurrent, "txtBirthGroup", QString(), 170, 86, 120);
-    PregResultLabel(grpCurrent, "lblDateShown", QStringLiteral("Predicted Birth Date"), 10, 106, 150);
-    txtBirthDate = PregResultLabel(grpCurrent, "txtBirthDate", QString(), 170, 106, 120);
+    lblDetails = PageLabel(grpCurrent, "lblDetails", QString(), 10, 20, 480);
+    PageLabel(grpCurrent, "lblPregnant", QStringLiteral("P&regnant"), 10, 46, 150);
+    txtPregnant = PageLabel(grpCurrent, "txtPregnant", QString(), 170, 46, 120);
+    PageLabel(grpCurrent, "lblEmbryosDetected", QStringLiteral("E&mbryos Detected"), 10, 66, 150);
+    txtEmbryos = PageLabel(grpCurrent, "txtEmbryos", QString(), 170, 66, 120);
+    PageLabel(grpCurrent, "lblGroupShown", QStringLiteral("Predicted Birth Group"), 10, 86, 150);
+    txtBirthGroup = PageLabel(grpCurrent, "txtBirthGroup", QString(), 170, 86, 120);
+    PageLabel(grpCurrent, "lblDateShown", QStringLiteral("Predicted Birth Date"), 10, 106, 150);
+    txtBirthDate = PageLabel(grpCurrent, "txtBirthDate", QString(), 170, 106, 120);
 
     grpSet = new TGroupBox(body, QStringLiteral("grpSet"), QStringLiteral(" Set Test Result For Selected Females To: "));
     grpSet->SetBounds(320, 170, 500, 160);
     chkPregnant = new TCheckBox(grpSet, QStringLiteral("chkPregnant"), QStringLiteral("Pregnant"));
     chkPregnant->SetBounds(10, 22, 150, 20);
     chkPregnant->SetChecked(true);
-    lblEmbryos = PregResultLabel(grpSet, "lblEmbryos", QStringLiteral("Embryos"), 10, 51, 150);
+    lblEmbryos = PageLabel(grpSet, "lblEmbryos", QStringLiteral("Embryos"), 10, 51, 150);
     spnEmbryos = new TSpinEdit(grpSet, QStringLiteral("spnEmbryos"));
     spnEmbryos->SetBounds(170, 48, 70, 24);
     spnEmbryos->SetMinValue(0);
     spnEmbryos->SetMaxValue(99);
     spnEmbryos->SetValue(1);
     lblEmbryos->SetFocusControl(spnEmbryos);
-    lblBirthGroup = PregResultLabel(grpSet, "lblBirthGroup", QStringLiteral("Time of Paturition"), 10, 81, 150);
+    lblBirthGroup = PageLabel(grpSet, "lblBirthGroup", QStringLiteral("Time of Paturition"), 10, 81, 150);
     cbxBirthGroup = new TComboBox(grpSet, QStringLiteral("cbxBirthGroup"));
     cbxBirthGroup->SetStyle(csDropDownList);
     cbxBirthGroup->SetBounds(170, 78, 70, 24);
     for (const char* group : {"", "E", "M", "L"})
         cbxBirthGroup->Items().Add(QString::fromLatin1(group));
     cbxBirthGroup->SetItemIndex(0);
-    lblBirthDate = PregResultLabel(grpSet, "lblBirthDate", QStringLiteral("Predicted Birth Date"), 10, 111, 150);
+    lblBirthDate = PageLabel(grpSet, "lblBirthDate", QStringLiteral("Predicted Birth Date"), 10, 111, 150);
     dtpBirthDate = new TDateTimePicker(grpSet, QStringLiteral("dtpBirthDate"));
     dtpBirthDate->SetBounds(170, 108, 130, 24);
     btnApply = new TButton(grpSet, QStringLiteral("btnApply"), QStringLiteral("Apply to Selected Females"));
@@ -173,9 +162,9 @@ TfmPregTestsResult::TfmPregTestsResult(TComponent* owner) : TForm(owner, QString
     int row = 22;
     for (auto [label, caption] : {std::pair{&txtTotal, "Total"}, std::pair{&txtPregnantCount, "Pregnant"}, std::pair{&txtEmpty, "Empty"},
                                   std::pair{&txtMultiples, "Total with Multiple Embryos"}}) {
-        PregResultLabel(grpSummary, (QStringLiteral("lbl") + QString::fromLatin1(caption).remove(QLatin1Char(' '))).toLatin1().constData(),
+        PageLabel(grpSummary, (QStringLiteral("lbl") + QString::fromLatin1(caption).remove(QLatin1Char(' '))).toLatin1().constData(),
                         QString::fromLatin1(caption), 10, row, 200);
-        *label = PregResultLabel(grpSummary, (QStringLiteral("txt") + QString::fromLatin1(caption).remove(QLatin1Char(' '))).toLatin1().constData(),
+        *label = PageLabel(grpSummary, (QStringLiteral("txt") + QString::fromLatin1(caption).remove(QLatin1Char(' '))).toLatin1().constData(),
                                  QStringLiteral("0"), 220, row, 80);
         row += 20;
     }
