@@ -20,6 +20,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/Scale/ScaleData.h"
+#include "bench/Scale/ScaleRows.h"
 
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/CalcTotalsForm.h"
@@ -71,67 +72,47 @@
 #include <sqlite3.h>
 
 using namespace BenchSupport;
+using namespace ScaleRows;
+
+namespace ScaleRows {
+
+TModalResult TBenchHandler::Execute(TModalRequest& request)
+{
+    if (request.Kind == mkForm && request.Name == QLatin1String("PdkStatsForm")) {
+        if (OnList)
+            OnList(*dynamic_cast<TPdkStatsForm*>(request.Form));
+        return mrOk;
+    }
+    for (const auto& answer : Answers)
+        if (const std::optional<TModalResult> result = answer(request))
+            return *result;
+    return request.DefaultResult != mrNone ? request.DefaultResult : mrCancel;
+}
+
+namespace {
+std::vector<TAdder>& AdderList()
+{
+    static std::vector<TAdder> adders;
+    return adders;
+}
+} // namespace
+
+int Register(TAdder adder)
+{
+    AdderList().push_back(adder);
+    return int(AdderList().size());
+}
+
+const std::vector<TAdder>& Adders()
+{
+    return AdderList();
+}
+
+} // namespace ScaleRows
 
 namespace {
 
-std::string Option(int argc, char** argv, const char* name, const std::string& otherwise = std::string())
-{
-    const std::string prefix = std::string(name) + "=";
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind(prefix, 0) == 0)
-            return std::string(argv[i]).substr(prefix.size());
-    return otherwise;
-}
-
-bool Flag(int argc, char** argv, const char* name)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == name)
-            return true;
-    return false;
-}
-
-QString ProgramFolder()
-{
-    return QCoreApplication::applicationDirPath();
-}
-
 // --- the peer's database work ------------------------------------------------------------------
-
-class TPeerDb {
-public:
-    explicit TPeerDb(const QString& file)
-    {
-        sqlite3_open_v2(file.toUtf8().constData(), &FDb, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~TPeerDb()
-    {
-        for (auto& [sql, st] : FStatements)
-            sqlite3_finalize(st);
-        sqlite3_close(FDb);
-    }
-    // The statement of the text, prepared once and reset for each use.
-    sqlite3_stmt* operator()(const char* sql)
-    {
-        sqlite3_stmt*& st = FStatements[sql];
-        if (!st && sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "peer: %s: %s\n", sql, sqlite3_errmsg(FDb));
-            std::exit(3);
-        }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        return st;
-    }
-
-private:
-    sqlite3* FDb = nullptr;
-    std::map<std::string, sqlite3_stmt*> FStatements;
-};
-
-QString Text(sqlite3_stmt* st, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
-}
 
 // The details the list shows of one paddock: its row, its planting summary, plantings and growth rates.
 void PeerPaddockDetails(TPeerDb& db, int pdkID, QStringList& shown)
@@ -525,22 +506,6 @@ int PeerPaddockSeasonRecords(TPeerDb& db, int pdkID, const QString& season, QStr
 }
 
 // --- the project side ----------------------------------------------------------------------------
-
-// Answers what the program asks: the list is closed as soon as it is shown; everything else takes its
-// default.
-class TBenchHandler : public TModalHandler {
-public:
-    TModalResult Execute(TModalRequest& request) override
-    {
-        if (request.Kind == mkForm && request.Name == QLatin1String("PdkStatsForm")) {
-            if (OnList)
-                OnList(*dynamic_cast<TPdkStatsForm*>(request.Form));
-            return mrOk;
-        }
-        return request.DefaultResult != mrNone ? request.DefaultResult : mrCancel;
-    }
-    std::function<void(TPdkStatsForm&)> OnList;
-};
 
 // The tree as lines "farm" and "  paddock [PdkID]".
 QStringList TreeLines(QTreeWidget* tree)
@@ -961,8 +926,20 @@ int RunScale(int argc, char** argv, int scale)
                {[&] { peerShown.clear(); }, [&] { PeerPaddockDetails(peerDb, clickPdk > 0 ? clickPdk : 1, peerShown); }},
                9,
                "none (the peer fills no page)"});
+    // The units of rows of their own files (ScaleRows.h).
+    TRun run{argc, argv, scale, home, bench, handler, peerDb, peerWrite, season, out.path(), {}, {}, {}};
+    // The copy's own memory, each side in a child of its own from a budget without records.
+    run.Memory.push_back({"Copy Activities", "Copy Activities to Budget", "2x", copyToBudget, peerCopyToBudget, [&] {
+                              clearBudget(ProjectBudget);
+                              clearBudget(PeerBudget);
+                          }});
+    for (const TAdder adder : Adders())
+        adder(run);
     if (!bench.ParseOptions(argc, argv))
         return 0;
+    for (const auto& [key, check] : run.Checks)
+        if (bench.Selected(key))
+            check();
     // The rebuild's totals are checked against the peer's sums before anything is timed.
     if (bench.Selected("Rebuild")) {
         rebuild();
@@ -998,23 +975,25 @@ int RunScale(int argc, char** argv, int scale)
                 std::fclose(f);
             }
     }
-    // The copy's own memory, each side in a child of its own from a budget without records.
-    if (bench.Memory() && bench.Selected("Copy Activities")) {
-        clearBudget(ProjectBudget);
-        clearBudget(PeerBudget);
-        const TMemory project = MeasureMemory(copyToBudget);
-        const TMemory peer = MeasureMemory(peerCopyToBudget);
-        std::printf("peak memory of Copy Activities to Budget: project %.1f MB, peer %.1f MB, ratio %.2f  (goal 2x)\n", double(project.Peak) / 1e6,
-                    double(peer.Peak) / 1e6, peer.Peak > 0 ? double(project.Peak) / double(peer.Peak) : 0.0);
-        const std::string results = Option(argc, argv, "--results");
-        if (!results.empty())
-            if (std::FILE* f = std::fopen(results.c_str(), "a")) {
-                std::fprintf(f, "peak memory of the copy (MB)\t%.6f\t%.6f\t%.6f\t%.6f\n", double(project.Peak) / 1e6, double(peer.Peak) / 1e6,
-                             double(project.Peak) / 1e6, double(peer.Peak) / 1e6);
-                std::fclose(f);
-            }
-    }
+    for (const TRun::TMemoryRow& row : run.Memory)
+        if (bench.Memory() && bench.Selected(row.Key)) {
+            if (row.Before)
+                row.Before();
+            const TMemory project = MeasureMemory(row.Project);
+            const TMemory peer = MeasureMemory(row.Peer);
+            std::printf("peak memory of %s: project %.1f MB, peer %.1f MB, ratio %.2f  (goal %s)\n", row.Title.c_str(), double(project.Peak) / 1e6,
+                        double(peer.Peak) / 1e6, peer.Peak > 0 ? double(project.Peak) / double(peer.Peak) : 0.0, row.Goal.c_str());
+            const std::string results = Option(argc, argv, "--results");
+            if (!results.empty())
+                if (std::FILE* f = std::fopen(results.c_str(), "a")) {
+                    std::fprintf(f, "peak memory of %s (MB)\t%.6f\t%.6f\t%.6f\t%.6f\n", row.Title.c_str(), double(project.Peak) / 1e6,
+                                 double(peer.Peak) / 1e6, double(project.Peak) / 1e6, double(peer.Peak) / 1e6);
+                    std::fclose(f);
+                }
+        }
     bench.Run();
+    for (const auto& done : run.Done)
+        done();
     openForm.reset();
     delete view;
 
