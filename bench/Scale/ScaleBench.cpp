@@ -48,6 +48,7 @@
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/Rtl/Object.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -56,17 +57,26 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QScopeGuard>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sqlite3.h>
@@ -505,6 +515,277 @@ int PeerPaddockSeasonRecords(TPeerDb& db, int pdkID, const QString& season, QStr
     return int(shown.size());
 }
 
+// The peer of the Paddock/Season View in plain Qt: a table per kind of record the view offers, with
+// the columns the view's layout shows (actuals and plans, plan numbers and costs shown), filled with
+// the paddock-season's records by a prepared statement per kind, each table shown only while it holds
+// records and its columns fitted to their texts; above them the title, and the summary's expenses,
+// income and net per area unit and the season's rainfall from one statement.
+class TPeerSeasonView {
+public:
+    struct TKind {
+        QString Name;
+        std::string Sql;
+        QStringList Titles;
+        QTableWidget* Table = nullptr;
+    };
+
+    explicit TPeerSeasonView(TPeerDb& db) : FDb(db)
+    {
+        const std::string crop = "LEFT JOIN CropStats cs ON cs.PdkID = r.PdkID AND cs.[Year] = r.[Year] AND cs.CropCode = r.CropCode "
+                                 "LEFT JOIN CropVarieties v ON v.VarietyID = cs.VarietyID LEFT JOIN CropNames c ON c.CropID = cs.CropID ";
+        const std::string cropText = "v.Variety || ' ' || c.CropName || CASE WHEN cs.HarvType = 'H' THEN ' (Hay)' ELSE '' END";
+        const std::string ownCrop = "LEFT JOIN CropStats cs ON cs.PdkID = r.PdkID AND cs.[Year] = r.[Year] AND cs.CropCode = r.CropCode "
+                                    "LEFT JOIN CropVarieties v ON v.VarietyID = r.VarietyID LEFT JOIN CropNames c ON c.CropID = r.CropID ";
+        const std::string plan = "LEFT JOIN PlannedJobs pj ON pj.JobNo = r.JobNo ";
+        const auto where = [](const char* extra = "") {
+            return std::string("WHERE r.PdkID = ?1 AND r.[Year] = ?2 AND r.PABRID IN (0, -1)") + extra +
+                   " ORDER BY r.TheDate DESC, r.JobNo, r.AutoRecID, r.URI";
+        };
+        const auto add = [this](const char* name, const std::string& sql, const QStringList& titles) {
+            FKinds.push_back({QString::fromLatin1(name), sql, titles, nullptr});
+        };
+        const QStringList input{"Date", "%1", "Crop", "Rate", "Units", "Area", "Total Cost", "Cost/ha", "Plan#"};
+        add("CropRecs",
+            "SELECT r.TheDate, " + cropText + ", r.SowRate, u.Unit, r.Area, r.TotCst, r.TotCst / r.Area, CASE WHEN r.MainCrop <> 0 THEN "
+            "IFNULL(cs.TotYield / cs.Area, 0) END, IFNULL(yu.Unit, '') || '/' || IFNULL(yp.Unit, ''), CASE WHEN r.MainCrop <> 0 THEN "
+            "cs.AvgHarvPrice END, CASE WHEN r.MainCrop <> 0 AND cs.AvgHarvPrice > 0 THEN ((IFNULL(cs.ChemCost, 0) + IFNULL(cs.FertCost, 0) + "
+            "IFNULL(cs.IrriCost, 0) + IFNULL(cs.SundCost, 0) + IFNULL(cs.InsCost, 0) + IFNULL(cs.SeedCost, 0) + IFNULL(cs.WorkCosts, 0) + "
+            "IFNULL(cs.LabrCosts, 0) + IFNULL(cs.ContractCosts, 0) + IFNULL(cs.FuelCosts, 0) + IFNULL(cs.Freight, 0) + IFNULL(cs.Other1, 0) + "
+            "IFNULL(cs.Other2, 0) + IFNULL(cs.CarriedCosts, 0)) / cs.Area) / cs.AvgHarvPrice ELSE 0 END, pj.PlanNo, r.PABRID, r.JobNo FROM CropRecs r " +
+                "LEFT JOIN CropStats cs ON cs.PdkID = r.PdkID AND cs.[Year] = r.[Year] AND cs.CropCode = r.CropCode AND cs.CropID = r.CropID AND "
+                "cs.VarietyID = r.VarietyID LEFT JOIN CropVarieties v ON v.VarietyID = r.VarietyID LEFT JOIN CropNames c ON c.CropID = r.CropID "
+                "LEFT JOIN Units u ON u.UnitID = c.PlantUnits LEFT JOIN Units yu ON yu.UnitID = c.HarvestUnit LEFT JOIN Units yp ON "
+                "yp.UnitID = c.HarvestUnitPer " + plan + where(),
+            {"Planting Date", "Crop", "Rate", "Units", "Area", "Total Cost", "Cost/ha", "Yield", "Avg Price", "BE Yld", "Pot Yld", "Plan#"});
+        for (const char* name : {"ChemRecs", "FertRecs"})
+            add(name,
+                "SELECT r.TheDate, k.Consumable, " + cropText + ", r.Rate, u.Unit, r.Area, r.TotCst, r.TotCst / r.Area, pj.PlanNo, r.PABRID, r.JobNo FROM " +
+                    name + " r JOIN Consumables k ON k.ConID = r.ConID LEFT JOIN Units u ON u.UnitID = k.ApplUnits " + crop + plan + where(),
+                QStringList(input).replaceInStrings("%1", QString::fromLatin1(name[0] == 'C' ? "Chemical" : "Fertiliser")));
+        add("MachRecs",
+            "SELECT r.TheDate, w.Method, o.Description, " + cropText + ", r.Hours, r.Area, r.TotCst, r.TotCst / IIF(r.Area = 0, 1, r.Area), "
+            "pj.PlanNo, r.PABRID, r.JobNo FROM MachRecs r JOIN WorkList w ON w.MethodId = r.MethodId LEFT JOIN MachOps o ON o.MachOpID = r.MachOpID " +
+                crop + plan + where(),
+            {"Date", "Machine", "Machine Operation", "Crop", "Hours", "Area", "Total Cost", "Cost/ha", "Plan#"});
+        add("ManuRecs",
+            "SELECT r.TheDate, w.Method, " + cropText + ", r.Hours, r.Area, r.TotCst, r.TotCst / r.Area, pj.PlanNo, r.PABRID, r.JobNo FROM ManuRecs r "
+            "JOIN WorkList w ON w.MethodId = r.MethodId " + crop + plan + where(),
+            {"Date", "Manual Task", "Crop", "Hours", "Area", "Total Cost", "Cost/ha", "Plan#"});
+        add("IrriRecs",
+            "SELECT r.TheDate, p.Pump, " + cropText + ", r.Hours, r.AppRate, r.Area, r.TotCst, r.TotCst / r.Area, pj.PlanNo, r.PABRID, r.JobNo "
+            "FROM IrriRecs r JOIN PumpList p ON p.PumpID = r.PumpID " + crop + plan + where(),
+            {"Date", "Pump", "Crop", "Hours", "mm.", "Area", "Total Cost", "Cost/ha", "Plan#"});
+        add("HarvRecs",
+            "SELECT r.TheDate, " + cropText + ", r.Class, r.TotUnits, r.UnitPrice, r.UnitPrice * r.TotUnits, d.Destination, r.Area, pj.PlanNo, "
+            "r.PABRID, r.JobNo FROM HarvRecs r LEFT JOIN HarDsLst d ON d.HarvDestID = r.HarvDestID " + ownCrop + plan + where(),
+            {"Date", "Crop", "Class", "Tot Units", "Unit Price", "Total Price", "Destination", "Area", "Plan#"});
+        add("SundRecs",
+            "SELECT r.TheDate, k.Consumable, " + cropText + ", r.Quantity, u.Unit, r.Area, r.TotCst, r.TotCst / IIF(r.Area = 0, 1, r.Area), "
+            "pj.PlanNo, r.PABRID, r.JobNo FROM SundRecs r LEFT JOIN Consumables k ON k.ConID = r.ConID LEFT JOIN Units u ON u.UnitID = k.SundUnitId " +
+                crop + plan + where(),
+            {"Date", "Sundry Item", "Crop", "Quantity", "Units", "Area", "Total Cost", "Cost/ha", "Plan#"});
+        const auto monitoring = [&](const char* name, const char* item, const char* join, int type, const std::string& cropJoin, const QString& title) {
+            add(name,
+                "SELECT r.TheDate, " + std::string(item) + ", " + cropText + ", r.Reading, g.Stage, r.Area, pj.PlanNo, r.PABRID, r.JobNo FROM CMonRecs r " +
+                    join + " LEFT JOIN GrowthStagesMaster g ON g.GrowthID = r.GrowthID " + cropJoin + plan +
+                    where((" AND r.CmonType = " + std::to_string(type)).c_str()),
+                {"Date", title, "Crop", "Reading", "Growth Stage", "Area", "Plan#"});
+        };
+        const char* items = "LEFT JOIN CMonItemsMaster i ON i.ItemID = r.ProblemID";
+        const char* targets = "LEFT JOIN TargetsList i ON i.ItemID = r.ProblemID";
+        monitoring("CObsRecs", "i.Item", items, 0, crop, "Crop Monitoring Item");
+        monitoring("YieldEstRecs", "i.Item", items, 3, ownCrop, "Yield Estimate Item");
+        monitoring("WeedRecs", "i.ItemName", targets, 2, crop, "Weed");
+        for (const auto& [name, type] : {std::pair{"HayRecs", "H"}, std::pair{"StrawRecs", "S"}, std::pair{"FoddRecs", "F"}})
+            add(name,
+                "SELECT r.TheDate, " + cropText + ", r.TotUnits, r.UnitPrice, r.UnitPrice * r.TotUnits, d.Destination, r.Area, pj.PlanNo, r.PABRID, "
+                "r.JobNo FROM HarvRecsOther r LEFT JOIN HarDsLst d ON d.HarvDestID = r.HarvDestID " + ownCrop + plan +
+                    where((std::string(" AND r.HarvType = '") + type + "'").c_str()),
+                {"Date", "Crop", "Tot Units", "Unit Price", "Total Price", "Destination", "Area", "Plan#"});
+        monitoring("PestRecs", "i.ItemName", targets, 1, crop, "Pest");
+        add("PastureRecs",
+            "SELECT r.TheDate, 'Pasture Cover', r.Site, r.Tdm, r.PGR, r.Area, pj.PlanNo, r.PABRID, r.JobNo FROM PastureRecs r LEFT JOIN "
+            "PastureRecsDet s ON s.JobNo = r.JobNo " + plan + where(),
+            {"Date", "Item", "Site", "Pasture Cover", "Growth Rate", "Area", "Plan#"});
+
+        auto* layout = new QVBoxLayout(&FWindow);
+        FTitle = new QLabel(&FWindow);
+        layout->addWidget(FTitle);
+        auto* summary = new QGridLayout;
+        const QStringList captions{"Expenses :", "Income :", "Net :", "G.S.R. :", "Total :"};
+        for (int i = 0; i < captions.size(); ++i) {
+            summary->addWidget(new QLabel(captions[i], &FWindow), i, 0);
+            FFigures[i] = new QLabel(&FWindow);
+            FFigures[i]->setAlignment(Qt::AlignRight);
+            summary->addWidget(FFigures[i], i, 1);
+        }
+        FRainTitle = new QLabel(&FWindow);
+        summary->addWidget(FRainTitle, captions.size(), 0, 1, 2);
+        layout->addLayout(summary);
+        auto* scroll = new QScrollArea(&FWindow);
+        auto* stack = new QWidget;
+        FStack = new QVBoxLayout(stack);
+        for (TKind& kind : FKinds) {
+            kind.Table = new QTableWidget(0, int(kind.Titles.size()), stack);
+            kind.Table->setHorizontalHeaderLabels(kind.Titles);
+            kind.Table->verticalHeader()->hide();
+            kind.Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            kind.Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            kind.Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            kind.Table->hide();
+            FStack->addWidget(kind.Table);
+        }
+        FStack->addStretch();
+        scroll->setWidget(stack);
+        scroll->setWidgetResizable(true);
+        layout->addWidget(scroll, 1);
+        FWindow.resize(960, 600);
+        FWindow.show();
+    }
+
+    // Shows the paddock-season; the number of records listed.
+    int Show(int pdkID, const QString& season)
+    {
+        const QByteArray year = season.toUtf8();
+        int listed = 0;
+        for (TKind& kind : FKinds) {
+            sqlite3_stmt* st = FDb(kind.Sql.c_str());
+            sqlite3_bind_int(st, 1, pdkID);
+            sqlite3_bind_text(st, 2, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+            QTableWidget* table = kind.Table;
+            const int columns = int(kind.Titles.size());
+            const bool sowings = kind.Name == QLatin1String("CropRecs");
+            int row = 0;
+            table->setUpdatesEnabled(false);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                if (row >= table->rowCount())
+                    table->setRowCount(row + 1);
+                const int link = sqlite3_column_int(st, sowings ? 12 : columns);
+                const QColor colour = link == -1 ? Qt::red : link == -2 ? Qt::darkGreen : link != 0 ? Qt::blue : Qt::black;
+                int source = 0;
+                for (int c = 0; c < columns; ++c) {
+                    QString text;
+                    if (c == 0) {
+                        text = QLocale().toString(QDate(1899, 12, 30).addDays(qint64(sqlite3_column_double(st, source++))), QLocale::ShortFormat);
+                    } else if (sowings && c == 7) {
+                        // The yield and the break-even yield in the crop's harvest units, for a main crop.
+                        text = sqlite3_column_type(st, 7) == SQLITE_NULL ? QStringLiteral(" ")
+                                                                         : QString::number(std::round(sqlite3_column_double(st, 7) * 100) / 100) + Text(st, 8);
+                        source = 9;
+                    } else if (sowings && c == 8) {
+                        const double price = sqlite3_column_double(st, 9);
+                        text = price > 0 ? QString::number(price, 'f', 2) : QStringLiteral(" ");
+                        ++source;
+                    } else if (sowings && c == 9) {
+                        text = sqlite3_column_type(st, 7) == SQLITE_NULL ? QStringLiteral(" ")
+                                                                         : QString::number(std::round(sqlite3_column_double(st, 10) * 100) / 100) + Text(st, 8);
+                        ++source;
+                    } else if (sowings && c == 10) {
+                        text = QStringLiteral(" ");
+                    } else {
+                        switch (sqlite3_column_type(st, source)) {
+                        case SQLITE_NULL: break;
+                        case SQLITE_INTEGER: text = QString::number(sqlite3_column_int64(st, source)); break;
+                        case SQLITE_FLOAT: text = QString::number(sqlite3_column_double(st, source), 'f', 2); break;
+                        default: text = Text(st, source); break;
+                        }
+                        ++source;
+                    }
+                    QTableWidgetItem* item = table->item(row, c);
+                    if (!item) {
+                        item = new QTableWidgetItem;
+                        table->setItem(row, c, item);
+                    }
+                    item->setText(text);
+                    item->setForeground(colour);
+                }
+                ++row;
+            }
+            table->setRowCount(row);
+            listed += row;
+            if (row > 0) {
+                table->resizeColumnsToContents();
+                table->setFixedHeight(table->horizontalHeader()->height() + row * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth());
+            }
+            table->setVisible(row > 0);
+            table->setUpdatesEnabled(true);
+        }
+        ShowSummary(pdkID, season);
+        return listed;
+    }
+
+    int Rows(const QString& kind) const
+    {
+        for (const TKind& k : FKinds)
+            if (k.Name == kind)
+                return k.Table->isVisibleTo(&FWindow) ? k.Table->rowCount() : 0;
+        return -1;
+    }
+    int Columns(const QString& kind) const
+    {
+        for (const TKind& k : FKinds)
+            if (k.Name == kind)
+                return k.Table->columnCount();
+        return -1;
+    }
+    const std::vector<TKind>& Kinds() const { return FKinds; }
+    // Expenses, income and net per area unit as shown, and the rainfall texts.
+    QStringList Figures() const
+    {
+        QStringList figures;
+        for (QLabel* l : FFigures)
+            figures << l->text();
+        return figures;
+    }
+
+private:
+    void ShowSummary(int pdkID, const QString& season)
+    {
+        const QByteArray year = season.toUtf8();
+        sqlite3_stmt* st = FDb("SELECT p.Pdk, f.Farm, p.AArea, g.Gauge, m.GSR, m.Rain, s.Total, s.Net, IFNULL(s.Income, 0) + IFNULL(s.OtherIncome, 0), "
+                               "s.PdkID IS NOT NULL FROM PdkStats p JOIN Farms f ON f.FarmID = p.FarmID LEFT JOIN FPYStats s ON s.PdkID = p.PdkID AND "
+                               "s.[Year] = ?2 LEFT JOIN RainGauges g ON g.GaugeID = p.GaugeID LEFT JOIN MonthTot m ON m.GaugeID = p.GaugeID AND "
+                               "m.[Year] = ?2 WHERE p.PdkID = ?1");
+        sqlite3_bind_int(st, 1, pdkID);
+        sqlite3_bind_text(st, 2, year.constData(), int(year.size()), SQLITE_TRANSIENT);
+        for (QLabel* l : FFigures)
+            l->setText(QStringLiteral("(Unavailable)"));
+        FRainTitle->setText(QStringLiteral("No Rainfall records"));
+        if (sqlite3_step(st) != SQLITE_ROW)
+            return;
+        const auto reset = qScopeGuard([st] { sqlite3_reset(st); });
+        FTitle->setText(season + QStringLiteral("  ") + Text(st, 1) + QStringLiteral(" : ") + Text(st, 0));
+        if (sqlite3_column_type(st, 4) != SQLITE_NULL) {
+            FRainTitle->setText(QStringLiteral("Rainfall : \"%1\"").arg(Text(st, 3)));
+            FFigures[3]->setText(QString::number(sqlite3_column_double(st, 4)) + QStringLiteral(" mm."));
+            FFigures[4]->setText(QString::number(sqlite3_column_double(st, 5)) + QStringLiteral(" mm."));
+        }
+        if (!sqlite3_column_int(st, 9))
+            return;
+        const double area = sqlite3_column_double(st, 2);
+        if (area <= 0) {
+            for (int i = 0; i < 3; ++i)
+                FFigures[i]->setText(QStringLiteral("(Area = 0!)"));
+            return;
+        }
+        const double net = sqlite3_column_double(st, 7);
+        const double values[] = {sqlite3_column_double(st, 6) / area, sqlite3_column_double(st, 8) / area, net / area};
+        for (int i = 0; i < 3; ++i)
+            FFigures[i]->setText(QLocale().toCurrencyString(values[i], QStringLiteral("$")) + QStringLiteral(" / ha"));
+        QPalette palette = FFigures[2]->palette();
+        palette.setColor(QPalette::WindowText, net >= 0 ? Qt::black : Qt::red);
+        FFigures[2]->setPalette(palette);
+    }
+
+    TPeerDb& FDb;
+    QWidget FWindow;
+    QLabel* FTitle = nullptr;
+    QLabel* FRainTitle = nullptr;
+    QLabel* FFigures[5] = {};
+    QVBoxLayout* FStack = nullptr;
+    std::vector<TKind> FKinds;
+};
+
 // --- the project side ----------------------------------------------------------------------------
 
 // The tree as lines "farm" and "  paddock [PdkID]".
@@ -845,10 +1126,13 @@ int RunScale(int argc, char** argv, int scale)
     bench.Add({"Copy Activities to Budget, 20 records to 25 paddocks", {[&] { clearBudget(ProjectBudget); }, copyToBudget},
                {[&] { clearBudget(PeerBudget); }, peerCopyToBudget}, 5, "3x; 10x data within 11x the time"});
     // F8: the Paddock/Season View of the last season docked once; each round clicks the next of its
-    // first 40 paddocks in its list, against the peer's reading of that paddock-season's records.
+    // first 40 paddocks in its list, against the peer's window of the same tables and summary in plain
+    // Qt (`TPeerSeasonView`), and against a peer that only reads that paddock-season's records.
     int viewPdk = -1, viewShown = 0, peerViewShown = 0, viewNext = 0;
     QStringList peerViewRecords;
     TPdkYearForm* view = nullptr;
+    std::unique_ptr<TPeerSeasonView> peerView;
+    std::unique_ptr<TPeerDb> peerViewDb;
     // The view lists the paddocks with a paddock-season row of the season: each cropped paddock of the
     // season gets one, as the posts of its records make it.
     ExecuteSQL(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) SELECT DISTINCT 1, PdkID, [Year] FROM CropStats WHERE [Year] = :Year AND "
@@ -877,18 +1161,63 @@ int RunScale(int argc, char** argv, int scale)
                 if (TDataSet* ds = view->FindDataSet(panel->DataSetName); ds && ds->Active())
                     viewShown += ds->RecordCount();
     };
-    auto peerClickPaddock = [&] { peerViewShown = PeerPaddockSeasonRecords(peerDb, viewPdk > 0 ? viewPdk : 1, season, peerViewRecords); };
+    auto peerShowPaddock = [&] {
+        if (!peerView) {
+            // A connection of its own, whose reads see the paddock-season rows made above.
+            peerViewDb = std::make_unique<TPeerDb>(home.Dataset());
+            peerView = std::make_unique<TPeerSeasonView>(*peerViewDb);
+        }
+        peerViewShown = peerView->Show(viewPdk > 0 ? viewPdk : 1, season);
+    };
+    auto peerReadPaddock = [&] { peerViewShown = PeerPaddockSeasonRecords(peerDb, viewPdk > 0 ? viewPdk : 1, season, peerViewRecords); };
     clickPaddock();
     if (view) {
-        int differ = 0;
+        // Each paddock: the records of each kind the view lists (rows and shown columns of each
+        // panel) and its summary's figures, against the peer's tables and figures; and the number
+        // of records against the reading peer's.
+        int differ = 0, differRead = 0, panelsShown = 0;
+        QString sample;
+        const auto figure = [](QString text) {
+            const bool negative = text.contains(QLatin1Char('-')) || text.startsWith(QLatin1Char('('));
+            text.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+            return text.isEmpty() ? QString() : QString::number((negative ? -1 : 1) * text.toDouble(), 'f', 2);
+        };
         for (int i = 0; i < 40; ++i) {
             clickPaddock();
-            peerClickPaddock();
-            differ += viewShown != peerViewShown;
+            peerShowPaddock();
+            bool same = viewShown == peerViewShown;
+            for (TInfoPanel* panel : view->Panels) {
+                TDataSet* ds = view->FindDataSet(panel->DataSetName);
+                const int rows = panel->PanelVisible && ds->Active() ? ds->RecordCount() : 0;
+                same = same && rows == peerView->Rows(panel->DataSetName);
+                if (rows > 0) {
+                    ++panelsShown;
+                    same = same && panel->Grid->VisibleColumnCount() == peerView->Columns(panel->DataSetName);
+                    if (sample.isEmpty()) {
+                        QStringList cells;
+                        for (int c = 0; c < panel->Grid->VisibleColumnCount(); ++c)
+                            cells << panel->Grid->CellText(0, panel->Grid->VisibleColumn(c)->FieldName());
+                        sample = panel->DataSetName + QStringLiteral(": ") + cells.join(QStringLiteral(" | "));
+                    }
+                }
+            }
+            const QStringList peerFigures = peerView->Figures();
+            TLabel* shown[] = {view->Exp, view->Inc, view->Net};
+            for (int f = 0; f < 3; ++f)
+                same = same && figure(shown[f]->Caption()) == figure(peerFigures[f]);
+            if (!same && differ == 0)
+                std::printf("  paddock %d: project %d records, %s / %s / %s; peer %d records, %s\n", viewPdk, viewShown, qPrintable(view->Exp->Caption()),
+                            qPrintable(view->Inc->Caption()), qPrintable(view->Net->Caption()), peerViewShown, qPrintable(peerFigures.join(QStringLiteral(" / "))));
+            differ += !same;
+            peerReadPaddock();
+            differRead += viewShown != peerViewShown;
         }
-        std::printf("Paddock/Season View: 40 paddocks clicked, %s (the last: paddock %d, %d records)\n",
-                    differ == 0 ? "each lists the peer's records" : "some list other records than the peer's", viewPdk, viewShown);
-        bench.Add({"F8, another paddock clicked", {{}, clickPaddock}, {{}, peerClickPaddock}, 9, "3x"});
+        std::printf("Paddock/Season View: 40 paddocks clicked (%d panels shown), %s; %s (the last: paddock %d, %d records)\n", panelsShown,
+                    differ == 0 ? "each lists the peer's tables' rows and columns and its figures" : "some differ from the peer's tables or figures",
+                    differRead == 0 ? "each lists the reading peer's records" : "some list other records than the reading peer's", viewPdk, viewShown);
+        std::printf("  a row shown: %s\n", qPrintable(sample));
+        bench.Add({"F8, another paddock clicked", {{}, clickPaddock}, {{}, peerShowPaddock}, 9, "3x"});
+        bench.Add({"F8, another paddock clicked, against a peer only reading", {{}, clickPaddock}, {{}, peerReadPaddock}, 9, "(as before)"});
     } else {
         std::printf("the Paddock/Season View did not open\n");
     }
