@@ -1217,7 +1217,7 @@ int RunScale(int argc, char** argv, int scale)
                     differRead == 0 ? "each lists the reading peer's records" : "some list other records than the reading peer's", viewPdk, viewShown);
         std::printf("  a row shown: %s\n", qPrintable(sample));
         bench.Add({"F8, another paddock clicked", {{}, clickPaddock}, {{}, peerShowPaddock}, 9, "3x"});
-        bench.Add({"F8, another paddock clicked, against a peer only reading", {{}, clickPaddock}, {{}, peerReadPaddock}, 9, "(as before)"});
+        bench.Add({"F8 against a peer only reading the records", {{}, clickPaddock}, {{}, peerReadPaddock}, 9, "(as before)"});
     } else {
         std::printf("the Paddock/Season View did not open\n");
     }
