@@ -34,6 +34,7 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbListsLookups.h"
+#include "Shared/db/dbModuleSQL.h"
 #include "Shared/db/dbRecs.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
@@ -292,7 +293,8 @@ void TPdkYearForm::CreateControls()
     YearList->OnClick = [this](TObject*) { YearListClick(); };
     SeasonSpinUp->OnClick = PdkYearGuarded(this, [this] { SeasonSpinUpClick(); });
     SeasonSpinDown->OnClick = PdkYearGuarded(this, [this] { SeasonSpinDownClick(); });
-    moPdkYearList->OnClick = [this](TObject*) { moPdkYearListClick(); };
+    // A person's click on another paddock leaves the other modules' datasets as they are.
+    moPdkYearList->OnClick = [this](TObject*) { moPdkYearListClick(false); };
     btClose->OnClick = PdkYearGuarded(this, [this] { btCloseClick(); });
     btnSwitchToPaddockDiary->OnClick = PdkYearGuarded(this, [this] { btnSwitchToPaddockDiaryClick(); });
     btnFilter->OnClick = PdkYearGuarded(this, [this] { btnFilterClick(); });
@@ -697,10 +699,10 @@ void TPdkYearForm::SeasonSpinDownClick()
         }
 }
 
-void TPdkYearForm::moPdkYearListClick()
+void TPdkYearForm::moPdkYearListClick(bool closeOthers)
 {
     LoadOverheadTotals();
-    FilterData();
+    FilterData(closeOthers);
 }
 
 void TPdkYearForm::LoadOverheadTotals()
@@ -716,7 +718,7 @@ void TPdkYearForm::LoadOverheadTotals()
     }
 }
 
-void TPdkYearForm::FilterData()
+void TPdkYearForm::FilterData(bool closeOthers)
 {
     PushBusyCursor();
     const auto done = qScopeGuard([this] {
@@ -725,15 +727,20 @@ void TPdkYearForm::FilterData()
     });
     MasterPanel->SetVisible(false);
     CurrentDataSet = nullptr;
-    CloseDiaryDatasets(CloseDiaryOption(cddo_PdkYear));
+    if (closeOthers)
+        CloseDiaryDatasets(CloseDiaryOption(cddo_PdkYear));
     ReadSelection();
     BandList.Clear();
     ShowPaddockSummary();
     if (DisplayInUse & 2) {
-        if (TRecs* recs = Recs())
-            recs->CloseDataSets();
+        // The combined grid closes and reads again each records query it shows.
+        if (closeOthers)
+            if (TRecs* recs = Recs())
+                recs->CloseDataSets();
         ClearDiaryGrid(RecommendationsGrid, ShowFinancials, ShowPlanNumbers);
-        SizeCombinedGridColumns();
+        // With a paddock its columns are sized once it is filled, below.
+        if (PdkID <= 0)
+            SizeCombinedGridColumns();
     }
     if (PdkID <= 0)
         return;
@@ -796,54 +803,51 @@ void TPdkYearForm::ShowPaddockSummary()
                                      + QStringLiteral(" : ") + PdkName
                                : Season + QStringLiteral("  ") + FarmName + QStringLiteral(" : ") + PdkName;
     const auto setTitle = qScopeGuard([&] { pnlDiaryTitle->SetCaption(title + QChar(160)); });
-    double area = 0;
-    {
-        const std::unique_ptr<TkxQuery> q =
-            OpenQuery(QStringLiteral("SELECT AArea, Size, GaugeID FROM PdkStats WHERE (PdkID = %1) ").arg(PdkID) + QStringLiteral(" AND ")
-                          + MakeClientWhereWithOverheads(0, QStringLiteral("PdkStats")),
-                      ooReRaise);
-        if (q->IsEmpty()) {
-            ResetBusyCursor();
-            ShowInfoMessage(ViewCaption(), QStringLiteral("Problem"),
-                            Format(QStringLiteral("%s / %s"), {FarmName, PdkName}) + QStringLiteral(" not found in Paddock List Table?!"), 1);
-        } else {
-            area = q->FieldByName(QStringLiteral("AArea"))->AsFloat();
-            if (GetConfigBoolean(clUserOrSystem, QStringLiteral("SeasonViewR"), true) && !BudgetMode && RainfallTitle->isVisibleTo(Panel2)) {
-                const int gauge = q->FieldByName(QStringLiteral("GaugeID"))->AsInteger();
-                const QString gaugeName = GetGaugeName(gauge);
-                const std::unique_ptr<TkxQuery> rain = OpenQuery(
-                    QStringLiteral("SELECT GSR, Rain, [Year] FROM MonthTot WHERE (GaugeID = %1) AND ([Year]=%2)").arg(gauge).arg(Quote(Season)));
-                if (rain && rain->Active() && !rain->IsEmpty()) {
-                    RainfallTitle->SetCaption(QStringLiteral("Rainfall") + QStringLiteral(" : ") + QLatin1Char('"') + gaugeName + QLatin1Char('"'));
-                    GSR->SetCaption(FloatToStr(rain->FieldByName(QStringLiteral("GSR"))->AsFloat()) + QLatin1Char(' ') + RainUnitWithDot());
-                    TotalRain->SetCaption(FloatToStr(rain->FieldByName(QStringLiteral("Rain"))->AsFloat()) + QLatin1Char(' ') + RainUnitWithDot());
-                    const QString year = rain->FieldByName(QStringLiteral("Year"))->AsString();
-                    lTotal->SetCaption(year + QLatin1Char(' ') + QStringLiteral("Total") + QStringLiteral(" :"));
-                    lGSR->SetCaption(year + QLatin1Char(' ') + QStringLiteral("G.S.R.") + QStringLiteral(" :"));
-                }
-            }
-        }
-    }
-    QString sql = QStringLiteral("SELECT FPYStats.* FROM FPYStats");
-    if (BudgetMode) {
-        ReplaceTableInSQL(sql, QStringLiteral("FPYStats"), QStringLiteral("FPYStats_Budget"));
-        sql += MakeBudgetIDPdkWhere(CurrentBudgetID, PdkID, true, QStringLiteral("FPYStats_Budget"));
-    } else {
-        sql += PdkYearWhere(PdkID, Season, true, QStringLiteral("FPYStats"));
-    }
-    const std::unique_ptr<TkxQuery> stats = OpenQuery(sql);
-    if (!stats || !stats->Active() || stats->IsEmpty())
+    // The paddock, its gauge's rainfall of the season and the paddock-season's (or the budget's)
+    // totals in one statement, the paddock and season bound so that its text stays the same.
+    const QString stats = BudgetMode ? QStringLiteral("FPYStats_Budget") : QStringLiteral("FPYStats");
+    const QString statsJoin = BudgetMode ? QStringLiteral("LEFT JOIN FPYStats_Budget ON (FPYStats_Budget.PdkID = PdkStats.PdkID) AND "
+                                                          "(FPYStats_Budget.BudgetID = :SummaryBudgetID)")
+                                         : QStringLiteral("LEFT JOIN FPYStats ON (FPYStats.PdkID = PdkStats.PdkID) AND (FPYStats.[Year] = :SummaryYear)");
+    const QString sql = QStringLiteral("SELECT PdkStats.AArea, PdkStats.GaugeID, PdkStats.IsCurrent, RainGauges.Gauge, MonthTot.GSR, MonthTot.Rain, "
+                                       "MonthTot.[Year] AS RainYear, %1.PdkID AS StatsPdkID, %1.Total, %1.Net, %1.Income, %1.OtherIncome FROM ")
+                            .arg(stats)
+                      + NestedJoins(QStringLiteral("PdkStats"),
+                                    {QStringLiteral("LEFT JOIN RainGauges ON RainGauges.GaugeID = PdkStats.GaugeID"),
+                                     QStringLiteral("LEFT JOIN MonthTot ON (MonthTot.GaugeID = PdkStats.GaugeID) AND (MonthTot.[Year] = :SummaryYear)"), statsJoin})
+                      + QStringLiteral(" WHERE (PdkStats.PdkID = :SummaryPdkID) AND ") + MakeClientWhereWithOverheads(0, QStringLiteral("PdkStats"));
+    TSQLParams params{{"SummaryPdkID", PdkID}, {"SummaryYear", Season, ftString}};
+    if (BudgetMode)
+        params.emplace_back("SummaryBudgetID", CurrentBudgetID);
+    const std::unique_ptr<TkxQuery> q = OpenQuery(sql, params, ooReRaise);
+    if (q->IsEmpty()) {
+        ResetBusyCursor();
+        ShowInfoMessage(ViewCaption(), QStringLiteral("Problem"),
+                        Format(QStringLiteral("%s / %s"), {FarmName, PdkName}) + QStringLiteral(" not found in Paddock List Table?!"), 1);
         return;
-    const auto value = [&stats](const char* field) {
-        TField* f = stats->FindField(QString::fromLatin1(field));
+    }
+    const auto value = [&q](const char* field) {
+        TField* f = q->FindField(QString::fromLatin1(field));
         return f && !f->IsNull() ? f->AsFloat() : 0.0;
     };
+    const double area = value("AArea");
+    if (GetConfigBoolean(clUserOrSystem, QStringLiteral("SeasonViewR"), true) && !BudgetMode && RainfallTitle->isVisibleTo(Panel2)
+        && !q->FieldByName(QStringLiteral("RainYear"))->IsNull()) {
+        RainfallTitle->SetCaption(QStringLiteral("Rainfall") + QStringLiteral(" : ") + QLatin1Char('"') + q->FieldByName(QStringLiteral("Gauge"))->AsString()
+                                  + QLatin1Char('"'));
+        GSR->SetCaption(FloatToStr(value("GSR")) + QLatin1Char(' ') + RainUnitWithDot());
+        TotalRain->SetCaption(FloatToStr(value("Rain")) + QLatin1Char(' ') + RainUnitWithDot());
+        const QString year = q->FieldByName(QStringLiteral("RainYear"))->AsString();
+        lTotal->SetCaption(year + QLatin1Char(' ') + QStringLiteral("Total") + QStringLiteral(" :"));
+        lGSR->SetCaption(year + QLatin1Char(' ') + QStringLiteral("G.S.R.") + QStringLiteral(" :"));
+    }
+    // Without a row of totals the figures stay unavailable.
+    if (q->FieldByName(QStringLiteral("StatsPdkID"))->IsNull())
+        return;
     double expenses = value("Total");
     double net = value("Net");
     if (GeneralOverheads() && FarmID != -20) {
-        bool current = true;
-        if (const std::unique_ptr<TkxQuery> p = OpenQuery(QStringLiteral("SELECT IsCurrent FROM PdkStats WHERE PdkID = %1").arg(PdkID)); p && !p->IsEmpty())
-            current = p->Fields()[0]->AsBoolean();
+        const bool current = q->FieldByName(QStringLiteral("IsCurrent"))->AsBoolean();
         const double share = current ? CalculateProRateredOverheadTotalForArea(OverheadsTotal, area, OverheadsArea) : 0.0;
         net -= share;
         expenses += share;

@@ -194,7 +194,10 @@ public:
     void BuildPaddockList();
     bool ReadSelection();
     void LoadOverheadTotals();
-    void FilterData();
+    // Reads the selected paddock-season's records and summary again; closeOthers first closes the
+    // other modules' datasets (the view opened, the season changed or a command ran), which a click on
+    // another paddock leaves as they are.
+    void FilterData(bool closeOthers = true);
     void ShowPaddockSummary();
     void LayoutRainfallPanel();
     void SaveViewSettings();
@@ -207,7 +210,10 @@ public:
     void YearListClick();
     void SeasonSpinUpClick();
     void SeasonSpinDownClick();
-    void moPdkYearListClick();
+    // The paddock chosen in the list shown; closeOthers as FilterData's (false for a person's click
+    // on another paddock of the season shown: the other modules' datasets were closed when the view
+    // opened, its season changed or one of its commands ran).
+    void moPdkYearListClick(bool closeOthers = true);
     void btCloseClick();
     void FormHide();
     void HSplitMoved();
@@ -312,6 +318,9 @@ private:
     void CreateReportMenus();
     TInfoPanel* NewPanel(const QString& dataSetName, bool visible, int order, const QString& caption);
     void PlaceToolButtons(const QList<QWidget*>& buttons);
+    // The potential yield's statement, made from the water use query's text once while that stays.
+    QString FPotentialYieldSource;
+    QString FPotentialYieldSQL;
     bool FAbortRefresh = false;
     QList<QWidget*> FToolButtons;
     int FRecommendationsHeight = 150;

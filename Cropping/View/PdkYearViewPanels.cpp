@@ -1051,13 +1051,21 @@ QString TPdkYearForm::PotentialYieldText(TDataSet* dataSet)
     TkxQuery* cropRain = browse ? browse->Query(QStringLiteral("WUEQry")) : nullptr;
     if (!cropRain)
         return QStringLiteral(" ");
-    QString sql = cropRain->Text();
-    InsertSQLWhere(sql, QStringLiteral("(Cropstats.Year =") + Quote(dataSet->FieldByName(QStringLiteral("Year"))->AsString())
-                            + QStringLiteral(") AND (CropStats.CropCode = ") + Quote(dataSet->FieldByName(QStringLiteral("CropCode"))->AsString())
-                            + QStringLiteral(") AND (PaddockList.FarmID = ") + QString::number(dataSet->FieldByName(QStringLiteral("FarmID"))->AsInteger())
-                            + QStringLiteral(") AND (PaddockList.PdkID = ") + QString::number(dataSet->FieldByName(QStringLiteral("PdkID"))->AsInteger())
-                            + QLatin1Char(')'));
-    const std::unique_ptr<TkxQuery> row = OpenQuery(sql, ooQuiet);
+    // The crop-area's row by bound keys: the statement's text is made once and stays the same from
+    // sowing to sowing.
+    if (FPotentialYieldSQL.isEmpty() || FPotentialYieldSource != cropRain->Text()) {
+        FPotentialYieldSource = cropRain->Text();
+        FPotentialYieldSQL = FPotentialYieldSource;
+        InsertSQLWhere(FPotentialYieldSQL, QStringLiteral("(Cropstats.Year = :PotYear) AND (CropStats.CropCode = :PotCropCode) AND "
+                                                          "(PaddockList.FarmID = :PotFarmID) AND (PaddockList.PdkID = :PotPdkID)"));
+    }
+    const std::unique_ptr<TkxQuery> row =
+        OpenQuery(FPotentialYieldSQL,
+                  {{"PotYear", dataSet->FieldByName(QStringLiteral("Year"))->AsString(), ftString},
+                   {"PotCropCode", dataSet->FieldByName(QStringLiteral("CropCode"))->AsString(), ftString},
+                   {"PotFarmID", dataSet->FieldByName(QStringLiteral("FarmID"))->AsInteger()},
+                   {"PotPdkID", dataSet->FieldByName(QStringLiteral("PdkID"))->AsInteger()}},
+                  ooQuiet);
     if (!row || !row->Active() || row->IsEmpty())
         return QStringLiteral(" ");
     const double water = GetCropAvailableRainfall(row.get()) + GetCropIrrigationApplied(row.get());
