@@ -523,6 +523,7 @@ void TPdkYearForm::BuildPaddockList()
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     moPdkYearList->BeginUpdate();
     moPdkYearList->Clear();
+    FFarmIDs.clear();
     SetBudgetViewMode(BudgetMode, CurrentBudgetID);
     const auto back = qScopeGuard([this] {
         SetBudgetViewMode(false, -999);
@@ -600,8 +601,12 @@ bool TPdkYearForm::ReadSelection()
     const QString farm = PdkYearUndoubleAmpersands(FarmName);
     if (GeneralOverheads() && !farm.isEmpty() && farm == PdkYearOverheadsName())
         FarmID = -20;
+    else if (farm.isEmpty())
+        FarmID = 0;
+    else if (const auto known = FFarmIDs.constFind(farm); known != FFarmIDs.constEnd())
+        FarmID = known.value();
     else
-        FarmID = farm.isEmpty() ? 0 : GetFarmIDForName(farm);
+        FarmID = FFarmIDs.insert(farm, GetFarmIDForName(farm)).value();
     PdkName = PdkYearDoubleAmpersands(GetOutlinePathPart(moPdkYearList, 2));
     TOutlineNode* node = moPdkYearList->SelectedNode();
     PdkID = node && node->GetLevel() == 2 ? int(ObjToInt(node->Data)) : -1;
@@ -788,9 +793,14 @@ void TPdkYearForm::ShowPaddockSummary()
     const QString unavailable = QStringLiteral("(") + QStringLiteral("Unavailable") + QStringLiteral(")");
     for (TLabel* l : {Exp, Inc, Net})
         l->SetCaption(unavailable);
-    TFont black = Net->Font();
-    black.Color = clBlack;
-    Net->SetFont(black);
+    // The net's colour: red for a loss, else black (its font set only when the colour changes).
+    TColor netColour = clBlack;
+    const auto colourNet = qScopeGuard([this, &netColour] {
+        if (TFont f = Net->Font(); f.Color != netColour) {
+            f.Color = netColour;
+            Net->SetFont(f);
+        }
+    });
     LayoutRainfallPanel();
     const QString noPaddock = Format(QStringLiteral("No %s selected"), {PaddockTerm.isEmpty() ? QStringLiteral("Paddock") : PaddockTerm});
     if (PdkName.isEmpty()) {
@@ -857,9 +867,7 @@ void TPdkYearForm::ShowPaddockSummary()
         Exp->SetCaption(Format(format, {expenses / area}));
         Inc->SetCaption(Format(format, {(value("Income") + value("OtherIncome")) / area}));
         Net->SetCaption(Format(format, {net / area}));
-        TFont f = Net->Font();
-        f.Color = net >= 0 ? clBlack : clRed;
-        Net->SetFont(f);
+        netColour = net >= 0 ? clBlack : clRed;
     } else {
         for (TLabel* l : {Exp, Inc, Net})
             l->SetCaption(QStringLiteral("(Area = 0!)"));

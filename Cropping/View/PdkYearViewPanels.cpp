@@ -569,8 +569,6 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
             grid->setVisible(false);
             continue;
         }
-        int titleHeight = 0, rowHeight = 0;
-        GetGridRowHeight(grid, titleHeight, rowHeight);
         TDataSet* ds = grid->DataSet();
         const int records = ds && ds->Active() ? ds->RecordCount() : 0;
         if (records == 0) {
@@ -581,6 +579,9 @@ void TPdkYearForm::StackPanelGrids(bool lockUpdates)
                 place(grid, top, width, 0);
             continue;
         }
+        // Only a grid with records is measured (its header's size asked of its style).
+        int titleHeight = 0, rowHeight = 0;
+        GetGridRowHeight(grid, titleHeight, rowHeight);
         int height = records * rowHeight + titleHeight + 2 * grid->frameWidth();
         // Columns wider than the scroll box scroll sideways in their own grid, which is as much
         // taller, rather than being cut at its edge.
@@ -784,9 +785,10 @@ void TPdkYearForm::FilterRecs(TDataSet* dataSet, int typeFlags, bool knownEmpty)
                               QStringLiteral("DAAA"));
             FRecordQueryText.insert(key, query->Text());
         }
-        BindSQLParams(query, {{"ViewPdkID", PdkID}, {"ViewYear", Season, ftString}});
         if (DisplayInUse & 1) {
             if (!knownEmpty) {
+                // Bound only for a panel that reads: each binding reads the statement's parameters.
+                BindSQLParams(query, {{"ViewPdkID", PdkID}, {"ViewYear", Season, ftString}});
                 OpenDataset(query, ooReRaise);
                 if (query->IsEmpty())
                     query->Close();
@@ -812,7 +814,7 @@ void TPdkYearForm::FillCombinedGrid()
     int options = ShowAreaUnits ? 7 : 4;
     if (ShowFinancials)
         options |= doFinancials;
-    ReadSelection();
+    // The selection was read by FilterData, the only caller.
     const QString season = BudgetMode ? BudgetSeason : Season;
     const auto finish = qScopeGuard([this] {
         SortDiaryGridRows(RecommendationsGrid, BudgetMode);
@@ -890,6 +892,18 @@ void TPdkYearForm::SizeCombinedGridColumns()
 {
     if (!RecommendationsPanel->isVisibleTo(pnlRecordDisplay))
         return;
+    // A grid without records sized for the same width, columns and mode is left as it is: sizing
+    // measures each column's cells again.
+    const bool empty = RecommendationsGrid->RowCount() <= 2 && !dynamic_cast<TDiaryGridRowInfo*>(RecommendationsGrid->Objects(3, 1));
+    const QString sized = QStringLiteral("%1|%2|%3|%4|%5")
+                              .arg(RecommendationsGrid->width())
+                              .arg(RecommendationsGrid->ColCount())
+                              .arg(int(ShowFinancials) + 2 * int(ShowPlanNumbers) + 4 * int(BudgetMode) + 8 * int(BudgetByMonth))
+                              .arg(RecommendationsGrid->font().key())
+                              .arg(RecommendationsGrid->ColWidths(0));
+    if (empty && sized == FCombinedGridSized)
+        return;
+    FCombinedGridSized.clear();
     SetDiaryGridColumns(RecommendationsGrid, ShowFinancials, ShowPlanNumbers);
     const QFontMetrics metrics(RecommendationsGrid->font());
     const int first = metrics.horizontalAdvance(BudgetMode && !BudgetByMonth ? QStringLiteral("77/77/7777") : QStringLiteral("Month")) + 8;
@@ -897,6 +911,13 @@ void TPdkYearForm::SizeCombinedGridColumns()
         RecommendationsGrid->SetColWidths(0, first);
     if (RecommendationsGrid->ColCount() > 1 && RecommendationsGrid->ColWidths(1) < 20)
         RecommendationsGrid->SetColWidths(1, 20);
+    if (empty)
+        FCombinedGridSized = QStringLiteral("%1|%2|%3|%4|%5")
+                                 .arg(RecommendationsGrid->width())
+                                 .arg(RecommendationsGrid->ColCount())
+                                 .arg(int(ShowFinancials) + 2 * int(ShowPlanNumbers) + 4 * int(BudgetMode) + 8 * int(BudgetByMonth))
+                                 .arg(RecommendationsGrid->font().key())
+                                 .arg(RecommendationsGrid->ColWidths(0));
 }
 
 // --- Current record and focus -----------------------------------------------------------------------------

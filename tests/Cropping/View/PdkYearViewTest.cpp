@@ -12,6 +12,10 @@
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/dBLists.h"
+#include "Shared/db/DataModule.h"
+#include "Shared/db/Formulae.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBGrids.h"
@@ -221,6 +225,62 @@ TEST_F(PdkYearViewRoad, SeasonsSpinAndOverheadsStayOutWhenNotRecorded)
     ChooseSeason(view, QStringLiteral("2011"));
     EXPECT_EQ(view->PdkID, -1);
     EXPECT_TRUE(view->pnlDiaryTitle->Text().contains(QStringLiteral("(No Paddock selected)"))) << view->pnlDiaryTitle->Text().toStdString();
+}
+
+// The summary: the paddock's gauge and the season's rainfall, a loss in red, another paddock's
+// figures in black without rainfall. A click on another paddock reads the view's own records again
+// and leaves the other modules' datasets as they are; choosing the season closes them.
+TEST_F(PdkYearViewRoad, TheSummaryShowsTheGaugesRainfallAndALossAndAClickLeavesOtherDatasets)
+{
+    PostFertiliser(EncodeDate(2005, 3, 12), {21, 22});
+    const TProgramOptions options = ProgramOptions;
+    const auto restore = qScopeGuard([options] { ProgramOptions = options; });
+    ProgramOptions.Rainfall = true;
+    ProgramOptions.Horticulture = false;
+    GetFormulaeValue(QStringLiteral("gsrstart"), 4); // the dataset's row of formulae made first
+    Exec(QStringLiteral("UPDATE Formulae SET Gsrstart = 1"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 7, 'Creek gauge')"));
+    Exec(QStringLiteral("INSERT INTO MonthTot (ClientID, GaugeID, [Year], Gsr, Rain) VALUES (1, 7, '2005', 210.5, 388)"));
+    Exec(QStringLiteral("INSERT INTO MonthTot (ClientID, GaugeID, [Year], Gsr, Rain) VALUES (1, 7, '2004', 99, 99)"));
+    Exec(QStringLiteral("UPDATE PdkStats SET GaugeID = 7, AArea = 100 WHERE PdkID = 21"));
+    Exec(QStringLiteral("UPDATE PdkStats SET GaugeID = 0, AArea = 40 WHERE PdkID = 22"));
+    Exec(QStringLiteral("UPDATE FPYStats SET Total = 9000, Income = 4000, OtherIncome = 1000, Net = -4000 WHERE PdkID = 21 AND [Year] = '2005'"));
+    Exec(QStringLiteral("UPDATE FPYStats SET Total = 400, Income = 600, OtherIncome = 0, Net = 200 WHERE PdkID = 22 AND [Year] = '2005'"));
+
+    TPdkYearForm* view = PressF8();
+    ASSERT_NE(view, nullptr);
+    ChooseSeason(view, QStringLiteral("2005"));
+    ChoosePaddock(view, QStringLiteral("Creek"));
+    ASSERT_EQ(view->PdkID, 21);
+    EXPECT_EQ(view->Exp->Text(), QStringLiteral("$90.00 / ha"));
+    EXPECT_EQ(view->Inc->Text(), QStringLiteral("$50.00 / ha"));
+    EXPECT_EQ(view->Net->Text(), Format(QStringLiteral("%m / ha"), {-40.0}));
+    EXPECT_EQ(view->Net->Font().Color, clRed) << "a loss";
+    ASSERT_FALSE(view->RainfallTitle->isHidden()) << "the rainfall shows with the option on";
+    EXPECT_EQ(view->RainfallTitle->Text(), QStringLiteral("Rainfall : \"Creek gauge\""));
+    EXPECT_EQ(view->GSR->Text(), FloatToStr(210.5) + QLatin1Char(' ') + RainUnitWithDot()) << "the season's own, not 2004's";
+    EXPECT_EQ(view->TotalRain->Text(), FloatToStr(388) + QLatin1Char(' ') + RainUnitWithDot());
+    EXPECT_EQ(view->lGSR->Text(), QStringLiteral("2005 G.S.R. :"));
+
+    // A list of the lists module open meanwhile (as another window leaves it).
+    TDataSet* list = nullptr;
+    for (TDataSet* ds : ::Lists()->DataSets())
+        if (ds->Name().compare(QStringLiteral("LabrList"), Qt::CaseInsensitive) == 0)
+            list = ds;
+    ASSERT_NE(list, nullptr);
+    list->Open();
+    ChoosePaddock(view, QStringLiteral("Flat"));
+    ASSERT_EQ(view->PdkID, 22);
+    EXPECT_EQ(view->Exp->Text(), QStringLiteral("$10.00 / ha"));
+    EXPECT_EQ(view->Inc->Text(), QStringLiteral("$15.00 / ha"));
+    EXPECT_EQ(view->Net->Text(), QStringLiteral("$5.00 / ha"));
+    EXPECT_NE(view->Net->Font().Color, clRed);
+    EXPECT_EQ(view->RainfallTitle->Text(), QStringLiteral("No Rainfall records")) << "no gauge";
+    EXPECT_EQ(view->GSR->Text(), QStringLiteral("(Unavailable)"));
+    EXPECT_EQ(Rows(Grid(view, "FertRecs")), 1) << "the view's own records are read again";
+    EXPECT_TRUE(list->Active()) << "a click on another paddock leaves the other modules' datasets";
+    ChooseSeason(view, QStringLiteral("2004"));
+    EXPECT_FALSE(list->Active()) << "another season closes them";
 }
 
 // The first opening writes a visible panel of order 999 for every offered kind; turning every kind
