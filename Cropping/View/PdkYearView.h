@@ -321,6 +321,8 @@ private:
     // The potential yield's statement, made from the water use query's text once while that stays.
     QString FPotentialYieldSource;
     QString FPotentialYieldSQL;
+    // The record queries by their names in lower case.
+    QHash<QString, TkxQuery*> FRecsDataSetByName;
     // The farms' keys by the names the paddock list shows, read while the list stays as it was built.
     QHash<QString, int> FFarmIDs;
     // What the combined grid was last sized for while it held no records (empty: sized with records).

@@ -287,15 +287,16 @@ void TPdkYearForm::CreateRecordQueries()
     }
     // The list FindDataSet searches: every dataset of the form whose name holds "recs".
     for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* q = dynamic_cast<TkxQuery*>(Components(i)); q && q->Name().contains(QStringLiteral("recs"), Qt::CaseInsensitive))
+        if (auto* q = dynamic_cast<TkxQuery*>(Components(i)); q && q->Name().contains(QStringLiteral("recs"), Qt::CaseInsensitive)) {
             RecsDataSets << q;
+            FRecsDataSetByName.insert(q->Name().toLower(), q);
+        }
 }
 
 TDataSet* TPdkYearForm::FindDataSet(const QString& name) const
 {
-    for (TkxQuery* q : RecsDataSets)
-        if (q->Name().compare(name, Qt::CaseInsensitive) == 0)
-            return q;
+    if (TkxQuery* q = FRecsDataSetByName.value(name.toLower()))
+        return q;
     throw Exception(QStringLiteral("PdkYearView.FindDataSet: Unable to locate Dataset named ") + name.toLower() + QLatin1Char('"'));
 }
 

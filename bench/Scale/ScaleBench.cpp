@@ -1161,15 +1161,22 @@ int RunScale(int argc, char** argv, int scale)
                 if (TDataSet* ds = view->FindDataSet(panel->DataSetName); ds && ds->Active())
                     viewShown += ds->RecordCount();
     };
+    // The paddocks of the list in the order the view's rounds click them, so that each peer round
+    // shows the paddock of the same round of the view (also when one side runs alone).
+    QList<int> clickedPdks;
+    int peerNext = 0, peerReadNext = 0;
+    const auto peerPaddock = [&](int& next) {
+        return clickedPdks.size() == 40 ? clickedPdks[next++ % 40] : viewPdk > 0 ? viewPdk : 1;
+    };
     auto peerShowPaddock = [&] {
         if (!peerView) {
             // A connection of its own, whose reads see the paddock-season rows made above.
             peerViewDb = std::make_unique<TPeerDb>(home.Dataset());
             peerView = std::make_unique<TPeerSeasonView>(*peerViewDb);
         }
-        peerViewShown = peerView->Show(viewPdk > 0 ? viewPdk : 1, season);
+        peerViewShown = peerView->Show(peerPaddock(peerNext), season);
     };
-    auto peerReadPaddock = [&] { peerViewShown = PeerPaddockSeasonRecords(peerDb, viewPdk > 0 ? viewPdk : 1, season, peerViewRecords); };
+    auto peerReadPaddock = [&] { peerViewShown = PeerPaddockSeasonRecords(peerDb, peerPaddock(peerReadNext), season, peerViewRecords); };
     clickPaddock();
     if (view) {
         // Each paddock: the records of each kind the view lists (rows and shown columns of each
@@ -1211,11 +1218,14 @@ int RunScale(int argc, char** argv, int scale)
             differ += !same;
             peerReadPaddock();
             differRead += viewShown != peerViewShown;
+            clickedPdks << viewPdk;
         }
         std::printf("Paddock/Season View: 40 paddocks clicked (%d panels shown), %s; %s (the last: paddock %d, %d records)\n", panelsShown,
                     differ == 0 ? "each lists the peer's tables' rows and columns and its figures" : "some differ from the peer's tables or figures",
                     differRead == 0 ? "each lists the reading peer's records" : "some list other records than the reading peer's", viewPdk, viewShown);
         std::printf("  a row shown: %s\n", qPrintable(sample));
+        // The rounds go on from the view's next click, the first of this list.
+        peerNext = peerReadNext = 0;
         bench.Add({"F8, another paddock clicked", {{}, clickPaddock}, {{}, peerShowPaddock}, 9, "3x"});
         bench.Add({"F8 against a peer only reading the records", {{}, clickPaddock}, {{}, peerReadPaddock}, 9, "(as before)"});
     } else {
