@@ -778,6 +778,12 @@ int RunScale(int argc, char** argv, int scale)
         ExecuteSQL(QStringLiteral("DELETE FROM FPYStats_Budget WHERE BudgetID = %1").arg(budget));
         ExecuteSQL(QStringLiteral("DELETE FROM CropStats_Budget WHERE BudgetID = %1").arg(budget));
     };
+    // The events the rows set up before have posted and no event loop ran: a session's loop has run them
+    // before the user gives the command (each widget the dialog frees searches the queue for its own).
+    const auto runPostedEvents = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     auto copyToBudget = [&] {
         TCopyInfoList list;
         copyList(list);
@@ -805,6 +811,8 @@ int RunScale(int argc, char** argv, int scale)
         }
         PABRState.ConversionKind = conversion;
         FreeCopyInfoList(list);
+        // What the command posted runs as the dialog's loop would run it.
+        runPostedEvents();
     };
     sqlite3* peerWrite = nullptr;
     sqlite3_open_v2(home.Dataset().toUtf8().constData(), &peerWrite, SQLITE_OPEN_READWRITE, nullptr);
@@ -842,7 +850,11 @@ int RunScale(int argc, char** argv, int scale)
             std::printf("  project %s\n  peer    %s\n", qPrintable(project.join(QLatin1Char(' '))), qPrintable(peer.join(QLatin1Char(' '))));
     }
 
-    bench.Add({"Copy Activities to Budget, 20 records to 25 paddocks", {[&] { clearBudget(ProjectBudget); }, copyToBudget},
+    bench.Add({"Copy Activities to Budget, 20 records to 25 paddocks", {[&] {
+                                                                             clearBudget(ProjectBudget);
+                                                                             runPostedEvents();
+                                                                         },
+                                                                         copyToBudget},
                {[&] { clearBudget(PeerBudget); }, peerCopyToBudget}, 5, "3x; 10x data within 11x the time"});
     // F8: the Paddock/Season View of the last season docked once; each round clicks the next of its
     // first 40 paddocks in its list, against the peer's reading of that paddock-season's records.
