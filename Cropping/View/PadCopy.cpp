@@ -179,30 +179,6 @@ TPadCopyForm::TPadCopyForm(TComponent* owner, TCopyInfoList& List, const QString
     title.Style = {fsBold};
     pnlTitle->SetFont(title);
 
-    // Budget choice (copies into a budget only).
-    paBudgetSel = PadCopyPanel(this, "paBudgetSel", 420, 40, 252, 190);
-    auto* lblBudget = new TLabel(paBudgetSel, QStringLiteral("lblBudget"), QStringLiteral("Step 2 : Choose the &Budget"));
-    lblBudget->SetBounds(0, 0, 252, 16);
-    cbBudgets = new TComboBox(paBudgetSel, QStringLiteral("cbBudgets"));
-    cbBudgets->SetStyle(csDropDownList);
-    cbBudgets->SetBounds(0, 20, 252, 22);
-    cbBudgets->OnChange = [this](TObject*) { cbBudgetsChange(); };
-    btnBudgetNew = new TButton(paBudgetSel, QStringLiteral("btnBudgetNew"), QStringLiteral("New..."));
-    btnBudgetNew->SetBounds(0, 48, 80, 25);
-    btnBudgetNew->OnClick = [this](TObject*) { btnBudgetNewClick(false); };
-    btnEditBudget = new TButton(paBudgetSel, QStringLiteral("btnEditBudget"), QStringLiteral("Edit..."));
-    btnEditBudget->SetBounds(88, 48, 80, 25);
-    btnEditBudget->OnClick = [this](TObject*) { btnBudgetNewClick(true); };
-    auto* lblTimings = new TLabel(paBudgetSel, QStringLiteral("lblTimings"), QStringLiteral("Adjust Job &Timings :"));
-    lblTimings->SetBounds(0, 84, 120, 16);
-    cbTimings = new TComboBox(paBudgetSel, QStringLiteral("cbTimings"));
-    cbTimings->SetStyle(csDropDownList);
-    cbTimings->SetBounds(124, 81, 128, 22);
-    auto* lblBestFit = new TLabel(paBudgetSel, QStringLiteral("lblBestFit"),
-                                  QStringLiteral("*Please note : Each Job Date will be allocated to a new date on a \"Best fit\" basis."));
-    lblBestFit->SetWordWrap(true);
-    lblBestFit->SetBounds(0, 110, 252, 60);
-
     // The activities, the date, the areas, the options and Apply.
     pnlOnePdkBack = PadCopyPanel(this, "pnlOnePdkBack", 0, 36, 680, 494);
     auto* lblStep1 = new TLabel(pnlOnePdkBack, QStringLiteral("lblStep1"), QStringLiteral("Step 1 : Select the Activities to copy"));
@@ -226,6 +202,30 @@ TPadCopyForm::TPadCopyForm(TComponent* owner, TCopyInfoList& List, const QString
     Invert = new TButton(pnlOnePdkBack, QStringLiteral("Invert"), QStringLiteral("&Invert"));
     Invert->SetBounds(110, 462, 96, 25);
     Invert->OnClick = [this](TObject*) { InvertClick(); };
+
+    // Budget choice (copies into a budget only), in the place of the date.
+    paBudgetSel = PadCopyPanel(pnlOnePdkBack, "paBudgetSel", 420, 4, 252, 190);
+    auto* lblBudget = new TLabel(paBudgetSel, QStringLiteral("lblBudget"), QStringLiteral("Step 2 : Choose the &Budget"));
+    lblBudget->SetBounds(0, 0, 252, 16);
+    cbBudgets = new TComboBox(paBudgetSel, QStringLiteral("cbBudgets"));
+    cbBudgets->SetStyle(csDropDownList);
+    cbBudgets->SetBounds(0, 20, 252, 22);
+    cbBudgets->OnChange = [this](TObject*) { cbBudgetsChange(); };
+    btnBudgetNew = new TButton(paBudgetSel, QStringLiteral("btnBudgetNew"), QStringLiteral("New..."));
+    btnBudgetNew->SetBounds(0, 48, 80, 25);
+    btnBudgetNew->OnClick = [this](TObject*) { btnBudgetNewClick(false); };
+    btnEditBudget = new TButton(paBudgetSel, QStringLiteral("btnEditBudget"), QStringLiteral("Edit..."));
+    btnEditBudget->SetBounds(88, 48, 80, 25);
+    btnEditBudget->OnClick = [this](TObject*) { btnBudgetNewClick(true); };
+    auto* lblTimings = new TLabel(paBudgetSel, QStringLiteral("lblTimings"), QStringLiteral("Adjust Job &Timings :"));
+    lblTimings->SetBounds(0, 84, 120, 16);
+    cbTimings = new TComboBox(paBudgetSel, QStringLiteral("cbTimings"));
+    cbTimings->SetStyle(csDropDownList);
+    cbTimings->SetBounds(124, 81, 128, 22);
+    auto* lblBestFit = new TLabel(paBudgetSel, QStringLiteral("lblBestFit"),
+                                  QStringLiteral("*Please note : Each Job Date will be allocated to a new date on a \"Best fit\" basis."));
+    lblBestFit->SetWordWrap(true);
+    lblBestFit->SetBounds(0, 110, 252, 60);
 
     pnlDate = PadCopyPanel(pnlOnePdkBack, "pnlDate", 420, 4, 252, 76);
     auto* lblStep2 = new TLabel(pnlDate, QStringLiteral("lblStep2"), QStringLiteral("Step 2 : Specify the new Activity Date"));
@@ -346,7 +346,7 @@ void TPadCopyForm::LayoutSteps()
     };
     if (paBudgetSel->Visible()) {
         relabel(paBudgetSel, "lblBudget", "Choose the &Budget");
-        top = paBudgetSel->Top() + paBudgetSel->Height() - pnlOnePdkBack->Top() + 6;
+        top = paBudgetSel->Top() + paBudgetSel->Height() + 6;
     }
     if (pnlDate->Visible()) {
         relabel(pnlDate, "lblStep2", "Specify the new Activity Date");
