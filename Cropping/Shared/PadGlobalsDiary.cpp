@@ -196,6 +196,25 @@ void AppendDiaryDatesSelect(const QString& Table, const QString& ColumnName, con
     SQL += QStringLiteral(" ORDER BY TheDate");
 }
 
+// The source statement of ValidatePAD over every record table: one day's (the day bound as :TheDate)
+// or every day's. Made once for each form, the text is the same from call to call.
+const QString& DiarySourcesSQL(bool oneDay)
+{
+    static QString texts[2][2];
+    const bool contaminants = ProgramFlags.TarsenGrainsCompanyFlag;
+    QString& sql = texts[contaminants ? 1 : 0][oneDay ? 1 : 0];
+    if (sql.isEmpty()) {
+        const QString dayValue = oneDay ? QStringLiteral(":TheDate") : QString();
+        QString text;
+        for (const TDiarySource& s : DiarySources)
+            AppendDiaryDatesSelect(QString::fromLatin1(s.Table), QString::fromLatin1(s.Pseudo), QString::fromLatin1(s.Condition), text, dayValue);
+        if (contaminants)
+            AppendDiaryDatesSelect(QStringLiteral("CMonRecs"), QStringLiteral("ContaminantsRecs"), QStringLiteral("CmonType=4"), text, dayValue);
+        sql = text;
+    }
+    return sql;
+}
+
 } // namespace
 
 void AddPADiaryDatesSelect(const QString& Table, const QString& ColumnName, const QString& Condition, QString& SQL, TDateTime TheDate)
@@ -212,12 +231,7 @@ void ValidatePAD(int ClientID, int Flags, TDateTime TheDate)
     bool progress = false;
     try {
         // One day's statement binds the day, so that its text is the same from day to day.
-        const QString dayValue = day > 0 ? QStringLiteral(":TheDate") : QString();
-        QString sources;
-        for (const TDiarySource& s : DiarySources)
-            AppendDiaryDatesSelect(QString::fromLatin1(s.Table), QString::fromLatin1(s.Pseudo), QString::fromLatin1(s.Condition), sources, dayValue);
-        if (ProgramFlags.TarsenGrainsCompanyFlag)
-            AppendDiaryDatesSelect(QStringLiteral("CMonRecs"), QStringLiteral("ContaminantsRecs"), QStringLiteral("CmonType=4"), sources, dayValue);
+        const QString& sources = DiarySourcesSQL(day > 0);
 
         TDatabase* db = CurrentDatabase();
         if (!db->Connected())

@@ -48,6 +48,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,12 +58,6 @@ constexpr int PadCopyCopyToBudget = 6;
 
 // The record kinds a copy takes.
 constexpr int pcChemical = 3, pcIrrigation = 4, pcFertiliser = 5, pcManual = 6, pcSowing = 9, pcMachinery = 10, pcSundries = 14;
-
-double PadCopyField(TDataSet* ds, const char* name)
-{
-    TField* f = ds->FindField(QString::fromLatin1(name));
-    return f ? f->AsFloat() : 0;
-}
 
 int PadCopyIntField(TDataSet* ds, const char* name, int fallback)
 {
@@ -89,6 +84,63 @@ TPanel* PadCopyPanel(QWidget* parent, const char* name, int left, int top, int w
     p->SetBounds(left, top, width, height);
     return p;
 }
+
+// The fields of one open dataset by the names this file gives them, each found once while the dataset
+// stays open (a copy sets the same twenty fields of each of hundreds of rows).
+class TPadCopyFields {
+public:
+    explicit TPadCopyFields(TDataSet* dataSet) : FDataSet(dataSet) {}
+
+    // The field, nullptr when the dataset has none.
+    TField* Find(const char* name)
+    {
+        for (const auto& [known, field] : FFound)
+            if (known == name)
+                return field;
+        TField* field = FDataSet->FindField(QString::fromLatin1(name));
+        FFound.emplace_back(name, field);
+        return field;
+    }
+    // The field; a dataset without it raises the dataset layer's error.
+    TField* ByName(const char* name)
+    {
+        TField* field = Find(name);
+        return field ? field : FDataSet->FieldByName(QString::fromLatin1(name));
+    }
+    double Float(const char* name)
+    {
+        TField* f = Find(name);
+        return f ? f->AsFloat() : 0;
+    }
+    int Int(const char* name, int fallback)
+    {
+        TField* f = Find(name);
+        return f && !f->IsNull() ? f->AsInteger() : fallback;
+    }
+    QString Text(const char* name)
+    {
+        TField* f = Find(name);
+        return f ? f->AsString() : QString();
+    }
+    // SetFieldIfExists through the found field: a value the field refuses is shown and the copy goes on.
+    void SetIfExists(const char* name, const Variant& value)
+    {
+        TField* field = Find(name);
+        if (!field)
+            return;
+        try {
+            field->SetValue(value);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral("dbUtil.SetFieldIfExists()") + QString::fromLatin1(name));
+        }
+    }
+
+private:
+    TDataSet* FDataSet;
+    std::vector<std::pair<const char*, TField*>> FFound;
+};
 
 } // namespace
 
@@ -127,30 +179,6 @@ TPadCopyForm::TPadCopyForm(TComponent* owner, TCopyInfoList& List, const QString
     title.Style = {fsBold};
     pnlTitle->SetFont(title);
 
-    // Budget choice (copies into a budget only).
-    paBudgetSel = PadCopyPanel(this, "paBudgetSel", 420, 40, 252, 190);
-    auto* lblBudget = new TLabel(paBudgetSel, QStringLiteral("lblBudget"), QStringLiteral("Step 2 : Choose the &Budget"));
-    lblBudget->SetBounds(0, 0, 252, 16);
-    cbBudgets = new TComboBox(paBudgetSel, QStringLiteral("cbBudgets"));
-    cbBudgets->SetStyle(csDropDownList);
-    cbBudgets->SetBounds(0, 20, 252, 22);
-    cbBudgets->OnChange = [this](TObject*) { cbBudgetsChange(); };
-    btnBudgetNew = new TButton(paBudgetSel, QStringLiteral("btnBudgetNew"), QStringLiteral("New..."));
-    btnBudgetNew->SetBounds(0, 48, 80, 25);
-    btnBudgetNew->OnClick = [this](TObject*) { btnBudgetNewClick(false); };
-    btnEditBudget = new TButton(paBudgetSel, QStringLiteral("btnEditBudget"), QStringLiteral("Edit..."));
-    btnEditBudget->SetBounds(88, 48, 80, 25);
-    btnEditBudget->OnClick = [this](TObject*) { btnBudgetNewClick(true); };
-    auto* lblTimings = new TLabel(paBudgetSel, QStringLiteral("lblTimings"), QStringLiteral("Adjust Job &Timings :"));
-    lblTimings->SetBounds(0, 84, 120, 16);
-    cbTimings = new TComboBox(paBudgetSel, QStringLiteral("cbTimings"));
-    cbTimings->SetStyle(csDropDownList);
-    cbTimings->SetBounds(124, 81, 128, 22);
-    auto* lblBestFit = new TLabel(paBudgetSel, QStringLiteral("lblBestFit"),
-                                  QStringLiteral("*Please note : Each Job Date will be allocated to a new date on a \"Best fit\" basis."));
-    lblBestFit->SetWordWrap(true);
-    lblBestFit->SetBounds(0, 110, 252, 60);
-
     // The activities, the date, the areas, the options and Apply.
     pnlOnePdkBack = PadCopyPanel(this, "pnlOnePdkBack", 0, 36, 680, 494);
     auto* lblStep1 = new TLabel(pnlOnePdkBack, QStringLiteral("lblStep1"), QStringLiteral("Step 1 : Select the Activities to copy"));
@@ -174,6 +202,30 @@ TPadCopyForm::TPadCopyForm(TComponent* owner, TCopyInfoList& List, const QString
     Invert = new TButton(pnlOnePdkBack, QStringLiteral("Invert"), QStringLiteral("&Invert"));
     Invert->SetBounds(110, 462, 96, 25);
     Invert->OnClick = [this](TObject*) { InvertClick(); };
+
+    // Budget choice (copies into a budget only), in the place of the date.
+    paBudgetSel = PadCopyPanel(pnlOnePdkBack, "paBudgetSel", 420, 4, 252, 190);
+    auto* lblBudget = new TLabel(paBudgetSel, QStringLiteral("lblBudget"), QStringLiteral("Step 2 : Choose the &Budget"));
+    lblBudget->SetBounds(0, 0, 252, 16);
+    cbBudgets = new TComboBox(paBudgetSel, QStringLiteral("cbBudgets"));
+    cbBudgets->SetStyle(csDropDownList);
+    cbBudgets->SetBounds(0, 20, 252, 22);
+    cbBudgets->OnChange = [this](TObject*) { cbBudgetsChange(); };
+    btnBudgetNew = new TButton(paBudgetSel, QStringLiteral("btnBudgetNew"), QStringLiteral("New..."));
+    btnBudgetNew->SetBounds(0, 48, 80, 25);
+    btnBudgetNew->OnClick = [this](TObject*) { btnBudgetNewClick(false); };
+    btnEditBudget = new TButton(paBudgetSel, QStringLiteral("btnEditBudget"), QStringLiteral("Edit..."));
+    btnEditBudget->SetBounds(88, 48, 80, 25);
+    btnEditBudget->OnClick = [this](TObject*) { btnBudgetNewClick(true); };
+    auto* lblTimings = new TLabel(paBudgetSel, QStringLiteral("lblTimings"), QStringLiteral("Adjust Job &Timings :"));
+    lblTimings->SetBounds(0, 84, 120, 16);
+    cbTimings = new TComboBox(paBudgetSel, QStringLiteral("cbTimings"));
+    cbTimings->SetStyle(csDropDownList);
+    cbTimings->SetBounds(124, 81, 128, 22);
+    auto* lblBestFit = new TLabel(paBudgetSel, QStringLiteral("lblBestFit"),
+                                  QStringLiteral("*Please note : Each Job Date will be allocated to a new date on a \"Best fit\" basis."));
+    lblBestFit->SetWordWrap(true);
+    lblBestFit->SetBounds(0, 110, 252, 60);
 
     pnlDate = PadCopyPanel(pnlOnePdkBack, "pnlDate", 420, 4, 252, 76);
     auto* lblStep2 = new TLabel(pnlDate, QStringLiteral("lblStep2"), QStringLiteral("Step 2 : Specify the new Activity Date"));
@@ -294,7 +346,7 @@ void TPadCopyForm::LayoutSteps()
     };
     if (paBudgetSel->Visible()) {
         relabel(paBudgetSel, "lblBudget", "Choose the &Budget");
-        top = paBudgetSel->Top() + paBudgetSel->Height() - pnlOnePdkBack->Top() + 6;
+        top = paBudgetSel->Top() + paBudgetSel->Height() + 6;
     }
     if (pnlDate->Visible()) {
         relabel(pnlDate, "lblStep2", "Specify the new Activity Date");
@@ -673,6 +725,9 @@ void TPadCopyForm::ApplyCopies()
     QSet<const TCopyInfo*> staleSources;
     // Each source record's fields matched with its table's append query once, while its query stays.
     std::map<const TCopyInfo*, std::unique_ptr<TRecordValueCopier>> copiers;
+    // The fields of each source record's query and of each append query, found once.
+    std::map<const TCopyInfo*, TPadCopyFields> sourceFields;
+    std::map<int, TPadCopyFields> targetFields;
     // The new jobs' numbers, taken at once: one for each source job on each target area (one for each
     // source job when the jobs are linked).
     int jobsNeeded = 0;
@@ -725,18 +780,20 @@ void TPadCopyForm::ApplyCopies()
             std::unique_ptr<TkxQuery>& src = sources[e];
             if (!src || staleSources.remove(e)) {
                 copiers.erase(e);
+                sourceFields.erase(e);
                 src = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE AutoRecID = :ID").arg(table), {{"ID", autoRecID}}, ooReRaise);
             }
             if (!src || src->IsEmpty())
                 continue;
-            const double X = PadCopyField(src.get(), "Area");
-            const double srcCost = PadCopyField(src.get(), "TotCst");
-            const double yrPercent = PadCopyField(src.get(), "YrPercent");
+            TPadCopyFields& from = sourceFields.try_emplace(e, src.get()).first->second;
+            const double X = from.Float("Area");
+            const double srcCost = from.Float("TotCst");
+            const double yrPercent = from.Float("YrPercent");
             const double base = yrPercent > 0 ? srcCost * 100 / yrPercent : srcCost;
-            const QString srcCrop = PadCopyTextField(src.get(), "CropCode");
-            const int srcPdk = PadCopyIntField(src.get(), "PdkID", -999);
-            const QString srcYear = PadCopyTextField(src.get(), "Year");
-            const TDateTime srcDate = std::floor(PadCopyField(src.get(), "TheDate"));
+            const QString srcCrop = from.Text("CropCode");
+            const int srcPdk = from.Int("PdkID", -999);
+            const QString srcYear = from.Text("Year");
+            const TDateTime srcDate = std::floor(from.Float("TheDate"));
 
             // Plan link, date and season of the copy.
             int key = e->PABRID;
@@ -767,22 +824,22 @@ void TPadCopyForm::ApplyCopies()
             }
 
             TDataSet* dst = appendTarget(e->RecsID);
+            TPadCopyFields& to = targetFields.try_emplace(e->RecsID, dst).first->second;
             std::unique_ptr<TRecordValueCopier>& copier = copiers[e];
             if (!copier)
                 copier = std::make_unique<TRecordValueCopier>(src.get(), dst, QStringLiteral("AutoRecID"));
             dst->Append();
             try {
                 copier->Copy();
-                SetFieldIfExists(dst, QStringLiteral("ClientID"), CurrentClientID());
-                SetFieldIfExists(dst, QStringLiteral("PABRID"), key);
-                SetFieldIfExists(dst, QStringLiteral("Applied"), false);
-                const Variant cropID = src->FindField(QStringLiteral("CropID")) ? src->FieldByName(QStringLiteral("CropID"))->Value() : Variant();
-                const Variant varietyID =
-                    src->FindField(QStringLiteral("VarietyID")) ? src->FieldByName(QStringLiteral("VarietyID"))->Value() : Variant();
+                to.SetIfExists("ClientID", CurrentClientID());
+                to.SetIfExists("PABRID", key);
+                to.SetIfExists("Applied", false);
+                const Variant cropID = from.Find("CropID") ? from.Find("CropID")->Value() : Variant();
+                const Variant varietyID = from.Find("VarietyID") ? from.Find("VarietyID")->Value() : Variant();
                 WriteAreaToRecord(target, dst);
-                if (dst->FindField(QStringLiteral("CropID")) && src->FindField(QStringLiteral("CropID"))) {
-                    dst->FieldByName(QStringLiteral("CropID"))->SetValue(cropID);
-                    SetFieldIfExists(dst, QStringLiteral("VarietyID"), varietyID);
+                if (to.Find("CropID") && from.Find("CropID")) {
+                    to.Find("CropID")->SetValue(cropID);
+                    to.SetIfExists("VarietyID", varietyID);
                 }
 
                 QString code;
@@ -800,28 +857,30 @@ void TPadCopyForm::ApplyCopies()
                     }
                 } else {
                     code = target->CropCode;
-                    if (code == QLatin1String("#") && srcCrop != QLatin1String("#") && srcCrop != QLatin1String("@") && !srcCrop.isEmpty())
+                    // Only a sowing of the copy gives a new crop code to follow.
+                    if (!sowingCropCodes.isEmpty() && code == QLatin1String("#") && srcCrop != QLatin1String("#") && srcCrop != QLatin1String("@")
+                        && !srcCrop.isEmpty())
                         code = sowingCropCodes.value(cropKey(a, e->PABRID, srcPdk, srcYear, srcCrop), QStringLiteral("#"));
                 }
-                dst->FieldByName(QStringLiteral("CropCode"))->SetAsString(code);
-                dst->FieldByName(QStringLiteral("TheDate"))->SetAsDateTime(date);
-                dst->FieldByName(QStringLiteral("Year"))->SetAsString(season);
-                dst->FieldByName(QStringLiteral("Area"))->SetAsFloat(W);
-                SetFieldIfExists(dst, QStringLiteral("YrPercent"), 100);
+                to.ByName("CropCode")->SetAsString(code);
+                to.ByName("TheDate")->SetAsDateTime(date);
+                to.ByName("Year")->SetAsString(season);
+                to.ByName("Area")->SetAsFloat(W);
+                to.SetIfExists("YrPercent", 100);
                 for (const char* cleared : {"YearPCID", "MapID", "ExportStatusCode", "BatchID", "BatchNo"})
-                    if (dst->FindField(QString::fromLatin1(cleared)))
-                        dst->FieldByName(QString::fromLatin1(cleared))->Clear();
-                SetFieldIfExists(dst, QStringLiteral("JobNo"), newJob);
-                SetFieldIfExists(dst, QStringLiteral("URI"), NewURI());
+                    if (TField* f = to.Find(cleared))
+                        f->Clear();
+                to.SetIfExists("JobNo", newJob);
+                to.SetIfExists("URI", NewURI());
 
-                auto set = [dst](const char* field, const Variant& value) { dst->FieldByName(QString::fromLatin1(field))->SetValue(value); };
+                auto set = [&to](const char* field, const Variant& value) { to.ByName(field)->SetValue(value); };
                 switch (e->RecsID) {
                 case pcChemical: {
                     set("TotCst", RoundTo2Decimals(PadCopyDivide(base, X) * W));
-                    dst->FieldByName(QStringLiteral("ChemRecsKey"))->Clear();
-                    SetFieldIfExists(dst, QStringLiteral("PcWater"), 0);
+                    to.ByName("ChemRecsKey")->Clear();
+                    to.SetIfExists("PcWater", 0);
                     if (!sprayMap.contains(newJob)) {
-                        int srcSpray = PadCopyIntField(src.get(), "SprayID", 0);
+                        int srcSpray = from.Int("SprayID", 0);
                         int method = -999;
                         const std::unique_ptr<TkxQuery> spray =
                             OpenQuery(QStringLiteral("SELECT * FROM ChemRecsSpray WHERE (SprayID=%1)").arg(srcSpray), ooReRaise);
@@ -856,7 +915,7 @@ void TPadCopyForm::ApplyCopies()
                                    QStringLiteral(" FROM ChemRecsSpray WHERE (SprayID = ") + QString::number(srcSpray) + QStringLiteral(" )"));
                         sprayMap.insert(newJob, newSpray);
                     }
-                    SetFieldIfExists(dst, QStringLiteral("SprayID"), sprayMap.value(newJob));
+                    to.SetIfExists("SprayID", sprayMap.value(newJob));
                     break;
                 }
                 case pcIrrigation:
@@ -865,10 +924,10 @@ void TPadCopyForm::ApplyCopies()
                     set("TotCst", RoundTo2Decimals(PadCopyDivide(base, X) * W));
                     break;
                 case pcManual:
-                    dst->FieldByName(QStringLiteral("WorkRecsKey"))->Clear();
-                    SetFieldIfExists(dst, QStringLiteral("ContractRecsKey"), Variant());
-                    set("Hours", PadCopyDivide(PadCopyField(src.get(), "Hours"), X) * W);
-                    set("TotCst", (PadCopyField(src.get(), "Labour") + PadCopyField(src.get(), "Contract")) * W);
+                    to.ByName("WorkRecsKey")->Clear();
+                    to.SetIfExists("ContractRecsKey", Variant());
+                    set("Hours", PadCopyDivide(from.Float("Hours"), X) * W);
+                    set("TotCst", (from.Float("Labour") + from.Float("Contract")) * W);
                     break;
                 case pcSowing: {
                     set("MainCrop", mainCrop);
@@ -878,16 +937,14 @@ void TPadCopyForm::ApplyCopies()
                             throw Exception(QStringLiteral("Unable to make CropStats record!"));
                     }
                     set("WorkedArea", W);
-                    set("TotCst", RoundTo2Decimals(PadCopyDivide(W * base, PadCopyField(src.get(), "WorkedArea"))));
+                    set("TotCst", RoundTo2Decimals(PadCopyDivide(W * base, from.Float("WorkedArea"))));
                     break;
                 }
                 case pcMachinery:
-                    dst->FieldByName(QStringLiteral("WorkRecsKey"))->Clear();
-                    SetFieldIfExists(dst, QStringLiteral("ContractRecsKey"), Variant());
-                    set("Hours", PadCopyDivide(PadCopyField(src.get(), "Hours"), X) * W);
-                    set("TotCst", (PadCopyField(src.get(), "Labour") + PadCopyField(src.get(), "Contract") + PadCopyField(src.get(), "Fuel") +
-                                   PadCopyField(src.get(), "OHeads")) *
-                                      W);
+                    to.ByName("WorkRecsKey")->Clear();
+                    to.SetIfExists("ContractRecsKey", Variant());
+                    set("Hours", PadCopyDivide(from.Float("Hours"), X) * W);
+                    set("TotCst", (from.Float("Labour") + from.Float("Contract") + from.Float("Fuel") + from.Float("OHeads")) * W);
                     break;
                 default:
                     throw Exception(QStringLiteral("Unsupported Activity in Pad Copy"));
@@ -908,10 +965,12 @@ void TPadCopyForm::ApplyCopies()
                 GetNextRecommendationNumberDisplay(number, text);
                 InsertPABRRecord(CurrentClientID(), key, text, ptRecommendation, recStart, recEnd, number, 0, season, recheck);
             }
-            if (!copyDates.contains(date))
+            // A budget's records set no diary flag and the copy removes no record, so a day that took only
+            // budget copies keeps its flags as they are: only the other days are rebuilt.
+            if (!(toBudget && e->Mode != 1) && !copyDates.contains(date))
                 copyDates << date;
             const int activity = GetActivityIDForRecsID(e->RecsID);
-            totals.Add(activity, target->PdkID, season, date, dst->FieldByName(QStringLiteral("CropCode"))->AsString(), e->RecsID);
+            totals.Add(activity, target->PdkID, season, date, to.ByName("CropCode")->AsString(), e->RecsID);
             if (cbRelocate->Visible() && cbRelocate->Checked()) {
                 UserMRUInfo.PdkID = target->PdkID;
                 UserMRUInfo.FarmID = GetFarmIDForPdkID(target->PdkID);

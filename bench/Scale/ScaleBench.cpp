@@ -58,10 +58,15 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QBoxLayout>
+#include <QDate>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -424,6 +429,81 @@ void PeerCopyToBudget(sqlite3* db, const std::vector<TPeerCopySource>& sources, 
     for (auto& [table, st] : inserts)
         sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// The copy as the user meets it in a dialog of plain Qt: the offered records in a table (activity,
+// date, item, rate), the budgets in a drop-down and the target paddocks in a list, laid out for
+// showing; Apply copies with PeerCopyToBudget.
+void PeerCopyDialog(sqlite3* db, const std::vector<TPeerCopySource>& sources, const std::vector<TPeerCopyTarget>& targets, int budget,
+                    const QString& season, double date, int& nextJob)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Copy Activities to Budget"));
+    auto* table = new QTableWidget(int(sources.size()), 4, &dialog);
+    table->setHorizontalHeaderLabels({QStringLiteral("Activity"), QStringLiteral("Date"), QStringLiteral("Item"), QStringLiteral("Rate / Qty")});
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    std::map<std::string, sqlite3_stmt*> reads;
+    for (int i = 0; i < int(sources.size()); ++i) {
+        sqlite3_stmt*& st = reads[sources[i].Table];
+        if (!st)
+            sqlite3_prepare_v2(db, (std::string("SELECT TheDate, ConID, Rate FROM ") + sources[i].Table + " WHERE AutoRecID = ?1").c_str(), -1, &st,
+                               nullptr);
+        sqlite3_reset(st);
+        sqlite3_bind_int(st, 1, sources[i].AutoRecID);
+        if (sqlite3_step(st) != SQLITE_ROW)
+            continue;
+        table->setItem(i, 0, new QTableWidgetItem(QString::fromLatin1(sources[i].Table)));
+        table->setItem(i, 1, new QTableWidgetItem(QLocale().toString(QDate(1899, 12, 30).addDays(qint64(sqlite3_column_double(st, 0))), QLocale::ShortFormat)));
+        table->setItem(i, 2, new QTableWidgetItem(QString::number(sqlite3_column_int(st, 1))));
+        table->setItem(i, 3, new QTableWidgetItem(QString::number(sqlite3_column_double(st, 2))));
+    }
+    for (auto& [name, st] : reads)
+        sqlite3_finalize(st);
+    auto* budgets = new QComboBox(&dialog);
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT PABRName, PABRID FROM PABR WHERE PABRType = 3 ORDER BY PABRName", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            budgets->addItem(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), sqlite3_column_int(st, 1));
+            if (sqlite3_column_int(st, 1) == budget)
+                budgets->setCurrentIndex(budgets->count() - 1);
+        }
+        sqlite3_finalize(st);
+    }
+    auto* areas = new QListWidget(&dialog);
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Pdk FROM PdkStats WHERE PdkID = ?1", -1, &st, nullptr);
+        for (const TPeerCopyTarget& t : targets) {
+            sqlite3_reset(st);
+            sqlite3_bind_int(st, 1, t.PdkID);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                areas->addItem(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        }
+        sqlite3_finalize(st);
+    }
+    auto* apply = new QPushButton(QStringLiteral("&Apply"), &dialog);
+    auto* close = new QPushButton(QStringLiteral("&Close"), &dialog);
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(QStringLiteral("Budget:"), &dialog));
+    side->addWidget(budgets);
+    side->addWidget(new QLabel(QStringLiteral("Areas:"), &dialog));
+    side->addWidget(areas);
+    side->addWidget(apply);
+    auto* top = new QHBoxLayout;
+    top->addWidget(table, 3);
+    top->addLayout(side, 2);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(top);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    table->selectAll();
+    table->resizeColumnsToContents();
+    dialog.adjustSize();
+    QObject::connect(apply, &QPushButton::clicked, &dialog, [&] {
+        PeerCopyToBudget(db, sources, targets, budgets->currentData().toInt(), season, date, nextJob);
+        dialog.accept();
+    });
+    apply->click();
 }
 
 // The records of a paddock-season the Paddock/Season View lists in its grids, read from each record
@@ -1059,6 +1139,12 @@ int RunScale(int argc, char** argv, int scale)
         ExecuteSQL(QStringLiteral("DELETE FROM FPYStats_Budget WHERE BudgetID = %1").arg(budget));
         ExecuteSQL(QStringLiteral("DELETE FROM CropStats_Budget WHERE BudgetID = %1").arg(budget));
     };
+    // The events the rows set up before have posted and no event loop ran: a session's loop has run them
+    // before the user gives the command (each widget the dialog frees searches the queue for its own).
+    const auto runPostedEvents = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     auto copyToBudget = [&] {
         TCopyInfoList list;
         copyList(list);
@@ -1086,6 +1172,8 @@ int RunScale(int argc, char** argv, int scale)
         }
         PABRState.ConversionKind = conversion;
         FreeCopyInfoList(list);
+        // What the command posted runs as the dialog's loop would run it.
+        runPostedEvents();
     };
     sqlite3* peerWrite = nullptr;
     sqlite3_open_v2(home.Dataset().toUtf8().constData(), &peerWrite, SQLITE_OPEN_READWRITE, nullptr);
@@ -1121,9 +1209,19 @@ int RunScale(int argc, char** argv, int scale)
                     project == peer && !project.isEmpty() ? "the copies and budget totals equal the peer's" : "the copies or budget totals differ from the peer's");
         if (project != peer)
             std::printf("  project %s\n  peer    %s\n", qPrintable(project.join(QLatin1Char(' '))), qPrintable(peer.join(QLatin1Char(' '))));
+        // The peer with a dialog of plain Qt (its memory row) copies the same.
+        clearBudget(PeerBudget);
+        PeerCopyDialog(peerWrite, copySources, copyTargets, PeerBudget, season, EncodeDate(season.toInt(), 3, 1), peerJob);
+        const QStringList dialogPeer = rows(sums.arg(PeerBudget)) + rows(totalsOf.arg(PeerBudget));
+        std::printf("copy to budget, the peer's dialog of plain Qt: %s\n",
+                    project == dialogPeer ? "the copies and budget totals equal the program's" : "the copies or budget totals differ from the program's");
     }
 
-    bench.Add({"Copy Activities to Budget, 20 records to 25 paddocks", {[&] { clearBudget(ProjectBudget); }, copyToBudget},
+    bench.Add({"Copy Activities to Budget, 20 records to 25 paddocks", {[&] {
+                                                                             clearBudget(ProjectBudget);
+                                                                             runPostedEvents();
+                                                                         },
+                                                                         copyToBudget},
                {[&] { clearBudget(PeerBudget); }, peerCopyToBudget}, 5, "3x; 10x data within 11x the time"});
     // F8: the Paddock/Season View of the last season docked once; each round clicks the next of its
     // first 40 paddocks in its list, against the peer's window of the same tables and summary in plain
@@ -1271,6 +1369,18 @@ int RunScale(int argc, char** argv, int scale)
     run.Memory.push_back({"Copy Activities", "Copy Activities to Budget", "2x", copyToBudget, peerCopyToBudget, [&] {
                               clearBudget(ProjectBudget);
                               clearBudget(PeerBudget);
+                              runPostedEvents();
+                          }});
+    // The same against a peer that shows the dialog's content in plain Qt widgets, as the user's
+    // command shows a dialog (the row above: the peer opens no window).
+    run.Memory.push_back({"Copy Activities", "Copy Activities to Budget against a dialog of plain Qt", "2x", copyToBudget,
+                          [&] {
+                              PeerCopyDialog(peerWrite, copySources, copyTargets, PeerBudget, season, EncodeDate(season.toInt(), 3, 1), peerJob);
+                          },
+                          [&] {
+                              clearBudget(ProjectBudget);
+                              clearBudget(PeerBudget);
+                              runPostedEvents();
                           }});
     for (const TAdder adder : Adders())
         adder(run);

@@ -7,6 +7,7 @@
 #include "Cropping/Entry/PadDateEdit.h"
 #include "Cropping/Shared/CalcTotalsForm.h"
 #include "Cropping/Shared/PABR.h"
+#include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Cropping/Shared/PadGlobalsGrids.h"
 #include "Cropping/View/PadCopy.h"
@@ -28,6 +29,8 @@
 #include "tests/Cropping/View/BudgetJobsFixture.h"
 
 #include <QScopeGuard>
+
+#include <cmath>
 
 namespace {
 
@@ -558,6 +561,54 @@ TEST_F(PdkYearCommands, TheCombinedGridFollowsThePaddockClicked)
             }
         }
     }
+}
+
+// Actuals copied into a budget from the view's command: each copy is the budget's, dated to the start
+// of its budget period, its cost scaled to the target's area; the diary's flags stay as a rebuild of
+// every day gives them (a budget's records set none, and the copy takes no record away).
+TEST_F(PdkYearCommands, ActualsCopiedIntoABudgetLeaveTheDiaryFlagsAsARebuildGivesThem)
+{
+    constexpr int budget = 9003;
+    AddBudget(budget, QStringLiteral("Wheat"), QStringLiteral("2006"), EncodeDate(2006, 1, 1), EncodeDate(2006, 12, 1));
+    const int job = PostFertiliser(EncodeDate(2005, 3, 12), {21});
+    // The budget period's first day holds an actual and a planned record of its own.
+    PostFertiliser(EncodeDate(2006, 3, 1), {22});
+    PostFertiliser(EncodeDate(2006, 3, 1), {22}, "rbPlan");
+    const double costPerHa = Scalar(QStringLiteral("SELECT TotCst / Area FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble();
+    const QString flagsOf = QStringLiteral("SELECT * FROM PA_Diary ORDER BY TheDate");
+    const QStringList flagsBefore = Rows(flagsOf);
+    ASSERT_FALSE(flagsBefore.isEmpty());
+
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Creek"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(SelectFert(view, 0));
+    auto* toBudget = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("CopyActivitiesToBudget1")));
+    ASSERT_TRUE(toBudget && toBudget->Enabled());
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadCopyForm")).Do([&](TForm& f) {
+        auto& form = static_cast<TPadCopyForm&>(f);
+        ASSERT_TRUE(form.CopyToBudget());
+        const int wheat = form.cbBudgets->Items().IndexOf(QStringLiteral("Wheat"));
+        ASSERT_GE(wheat, 0);
+        form.cbBudgets->UserSelect(wheat);
+        form.SelectAll->Click();
+        form.ChooseAreas->Click();
+        ASSERT_EQ(form.TargetAreas().Count(), 1);
+        ASSERT_TRUE(form.btnApply->isEnabled());
+        form.btnApply->Click();
+    });
+    script.ExpectForm(QStringLiteral("AreaPanelForm")).Do([&](TForm& form) {
+        MarkNode(static_cast<TAreaPanelForm&>(form).moUnCroppedAreas, [](const TAreaInfo& area) { return area.PdkID == 22; });
+    }).Click(QStringLiteral("btOK"));
+    toBudget->trigger();
+    script.Verify();
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, [Year], TheDate, ROUND(TotCst, 2) FROM FertRecs WHERE PABRID = %1").arg(budget)),
+              QStringList{QStringLiteral("22|2006|%1|%2").arg(DateToStr(EncodeDate(2006, 3, 1))).arg(std::round(costPerHa * 10 * 100) / 100)})
+        << "one copy, on Flat's 10 ha";
+    EXPECT_EQ(Rows(flagsOf), flagsBefore);
+    ValidatePAD(-1, 2, 0);
+    EXPECT_EQ(Rows(flagsOf), flagsBefore) << "the flags a rebuild of every day gives";
 }
 
 } // namespace
