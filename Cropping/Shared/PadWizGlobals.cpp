@@ -25,6 +25,7 @@
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
 
+#include <QMap>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTextEdit>
@@ -165,9 +166,18 @@ void TTotalsAfterPosts::Apply(bool Silent)
             seasons.append({s.PdkID, s.Year});
         records.emplace(TotalsPlanLink(), seasons);
     }
-    // The crop rows first: a paddock-season's totals read them.
-    for (const TCrop& c : FCrops)
-        UpdateCropStatsCosts(c.PdkID, c.Year, c.CropCode, 0, c.Kinds, false);
+    // The crop rows first: a paddock-season's totals read them. In a run over many paddock-seasons
+    // the rows of each season are read together.
+    if (records) {
+        QMap<QString, std::vector<TCropRowKinds>> bySeason;
+        for (const TCrop& c : FCrops)
+            bySeason[c.Year].push_back({c.PdkID, c.CropCode, c.Kinds});
+        for (auto it = bySeason.cbegin(); it != bySeason.cend(); ++it)
+            UpdateCropStatsCostsOfSeason(it.key(), it.value(), false);
+    } else {
+        for (const TCrop& c : FCrops)
+            UpdateCropStatsCosts(c.PdkID, c.Year, c.CropCode, 0, c.Kinds, false);
+    }
     for (const TSeason& s : FSeasons)
         UpdateFPYCosts(s.PdkID, s.Year, s.Kinds, Silent);
     for (const auto& [activity, date] : FDiary)
