@@ -49,8 +49,10 @@ struct TOtherCostValues {
     double Costs = 0, Income = 0;
 };
 
-// UpdateOtherProRateCosts, answering what it wrote into the paddock-season's row.
-TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year);
+// UpdateOtherProRateCosts, answering what it wrote into the paddock-season's row. With RowToFollow
+// the values that go into the paddock-season's own row (the table the totals write) are only
+// answered: the caller writes them with the rest of the row.
+TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool RowToFollow = false);
 
 // The paddock-season's sums of the cached records, as the grouped queries give them: each value
 // added in the records' order.
@@ -269,7 +271,7 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
                                    : QStringLiteral("SELECT FPYStats.* FROM FPYStats ") + SeasonWhere;
         // The other costs first: they write into the row when it is there, and a new row takes the
         // values they wrote. The row is then read once, where it was opened, written, and read again.
-        const TOtherCostValues other = WriteOtherProRateCosts(PdkID, Year);
+        const TOtherCostValues other = WriteOtherProRateCosts(PdkID, Year, true);
         q = OpenQuery(sql, params, ooLive | ooReRaise);
         const bool appended = q->IsEmpty();
         if (appended) {
@@ -289,6 +291,15 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
             }
         } else {
             q->Edit();
+            // What the other costs left to this post.
+            if (other.CarriedWritten && !budget)
+                q->FieldByName("CarriedCosts")->SetAsFloat(other.Carried);
+            if (other.SumsWritten) {
+                q->FieldByName("other1")->SetAsFloat(other.Costs);
+                q->FieldByName("other2")->SetAsFloat(0);
+                q->FieldByName("freight")->SetAsFloat(0);
+                q->FieldByName("otherincome")->SetAsFloat(other.Income);
+            }
         }
         for (int i = 0; i < q->Fields().Count(); ++i) {
             TField* f = q->Fields().Fields(i);
@@ -415,7 +426,7 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
 
 namespace {
 
-TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year)
+TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool RowToFollow)
 {
     TOtherCostValues written;
     try {
@@ -432,9 +443,12 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year)
                 if (!allocated->Eof())
                     carried = allocated->FieldByName("totcst")->AsFloat();
             }
-            TSQLParams update = params;
-            update.emplace_back("Carried", carried);
-            ExecuteSQL(QStringLiteral("UPDATE fpystats SET CarriedCosts = :Carried ") + SeasonWhere, update);
+            // The actual row: the totals write it themselves unless they write the budget's.
+            if (!RowToFollow || budget) {
+                TSQLParams update = params;
+                update.emplace_back("Carried", carried);
+                ExecuteSQL(QStringLiteral("UPDATE fpystats SET CarriedCosts = :Carried ") + SeasonWhere, update);
+            }
             written.CarriedWritten = true;
             written.Carried = carried;
         }
@@ -452,7 +466,11 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year)
                     income = other->FieldByName("TotalIncome")->AsFloat();
                 }
             }
-            if (sums) {
+            if (sums && RowToFollow) {
+                written.SumsWritten = true;
+                written.Costs = costs;
+                written.Income = income;
+            } else if (sums) {
                 QString sql = QStringLiteral("UPDATE %1 SET other1 = :Costs,other2 = 0, freight = 0, otherincome = :Income ")
                                   .arg(budget ? QStringLiteral("fpystats_budget") : QStringLiteral("fpystats"))
                               + SeasonWhere;
