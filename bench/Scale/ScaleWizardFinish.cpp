@@ -20,6 +20,7 @@
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Controls/kxWizard.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/DataSet.h"
@@ -220,12 +221,10 @@ void AddWizardFinishRows(TRun& run)
     struct TState {
         TJob Big, One;
         qint64 FirstRecord = 0;   // the highest record number before any job of the bench
-        qint64 FirstAlloc = 0, FirstNote = 0, FirstLog = 0;
         TJob* Current = nullptr;  // the job the wizard enters
         double FinishCpu = 0;
         bool Posted = false;
         int PeerJob = 2100000000;
-        int Pages = 0;
     };
     auto state = std::make_shared<TState>();
     // The job's day in the season, and the fertiliser: the season's first fertiliser product.
@@ -253,8 +252,8 @@ void AddWizardFinishRows(TRun& run)
             job->Season = QString::fromLatin1(JobSeason);
         }
     }
-    // What the bench writes is recognised by its numbers: records, allocations, notes and log rows
-    // above those the dataset holds now.
+    // What the bench writes is recognised by its numbers: records above those the dataset holds now
+    // (with their allocations).
     const auto maxOf = [db](const char* sql) { return PeerRows(db, QString::fromLatin1(sql)).value(0).toLongLong(); };
     state->FirstRecord = maxOf("SELECT COALESCE(MAX(AutoRecID), 0) FROM FertRecs");
     // The generated records carry job numbers the dataset's counter never handed out: the counter is
@@ -319,7 +318,6 @@ void AddWizardFinishRows(TRun& run)
                 const TAreaInfo* a = WizardData.AreaList->Items(i);
                 job.Areas.push_back({a->PdkID, a->CropCode, a->CropID, a->VarietyID, a->WorkedArea});
             }
-        state->Pages = WizardData.AreaList->Count();
         TDataSet* rows = fert->NewRecs;
         rows->Append();
         rows->FieldByName("ConID")->SetAsInteger(job.ConID);
@@ -349,9 +347,9 @@ void AddWizardFinishRows(TRun& run)
         state->Current = nullptr;
     };
 
-    // Puts the dataset back as it was before the first Finish: the records, allocations, notes and
-    // log rows written since removed, the totals rows of the job's areas and the day's diary row as
-    // they were.
+    // Puts the dataset back as it was before the first Finish: the records written since and their
+    // allocations removed, the totals rows of the job's paddocks and the day's diary row as they were
+    // (a Finish writes nothing else into the dataset: the check below lists the tables it grew).
     const auto restore = [db, state](const TJob& job, const QString& name) {
         const QString year = QLatin1Char('\'') + job.Season + QLatin1Char('\'');
         PeerExec(db, QStringLiteral("BEGIN IMMEDIATE"));
