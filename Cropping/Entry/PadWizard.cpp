@@ -6,6 +6,7 @@
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/BudgetMode.h"
 #include "Cropping/Shared/JobNotes.h"
+#include "Cropping/Shared/JobTotals.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/RowSelection.h"
@@ -43,6 +44,7 @@
 
 #include <QScopeGuard>
 #include <QTextEdit>
+#include <limits>
 
 bool PadWizardOpen = false;
 
@@ -703,7 +705,10 @@ void TPadWizardForm::kxWizardGlobal1BeforePost()
         FIgnoredAtStart = IgnoredErrorCount();
         WizardData.JobNo = GetNextPrimaryID();
         FFirstJobNo = WizardData.JobNo;
+        // The pages' posts note the totals of their areas; they are written once, before the commit.
+        FJobTotals = std::make_unique<TJobTotals>();
     } catch (const std::exception& e) {
+        FJobTotals.reset();
         FJob.reset();
         ShowError(e, QStringLiteral("PadWizard.kxWizardGlobal1BeforePost"));
         Abort();
@@ -731,6 +736,8 @@ bool EngineReportsFailure()
 void TPadWizardForm::kxWizardGlobal1AfterPost(bool success)
 {
     const auto cleanup = qScopeGuard([&] {
+        // Totals noted by a job that was not saved are forgotten with it.
+        FJobTotals.reset();
         try {
             ExecuteWorkSQL(QStringLiteral("DELETE FROM LabrRecsWork"));
         } catch (const std::exception&) {
@@ -777,6 +784,12 @@ void TPadWizardForm::kxWizardGlobal1AfterPost(bool success)
 
 void TPadWizardForm::SaveJobAndCommit(std::unique_ptr<TTransactionScope>& job)
 {
+    // The totals of every area the pages posted, in one run over the crop rows, paddock-seasons and
+    // diary days the job touched.
+    if (FJobTotals) {
+        FJobTotals->Apply(false);
+        FJobTotals.reset();
+    }
     if (WizardData.EditingExisting || WizardData.NewRecCount <= 0)
         SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, WizardData.WizardJobNotes, LinkedDocuments);
     else
@@ -805,10 +818,16 @@ void TPadWizardForm::SaveJobAndCommit(std::unique_ptr<TTransactionScope>& job)
     // The costs the job carries into later seasons, inside the job's transaction, so that the job
     // and what it carries are kept together or not at all; areas not linked as one job are each a job
     // of their own, all numbered from the first (the write lock keeps other jobs out meanwhile).
+    // The job's numbers are those taken since its first: below the counter as it stands now, which
+    // the job's write lock kept to itself (records numbered higher by an import or another copy of the
+    // dataset are not this job's).
     QList<int> jobs;
     {
-        const auto carried = OpenQuery(QStringLiteral("SELECT DISTINCT JobNo FROM YearAllocByRec WHERE (ClientID = :ClientID) AND (JobNo >= :First)"),
-                                       {{"ClientID", CurrentClientID()}, {"First", FFirstJobNo}}, ooReRaise);
+        const int next = GetIntegerFromSQL(QStringLiteral("SELECT MAX(PrimaryID) FROM Formulae"), {}, 0);
+        const int last = next > FFirstJobNo ? next - 1 : std::numeric_limits<int>::max();
+        const auto carried = OpenQuery(QStringLiteral("SELECT DISTINCT JobNo FROM YearAllocByRec WHERE (ClientID = :ClientID) AND (JobNo >= :First) "
+                                                      "AND (JobNo <= :Last)"),
+                                       {{"ClientID", CurrentClientID()}, {"First", FFirstJobNo}, {"Last", last}}, ooReRaise);
         for (carried->First(); !carried->Eof(); carried->Next())
             jobs << carried->Fields().Fields(0)->AsInteger();
     }

@@ -24,6 +24,7 @@ class TListBox;
 class TNotebook;
 class TPanel;
 class TRadioButton;
+class TJobTotals;
 class TTransactionScope;
 
 // The paddock activity wizard: its launcher, its first page (the operation, its associated activities,
@@ -143,6 +144,8 @@ private:
     int FReservedNumber = -1;
     // The job's transaction, from the start of Finish to its commit or rollback.
     std::unique_ptr<TTransactionScope> FJob;
+    // The totals the job's posts noted, written before its commit.
+    std::unique_ptr<TJobTotals> FJobTotals;
     int FIgnoredAtStart = 0;
     int FFirstJobNo = 0;
     bool FPostedAny = false;

@@ -17,7 +17,9 @@
 #include "src/Platform/Data/Params.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
+#include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -354,6 +356,56 @@ void UpdateCropStatsCosts(int PdkID, const QString& Year, const QString& CropCod
     q->Close();
     q->SetFilter(QString());
     q->SetFiltered(false);
+}
+
+void UpdateCropStatsCostsOfSeason(const QString& Year, const std::vector<TCropRowKinds>& Crops, bool Silent)
+{
+    // The crop rows of a crop code by paddock and code; the whole paddock's one by one as before.
+    QHash<QString, const TCropRowKinds*> wanted;
+    QList<int> paddocks;
+    QSet<int> seen;
+    for (const TCropRowKinds& c : Crops) {
+        if (c.CropCode.compare(WholePaddockNotShared, Qt::CaseInsensitive) == 0)
+            continue;
+        if (c.CropCode == WholePaddock) {
+            UpdateCropStatsCosts(c.PdkID, Year, c.CropCode, 0, c.Kinds, Silent);
+            continue;
+        }
+        wanted.insert(QString::number(c.PdkID) + QLatin1Char('|') + c.CropCode.toUpper(), &c);
+        if (!seen.contains(c.PdkID)) {
+            seen.insert(c.PdkID);
+            paddocks << c.PdkID;
+        }
+    }
+    if (paddocks.isEmpty())
+        return;
+    TkxQuery* q = SharedCropStatsQuery();
+    const QString saved = q->Text();
+    const auto restore = qScopeGuard([&] {
+        q->Close();
+        q->SetSQLText(saved);
+    });
+    constexpr qsizetype Chunk = 400;
+    for (qsizetype from = 0; from < paddocks.size(); from += Chunk) {
+        const QList<int> part = paddocks.mid(from, Chunk);
+        TSQLParams params{{"Year", Year}};
+        QStringList marks;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            const QByteArray name = "P" + QByteArray::number(i);
+            marks << QLatin1Char(':') + QString::fromLatin1(name);
+            params.emplace_back(name.constData(), part.at(i));
+        }
+        q->Close();
+        q->SetSQLText(saved);
+        if (!OpenSharedCropStats(QStringLiteral("([Year] = :Year) AND (PdkID IN (%1))").arg(marks.join(QLatin1Char(','))), params, false))
+            continue;
+        for (q->First(); !q->Eof(); q->Next()) {
+            const int pdk = q->FieldByName("PdkID")->AsInteger();
+            const auto it = wanted.constFind(QString::number(pdk) + QLatin1Char('|') + q->FieldByName("CropCode")->AsString().toUpper());
+            if (it != wanted.constEnd())
+                UpdateRecsData(q, pdk, Year, it.value()->Kinds, Silent);
+        }
+    }
 }
 
 bool OpenCropStatsForCropCode(int PdkID, const QString& Year, const QString& CropCode, bool RestoreSQL)

@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/Variant.h"
 
 #include <QString>
+#include <vector>
 
 class TkxQuery;
 
@@ -20,6 +21,16 @@ TkxQuery* SharedCropStatsQuery();
 // when the code is "#"; nothing for "@". The area does not change the result (the crop row's own area
 // shares out the whole-paddock records). Silent keeps the error dialog back.
 void UpdateCropStatsCosts(int PdkID, const QString& Year, const QString& CropCode, double Area, const TRecsIDSet& Kinds, bool Silent);
+
+// One crop row of a run of totals: its paddock, crop code and the record kinds to recompute.
+struct TCropRowKinds {
+    int PdkID = 0;
+    QString CropCode;
+    TRecsIDSet Kinds;
+};
+// UpdateCropStatsCosts of each crop row of a run in the season, the rows of a crop code read by one
+// opening of the shared query per few hundred paddocks rather than one each ("#" and "@" as there).
+void UpdateCropStatsCostsOfSeason(const QString& Year, const std::vector<TCropRowKinds>& Crops, bool Silent);
 
 // The shared query on the crop row (of the current budget while the budget totals apply); true when
 // it exists. Without RestoreSQL the query stays open on what it found.

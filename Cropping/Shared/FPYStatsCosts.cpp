@@ -49,8 +49,10 @@ struct TOtherCostValues {
     double Costs = 0, Income = 0;
 };
 
-// UpdateOtherProRateCosts, answering what it wrote into the paddock-season's row.
-TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year);
+// UpdateOtherProRateCosts, answering what it wrote into the paddock-season's row. With RowToFollow
+// the values that go into the paddock-season's own row (the table the totals write) are only
+// answered: the caller writes them with the rest of the row.
+TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool RowToFollow = false);
 
 // The paddock-season's sums of the cached records, as the grouped queries give them: each value
 // added in the records' order.
@@ -181,8 +183,25 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
     // A paddock-season's records all come from one read (in the order its own queries give them).
     constexpr qsizetype Chunk = 400;
     for (auto it = bySeason.cbegin(); it != bySeason.cend(); ++it) {
-        for (qsizetype from = 0; from < it.value().size(); from += Chunk)
-            LoadRecords(it.key(), it.value().mid(from, Chunk));
+        for (qsizetype from = 0; from < it.value().size(); from += Chunk) {
+            const QList<int> paddocks = it.value().mid(from, Chunk);
+            LoadRecords(it.key(), paddocks);
+            // Which of them have costs carried into the season, read as the paddock-season's own
+            // sum reads the allocations (its season bound as text).
+            TSQLParams carried{{"Year", it.key()}};
+            QStringList marks;
+            for (qsizetype i = 0; i < paddocks.size(); ++i) {
+                const QByteArray name = "P" + QByteArray::number(i);
+                marks << QLatin1Char(':') + QString::fromLatin1(name);
+                carried.emplace_back(name.constData(), paddocks.at(i));
+            }
+            const auto allocated = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByRec WHERE ([Year] = :Year) AND (PdkID IN (%1))")
+                                                 .arg(marks.join(QLatin1Char(','))),
+                                             carried, ooReRaise);
+            for (allocated->First(); !allocated->Eof(); allocated->Next())
+                if (!allocated->Fields().Fields(0)->IsNull() && !allocated->Fields().Fields(1)->IsNull())
+                    FCarried.insert(PaddockSeasonKey(allocated->Fields().Fields(0)->AsInteger(), allocated->Fields().Fields(1)->AsString()));
+        }
         // The season's paddocks with other costs or income of the plan link.
         const auto other = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse WHERE ([Year] = :Year) AND ") + PlanLinkWhere,
                                      {{"Year", it.key()}, {"PlanLink", FPlanLink}}, ooReRaise);
@@ -200,7 +219,8 @@ bool TTotalsRecordsCache::IsOpen()
 
 bool TTotalsRecordsCache::KnowsNoCarriedCosts(int PdkID, const QString& Year)
 {
-    return OpenRecordsCache && !OpenRecordsCache->FScoped && !OpenRecordsCache->FCarried.contains(PaddockSeasonKey(PdkID, Year));
+    const QString key = PaddockSeasonKey(PdkID, Year);
+    return OpenRecordsCache && (!OpenRecordsCache->FScoped || OpenRecordsCache->FScope.contains(key)) && !OpenRecordsCache->FCarried.contains(key);
 }
 
 bool TTotalsRecordsCache::KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink)
@@ -251,7 +271,7 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
                                    : QStringLiteral("SELECT FPYStats.* FROM FPYStats ") + SeasonWhere;
         // The other costs first: they write into the row when it is there, and a new row takes the
         // values they wrote. The row is then read once, where it was opened, written, and read again.
-        const TOtherCostValues other = WriteOtherProRateCosts(PdkID, Year);
+        const TOtherCostValues other = WriteOtherProRateCosts(PdkID, Year, true);
         q = OpenQuery(sql, params, ooLive | ooReRaise);
         const bool appended = q->IsEmpty();
         if (appended) {
@@ -271,6 +291,15 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
             }
         } else {
             q->Edit();
+            // What the other costs left to this post.
+            if (other.CarriedWritten && !budget)
+                q->FieldByName("CarriedCosts")->SetAsFloat(other.Carried);
+            if (other.SumsWritten) {
+                q->FieldByName("other1")->SetAsFloat(other.Costs);
+                q->FieldByName("other2")->SetAsFloat(0);
+                q->FieldByName("freight")->SetAsFloat(0);
+                q->FieldByName("otherincome")->SetAsFloat(other.Income);
+            }
         }
         for (int i = 0; i < q->Fields().Count(); ++i) {
             TField* f = q->Fields().Fields(i);
@@ -397,7 +426,7 @@ void UpdateFPYCosts(int PdkID, const QString& Year, const TRecsIDSet& Kinds, boo
 
 namespace {
 
-TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year)
+TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool RowToFollow)
 {
     TOtherCostValues written;
     try {
@@ -414,9 +443,12 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year)
                 if (!allocated->Eof())
                     carried = allocated->FieldByName("totcst")->AsFloat();
             }
-            TSQLParams update = params;
-            update.emplace_back("Carried", carried);
-            ExecuteSQL(QStringLiteral("UPDATE fpystats SET CarriedCosts = :Carried ") + SeasonWhere, update);
+            // The actual row: the totals write it themselves unless they write the budget's.
+            if (!RowToFollow || budget) {
+                TSQLParams update = params;
+                update.emplace_back("Carried", carried);
+                ExecuteSQL(QStringLiteral("UPDATE fpystats SET CarriedCosts = :Carried ") + SeasonWhere, update);
+            }
             written.CarriedWritten = true;
             written.Carried = carried;
         }
@@ -434,7 +466,11 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year)
                     income = other->FieldByName("TotalIncome")->AsFloat();
                 }
             }
-            if (sums) {
+            if (sums && RowToFollow) {
+                written.SumsWritten = true;
+                written.Costs = costs;
+                written.Income = income;
+            } else if (sums) {
                 QString sql = QStringLiteral("UPDATE %1 SET other1 = :Costs,other2 = 0, freight = 0, otherincome = :Income ")
                                   .arg(budget ? QStringLiteral("fpystats_budget") : QStringLiteral("fpystats"))
                               + SeasonWhere;
@@ -465,17 +501,19 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year)
         }
         if (cropRows == 0)
             return written;
-        const auto crops = OpenQuery(QStringLiteral("SELECT %1.* FROM %1 ").arg(cropTable) + cropWhere, params, ooLive | ooReRaise);
-        for (crops->First(); !crops->Eof(); crops->Next()) {
-            const double share = cropArea == 0 ? 0.0 : crops->FieldByName("Area")->AsFloat() / cropArea;
-            crops->Edit();
-            crops->FieldByName("carriedcosts")->SetAsFloat(share * carried);
-            crops->FieldByName("freight")->SetAsFloat(0);
-            crops->FieldByName("other1")->SetAsFloat(share * costs);
-            crops->FieldByName("other2")->SetAsFloat(0);
-            crops->FieldByName("OtherIncome")->SetAsFloat(share * income);
-            crops->Post();
-        }
+        // Every crop row's share in one statement, each value worked as area / crop area x amount.
+        TSQLParams shares = params;
+        shares.emplace_back("AreaC", cropArea);
+        shares.emplace_back("AreaO", cropArea);
+        shares.emplace_back("AreaI", cropArea);
+        shares.emplace_back("Carried", carried);
+        shares.emplace_back("Costs", costs);
+        shares.emplace_back("Income", income);
+        const QString share = QStringLiteral("IIF(:Area%1 = 0, 0.0, IIF(IsNull(Area), 0.0, Area) / :Area%1)");
+        ExecuteSQL(QStringLiteral("UPDATE %1 SET carriedcosts = %2 * :Carried, freight = 0, other1 = %3 * :Costs, other2 = 0, OtherIncome = %4 * :Income ")
+                           .arg(cropTable, share.arg(QLatin1Char('C')), share.arg(QLatin1Char('O')), share.arg(QLatin1Char('I')))
+                       + cropWhere,
+                   shares);
     } catch (const EDatabaseError& e) {
         ResetBusyCursor();
         ShowError(e, QStringLiteral("UpdateOtherProRateCosts"));

@@ -5,6 +5,7 @@
 #include "Cropping/Shared/CropStatsCosts.h"
 #include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/JobNotes.h"
+#include "Cropping/Shared/JobTotals.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Shared/Common/RecsCvt.h"
@@ -24,6 +25,7 @@
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
 
+#include <QMap>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTextEdit>
@@ -85,9 +87,46 @@ QString GetFreeCropCode(int PdkID, const QString& Year, const QString& WantedLet
     return free.left(1);
 }
 
+namespace {
+
+// The wizard job's totals while its pages post, where they are noted.
+TTotalsAfterPosts* JobTotalsNoted = nullptr;
+
+} // namespace
+
+TJobTotals::TJobTotals()
+{
+    if (!JobTotalsNoted) {
+        JobTotalsNoted = &FTotals;
+        FActive = true;
+    }
+}
+
+TJobTotals::~TJobTotals()
+{
+    if (FActive)
+        JobTotalsNoted = nullptr;
+}
+
+void TJobTotals::Apply(bool Silent)
+{
+    if (!FActive)
+        return;
+    JobTotalsNoted = nullptr;
+    FActive = false;
+    FTotals.Apply(Silent);
+}
+
 void UpdateTotalsAfterPost(int ActivityID, int PdkID, const QString& Year, TDateTime TheDate, const QString& CropCode, double WorkedArea,
                            const TRecsIDSet& Kinds, bool Silent)
 {
+    // Inside a wizard job the totals are written once at its end; a sowing's (which sets the crop's
+    // area) are written at once, as the same post reads them back.
+    if (JobTotalsNoted && !Kinds.IsEmpty() && !Kinds.Contains(9) && !Silent) {
+        for (const int kind : Kinds.Kinds())
+            JobTotalsNoted->Add(ActivityID, PdkID, Year, TheDate, CropCode, kind);
+        return;
+    }
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     UpdateCropStatsCosts(PdkID, Year, CropCode, WorkedArea, Kinds, false);
@@ -127,9 +166,18 @@ void TTotalsAfterPosts::Apply(bool Silent)
             seasons.append({s.PdkID, s.Year});
         records.emplace(TotalsPlanLink(), seasons);
     }
-    // The crop rows first: a paddock-season's totals read them.
-    for (const TCrop& c : FCrops)
-        UpdateCropStatsCosts(c.PdkID, c.Year, c.CropCode, 0, c.Kinds, false);
+    // The crop rows first: a paddock-season's totals read them. In a run over many paddock-seasons
+    // the rows of each season are read together.
+    if (records) {
+        QMap<QString, std::vector<TCropRowKinds>> bySeason;
+        for (const TCrop& c : FCrops)
+            bySeason[c.Year].push_back({c.PdkID, c.CropCode, c.Kinds});
+        for (auto it = bySeason.cbegin(); it != bySeason.cend(); ++it)
+            UpdateCropStatsCostsOfSeason(it.key(), it.value(), false);
+    } else {
+        for (const TCrop& c : FCrops)
+            UpdateCropStatsCosts(c.PdkID, c.Year, c.CropCode, 0, c.Kinds, false);
+    }
     for (const TSeason& s : FSeasons)
         UpdateFPYCosts(s.PdkID, s.Year, s.Kinds, Silent);
     for (const auto& [activity, date] : FDiary)

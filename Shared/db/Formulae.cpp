@@ -181,9 +181,12 @@ void SetFormulaeValue(const QString& fieldName, const Variant& value, const QStr
 
 bool UpdateFormulaeYearRange(int year)
 {
-    const int base = GetIntegerFromSQLAlias(QStringLiteral("SELECT Min(") + YearExpression + QStringLiteral(") FROM fpystats"),
-                                            1, CurrentDatabaseName());
+    // The first season of the paddock-season rows (a read of every row): only for a range not set yet.
+    const auto firstSeason = [] {
+        return GetIntegerFromSQLAlias(QStringLiteral("SELECT Min(") + YearExpression + QStringLiteral(") FROM fpystats"), 1, CurrentDatabaseName());
+    };
     if (year == -1) {
+        const int base = firstSeason();
         Variant low;
         Variant high;
         GetValueFromCroppingRecs(QString(), 1, QStringLiteral("Min(") + YearExpression + QLatin1Char(')'), QString(), crSkipNulls, base, low);
@@ -209,10 +212,12 @@ bool UpdateFormulaeYearRange(int year)
     const int storedHi = StrToIntDef(GetFormulaeValue(QStringLiteral("Year2"), QString()).toString(), 0);
     int lo = storedLo;
     int hi = storedHi;
-    ApplyRangeRule(lo, hi, base);
     if (storedLo <= 1 || storedHi <= 1) {
+        ApplyRangeRule(lo, hi, firstSeason());
         SetFormulaeValue(QStringLiteral("Year1"), QString::number(lo));
         SetFormulaeValue(QStringLiteral("Year2"), QString::number(hi));
+    } else if (hi < lo) {
+        std::swap(lo, hi);
     }
     if (year < lo || year > hi) {
         if (year < lo)

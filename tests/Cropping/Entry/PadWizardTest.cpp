@@ -128,6 +128,7 @@ TEST_F(PadWizardRoad, AbortAtTheSecondAreaLeavesNothingAndKeepsTheWizardOpen)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs")).toInt(), 0);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM JobNotes")).toInt(), 0);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PlannedJobs")).toInt(), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FPYStats WHERE Fert IS NOT NULL")).toInt(), 0) << "no totals of the first area either";
         EXPECT_EQ(Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt(), counter);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LabrRecsWork"), QStringLiteral("TavWorkLocal")).toInt(), 0);
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
@@ -136,6 +137,55 @@ TEST_F(PadWizardRoad, AbortAtTheSecondAreaLeavesNothingAndKeepsTheWizardOpen)
     script.ExpectMessage(QStringLiteral("The job was not saved: none of its activity information was kept."));
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+}
+
+// The job's totals are written once after its pages posted, over every crop area it touched: each
+// crop row's fertiliser and share of the costs carried into the season, each paddock-season's
+// fertiliser, carried costs and Total, as the grouped sums of the records give them.
+TEST_F(PadWizardRoad, AJobOverCropAreasLeavesTheTotalsTheGroupedSumsGive)
+{
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (1, 9001, 'Test wheat')"));
+    for (const auto& [pdk, code, area] : {std::tuple{21, "A", 24}, std::tuple{21, "B", 8}, std::tuple{22, "A", 10}})
+        Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, Area, IsActive) VALUES (1, %1, '2005', '%2', 9001, %3, True)")
+                 .arg(pdk)
+                 .arg(QString::fromLatin1(code))
+                 .arg(area));
+    // An earlier season's fertiliser on Creek carries 40 into 2005.
+    Exec(QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, PABRID, ConID, TotCst, YrPercent, YearPCID) "
+                        "VALUES (1, 5, %1, '2004', 21, '#', 30, 0, 501, 120, 75, 77)")
+             .arg(EncodeDate(2004, 9, 1), 0, 'f', 0));
+    Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, 77, 2005, 25, 40, 'F')"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
+        FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual"))->click();
+        PassAreaPageChoosingCrops(wizard);
+        EnterFertiliser(501, 100);
+        Finish(wizard);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
+    TDateTime date = EncodeDate(2005, 3, 1);
+    ASSERT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+    // 100 kg/ha at 100 a tonne: 10 a hectare on Creek's first crop (24 ha) and Flat's (10 ha); the 40
+    // carried into Creek shared 24:8 by its crops' areas.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, CropCode, TotCst FROM FertRecs WHERE [Year] = '2005' ORDER BY PdkID")),
+              (QStringList{QStringLiteral("21|A|240"), QStringLiteral("22|A|100")}));
+    // Creek's second crop had no record: its fertiliser was never totalled (the job did not touch it).
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, CropCode, Nz(FertCost, -1), CarriedCosts FROM CropStats WHERE [Year] = '2005' ORDER BY PdkID, CropCode")),
+              (QStringList{QStringLiteral("21|A|240|30"), QStringLiteral("21|B|-1|10"), QStringLiteral("22|A|100|0")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Fert, CarriedCosts, Total FROM FPYStats WHERE [Year] = '2005' ORDER BY PdkID")),
+              (QStringList{QStringLiteral("21|240|40|280"), QStringLiteral("22|100|0|100")}));
+    // The same from the grouped sums of the records and allocations.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT c.PdkID, c.CropCode, Nz(c.FertCost, 0) - Nz((SELECT SUM(r.TotCst) FROM FertRecs r WHERE r.PdkID = c.PdkID AND "
+                                  "r.[Year] = c.[Year] AND r.CropCode = c.CropCode AND r.PABRID = 0), 0), c.CarriedCosts - c.Area * (SELECT "
+                                  "Nz(SUM(a.TotCst), 0) FROM YearAlloc a INNER JOIN FertRecs r ON a.YearPCID = r.YearPCID WHERE r.PdkID = c.PdkID "
+                                  "AND a.SrcTable = 'F' AND a.[Year] = 2005) / (SELECT SUM(d.Area) FROM CropStats d WHERE d.PdkID = c.PdkID AND "
+                                  "d.[Year] = c.[Year]) FROM CropStats c WHERE c.[Year] = '2005' ORDER BY c.PdkID, c.CropCode")),
+              (QStringList{QStringLiteral("21|A|0|0"), QStringLiteral("21|B|0|0"), QStringLiteral("22|A|0|0")}));
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT FertRecs FROM PA_Diary WHERE TheDate = %1").arg(EncodeDate(2005, 3, 12), 0, 'f', 0)).toBool());
 }
 
 TEST_F(PadWizardRoad, IgnoreAtTheSecondAreaPostsTheRestOfTheJob)
