@@ -268,8 +268,10 @@ void FixAgistment1162Issue()
 
 void UpdateClientID2()
 {
-    SQLOperateOnAll(QStringLiteral("UPDATE"), QStringLiteral("SET [ClientID] = %1").arg(CurrentClientID()), false, true,
-                    QStringLiteral("ClientData.UpdateDefaultClientID()"), CurrentDatabase(), false, {}, {QStringLiteral("ClientID")});
+    // Every row ends with the dataset's client number; only the rows that hold another (or none) are
+    // written, so a dataset whose rows are all stamped already is read, not rewritten.
+    SQLOperateOnAll(QStringLiteral("UPDATE"), QStringLiteral("SET [ClientID] = %1 WHERE ([ClientID] IS NULL) OR ([ClientID] <> %1)").arg(CurrentClientID()),
+                    false, true, QStringLiteral("ClientData.UpdateDefaultClientID()"), CurrentDatabase(), false, {}, {QStringLiteral("ClientID")});
 }
 
 void RemoveDuplicateTestItems1()
