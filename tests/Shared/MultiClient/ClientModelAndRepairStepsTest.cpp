@@ -2,6 +2,7 @@
 // ships: which are in the run, what each does to its rows, and the units the unit steps write.
 
 #include "Cropping/Shared/Seasons.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UnitsList.h"
@@ -224,6 +225,32 @@ TEST_F(ClientStepsTest, SeedDetailsReachEachSowingsJobAndSeasonFromItsOwnTotals)
                   .join(QLatin1Char('\n'))
                   .toStdString());
     EXPECT_FALSE(TavDatabase->InTransaction());
+}
+
+// The steps of a dataset opened again after an upgrade write only the rows that need it, with the
+// values the whole-table statements wrote: rows of another client number take the dataset's, crop
+// rows not active become active, and the row lengths of a planting with rows follow its plants per
+// metre (a planting without rows has nothing to measure).
+TEST_F(ClientStepsTest, AnUpgradesStepsStampActivateAndMeasureTheRowsThatNeedIt)
+{
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, IsActive) VALUES (7, 5, '2004', 'W', False)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, IsActive) VALUES (1, 5, '2004', 'O', True)"));
+    Exec(QStringLiteral("INSERT INTO CropStats_Budget (ClientID, PdkID, [Year], CropCode, BudgetID) VALUES (1, 5, '2004', 'W', 40)"));
+    Exec(QStringLiteral("UPDATE CropStats_Budget SET IsActive = NULL"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, PlantsPerMetre) VALUES (1, 700, 5, 1, 2, 2.5)"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, PlantsPerMetre) VALUES (1, 701, 6, 1, 2, 4)"));
+    Exec(QStringLiteral("INSERT INTO PerennialRowSections (ClientID, PerennialID, SectionID, VineFirstRow, VineLastRow) VALUES (1, 700, 1, 10, 12)"));
+    Exec(QStringLiteral("INSERT INTO PerennialRowDetail (ClientID, PerennialID, SectionID, RowID, VineSpace) VALUES (1, 700, 1, 1, 8)"));
+    for (const char* step : {"UpdateClientID2", "AddNewCropStatsIsActiveField", "UpdatePerennialRowLengths1"})
+        Exec(QStringLiteral("DELETE FROM Config WHERE [Domain] = '%1'").arg(QString::fromLatin1(step)));
+    InitialiseClientData({});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, IsActive FROM CropStats ORDER BY CropCode")), QStringList({"O|True", "W|True"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, IsActive FROM CropStats_Budget")), QStringList{QStringLiteral("W|True")});
+    if (!OnServer()) // the server edition keeps each client's rows apart and stamps none
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ClientID FROM CropStats")), QStringList{QString::number(CurrentClientID())});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT LengthFirstRow & ':' & LengthLastRow FROM PerennialRowSections")), QStringList{QStringLiteral("25:30")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT RowLength FROM PerennialRowDetail")), QStringList{QStringLiteral("20")});
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ClientStepsTest, FodderOfACropNeverSownMovesToTheWholePaddock)
