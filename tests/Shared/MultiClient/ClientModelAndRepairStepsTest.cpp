@@ -246,8 +246,9 @@ TEST_F(ClientStepsTest, AnUpgradesStepsStampActivateAndMeasureTheRowsThatNeedIt)
     InitialiseClientData({});
     EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, IsActive FROM CropStats ORDER BY CropCode")), QStringList({"O|True", "W|True"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, IsActive FROM CropStats_Budget")), QStringList{QStringLiteral("W|True")});
-    if (!OnServer()) // the server edition keeps each client's rows apart and stamps none
+    if (!OnServer()) { // the server edition keeps each client's rows apart and stamps none
         EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ClientID FROM CropStats")), QStringList{QString::number(CurrentClientID())});
+    }
     EXPECT_EQ(Rows(QStringLiteral("SELECT LengthFirstRow & ':' & LengthLastRow FROM PerennialRowSections")), QStringList{QStringLiteral("25:30")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT RowLength FROM PerennialRowDetail")), QStringList{QStringLiteral("20")});
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
