@@ -220,6 +220,44 @@ void TCalcTotalsForm::FormActivate()
     Run();
 }
 
+namespace {
+
+// The first and last season of the records (each table's lowest and highest season read in one
+// pass over the table; a record without a season counts as 0), as numbers; 0 when no table has one.
+// A failure is shown and leaves both 0, as each reading on its own did.
+void RecordSeasonRange(const QString& condition, Variant& low, Variant& high)
+{
+    low = 0;
+    high = 0;
+    try {
+        const QString season = QStringLiteral("iif([Year] is Null,0,Val([Year]))");
+        const auto q = OpenQuery(BuildSQLFromAllCroppingRecs(QStringLiteral(" SELECT Min(%1), Max(%1) FROM [%s] ").arg(season) + condition + QLatin1Char(' '),
+                                                             QStringLiteral("UNION ALL"), {}, crTestTables),
+                                 ooReRaise);
+        bool firstLow = true, firstHigh = true;
+        for (q->First(); !q->Eof(); q->Next()) {
+            if (TField* f = q->Fields().Fields(0); !f->IsNull()) {
+                if (firstLow || f->AsFloat() < low.toDouble())
+                    low = f->Value();
+                firstLow = false;
+            }
+            if (TField* f = q->Fields().Fields(1); !f->IsNull()) {
+                if (firstHigh || high.toDouble() < f->AsFloat())
+                    high = f->Value();
+                firstHigh = false;
+            }
+        }
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        low = 0;
+        high = 0;
+        ShowError(e, QStringLiteral("PadGlobals.GetValueFromCroppingRecs()"));
+    }
+}
+
+} // namespace
+
 void TCalcTotalsForm::Run()
 {
     if (!FormVisible)
@@ -307,10 +345,7 @@ void TCalcTotalsForm::CalculateTotals()
         if (Job == ctAllTotals) {
             const QString condition = InBudgetMode() ? QStringLiteral(" WHERE") + MakePABRIDWhere(PABRState.PABRID, false) : QString();
             Variant minYear, maxYear;
-            GetValueFromCroppingRecs(QString(), 1, QStringLiteral("Min(iif([Year] is Null,0,Val([Year])))"), condition, crTestTables | crSkipNulls,
-                                     thisYear, minYear);
-            GetValueFromCroppingRecs(QString(), 2, QStringLiteral("Max(iif([Year] is Null,0,Val([Year])))"), condition, crTestTables | crSkipNulls,
-                                     thisYear, maxYear);
+            RecordSeasonRange(condition, minYear, maxYear);
             firstYear = SeasonOrThisYear(std::min(SeasonOrThisYear(minYear.toInt(), thisYear), FormulaeYear("Year1", thisYear)), thisYear);
             lastYear = SeasonOrThisYear(std::max(SeasonOrThisYear(maxYear.toInt(), thisYear), FormulaeYear("Year2", thisYear)), thisYear);
         } else {

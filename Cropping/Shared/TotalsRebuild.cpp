@@ -91,6 +91,16 @@ QStringList ZeroedNulls(const char* const (&columns)[N], const QStringList& setO
     return sets;
 }
 
+// Whether a crop row (alias row) lies outside the seasons of its perennial crop (alias crop): before
+// the crop's first season or after the season it was retired. The cleanup of each perennial crop
+// decides row by row; this finds the perennial crops that have such a row.
+QString OutOfSeason(const QString& row, const QString& crop)
+{
+    return QStringLiteral("((%2.CropYear IS NULL) OR (%1.[Year] < Trim(%2.CropYear)) OR ((%2.RetiredYear IS NOT NULL) AND (%1.[Year] > "
+                          "Trim(%2.RetiredYear))))")
+        .arg(row, crop);
+}
+
 class TRebuild {
 public:
     // The actual totals of the seasons.
@@ -152,11 +162,15 @@ private:
     }
 
     // What the run stands on: the crop rows of perennial crops outside their seasons go, the costs
-    // carried into later seasons follow the records' own costs.
+    // carried into later seasons follow the records' own costs. Only the perennial crops with a crop
+    // row outside their seasons are cleaned up (the others would find nothing to remove).
     void Prepare()
     {
         const auto perennials = OpenQuery(QStringLiteral("SELECT AutoRecID, PdkID FROM PerennialCrops WHERE PdkID IN (SELECT PdkStats.PdkID FROM "
-                                                         "PdkStats) ORDER BY PdkID, AutoRecID"),
+                                                         "PdkStats) AND EXISTS (SELECT c.PdkID FROM CropStats AS c WHERE (c.PerennialID = "
+                                                         "PerennialCrops.AutoRecID) AND ")
+                                              + OutOfSeason(QStringLiteral("c"), QStringLiteral("PerennialCrops"))
+                                              + QStringLiteral(") ORDER BY PdkID, AutoRecID"),
                                           ooReRaise);
         for (perennials->First(); !perennials->Eof(); perennials->Next())
             CleanupPerennialCropStatsRecords(perennials->FieldByName("AutoRecID")->AsString());
@@ -164,13 +178,14 @@ private:
     }
 
     // What a budget's pass stands on: its crop rows of perennial crops outside their seasons go (only
-    // the perennial crops with rows of the budget can have any), its machinery and manual-task
-    // records' total costs follow their rates.
+    // the perennial crops with rows of the budget outside their seasons are cleaned up), its machinery
+    // and manual-task records' total costs follow their rates.
     void PrepareBudget()
     {
-        const auto perennials = OpenQuery(QStringLiteral("SELECT DISTINCT c.PerennialID FROM CropStats_Budget AS c WHERE (c.BudgetID = :Plan) AND "
-                                                         "c.PerennialID IN (SELECT pc.AutoRecID FROM PerennialCrops AS pc WHERE pc.PdkID IN "
-                                                         "(SELECT PdkStats.PdkID FROM PdkStats)) ORDER BY c.PerennialID"),
+        const auto perennials = OpenQuery(QStringLiteral("SELECT DISTINCT c.PerennialID FROM CropStats_Budget AS c INNER JOIN PerennialCrops AS pc ON "
+                                                         "c.PerennialID = pc.AutoRecID WHERE (c.BudgetID = :Plan) AND pc.PdkID IN (SELECT "
+                                                         "PdkStats.PdkID FROM PdkStats) AND ")
+                                              + OutOfSeason(QStringLiteral("c"), QStringLiteral("pc")) + QStringLiteral(" ORDER BY c.PerennialID"),
                                           {{"Plan", FBudget}}, ooReRaise);
         for (perennials->First(); !perennials->Eof(); perennials->Next())
             CleanupPerennialCropStatsRecords(perennials->Fields().Fields(0)->AsString());
@@ -291,11 +306,14 @@ private:
     // code of its paddock-season.
     void PerennialRows(const QString& season)
     {
+        // The season's perennial crop rows are read once and matched to the crops, where a lookup for
+        // each crop would go through all the budget's rows (its only index is the budget's key).
         QString missing = QStringLiteral("SELECT pc.AutoRecID, pc.PdkID, pc.CropID, pc.VarietyID, pc.MapLinkID, pc.Area FROM PerennialCrops AS pc "
-                                         "WHERE (pc.PdkID IN (SELECT PdkStats.PdkID FROM PdkStats)) AND ((pc.CropYear IS NULL) OR "
-                                         "(pc.CropYear <= :Season)) AND ((pc.RetiredYear IS NULL) OR (pc.RetiredYear >= :Season)) AND NOT "
-                                         "EXISTS (SELECT c.PdkID FROM %1 AS c WHERE (c.PdkID = pc.PdkID) AND (c.[Year] = :Season) AND "
-                                         "(c.PerennialID = pc.AutoRecID)%2) ORDER BY pc.PdkID, pc.AutoRecID")
+                                         "LEFT JOIN (SELECT DISTINCT c.PdkID, c.PerennialID FROM %1 AS c WHERE (c.[Year] = :Season) AND "
+                                         "(c.PerennialID IS NOT NULL)%2) AS made ON (made.PdkID = pc.PdkID) AND (made.PerennialID = "
+                                         "pc.AutoRecID) WHERE (pc.PdkID IN (SELECT PdkStats.PdkID FROM PdkStats)) AND ((pc.CropYear IS NULL) OR "
+                                         "(pc.CropYear <= :Season)) AND ((pc.RetiredYear IS NULL) OR (pc.RetiredYear >= :Season)) AND "
+                                         "(made.PerennialID IS NULL) ORDER BY pc.PdkID, pc.AutoRecID")
                               .arg(FCrops, Budget() ? QStringLiteral(" AND (c.BudgetID = :Plan)") : QString());
         const auto crops = OpenQuery(missing, Budget() ? TSQLParams{{"Season", season}, {"Plan", FBudget}} : TSQLParams{{"Season", season}}, ooReRaise);
         for (crops->First(); !crops->Eof(); crops->Next()) {
@@ -374,10 +392,7 @@ private:
             QStringLiteral("Irrigation = ") + total(QStringLiteral("r.TotCst"), "IrriRecs"),
             QStringLiteral("Sundries = ") + total(QStringLiteral("r.TotCst"), "SundRecs"),
             QStringLiteral("Seed = ") + total(QStringLiteral("r.TotCst"), "CropRecs"),
-            QStringLiteral("InsCst = ")
-                + Sum(QStringLiteral("r.InsCost"), FCrops,
-                      QStringLiteral("(r.PdkID = %1.PdkID) AND (r.[Year] = %1.[Year])").arg(FTotals)
-                          + (Budget() ? QStringLiteral(" AND (r.BudgetID = %1.BudgetID)").arg(FTotals) : QString())),
+            QStringLiteral("InsCst = 0"),
             QStringLiteral("Machinery = ") + total(QStringLiteral("r.OHeads * r.Area * r.yrpercent * 0.01"), "MachRecs"),
             QStringLiteral("Fuel = ") + total(QStringLiteral("r.Fuel * r.Area * r.yrpercent * 0.01"), "MachRecs"),
             QStringLiteral("Labour = ") + total(QStringLiteral("r.Labour * r.Area * r.yrpercent * 0.01"), "MachRecs") + QStringLiteral(" + ")
@@ -388,6 +403,13 @@ private:
                 + total(QStringLiteral("r.UnitPrice * r.TotUnits"), "HarvRecsOther"),
             QStringLiteral("ClientID = :Client")};
         ExecuteSQL(QStringLiteral("UPDATE %1 SET ").arg(FTotals) + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + run, params);
+        // The crops' insurance, each paddock's summed once (a sum for each paddock-season would go
+        // through all the budget's crop rows).
+        ExecuteSQL(QStringLiteral("UPDATE %1 INNER JOIN (SELECT c.PdkID, SUM(c.InsCost) AS Insurance FROM %2 AS c WHERE (c.[Year] = :Season)%3 GROUP BY "
+                                  "c.PdkID) AS g ON %1.PdkID = g.PdkID SET %1.InsCst = COALESCE(g.Insurance, 0) WHERE ")
+                           .arg(FTotals, FCrops, Budget() ? QStringLiteral(" AND (c.BudgetID = :Plan)") : QString())
+                       + run,
+                   params);
         ExecuteSQL(QStringLiteral("UPDATE %1 SET Total = Seed + Fert + Chem + Fuel + Other1 + Machinery + Contract + Sundries + Labour + InsCst + "
                                   "Irrigation + CarriedCosts WHERE ")
                            .arg(FTotals)

@@ -268,8 +268,10 @@ void FixAgistment1162Issue()
 
 void UpdateClientID2()
 {
-    SQLOperateOnAll(QStringLiteral("UPDATE"), QStringLiteral("SET [ClientID] = %1").arg(CurrentClientID()), false, true,
-                    QStringLiteral("ClientData.UpdateDefaultClientID()"), CurrentDatabase(), false, {}, {QStringLiteral("ClientID")});
+    // Every row ends with the dataset's client number; only the rows that hold another (or none) are
+    // written, so a dataset whose rows are all stamped already is read, not rewritten.
+    SQLOperateOnAll(QStringLiteral("UPDATE"), QStringLiteral("SET [ClientID] = %1 WHERE ([ClientID] IS NULL) OR ([ClientID] <> %1)").arg(CurrentClientID()),
+                    false, true, QStringLiteral("ClientData.UpdateDefaultClientID()"), CurrentDatabase(), false, {}, {QStringLiteral("ClientID")});
 }
 
 void RemoveDuplicateTestItems1()
@@ -315,8 +317,13 @@ void UpdateGPDiary1()
 
 void UpdatePerennialRowLengths1()
 {
+    // Only the plantings that have row sections or rows: the statements of any other would write nothing.
     std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT DISTINCT ClientID, AutoRecID, PlantsPerMetre FROM PerennialCrops WHERE "
-                                                           "PlantsPerMetre > 0.000001 ORDER BY ClientID, AutoRecID"),
+                                                           "(PlantsPerMetre > 0.000001) AND (EXISTS (SELECT s.PerennialID FROM PerennialRowSections "
+                                                           "AS s WHERE (s.ClientID = PerennialCrops.ClientID) AND (s.PerennialID = "
+                                                           "PerennialCrops.AutoRecID)) OR EXISTS (SELECT d.PerennialID FROM PerennialRowDetail AS d "
+                                                           "WHERE (d.ClientID = PerennialCrops.ClientID) AND (d.PerennialID = PerennialCrops.AutoRecID))) "
+                                                           "ORDER BY ClientID, AutoRecID"),
                                             ooReRaise);
     for (q->First(); !q->Eof(); q->Next()) {
         const QString x = FloatToSQLStr(q->FieldByName("PlantsPerMetre")->AsFloat());
@@ -633,7 +640,9 @@ TDataStepList ClientSteps(TValidateOptions options)
     add(data, "UpdatePABRHasRecheckDateFlag",
         Statements({QStringLiteral("UPDATE PABR SET HasRecheckDate = True WHERE ((PABR.PABRType = 1) AND  (EndDate < #11/17/2010#))")}));
     add(data && notDone(QStringLiteral("AddNewCropStatsIsActiveField")), "AddNewCropStatsIsActiveField",
-        Statements({QStringLiteral("UPDATE CropStats SET IsActive = True"), QStringLiteral("UPDATE CropStats_Budget SET IsActive = True")}));
+        // Every crop row ends active; the rows that are already are not written again.
+        Statements({QStringLiteral("UPDATE CropStats SET IsActive = True WHERE (IsActive IS NULL) OR (IsActive = False)"),
+                    QStringLiteral("UPDATE CropStats_Budget SET IsActive = True WHERE (IsActive IS NULL) OR (IsActive = False)")}));
     add(data && ProgramFlags.HorticultureFlag, "FixFilter_AreasRecs1", Statements({QStringLiteral("DELETE FROM Filter_Areas")}));
     add(data, "RemoveFodderCrops1", RemoveFodderCrops1);
     add(data, "UpdateChemRecsTgtRemoveOrphanRecords1", [] {

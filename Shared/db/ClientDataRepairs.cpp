@@ -104,49 +104,45 @@ void FixCropRecsSeedDetails1()
     const bool actuals = holdsSeedDetails(QStringLiteral("CropStats")), budgets = holdsSeedDetails(QStringLiteral("CropStats_Budget"));
     if (!actuals && !budgets)
         return;
-    std::unique_ptr<TkxQuery> sowings =
-        OpenQuery(QStringLiteral("SELECT CropRecs.* FROM CropRecs WHERE CropRecs.MainCrop <> 0 ORDER BY CropRecs.ClientID, CropRecs.JobNo"), ooReRaise);
-    for (sowings->First(); !sowings->Eof(); sowings->Next()) {
-        const int planKey = sowings->FieldByName("PABRID")->AsInteger();
-        const int type = GetPABRType(planKey);
-        if ((type != 0 && type != 3) || !(type == 3 ? budgets : actuals))
+    // Each main-crop sowing of an actual plan (or of none, or of a key without its plan row) takes its
+    // crop totals' seed details, a budget's sowing its budget's crop totals'; a sowing writes them into
+    // every row of its job and season. Where several sowings of a job and season have totals, the last
+    // (by record key) gives the details, as when the sowings were visited one by one in that order.
+    // The plan's type: that of its plan row, 0 when there is none.
+    const QString planType = QStringLiteral("COALESCE(p.PABRType, 0)");
+    const auto totalsOf = [](const QString& sowing, bool budget) {
+        return QStringLiteral("(t.ClientID = %1.ClientID) AND (t.PdkID = %1.PdkID) AND (t.[Year] = %1.[Year]) AND (t.CropCode = %1.CropCode)").arg(sowing)
+               + (budget ? QStringLiteral(" AND (t.BudgetID = %1.PABRID)").arg(sowing) : QString());
+    };
+    QStringList kinds;
+    if (actuals)
+        kinds << QStringLiteral("((%1 = 0) AND EXISTS (SELECT t.PdkID FROM CropStats AS t WHERE %2))").arg(planType, totalsOf(QStringLiteral("q"), false));
+    if (budgets)
+        kinds << QStringLiteral("((%1 = 3) AND EXISTS (SELECT t.PdkID FROM CropStats_Budget AS t WHERE %2))").arg(planType, totalsOf(QStringLiteral("q"), true));
+    const QString lastSowings = QStringLiteral("SELECT MAX(q.AutoRecID) FROM CropRecs AS q LEFT JOIN PABR AS p ON q.PABRID = p.PABRID WHERE (q.MainCrop <> 0) AND (")
+                                + kinds.join(QStringLiteral(" OR ")) + QStringLiteral(") GROUP BY q.ClientID, q.JobNo, q.[Year]");
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    for (const bool budget : {false, true}) {
+        if (!(budget ? budgets : actuals))
             continue;
-        const QString table = type == 3 ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats");
-        TSQLParams params{{"Client", sowings->FieldByName("ClientID")->AsInteger()},
-                          {"Pdk", sowings->FieldByName("PdkID")->AsInteger()},
-                          {"Year", sowings->FieldByName("Year")->AsString()},
-                          {"Crop", sowings->FieldByName("CropCode")->AsString()}};
-        QString sql = QStringLiteral("SELECT %1.* FROM %1 WHERE (%1.ClientID = :Client) AND (%1.PdkID = :Pdk) AND (%1.[Year] = :Year) AND "
-                                     "(%1.CropCode = :Crop)")
-                          .arg(table);
-        if (type == 3) {
-            sql += QStringLiteral(" AND (%1.BudgetID = :Budget)").arg(table);
-            params.push_back({"Budget", planKey});
-        }
-        std::unique_ptr<TkxQuery> totals = OpenQuery(sql, params, ooReRaise);
-        if (totals->IsEmpty() || !totals->FindField("SeedWeight"))
-            continue;
-        auto number = [&](const char* field) { return totals->FieldByName(field)->AsFloat(); };
-        auto whole = [&](const char* field, int whenNull) {
-            TField* f = totals->FieldByName(field);
-            return f->IsNull() ? whenNull : int(f->AsFloat());
-        };
-        auto flag = [&](const char* field) { return totals->FieldByName(field)->AsBoolean() ? 1 : 0; };
-        ExecuteSQL(QStringLiteral("UPDATE CropRecs SET SeedEstablishmentRate = :Rate, SeedWeight = :Weight, SeedWeightScale = :Scale, Germination = "
-                                  ":Germination, SeedFieldLossPerc = :Loss, SeedGraded = :Graded, SeedInoculation = :Inoculation, SoilMoisture = "
-                                  ":Moisture WHERE (CropRecs.ClientID = :Client) AND (CropRecs.JobNo = :JobNo) AND (CropRecs.[Year] = :Year)"),
-                   {{"Rate", number("SeedEstablishmentRate")},
-                    {"Weight", whole("SeedWeight", 0)},
-                    {"Scale", whole("SeedWeightScale", 1)},
-                    {"Germination", whole("Germination", 0)},
-                    {"Loss", whole("SeedFieldLossPerc", 0)},
-                    {"Graded", flag("SeedGraded")},
-                    {"Inoculation", flag("SeedInoculation")},
-                    {"Moisture", number("SoilMoisture")},
-                    {"Client", sowings->FieldByName("ClientID")->AsInteger()},
-                    {"JobNo", sowings->FieldByName("JobNo")->AsInteger()},
-                    {"Year", sowings->FieldByName("Year")->AsString()}});
+        // The details as the sowing's visit read them: whole numbers cut towards zero, a missing scale 1,
+        // other missing numbers 0, the flags 1 or 0.
+        const QString details = QStringLiteral(
+            "COALESCE(t.SeedEstablishmentRate, 0) AS Rate, IIf(t.SeedWeight IS NULL, 0, Fix(t.SeedWeight)) AS Weight, IIf(t.SeedWeightScale IS NULL, 1, "
+            "Fix(t.SeedWeightScale)) AS Scale, IIf(t.Germination IS NULL, 0, Fix(t.Germination)) AS Germ, IIf(t.SeedFieldLossPerc IS NULL, 0, "
+            "Fix(t.SeedFieldLossPerc)) AS Loss, IIf(t.SeedGraded = True, 1, 0) AS Graded, IIf(t.SeedInoculation = True, 1, 0) AS Inoc, "
+            "COALESCE(t.SoilMoisture, 0) AS Moisture");
+        ExecuteSQL(QStringLiteral("UPDATE CropRecs INNER JOIN (SELECT s.ClientID, s.JobNo, s.[Year], %1 FROM (CropRecs AS s LEFT JOIN PABR AS p ON "
+                                  "s.PABRID = p.PABRID) INNER JOIN %2 AS t ON %3 WHERE (%4 = %5) AND s.AutoRecID IN (%6)) AS g ON (CropRecs.ClientID = "
+                                  "g.ClientID) AND (CropRecs.JobNo = g.JobNo) AND (CropRecs.[Year] = g.[Year]) SET CropRecs.SeedEstablishmentRate = "
+                                  "g.Rate, CropRecs.SeedWeight = g.Weight, CropRecs.SeedWeightScale = g.Scale, CropRecs.Germination = g.Germ, "
+                                  "CropRecs.SeedFieldLossPerc = g.Loss, CropRecs.SeedGraded = g.Graded, CropRecs.SeedInoculation = g.Inoc, "
+                                  "CropRecs.SoilMoisture = g.Moisture")
+                       .arg(details, budget ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats"), totalsOf(QStringLiteral("s"), budget),
+                            planType, budget ? QStringLiteral("3") : QStringLiteral("0"), lastSowings));
     }
+    transaction.Commit();
 }
 
 void RemoveFodderCrops1()

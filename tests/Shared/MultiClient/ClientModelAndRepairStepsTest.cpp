@@ -2,6 +2,7 @@
 // ships: which are in the run, what each does to its rows, and the units the unit steps write.
 
 #include "Cropping/Shared/Seasons.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UnitsList.h"
@@ -166,6 +167,91 @@ TEST_F(ClientStepsTest, SeedDetailsComeFromTheBudgetTotalsWhenOnlyTheyHoldThem)
     EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, SeedEstablishmentRate, SeedWeight, SeedWeightScale, Germination, SeedInoculation, SoilMoisture "
                                   "FROM CropRecs ORDER BY JobNo")),
               QStringList({QStringLiteral("10|NULL|12|NULL|NULL|False|NULL"), QStringLiteral("11|80.25|41|1|90|True|17.5")}));
+}
+
+// An older dataset with seed details in both totals tables: each sowing's job and season (its other
+// rows too) take the details of the crop totals of the job's sowing that has them, actual or budget by
+// the sowing's plan; sowings of other plans, of other seasons and without totals keep their own. These
+// are the values the step wrote when it visited every sowing one by one.
+TEST_F(ClientStepsTest, SeedDetailsReachEachSowingsJobAndSeasonFromItsOwnTotals)
+{
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 40, 'Budget', 3)"));
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 50, 'Advice', 1)"));
+    for (const char* table : {"CropStats", "CropStats_Budget"})
+        for (const char* column : {"SeedEstablishmentRate DOUBLE", "SeedWeight DOUBLE", "SeedWeightScale INTEGER", "Germination DOUBLE",
+                                   "SeedFieldLossPerc DOUBLE", "SeedGraded BIT", "SeedInoculation BIT"})
+            Exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(QString::fromLatin1(table), QString::fromLatin1(column)));
+    struct Sowing { int job; int pdk; const char* year; const char* crop; int plan; bool main; };
+    for (const Sowing s : {Sowing{10, 5, "2004", "W", 0, true},   // its totals: A
+                           Sowing{10, 6, "2004", "W", 0, true},   // no totals: takes A by its job
+                           Sowing{10, 5, "2004", "W", 0, false},  // a second sowing of the job: A
+                           Sowing{10, 7, "2005", "W", 0, true},   // the job in another season: its own
+                           Sowing{11, 5, "2004", "W", 40, true},  // the budget's sowing: the budget's totals B
+                           Sowing{12, 9, "2004", "B", 50, true},  // a recommendation: its own, though totals exist
+                           Sowing{13, 8, "2004", "O", 77, true},  // a plan key without its row counts as actual: C
+                           Sowing{14, 4, "2004", "W", 0, true}})  // no totals anywhere: its own
+        Exec(QStringLiteral("INSERT INTO CropRecs (ClientID, JobNo, PdkID, [Year], CropCode, PABRID, MainCrop, SeedWeight, SoilMoisture) VALUES (1, "
+                            "%1, %2, '%3', '%4', %5, %6, 3, 4)")
+                 .arg(s.job)
+                 .arg(s.pdk)
+                 .arg(QString::fromLatin1(s.year), QString::fromLatin1(s.crop))
+                 .arg(s.plan)
+                 .arg(s.main ? QStringLiteral("True") : QStringLiteral("False")));
+    const QString totals = QStringLiteral(
+        "INSERT INTO %1 (ClientID, PdkID, [Year], CropCode%2, SeedEstablishmentRate, SeedWeight, SeedWeightScale, Germination, SeedFieldLossPerc, "
+        "SeedGraded, SeedInoculation, SoilMoisture) VALUES (1, %3, '2004', '%4'%5, %6)");
+    Exec(totals.arg(QStringLiteral("CropStats"), QString(), QStringLiteral("5"), QStringLiteral("W"), QString(),
+                    QStringLiteral("150.5, 38.7, 2, 95.9, 10.2, True, False, 21.5")));
+    Exec(totals.arg(QStringLiteral("CropStats_Budget"), QStringLiteral(", BudgetID"), QStringLiteral("5"), QStringLiteral("W"), QStringLiteral(", 40"),
+                    QStringLiteral("80.25, 41.2, NULL, NULL, 5, False, True, NULL")));
+    Exec(totals.arg(QStringLiteral("CropStats"), QString(), QStringLiteral("9"), QStringLiteral("B"), QString(),
+                    QStringLiteral("1, 2, 3, 4, 5, True, True, 6")));
+    Exec(totals.arg(QStringLiteral("CropStats"), QString(), QStringLiteral("8"), QStringLiteral("O"), QString(),
+                    QStringLiteral("NULL, -2.5, NULL, 0, NULL, NULL, NULL, 7.25")));
+    TavDatabase->Close();
+    FixCropRecsSeedDetails1();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, PdkID, [Year], MainCrop, SeedEstablishmentRate, SeedWeight, SeedWeightScale, Germination, "
+                                  "SeedFieldLossPerc, SeedGraded, SeedInoculation, SoilMoisture FROM CropRecs ORDER BY JobNo, [Year], PdkID, AutoRecID"))
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              QStringList({QStringLiteral("10|5|2004|True|150.5|38|2|95|10|True|False|21.5"),
+                           QStringLiteral("10|5|2004|False|150.5|38|2|95|10|True|False|21.5"),
+                           QStringLiteral("10|6|2004|True|150.5|38|2|95|10|True|False|21.5"),
+                           QStringLiteral("10|7|2005|True|NULL|3|NULL|NULL|NULL|False|False|4"),
+                           QStringLiteral("11|5|2004|True|80.25|41|1|0|5|False|True|0"),
+                           QStringLiteral("12|9|2004|True|NULL|3|NULL|NULL|NULL|False|False|4"),
+                           QStringLiteral("13|8|2004|True|0|-2|1|0|0|False|False|7.25"),
+                           QStringLiteral("14|4|2004|True|NULL|3|NULL|NULL|NULL|False|False|4")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+    EXPECT_FALSE(TavDatabase->InTransaction());
+}
+
+// The steps of a dataset opened again after an upgrade write only the rows that need it, with the
+// values the whole-table statements wrote: rows of another client number take the dataset's, crop
+// rows not active become active, and the row lengths of a planting with rows follow its plants per
+// metre (a planting without rows has nothing to measure).
+TEST_F(ClientStepsTest, AnUpgradesStepsStampActivateAndMeasureTheRowsThatNeedIt)
+{
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, IsActive) VALUES (7, 5, '2004', 'W', False)"));
+    Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, IsActive) VALUES (1, 5, '2004', 'O', True)"));
+    Exec(QStringLiteral("INSERT INTO CropStats_Budget (ClientID, PdkID, [Year], CropCode, BudgetID) VALUES (1, 5, '2004', 'W', 40)"));
+    Exec(QStringLiteral("UPDATE CropStats_Budget SET IsActive = NULL"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, PlantsPerMetre) VALUES (1, 700, 5, 1, 2, 2.5)"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, PlantsPerMetre) VALUES (1, 701, 6, 1, 2, 4)"));
+    Exec(QStringLiteral("INSERT INTO PerennialRowSections (ClientID, PerennialID, SectionID, VineFirstRow, VineLastRow) VALUES (1, 700, 1, 10, 12)"));
+    Exec(QStringLiteral("INSERT INTO PerennialRowDetail (ClientID, PerennialID, SectionID, RowID, VineSpace) VALUES (1, 700, 1, 1, 8)"));
+    for (const char* step : {"UpdateClientID2", "AddNewCropStatsIsActiveField", "UpdatePerennialRowLengths1"})
+        Exec(QStringLiteral("DELETE FROM Config WHERE [Domain] = '%1'").arg(QString::fromLatin1(step)));
+    InitialiseClientData({});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, IsActive FROM CropStats ORDER BY CropCode")), QStringList({"O|True", "W|True"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, IsActive FROM CropStats_Budget")), QStringList{QStringLiteral("W|True")});
+    if (!OnServer()) { // the server edition keeps each client's rows apart and stamps none
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ClientID FROM CropStats")), QStringList{QString::number(CurrentClientID())});
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT LengthFirstRow & ':' & LengthLastRow FROM PerennialRowSections")), QStringList{QStringLiteral("25:30")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT RowLength FROM PerennialRowDetail")), QStringList{QStringLiteral("20")});
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ClientStepsTest, FodderOfACropNeverSownMovesToTheWholePaddock)
