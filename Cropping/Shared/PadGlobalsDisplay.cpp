@@ -705,7 +705,7 @@ void GeneratePADiaryDisplayRowsForTable(const QString& TableName, const QString&
 }
 
 void GeneratePADiaryDisplayTable(TDataSet* DiaryQuery, const QString& Condition, const TRecsIDSet& HiddenKinds, TDataSet* ReportTable,
-                                 TkxCellGrid* Grid, int Modes, bool FarmFilter, bool KindCheck, int DisplayOptions)
+                                 TkxCellGrid* Grid, int Modes, bool FarmFilter, bool KindCheck, int DisplayOptions, const TSQLParams& Params)
 {
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
@@ -732,7 +732,8 @@ void GeneratePADiaryDisplayTable(TDataSet* DiaryQuery, const QString& Condition,
             if (TRecs* r = Recs())
                 if (TDataSet* ds = r->FindDataSet(table))
                     queryName = ds->Name();
-            GeneratePADiaryDisplayRowsForTable(queryName, Condition, HiddenKinds, ReportTable, Grid, Modes, FarmFilter, KindCheck, DisplayOptions);
+            GeneratePADiaryDisplayRowsForTable(queryName, Condition, HiddenKinds, ReportTable, Grid, Modes, FarmFilter, KindCheck, DisplayOptions,
+                                               Params);
         };
         if (open) {
             for (int i = 0; i < DiaryQuery->FieldCount(); ++i) {
