@@ -527,12 +527,14 @@ void TPadViewForm::RefreshRecordGrid()
             diary->ParamByName(QStringLiteral("DiaryDate"))->SetAsDateTime(day);
             OpenDataset(diary);
             if (diary->Active() && !diary->IsEmpty()) {
-                const QString condition = QStringLiteral("%s.TheDate = ") + DateToSQLStr(false, day);
+                // The day is bound, so each kind's statement keeps its text from date to date.
+                const QString condition = QStringLiteral("%s.TheDate = :DiaryDay");
+                const TSQLParams params{{"DiaryDay", day, ftDateTime}};
                 if (ShownGrids & 0x01)
-                    GeneratePADiaryDisplayTable(diary, condition, HiddenRecsIDs(), nullptr, RecList, modes, true, true, options);
+                    GeneratePADiaryDisplayTable(diary, condition, HiddenRecsIDs(), nullptr, RecList, modes, true, true, options, params);
                 if (ShownGrids & 0x02)
                     GeneratePADiaryDisplayTable(diary, condition, HiddenRecsIDs(), nullptr, RecommendationsGrid, msRecommendation, true, true,
-                                                options);
+                                                options, params);
             }
             diary->Close();
         }

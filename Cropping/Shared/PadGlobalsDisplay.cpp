@@ -25,6 +25,7 @@
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QHash>
 #include <QScopeGuard>
 #include <cmath>
 
@@ -528,6 +529,31 @@ void UseBudgetCropStats(QString& sql, const QString& table)
     }
 }
 
+// The text of a record query with the condition, the modes and the order of the display rows, made
+// once for each query text, table, condition and modes: a view that binds its day or paddock asks for
+// the same text at every click, and cutting the query apart to insert them cost more than reading a
+// small farm's day of records.
+QString DisplayRowsSQL(const QString& design, const QString& table, const QString& condition, int modes)
+{
+    static QHash<QString, QString> made;
+    const QString modeWhere = MakePABRModeWhere(modes, table);
+    const QChar part(0x1f);
+    const QString key = design + part + table + part + condition + part + modeWhere + part + QString::number(modes & msBudget);
+    if (const auto found = made.constFind(key); found != made.cend())
+        return found.value();
+    QString sql = design;
+    InsertSQLWhere(sql, QString(condition).replace(QStringLiteral("%s"), table));
+    InsertSQLWhere(sql, modeWhere);
+    SetSQLSortOrder(sql, QStringLiteral("%1.TheDate;%1.JobNo;%1.AutoRecID;%1.URI").arg(table), QStringLiteral("AAAA"));
+    if (modes & msBudget)
+        UseBudgetCropStats(sql, table);
+    // Texts with values written into them (a report's dates) would pile up: the store starts again.
+    if (made.size() >= 512)
+        made.clear();
+    made.insert(key, sql);
+    return sql;
+}
+
 // The mode of a flag column of the diary query.
 int FlagColumnMode(const QString& name)
 {
@@ -661,12 +687,7 @@ void GeneratePADiaryDisplayRowsForTable(const QString& TableName, const QString&
     if (kind >= 0 && kind < RefreshFlagKinds && !IsDatasetCurrent(std::uint8_t(kind), PaddockDiaryView))
         MarkDatasetCurrent(std::uint8_t(kind), PaddockDiaryView);
 
-    const QString table = SourceTable(kind, TableName);
-    InsertSQLWhere(sql, QString(Condition).replace(QStringLiteral("%s"), table));
-    InsertSQLWhere(sql, MakePABRModeWhere(Modes, table));
-    SetSQLSortOrder(sql, QStringLiteral("%1.TheDate;%1.JobNo;%1.AutoRecID;%1.URI").arg(table), QStringLiteral("AAAA"));
-    if (Modes & msBudget)
-        UseBudgetCropStats(sql, table);
+    sql = DisplayRowsSQL(sql, SourceTable(kind, TableName), Condition, Modes);
     query->SetSQLText(sql);
     BindSQLParams(query, Params);
     OpenDataset(query, ooReRaise);
@@ -705,7 +726,7 @@ void GeneratePADiaryDisplayRowsForTable(const QString& TableName, const QString&
 }
 
 void GeneratePADiaryDisplayTable(TDataSet* DiaryQuery, const QString& Condition, const TRecsIDSet& HiddenKinds, TDataSet* ReportTable,
-                                 TkxCellGrid* Grid, int Modes, bool FarmFilter, bool KindCheck, int DisplayOptions)
+                                 TkxCellGrid* Grid, int Modes, bool FarmFilter, bool KindCheck, int DisplayOptions, const TSQLParams& Params)
 {
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
@@ -732,7 +753,8 @@ void GeneratePADiaryDisplayTable(TDataSet* DiaryQuery, const QString& Condition,
             if (TRecs* r = Recs())
                 if (TDataSet* ds = r->FindDataSet(table))
                     queryName = ds->Name();
-            GeneratePADiaryDisplayRowsForTable(queryName, Condition, HiddenKinds, ReportTable, Grid, Modes, FarmFilter, KindCheck, DisplayOptions);
+            GeneratePADiaryDisplayRowsForTable(queryName, Condition, HiddenKinds, ReportTable, Grid, Modes, FarmFilter, KindCheck, DisplayOptions,
+                                               Params);
         };
         if (open) {
             for (int i = 0; i < DiaryQuery->FieldCount(); ++i) {

@@ -33,9 +33,11 @@ constexpr int doPlanNumbers = 0x10;    // plan numbers shown for actual rows too
 // module, or its field definitions while closed) names it in one of the modes, each table once. The
 // condition holds "%s" for the record table. Farm filter: records of farms the user's farm filter
 // leaves out are skipped; kind check: the hidden kinds are skipped. Rows go to the report table
-// and/or the grid (either may be nullptr). Errors are shown by the error trap.
+// and/or the grid (either may be nullptr). Errors are shown by the error trap. The condition may name
+// parameters, given their values in Params.
 void GeneratePADiaryDisplayTable(TDataSet* DiaryQuery, const QString& Condition, const TRecsIDSet& HiddenKinds, TDataSet* ReportTable,
-                                 TkxCellGrid* Grid, int Modes, bool FarmFilter, bool KindCheck, int DisplayOptions);
+                                 TkxCellGrid* Grid, int Modes, bool FarmFilter, bool KindCheck, int DisplayOptions,
+                                 const TSQLParams& Params = {});
 // The same for one record query of the records module ("FertRecs", "HayRecs", ...). A missing query
 // is reported as "Internal Error: No dataset found for " and the name.
 // The condition may name parameters (":PdkID"), given their values in Params.

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -139,12 +140,14 @@ void SetDiaryGridHeadings(TkxCellGrid* Grid, bool Costs, bool PlanColumn)
 
 void ClearDiaryGrid(TkxCellGrid* Grid, bool Costs, bool PlanColumn)
 {
-    for (int r = 1; r < Grid->RowCount(); ++r) {
+    for (int r = 1; r < Grid->RowCount(); ++r)
         delete RowInfo(Grid, r);
-        for (int c = 0; c < Grid->ColCount(); ++c) {
-            Grid->SetObjects(c, r, nullptr);
-            Grid->SetCells(c, r, QString());
-        }
+    // The first data row stays, emptied; the rows below go with their cells (emptying each cell of
+    // them first cost a change notice a cell). It is emptied before the others go, so the columns
+    // are sized to the titles alone.
+    for (int c = 0; c < Grid->ColCount() && Grid->RowCount() > 1; ++c) {
+        Grid->SetObjects(c, 1, nullptr);
+        Grid->SetCells(c, 1, QString());
     }
     Grid->SetRowCount(2);
     SetDiaryGridHeadings(Grid, Costs, PlanColumn);
@@ -164,7 +167,27 @@ void SortDiaryGridRows(TkxCellGrid* Grid, bool Ascending)
         info[size_t(r)] = RowInfo(Grid, r);
     }
     bool moved = false;
-    for (int i = 1; i < last; ++i)
+    // Rows of distinct keys have one order, found in n log n steps; the selection sort below decides
+    // the order of rows with equal keys or without their object (as the grids always did), and its
+    // steps grow with the square of the rows (a day of a thousand records took half a million).
+    bool distinct = true;
+    for (int r = 1; r <= last && distinct; ++r)
+        distinct = info[size_t(r)] != nullptr;
+    if (distinct) {
+        std::vector<int> sorted(place.begin() + 1, place.end());
+        std::sort(sorted.begin(), sorted.end(), [&](int x, int y) {
+            const int order = CompareKeys(info[size_t(x)], info[size_t(y)]);
+            return Ascending ? order < 0 : order > 0;
+        });
+        for (size_t k = 1; k < sorted.size() && distinct; ++k)
+            distinct = CompareKeys(info[size_t(sorted[k - 1])], info[size_t(sorted[k])]) != 0;
+        if (distinct)
+            for (size_t k = 0; k < sorted.size(); ++k) {
+                moved = moved || sorted[k] != int(k) + 1;
+                place[k + 1] = sorted[k];
+            }
+    }
+    for (int i = 1; i < last && !distinct; ++i)
         for (int j = i + 1; j <= last; ++j) {
             const TDiaryGridRowInfo* a = info[size_t(place[size_t(i)])];
             const TDiaryGridRowInfo* b = info[size_t(place[size_t(j)])];

@@ -60,6 +60,9 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // Rows first to last (the grid's new row count less one) added at the end.
+    void BeginAppend(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+    void EndAppend() { endInsertRows(); }
     void CellChanged(int col, int row)
     {
         const QModelIndex i = index(row, col);
@@ -199,6 +202,26 @@ void TkxCellGrid::SetRowCount(int count)
     if (count == FRowCount)
         return;
     HideEditor();
+    if (count > FRowCount) {
+        // Rows added at the end (a list filled a row at a time): only they are made and given their
+        // heights, and the view keeps its current cell; the columns keep their widths, as the new
+        // cells are empty. Resetting the whole view and sizing every row again for each added row
+        // made filling a list quadratic in its rows.
+        const int first = FRowCount;
+        FModel->BeginAppend(first, count - 1);
+        FRowCount = count;
+        FCells.resize(size_t(count));
+        for (size_t r = size_t(first); r < FCells.size(); ++r)
+            FCells[r].resize(size_t(FColCount));
+        FRowHeights.resize(size_t(count), FDefaultRowHeight);
+        FModel->EndAppend();
+        for (int r = first; r < count; ++r)
+            setRowHeight(r, FRowHeights[size_t(r)]);
+        const int row = std::min(std::max(FRow, FFixedRows), FRowCount - 1);
+        if (row != FRow || currentIndex() != FModel->index(FRow, FCol))
+            MoveCurrent(FCol, row);
+        return;
+    }
     FRowCount = count;
     FFixedRows = std::min(FFixedRows, FRowCount - 1);
     Resize();

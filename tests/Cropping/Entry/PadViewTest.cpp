@@ -138,6 +138,50 @@ TEST(DiaryGrids, RowsSortByDateJobAndRecordAndAnEmptyGridStays)
     EXPECT_EQ(grid.Objects(3, 1), nullptr);
 }
 
+// Records of two kinds may share the date, the job and the record number: such rows keep the order
+// the grids always gave them, while the others sort around them; clearing the grid after a wide row
+// gives the columns back their titles' widths.
+TEST(DiaryGrids, RowsOfEqualKeysKeepTheirOrderAndClearingNarrowsTheColumns)
+{
+    TkxCellGrid grid(nullptr, QStringLiteral("RecList"));
+    grid.resize(802, 300);
+    SetDiaryGridColumns(&grid, false, false);
+    ClearDiaryGrid(&grid, false, false);
+    QList<int> titled;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        titled << grid.columnWidth(c);
+    const auto add = [&grid](int job, int record, const char* kind) {
+        AddRow(grid, job, record);
+        grid.SetCells(2, grid.RowCount() - 1, QString::fromLatin1(kind));
+    };
+    add(8, 2, "Fert");
+    add(8, 1, "Fert");
+    add(8, 2, "Chem");
+    add(7, 5, "Sund");
+    const auto order = [&grid] {
+        QStringList rows;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            rows << grid.Cells(1, r) + QLatin1Char(' ') + grid.Cells(2, r);
+        return rows;
+    };
+    SortDiaryGridRows(&grid, true);
+    EXPECT_EQ(order(), (QStringList{"7/5 Sund", "8/1 Fert", "8/2 Chem", "8/2 Fert"}));
+    SortDiaryGridRows(&grid, false);
+    EXPECT_EQ(order(), (QStringList{"8/2 Fert", "8/2 Chem", "8/1 Fert", "7/5 Sund"}));
+
+    grid.SetCells(3, 2, QString(120, QLatin1Char('W')));
+    EXPECT_GT(grid.columnWidth(3), titled.value(3)) << "the wide text widened its column";
+    ClearDiaryGrid(&grid, false, false);
+    EXPECT_EQ(grid.RowCount(), 2);
+    QList<int> cleared;
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        cleared << grid.columnWidth(c);
+        EXPECT_TRUE(grid.Cells(c, 1).isEmpty()) << c;
+        EXPECT_EQ(grid.Objects(c, 1), nullptr) << c;
+    }
+    EXPECT_EQ(cleared, titled);
+}
+
 TEST(DiaryGrids, RowsOfSeveralKindsSortIntoOneOrderWithTheirCellsAndObjects)
 {
     // The rows of a day as the builder writes them: kind after kind, each kind in its own order.

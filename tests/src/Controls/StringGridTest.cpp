@@ -451,3 +451,51 @@ TEST(CellGrid, AnEmptyListShowsNoChosenRow)
     g->SetCells(0, 1, QString());
     EXPECT_FALSE(g->EmptyList()) << "two rows: blank rows of a list being filled";
 }
+
+// A list filled a row at a time, as the diary's grids are: every added row is in the view with its
+// text and height, the chosen row stays where it was, a wide text in an added row widens its column,
+// and taking the rows away again narrows it.
+TEST(CellGrid, RowsAddedOneAtATimeAreShownAndSizedLikeTheOthers)
+{
+    TForm form(nullptr, QStringLiteral("ListForm"));
+    form.SetBounds(0, 0, 400, 300);
+    auto* g = new TkxCellGrid(&form, QStringLiteral("grdRows"));
+    g->SetBounds(0, 0, 380, 280);
+    g->SetColCount(3);
+    g->SetRowCount(2);
+    g->SetFixedRows(1);
+    g->SetFixedCols(0);
+    g->SetDefaultRowHeight(20);
+    for (int c = 0; c < 3; ++c)
+        g->SetColWidths(c, 40);
+    g->SetCells(0, 0, QStringLiteral("Paddock"));
+    form.Show();
+    g->SetRow(1);
+    const QString wide = QStringLiteral("A paddock name much wider than its column");
+    for (int i = 1; i <= 40; ++i) {
+        if (i > 1)
+            g->SetRowCount(g->RowCount() + 1);
+        const int row = g->RowCount() - 1;
+        g->SetCells(0, row, QStringLiteral("Row %1").arg(i));
+        if (i == 25)
+            g->SetCells(1, row, wide);
+    }
+    ASSERT_EQ(g->RowCount(), 41);
+    ASSERT_EQ(g->model()->rowCount(), 41);
+    for (int r = 1; r < 41; ++r) {
+        EXPECT_EQ(g->model()->data(g->model()->index(r, 0), Qt::DisplayRole).toString(), QStringLiteral("Row %1").arg(r)) << r;
+        EXPECT_EQ(g->rowHeight(r), 20) << r;
+        EXPECT_EQ(g->RowHeights(r), 20) << r;
+    }
+    EXPECT_EQ(g->CellRect(0, 40).top() - g->CellRect(0, 1).top(), 39 * 20) << "every row below the first at its place";
+    EXPECT_EQ(g->Row(), 1) << "the chosen row stays";
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(wide) + 4) << "the wide text widened its column";
+    EXPECT_EQ(g->columnWidth(2), 40);
+
+    g->SetRow(40);
+    g->SetRowCount(2);
+    EXPECT_EQ(g->model()->rowCount(), 2);
+    EXPECT_EQ(g->Row(), 1) << "the chosen row moves into the rows left";
+    EXPECT_EQ(g->columnWidth(1), 40) << "the wide text went with its row";
+}
