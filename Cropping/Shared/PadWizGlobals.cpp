@@ -5,6 +5,7 @@
 #include "Cropping/Shared/CropStatsCosts.h"
 #include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/JobNotes.h"
+#include "Cropping/Shared/JobTotals.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Shared/Common/RecsCvt.h"
@@ -85,9 +86,46 @@ QString GetFreeCropCode(int PdkID, const QString& Year, const QString& WantedLet
     return free.left(1);
 }
 
+namespace {
+
+// The wizard job's totals while its pages post, where they are noted.
+TTotalsAfterPosts* JobTotalsNoted = nullptr;
+
+} // namespace
+
+TJobTotals::TJobTotals()
+{
+    if (!JobTotalsNoted) {
+        JobTotalsNoted = &FTotals;
+        FActive = true;
+    }
+}
+
+TJobTotals::~TJobTotals()
+{
+    if (FActive)
+        JobTotalsNoted = nullptr;
+}
+
+void TJobTotals::Apply(bool Silent)
+{
+    if (!FActive)
+        return;
+    JobTotalsNoted = nullptr;
+    FActive = false;
+    FTotals.Apply(Silent);
+}
+
 void UpdateTotalsAfterPost(int ActivityID, int PdkID, const QString& Year, TDateTime TheDate, const QString& CropCode, double WorkedArea,
                            const TRecsIDSet& Kinds, bool Silent)
 {
+    // Inside a wizard job the totals are written once at its end; a sowing's (which sets the crop's
+    // area) are written at once, as the same post reads them back.
+    if (JobTotalsNoted && !Kinds.IsEmpty() && !Kinds.Contains(9) && !Silent) {
+        for (const int kind : Kinds.Kinds())
+            JobTotalsNoted->Add(ActivityID, PdkID, Year, TheDate, CropCode, kind);
+        return;
+    }
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     UpdateCropStatsCosts(PdkID, Year, CropCode, WorkedArea, Kinds, false);

@@ -348,8 +348,6 @@ void AddJobEditorRows(TRun& run)
                               restore();
                               save();
                               const QStringList project = SavedResults(db, job->JobNo);
-                              if (qEnvironmentVariableIsSet("JOBEDIT_KEEP"))
-                                  return;
                               restore();
                               peerSave();
                               const QStringList peer = SavedResults(db, job->JobNo);
@@ -367,7 +365,7 @@ void AddJobEditorRows(TRun& run)
     run.Bench.Add({saveName, {restore, save, [cpuTaken] { return *cpuTaken; }}, {restore, peerSave}, 7, "5x; flat from 1x to 10x (growth under 1.5)"});
     // The job goes again, its areas' totals brought up to date without it.
     run.Done.push_back([job, db] {
-        if (!job->Ready || qEnvironmentVariableIsSet("JOBEDIT_KEEP"))
+        if (!job->Ready)
             return;
         const QStringList areas = Lines(db, QStringLiteral("SELECT PdkID, CropCode FROM FertRecs WHERE JobNo = %1").arg(job->JobNo));
         Exec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1").arg(job->JobNo));
