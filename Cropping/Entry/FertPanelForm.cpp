@@ -8,6 +8,7 @@
 #include "Inventory/Inv_Globals.h"
 #include "Setup/ListsForm.h"
 #include "Setup/frmFertilizers.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -171,7 +172,6 @@ void TFertPanelForm::kxWizardPanel1Create()
     NewRecs->Open();
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
-    OpenDataset(Direct()->DataSet(QStringLiteral("FertRecs")));
     FillKeyCombo();
 }
 
@@ -239,18 +239,42 @@ void TFertPanelForm::NewRecsConIDChange()
     if (FChanging)
         return;
     NewRecs->FieldByName("MixID")->SetAsInteger(0);
-    // The fertiliser's own row of the list, read by its key (a job's load sets an item on every row).
-    const auto item = OpenQueryOn(TavLocalDBName,
-                                  QStringLiteral("SELECT Consumables.* FROM Consumables WHERE (Consumables.Type IN (1,9)) AND (Consumables.ConID = :ConID)"),
-                                  {{"ConID", NewRecs->FieldByName("ConID")->AsInteger()}}, ooReRaise);
-    if (item->IsEmpty())
+    const TItemDefaults item = ItemDefaults(NewRecs->FieldByName("ConID")->AsInteger());
+    if (!item.Found)
         return;
     NewRecs->FieldByName("ApplUnits")->Clear();
     NewRecs->FieldByName("PurchUnits")->Clear();
-    NewRecs->FieldByName("ApplUnits")->SetAsInteger(Int(item.get(), "ApplUnits"));
-    NewRecs->FieldByName("PurchUnits")->SetAsInteger(Int(item.get(), "PurchUnits"));
-    NewRecs->FieldByName("Cost")->SetAsFloat(Num(item.get(), "Cost"));
-    NewRecs->FieldByName("Rate")->SetAsFloat(RoundToDecimals(3, Num(item.get(), "DefaultRate")));
+    NewRecs->FieldByName("ApplUnits")->SetAsInteger(item.ApplUnits);
+    NewRecs->FieldByName("PurchUnits")->SetAsInteger(item.PurchUnits);
+    NewRecs->FieldByName("Cost")->SetAsFloat(item.Cost);
+    NewRecs->FieldByName("Rate")->SetAsFloat(RoundToDecimals(3, item.DefaultRate));
+}
+
+TFertPanelForm::TItemDefaults TFertPanelForm::ItemDefaults(int ConID)
+{
+    // While the job editor loads a job every record sets its fertiliser on a row: each fertiliser is
+    // read once for the load. Otherwise the list as it stands now.
+    const bool loading = WizardData.EditingExisting && !WizardData.EditorRowsLoaded;
+    if (!loading)
+        FLoadedItems.clear();
+    else if (const auto known = FLoadedItems.constFind(ConID); known != FLoadedItems.cend())
+        return known.value();
+    // The fertiliser's own row of the list, read by its key.
+    const auto row = OpenQueryOn(TavLocalDBName,
+                                 QStringLiteral("SELECT ApplUnits, PurchUnits, Cost, DefaultRate FROM Consumables WHERE (Consumables.Type IN (1,9)) AND "
+                                                "(Consumables.ConID = :ConID)"),
+                                 {{"ConID", ConID}}, ooReRaise);
+    TItemDefaults item;
+    if (!row->IsEmpty()) {
+        item.Found = true;
+        item.ApplUnits = Int(row.get(), "ApplUnits");
+        item.PurchUnits = Int(row.get(), "PurchUnits");
+        item.Cost = Num(row.get(), "Cost");
+        item.DefaultRate = Num(row.get(), "DefaultRate");
+    }
+    if (loading)
+        FLoadedItems.insert(ConID, item);
+    return item;
 }
 
 void TFertPanelForm::NewRecsRateChange()
@@ -441,11 +465,20 @@ void TFertPanelForm::SumAppliedTonnes()
 
 void TFertPanelForm::kxWizardPanel1Post()
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("FertRecs"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every fertiliser record of the dataset); each reaches the edit/delete log as a
+    // record added through the diary's tables does.
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     NewRecs->DisableControls();
     const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     try {
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenQuery(QStringLiteral("SELECT * FROM FertRecs WHERE (AutoRecID = -999)"), ooLive | ooReRaise);
+        recs = appendQuery.get();
+        recs->AfterInsert = [](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, QStringLiteral("FertRecs")); };
+        recs->BeforeEdit = [](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, QStringLiteral("FertRecs")); };
+        recs->BeforePost = [](TDataSet* ds) { GetEditOrDelete()->BeforePost(ds, QStringLiteral("FertRecs")); };
+        recs->AfterCancel = [](TDataSet* ds) { GetEditOrDelete()->ForgetEdit(ds); };
         const bool required = BatchesRequired();
         const double thisSeason = CostAllocation[0];
         for (int a = 0; a < WizardData.AreaList->Count(); ++a) {
@@ -505,7 +538,7 @@ void TFertPanelForm::kxWizardPanel1Post()
         }
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        if (recs->State() == dsInsert || recs->State() == dsEdit)
+        if (recs && (recs->State() == dsInsert || recs->State() == dsEdit))
             recs->Cancel();
         // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
         if (dynamic_cast<const EAbort*>(&e))

@@ -2,6 +2,8 @@
 
 #include "Cropping/Entry/MultiPanelForm.h"
 
+#include <QHash>
+
 class TBitBtn;
 class TkxQuery;
 class TPanel;
@@ -53,6 +55,14 @@ public:
     static constexpr unsigned AreaChangeBit = 1u << 7;
 
 private:
+    // The list values a fertiliser sets on its row.
+    struct TItemDefaults {
+        bool Found = false;
+        int ApplUnits = 0, PurchUnits = 0;
+        double Cost = 0, DefaultRate = 0;
+    };
+    TItemDefaults ItemDefaults(int ConID);
+    QHash<int, TItemDefaults> FLoadedItems;
     void CostStep();
     void FillKeyCombo();
     bool FChanging = false;

@@ -31,6 +31,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -229,16 +230,37 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
     TField* valve = Query->FindField(QStringLiteral("ValveID"));
     WizardData.RecordByValves = ProgramOptions.UseValves && WizardData.Operation && WizardData.Operation->OperationID == 1147 && valve && valve->AsInteger() > 0;
 
-    // An area's sown and worked areas in the job's records: one statement, its keys bound, for each area.
-    QString areaSQL;
+    // Each area's sown and worked areas in the job's records, read for all areas at once: per table
+    // the largest area of each paddock, season and crop code of the job (letter case aside, as the
+    // columns compare), the largest over the tables kept per area.
+    struct TJobArea {
+        double Sown = 0, Worked = 0;
+        bool HasSown = false, HasWorked = false;
+    };
+    QHash<QString, TJobArea> jobAreas;
     if (!WizardData.RecordByValves) {
-        const QString areaWhere = QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode) AND (JobNo = :JobNo)");
-        QStringList worked;
+        QStringList parts;
+        const QString grouped = QStringLiteral(" WHERE (JobNo = :JobNo) GROUP BY PdkID, [Year], CropCode");
         for (const char* t : {"ChemRecs", "FertRecs", "IrriRecs", "MachRecs", "ManuRecs", "SundRecs", "HarvRecsOther"})
-            worked << QStringLiteral("SELECT MAX([Area]) AS Worked FROM ") + QString::fromLatin1(t) + areaWhere;
-        worked << QStringLiteral("SELECT MAX([WorkedArea]) AS Worked FROM CropRecs") + areaWhere;
-        areaSQL = QStringLiteral("SELECT (SELECT MAX([Area]) FROM CropRecs") + areaWhere + QStringLiteral(") AS Sown, (SELECT MAX(Worked) FROM (")
-                  + worked.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS Areas) AS Worked");
+            parts << QStringLiteral("SELECT PdkID, [Year], CropCode, MAX([Area]) AS Worked, NULL AS Sown FROM ") + QString::fromLatin1(t) + grouped;
+        parts << QStringLiteral("SELECT PdkID, [Year], CropCode, MAX([WorkedArea]) AS Worked, MAX([Area]) AS Sown FROM CropRecs") + grouped;
+        const auto areas = OpenQuery(parts.join(QStringLiteral(" UNION ALL ")), {{"JobNo", RowInfo->JobNo}}, ooReRaise);
+        TField* pdk = areas->Fields().Fields(0);
+        TField* year = areas->Fields().Fields(1);
+        TField* code = areas->Fields().Fields(2);
+        TField* worked = areas->Fields().Fields(3);
+        TField* sown = areas->Fields().Fields(4);
+        for (areas->First(); !areas->Eof(); areas->Next()) {
+            TJobArea& a = jobAreas[(pdk->AsString() + QLatin1Char('|') + year->AsString() + QLatin1Char('|') + code->AsString()).toUpper()];
+            if (!worked->IsNull()) {
+                a.Worked = a.HasWorked ? std::max(a.Worked, worked->AsFloat()) : worked->AsFloat();
+                a.HasWorked = true;
+            }
+            if (!sown->IsNull()) {
+                a.Sown = a.HasSown ? std::max(a.Sown, sown->AsFloat()) : sown->AsFloat();
+                a.HasSown = true;
+            }
+        }
     }
     for (; !Query->Eof(); Query->Next()) {
         auto area = std::unique_ptr<TAreaInfo>(CreateAreaInfoFromDataSet(Query));
@@ -246,18 +268,14 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
             if (cropped->AsFloat() > 0)
                 area->CroppedArea = cropped->AsFloat();
         if (!WizardData.RecordByValves) {
-            const auto areas = OpenQuery(areaSQL, {{"PdkID", area->PdkID}, {"Year", area->Year}, {"CropCode", area->CropCode}, {"JobNo", RowInfo->JobNo}},
-                                         ooReRaise);
-            const auto number = [&areas](int column) {
-                TField* f = areas->Fields().Fields(column);
-                return areas->IsEmpty() || f->IsNull() ? 0.0 : f->AsFloat();
-            };
+            const TJobArea found =
+                jobAreas.value((QString::number(area->PdkID) + QLatin1Char('|') + area->Year + QLatin1Char('|') + area->CropCode).toUpper());
             if (KindsPresent[9]) {
-                const double sown = number(0);
+                const double sown = found.HasSown ? found.Sown : 0.0;
                 if (sown > 0)
                     area->CroppedArea = sown;
             }
-            const double worked = std::max(0.0, number(1));
+            const double worked = std::max(0.0, found.HasWorked ? found.Worked : 0.0);
             area->WorkedArea = worked > 0 ? worked : area->CroppedArea;
             const int activity = WizardData.EditActivityID;
             if (activity == 15 || KindsPresent[9]) {
@@ -334,14 +352,73 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
     rows->DisableControls();
     const auto enable = qScopeGuard([rows] { rows->EnableControls(); });
     OpenDataset(rows, ooReRaise);
+    // The job's areas by their key (paddock, season and crop code written together, letter case
+    // aside; the first area of a key), found for each record without going through the list.
+    QHash<QString, TAreaInfo*> areaOfKey;
+    if (!WizardData.AreaList && !Query->IsEmpty())
+        throw Exception(QStringLiteral("FindSameAreaObject()) - AreaList undefined"));
+    if (WizardData.AreaList)
+        for (int i = WizardData.AreaList->Count() - 1; i >= 0; --i) {
+            TAreaInfo* a = WizardData.AreaList->Items(i);
+            areaOfKey.insert((QString::number(a->PdkID) + a->Year + a->CropCode).toUpper(), a);
+        }
+    // The work table's unique keys whose columns the records carry: a record whose key values an
+    // earlier record of the page already took is passed over, as the work table would refuse its row
+    // (a harvest's records each write their per-area row as well, so they all go to the table).
+    std::vector<std::vector<TField*>> uniqueKeys;
+    if (auto* table = dynamic_cast<TTable*>(rows); table && kind != 7) {
+        table->UpdateIndexDefs();
+        for (int i = 0; i < table->IndexDefs().Count(); ++i) {
+            const TIndexDef* def = table->IndexDefs().Items(i);
+            if (!(def->Options & (ixPrimary | ixUnique)))
+                continue;
+            std::vector<TField*> key;
+            for (const QString& name : SplitFieldNames(def->Fields)) {
+                TField* f = Query->FindField(name);
+                if (!f || !rows->FindField(name)) {
+                    key.clear();
+                    break;
+                }
+                key.push_back(f);
+            }
+            if (!key.empty())
+                uniqueKeys.push_back(std::move(key));
+        }
+    }
+    QSet<QString> keysTaken;
+    // The record's values of each unique key, letter case aside; none when a value is null (the table
+    // takes a row with a null key value).
+    const auto keyTexts = [&uniqueKeys](QStringList& texts) {
+        texts.clear();
+        for (size_t k = 0; k < uniqueKeys.size(); ++k) {
+            QString text = QString::number(k);
+            bool null = false;
+            for (TField* f : uniqueKeys[k]) {
+                null = null || f->IsNull();
+                text += QChar(0x1f) + f->AsString().toUpper();
+            }
+            if (!null)
+                texts << text;
+        }
+    };
+    QStringList recordKeys;
+    TField* pdkField = Query->FieldByName("PdkID");
+    TField* yearField = Query->FieldByName("Year");
+    TField* codeField = Query->FieldByName("CropCode");
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const QString areaKey = Query->FieldByName("PdkID")->AsString() + Query->FieldByName("Year")->AsString() + Query->FieldByName("CropCode")->AsString();
-        TAreaInfo* area = FindSameAreaObject(areaKey, WizardData.AreaList);
+        const QString areaKey = pdkField->AsString() + yearField->AsString() + codeField->AsString();
+        TAreaInfo* area = areaOfKey.value(areaKey.toUpper(), nullptr);
         // Every area's other-harvest record carries the item's whole quantity and income: the first
         // area's records are the job's items, the others' repeat them.
         if ((kind == 8 || (kind >= 11 && kind <= 13)) && area && area != WizardData.AreaList->Items(0))
             continue;
-        if (kind != 20) {
+        keyTexts(recordKeys);
+        bool repeated = false;
+        for (const QString& k : recordKeys)
+            repeated = repeated || keysTaken.contains(k);
+        if (kind != 20 && !repeated) {
+            for (const QString& k : recordKeys)
+                keysTaken.insert(k);
             double cost = 0, perArea = 0;
             if (kind == 5 || kind == 14)
                 cost = PadLoadField(Query, "Cost");

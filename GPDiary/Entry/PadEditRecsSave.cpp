@@ -10,6 +10,7 @@
 #include "Cropping/Entry/MultiPanelForm.h"
 #include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Cropping/Shared/JobTotals.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/PadWizGlobals.h"
@@ -731,7 +732,11 @@ bool TPadEditRecsForm::SavePanelFormData()
             // The page's old records, its new ones, their totals and the job's carried costs are one
             // transaction: a page that fails keeps its old records.
             TTransactionScope transaction(db, StartWriteTransaction(db));
+            // The page's areas' totals are noted as its records post and written once for the page
+            // in one run over the areas, where each area's post wrote its own.
+            TJobTotals totals;
             SavePage(page, oldJob);
+            totals.Apply(false);
             if (WizardData.JobNo != oldJob)
                 UpdateCarriedCostsForJob(QString::number(oldJob));
             UpdateCarriedCostsForJob(QString::number(WizardData.JobNo));

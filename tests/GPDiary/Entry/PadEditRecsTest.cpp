@@ -9,6 +9,7 @@
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
@@ -350,6 +351,63 @@ TEST_F(PadEditFixture, UntickingApplyScalesThePagesToTheEditedAreaAndTickingScal
     }).Click(QStringLiteral("Cancel"));
     ShowPadEdit(row.get(), nullptr);
     script.Verify();
+}
+
+// The save brings each page's areas' totals up to date once for the page: they are the grouped sums
+// of the season's records, other jobs' records included, and every new record reaches the edit log.
+TEST_F(PadEditFixture, ANewRateSavedLeavesEachPaddockSeasonsFertiliserTheSumOfItsRecords)
+{
+    const int job = PostFertiliser(EditDay, {21, 22, 23, 24});
+    ASSERT_GT(job, 0);
+    // Another job's fertiliser on Creek in the same season.
+    Exec(QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, PABRID, ConID, Rate, Cost, TotCst, YrPercent, URI) "
+                        "VALUES (1, %1, %2, '2005', 21, '#', 10, 0, 501, 1, 3, 30, 100, 'other-fert')")
+             .arg(job + 1000)
+             .arg(double(EditDay - 5)));
+    const double before = Scalar(QStringLiteral("SELECT SUM(TotCst) FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble();
+    ASSERT_GT(before, 0);
+    // The dataset records its edits and deletions for the data exchange.
+    GetEditOrDelete()->SetEnabled(true);
+    const auto unlog = qScopeGuard([] { GetEditOrDelete()->SetEnabled(false); });
+    const int logged = Scalar(QStringLiteral("SELECT COUNT(*) FROM EditDelete WHERE TableName = 'FertRecs' AND EditOrDelete = 'E'")).toInt();
+    const auto row = RowOf(job, 5, 22);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        TPadEditRecsForm& editor = Editor(form);
+        TDataSet* rows = PageOf(editor, 5)->NewRecs;
+        ASSERT_EQ(rows->RecordCount(), 1) << "one row for the fertiliser of four records";
+        const double rate = rows->FieldByName("Rate")->AsFloat();
+        rows->Edit();
+        rows->FieldByName("Rate")->SetAsFloat(rate * 1.5);
+        rows->Post();
+        SimulateKey(editor.Save, VK_F10);
+    });
+    script.ExpectMessage().Always().Answer(mrYes);
+    EXPECT_TRUE(ShowPadEdit(row.get(), nullptr));
+    script.Verify();
+
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo = %1").arg(job)).toInt(), 4);
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUM(TotCst) FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble(), before * 1.5, 0.02);
+    for (int pdk : {21, 22, 23, 24}) {
+        SCOPED_TRACE(pdk);
+        const double sum = Scalar(QStringLiteral("SELECT SUM(TotCst) FROM FertRecs WHERE PdkID = %1 AND [Year] = '2005' AND PABRID = 0").arg(pdk)).toDouble();
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT Fert FROM FPYStats WHERE PdkID = %1 AND [Year] = '2005'").arg(pdk)).toDouble(), sum, 1e-6);
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT Total - (Seed + Fert + Chem + Fuel + Other1 + Machinery + Contract + Sundries + Labour + InsCst + "
+                                          "Irrigation + CarriedCosts) FROM FPYStats WHERE PdkID = %1 AND [Year] = '2005'")
+                               .arg(pdk))
+                        .toDouble(),
+                    0, 1e-6);
+    }
+    EXPECT_GT(Scalar(QStringLiteral("SELECT Fert FROM FPYStats WHERE PdkID = 21 AND [Year] = '2005'")).toDouble(),
+              Scalar(QStringLiteral("SELECT TotCst FROM FertRecs WHERE JobNo = %1 AND PdkID = 21").arg(job)).toDouble() + 29)
+        << "the other job's record counts too";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM EditDelete WHERE TableName = 'FertRecs' AND EditOrDelete = 'E' AND NewURiField IN (SELECT URI "
+                                    "FROM FertRecs WHERE JobNo = %1)")
+                         .arg(job))
+                  .toInt(),
+              4)
+        << "each new record reaches the edit log";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM EditDelete WHERE TableName = 'FertRecs' AND EditOrDelete = 'E'")).toInt(), logged + 4);
 }
 
 TEST_F(PadEditFixture, AnAreaAddedWithTheAreasButtonScalesThePagesByTheNewTotal)
