@@ -1013,6 +1013,9 @@ int RunScale(int argc, char** argv, int scale)
             totalsPdk = sqlite3_column_int(st, 0);
             totalsSeason = QString::number(sqlite3_column_int(st, 1));
         }
+        // A statement left on its row holds its read open: later reads would not see the rows the
+        // program writes.
+        sqlite3_reset(st);
     }
     auto totals = [&] {
         UpdateTotalsAfterPost(7, totalsPdk, totalsSeason, TDateTime(43831 + (totalsSeason.toInt() - 2020) * 365 + 100), QStringLiteral("A"), 0, TRecsIDSet{5}, false);
