@@ -502,6 +502,6 @@ void AddDiaryRows(TRun& run)
     });
 }
 
-const int registered = ScaleRows::Register(&AddDiaryRows);
+const int diaryRowsRegistered = ScaleRows::Register(&AddDiaryRows);
 
 } // namespace

@@ -256,6 +256,6 @@ void AddFirstOpenRows(TRun& run)
                           }});
 }
 
-const int registered = Register(&AddFirstOpenRows);
+const int firstOpenRowsRegistered = Register(&AddFirstOpenRows);
 
 } // namespace

@@ -378,4 +378,4 @@ void AddJobEditorRows(TRun& run)
 
 } // namespace JobEditorRows
 
-static const int registered = ScaleRows::Register(&JobEditorRows::AddJobEditorRows);
+static const int jobEditorRowsRegistered = ScaleRows::Register(&JobEditorRows::AddJobEditorRows);

@@ -4,7 +4,9 @@
 //
 // A unit of rows (bench/Scale/Scale<Work>.cpp) registers an adder at load time:
 //
-//     static const int registered = ScaleRows::Register(&AddWizardRows);
+//     static const int wizardRowsRegistered = ScaleRows::Register(&AddWizardRows);
+//
+// (a name of its own: the units are compiled together in unity batches)
 //
 // The adder sets up its work on the run's dataset, adds its pairs to `Run.Bench` and leaves in
 // `Run.Checks` what compares its results with the peer's before anything is timed (run only when one

@@ -460,6 +460,6 @@ void AddWizardFinishRows(TRun& run)
     });
 }
 
-const int registered = ScaleRows::Register(&AddWizardFinishRows);
+const int wizardFinishRowsRegistered = ScaleRows::Register(&AddWizardFinishRows);
 
 } // namespace
