@@ -501,7 +501,7 @@ void TAreaPanelForm::UpdateAllCtrls(const TAreaInfo* Area, bool Mark)
                 if (!current || node->Index() < current->Index())
                     current = node;
             }
-        if (Mark && current && !outline->Updating())
+        if (Mark && current && !outline->Updating() && !FBurst)
             outline->SetSelectedItem(current->Index());
     }
     if (byValve)
@@ -573,8 +573,22 @@ void TAreaPanelForm::OutlineNodeMarked(TCustomMultiOutline* Outline, TOutlineNod
     }
     if (Node->GetLevel() != 2)
         return;
-    if (TAreaInfo* area = AreaOfNode(Node))
-        HandleOutlineArea(area, Node->Select(), Node);
+    // A heading marks or unmarks its areas one after another while the outline holds its drawing: the
+    // chosen grid takes them as one burst, from the first of them to the last.
+    TOutlineNode* heading = Node->Parent();
+    const bool burst = Outline->Updating() && Outline->MultiSelect() && heading && heading->ChildCount() > 1;
+    if (burst && heading->Child(0) == Node)
+        BeginSelectionBurst(Node->Select() ? heading->ChildCount() : 0);
+    try {
+        if (TAreaInfo* area = AreaOfNode(Node))
+            HandleOutlineArea(area, Node->Select(), Node);
+    } catch (...) {
+        if (burst)
+            EndSelectionBurst();
+        throw;
+    }
+    if (burst && heading->Child(heading->ChildCount() - 1) == Node)
+        EndSelectionBurst();
 }
 
 void TAreaPanelForm::OutlineClicked(TCustomMultiOutline* Outline)
