@@ -637,7 +637,7 @@ void TAreaPanelForm::BeginSelectionBurst(int Areas)
     if (FBurst)
         return;
     FBurst = true;
-    FBurstRemoved = false;
+    FBurstRemoved = FBurstAdded = false;
     // The rows the areas may take, in one step (each row added alone measured the whole grid again).
     const int last = AreaOfRow(grdSelectedAreas, 1) ? LastSelectedRow() : 0;
     if (Areas > 0 && last + Areas + 1 > grdSelectedAreas->RowCount())
@@ -677,8 +677,9 @@ void TAreaPanelForm::EndSelectionBurst()
     const int keep = std::max(2, last + 1);
     if (grdSelectedAreas->RowCount() > keep)
         grdSelectedAreas->SetRowCount(keep);
-    if (last >= 1 && grdSelectedAreas->Row() > last)
+    if (last >= 1 && (FBurstAdded || grdSelectedAreas->Row() > last))
         grdSelectedAreas->MoveCurrent(ColWorked, last);
+    FBurstAdded = false;
     if (SelectedCount() == 0)
         ApplyMultipleAllowed(FSavedMultipleAllowed);
     UpdateOneJobChoice();
@@ -803,12 +804,10 @@ void TAreaPanelForm::AddSelection(TAreaInfo* Area)
         ToggleSelection(Area);
         return;
     }
-    int row = 1;
-    if (AreaOfRow(grdSelectedAreas, 1)) {
-        row = LastSelectedRow() + 1;
-        if (row >= grdSelectedAreas->RowCount())
-            grdSelectedAreas->SetRowCount(row + 1);
-    }
+    // After the last chosen area (in a burst, past the blanks its removals left).
+    const int row = LastSelectedRow() + 1;
+    if (row >= grdSelectedAreas->RowCount())
+        grdSelectedAreas->SetRowCount(row + 1);
     TAreaInfo* clone = CloneAreaInfo(Area);
     const bool whole = clone->CropCode == QLatin1String("#");
     grdSelectedAreas->SetCells(0, row, Doubled(QStringLiteral("%1 (%2)").arg(clone->Pdk, clone->Farm)));
@@ -838,7 +837,10 @@ void TAreaPanelForm::AddSelection(TAreaInfo* Area)
         if (whole)
             ++FWholeSelected;
     }
-    grdSelectedAreas->MoveCurrent(ColWorked, row);
+    if (FBurst)
+        FBurstAdded = true; // the current row moves once, at the burst's end
+    else
+        grdSelectedAreas->MoveCurrent(ColWorked, row);
     if (DebugLogging())
         LogDebugMsg(QStringLiteral("Adding Area : ") + grdSelectedAreas->Cells(0, row) + QLatin1Char(' ') + grdSelectedAreas->Cells(1, row));
     UpdateAllCtrls(clone, true);

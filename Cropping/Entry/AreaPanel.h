@@ -197,7 +197,7 @@ private:
     void CloseUpSelectedRows();
     bool FBurst = false;
     bool FBurstRemoved = false;
-    const TAreaInfo* FBurstLast = nullptr;
+    bool FBurstAdded = false;
     // The general-overheads switch, read once per entry.
     bool FOverheadsRecorded = false;
     bool FShowingSingle = false;

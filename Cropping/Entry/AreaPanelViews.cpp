@@ -495,9 +495,12 @@ void TAreaPanelForm::UpdateAllCtrls(const TAreaInfo* Area, bool Mark)
         const auto found = FNodeIndex.find(outline);
         if (found == FNodeIndex.end())
             continue;
-        for (TOutlineNode* node : found->second.values(AreaKey(Area, false)))
-            if (const TAreaInfo* area = AreaOfNode(node); area && SameArea(area, Area, byValve)) {
+        const QString key = AreaKey(Area, false);
+        for (auto it = found->second.constFind(key); it != found->second.cend() && it.key() == key; ++it)
+            if (TOutlineNode* node = it.value(); AreaOfNode(node) && SameArea(AreaOfNode(node), Area, byValve)) {
                 node->SetSelect(Mark);
+                // The first of several in the outline becomes current (a node's place is only looked
+                // up when there is more than one).
                 if (!current || node->Index() < current->Index())
                     current = node;
             }

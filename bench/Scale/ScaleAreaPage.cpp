@@ -229,25 +229,27 @@ double PeerGroupChosen(TPeerDb& db, const QString& season, QTableWidget& table, 
     const QByteArray name = GroupName.toUtf8(), year = season.toUtf8();
     sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, year.constData(), int(year.size()), SQLITE_TRANSIENT);
-    table.clear();
-    table.setColumnCount(6);
-    table.setRowCount(0);
+    struct TRow {
+        QString Cells[6];
+    };
+    std::vector<TRow> rows;
     double total = 0;
-    int row = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString pdk = Text(st, 0), farm = Text(st, 1), crop = Text(st, 2), variety = Text(st, 3);
         const double worked = sqlite3_column_double(st, 6);
-        table.setRowCount(row + 1);
-        const QString cells[] = {pdk + QStringLiteral(" (") + farm + QLatin1Char(')'), crop + QLatin1Char(' ') + variety,
-                                 QString::number(sqlite3_column_double(st, 4)), QString::number(sqlite3_column_double(st, 5)),
-                                 QString::number(worked), QString::number(worked, 'f', 3)};
-        for (int c = 0; c < 6; ++c)
-            table.setItem(row, c, new QTableWidgetItem(cells[c]));
+        rows.push_back({{pdk + QStringLiteral(" (") + farm + QLatin1Char(')'), crop + QLatin1Char(' ') + variety,
+                         QString::number(sqlite3_column_double(st, 4)), QString::number(sqlite3_column_double(st, 5)), QString::number(worked),
+                         QString::number(worked, 'f', 3)}});
         total += worked;
         if (handed)
             *handed << CropLine(crop, variety, pdk, farm, sqlite3_column_int(st, 7), Text(st, 8)) + QLatin1Char('|') + QString::number(worked, 'f', 3);
-        ++row;
     }
+    table.clear();
+    table.setColumnCount(6);
+    table.setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < 6; ++c)
+            table.setItem(r, c, new QTableWidgetItem(rows[size_t(r)].Cells[c]));
     return total;
 }
 
