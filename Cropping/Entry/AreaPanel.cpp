@@ -21,6 +21,9 @@
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbListsFill.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Controls/kxWizard.h"
@@ -34,8 +37,11 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSet>
+#include <algorithm>
 
 using namespace AreaRules;
 using namespace AreaPanelViews;
@@ -108,6 +114,49 @@ public:
 private:
     TAreaPanelForm* FPage;
 };
+
+// The crop and variety names of the areas that hold none, read for all of them at once (a statement
+// per table and few hundred keys) where each area's copy read its two names with a statement each.
+// An area whose key is not found keeps no name, so its copy names it as missing.
+void LoadMissingAreaNames(const TAreaList* Areas)
+{
+    if (!Areas)
+        return;
+    QSet<int> crops, varieties;
+    for (int i = 0; i < Areas->Count(); ++i) {
+        const TAreaInfo* area = Areas->GetItem(i);
+        if (area->CropName.isEmpty() && area->CropID != -1)
+            crops.insert(area->CropID);
+        if (area->VarietyName.isEmpty() && area->VarietyID != -1)
+            varieties.insert(area->VarietyID);
+    }
+    auto read = [](const QSet<int>& keys, const QString& pattern) {
+        QHash<int, QString> names;
+        QList<int> all(keys.begin(), keys.end());
+        std::sort(all.begin(), all.end());
+        constexpr qsizetype Chunk = 500;
+        for (qsizetype from = 0; from < all.size(); from += Chunk) {
+            QStringList listed;
+            for (qsizetype i = from; i < std::min(all.size(), from + Chunk); ++i)
+                listed << QString::number(all[i]);
+            const auto q = OpenQuery(pattern.arg(listed.join(QLatin1Char(','))), ooReRaise);
+            for (; !q->Eof(); q->Next())
+                names.insert(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString());
+        }
+        return names;
+    };
+    const QHash<int, QString> cropNames =
+        crops.isEmpty() ? QHash<int, QString>() : read(crops, QStringLiteral("SELECT CropID, CropName FROM CropNames WHERE CropID IN (%1)"));
+    const QHash<int, QString> varietyNames =
+        varieties.isEmpty() ? QHash<int, QString>() : read(varieties, QStringLiteral("SELECT VarietyID, Variety FROM CropVarieties WHERE VarietyID IN (%1)"));
+    for (int i = 0; i < Areas->Count(); ++i) {
+        TAreaInfo* area = Areas->GetItem(i);
+        if (area->CropName.isEmpty())
+            area->CropName = cropNames.value(area->CropID);
+        if (area->VarietyName.isEmpty())
+            area->VarietyName = varietyNames.value(area->VarietyID);
+    }
+}
 
 PadWizard::TOperation& CurrentOperation()
 {
@@ -502,7 +551,9 @@ void TAreaPanelForm::Editing_PreSelectJobAreas()
         LogDebugMsg(QStringLiteral("Wizard Data Area List Count = %1").arg(WizardData.AreaList->Count()));
     FPreselecting = true;
     const auto done = qScopeGuard([this] { FPreselecting = false; });
-    // The job's areas join the grid together: its rows in one step, the totals once.
+    // The job's areas join the grid together: their names read at once, the rows in one step, the
+    // totals once.
+    LoadMissingAreaNames(WizardData.AreaList);
     BeginSelectionBurst(WizardData.AreaList->Count());
     const auto endBurst = qScopeGuard([this] { EndSelectionBurst(); });
     for (int i = 0; i < WizardData.AreaList->Count(); ++i)
@@ -1368,6 +1419,7 @@ bool EditAreaSelection(int Options)
     if (WizardData.AreaList == nullptr)
         WizardData.AreaList = new TAreaList;
     TAreaList kept;
+    LoadMissingAreaNames(WizardData.AreaList);
     for (int i = 0; i < WizardData.AreaList->Count(); ++i)
         kept.Add(CloneAreaInfo(WizardData.AreaList->GetItem(i)));
     const auto freeKept = qScopeGuard([&kept] { FreeAreaListItems(&kept); });
