@@ -21,6 +21,9 @@
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbListsFill.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Fields.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Controls/kxWizard.h"
@@ -34,8 +37,11 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSet>
+#include <algorithm>
 
 using namespace AreaRules;
 using namespace AreaPanelViews;
@@ -108,6 +114,49 @@ public:
 private:
     TAreaPanelForm* FPage;
 };
+
+// The crop and variety names of the areas that hold none, read for all of them at once (a statement
+// per table and few hundred keys) where each area's copy read its two names with a statement each.
+// An area whose key is not found keeps no name, so its copy names it as missing.
+void LoadMissingAreaNames(const TAreaList* Areas)
+{
+    if (!Areas)
+        return;
+    QSet<int> crops, varieties;
+    for (int i = 0; i < Areas->Count(); ++i) {
+        const TAreaInfo* area = Areas->GetItem(i);
+        if (area->CropName.isEmpty() && area->CropID != -1)
+            crops.insert(area->CropID);
+        if (area->VarietyName.isEmpty() && area->VarietyID != -1)
+            varieties.insert(area->VarietyID);
+    }
+    auto read = [](const QSet<int>& keys, const QString& pattern) {
+        QHash<int, QString> names;
+        QList<int> all(keys.begin(), keys.end());
+        std::sort(all.begin(), all.end());
+        constexpr qsizetype Chunk = 500;
+        for (qsizetype from = 0; from < all.size(); from += Chunk) {
+            QStringList listed;
+            for (qsizetype i = from; i < std::min(all.size(), from + Chunk); ++i)
+                listed << QString::number(all[i]);
+            const auto q = OpenQuery(pattern.arg(listed.join(QLatin1Char(','))), ooReRaise);
+            for (; !q->Eof(); q->Next())
+                names.insert(q->Fields().Fields(0)->AsInteger(), q->Fields().Fields(1)->AsString());
+        }
+        return names;
+    };
+    const QHash<int, QString> cropNames =
+        crops.isEmpty() ? QHash<int, QString>() : read(crops, QStringLiteral("SELECT CropID, CropName FROM CropNames WHERE CropID IN (%1)"));
+    const QHash<int, QString> varietyNames =
+        varieties.isEmpty() ? QHash<int, QString>() : read(varieties, QStringLiteral("SELECT VarietyID, Variety FROM CropVarieties WHERE VarietyID IN (%1)"));
+    for (int i = 0; i < Areas->Count(); ++i) {
+        TAreaInfo* area = Areas->GetItem(i);
+        if (area->CropName.isEmpty())
+            area->CropName = cropNames.value(area->CropID);
+        if (area->VarietyName.isEmpty())
+            area->VarietyName = varietyNames.value(area->VarietyID);
+    }
+}
 
 PadWizard::TOperation& CurrentOperation()
 {
@@ -502,6 +551,11 @@ void TAreaPanelForm::Editing_PreSelectJobAreas()
         LogDebugMsg(QStringLiteral("Wizard Data Area List Count = %1").arg(WizardData.AreaList->Count()));
     FPreselecting = true;
     const auto done = qScopeGuard([this] { FPreselecting = false; });
+    // The job's areas join the grid together: their names read at once, the rows in one step, the
+    // totals once.
+    LoadMissingAreaNames(WizardData.AreaList);
+    BeginSelectionBurst(WizardData.AreaList->Count());
+    const auto endBurst = qScopeGuard([this] { EndSelectionBurst(); });
     for (int i = 0; i < WizardData.AreaList->Count(); ++i)
         AddSelection(WizardData.AreaList->GetItem(i));
 }
@@ -586,22 +640,103 @@ bool TAreaPanelForm::SameArea(const TAreaInfo* A, const TAreaInfo* B, bool ByVal
     return !ByValve || A->ValveID == B->ValveID;
 }
 
+void TAreaPanelForm::IndexSelectedRows() const
+{
+    if (FSelectedIndexValid)
+        return;
+    FSelectedByKey.clear();
+    FSelectedByPdk.clear();
+    FSelectedRows = FLastSelectedRow = FWholeSelected = 0;
+    for (int row = 1; row < grdSelectedAreas->RowCount(); ++row)
+        if (const TAreaInfo* area = AreaOfRow(grdSelectedAreas, row)) {
+            FSelectedByKey.insert(AreaKey(area, false), row);
+            FSelectedByPdk.insert(area->PdkID, row);
+            ++FSelectedRows;
+            FLastSelectedRow = row;
+            if (area->CropCode == QLatin1String("#"))
+                ++FWholeSelected;
+        }
+    FSelectedIndexValid = true;
+}
+
+int TAreaPanelForm::LastSelectedRow() const
+{
+    IndexSelectedRows();
+    return FLastSelectedRow;
+}
+
 int TAreaPanelForm::SelectedAreaRow(const TAreaInfo* Area) const
 {
+    IndexSelectedRows();
     const bool byValve = ValveOperation();
-    for (int row = 1; row < grdSelectedAreas->RowCount(); ++row)
-        if (const TAreaInfo* a = AreaOfRow(grdSelectedAreas, row); a && SameArea(a, Area, byValve))
-            return row;
-    return -1;
+    const QString key = AreaKey(Area, false);
+    int found = -1;
+    for (auto it = FSelectedByKey.constFind(key); it != FSelectedByKey.cend() && it.key() == key; ++it)
+        if (const TAreaInfo* a = AreaOfRow(grdSelectedAreas, it.value()); a && SameArea(a, Area, byValve) && (found < 0 || it.value() < found))
+            found = it.value();
+    return found;
 }
 
 int TAreaPanelForm::SelectedCount() const
 {
-    int count = 0;
-    for (int row = 1; row < grdSelectedAreas->RowCount(); ++row)
-        if (AreaOfRow(grdSelectedAreas, row))
-            ++count;
-    return count;
+    IndexSelectedRows();
+    return FSelectedRows;
+}
+
+void TAreaPanelForm::BeginSelectionBurst(int Areas)
+{
+    if (FBurst)
+        return;
+    FBurst = true;
+    FBurstRemoved = FBurstAdded = false;
+    // The rows the areas may take, in one step (each row added alone measured the whole grid again).
+    const int last = AreaOfRow(grdSelectedAreas, 1) ? LastSelectedRow() : 0;
+    if (Areas > 0 && last + Areas + 1 > grdSelectedAreas->RowCount())
+        grdSelectedAreas->SetRowCount(last + Areas + 1);
+}
+
+void TAreaPanelForm::CloseUpSelectedRows()
+{
+    int to = 1;
+    const int count = grdSelectedAreas->RowCount();
+    for (int from = 1; from < count; ++from) {
+        TAreaInfo* area = AreaOfRow(grdSelectedAreas, from);
+        if (!area)
+            continue;
+        if (from != to) {
+            for (int col = 0; col < grdSelectedAreas->ColCount(); ++col) {
+                grdSelectedAreas->SetCells(col, to, grdSelectedAreas->Cells(col, from));
+                grdSelectedAreas->SetCells(col, from, QString());
+            }
+            grdSelectedAreas->SetObjects(0, to, area);
+            grdSelectedAreas->SetObjects(0, from, nullptr);
+        }
+        ++to;
+    }
+    InvalidateSelectedIndex();
+}
+
+void TAreaPanelForm::EndSelectionBurst()
+{
+    if (!FBurst)
+        return;
+    FBurst = false;
+    if (FBurstRemoved)
+        CloseUpSelectedRows();
+    FBurstRemoved = false;
+    const int last = LastSelectedRow();
+    const int keep = std::max(2, last + 1);
+    if (grdSelectedAreas->RowCount() > keep)
+        grdSelectedAreas->SetRowCount(keep);
+    if (last >= 1 && (FBurstAdded || grdSelectedAreas->Row() > last))
+        grdSelectedAreas->MoveCurrent(ColWorked, last);
+    FBurstAdded = false;
+    if (SelectedCount() == 0)
+        ApplyMultipleAllowed(FSavedMultipleAllowed);
+    UpdateOneJobChoice();
+    WizardData_CalcSelectedArea();
+    ShowSingleAreaInfo();
+    UpdateButtons();
 }
 
 TAreaInfo* TAreaPanelForm::SelectedArea(int Row) const { return AreaOfRow(grdSelectedAreas, Row); }
@@ -720,11 +855,10 @@ void TAreaPanelForm::AddSelection(TAreaInfo* Area)
         ToggleSelection(Area);
         return;
     }
-    int row = 1;
-    if (AreaOfRow(grdSelectedAreas, 1)) {
-        row = grdSelectedAreas->RowCount();
+    // After the last chosen area (in a burst, past the blanks its removals left).
+    const int row = LastSelectedRow() + 1;
+    if (row >= grdSelectedAreas->RowCount())
         grdSelectedAreas->SetRowCount(row + 1);
-    }
     TAreaInfo* clone = CloneAreaInfo(Area);
     const bool whole = clone->CropCode == QLatin1String("#");
     grdSelectedAreas->SetCells(0, row, Doubled(QStringLiteral("%1 (%2)").arg(clone->Pdk, clone->Farm)));
@@ -746,10 +880,23 @@ void TAreaPanelForm::AddSelection(TAreaInfo* Area)
     const QString cropped = grdSelectedAreas->Cells(ColCropped, row);
     clone->CroppedArea = cropped.isEmpty() ? worked : SafeStrToFloat(cropped, 0);
     grdSelectedAreas->SetObjects(0, row, clone);
-    grdSelectedAreas->MoveCurrent(ColWorked, row);
+    if (FSelectedIndexValid) {
+        FSelectedByKey.insert(AreaKey(clone, false), row);
+        FSelectedByPdk.insert(clone->PdkID, row);
+        ++FSelectedRows;
+        FLastSelectedRow = std::max(FLastSelectedRow, row);
+        if (whole)
+            ++FWholeSelected;
+    }
+    if (FBurst)
+        FBurstAdded = true; // the current row moves once, at the burst's end
+    else
+        grdSelectedAreas->MoveCurrent(ColWorked, row);
     if (DebugLogging())
         LogDebugMsg(QStringLiteral("Adding Area : ") + grdSelectedAreas->Cells(0, row) + QLatin1Char(' ') + grdSelectedAreas->Cells(1, row));
     UpdateAllCtrls(clone, true);
+    if (FBurst)
+        return;
     UpdateOneJobChoice();
     ShowSingleAreaInfo();
     WizardData_CalcSelectedArea();
@@ -802,8 +949,26 @@ void TAreaPanelForm::RemoveSelectedRow(int Row)
         DeleteRowSelectionsForArea(area);
     grdSelectedAreas->SetObjects(0, Row, nullptr);
     UpdateAllCtrls(area, false);
+    if (FBurst) {
+        // The row is left blank; the rows below close up at the burst's end.
+        if (FSelectedIndexValid) {
+            FSelectedByKey.remove(AreaKey(area, false), Row);
+            FSelectedByPdk.remove(area->PdkID, Row);
+            --FSelectedRows;
+            if (area->CropCode == QLatin1String("#"))
+                --FWholeSelected;
+            while (FLastSelectedRow >= 1 && !AreaOfRow(grdSelectedAreas, FLastSelectedRow))
+                --FLastSelectedRow;
+        }
+        delete area;
+        for (int col = 0; col < grdSelectedAreas->ColCount(); ++col)
+            grdSelectedAreas->SetCells(col, Row, QString());
+        FBurstRemoved = true;
+        return;
+    }
     delete area;
     grdSelectedAreas->SetObjects(0, Row, nullptr);
+    InvalidateSelectedIndex();
     const int count = grdSelectedAreas->RowCount();
     if (count <= 2) {
         for (int col = 0; col < grdSelectedAreas->ColCount(); ++col)
@@ -849,6 +1014,7 @@ void TAreaPanelForm::ClearSelectedAreas()
             grdSelectedAreas->SetCells(col, row, QString());
     }
     grdSelectedAreas->SetRowCount(2);
+    InvalidateSelectedIndex();
     grdSelectedAreas->MoveCurrent(ColWorked, 1);
     WriteHeaders();
     UpdateButtons();
@@ -863,16 +1029,27 @@ void TAreaPanelForm::RemoveConflictingSelection(const TAreaInfo* Area)
 {
     TRoutineLog log("RemoveConflictingSelection");
     const bool seeding = Entry().Seeding;
-    for (int row = 1; row < grdSelectedAreas->RowCount(); ++row) {
-        const TAreaInfo* selected = AreaOfRow(grdSelectedAreas, row);
-        if (selected && AreasConflict(*selected, *Area, seeding)) {
-            if (seeding)
-                ClearSelectedAreas();
-            else
-                RemoveSelectedRow(row);
-            return;
-        }
+    IndexSelectedRows();
+    // Outside a seeding only an area of the same paddock can conflict; in a seeding any area of the
+    // other kind (whole paddock or crop) does.
+    int first = -1;
+    if (seeding) {
+        const int others = Area->CropCode == QLatin1String("#") ? FSelectedRows - FWholeSelected : FWholeSelected;
+        for (int row = 1; others > 0 && first < 0 && row < grdSelectedAreas->RowCount(); ++row)
+            if (const TAreaInfo* selected = AreaOfRow(grdSelectedAreas, row); selected && AreasConflict(*selected, *Area, seeding))
+                first = row;
+    } else {
+        for (auto it = FSelectedByPdk.constFind(Area->PdkID); it != FSelectedByPdk.cend() && it.key() == Area->PdkID; ++it)
+            if (const TAreaInfo* selected = AreaOfRow(grdSelectedAreas, it.value());
+                selected && AreasConflict(*selected, *Area, seeding) && (first < 0 || it.value() < first))
+                first = it.value();
     }
+    if (first < 0)
+        return;
+    if (seeding)
+        ClearSelectedAreas();
+    else
+        RemoveSelectedRow(first);
 }
 
 void TAreaPanelForm::SourceRowClicked(TkxCellGrid* Grid, int Row, bool RightButton)
@@ -995,7 +1172,11 @@ void TAreaPanelForm::SetMultiAreaSelectionControlsDisplayAndLayout()
     cbOneJobNo->SetLeft(last ? last->Left() + last->Width() + 8 : btnClearSelectedAreas->Left());
 }
 
-void TAreaPanelForm::UpdateButtons() { SetMultiAreaSelectionControlsDisplayAndLayout(); }
+void TAreaPanelForm::UpdateButtons()
+{
+    if (!FBurst)
+        SetMultiAreaSelectionControlsDisplayAndLayout();
+}
 
 void TAreaPanelForm::WizardData_UpdateAreaList()
 {
@@ -1014,6 +1195,8 @@ void TAreaPanelForm::WizardData_UpdateAreaList()
 void TAreaPanelForm::WizardData_CalcSelectedArea()
 {
     TRoutineLog log("WizardData_CalcSelectedArea");
+    if (FBurst)
+        return; // once at the burst's end
     if (FLoading) {
         if (DebugLogging())
             LogDebugMsg(QStringLiteral("Loading ... exiting"));
@@ -1236,6 +1419,7 @@ bool EditAreaSelection(int Options)
     if (WizardData.AreaList == nullptr)
         WizardData.AreaList = new TAreaList;
     TAreaList kept;
+    LoadMissingAreaNames(WizardData.AreaList);
     for (int i = 0; i < WizardData.AreaList->Count(); ++i)
         kept.Add(CloneAreaInfo(WizardData.AreaList->GetItem(i)));
     const auto freeKept = qScopeGuard([&kept] { FreeAreaListItems(&kept); });

@@ -179,6 +179,25 @@ private:
     bool FCroppedEditable = false, FWorkedEditable = true;
     bool FSelectEvents = true;
     std::map<const TCustomMultiOutline*, QMultiHash<QString, TOutlineNode*>> FNodeIndex;
+    // The chosen grid's rows by area key (paddock and crop code) and by paddock, and its last row with
+    // an area: made again from the grid when a row went or moved, kept up to date as areas are added.
+    void IndexSelectedRows() const;
+    void InvalidateSelectedIndex() { FSelectedIndexValid = false; }
+    int LastSelectedRow() const;
+    mutable QMultiHash<QString, int> FSelectedByKey;
+    mutable QMultiHash<int, int> FSelectedByPdk;
+    mutable int FSelectedRows = 0, FLastSelectedRow = 0, FWholeSelected = 0;
+    mutable bool FSelectedIndexValid = false;
+    // A heading of a source outline marks or unmarks its areas one after another: while that burst
+    // lasts, the chosen grid keeps its rows (taken in one step at the start, blanks left by removals
+    // closed up at the end) and the totals, buttons and the other lists' current entries follow once
+    // at its end.
+    void BeginSelectionBurst(int Areas);
+    void EndSelectionBurst();
+    void CloseUpSelectedRows();
+    bool FBurst = false;
+    bool FBurstRemoved = false;
+    bool FBurstAdded = false;
     // The general-overheads switch, read once per entry.
     bool FOverheadsRecorded = false;
     bool FShowingSingle = false;

@@ -495,13 +495,16 @@ void TAreaPanelForm::UpdateAllCtrls(const TAreaInfo* Area, bool Mark)
         const auto found = FNodeIndex.find(outline);
         if (found == FNodeIndex.end())
             continue;
-        for (TOutlineNode* node : found->second.values(AreaKey(Area, false)))
-            if (const TAreaInfo* area = AreaOfNode(node); area && SameArea(area, Area, byValve)) {
+        const QString key = AreaKey(Area, false);
+        for (auto it = found->second.constFind(key); it != found->second.cend() && it.key() == key; ++it)
+            if (TOutlineNode* node = it.value(); AreaOfNode(node) && SameArea(AreaOfNode(node), Area, byValve)) {
                 node->SetSelect(Mark);
+                // The first of several in the outline becomes current (a node's place is only looked
+                // up when there is more than one).
                 if (!current || node->Index() < current->Index())
                     current = node;
             }
-        if (Mark && current && !outline->Updating())
+        if (Mark && current && !outline->Updating() && !FBurst)
             outline->SetSelectedItem(current->Index());
     }
     if (byValve)
@@ -573,8 +576,22 @@ void TAreaPanelForm::OutlineNodeMarked(TCustomMultiOutline* Outline, TOutlineNod
     }
     if (Node->GetLevel() != 2)
         return;
-    if (TAreaInfo* area = AreaOfNode(Node))
-        HandleOutlineArea(area, Node->Select(), Node);
+    // A heading marks or unmarks its areas one after another while the outline holds its drawing: the
+    // chosen grid takes them as one burst, from the first of them to the last.
+    TOutlineNode* heading = Node->Parent();
+    const bool burst = Outline->Updating() && Outline->MultiSelect() && heading && heading->ChildCount() > 1;
+    if (burst && heading->Child(0) == Node)
+        BeginSelectionBurst(Node->Select() ? heading->ChildCount() : 0);
+    try {
+        if (TAreaInfo* area = AreaOfNode(Node))
+            HandleOutlineArea(area, Node->Select(), Node);
+    } catch (...) {
+        if (burst)
+            EndSelectionBurst();
+        throw;
+    }
+    if (burst && heading->Child(heading->ChildCount() - 1) == Node)
+        EndSelectionBurst();
 }
 
 void TAreaPanelForm::OutlineClicked(TCustomMultiOutline* Outline)

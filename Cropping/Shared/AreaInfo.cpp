@@ -456,37 +456,48 @@ void TAreaInfo::LoadFromCachedFields(TDataSet* DataSet)
     UnCroppedArea = AArea - (cache.WithSeason ? cache.Cropped.value(PdkID, 0.0) : 0.0);
 }
 
+namespace {
+
+// Every field Assign copies but the overheads flag (which Assign takes only while overheads are
+// recorded, a setting read each time).
+void CopyAreaFields(TAreaInfo& To, const TAreaInfo& Source)
+{
+    To.Farm = Source.Farm;
+    To.Pdk = Source.Pdk;
+    To.FarmID = Source.FarmID;
+    To.PdkID = Source.PdkID;
+    To.Year = Source.Year;
+    To.CropCode = Source.CropCode;
+    To.OrigCropCode = Source.OrigCropCode;
+    To.CropID = Source.CropID;
+    To.VarietyID = Source.VarietyID;
+    To.Size = Source.Size;
+    To.AArea = Source.AArea;
+    To.CroppedArea = Source.CroppedArea;
+    To.SeedArea = Source.SeedArea;
+    To.IrrigatedArea = Source.IrrigatedArea;
+    To.WorkedArea = Source.WorkedArea;
+    To.UnCroppedArea = Source.UnCroppedArea;
+    To.IsCode = Source.IsCode;
+    To.PerennialID = Source.PerennialID;
+    To.GrowthID = Source.GrowthID;
+    To.GrowthIDLastUpdated = Source.GrowthIDLastUpdated;
+    To.GaugeID = Source.GaugeID;
+    To.Valve = Source.Valve;
+    To.ValveID = Source.ValveID;
+    To.PumpID = Source.PumpID;
+    To.Emitters = Source.Emitters;
+    To.IsActive = Source.IsActive;
+    To.IsCotton = Source.IsCotton;
+}
+
+} // namespace
+
 void TAreaInfo::Assign(const TAreaInfo* Source)
 {
     if (!Source || Source == this)
         return;
-    Farm = Source->Farm;
-    Pdk = Source->Pdk;
-    FarmID = Source->FarmID;
-    PdkID = Source->PdkID;
-    Year = Source->Year;
-    CropCode = Source->CropCode;
-    OrigCropCode = Source->OrigCropCode;
-    CropID = Source->CropID;
-    VarietyID = Source->VarietyID;
-    Size = Source->Size;
-    AArea = Source->AArea;
-    CroppedArea = Source->CroppedArea;
-    SeedArea = Source->SeedArea;
-    IrrigatedArea = Source->IrrigatedArea;
-    WorkedArea = Source->WorkedArea;
-    UnCroppedArea = Source->UnCroppedArea;
-    IsCode = Source->IsCode;
-    PerennialID = Source->PerennialID;
-    GrowthID = Source->GrowthID;
-    GrowthIDLastUpdated = Source->GrowthIDLastUpdated;
-    GaugeID = Source->GaugeID;
-    Valve = Source->Valve;
-    ValveID = Source->ValveID;
-    PumpID = Source->PumpID;
-    Emitters = Source->Emitters;
-    IsActive = Source->IsActive;
-    IsCotton = Source->IsCotton;
+    CopyAreaFields(*this, *Source);
     if (GeneralOverheads())
         IsOverheads = Source->IsOverheads;
 }
@@ -513,7 +524,7 @@ TAreaInfo* CloneAreaInfo(TAreaInfo* Source)
         return copy;
     const bool vitOnly = VitOnly();
     const int growth = copy->GrowthID, gauge = copy->GaugeID;
-    copy->Assign(Source);
+    CopyAreaFields(*copy, *Source);
     copy->IsCode.clear();
     copy->IsOverheads = Source->IsOverheads;
     copy->FarmCode = Source->FarmCode;

@@ -15,6 +15,36 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+
+namespace {
+
+// The widest a text can be drawn in the font: each character's own advance (kept per font for the
+// first 256 characters, any other or a control character counted as the font's widest) and two pixels
+// besides, for kerning (the text is drawn with two pixels to spare on either side). A text whose bound
+// fits its column needs no measuring.
+int TextWidthBound(const QFontMetrics& metrics, const QFont& font, const QString& text)
+{
+    struct TAdvances {
+        QFont Font;
+        std::array<int, 256> Advance{};
+        bool Valid = false;
+    };
+    static TAdvances table;
+    const int widest = metrics.maxWidth();
+    if (!table.Valid || !(table.Font == font)) {
+        for (int c = 0; c < 256; ++c)
+            table.Advance[size_t(c)] = c < 32 || (c >= 127 && c < 160) ? widest : std::max(metrics.horizontalAdvance(QChar(c)), 0);
+        table.Font = font;
+        table.Valid = true;
+    }
+    int bound = 2;
+    for (const QChar ch : text)
+        bound += ch.unicode() < 256 ? table.Advance[ch.unicode()] : widest;
+    return bound;
+}
+
+} // namespace
 
 class TkxCellGridModel : public QAbstractTableModel {
 public:
@@ -414,7 +444,8 @@ void TkxCellGrid::SetCells(int col, int row, const QString& text)
     // A text wider than its shown column widens it; a text that surely fits is not measured.
     if (FColWidths[size_t(col)] > 1 && !text.isEmpty()) {
         const int width = columnWidth(col);
-        if (text.size() * fontMetrics().maxWidth() + 4 + FGridLineWidth > width) {
+        const QFontMetrics metrics = fontMetrics();
+        if (text.size() * metrics.maxWidth() + 4 + FGridLineWidth > width && TextWidthBound(metrics, font(), text) + 4 + FGridLineWidth > width) {
             const int need = CellWidthNeeded(col, row);
             if (need > width)
                 setColumnWidth(col, need);

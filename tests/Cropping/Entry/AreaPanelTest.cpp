@@ -269,6 +269,40 @@ TEST_F(AreaPage, AnEditedSeedingKeepsItsAreas)
 }
 
 // The picker over a saved job's areas, as the activity editor opens it.
+// A saved job's crop areas carry only their keys: the picker names each by its crop and variety (read
+// for all of them together), an unknown variety as missing.
+TEST_F(AreaPage, TheJobsCropAreasAreShownWithTheirNames)
+{
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (1, 901, 'Wheat', 'Cereal')"));
+    Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety, IsCurrent) VALUES (1, 7001, 901, 'Scout', True)"));
+    for (int pdk : {21, 22})
+        Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, IsActive) VALUES (1, %1, '2005', 'A', 901, %2, 5, True)")
+                 .arg(pdk)
+                 .arg(pdk == 21 ? 7001 : 7999));
+    page.reset();
+    WizardData.EditingExisting = true;
+    WizardData.EditActivityID = 7;
+    for (int pdk : {21, 22}) {
+        auto* area = new TAreaInfo;
+        area->LoadForPaddock(pdk);
+        area->Year = WizardData.Year;
+        area->CropCode = QStringLiteral("A");
+        area->CropID = 901;
+        area->VarietyID = pdk == 21 ? 7001 : 7999;
+        area->CroppedArea = area->WorkedArea = 5;
+        WizardData.AreaList->Add(area);
+    }
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("AreaPanelForm")).Do([](TForm& form) {
+        auto& picker = static_cast<TAreaPanelForm&>(form);
+        ASSERT_EQ(picker.SelectedCount(), 2);
+        EXPECT_EQ(picker.grdSelectedAreas->Cells(1, 1), QStringLiteral("Wheat Scout"));
+        EXPECT_EQ(picker.grdSelectedAreas->Cells(1, 2), QStringLiteral("Wheat (Variety 7999 missing)"));
+    }).Click(QStringLiteral("btCancel"));
+    EXPECT_FALSE(EditAreaSelection(0));
+    script.Verify();
+}
+
 TEST_F(AreaPage, TheStandAlonePickerRestoresOnCancelAndNeedsAnArea)
 {
     page.reset();

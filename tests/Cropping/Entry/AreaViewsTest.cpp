@@ -165,6 +165,52 @@ TEST_F(AreaViews, MarksFollowTheSelectionAcrossTheOutlines)
 }
 
 // "Display as a list" and "Display Collapsed" switch the view at once and are kept for the next page.
+// A heading's areas join and leave the chosen grid together: an area that conflicts with one chosen
+// earlier in the same click still takes that one's place, the rows stay one after another with no
+// blank between or after them, and the total follows the rows.
+TEST_F(AreaViews, AHeadingChoosesItsAreasTogetherWithoutGaps)
+{
+    for (const char* area : {"21, 'A'", "21, '#'", "22, 'A'"})
+        Exec(QStringLiteral("INSERT INTO PdkGroups (ClientID, GroupName, [Year], PdkID, CropCode) VALUES (1, 'Mixed', '2005', %1)").arg(QString::fromLatin1(area)));
+    Open();
+    ClickNode(page->moMgmntGroups, NodeIndex(page->moMgmntGroups, QStringLiteral("Mixed")));
+    ASSERT_EQ(page->SelectedCount(), 2) << "one area of Creek (the later of the two) and Flat's barley";
+    EXPECT_EQ(page->grdSelectedAreas->RowCount(), 3) << "no blank row left after the areas";
+    double worked = 0;
+    bool creek = false, flat = false;
+    for (int row = 1; row <= 2; ++row) {
+        const TAreaInfo* area = page->SelectedArea(row);
+        ASSERT_NE(area, nullptr) << "row " << row;
+        creek |= area->PdkID == 21;
+        flat |= area->PdkID == 22 && area->CropCode == QLatin1String("A");
+        EXPECT_EQ(page->SelectedAreaRow(area), row);
+        worked += page->grdSelectedAreas->Cells(5, row).toDouble();
+    }
+    EXPECT_TRUE(creek && flat);
+    EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, worked);
+    EXPECT_GT(worked, 0);
+
+    // A second click: some are marked, so all leave; the grid keeps its one blank row.
+    ClickNode(page->moMgmntGroups, NodeIndex(page->moMgmntGroups, QStringLiteral("Mixed")));
+    EXPECT_EQ(page->SelectedCount(), 0);
+    EXPECT_EQ(page->grdSelectedAreas->RowCount(), 2);
+    EXPECT_TRUE(page->grdSelectedAreas->Cells(0, 1).isEmpty());
+    EXPECT_DOUBLE_EQ(WizardData.TotalWorkedArea, 0);
+    EXPECT_EQ(MarkedCount(page->moCroppedAreas) + MarkedCount(page->moUnCroppedAreas) + MarkedCount(page->moMgmntGroups), 0);
+
+    // Chosen one by one and then by the heading: the one already chosen keeps its row, the others follow.
+    MarkCrop(Barley);
+    ASSERT_EQ(page->SelectedCount(), 1);
+    page->ClearSelectedAreas();
+    MarkPaddock(22);
+    ASSERT_EQ(page->SelectedCount(), 1);
+    ClickNode(page->moMgmntGroups, NodeIndex(page->moMgmntGroups, QStringLiteral("Mixed")));
+    ASSERT_EQ(page->SelectedCount(), 2) << "Flat's barley took the whole paddock Flat's place";
+    EXPECT_EQ(page->grdSelectedAreas->RowCount(), 3);
+    EXPECT_NE(page->SelectedArea(1), nullptr);
+    EXPECT_NE(page->SelectedArea(2), nullptr);
+}
+
 TEST_F(AreaViews, DisplaySettingsSwitchTheViewAndAreRemembered)
 {
     Open();
