@@ -386,6 +386,6 @@ void AddAreaPageRows(TRun& run)
     });
 }
 
-const int registered = ScaleRows::Register(&AddAreaPageRows);
+const int areaPageRowsRegistered = ScaleRows::Register(&AddAreaPageRows);
 
 } // namespace
