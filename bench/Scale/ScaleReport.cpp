@@ -9,7 +9,6 @@
 #include "bench/Scale/ScaleRows.h"
 
 #include "Cropping/Reports/REP_PdkIncExp.h"
-#include "Cropping/Shared/CalcTotalsForm.h"
 #include "Reports/kxPreviewForm.h"
 #include "src/Platform/Report/Prepared.h"
 #include "src/Platform/Report/Report.h"
@@ -287,21 +286,33 @@ void AddReportRows(TRun& run)
     static TPeerDb peerDb(run.Home.Dataset());
     const auto peer = [state, season] { PeerIncomeExpenditure(peerDb, season, state->PeerPdf, nullptr); };
 
-    run.Checks.push_back({"income and expenditure", [state, openSelector, print, season] {
-                              // The totals as Rebuild Paddock and Crop Financials leaves them, where nothing has
-                              // built them yet (the dataset holds the records; fewer than one paddock-season of
-                              // the season in ten holds a total).
+    sqlite3* write = run.PeerWrite;
+    run.Checks.push_back({"income and expenditure", [state, openSelector, print, season, write] {
+                              // Where the season's paddock-season rows hold no totals yet (the dataset holds the
+                              // records; fewer than one row in ten has a total), their record costs are summed into
+                              // them once, as posting the records leaves them; no row is added or removed.
                               sqlite3_stmt* built = peerDb("SELECT COUNT(*), SUM(COALESCE(Total, 0) <> 0) FROM FPYStats WHERE [Year] = ?1");
                               const QByteArray year = season.toUtf8();
                               sqlite3_bind_text(built, 1, year.constData(), int(year.size()), SQLITE_TRANSIENT);
                               const bool none = sqlite3_step(built) == SQLITE_ROW && sqlite3_column_int(built, 1) * 10 < sqlite3_column_int(built, 0);
                               sqlite3_reset(built);
                               if (none) {
-                                  std::printf("income and expenditure: the totals rebuilt first\n");
-                                  TCalcTotalsForm form;
-                                  form.Job = ctAllTotals;
-                                  form.FormVisible = false;
-                                  form.Run();
+                                  std::printf("income and expenditure: the season's paddock totals summed from its records first\n");
+                                  const QByteArray sql = QStringLiteral(
+                                      "UPDATE FPYStats SET Seed = %1, Chem = %2, Fert = %3, Irrigation = %4, Sundries = %5, Total = %1 + %2 + %3 + %4 + "
+                                      "%5, Net = COALESCE(Income, 0) + COALESCE(OtherIncome, 0) - (%1 + %2 + %3 + %4 + %5) WHERE [Year] = '%6'")
+                                                             .arg(QStringLiteral("(SELECT COALESCE(SUM(TotCst), 0) FROM CropRecs r WHERE r.PdkID = FPYStats.PdkID AND r.[Year] = FPYStats.[Year] AND r.PABRID = 0)"),
+                                                                  QStringLiteral("(SELECT COALESCE(SUM(TotCst), 0) FROM ChemRecs r WHERE r.PdkID = FPYStats.PdkID AND r.[Year] = FPYStats.[Year] AND r.PABRID = 0)"),
+                                                                  QStringLiteral("(SELECT COALESCE(SUM(TotCst), 0) FROM FertRecs r WHERE r.PdkID = FPYStats.PdkID AND r.[Year] = FPYStats.[Year] AND r.PABRID = 0)"),
+                                                                  QStringLiteral("(SELECT COALESCE(SUM(TotCst), 0) FROM IrriRecs r WHERE r.PdkID = FPYStats.PdkID AND r.[Year] = FPYStats.[Year] AND r.PABRID = 0)"),
+                                                                  QStringLiteral("(SELECT COALESCE(SUM(TotCst), 0) FROM SundRecs r WHERE r.PdkID = FPYStats.PdkID AND r.[Year] = FPYStats.[Year] AND r.PABRID = 0)"),
+                                                                  QString::number(season.toInt()))
+                                                             .toUtf8();
+                                  char* error = nullptr;
+                                  if (sqlite3_exec(write, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+                                      std::printf("income and expenditure: the totals could not be summed: %s\n", error ? error : "");
+                                      sqlite3_free(error);
+                                  }
                               }
                               std::vector<QStringList> project, other;
                               openSelector();
