@@ -156,15 +156,27 @@ void TPdkIncExpListing::Run(const QString& title, const QString& sql)
         }
         InsertSQLWhere(text, QStringLiteral("([Year] IN (%1))").arg(names.join(QStringLiteral(", "))));
     }
-    Qry->SetSQLText(text);
-    BindSQLParams(Qry, seasons);
     // The overhead centres themselves are left out while their costs are shared to the paddocks, so
     // that no cost is counted twice.
-    Qry->SetOnFilterRecord([this](TDataSet* d, bool& accept) {
-        accept = RecordMatchesSelections(d, QStringLiteral("Farm;Pdk;Year"))
-                 && !(Allocate && d->FieldByName(QStringLiteral("FarmID"))->AsInteger() == -20);
-    });
-    Qry->SetFiltered(true);
+    if (!ChosenAreas || ChosenAreas->Count() == 0) {
+        // Every farm and paddock: the statement alone chooses the rows, and they are read once for
+        // each pass of the report rather than all held (a listing of every paddock does not hold its
+        // thousands of rows).
+        if (Allocate)
+            InsertSQLWhere(text, QStringLiteral("(FarmID <> -20)"));
+        Qry->SetSQLText(text);
+        BindSQLParams(Qry, seasons);
+        Qry->SetRequestLive(false);
+        Qry->SetUniDirectional(true);
+    } else {
+        Qry->SetSQLText(text);
+        BindSQLParams(Qry, seasons);
+        Qry->SetOnFilterRecord([this](TDataSet* d, bool& accept) {
+            accept = RecordMatchesSelections(d, QStringLiteral("Farm;Pdk;Year"))
+                     && !(Allocate && d->FieldByName(QStringLiteral("FarmID"))->AsInteger() == -20);
+        });
+        Qry->SetFiltered(true);
+    }
     OpenDataset(Qry);
     ResetBusyCursor();
     QR.Preview();

@@ -26,6 +26,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <unistd.h>
@@ -107,11 +108,17 @@ struct ExportRow {
     std::vector<const TQRItem*> items;
 };
 
-std::vector<ExportRow> ExportRows(const TQRPreparedReport& report)
+// A page read back from a report's page store is held in held for as long as the rows point into it.
+std::vector<ExportRow> ExportRows(const TQRPreparedReport& report, std::deque<TQRPreparedPage>& held)
 {
     std::vector<ExportRow> rows;
     for (int p = 0; p < report.PageCount(); ++p) {
-        const TQRPreparedPage& page = report.Pages[size_t(p)];
+        const TQRPreparedPage* read = &report.Page(p);
+        if (report.Pages[size_t(p)].Stored >= 0) {
+            held.push_back(*read);
+            read = &held.back();
+        }
+        const TQRPreparedPage& page = *read;
         std::vector<std::vector<const TQRItem*>> byBand(page.Bands.size());
         for (const TQRItem& item : page.Items)
             if (item.Kind == ikText && !item.Text.isEmpty() && item.Band >= 0 && item.Band < int(byBand.size()))
@@ -301,8 +308,39 @@ private:
     std::vector<TColumn> FColumns;
 };
 
-// Adds Author and Subject to the PDF's document information by an incremental update of the file
-// (a new information dictionary, a cross-reference section and a trailer pointing back to the old).
+// The dictionary of object `object` ("<<" up to its "endobj"), found through the cross-reference table
+// at `xref`; empty when the table is not a plain one that lists it.
+QByteArray PdfObjectDictionary(QFile& f, qint64 xref, int object)
+{
+    if (xref <= 0 || !f.seek(xref))
+        return QByteArray();
+    const QByteArray head = f.read(64);
+    static const QRegularExpression section(QStringLiteral("^xref\\s*\\r?\\n(\\d+)\\s+(\\d+)\\s*\\r?\\n"));
+    const auto m = section.match(QString::fromLatin1(head));
+    if (!m.hasMatch())
+        return QByteArray();
+    const int first = m.captured(1).toInt(), count = m.captured(2).toInt();
+    if (object < first || object >= first + count)
+        return QByteArray();
+    // Entries are 20 bytes each: ten digits of offset, a space, five of generation, " n" and the end of line.
+    if (!f.seek(xref + m.capturedLength(0) + qint64(object - first) * 20))
+        return QByteArray();
+    const QByteArray entry = f.read(20);
+    bool ok = false;
+    const qint64 at = entry.left(10).toLongLong(&ok);
+    if (!ok || entry.size() < 18 || entry.at(17) != 'n' || !f.seek(at))
+        return QByteArray();
+    QByteArray text = f.read(4096);
+    while (!text.contains("endobj") && !f.atEnd() && text.size() < (1 << 20))
+        text += f.read(4096);
+    const QByteArray name = QByteArray::number(object) + " 0 obj";
+    const int open = text.indexOf("<<"), close = text.indexOf("endobj");
+    if (!text.startsWith(name) || open < 0 || close < open)
+        return QByteArray();
+    return text.mid(open, close - open);
+}
+
+// A PDF text string of the text, in UTF-16.
 QByteArray PdfString(const QString& s)
 {
     QByteArray hex = "<FEFF";
@@ -311,48 +349,47 @@ QByteArray PdfString(const QString& s)
     return hex + '>';
 }
 
+// Adds Author and Subject to the PDF's document information by an incremental update of the file
+// (a new information dictionary, a cross-reference section and a trailer pointing back to the old).
+// Only the file's end and the old information are read, whatever the document's length.
 void AddPdfInfo(const QString& fileName, const TQRPdfInfo& info)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadWrite))
         CannotCreate(fileName, f.errorString());
-    const QByteArray pdf = f.readAll();
-    const int trailer = pdf.lastIndexOf("trailer");
-    const int startxref = pdf.lastIndexOf("startxref");
+    const qint64 size = f.size();
+    const qint64 tailSize = std::min<qint64>(size, 64 * 1024);
+    if (!f.seek(size - tailSize))
+        CannotCreate(fileName, f.errorString());
+    const QByteArray end = f.read(tailSize);
+    const int trailer = end.lastIndexOf("trailer");
+    const int startxref = end.lastIndexOf("startxref");
     if (trailer < 0 || startxref < 0)
         return; // a cross-reference stream: the information stays as Qt wrote it
-    const QByteArray tail = pdf.mid(trailer, startxref - trailer);
+    const QByteArray tail = end.mid(trailer, startxref - trailer);
     static const QRegularExpression sizeRe(QStringLiteral("/Size\\s+(\\d+)"));
     static const QRegularExpression rootRe(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
     static const QRegularExpression infoRe(QStringLiteral("/Info\\s+(\\d+)\\s+(\\d+)\\s+R"));
     const QString tailText = QString::fromLatin1(tail);
-    const auto size = sizeRe.match(tailText);
+    const auto sizeMatch = sizeRe.match(tailText);
     const auto root = rootRe.match(tailText);
-    if (!size.hasMatch() || !root.hasMatch())
+    if (!sizeMatch.hasMatch() || !root.hasMatch())
         return;
-    const QByteArray afterStart = pdf.mid(startxref + 9).trimmed();
+    const QByteArray afterStart = end.mid(startxref + 9).trimmed();
     const qint64 prev = afterStart.left(afterStart.indexOf('\n') < 0 ? afterStart.size() : afterStart.indexOf('\n')).trimmed().toLongLong();
     // Keep the producer and dates of Qt's own information dictionary.
     QByteArray keep;
     const auto oldInfo = infoRe.match(tailText);
-    if (oldInfo.hasMatch()) {
-        const QByteArray head = oldInfo.captured(1).toLatin1() + ' ' + oldInfo.captured(2).toLatin1() + " obj";
-        const int at = pdf.indexOf(head);
-        if (at >= 0) {
-            const int open = pdf.indexOf("<<", at);
-            const int close = pdf.indexOf("endobj", at);
-            if (open > 0 && close > open) {
-                QByteArray dict = pdf.mid(open, close - open);
-                static const QRegularExpression entry(QStringLiteral("/(Producer|CreationDate)\\s*(\\([^)]*\\)|<[^>]*>)"));
-                auto it = entry.globalMatch(QString::fromLatin1(dict));
-                while (it.hasNext())
-                    keep += it.next().captured(0).toLatin1() + '\n';
-            }
-        }
+    if (oldInfo.hasMatch() && oldInfo.captured(2).toInt() == 0) {
+        const QByteArray dict = PdfObjectDictionary(f, prev, oldInfo.captured(1).toInt());
+        static const QRegularExpression entry(QStringLiteral("/(Producer|CreationDate)\\s*(\\([^)]*\\)|<[^>]*>)"));
+        auto it = entry.globalMatch(QString::fromLatin1(dict));
+        while (it.hasNext())
+            keep += it.next().captured(0).toLatin1() + '\n';
     }
-    const int object = size.captured(1).toInt();
+    const int object = sizeMatch.captured(1).toInt();
     QByteArray update = "\n";
-    const qint64 objectOffset = pdf.size() + update.size();
+    const qint64 objectOffset = size + update.size();
     update += QByteArray::number(object) + " 0 obj\n<<\n";
     if (!info.Title.isEmpty())
         update += "/Title " + PdfString(info.Title) + '\n';
@@ -363,13 +400,13 @@ void AddPdfInfo(const QString& fileName, const TQRPdfInfo& info)
     if (!info.Creator.isEmpty())
         update += "/Creator " + PdfString(info.Creator) + '\n';
     update += keep + ">>\nendobj\n";
-    const qint64 xrefOffset = pdf.size() + update.size();
+    const qint64 xrefOffset = size + update.size();
     update += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(objectOffset).rightJustified(10, '0')
               + " 00000 n \n";
     update += "trailer\n<< /Size " + QByteArray::number(object + 1) + " /Root " + root.captured(1).toLatin1()
               + " /Info " + QByteArray::number(object) + " 0 R /Prev " + QByteArray::number(prev) + " >>\n";
     update += "startxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
-    f.seek(pdf.size());
+    f.seek(size);
     if (f.write(update) != update.size())
         CannotCreate(fileName, f.errorString());
 }
@@ -497,12 +534,12 @@ void ExportToPdf(const TQRPreparedReport& report, const QString& fileName, const
                              QString(), QPageSize::ExactMatch);
         };
         if (report.PageCount() > 0)
-            writer.setPageSize(sizeOf(report.Pages.front()));
+            writer.setPageSize(sizeOf(report.Page(0)));
         QPainter painter;
         if (!painter.begin(&writer))
             CannotCreate(fileName);
         for (int i = 0; i < report.PageCount(); ++i) {
-            const TQRPreparedPage& page = report.Pages[size_t(i)];
+            const TQRPreparedPage& page = report.Page(i);
             if (i > 0) {
                 writer.setPageSize(sizeOf(page));
                 writer.newPage();
@@ -524,7 +561,8 @@ void ExportToPdf(const TQRPreparedReport& report, const QString& fileName, const
 void ExportToCsv(const TQRPreparedReport& report, const QString& fileName, QChar separator)
 {
     QString out;
-    for (const ExportRow& row : ExportRows(report)) {
+    std::deque<TQRPreparedPage> held;
+    for (const ExportRow& row : ExportRows(report, held)) {
         QStringList cells;
         for (const TQRItem* item : row.items)
             cells << CsvCell(item->Text, separator);
@@ -585,7 +623,8 @@ const TXlsxApi* XlsxApi()
 
 void ExportToXlsx(const TQRPreparedReport& report, const QString& fileName)
 {
-    const std::vector<ExportRow> rows = ExportRows(report);
+    std::deque<TQRPreparedPage> held;
+    const std::vector<ExportRow> rows = ExportRows(report, held);
     const TExportColumns columns(rows);
 
     const TXlsxApi* const x = XlsxApi();
@@ -680,7 +719,8 @@ void ExportToText(const TQRPreparedReport& report, const QString& fileName)
 {
     constexpr double charWidth = 6.5; // report pixels per character of 8-point text
     QString out;
-    for (const TQRPreparedPage& page : report.Pages) {
+    for (int n = 0; n < report.PageCount(); ++n) {
+        const TQRPreparedPage& page = report.Page(n);
         // Text lines by their top; each item placed at its character column.
         std::vector<const TQRItem*> texts;
         for (const TQRItem& i : page.Items)
@@ -731,7 +771,7 @@ QStringList ExportToSvg(const TQRPreparedReport& report, const QString& fileName
 {
     QStringList files;
     for (int i = 0; i < report.PageCount(); ++i) {
-        const TQRPreparedPage& page = report.Pages[size_t(i)];
+        const TQRPreparedPage& page = report.Page(i);
         const QString name = QRPageFileName(fileName, i + 1);
         {
             QFile probe(name);
@@ -759,7 +799,7 @@ QStringList ExportToJpeg(const TQRPreparedReport& report, const QString& fileNam
     QStringList files;
     for (int i = 0; i < report.PageCount(); ++i) {
         const QString name = QRPageFileName(fileName, i + 1);
-        if (!RenderQRPage(report.Pages[size_t(i)]).save(name, "JPEG", 90))
+        if (!RenderQRPage(report.Page(i)).save(name, "JPEG", 90))
             CannotCreate(name);
         files << name;
     }
@@ -784,7 +824,8 @@ void ExportToHtml(const TQRPreparedReport& report, const QString& fileName, cons
         html += QLatin1String("</ul>\n</div>\n");
     }
     int pageNo = 0;
-    for (const TQRPreparedPage& page : report.Pages) {
+    for (int n = 0; n < report.PageCount(); ++n) {
+        const TQRPreparedPage& page = report.Page(n);
         html += QStringLiteral("<div class=\"page\" id=\"page%3\" style=\"width:%1;height:%2\">\n").arg(px(page.Size.width()), px(page.Size.height())).arg(++pageNo);
         for (const TQRItem& item : page.Items) {
             switch (item.Kind) {
@@ -880,7 +921,7 @@ void ExportToRtf(const TQRPreparedReport& report, const QString& fileName)
     auto tw = [](double px) { return QString::number(qRound(px * 15)); };
     QString body;
     for (int p = 0; p < report.PageCount(); ++p) {
-        const TQRPreparedPage& page = report.Pages[size_t(p)];
+        const TQRPreparedPage& page = report.Page(p);
         if (p > 0)
             body += QLatin1String("\\page\n");
         for (const TQRItem& item : page.Items) {
@@ -936,8 +977,8 @@ void ExportToRtf(const TQRPreparedReport& report, const QString& fileName)
     for (const QColor& c : colors)
         out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
     out += QLatin1String("}\n");
-    if (!report.Pages.empty()) {
-        const QSizeF s = report.Pages.front().Size;
+    if (report.PageCount() > 0) {
+        const QSizeF s = report.Page(0).Size;
         out += QStringLiteral("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0%3\n")
                    .arg(tw(s.width()), tw(s.height()), s.width() > s.height() ? QStringLiteral("\\landscape") : QString());
     }
@@ -1047,7 +1088,7 @@ void PrintPages(const TQRPreparedReport& report, QPrinter& printer)
         from = std::max(1, printer.fromPage());
         to = std::min(report.PageCount(), printer.toPage() > 0 ? printer.toPage() : report.PageCount());
     }
-    SetPrinterPage(printer, report.Pages[size_t(from - 1)]);
+    SetPrinterPage(printer, report.Page(from - 1));
     QPainter painter;
     if (!painter.begin(&printer))
         throw EInOutError(QStringLiteral("The printer \"%1\" cannot be opened").arg(printer.printerName()));
@@ -1065,12 +1106,12 @@ void PrintPages(const TQRPreparedReport& report, QPrinter& printer)
                 order.push_back(i);
     for (size_t k = 0; k < order.size(); ++k) {
         if (k > 0) {
-            SetPrinterPage(printer, report.Pages[size_t(order[k] - 1)]);
+            SetPrinterPage(printer, report.Page(order[k] - 1));
             printer.newPage();
         }
         painter.save();
         painter.scale(scale, scale);
-        PaintQRPage(painter, report.Pages[size_t(order[k] - 1)]);
+        PaintQRPage(painter, report.Page(order[k] - 1));
         painter.restore();
     }
     painter.end();

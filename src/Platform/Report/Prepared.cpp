@@ -1,4 +1,5 @@
 #include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Report/Export.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/FontNames.h"
 
@@ -10,8 +11,10 @@
 #include <QHash>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -211,16 +214,274 @@ QString TQRPreparedPage::Text() const
     return lines.join(QLatin1Char('\n'));
 }
 
+// --- the page store ------------------------------------------------------------------------------
+
+int QRPagesKeptWhole = 20;
+
+namespace {
+
+// The parts of a stored item that most items leave as they are.
+enum TStoredItemFlags : quint8 {
+    sfClip = 1,
+    sfPen = 2,   // pen colour, width or style of its own
+    sfBrush = 4, // a fill colour or style of its own
+    sfImage = 8,
+    sfValue = 16, // a number or date behind the text
+};
+
+} // namespace
+
+// Each page is written once, in the order the pages are finished, at the end of the file: its bands and
+// items, with the fonts, the element and band names and the pictures kept once in memory and named by
+// their place. A few pages read back are kept at hand, the last read first.
+class TQRPageStore {
+public:
+    bool Open()
+    {
+        try {
+            FFile.setFileTemplate(QRTempFolder() + QStringLiteral("/qrpXXXXXX.tmp"));
+        } catch (const std::exception&) {
+            return false;
+        }
+        FFile.setAutoRemove(true);
+        FOk = FFile.open();
+        return FOk;
+    }
+
+    // The page's place in the store, or -1 when it could not be written.
+    qint64 Put(const TQRPreparedPage& page)
+    {
+        if (!FOk)
+            return -1;
+        QByteArray bytes;
+        bytes.reserve(int(64 + page.Bands.size() * 32 + page.Items.size() * 96));
+        {
+            QDataStream s(&bytes, QIODevice::WriteOnly);
+            s.setByteOrder(QDataStream::LittleEndian);
+            s << qint32(page.Bands.size());
+            for (const TQRPrintedBand& b : page.Bands)
+                s << NameIndex(b.Name) << qint32(b.Type) << b.Top << b.Height;
+            s << qint32(page.Items.size());
+            for (const TQRItem& i : page.Items) {
+                const bool pen = !(i.PenColor == QColor(Qt::black) && i.PenWidth == 1 && i.PenStyle == Qt::SolidLine);
+                const bool brush = !(i.BrushColor == QColor() && i.BrushStyle == Qt::SolidPattern);
+                const bool value = i.ValueKind != qvText || i.Value != 0;
+                const quint8 flags = quint8((i.Clip ? sfClip : 0) | (pen ? sfPen : 0) | (brush ? sfBrush : 0)
+                                            | (i.Image.isNull() ? 0 : sfImage) | (value ? sfValue : 0));
+                s << quint8(i.Kind) << flags << i.Rect.x() << i.Rect.y() << i.Rect.width() << i.Rect.height() << i.Text
+                  << FontIndex(i.Font) << qint32(i.Alignment) << qint32(i.Band) << NameIndex(i.Name);
+                if (pen)
+                    s << i.PenColor << i.PenWidth << qint32(i.PenStyle);
+                if (brush)
+                    s << i.BrushColor << qint32(i.BrushStyle);
+                if (!i.Image.isNull())
+                    s << ImageIndex(i.Image);
+                if (value)
+                    s << qint32(i.ValueKind) << i.Value;
+            }
+        }
+        if (FFile.pos() != FEnd && !FFile.seek(FEnd))
+            return Fail();
+        if (FFile.write(bytes) != bytes.size())
+            return Fail();
+        FPlaces.push_back({FEnd, bytes.size()});
+        FEnd += bytes.size();
+        FUnflushed = true;
+        return qint64(FPlaces.size()) - 1;
+    }
+
+    // The stored page whole (its size from the stub the report holds).
+    const TQRPreparedPage& Get(const TQRPreparedPage& stub)
+    {
+        for (auto it = FCache.begin(); it != FCache.end(); ++it)
+            if (it->first == stub.Stored) {
+                if (it != FCache.begin())
+                    FCache.splice(FCache.begin(), FCache, it);
+                return FCache.front().second;
+            }
+        if (stub.Stored < 0 || stub.Stored >= qint64(FPlaces.size()))
+            throw EReadError(QStringLiteral("Page %1 of the report is not in its page store").arg(stub.Stored + 1));
+        const TPlace place = FPlaces[size_t(stub.Stored)];
+        if (FUnflushed) {
+            FFile.flush();
+            FUnflushed = false;
+        }
+        QByteArray bytes;
+        if (!FFile.seek(place.At) || (bytes = FFile.read(place.Length)).size() != place.Length)
+            throw EReadError(QStringLiteral("The report's page store \"%1\" cannot be read. %2").arg(FFile.fileName(), FFile.errorString()));
+        if (FCache.size() >= KeptAtHand)
+            FCache.pop_back();
+        FCache.emplace_front(stub.Stored, TQRPreparedPage());
+        TQRPreparedPage& page = FCache.front().second;
+        page.Size = stub.Size;
+        QDataStream s(bytes);
+        s.setByteOrder(QDataStream::LittleEndian);
+        qint32 bandCount = 0;
+        s >> bandCount;
+        page.Bands.resize(size_t(std::max(0, bandCount)));
+        for (TQRPrintedBand& b : page.Bands) {
+            qint32 name = 0, type = 0;
+            s >> name >> type >> b.Top >> b.Height;
+            b.Name = NameAt(name);
+            b.Type = TQRBandType(type);
+        }
+        qint32 itemCount = 0;
+        s >> itemCount;
+        page.Items.resize(size_t(std::max(0, itemCount)));
+        for (TQRItem& i : page.Items) {
+            quint8 kind = 0, flags = 0;
+            double x = 0, y = 0, w = 0, h = 0;
+            qint32 font = 0, alignment = 0, band = 0, name = 0;
+            s >> kind >> flags >> x >> y >> w >> h >> i.Text >> font >> alignment >> band >> name;
+            i.Kind = TQRItemKind(kind);
+            i.Rect = QRectF(x, y, w, h);
+            i.Font = FFonts.at(size_t(font));
+            i.Alignment = alignment;
+            i.Band = band;
+            i.Name = NameAt(name);
+            i.Clip = flags & sfClip;
+            if (flags & sfPen) {
+                qint32 style = 0;
+                s >> i.PenColor >> i.PenWidth >> style;
+                i.PenStyle = style;
+            }
+            if (flags & sfBrush) {
+                qint32 style = 0;
+                s >> i.BrushColor >> style;
+                i.BrushStyle = style;
+            }
+            if (flags & sfImage) {
+                qint32 image = 0;
+                s >> image;
+                i.Image = FImages.at(size_t(image));
+            }
+            if (flags & sfValue) {
+                qint32 valueKind = 0;
+                s >> valueKind >> i.Value;
+                i.ValueKind = TQRValueKind(valueKind);
+            }
+        }
+        if (s.status() != QDataStream::Ok) {
+            FCache.pop_front();
+            throw EReadError(QStringLiteral("The report's page store \"%1\" is damaged").arg(FFile.fileName()));
+        }
+        return page;
+    }
+
+private:
+    struct TPlace {
+        qint64 At;
+        qint64 Length;
+    };
+    static constexpr size_t KeptAtHand = 4;
+
+    qint64 Fail()
+    {
+        // A store that cannot be written takes no more pages: they stay whole in the report.
+        FOk = false;
+        return -1;
+    }
+    qint32 NameIndex(const QString& name)
+    {
+        const auto it = FNameIndex.constFind(name);
+        if (it != FNameIndex.cend())
+            return it.value();
+        FNames.push_back(name);
+        FNameIndex.insert(name, qint32(FNames.size()) - 1);
+        return qint32(FNames.size()) - 1;
+    }
+    QString NameAt(qint32 index) const
+    {
+        return index >= 0 && size_t(index) < FNames.size() ? FNames[size_t(index)] : QString();
+    }
+    qint32 FontIndex(const TQRFont& font)
+    {
+        if (FLastFont >= 0 && FFonts[size_t(FLastFont)] == font)
+            return FLastFont;
+        for (size_t k = 0; k < FFonts.size(); ++k)
+            if (FFonts[k] == font)
+                return FLastFont = qint32(k);
+        FFonts.push_back(font);
+        return FLastFont = qint32(FFonts.size()) - 1;
+    }
+    qint32 ImageIndex(const QImage& image)
+    {
+        const auto it = FImageIndex.constFind(image.cacheKey());
+        if (it != FImageIndex.cend())
+            return it.value();
+        FImages.push_back(image);
+        FImageIndex.insert(image.cacheKey(), qint32(FImages.size()) - 1);
+        return qint32(FImages.size()) - 1;
+    }
+
+    QTemporaryFile FFile;
+    bool FOk = false;
+    bool FUnflushed = false;
+    qint64 FEnd = 0;
+    std::vector<TPlace> FPlaces;
+    std::vector<TQRFont> FFonts;
+    qint32 FLastFont = -1;
+    std::vector<QString> FNames;
+    QHash<QString, qint32> FNameIndex;
+    std::vector<QImage> FImages;
+    QHash<qint64, qint32> FImageIndex;
+    std::list<std::pair<qint64, TQRPreparedPage>> FCache;
+};
+
 const TQRPreparedPage& TQRPreparedReport::Page(int index) const
 {
     if (index < 0 || index >= PageCount())
         throw EListError(QStringLiteral("Page %1 is not in the report (%2 pages)").arg(index + 1).arg(PageCount()));
-    return Pages[size_t(index)];
+    const TQRPreparedPage& page = Pages[size_t(index)];
+    if (page.Stored < 0 || !FStore)
+        return page;
+    return FStore->Get(page);
+}
+
+void TQRPreparedReport::Clear()
+{
+    Pages.clear();
+    FStore.reset();
 }
 
 void TQRPreparedReport::Append(const TQRPreparedReport& other)
 {
-    Pages.insert(Pages.end(), other.Pages.begin(), other.Pages.end());
+    const int count = other.PageCount();
+    for (int i = 0; i < count; ++i) {
+        TQRPreparedPage page = other.Page(i);
+        page.Stored = -1;
+        Pages.push_back(std::move(page));
+        PageFinished(PageCount() - 1);
+    }
+}
+
+void TQRPreparedReport::PageFinished(int index)
+{
+    if (QRPagesKeptWhole < 0 || PageCount() <= QRPagesKeptWhole || index < 0 || index >= PageCount())
+        return;
+    const auto keep = [this](TQRPreparedPage& page) {
+        if (page.Stored >= 0)
+            return;
+        const qint64 at = FStore->Put(page);
+        if (at < 0)
+            return;
+        page.Stored = at;
+        std::vector<TQRItem>().swap(page.Items);
+        std::vector<TQRPrintedBand>().swap(page.Bands);
+    };
+    if (!FStore) {
+        FStore = std::make_shared<TQRPageStore>();
+        FStore->Open();
+        // The pages finished before this one go with it.
+        for (int i = 0; i < index; ++i)
+            keep(Pages[size_t(i)]);
+    }
+    keep(Pages[size_t(index)]);
+}
+
+int TQRPreparedReport::StoredPageCount() const
+{
+    return int(std::count_if(Pages.begin(), Pages.end(), [](const TQRPreparedPage& p) { return p.Stored >= 0; }));
 }
 
 // --- the file ------------------------------------------------------------------------------------
@@ -243,14 +504,13 @@ QDataStream& operator>>(QDataStream& s, TQRFont& f)
 
 } // namespace
 
-QByteArray TQRPreparedReport::SaveToBytes() const
+void TQRPreparedReport::Write(QDataStream& s) const
 {
-    QByteArray bytes;
-    QDataStream s(&bytes, QIODevice::WriteOnly);
     s.setVersion(QDataStream::Qt_6_4);
     s.writeRawData(FileSignature, int(sizeof FileSignature));
-    s << FileVersion << Title << qint32(Pages.size());
-    for (const TQRPreparedPage& p : Pages) {
+    s << FileVersion << Title << qint32(PageCount());
+    for (int n = 0; n < PageCount(); ++n) {
+        const TQRPreparedPage& p = Page(n);
         s << p.Size << qint32(p.Bands.size());
         for (const TQRPrintedBand& b : p.Bands)
             s << b.Name << qint32(b.Type) << b.Top << b.Height;
@@ -268,15 +528,21 @@ QByteArray TQRPreparedReport::SaveToBytes() const
             s << png;
         }
     }
+}
+
+QByteArray TQRPreparedReport::SaveToBytes() const
+{
+    QByteArray bytes;
+    QDataStream s(&bytes, QIODevice::WriteOnly);
+    Write(s);
     return bytes;
 }
 
-void TQRPreparedReport::LoadFromBytes(const QByteArray& bytes, const QString& source)
+void TQRPreparedReport::Read(QDataStream& s, const QString& source)
 {
     auto fail = [&]() {
         throw EReadError(QStringLiteral("%1 is not a prepared report file").arg(source.isEmpty() ? QStringLiteral("The data") : source));
     };
-    QDataStream s(bytes);
     s.setVersion(QDataStream::Qt_6_4);
     char signature[sizeof FileSignature];
     if (s.readRawData(signature, int(sizeof signature)) != int(sizeof signature)
@@ -328,14 +594,27 @@ void TQRPreparedReport::LoadFromBytes(const QByteArray& bytes, const QString& so
             p.Items.push_back(std::move(i));
         }
         result.Pages.push_back(std::move(p));
+        // A long report read from a file is kept as a prepared one is.
+        result.PageFinished(n);
     }
     *this = std::move(result);
 }
 
+void TQRPreparedReport::LoadFromBytes(const QByteArray& bytes, const QString& source)
+{
+    QDataStream s(bytes);
+    Read(s, source);
+}
+
 void TQRPreparedReport::SaveToFile(const QString& fileName) const
 {
+    // Written page by page: a long report is never held whole in memory for its file.
     QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(SaveToBytes()) < 0)
+    if (!f.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+    QDataStream s(&f);
+    Write(s);
+    if (s.status() != QDataStream::Ok || f.error() != QFileDevice::NoError || !f.flush())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
 }
 
@@ -344,7 +623,8 @@ void TQRPreparedReport::LoadFromFile(const QString& fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    LoadFromBytes(f.readAll(), fileName);
+    QDataStream s(&f);
+    Read(s, fileName);
 }
 
 // --- drawing -------------------------------------------------------------------------------------

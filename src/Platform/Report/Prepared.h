@@ -7,8 +7,10 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
+class QDataStream;
 class QPainter;
 class QPaintDevice;
 
@@ -102,22 +104,42 @@ struct TQRPreparedPage {
     QSizeF Size; // the paper, in report pixels
     std::vector<TQRItem> Items;
     std::vector<TQRPrintedBand> Bands;
+    // While the page is kept in its report's page store: its place there (its items and bands are then
+    // not here; TQRPreparedReport::Page gives the page whole). -1 while the page is held here whole.
+    qint64 Stored = -1;
     // The text items in reading order (top to bottom, left to right), one printed line per band line.
     QString Text() const;
 };
 
+// Where a long report keeps its finished pages: a temporary file of the engine (Export.h), each page
+// written once in a compact form and read back when it is shown, printed or exported. Shared by the
+// copies of a report; what is stored is never changed.
+class TQRPageStore;
+
 // The result of preparing a report: its pages of display items. It can be shown, printed, exported
 // and kept in a file of its own format.
+//
+// A report of more than QRPagesKeptWhole pages keeps its finished pages in a page store, so that the
+// memory it holds does not grow with its pages: read pages through Page(index), which reads a stored
+// page back (Pages[index] of a stored page holds its size alone).
 class TQRPreparedReport {
 public:
     QString Title;
     std::vector<TQRPreparedPage> Pages;
 
     int PageCount() const { return int(Pages.size()); }
-    const TQRPreparedPage& Page(int index) const; // 0-based
+    // The page (0-based), whole. A stored page is read back into a few pages kept at hand: the
+    // reference holds until several other stored pages have been read.
+    const TQRPreparedPage& Page(int index) const;
     QString PageText(int index) const { return Page(index).Text(); }
-    void Clear() { Pages.clear(); }
+    void Clear();
     void Append(const TQRPreparedReport& other);
+    // Called as each page is finished (the engine does, in order): once the report has more than
+    // QRPagesKeptWhole pages, the finished pages go to the page store. Where no store can be made
+    // (no temporary folder, a full disk) the pages stay whole.
+    void PageFinished(int index);
+    // How many pages are held in the page store.
+    int StoredPageCount() const;
 
     // The prepared-report file: a signature, a version and the pages. A file that is not one raises
     // EReadError naming the file; a file that cannot be written raises EFCreateError.
@@ -125,7 +147,16 @@ public:
     void LoadFromFile(const QString& fileName);
     QByteArray SaveToBytes() const;
     void LoadFromBytes(const QByteArray& bytes, const QString& source = QString());
+
+private:
+    void Write(QDataStream& s) const;
+    void Read(QDataStream& s, const QString& source);
+    std::shared_ptr<TQRPageStore> FStore;
 };
+
+// Pages a prepared report holds whole before it keeps its finished pages in a page store (a negative
+// count: never stored).
+extern int QRPagesKeptWhole;
 
 // Draws a page with the painter in report pixels (the caller maps them to the device).
 void PaintQRPage(QPainter& painter, const TQRPreparedPage& page);

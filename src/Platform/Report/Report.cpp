@@ -298,7 +298,11 @@ struct TQuickRep::Run {
             Rep.OnEndPage(&Rep);
         HasPage = false;
         Ctx.Page = nullptr;
-        if (!Counting && Rep.OnPageAvailable)
+        if (Counting)
+            return;
+        // The finished page may go to the report's page store (a long report's pages are not all held).
+        Out.PageFinished(int(Out.Pages.size()) - 1);
+        if (Rep.OnPageAvailable)
             Rep.OnPageAvailable(&Rep, int(Out.Pages.size()));
     }
 

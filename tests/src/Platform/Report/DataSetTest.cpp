@@ -93,6 +93,40 @@ TEST_F(ReportDataSet, TheTestReportOverASeededTablePrintsAsFromMemory)
     EXPECT_TRUE(prepared.PageText(2).contains("Report total $" + FormatFloat("#,##0.00", TestReport::Total(rows))));
 }
 
+// A unidirectional query holds one row at a time: the report reads it once for each of its two
+// passes (the query runs again), and the group footers that end with a record still print that
+// record's farm and paddock, as over the rows held in memory. Prepared again, it gives the same pages.
+TEST_F(ReportDataSet, AUnidirectionalQueryIsReadOncePerPassWithTheFootersOfItsGroups)
+{
+    auto memory = TestReport::MemorySource(rows);
+    auto fromMemory = TestReport::Build(memory.get());
+    const TQRPreparedReport expected = fromMemory->report->Prepare();
+
+    qry->SetUniDirectional(true);
+    qry->Open();
+    auto built = TestReport::Build(nullptr);
+    SetReportDataSet(*built->report, qry.get());
+    TQRDataSource* source = built->report->DataSet;
+    int noted = 0, most = 0;
+    built->childBand->BeforePrint = [this, source, &noted, &most](TQRBand*, bool& print) {
+        Variant v;
+        print = source->FieldValue("Notes", v) && !VarToStr(v).isEmpty();
+        noted += print;
+        most = std::max(most, qry->RecordCount());
+    };
+    for (int run = 0; run < 2; ++run) {
+        noted = 0;
+        const TQRPreparedReport& prepared = built->report->Prepare();
+        ASSERT_EQ(prepared.PageCount(), 3) << run;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(prepared.PageText(i), expected.PageText(i)) << "page " << i + 1 << ", run " << run + 1;
+        EXPECT_EQ(noted, 2 * 12);
+    }
+    EXPECT_EQ(most, 1); // one row held at a time
+    EXPECT_TRUE(expected.PageText(1).contains("H Pdk 3 total")) << expected.PageText(1).toStdString();
+    EXPECT_TRUE(expected.PageText(1).contains("Hillview farm total"));
+}
+
 TEST_F(ReportDataSet, FollowsTheDatasetsFilterAndItsDateFields)
 {
     qry->SetOnFilterRecord([](TDataSet* ds, bool& accept) { accept = ds->FieldByName("Farm")->AsString() != "Hillview"; });

@@ -3,6 +3,7 @@
 #include "src/Platform/Report/Preview.h"
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/RichText/RichText.h"
+#include "tests/Support/ExportReaders.h"
 #include "tests/Support/TestSupport.h"
 #include "tests/src/Platform/Report/TestHelpers.h"
 #include "tests/src/Platform/Report/TestReport.h"
@@ -703,4 +704,225 @@ TEST_F(ReportEngine, ThePagesCheckSeesEveryReportShown)
     TestSupport::TempFolder dir;
     ExportQRReport(QR.Prepared(), qefPdf, dir.File(QStringLiteral("checked.pdf")));
     EXPECT_EQ(seen, (QStringList{"Checked", "Checked"}));
+}
+
+namespace {
+
+// Every property of an item, to compare a page read back from the page store with the page as made.
+QString Describe(const TQRItem& i)
+{
+    return QStringLiteral("%1|%2,%3,%4,%5|%6|%7 %8 %9%10%11%12 %13|%14|%15|%16 %17 %18|%19 %20|%21|%22|%23|%24 %25")
+        .arg(i.Kind)
+        .arg(i.Rect.x(), 0, 'g', 17)
+        .arg(i.Rect.y(), 0, 'g', 17)
+        .arg(i.Rect.width(), 0, 'g', 17)
+        .arg(i.Rect.height(), 0, 'g', 17)
+        .arg(i.Text, i.Font.Name)
+        .arg(i.Font.Size)
+        .arg(i.Font.Bold)
+        .arg(i.Font.Italic)
+        .arg(i.Font.Underline)
+        .arg(i.Font.StrikeOut)
+        .arg(i.Font.Color.name(QColor::HexArgb))
+        .arg(i.Alignment)
+        .arg(i.Clip)
+        .arg(i.PenColor.name(QColor::HexArgb))
+        .arg(i.PenWidth)
+        .arg(i.PenStyle)
+        .arg(i.BrushColor.isValid() ? i.BrushColor.name(QColor::HexArgb) : QStringLiteral("none"))
+        .arg(i.BrushStyle)
+        .arg(i.Image.isNull() ? QStringLiteral("-") : QString::number(i.Image.cacheKey()))
+        .arg(i.Band)
+        .arg(i.Name)
+        .arg(i.ValueKind)
+        .arg(i.Value, 0, 'g', 17);
+}
+
+QStringList Describe(const TQRPreparedPage& page)
+{
+    QStringList out{QStringLiteral("size %1 x %2").arg(page.Size.width()).arg(page.Size.height())};
+    for (const TQRPrintedBand& b : page.Bands)
+        out << QStringLiteral("band %1 %2 %3 %4").arg(b.Name).arg(b.Type).arg(b.Top, 0, 'g', 17).arg(b.Height, 0, 'g', 17);
+    for (const TQRItem& i : page.Items)
+        out << Describe(i);
+    return out;
+}
+
+QStringList SheetCells(const QString& file)
+{
+    QStringList out;
+    for (const ExportReaders::TSheetCell& c : ExportReaders::XlsxCells(file))
+        out << QStringLiteral("%1%2 %3 %4 %5").arg(c.Column).arg(c.Row).arg(c.Type, c.Value, c.NumberFormat);
+    return out;
+}
+
+int StoreFiles()
+{
+    return int(QDir(QRTempFolder()).entryList({QStringLiteral("qrp*.tmp")}, QDir::Files).size());
+}
+
+// The test report over its rows four times (twelve pages), with a coloured band, a picture, shapes
+// and a clipped text on every page.
+struct TLongReport {
+    std::vector<TestReport::Row> rows;
+    std::unique_ptr<TQRMemorySource> source;
+    std::unique_ptr<TestReport::Built> built;
+    TLongReport()
+    {
+        for (int n = 0; n < 4; ++n)
+            for (TestReport::Row r : TestReport::Rows()) {
+                r.farm += QString::number(n);
+                rows.push_back(r);
+            }
+        source = TestReport::MemorySource(rows);
+        built = TestReport::Build(source.get());
+        TQRBand* header = built->report->FindBand("PageHeaderBand");
+        header->Color = QColor(230, 240, 255);
+        auto* logo = header->Add<TQRImage>("QRReportLogoPerPage");
+        logo->Picture = QImage(40, 10, QImage::Format_RGB32);
+        logo->Picture.fill(Qt::darkGreen);
+        logo->Stretch = true;
+        logo->Left = 300;
+        logo->Width = 80;
+        logo->Height = 12;
+        auto* box = header->Add<TQRShape>("box");
+        box->Left = 400;
+        box->Width = 30;
+        box->Height = 12;
+        box->PenColor = Qt::red;
+        box->PenWidth = 2;
+        box->BrushColor = Qt::yellow;
+        box->BrushStyle = Qt::Dense4Pattern;
+        auto* cut = header->AddLabel("lblCut", "A caption much wider than its room", 450);
+        cut->AutoSize = false;
+        cut->WordWrap = false;
+        cut->Width = 40;
+    }
+    TQRPreparedReport Prepare()
+    {
+        built->report->Prepare();
+        return built->report->TakePrepared();
+    }
+};
+
+} // namespace
+
+// A long report keeps its finished pages in a page store of the engine's temporary folder instead of
+// holding them all: each page read back is the page as made, and the preview, the prints, the exports,
+// copies, appends and the prepared-report file give what the pages held whole give. Without a
+// temporary folder of its own the report keeps its pages whole.
+TEST_F(ReportEngine, ALongReportKeepsItsFinishedPagesInAStore)
+{
+    const int keptWhole = QRPagesKeptWhole;
+    const auto restore = qScopeGuard([keptWhole] { QRPagesKeptWhole = keptWhole; });
+    const int filesBefore = StoreFiles();
+    TLongReport long_;
+    QRPagesKeptWhole = -1;
+    const TQRPreparedReport whole = long_.Prepare();
+    ASSERT_EQ(whole.PageCount(), 12);
+    EXPECT_EQ(whole.StoredPageCount(), 0);
+    QRPagesKeptWhole = 3;
+    TQRPreparedReport kept = long_.Prepare();
+    ASSERT_EQ(kept.PageCount(), 12);
+    // Past three pages every finished page went to the store, the first three with the fourth.
+    EXPECT_EQ(kept.StoredPageCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_TRUE(kept.Pages[size_t(i)].Items.empty()) << i;
+        EXPECT_EQ(Describe(kept.Page(i)), Describe(whole.Page(i))) << "page " << i + 1;
+    }
+    // Pages read in any order, several at hand at once.
+    const TQRPreparedPage& last = kept.Page(11);
+    const TQRPreparedPage& first = kept.Page(0);
+    EXPECT_EQ(Describe(last), Describe(whole.Page(11)));
+    EXPECT_EQ(Describe(first), Describe(whole.Page(0)));
+    EXPECT_TRUE(kept.PageText(5).contains("Page 6 of 12")) << kept.PageText(5).toStdString();
+    EXPECT_EQ(RenderQRPage(kept.Page(4)), RenderQRPage(whole.Page(4)));
+
+    // Every export writes the same.
+    TestSupport::TempFolder dir;
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const auto& [format, name] : std::vector<std::pair<TQRExportFormat, QString>>{
+             {qefCsv, "r.csv"}, {qefXlsx, "r.xlsx"}, {qefText, "r.txt"}, {qefHtml, "r.htm"}, {qefRtf, "r.rtf"}, {qefPrepared, "r.qrp"}}) {
+        ExportQRReport(whole, format, dir.File("whole-" + name));
+        ExportQRReport(kept, format, dir.File("kept-" + name));
+        if (format != qefXlsx) // the spreadsheet's package carries the time it was written
+            EXPECT_EQ(bytes(dir.File("kept-" + name)), bytes(dir.File("whole-" + name))) << name.toStdString();
+        else
+            EXPECT_EQ(SheetCells(dir.File("kept-" + name)), SheetCells(dir.File("whole-" + name)));
+    }
+    const QStringList svgWhole = ExportQRReport(whole, qefSvg, dir.File("whole.svg"));
+    const QStringList svgKept = ExportQRReport(kept, qefSvg, dir.File("kept.svg"));
+    ASSERT_EQ(svgKept.size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(bytes(svgKept[i]), bytes(svgWhole[i])) << i;
+    ExportQRReport(whole, qefPdf, dir.File("whole.pdf"), {"Long", "TAV", "Author", "Subject"});
+    ExportQRReport(kept, qefPdf, dir.File("kept.pdf"), {"Long", "TAV", "Author", "Subject"});
+    EXPECT_EQ(RunProgram("pdftotext", {"-layout", dir.File("kept.pdf"), "-"}), RunProgram("pdftotext", {"-layout", dir.File("whole.pdf"), "-"}));
+    const QString info = RunProgram("pdfinfo", {dir.File("kept.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages: +12\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Author: +Author\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Subject: +Subject\n"))) << info.toStdString();
+    // Printing reads the pages back as well.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.File("printed.pdf"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(11, 12);
+    PrintQRReport(kept, printer);
+    const QString printed = RunProgram("pdftotext", {dir.File("printed.pdf"), "-"});
+    EXPECT_TRUE(printed.contains("Page 11 of 12")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("Page 10 of 12"));
+
+    // The preview shows a stored page as the page held whole.
+    const auto shown = [](const TQRPreparedReport& r) {
+        TQRPreview preview;
+        preview.resize(630, 480);
+        preview.SetReport(&r);
+        preview.SetPageNumber(7);
+        return preview.widget()->grab().toImage();
+    };
+    EXPECT_EQ(shown(kept), shown(whole));
+
+    // A saved long report is kept in a store when it is opened again; copies and appends read the
+    // pages of the store they came from.
+    TQRPreparedReport loaded;
+    loaded.LoadFromFile(dir.File("kept-r.qrp"));
+    EXPECT_EQ(loaded.StoredPageCount(), 12);
+    TQRPreparedReport both = kept;
+    both.Append(whole);
+    both.Append(loaded);
+    kept.Clear();
+    EXPECT_EQ(kept.PageCount(), 0);
+    ASSERT_EQ(both.PageCount(), 36);
+    for (int i = 0; i < 36; ++i)
+        EXPECT_EQ(both.PageText(i), whole.PageText(i % 12)) << i;
+    EXPECT_EQ(both.StoredPageCount(), 36);
+
+    // A temporary folder that is not the user's own takes no store: the pages stay whole.
+    {
+        const QByteArray tmp = qgetenv("TMPDIR");
+        const auto back = qScopeGuard([tmp] {
+            if (tmp.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmp);
+        });
+        QFile plain(dir.File("not-a-folder"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        qputenv("TMPDIR", dir.File("not-a-folder").toUtf8());
+        const TQRPreparedReport unstored = long_.Prepare();
+        ASSERT_EQ(unstored.PageCount(), 12);
+        EXPECT_EQ(unstored.StoredPageCount(), 0);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(Describe(unstored.Page(i)), Describe(whole.Page(i))) << i;
+    }
+    // The stores' files (unnamed where the system allows) go with the last report that reads them.
+    kept = TQRPreparedReport();
+    both.Clear();
+    loaded.Clear();
+    EXPECT_EQ(StoreFiles(), filesBefore);
 }
