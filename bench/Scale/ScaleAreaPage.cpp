@@ -253,17 +253,6 @@ double PeerGroupChosen(TPeerDb& db, const QString& season, QTableWidget& table, 
     return total;
 }
 
-// The group of the dataset's first crop areas of the season on current paddocks, made once (a user's
-// management group as the groups form writes it: one row per area).
-void PeerExec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), error);
-        std::exit(3);
-    }
-}
-
 void EnsureGroup(sqlite3* db, const QString& season, int areas)
 {
     sqlite3_stmt* st = nullptr;

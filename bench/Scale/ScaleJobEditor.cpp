@@ -46,36 +46,7 @@ constexpr double JobRate = 2.0, EditedRate = 2.75;
 const char* const UriPrefix = "jobedit-";
 constexpr int JobNumber = 1500000000;
 
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "job editor bench: %s: %s\n", qPrintable(sql), error ? error : "");
-        sqlite3_free(error);
-        std::exit(3);
-    }
-}
-
-// The rows of a statement as lines of "|"-joined values (numbers to the cent).
-QStringList Lines(sqlite3* db, const QString& sql)
-{
-    QStringList out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "job editor bench: %s: %s\n", qPrintable(sql), sqlite3_errmsg(db));
-        return out;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList v;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            v << (sqlite3_column_type(st, c) == SQLITE_FLOAT ? QString::number(sqlite3_column_double(st, c), 'f', 2) : Text(st, c));
-        out << v.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(st);
-    return out;
-}
-
-struct TJob {
+struct TEditorJob {
     int JobNo = 0;
     QString Season;
     TDateTime Day = 0;
@@ -168,18 +139,18 @@ void PeerSave(sqlite3* db, int job, double rate, double rowTotal, double totalAr
 QStringList SavedResults(sqlite3* db, int job)
 {
     const QString j = QString::number(job);
-    return Lines(db, QStringLiteral("SELECT PdkID, CropCode, Rate, TotCst FROM FertRecs WHERE JobNo = %1 ORDER BY PdkID, CropCode").arg(j))
-           + Lines(db, QStringLiteral("SELECT s.PdkID, s.CropCode, s.FertCost FROM CropStats s WHERE EXISTS (SELECT 1 FROM FertRecs r WHERE r.JobNo = %1 AND "
+    return PeerRows(db, QStringLiteral("SELECT PdkID, CropCode, Rate, TotCst FROM FertRecs WHERE JobNo = %1 ORDER BY PdkID, CropCode").arg(j))
+           + PeerRows(db, QStringLiteral("SELECT s.PdkID, s.CropCode, s.FertCost FROM CropStats s WHERE EXISTS (SELECT 1 FROM FertRecs r WHERE r.JobNo = %1 AND "
                                       "r.PdkID = s.PdkID AND r.[Year] = s.[Year] AND r.CropCode = s.CropCode) ORDER BY s.PdkID, s.CropCode")
                        .arg(j))
-           + Lines(db, QStringLiteral("SELECT f.PdkID, f.Fert, f.Total, f.Net FROM FPYStats f WHERE EXISTS (SELECT 1 FROM FertRecs r WHERE r.JobNo = %1 AND "
+           + PeerRows(db, QStringLiteral("SELECT f.PdkID, f.Fert, f.Total, f.Net FROM FPYStats f WHERE EXISTS (SELECT 1 FROM FertRecs r WHERE r.JobNo = %1 AND "
                                       "r.PdkID = f.PdkID AND r.[Year] = f.[Year]) ORDER BY f.PdkID")
                        .arg(j));
 }
 
 void AddJobEditorRows(TRun& run)
 {
-    auto job = std::make_shared<TJob>();
+    auto job = std::make_shared<TEditorJob>();
     sqlite3* db = run.PeerWrite;
     const QString season = run.Season;
 
@@ -192,7 +163,7 @@ void AddJobEditorRows(TRun& run)
         job->Season = season;
         job->Day = EncodeDate(season.toInt(), 6, 15);
         {
-            const QStringList con = Lines(db, QStringLiteral("SELECT ConID, Cost FROM Consumables WHERE Type = 1 ORDER BY ConID LIMIT 1"));
+            const QStringList con = PeerRows(db, QStringLiteral("SELECT ConID, Cost FROM Consumables WHERE Type = 1 ORDER BY ConID LIMIT 1"));
             job->ConID = con.value(0).section(QLatin1Char('|'), 0, 0).toInt();
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db, "SELECT Cost FROM Consumables WHERE ConID = ?1", -1, &st, nullptr);
@@ -201,11 +172,11 @@ void AddJobEditorRows(TRun& run)
             sqlite3_finalize(st);
         }
         // A job left by a run that did not end is taken away first.
-        Exec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1 OR URI LIKE '%2%'").arg(JobNumber).arg(QLatin1String(UriPrefix)));
+        PeerExec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1 OR URI LIKE '%2%'").arg(JobNumber).arg(QLatin1String(UriPrefix)));
         // A job number of its own (the generated diary's jobs do not take theirs from the counter).
         job->JobNo = JobNumber;
-        Exec(db, QStringLiteral("BEGIN"));
-        Exec(db, QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, TotCst, YrPercent, "
+        PeerExec(db, QStringLiteral("BEGIN"));
+        PeerExec(db, QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, TotCst, YrPercent, "
                                 "YearPCID, Applied, URI, ConID, Rate, Cost, BatchNo, MixID) SELECT 1, %1, %2, '%3', s.PdkID, s.CropCode, s.CropID, "
                                 "s.VarietyID, s.Area, 0, ROUND(%4 * s.Area * %5, 2), 100, 0, 0, '%6' || s.PdkID, %7, %4, %5, '', 0 FROM (SELECT c.* FROM "
                                 "CropStats c JOIN PdkStats p ON p.PdkID = c.PdkID WHERE c.[Year] = '%3' AND p.IsCurrent <> 0 ORDER BY c.PdkID DESC LIMIT %8) s")
@@ -217,41 +188,41 @@ void AddJobEditorRows(TRun& run)
                      .arg(QLatin1String(UriPrefix))
                      .arg(job->ConID)
                      .arg(JobAreas));
-        Exec(db, QStringLiteral("COMMIT"));
+        PeerExec(db, QStringLiteral("COMMIT"));
         // The totals the wizard's posts leave.
         TTotalsAfterPosts totals;
-        for (const QString& line : Lines(db, QStringLiteral("SELECT PdkID, CropCode FROM FertRecs WHERE JobNo = %1").arg(job->JobNo)))
+        for (const QString& line : PeerRows(db, QStringLiteral("SELECT PdkID, CropCode FROM FertRecs WHERE JobNo = %1").arg(job->JobNo)))
             totals.Add(7, line.section(QLatin1Char('|'), 0, 0).toInt(), season, job->Day, line.section(QLatin1Char('|'), 1, 1), 5);
         totals.Apply(true);
         // The job as written, to start each save from.
         for (const char* t : {"JobEditRecs", "JobEditCrops", "JobEditSeasons", "JobEditDiary"})
-            Exec(db, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QLatin1String(t)));
+            PeerExec(db, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QLatin1String(t)));
         const QString j = QString::number(job->JobNo);
-        Exec(db, QStringLiteral("CREATE TEMP TABLE JobEditRecs AS SELECT * FROM FertRecs WHERE JobNo = %1").arg(j));
-        Exec(db, QStringLiteral("CREATE TEMP TABLE JobEditCrops AS SELECT c.* FROM CropStats c WHERE EXISTS (SELECT 1 FROM JobEditRecs r WHERE r.PdkID = "
+        PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditRecs AS SELECT * FROM FertRecs WHERE JobNo = %1").arg(j));
+        PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditCrops AS SELECT c.* FROM CropStats c WHERE EXISTS (SELECT 1 FROM JobEditRecs r WHERE r.PdkID = "
                                 "c.PdkID AND r.[Year] = c.[Year])"));
-        Exec(db, QStringLiteral("CREATE TEMP TABLE JobEditSeasons AS SELECT f.* FROM FPYStats f WHERE EXISTS (SELECT 1 FROM JobEditRecs r WHERE r.PdkID = "
+        PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditSeasons AS SELECT f.* FROM FPYStats f WHERE EXISTS (SELECT 1 FROM JobEditRecs r WHERE r.PdkID = "
                                 "f.PdkID AND r.[Year] = f.[Year])"));
-        Exec(db, QStringLiteral("CREATE TEMP TABLE JobEditDiary AS SELECT * FROM PA_Diary WHERE CAST(TheDate AS INTEGER) = %1").arg(qint64(job->Day)));
+        PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditDiary AS SELECT * FROM PA_Diary WHERE CAST(TheDate AS INTEGER) = %1").arg(qint64(job->Day)));
         std::printf("job editor: job %d of %d fertiliser records on the season's last crop areas\n", job->JobNo,
-                    Lines(db, QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo = %1").arg(j)).value(0).toInt());
+                    PeerRows(db, QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo = %1").arg(j)).value(0).toInt());
     };
     // Back to the job as written: its records, its areas' crop and paddock-season rows and the day's
     // diary flags.
     auto restore = [job, db] {
         const QString j = QString::number(job->JobNo);
-        Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        Exec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1").arg(j));
-        Exec(db, QStringLiteral("INSERT INTO FertRecs SELECT * FROM temp.JobEditRecs"));
-        Exec(db, QStringLiteral("DELETE FROM CropStats WHERE EXISTS (SELECT 1 FROM temp.JobEditRecs r WHERE r.PdkID = CropStats.PdkID AND r.[Year] = "
+        PeerExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+        PeerExec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1").arg(j));
+        PeerExec(db, QStringLiteral("INSERT INTO FertRecs SELECT * FROM temp.JobEditRecs"));
+        PeerExec(db, QStringLiteral("DELETE FROM CropStats WHERE EXISTS (SELECT 1 FROM temp.JobEditRecs r WHERE r.PdkID = CropStats.PdkID AND r.[Year] = "
                                 "CropStats.[Year])"));
-        Exec(db, QStringLiteral("INSERT INTO CropStats SELECT * FROM temp.JobEditCrops"));
-        Exec(db, QStringLiteral("DELETE FROM FPYStats WHERE EXISTS (SELECT 1 FROM temp.JobEditRecs r WHERE r.PdkID = FPYStats.PdkID AND r.[Year] = "
+        PeerExec(db, QStringLiteral("INSERT INTO CropStats SELECT * FROM temp.JobEditCrops"));
+        PeerExec(db, QStringLiteral("DELETE FROM FPYStats WHERE EXISTS (SELECT 1 FROM temp.JobEditRecs r WHERE r.PdkID = FPYStats.PdkID AND r.[Year] = "
                                 "FPYStats.[Year])"));
-        Exec(db, QStringLiteral("INSERT INTO FPYStats SELECT * FROM temp.JobEditSeasons"));
-        Exec(db, QStringLiteral("DELETE FROM PA_Diary WHERE CAST(TheDate AS INTEGER) = %1").arg(qint64(job->Day)));
-        Exec(db, QStringLiteral("INSERT INTO PA_Diary SELECT * FROM temp.JobEditDiary"));
-        Exec(db, QStringLiteral("COMMIT"));
+        PeerExec(db, QStringLiteral("INSERT INTO FPYStats SELECT * FROM temp.JobEditSeasons"));
+        PeerExec(db, QStringLiteral("DELETE FROM PA_Diary WHERE CAST(TheDate AS INTEGER) = %1").arg(qint64(job->Day)));
+        PeerExec(db, QStringLiteral("INSERT INTO PA_Diary SELECT * FROM temp.JobEditDiary"));
+        PeerExec(db, QStringLiteral("COMMIT"));
     };
 
     // The editor opened from the diary's row of the job (the first area's record).
@@ -367,8 +338,8 @@ void AddJobEditorRows(TRun& run)
     run.Done.push_back([job, db] {
         if (!job->Ready)
             return;
-        const QStringList areas = Lines(db, QStringLiteral("SELECT PdkID, CropCode FROM FertRecs WHERE JobNo = %1").arg(job->JobNo));
-        Exec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1").arg(job->JobNo));
+        const QStringList areas = PeerRows(db, QStringLiteral("SELECT PdkID, CropCode FROM FertRecs WHERE JobNo = %1").arg(job->JobNo));
+        PeerExec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1").arg(job->JobNo));
         TTotalsAfterPosts totals;
         for (const QString& line : areas)
             totals.Add(7, line.section(QLatin1Char('|'), 0, 0).toInt(), job->Season, job->Day, line.section(QLatin1Char('|'), 1, 1), 5);

@@ -353,6 +353,6 @@ void AddReportRows(TRun& run)
     run.Done.push_back([state] { state->Selector.reset(); });
 }
 
-const int registered = Register(&AddReportRows);
+const int reportRowsRegistered = Register(&AddReportRows);
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <functional>
@@ -94,6 +95,37 @@ private:
 inline QString Text(sqlite3_stmt* st, int column)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)), sqlite3_column_bytes(st, column));
+}
+
+// Runs a statement of the peer's; a failure ends the bench (the peer's statements are the bench's own).
+inline void PeerExec(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "peer: %s: %s\n", qPrintable(sql.left(300)), error ? error : "");
+        sqlite3_free(error);
+        std::exit(3);
+    }
+}
+
+// The rows of a statement as lines of "|"-joined values, numbers rounded to the cent: what the checks
+// compare of the program's and the peer's results.
+inline QStringList PeerRows(sqlite3* db, const QString& sql)
+{
+    QStringList rows;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "peer: %s: %s\n", qPrintable(sql.left(300)), sqlite3_errmsg(db));
+        std::exit(3);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList values;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            values << (sqlite3_column_type(st, c) == SQLITE_FLOAT ? QString::number(sqlite3_column_double(st, c), 'f', 2) : Text(st, c));
+        rows << values.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(st);
+    return rows;
 }
 
 // --- the project side ----------------------------------------------------------------------------

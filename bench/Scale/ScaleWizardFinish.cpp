@@ -58,36 +58,6 @@ struct TJobArea {
     double Area = 0;
 };
 
-// Runs a statement of the peer's connection; stops the bench on an error.
-void PeerExec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "peer: %s: %s\n", qPrintable(sql), error ? error : "");
-        sqlite3_free(error);
-        std::exit(3);
-    }
-}
-
-// The rows of a query as text lines, numbers rounded to the cent.
-QStringList PeerRows(sqlite3* db, const QString& sql)
-{
-    QStringList rows;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "peer: %s: %s\n", qPrintable(sql), sqlite3_errmsg(db));
-        std::exit(3);
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList values;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            values << (sqlite3_column_type(st, c) == SQLITE_FLOAT ? QString::number(sqlite3_column_double(st, c), 'f', 2) : Text(st, c));
-        rows << values.join(QLatin1Char('|'));
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
 // One Finish of the job: its areas, the fertiliser and rate, the day.
 struct TJob {
     std::vector<TJobArea> Areas;
