@@ -1002,12 +1002,14 @@ int RunScale(int argc, char** argv, int scale)
     auto report = [&] { RunProductsConsumedSummary(areas, season); };
     auto peerReport = [&] { PeerProductsConsumed(peerDb, chosen, season, peerPdf); };
 
-    // The totals after a fertiliser post on a paddock-season that has costs carried into it.
+    // The totals after a fertiliser post on a paddock-season that has costs carried into it (and a crop
+    // row of its crop, which a rebuild leaves only where a sowing backs it).
     int totalsPdk = 0;
     QString totalsSeason;
     {
         sqlite3_stmt* st = peerDb("SELECT r.PdkID, a.[Year] FROM YearAlloc a JOIN FertRecs r ON a.YearPCID = r.YearPCID AND a.SrcTable = 'F' WHERE "
-                                  "EXISTS (SELECT 1 FROM FertRecs g WHERE g.PdkID = r.PdkID AND g.[Year] = CAST(a.[Year] AS TEXT) AND g.CropCode = 'A') "
+                                  "EXISTS (SELECT 1 FROM FertRecs g WHERE g.PdkID = r.PdkID AND g.[Year] = CAST(a.[Year] AS TEXT) AND g.CropCode = 'A') AND "
+                                  "EXISTS (SELECT 1 FROM CropStats c WHERE c.PdkID = r.PdkID AND c.[Year] = CAST(a.[Year] AS TEXT) AND c.CropCode = 'A') "
                                   "ORDER BY r.PdkID LIMIT 1");
         if (sqlite3_step(st) == SQLITE_ROW) {
             totalsPdk = sqlite3_column_int(st, 0);
@@ -1110,7 +1112,8 @@ int RunScale(int argc, char** argv, int scale)
         for (const TPeerCopySource& src : copySources) {
             const QString table = QString::fromLatin1(src.Table);
             std::unique_ptr<TkxQuery>& q = copyQueries[table];
-            if (!q) {
+            // Opened again after another row closed the program's datasets (a dataset switch).
+            if (!q || !q->Active()) {
                 QStringList ids;
                 for (const TPeerCopySource& o : copySources)
                     if (QString::fromLatin1(o.Table) == table)

@@ -56,6 +56,11 @@ inline QString ProgramFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+// Job numbers from here up are the rows' own fixed jobs (a row's prepared job, the peers' jobs); the
+// program's counter and the generated jobs stay below, so that a row can tell its records from
+// another row's.
+constexpr int BenchJobNumbers = 1000000000;
+
 // --- the peer's database work ------------------------------------------------------------------
 
 class TPeerDb {

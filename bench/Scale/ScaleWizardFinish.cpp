@@ -153,15 +153,26 @@ void PeerFinish(sqlite3* db, const TJob& job, int jobNo)
 }
 
 // What a Finish of the job left: its records and the totals of the rows it touched.
+// The peer's jobs are numbered from here.
+constexpr int PeerJobNumbers = 2100000000;
+
+// The records a Finish of this unit wrote, the program's or the peer's: actual records above those the
+// dataset held, of the program's job numbers or of this unit's peer; other rows' jobs (the fixed job
+// numbers of ScaleRows::BenchJobNumbers and up, a budget's copies) are not this unit's.
+QString OwnRecords(qint64 firstRecord)
+{
+    return QStringLiteral("AutoRecID > %1 AND PABRID = 0 AND (JobNo < %2 OR JobNo >= %3)").arg(firstRecord).arg(ScaleRows::BenchJobNumbers).arg(PeerJobNumbers);
+}
+
 QStringList Written(sqlite3* db, const TJob& job, qint64 firstRecord)
 {
     const QString year = QLatin1Char('\'') + job.Season + QLatin1Char('\'');
     QStringList rows;
     rows << QStringLiteral("records");
     rows << PeerRows(db, QStringLiteral("SELECT PdkID, CropCode, CropID, VarietyID, [Year], TheDate, ConID, Rate, ROUND(TotCst, 2), YrPercent, PABRID, "
-                                        "COUNT(*) FROM FertRecs WHERE AutoRecID > %1 GROUP BY PdkID, CropCode ORDER BY PdkID, CropCode")
-                                 .arg(firstRecord));
-    rows << QStringLiteral("distinct jobs") << PeerRows(db, QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM FertRecs WHERE AutoRecID > %1").arg(firstRecord));
+                                        "COUNT(*) FROM FertRecs WHERE %1 GROUP BY PdkID, CropCode ORDER BY PdkID, CropCode")
+                                 .arg(OwnRecords(firstRecord)));
+    rows << QStringLiteral("distinct jobs") << PeerRows(db, QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM FertRecs WHERE %1").arg(OwnRecords(firstRecord)));
     rows << QStringLiteral("paddock-seasons");
     rows << PeerRows(db, QStringLiteral("SELECT PdkID, ROUND(Fert, 2), ROUND(CarriedCosts, 2), ROUND(COALESCE(Other1, 0), 2), ROUND(COALESCE(OtherIncome, 0), 2), "
                                         "ROUND(Total, 2), ROUND(Net, 2) FROM FPYStats WHERE [Year] = %1 AND PdkID IN (%2) ORDER BY PdkID")
@@ -194,7 +205,7 @@ void AddWizardFinishRows(TRun& run)
         TJob* Current = nullptr;  // the job the wizard enters
         double FinishCpu = 0;
         bool Posted = false;
-        int PeerJob = 2100000000;
+        int PeerJob = PeerJobNumbers;
     };
     auto state = std::make_shared<TState>();
     // The job's day in the season, and the fertiliser: the season's first fertiliser product.
@@ -228,10 +239,14 @@ void AddWizardFinishRows(TRun& run)
     state->FirstRecord = maxOf("SELECT COALESCE(MAX(AutoRecID), 0) FROM FertRecs");
     // The generated records carry job numbers the dataset's counter never handed out: the counter is
     // moved past them, as it stands in a dataset whose records the program wrote (a new job would
-    // otherwise take the number of a generated one).
-    const qint64 lastJob = maxOf("SELECT MAX(j) FROM (SELECT MAX(JobNo) AS j FROM CropRecs UNION ALL SELECT MAX(JobNo) FROM ChemRecs UNION ALL SELECT "
-                                 "MAX(JobNo) FROM FertRecs UNION ALL SELECT MAX(JobNo) FROM SundRecs)");
-    PeerExec(db, QStringLiteral("UPDATE Formulae SET PrimaryID = %1 WHERE COALESCE(PrimaryID, 0) <= %1").arg(lastJob + 1));
+    // otherwise take the number of a generated one), and below the rows' own fixed jobs.
+    const QString below = QStringLiteral(" WHERE JobNo < %1").arg(ScaleRows::BenchJobNumbers);
+    const qint64 lastJob = PeerRows(db, QStringLiteral("SELECT MAX(j) FROM (SELECT MAX(JobNo) AS j FROM CropRecs%1 UNION ALL SELECT MAX(JobNo) FROM ChemRecs%1 "
+                                                       "UNION ALL SELECT MAX(JobNo) FROM FertRecs%1 UNION ALL SELECT MAX(JobNo) FROM SundRecs%1)")
+                                            .arg(below))
+                               .value(0)
+                               .toLongLong();
+    PeerExec(db, QStringLiteral("UPDATE Formulae SET PrimaryID = %1 WHERE COALESCE(PrimaryID, 0) <= %1 OR PrimaryID >= %2").arg(lastJob + 1).arg(ScaleRows::BenchJobNumbers));
 
     // The wizard as a user runs it: the operation, only its fertiliser page, the day; Next; the
     // job's areas ticked on the area page (the first ones the page lists of crops of the season, or
@@ -323,9 +338,9 @@ void AddWizardFinishRows(TRun& run)
     const auto restore = [db, state](const TJob& job, const QString& name) {
         const QString year = QLatin1Char('\'') + job.Season + QLatin1Char('\'');
         PeerExec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        PeerExec(db, QStringLiteral("DELETE FROM YearAlloc WHERE YearPCID IN (SELECT YearPCID FROM FertRecs WHERE AutoRecID > %1 AND YearPCID > 0)")
-                         .arg(state->FirstRecord));
-        PeerExec(db, QStringLiteral("DELETE FROM FertRecs WHERE AutoRecID > %1").arg(state->FirstRecord));
+        PeerExec(db, QStringLiteral("DELETE FROM YearAlloc WHERE YearPCID IN (SELECT YearPCID FROM FertRecs WHERE %1 AND YearPCID > 0)")
+                         .arg(OwnRecords(state->FirstRecord)));
+        PeerExec(db, QStringLiteral("DELETE FROM FertRecs WHERE %1").arg(OwnRecords(state->FirstRecord)));
         PeerExec(db, QStringLiteral("DELETE FROM FPYStats WHERE [Year] = %1 AND PdkID IN (%2)").arg(year, job.Paddocks));
         PeerExec(db, QStringLiteral("INSERT INTO FPYStats SELECT * FROM temp.%1FPY").arg(name));
         PeerExec(db, QStringLiteral("DELETE FROM CropStats WHERE [Year] = %1 AND PdkID IN (%2)").arg(year, job.Paddocks));
