@@ -280,26 +280,17 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
             q->FieldByName("Year")->SetAsString(Year);
             if (budget)
                 q->FieldByName("BudgetID")->SetAsInteger(PABRState.PABRID);
-            // The carried costs go into the actual table's row only.
-            if (other.CarriedWritten && !budget)
-                q->FieldByName("CarriedCosts")->SetAsFloat(other.Carried);
-            if (other.SumsWritten) {
-                q->FieldByName("other1")->SetAsFloat(other.Costs);
-                q->FieldByName("other2")->SetAsFloat(0);
-                q->FieldByName("freight")->SetAsFloat(0);
-                q->FieldByName("otherincome")->SetAsFloat(other.Income);
-            }
         } else {
             q->Edit();
-            // What the other costs left to this post.
-            if (other.CarriedWritten && !budget)
-                q->FieldByName("CarriedCosts")->SetAsFloat(other.Carried);
-            if (other.SumsWritten) {
-                q->FieldByName("other1")->SetAsFloat(other.Costs);
-                q->FieldByName("other2")->SetAsFloat(0);
-                q->FieldByName("freight")->SetAsFloat(0);
-                q->FieldByName("otherincome")->SetAsFloat(other.Income);
-            }
+        }
+        // What the other costs left to this post; the carried costs go into the actual table's row only.
+        if (other.CarriedWritten && !budget)
+            q->FieldByName("CarriedCosts")->SetAsFloat(other.Carried);
+        if (other.SumsWritten) {
+            q->FieldByName("other1")->SetAsFloat(other.Costs);
+            q->FieldByName("other2")->SetAsFloat(0);
+            q->FieldByName("freight")->SetAsFloat(0);
+            q->FieldByName("otherincome")->SetAsFloat(other.Income);
         }
         for (int i = 0; i < q->Fields().Count(); ++i) {
             TField* f = q->Fields().Fields(i);

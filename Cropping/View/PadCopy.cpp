@@ -125,16 +125,8 @@ public:
     // SetFieldIfExists through the found field: a value the field refuses is shown and the copy goes on.
     void SetIfExists(const char* name, const Variant& value)
     {
-        TField* field = Find(name);
-        if (!field)
-            return;
-        try {
-            field->SetValue(value);
-        } catch (const EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            ShowError(e, QStringLiteral("dbUtil.SetFieldIfExists()") + QString::fromLatin1(name));
-        }
+        if (TField* field = Find(name))
+            SetFoundField(field, QString::fromLatin1(name), value);
     }
 
 private:

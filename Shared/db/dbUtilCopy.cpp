@@ -253,9 +253,12 @@ void TRecordValueCopier::Copy() const
 
 void SetFieldIfExists(TDataSet* dataSet, const QString& fieldName, const Variant& value)
 {
-    TField* field = dataSet->FindField(fieldName);
-    if (!field)
-        return;
+    if (TField* field = dataSet->FindField(fieldName))
+        SetFoundField(field, fieldName, value);
+}
+
+void SetFoundField(TField* field, const QString& fieldName, const Variant& value)
+{
     try {
         field->SetValue(value);
     } catch (const EAbort&) {

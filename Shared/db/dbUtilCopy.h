@@ -49,6 +49,8 @@ private:
 };
 // Sets the field when the dataset has it; an error is shown.
 void SetFieldIfExists(TDataSet* dataSet, const QString& fieldName, const Variant& value);
+// Sets a field already found (named fieldName); a value it refuses is shown, an abort goes on.
+void SetFoundField(TField* field, const QString& fieldName, const Variant& value);
 // Sets a read-only field's value and tells the data source's controls.
 void SetReadOnlyFieldValue(TField* field, const Variant& value, TDataSource* dataSource);
 
