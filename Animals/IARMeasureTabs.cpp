@@ -53,18 +53,8 @@ protected:
 TMeasureGrid* MeasureGridOf(QWidget* parent, const char* name, const QStringList& titles, const QList<int>& widths)
 {
     auto* grid = new TMeasureGrid(parent, QString::fromLatin1(name));
-    grid->SetColCount(int(titles.size()));
-    grid->SetRowCount(2);
-    grid->SetFixedRows(1);
-    grid->SetFixedCols(0);
-    grid->SetEditing(false);
-    TStringList t;
-    for (const QString& title : titles)
-        t.Add(title);
-    grid->SetTitles(t);
+    SetUpTabGrid(grid, titles, widths);
     grid->SetTitleAlign(taCenter);
-    for (int c = 0; c < widths.size(); ++c)
-        grid->SetColWidths(c, widths[c]);
     grid->SetAlign(alClient);
     grid->SetHint(QString::fromLatin1(MeasureSortHint));
     return grid;

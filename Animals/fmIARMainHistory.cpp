@@ -33,17 +33,7 @@ constexpr const char* HistoryObjectName = "IARHistoryTabs";
 TkxStringGrid* HistoryGrid(QWidget* parent, const char* name, const QStringList& titles, const QList<int>& widths)
 {
     auto* grid = new TkxStringGrid(parent, QString::fromLatin1(name));
-    grid->SetColCount(int(titles.size()));
-    grid->SetRowCount(2);
-    grid->SetFixedRows(1);
-    grid->SetFixedCols(0);
-    grid->SetEditing(false);
-    TStringList t;
-    for (const QString& title : titles)
-        t.Add(title);
-    grid->SetTitles(t);
-    for (int c = 0; c < widths.size(); ++c)
-        grid->SetColWidths(c, widths[c]);
+    SetUpTabGrid(grid, titles, widths);
     return grid;
 }
 

@@ -7,7 +7,9 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -189,4 +191,19 @@ TButton* TabGridBarButton(TPanel* bar, const char* name, const QString& caption,
 QString BracketedName(const QString& name)
 {
     return QLatin1Char('[') + QString(name).remove(QLatin1Char(']')) + QLatin1Char(']');
+}
+
+void SetUpTabGrid(TkxStringGrid* grid, const QStringList& titles, const QList<int>& widths)
+{
+    grid->SetColCount(int(titles.size()));
+    grid->SetRowCount(2);
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(0);
+    grid->SetEditing(false);
+    TStringList t;
+    for (const QString& title : titles)
+        t.Add(title);
+    grid->SetTitles(t);
+    for (int c = 0; c < widths.size(); ++c)
+        grid->SetColWidths(c, widths[c]);
 }

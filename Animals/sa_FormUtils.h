@@ -34,10 +34,15 @@ bool CheckNameUnique(const QString& table, const QString& field, TEdit* edit, co
 
 // --- the bars over the register's tab grids ----------------------------------------------------------
 
+class TkxStringGrid;
+
 // A bar along the top of a tab: its caption on the left in a label of that width, buttons placed on it.
 TPanel* TabGridBar(TTabSheet* tab, const char* name, const QString& caption, int captionWidth);
 // A button of such a bar, at its left edge and width.
 TButton* TabGridBarButton(TPanel* bar, const char* name, const QString& caption, int left, int width = 70);
+// Lays out a read-only grid of a register tab: one title row over one blank row, its titles and column
+// widths.
+void SetUpTabGrid(TkxStringGrid* grid, const QStringList& titles, const QList<int>& widths);
 
 // --- texts ------------------------------------------------------------------------------------------
 
