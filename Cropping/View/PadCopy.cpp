@@ -77,6 +77,12 @@ double PadCopyDivide(double x, double divisor)
     return divisor == 0 ? 0 : x / divisor;
 }
 
+// The columns a copy gives values of its own (the counter, the keys, the target's farm, paddock, season,
+// crop code, date, area and cost, the cleared links), which the copy of the source's values passes over.
+const QString PadCopyOwnValues = QStringLiteral(
+    "AutoRecID,ClientID,PABRID,Applied,Farm,FarmID,Pdk,PdkID,CropCode,TheDate,Year,Area,YrPercent,YearPCID,MapID,ExportStatusCode,BatchID,"
+    "BatchNo,JobNo,URI,TotCst");
+
 TPanel* PadCopyPanel(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
     auto* p = new TPanel(parent, QString::fromLatin1(name));
@@ -126,12 +132,59 @@ public:
     void SetIfExists(const char* name, const Variant& value)
     {
         if (TField* field = Find(name))
-            SetFoundField(field, QString::fromLatin1(name), value);
+            SetFoundField(field, field->FieldName(), value);
     }
 
 private:
     TDataSet* FDataSet;
     std::vector<std::pair<const char*, TField*>> FFound;
+};
+
+// The most records of a kind one statement reads for a copy (each record's number is a parameter).
+constexpr int PadCopySourceSetSize = 500;
+
+// Records of one kind that a copy reads from, by their record numbers: one statement reads them all
+// when the first is wanted and again once they are stale (a job's spray key changed under them).
+struct TPadCopySources {
+    explicit TPadCopySources(int recsID) : RecsID(recsID) {}
+
+    int RecsID;
+    QList<int> RecordIDs;
+    bool Stale = false;
+    std::unique_ptr<TkxQuery> Query;
+    QHash<int, TBookmark> Places;
+    std::unique_ptr<TPadCopyFields> Fields;
+    // The copy of the source's values into the kind's append query, made by the caller.
+    std::unique_ptr<TRecordValueCopier> Copier;
+
+    // The query on the record; nullptr when the record is not there.
+    TkxQuery* Record(int autoRecID)
+    {
+        if (!Query || Stale) {
+            Copier.reset();
+            Fields.reset();
+            Places.clear();
+            Query.reset();
+            Stale = false;
+            QStringList names;
+            TSQLParams params;
+            for (int i = 0; i < RecordIDs.size(); ++i) {
+                names << QStringLiteral(":ID%1").arg(i);
+                params.emplace_back(QStringLiteral("ID%1").arg(i), RecordIDs[i]);
+            }
+            Query = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE AutoRecID IN (%2)").arg(GetTableNameForRecsID(RecsID), names.join(QLatin1Char(','))),
+                              params, ooReRaise);
+            TField* id = Query->FieldByName(QStringLiteral("AutoRecID"));
+            for (Query->First(); !Query->Eof(); Query->Next())
+                Places.insert(id->AsInteger(), Query->GetBookmark());
+            Fields = std::make_unique<TPadCopyFields>(Query.get());
+        }
+        const auto place = Places.constFind(autoRecID);
+        if (place == Places.cend())
+            return nullptr;
+        Query->GotoBookmark(*place);
+        return Query.get();
+    }
 };
 
 } // namespace
@@ -627,6 +680,8 @@ void TPadCopyForm::ApplyCopies()
     const bool toBudget = CopyToBudget();
     const bool budgetMode = InBudgetMode() && !toBudget;
     const int timing = toBudget && cbTimings->ItemIndex() >= 0 ? int(ObjToInt(cbTimings->Items().Objects(cbTimings->ItemIndex()))) : 0;
+    const int budgetSeason = StrToIntDef(FBudgetSeason, FSourceSeason);
+    QHash<const TCopyInfo*, TDateTime> budgetDates; // each record's date in the budget
     QHash<int, int> jobMap;                // source job -> new job
     QHash<int, int> sprayMap;              // new job -> its spray row
     QHash<int, int> recommendationMap;     // new job -> its recommendation row
@@ -711,14 +766,30 @@ void TPadCopyForm::ApplyCopies()
         return q.get();
     };
     TTotalsAfterPosts totals;
-    // Each source record read once for all the target areas (read again after its job's spray key
-    // changed).
-    std::map<const TCopyInfo*, std::unique_ptr<TkxQuery>> sources;
-    QSet<const TCopyInfo*> staleSources;
-    // Each source record's fields matched with its table's append query once, while its query stays.
-    std::map<const TCopyInfo*, std::unique_ptr<TRecordValueCopier>> copiers;
-    // The fields of each source record's query and of each append query, found once.
-    std::map<const TCopyInfo*, TPadCopyFields> sourceFields;
+    // The chosen records of each kind read by one statement for all the target areas (again after a
+    // job's spray key changed), each found in it by its bookmark; its fields matched with the kind's
+    // append query once while the statement's rows stay.
+    std::vector<TPadCopySources> sourceSets;
+    QHash<const TCopyInfo*, std::pair<int, int>> sourceOf; // entry -> its set and record number
+    {
+        std::map<int, std::vector<int>> setsOfKind;
+        for (const TCopyInfo* e : work) {
+            if (!e->Dataset || !e->Dataset->BookmarkValid(e->Bookmark))
+                continue;
+            e->Dataset->GotoBookmark(e->Bookmark);
+            const int autoRecID = PadCopyIntField(e->Dataset, "AutoRecID", e->AutoRecID);
+            std::vector<int>& sets = setsOfKind[e->RecsID];
+            if (sets.empty() || sourceSets[sets.back()].RecordIDs.size() >= PadCopySourceSetSize) {
+                sets.push_back(int(sourceSets.size()));
+                sourceSets.emplace_back(e->RecsID);
+            }
+            TPadCopySources& set = sourceSets[sets.back()];
+            if (!set.RecordIDs.contains(autoRecID))
+                set.RecordIDs << autoRecID;
+            sourceOf.insert(e, {sets.back(), autoRecID});
+        }
+    }
+    // The fields of each append query, found once.
     std::map<int, TPadCopyFields> targetFields;
     // The new jobs' numbers, taken at once: one for each source job on each target area (one for each
     // source job when the jobs are linked).
@@ -764,20 +835,14 @@ void TPadCopyForm::ApplyCopies()
                 }
             }
             MarkDatasetStale(std::uint8_t(e->RecsID));
-            if (!e->Dataset || !e->Dataset->BookmarkValid(e->Bookmark))
+            const auto place = sourceOf.constFind(e);
+            if (place == sourceOf.cend())
                 continue;
-            e->Dataset->GotoBookmark(e->Bookmark);
-            const QString table = GetTableNameForRecsID(e->RecsID);
-            const int autoRecID = PadCopyIntField(e->Dataset, "AutoRecID", e->AutoRecID);
-            std::unique_ptr<TkxQuery>& src = sources[e];
-            if (!src || staleSources.remove(e)) {
-                copiers.erase(e);
-                sourceFields.erase(e);
-                src = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE AutoRecID = :ID").arg(table), {{"ID", autoRecID}}, ooReRaise);
-            }
-            if (!src || src->IsEmpty())
+            TPadCopySources& sourceSet = sourceSets[place->first];
+            TkxQuery* src = sourceSet.Record(place->second);
+            if (!src)
                 continue;
-            TPadCopyFields& from = sourceFields.try_emplace(e, src.get()).first->second;
+            TPadCopyFields& from = *sourceSet.Fields;
             const double X = from.Float("Area");
             const double srcCost = from.Float("TotCst");
             const double yrPercent = from.Float("YrPercent");
@@ -807,8 +872,11 @@ void TPadCopyForm::ApplyCopies()
                 recEnd = std::floor(newDate + days);
             } else if (toBudget) {
                 key = FBudgetID;
-                date = BudgetCopyDate(srcDate, timing, FBudgetMonthly, StrToIntDef(srcYear, FSourceSeason), StrToIntDef(FBudgetSeason, FSourceSeason),
-                                      FBudgetStart, FBudgetEnd);
+                // The same date on every target area.
+                const auto known = budgetDates.constFind(e);
+                date = known != budgetDates.cend() ? *known
+                                                   : *budgetDates.insert(e, BudgetCopyDate(srcDate, timing, FBudgetMonthly, StrToIntDef(srcYear, FSourceSeason),
+                                                                                           budgetSeason, FBudgetStart, FBudgetEnd));
                 season = FBudgetSeason;
             } else if (budgetMode) {
                 date = srcDate;
@@ -817,9 +885,9 @@ void TPadCopyForm::ApplyCopies()
 
             TDataSet* dst = appendTarget(e->RecsID);
             TPadCopyFields& to = targetFields.try_emplace(e->RecsID, dst).first->second;
-            std::unique_ptr<TRecordValueCopier>& copier = copiers[e];
+            std::unique_ptr<TRecordValueCopier>& copier = sourceSet.Copier;
             if (!copier)
-                copier = std::make_unique<TRecordValueCopier>(src.get(), dst, QStringLiteral("AutoRecID"));
+                copier = std::make_unique<TRecordValueCopier>(src, dst, PadCopyOwnValues);
             dst->Append();
             try {
                 copier->Copy();
@@ -828,11 +896,16 @@ void TPadCopyForm::ApplyCopies()
                 to.SetIfExists("Applied", false);
                 const Variant cropID = from.Find("CropID") ? from.Find("CropID")->Value() : Variant();
                 const Variant varietyID = from.Find("VarietyID") ? from.Find("VarietyID")->Value() : Variant();
-                WriteAreaToRecord(target, dst);
-                if (to.Find("CropID") && from.Find("CropID")) {
-                    to.Find("CropID")->SetValue(cropID);
-                    to.SetIfExists("VarietyID", varietyID);
-                }
+                // The target's farm and paddock; its season, crop code and area follow below, and the
+                // crop and variety stay the source's (as copied).
+                if (TField* f = to.Find("Farm"))
+                    f->SetAsString(target->Farm);
+                if (TField* f = to.Find("FarmID"))
+                    f->SetAsInteger(target->FarmID);
+                if (TField* f = to.Find("Pdk"))
+                    f->SetAsString(target->Pdk);
+                if (TField* f = to.Find("PdkID"))
+                    f->SetAsInteger(target->PdkID);
 
                 QString code;
                 bool mainCrop = false;
@@ -885,8 +958,8 @@ void TPadCopyForm::ApplyCopies()
                             ExecuteSQL(QStringLiteral("UPDATE ChemRecs SET SprayID = ") + QString::number(srcSpray) + QStringLiteral(" WHERE JobNo = ") +
                                        QString::number(e->JobNo));
                             for (const TCopyInfo* other : work)
-                                if (other->JobNo == e->JobNo)
-                                    staleSources.insert(other);
+                                if (other->JobNo == e->JobNo && sourceOf.contains(other))
+                                    sourceSets[sourceOf.value(other).first].Stale = true;
                         } else {
                             const int sprayer = PadCopyIntField(spray.get(), "SprayerMethodID", -999);
                             // The sprayer goes with the copy only when its machinery record is copied too.

@@ -1371,14 +1371,16 @@ int RunScale(int argc, char** argv, int scale)
                "none (the peer fills no page)"});
     // The units of rows of their own files (ScaleRows.h).
     TRun run{argc, argv, scale, home, bench, handler, peerDb, peerWrite, season, out.path(), {}, {}, {}};
-    // The copy's own memory, each side in a child of its own from a budget without records.
-    run.Memory.push_back({"Copy Activities", "Copy Activities to Budget", "2x", copyToBudget, peerCopyToBudget, [&] {
+    // The copy's own memory, each side in a child of its own from a budget without records. The
+    // program shows a dialog and this peer opens no window, so it is not like for like: the figure is
+    // kept as a note, and the goal stands against the peer's dialog of plain Qt (the row after).
+    run.Memory.push_back({"Copy Activities", "Copy Activities to Budget", "none: the peer opens no window", copyToBudget, peerCopyToBudget, [&] {
                               clearBudget(ProjectBudget);
                               clearBudget(PeerBudget);
                               runPostedEvents();
                           }});
     // The same against a peer that shows the dialog's content in plain Qt widgets, as the user's
-    // command shows a dialog (the row above: the peer opens no window).
+    // command shows a dialog: the like-for-like peer, which the goal is set against.
     run.Memory.push_back({"Copy Activities", "Copy Activities to Budget against a dialog of plain Qt", "2x", copyToBudget,
                           [&] {
                               PeerCopyDialog(peerWrite, copySources, copyTargets, PeerBudget, season, EncodeDate(season.toInt(), 3, 1), peerJob);

@@ -233,6 +233,35 @@ TEST_F(PadCopy, AFailureAnywhereInTheCopyLeavesNothingOfIt)
     EXPECT_EQ(Rows(totals) + Rows(crops), copied) << "the totals a full recalculation gives";
 }
 
+// A copy keeps every value of its source but those a copy gives itself: the keys, the job, the target,
+// date, season, area and cost, a new URI and GUID, and the links a copy clears (season share, map,
+// export state, batch).
+TEST_F(PadCopy, ACopyKeepsTheSourcesOtherValues)
+{
+    const int source = PostTwoFertilisers(24);
+    Exec(QStringLiteral("UPDATE FertRecs SET Cost = ConID * 2, MixID = ConID + 7, RemoteGUID = 'remote', YearPCID = 9, MapID = 8, "
+                        "ExportStatusCode = 'X', BatchID = 7, BatchNo = 'B7', Applied = True WHERE JobNo = %1")
+             .arg(source));
+    const QString kept = QStringLiteral("SELECT ConID, Rate, Cost, MixID, CropID, VarietyID, RemoteGUID FROM FertRecs WHERE %1 ORDER BY ConID");
+    const QStringList sourceValues = Rows(kept.arg(QStringLiteral("JobNo = %1").arg(source)));
+    ASSERT_EQ(sourceValues.size(), 2);
+    CopyFromDiary({21, 22}, false);
+    for (const int pdk : {21, 22}) {
+        SCOPED_TRACE(pdk);
+        const QString copies = QStringLiteral("JobNo <> %1 AND PdkID = %2").arg(source).arg(pdk);
+        EXPECT_EQ(Rows(kept.arg(copies)), sourceValues);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, PABRID, YrPercent, YearPCID IS NULL, MapID IS NULL, ExportStatusCode IS NULL, BatchID IS NULL, "
+                                      "BatchNo IS NULL, GUID IS NULL, dbPostUser IS NULL FROM FertRecs WHERE %1 AND Applied = False")
+                           .arg(copies)),
+                  QStringList(2, QStringLiteral("1|0|100|-1|-1|-1|-1|-1|0|0")));
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT GUID) FROM FertRecs WHERE JobNo <> %1").arg(source)).toInt(), 4)
+        << "every copy has a GUID of its own";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo <> %1 AND GUID IN (SELECT GUID FROM FertRecs WHERE JobNo = %1)").arg(source))
+                  .toInt(),
+              0);
+}
+
 // Costs are scaled from the source's area to the target's: machinery from its rates per area and its
 // hours by area; a chemical and a fertiliser from the cost before it was shared over seasons.
 TEST_F(PadCopy, CostsAndHoursScaleToTheTargetArea)
@@ -285,14 +314,19 @@ TEST_F(PadCopy, ACopiedChemicalGetsASprayRowOfItsOwn)
             Exec(QStringLiteral("DELETE FROM ChemRecsSpray"));
         else
             Exec(QStringLiteral("UPDATE ChemRecsSpray SET WaterRate = 80, BandPc = 60"));
-        CopyFromDiary({25}, false);
+        // Two target areas: the source job gets at most one new row, the copy on each area one of its own.
+        CopyFromDiary({21, 25}, false);
         const int newSource = Scalar(QStringLiteral("SELECT SprayID FROM ChemRecs WHERE JobNo = %1").arg(source)).toInt();
-        const int copySpray = Scalar(QStringLiteral("SELECT SprayID FROM ChemRecs WHERE JobNo <> %1").arg(source)).toInt();
         EXPECT_EQ(newSource != sourceSpray, missing) << "only a job without its row gets a new one";
-        EXPECT_NE(copySpray, newSource);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, COUNT(DISTINCT SprayID), SUM(IIf(SprayID = %2, 1, 0)) FROM ChemRecs WHERE JobNo <> %1 GROUP BY PdkID "
+                                      "ORDER BY PdkID")
+                           .arg(source)
+                           .arg(newSource)),
+                  (QStringList{QStringLiteral("21|1|0"), QStringLiteral("25|1|0")}))
+            << "each area's copy has a spray row of its own";
         const QString water = missing ? QStringLiteral("50|100|100") : QStringLiteral("80|60|100");
-        EXPECT_EQ(Rows(QStringLiteral("SELECT WaterRate, BandPc, ConfigPc FROM ChemRecsSpray WHERE SprayID IN (%1, %2) ORDER BY SprayID").arg(newSource).arg(copySpray)),
-                  (QStringList{water, water}));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT WaterRate, BandPc, ConfigPc FROM ChemRecsSpray ORDER BY SprayID")), (QStringList{water, water, water}))
+            << "the source's row and the two copies' rows, and no other";
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsTgt")).toInt(), 0) << "targets are not copied";
     }
 }
