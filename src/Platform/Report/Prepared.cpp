@@ -13,6 +13,7 @@
 #include <QPaintDevice>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <list>
 #include <map>
@@ -119,9 +120,71 @@ QFont TQRFont::ToQFont(const QPaintDevice* device) const
     return f;
 }
 
+namespace {
+
+// Figures ("1,234.50", "-$12", "(3.5%)") are most of a report's texts and each is a new text to
+// measure. Where the font shapes every pair of these characters as the sum of their own advances
+// (no kerning, no ligature), a figure's width is that sum, as exact as the shaped width (both add the
+// same 64ths of a pixel); any other text is shaped.
+constexpr char FigureCharacters[] = "0123456789 .,-+$%()/:";
+
+struct TFigureAdvances {
+    bool Additive = false;
+    double Advance[128] = {};
+};
+
+const TFigureAdvances& FigureAdvances(const QFontMetricsF& metrics)
+{
+    thread_local QHash<const QFontMetricsF*, std::shared_ptr<TFigureAdvances>> known;
+    std::shared_ptr<TFigureAdvances>& entry = known[&metrics];
+    if (entry)
+        return *entry;
+    entry = std::make_shared<TFigureAdvances>();
+    TFigureAdvances& a = *entry;
+    for (const char* c = FigureCharacters; *c; ++c)
+        a.Advance[size_t(*c)] = metrics.horizontalAdvance(QString(QLatin1Char(*c)));
+    a.Additive = true;
+    for (const char* c = FigureCharacters; *c; ++c)
+        for (const char* d = FigureCharacters; *d; ++d) {
+            const QChar pair[2] = {QLatin1Char(*c), QLatin1Char(*d)};
+            if (metrics.horizontalAdvance(QString(pair, 2)) != a.Advance[size_t(*c)] + a.Advance[size_t(*d)]) {
+                a.Additive = false;
+                return a;
+            }
+        }
+    return a;
+}
+
+// The figure's width as the sum of its characters' advances; false for a text that is not a figure
+// or a font that does not shape figures so.
+bool FigureWidth(const QFontMetricsF& metrics, const QString& text, double& width)
+{
+    static const std::array<bool, 128> isFigure = [] {
+        std::array<bool, 128> f{};
+        for (const char* c = FigureCharacters; *c; ++c)
+            f[size_t(*c)] = true;
+        return f;
+    }();
+    for (QChar c : text)
+        if (c.unicode() >= 128 || !isFigure[c.unicode()])
+            return false;
+    const TFigureAdvances& a = FigureAdvances(metrics);
+    if (!a.Additive)
+        return false;
+    double w = 0;
+    for (QChar c : text)
+        w += a.Advance[c.unicode()];
+    width = w;
+    return true;
+}
+
+} // namespace
+
 double QRTextWidth(const TQRFont& font, const QString& text)
 {
     const QFontMetricsF& metrics = Metrics(font);
+    if (double figure = 0; FigureWidth(metrics, text, figure))
+        return figure;
     // A report measures the same texts again (in each pass and when its pages are drawn): the widths
     // are kept by each thread for each font's metrics, which live as long as the program.
     thread_local QHash<const QFontMetricsF*, QHash<QString, double>> widths;
@@ -653,13 +716,16 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
     double ascent = 0; // of the painter's font on this device
     QColor penColor;
     const auto drawLine = [&](const TQRItem& item, const QString& line, double y, double lh) {
-        // Each line is placed by its own width, so that every device puts it in the same spot.
-        const double w = QRTextWidth(item.Font, line);
+        // Each line is placed by its own width, so that every device puts it in the same spot (a line
+        // at the left edge needs no width).
+        const bool plain = !item.Font.Underline && !item.Font.StrikeOut && !line.contains(QLatin1Char('\t'));
+        const bool left = !(item.Alignment & (Qt::AlignRight | Qt::AlignHCenter));
+        const double w = left && plain ? 0 : QRTextWidth(item.Font, line);
         const double x = LineLeft(item, w);
         // Plain text is drawn on its baseline, where a line laid out from its top lands (the layout
         // keeps positions in 64ths of a pixel), without laying out a paragraph for it; tabs and
         // underlined or struck-out text go through the layout.
-        if (!item.Font.Underline && !item.Font.StrikeOut && !line.contains(QLatin1Char('\t')))
+        if (plain)
             painter.drawText(QPointF(x, std::trunc(y * 64) / 64 + ascent), line);
         else
             painter.drawText(QRectF(x, y, w + lh, lh), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line);

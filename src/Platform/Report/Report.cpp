@@ -91,8 +91,9 @@ double TQRPage::Length() const
 TQRExprContext TQRPrintContext::ExprContext(TQRBand* band)
 {
     TQRExprContext c;
-    TQuickRep* rep = &Report;
-    c.Field = [rep, band](const QString& dataSet, const QString& field, Variant& value) {
+    // Two pointers: the function holds them without allocating, once per expression and record.
+    c.Field = [this, band](const QString& dataSet, const QString& field, Variant& value) {
+        TQuickRep* rep = &Report;
         if (!dataSet.isEmpty()) {
             for (TQRDataSource* s : rep->FSources)
                 if (s && s->Name().compare(dataSet, Qt::CaseInsensitive) == 0 && s->FieldValue(field, value))
@@ -107,7 +108,7 @@ TQRExprContext TQRPrintContext::ExprContext(TQRBand* band)
         }
         // A field without a dataset name, or whose dataset is none of these: the band's records, then
         // the report's, then any other records of the report that have such a field.
-        TQRDataSource* own = band ? band->DataSource() : rep->DataSet;
+        TQRDataSource* own = SourceOf(band);
         if (own && own->FieldValue(field, value))
             return true;
         if (rep->DataSet && rep->DataSet != own && rep->DataSet->FieldValue(field, value))
@@ -121,7 +122,7 @@ TQRExprContext TQRPrintContext::ExprContext(TQRBand* band)
                 return true;
         return false;
     };
-    c.ReportValue = [rep](const QString& name, Variant& value) {
+    c.ReportValue = [rep = &Report](const QString& name, Variant& value) {
         if (name == QLatin1String("PAGENUMBER"))
             value = rep->PageNumber();
         else if (name == QLatin1String("PAGECOUNT"))

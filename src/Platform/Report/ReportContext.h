@@ -2,9 +2,17 @@
 
 #include "src/Platform/Report/Report.h"
 
+#include <utility>
+#include <vector>
+
 // What the elements of a band print with while a report runs: the page being filled and the
 // expression context of the band. Internal to the report engine.
 struct TQRPrintContext {
+    explicit TQRPrintContext(TQuickRep& report)
+        : Report(report)
+    {
+    }
+
     TQuickRep& Report;
     TQRBand* Band = nullptr;
     bool Counting = false;
@@ -22,4 +30,18 @@ struct TQRPrintContext {
 
     // Field values and report values for expressions of the band.
     TQRExprContext ExprContext(TQRBand* band);
+
+    // The records the band reads (TQRBand::DataSource), found once for the pass: every field of
+    // every record asks for it.
+    TQRDataSource* SourceOf(TQRBand* band)
+    {
+        for (const auto& [b, source] : Sources)
+            if (b == band)
+                return source;
+        TQRDataSource* source = band ? band->DataSource() : Report.DataSet;
+        Sources.emplace_back(band, source);
+        return source;
+    }
+
+    std::vector<std::pair<TQRBand*, TQRDataSource*>> Sources; // SourceOf's bands found this pass
 };

@@ -149,6 +149,9 @@ const QStringList& TQRCustomLabel::Lines(TQRPrintContext& ctx, double& width, do
 double TQRCustomLabel::Measure(TQRPrintContext& ctx)
 {
     FHavePending = false;
+    // The counting pass wants only the band's height: a text that cannot stretch the band is not made.
+    if (ctx.Counting && !AutoStretch)
+        return 0;
     PendingText(ctx);
     if (!AutoStretch)
         return 0;
@@ -159,6 +162,11 @@ double TQRCustomLabel::Measure(TQRPrintContext& ctx)
 
 void TQRCustomLabel::Print(TQRPrintContext& ctx, double bandTop, double)
 {
+    if (ctx.Counting) {
+        // Nothing is drawn in the counting pass; the band's height was measured.
+        FHavePending = false;
+        return;
+    }
     double width = 0, widest = 0;
     const QStringList lines = Lines(ctx, width, widest);
     FHavePending = false;
@@ -221,9 +229,9 @@ void TQRLabel::SetCaption(const QString& caption)
     Width = width;
 }
 
-QString TQRDBText::GetText(TQRPrintContext&)
+QString TQRDBText::GetText(TQRPrintContext& ctx)
 {
-    TQRDataSource* source = DataSet ? DataSet : (Band() ? Band()->DataSource() : nullptr);
+    TQRDataSource* source = DataSet ? DataSet : (Band() ? ctx.SourceOf(Band()) : nullptr);
     TQuickRep* rep = Report();
     // The field's value: of the band's records, else of the report's.
     TQRDataSource* holder = source;

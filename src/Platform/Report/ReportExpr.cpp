@@ -594,10 +594,14 @@ void Accumulate(Node& n, const TQRExprContext& ctx)
             return;
         ++n.count;
         n.sum += QRValueToFloat(v);
-        if (VarIsNull(n.min) || CompareValues(v, n.min) < 0)
-            n.min = v;
-        if (VarIsNull(n.max) || CompareValues(v, n.max) > 0)
-            n.max = v;
+        // The least and greatest values are kept only where they are printed.
+        if (n.name == QLatin1String("MIN")) {
+            if (VarIsNull(n.min) || CompareValues(v, n.min) < 0)
+                n.min = v;
+        } else if (n.name == QLatin1String("MAX")) {
+            if (VarIsNull(n.max) || CompareValues(v, n.max) > 0)
+                n.max = v;
+        }
         return;
     }
     for (auto& a : n.args)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -413,6 +414,74 @@ TEST_F(ReportEngine, CountingPassLetsTheListingBaseShowPageOfPages)
     EXPECT_EQ(r.PageCount(), 3);
     EXPECT_TRUE(r.PageText(2).contains(QRegularExpression("^Page 3 of +3\n"))) << r.PageText(2).toStdString();
     EXPECT_TRUE(r.PageText(0).contains(QRegularExpression("^Page 1 of +3\n")));
+}
+
+TEST_F(ReportEngine, TheCountingPassCountsThePagesStretchedTextsMake)
+{
+    // Rows whose notes wrap to one to eleven lines: only the stretching notes decide where the pages
+    // break, and the page count the first pass gives is the output's. The numbers' handler runs for
+    // what is printed.
+    TQRMemorySource src("Qry", {"N", "Notes"});
+    const QString words = QStringLiteral("rain before sowing kept the paddock wet for a week ");
+    for (int i = 0; i < 120; ++i)
+        src.AddRow({i, words.repeated(1 + i % 11)});
+    TQuickRep rep;
+    rep.DataSet = &src;
+    auto* pages = rep.AddBand(rbPageHeader, "PageHeaderBand")->Add<TQRSysData>("PageOfPages");
+    pages->Data = qrsPageNumberOfCount;
+    TQRBand* d = rep.AddBand(rbDetail, "Details");
+    d->Height = 16;
+    auto* n = d->AddDBText("n", "N", 0);
+    int handled = 0;
+    n->OnPrint = [&](TQRCustomLabel*, QString& text) {
+        ++handled;
+        text = QStringLiteral("No. ") + text;
+    };
+    auto* notes = d->AddDBText("notes", "Notes", 60);
+    notes->AutoSize = false;
+    notes->AutoStretch = true;
+    notes->Width = 300;
+    const TQRPreparedReport& r = rep.Prepare();
+    ASSERT_GT(r.PageCount(), 3);
+    int rows = 0;
+    for (int i = 0; i < r.PageCount(); ++i) {
+        const QString text = r.PageText(i);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Page %1 of %2\n").arg(i + 1).arg(r.PageCount()))) << text.toStdString();
+        rows += int(text.count(QStringLiteral("No. ")));
+        // Nothing runs past the bottom margin.
+        for (const TQRPrintedBand& b : r.Page(i).Bands)
+            EXPECT_LE(b.Top + b.Height, r.Page(i).Size.height() - MmToPixels(rep.Page.BottomMargin) + 0.01);
+    }
+    EXPECT_EQ(rows, 120);
+    // Once a row in the output pass, and again for the row that moved to each new page (its page
+    // number changed): never in the counting pass.
+    EXPECT_EQ(handled, 120 + r.PageCount() - 1);
+}
+
+TEST_F(ReportEngine, FiguresMeasureAsTheirShapedText)
+{
+    // Figures are measured by their characters' advances: the same widths as the shaped texts on
+    // the report's 96-dot device, in each family, size and weight; other texts are shaped.
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    const auto font = [](const char* name, double size, bool bold, bool italic) {
+        TQRFont f;
+        f.Name = QString::fromLatin1(name);
+        f.Size = size;
+        f.Bold = bold;
+        f.Italic = italic;
+        return f;
+    };
+    const TQRFont fonts[] = {font("Arial", 8, false, false), font("Arial", 8, true, true), font("Times New Roman", 12, true, false),
+                             font("Courier New", 9, false, false), font("Arial", 7.5, false, false)};
+    const QString texts[] = {"0", "12345.6", "-1,234,567.89", "$ 1,234.50", "(12.5%)", " 7 ", "31/12/2024 10:45", "-.5",
+                             "", "Total 12.5", "fi 11", "Wheat", "1e5"};
+    for (const TQRFont& f : fonts) {
+        const QFontMetricsF shaped(f.ToQFont(&device), &device);
+        for (const QString& t : texts)
+            EXPECT_EQ(QRTextWidth(f, t), shaped.horizontalAdvance(t)) << f.Name.toStdString() << " " << f.Size << " \"" << t.toStdString() << '"';
+    }
 }
 
 TEST_F(ReportEngine, CompositeReportsRunPageNumbersOn)
