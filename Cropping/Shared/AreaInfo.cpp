@@ -10,11 +10,14 @@
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
+#include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 #include <bit>
@@ -574,17 +577,150 @@ QString DescribeAreaInfo(const TAreaInfo* Area)
         .arg(Area->Size, 0, 'f', 2);
 }
 
+namespace {
+
+// The crop and variety names that areas look up by their keys (each copy of an area names its crop
+// and variety), kept while they cannot have changed: the same connection, no change of the table
+// through it, and no commit of another connection or program seen since they were read (asked once a
+// turn of the event loop, since a server engine answers that by a round trip; within a turn the names
+// are read as at its start, as one statement over all of them would read them). The first few keys a
+// table is asked for are read one by one, as a single copy needs; after them the table's names are read
+// in one statement, so that a run of copies reads them once where each copy read its two names with a
+// statement each.
+class TAreaNames {
+public:
+    QString Crop(int CropID) { return Name(FCrops, CropID); }
+    QString Variety(int VarietyID) { return Name(FVarieties, VarietyID); }
+
+private:
+    struct TTable {
+        TTable(const char* table, const char* allNames, QString (*keyed)(int)) : Table(table), AllNames(allNames), Keyed(keyed) {}
+        const char* Table;
+        const char* AllNames;
+        QString (*Keyed)(int id); // the one name by its key, or the table's text for a missing key
+        QHash<int, QString> Names;
+        bool Whole = false;
+        int KeyedReads = 0;
+        qint64 Stamp = -1;
+    };
+    // Keys read one by one before the table's names are read whole.
+    static constexpr int KeyedReadsBeforeWhole = 16;
+
+    QString Name(TTable& table, int id)
+    {
+        if (id == -1 || !Holds(table))
+            return table.Keyed(id);
+        if (const auto found = table.Names.constFind(id); found != table.Names.constEnd())
+            return *found;
+        if (!table.Whole && table.KeyedReads >= KeyedReadsBeforeWhole)
+            ReadWhole(table);
+        // A key the table lacks gets the missing-key text of the keyed read, never kept.
+        if (table.Whole) {
+            const auto found = table.Names.constFind(id);
+            return found != table.Names.constEnd() ? *found : table.Keyed(id);
+        }
+        ++table.KeyedReads;
+        const QString name = table.Keyed(id);
+        if (!name.isEmpty()) // empty after a fault the keyed read reported
+            table.Names.insert(id, name);
+        return name;
+    }
+
+    // Whether the names kept of the table still hold; when they do not, they are dropped and the
+    // stamps taken again.
+    bool Holds(TTable& table)
+    {
+        TDatabase* db = CurrentDatabase();
+        const TDbConnectionPtr conn = db && db->Connected() ? db->ConnectionPtr() : nullptr;
+        if (!conn)
+            return false;
+        if (FConnection.lock() != conn) {
+            Forget();
+            FConnection = conn;
+        }
+        if (!FExternalAsked) {
+            const qint64 external = conn->ExternalChangeCount();
+            if (external < 0)
+                return false;
+            if (external != FExternal) {
+                Forget();
+                FExternal = external;
+            }
+            AskExternalNextTurn();
+        }
+        const qint64 stamp = conn->TableChangeCount(QString::fromLatin1(table.Table));
+        if (stamp < 0)
+            return false;
+        if (stamp != table.Stamp) {
+            Forget(table);
+            table.Stamp = stamp;
+        }
+        return true;
+    }
+
+    // The changes of other connections are asked again once the program is back in its event loop
+    // (without one, at every name).
+    void AskExternalNextTurn()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        FExternalAsked = true;
+        QMetaObject::invokeMethod(app, [this] { FExternalAsked = false; }, Qt::QueuedConnection);
+    }
+
+    void ReadWhole(TTable& table)
+    {
+        // Quietly: a table that cannot be read is read key by key, which reports its fault as before.
+        const auto q = OpenQuery(QString::fromLatin1(table.AllNames), ooQuiet | ooOneWay);
+        if (!q->Active())
+            return;
+        TField* key = q->Fields().Fields(0);
+        TField* name = q->Fields().Fields(1);
+        for (; !q->Eof(); q->Next())
+            table.Names.insert(key->AsInteger(), name->AsString());
+        table.Whole = true;
+    }
+
+    static void Forget(TTable& table)
+    {
+        table.Names.clear();
+        table.Whole = false;
+        table.KeyedReads = 0;
+        table.Stamp = -1;
+    }
+    void Forget()
+    {
+        Forget(FCrops);
+        Forget(FVarieties);
+    }
+
+    TTable FCrops{"CropNames", "SELECT CropID, CropName FROM CropNames", &GetCropName};
+    TTable FVarieties{"CropVarieties", "SELECT VarietyID, Variety FROM CropVarieties", &GetCropVariety};
+    std::weak_ptr<TDbConnection> FConnection;
+    qint64 FExternal = -1;
+    bool FExternalAsked = false;
+};
+
+TAreaNames& AreaNames()
+{
+    static TAreaNames names;
+    return names;
+}
+
+} // namespace
+
 QString GetAreaCropName(TAreaInfo* Area)
 {
     if (Area->CropName.isEmpty())
-        Area->CropName = GetCropName(Area->CropID);
+        Area->CropName = AreaNames().Crop(Area->CropID);
     return Area->CropName;
 }
 
 QString GetAreaVarietyName(TAreaInfo* Area)
 {
     if (Area->VarietyName.isEmpty())
-        Area->VarietyName = GetCropVariety(Area->VarietyID);
+        Area->VarietyName = AreaNames().Variety(Area->VarietyID);
     return Area->VarietyName;
 }
 

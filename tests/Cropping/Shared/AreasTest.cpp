@@ -14,12 +14,15 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/Support/ServerTestSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -272,6 +275,68 @@ TEST_F(Areas, RecordsTakeTheAreasKeysAndWorkedArea)
     EXPECT_TRUE(AreasEqual(clone.get(), area.get()));
 }
 
+// Copies name their crop and variety as the tables name them at the time, however many areas are
+// copied (past the first few keys the names are kept from one read of the table): after a rename by
+// the program, and by another program once the program is back in its event loop.
+TEST_F(Areas, CopiesNameTheirCropAndVarietyAsTheTablesNameThemNow)
+{
+    constexpr int Crops = 3, Varieties = 40, FirstCrop = 7001, FirstVariety = 7101;
+    for (int c = 0; c < Crops; ++c)
+        Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (1, %1, 'Crop %2')").arg(FirstCrop + c).arg(c));
+    for (int v = 0; v < Varieties; ++v)
+        Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety) VALUES (1, %1, %2, 'Variety %3')")
+                 .arg(FirstVariety + v)
+                 .arg(FirstCrop + v % Crops)
+                 .arg(v));
+    // The names of copies of an area of each variety, and of areas whose crop or variety is unknown
+    // or not set.
+    const auto copiedNames = [&] {
+        QStringList names;
+        std::vector<std::pair<int, int>> keys;
+        for (int v = 0; v < Varieties; ++v)
+            keys.push_back({FirstCrop + v % Crops, FirstVariety + v});
+        keys.push_back({6999, 6998});
+        keys.push_back({-1, -1});
+        for (const auto& [crop, variety] : keys) {
+            std::unique_ptr<TAreaInfo> area(Area(5, "2005", "A", crop));
+            area->VarietyID = variety;
+            std::unique_ptr<TAreaInfo> copy(CloneAreaInfo(area.get()));
+            names << copy->CropName + QLatin1Char('/') + copy->VarietyName;
+            EXPECT_EQ(area->CropName, copy->CropName) << "the source keeps the name it was given";
+        }
+        return names.join(QStringLiteral("; ")).toStdString();
+    };
+    const auto expected = [&](const QString& renamed, const QString& added) {
+        QStringList names;
+        for (int v = 0; v < Varieties; ++v)
+            names << QStringLiteral("Crop %1/%2").arg(v % Crops).arg(v == 5 && !renamed.isEmpty() ? renamed : QStringLiteral("Variety %1").arg(v));
+        names << QStringLiteral("(Crop 6999 missing)/") + (added.isEmpty() ? QStringLiteral("(Variety 6998 missing)") : added) << QStringLiteral("/");
+        return names.join(QStringLiteral("; ")).toStdString();
+    };
+    EXPECT_EQ(copiedNames(), expected(QString(), QString()));
+    EXPECT_EQ(copiedNames(), expected(QString(), QString())) << "a second run of copies";
+
+    ExecuteSQL(QStringLiteral("UPDATE CropVarieties SET Variety = 'Renamed here' WHERE VarietyID = %1").arg(FirstVariety + 5));
+    EXPECT_EQ(copiedNames(), expected(QStringLiteral("Renamed here"), QString())) << "renamed by the program";
+
+    // Another program renames a variety and adds the missing one.
+    const QString rename = QStringLiteral("UPDATE CropVarieties SET Variety = 'Renamed there' WHERE VarietyID = %1").arg(FirstVariety + 5);
+    const QString add = QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety) VALUES (1, 6998, %1, 'Added there')").arg(FirstCrop);
+    if (OnServer()) {
+        TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
+        c->Execute(rename);
+        c->Execute(add);
+    } else {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &c), SQLITE_OK);
+        for (const QString& sql : {rename, add})
+            EXPECT_EQ(sqlite3_exec(c, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.toStdString();
+        sqlite3_close(c);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(copiedNames(), expected(QStringLiteral("Renamed there"), QStringLiteral("Added there"))) << "changed by another program";
+}
+
 TEST_F(Areas, QuestionsOverAllCroppingRecords)
 {
     for (int i = 0; i < 3; ++i)
@@ -387,8 +452,9 @@ TEST(AreaObjects, LiveAreasAreToldFromFreedObjectsAndBareKeys)
         if (area)
             liveNow.insert(area.get());
     for (const TObject* gone : freed)
-        if (!liveNow.count(gone))
+        if (!liveNow.count(gone)) {
             ASSERT_FALSE(TAreaInfo::IsAreaInfo(gone));
+        }
     for (quintptr key : {quintptr(0), quintptr(1), quintptr(42), quintptr(-1)})
         EXPECT_FALSE(TAreaInfo::IsAreaInfo(reinterpret_cast<const TObject*>(key)));
     areas.clear();
