@@ -1392,19 +1392,8 @@ int RunScale(int argc, char** argv, int scale)
         adder(run);
     if (!bench.ParseOptions(argc, argv))
         return 0;
-    for (const auto& [key, check] : run.Checks)
-        if (bench.Selected(key))
-            check();
-    // The rebuild's totals are checked against the peer's sums before anything is timed.
-    if (bench.Selected("Rebuild")) {
-        rebuild();
-        peerRebuild();
-        const int differ = PeerTotalsDiffer(peerWrite);
-        std::printf("Rebuild Paddock and Crop Financials: %d crop or paddock-season rows %s\n", differ,
-                    differ == 0 ? "differ from the peer's sums (none)" : "differ from the peer's sums");
-    }
-
-    // Memory first, before anything has run in this process.
+    // Memory first, before anything else has run in this process: the rows' checks below leave memory
+    // freed but still resident, which either side's child would take again without it showing.
     if (bench.Memory() && bench.Selected("memory")) {
         const TMemory project = MeasureMemory([&] {
             openList();
@@ -1430,6 +1419,18 @@ int RunScale(int argc, char** argv, int scale)
                 std::fclose(f);
             }
     }
+    for (const auto& [key, check] : run.Checks)
+        if (bench.Selected(key))
+            check();
+    // The rebuild's totals are checked against the peer's sums before anything is timed.
+    if (bench.Selected("Rebuild")) {
+        rebuild();
+        peerRebuild();
+        const int differ = PeerTotalsDiffer(peerWrite);
+        std::printf("Rebuild Paddock and Crop Financials: %d crop or paddock-season rows %s\n", differ,
+                    differ == 0 ? "differ from the peer's sums (none)" : "differ from the peer's sums");
+    }
+
     for (const TRun::TMemoryRow& row : run.Memory)
         if (bench.Memory() && bench.Selected(row.Key)) {
             if (row.Before)
