@@ -1558,7 +1558,7 @@ int RunScale(int argc, char** argv, int scale)
                           }};
     bench.Add({"a paddock clicked in the list", clickSide, {readyPeerPage, [&] { peerPage->Show(clickTo.PdkID, clickTo.Title); }}, 9,
                "3x (the peer shows the same details in plain Qt widgets)"});
-    bench.Add({"a paddock clicked in the list against a peer only reading", clickSide,
+    bench.Add({"the list's paddock click against a peer only reading", clickSide,
                {[&] {
                     readyList();
                     peerShown.clear();
