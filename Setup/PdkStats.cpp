@@ -469,6 +469,9 @@ void TPdkStatsForm::BuildTree()
     }
     PdkList->addTopLevelItems(farmNodes);
     PdkList->expandAll();
+    // Paddocks may have been added, moved or written by a dialog.
+    if (DetailPanels)
+        DetailPanels->ForgetIndicatorPaddocks();
 }
 
 QTreeWidgetItem* TPdkStatsForm::FindNode(const QString& farm, const QString& paddock) const
@@ -489,8 +492,12 @@ void TPdkStatsForm::SelectNode(QTreeWidgetItem* node)
         return;
     if (node->parent())
         node->parent()->setExpanded(true);
+    // The tree's change of its current node shows the node; a node that was current already (or a
+    // change the tree did not tell) is shown here, so that a selection shows the node once.
+    const int shown = FShowCount;
     PdkList->setCurrentItem(node);
-    ShowNode();
+    if (FShowCount == shown)
+        ShowNode();
 }
 
 QString TPdkStatsForm::SelectedFarm() const
@@ -524,7 +531,8 @@ bool TPdkStatsForm::LoadPaddock(int pdkID)
 {
     tblPdkStats->ParamByName(QStringLiteral("PdkID"))->SetAsInteger(pdkID);
     tblPdkStats->Refresh();
-    return pdkID > 0 && tblPdkStats->Locate(QStringLiteral("PdkID"), pdkID);
+    // The query reads the paddock alone: its row is the current one once read.
+    return pdkID > 0 && !tblPdkStats->IsEmpty() && tblPdkStats->FieldByName("PdkID")->AsInteger() == pdkID;
 }
 
 bool TPdkStatsForm::PostPaddock()
@@ -560,6 +568,7 @@ bool TPdkStatsForm::CanCloseList()
 
 void TPdkStatsForm::ShowNode()
 {
+    ++FShowCount;
     // The paddock being edited stays on show until its change is saved.
     if (!PostPaddock()) {
         ShowEditedPaddockAgain();
@@ -576,9 +585,12 @@ void TPdkStatsForm::ShowNode()
         return;
     }
     if (pdkID > 0) {
-        PerennialTabs->BeforeShowPaddock(pdkID);
         dsPdkStats->SetDataSet(tblPdkStats);
-        const bool found = LoadPaddock(pdkID);
+        bool found = LoadPaddock(pdkID);
+        // The planting summary is kept up to date as the paddock is shown: written where the row read
+        // differs, and the row then read again.
+        if (found && PerennialTabs->BeforeShowPaddock(pdkID, tblPdkStats))
+            found = LoadPaddock(pdkID);
         lbTitle->SetCaption(found ? Doubled(farm) + QStringLiteral(": ") + Doubled(SelectedPaddock()) : NoneTitle());
         PageControl1->SetEnabled(found);
         const QSignalBlocker block(DBCheckBox1);

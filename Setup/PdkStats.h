@@ -120,6 +120,8 @@ public:
 private:
     // The farm nodes by their name, trimmed and case-folded, as BuildTree made them (the first of a name).
     QHash<QString, QTreeWidgetItem*> FFarmNodes;
+    // Counts the nodes shown, so that a selection shows its node once.
+    int FShowCount = 0;
     void ApplyPermissions();
     bool CheckFarmSelected();
     // The node of the paddock being edited made current again, without showing it anew.

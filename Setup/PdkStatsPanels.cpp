@@ -195,6 +195,15 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
         if (btnNotes)
             ShowNotesGlyph();
     };
+    // A paddock written may have become an indicator paddock or left off being one.
+    for (TDataSetNotifyEvent* event : {&F.tblPdkStats->AfterPost, &F.tblPdkStats->AfterDelete}) {
+        const TDataSetNotifyEvent before = *event;
+        *event = [this, before](TDataSet* data) {
+            if (before)
+                before(data);
+            ForgetIndicatorPaddocks();
+        };
+    }
     // In the server editions an indicator paddock is saved without an indicator paddock of its own.
     const TDataSetNotifyEvent beforePost = F.tblPdkStats->BeforePost;
     F.tblPdkStats->BeforePost = [beforePost](TDataSet* data) {
@@ -516,18 +525,31 @@ void TPdkDetailPanels::RefreshIndicatorPanel(bool fromClick)
         cbxIsIndicatorPdk->SetChecked(false);
         if (!shown) {
             cbIndicatorPdk->Items().Clear();
-            FIndicatorFarm = 0;
+            FIndicatorPdk = 0;
         }
     } else {
         cbxIsIndicatorPdk->SetChecked(data->FieldByName("IsIndicatorPdk")->AsBoolean());
-        if (!(fromClick && FIndicatorFarm == farmID)) {
-            cbIndicatorPdk->Items().Clear();
-            const auto q = OpenQuery(QStringLiteral("SELECT PdkID, Pdk FROM PaddockList WHERE (FarmID = :FarmID) AND (IsIndicatorPdk <> 0) "
-                                                    " AND (PDKID <> :PdkID)  ORDER BY Pdk "),
-                                     TSQLParams{{"FarmID", farmID}, {"PdkID", pdkID}}, ooReRaise);
-            for (q->First(); !q->Eof(); q->Next())
-                cbIndicatorPdk->Items().AddObject(q->FieldByName("Pdk")->AsString(), IntToObj(q->FieldByName("PdkID")->AsInteger()));
+        if (!(fromClick && FIndicatorFarm == farmID && FIndicatorPdk == pdkID)) {
+            // The farm's indicator paddocks are read once for the farm, and again after a change of
+            // the paddocks; the picker offers those besides the paddock shown.
+            auto read = FIndicatorPaddocks.find(farmID);
+            if (read == FIndicatorPaddocks.end()) {
+                QList<QPair<int, QString>> paddocks;
+                const auto q = OpenQuery(QStringLiteral("SELECT PdkID, Pdk FROM PaddockList WHERE (FarmID = :FarmID) AND (IsIndicatorPdk <> 0) "
+                                                        " ORDER BY Pdk "),
+                                         TSQLParams{{"FarmID", farmID}}, ooReRaise);
+                for (q->First(); !q->Eof(); q->Next())
+                    paddocks.append({q->FieldByName("PdkID")->AsInteger(), q->FieldByName("Pdk")->AsString()});
+                read = FIndicatorPaddocks.insert(farmID, paddocks);
+            }
             FIndicatorFarm = farmID;
+            cbIndicatorPdk->Items().BeginUpdate();
+            cbIndicatorPdk->Items().Clear();
+            for (const auto& [id, name] : *read)
+                if (id != pdkID)
+                    cbIndicatorPdk->Items().AddObject(name, IntToObj(id));
+            cbIndicatorPdk->Items().EndUpdate();
+            FIndicatorPdk = pdkID;
         }
         const int indicator = data->FieldByName("IndicatorPdkID")->AsInteger();
         int index = -1;

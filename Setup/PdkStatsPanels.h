@@ -5,6 +5,11 @@
 // General Details tab, the paddock notes editor, the Management Zones tab, the Browse button and the
 // "Save Paddock and Details As ..." menu item. Each follows its feature switch and the user's rights.
 
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
 #include <memory>
 
 class TBitBtn;
@@ -52,6 +57,12 @@ public:
     void cbIndicatorPdkChange();
     void EmitterSpacingChange();
     void RefreshIndicatorPanel(bool fromClick);
+    // The indicator paddocks are read again when next shown (after paddocks were written or the tree built).
+    void ForgetIndicatorPaddocks()
+    {
+        FIndicatorPaddocks.clear();
+        FIndicatorFarm = FIndicatorPdk = 0;
+    }
     void FillZones(int PdkID);
     void FillProjects(int PdkID);
     // The milking-platform and run-off boxes of a dairy farm's paddock, or the farm's two areas.
@@ -97,8 +108,11 @@ private:
     TPdkStatsForm& F;
     std::unique_ptr<TkxQuery> FGauges, FLocations;
     TDataSource *FGaugeSource = nullptr, *FLocationSource = nullptr;
-    // The farm whose indicator paddocks the picker holds (0 when none).
+    // The indicator paddocks (ID and name, in name order) of the farms read so far, and the farm and
+    // paddock the picker holds them for (0 when none).
+    QHash<int, QList<QPair<int, QString>>> FIndicatorPaddocks;
     int FIndicatorFarm = 0;
+    int FIndicatorPdk = 0;
     bool FRefreshingIndicator = false;
     bool FSettingDairy = false;
 };

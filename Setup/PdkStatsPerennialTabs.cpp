@@ -341,10 +341,9 @@ void TPdkPerennialTabs::CreatePastureTab()
     btnCalcPGR->OnClick = [this](TObject*) {
         if (FPdkID <= 0)
             return;
-        LoadGrowthRates(QStringLiteral("SELECT Month([TheDate]) AS TheMonth, Avg(PGR) AS AvePGR\nFROM PastureRecs WHERE (PdkID = %1)\nGROUP BY "
-                                       "Month([TheDate]) ORDER BY Month([TheDate])")
-                            .arg(FPdkID),
-                        QStringLiteral("AvePGR"), true);
+        LoadGrowthRates(QStringLiteral("SELECT Month([TheDate]) AS TheMonth, Avg(PGR) AS AvePGR\nFROM PastureRecs WHERE (PdkID = :PdkID)\nGROUP BY "
+                                       "Month([TheDate]) ORDER BY Month([TheDate])"),
+                        QStringLiteral("AvePGR"), true, {{"PdkID", FPdkID}});
     };
 }
 
@@ -355,7 +354,7 @@ void TPdkPerennialTabs::PutPaddockInEdit()
         paddock->Edit();
 }
 
-void TPdkPerennialTabs::LoadGrowthRates(const QString& sql, const QString& rateField, bool edit)
+void TPdkPerennialTabs::LoadGrowthRates(const QString& sql, const QString& rateField, bool edit, const TSQLParams& params)
 {
     if (!grdPGR)
         return;
@@ -364,7 +363,7 @@ void TPdkPerennialTabs::LoadGrowthRates(const QString& sql, const QString& rateF
         const auto done = qScopeGuard([this] { FLoading = false; });
         QHash<int, double> rates;
         if (FPdkID > 0 || edit) {
-            const auto q = OpenQuery(sql, ooReRaise);
+            const auto q = OpenQuery(sql, params, ooReRaise);
             for (q->First(); !q->Eof(); q->Next())
                 rates[q->FieldByName("TheMonth")->AsInteger()] = q->FieldByName(rateField)->AsFloat();
         }
@@ -390,44 +389,64 @@ void TPdkPerennialTabs::DefaultWatchPoints()
     paddock->Post();
 }
 
-void TPdkPerennialTabs::BeforeShowPaddock(int pdkID)
+bool TPdkPerennialTabs::BeforeShowPaddock(int pdkID, TDataSet* paddock)
 {
-    if (pdkID > 0 && !EditionFlags.CropDiaryEdition)
-        UpdatePaddockPerennialSummary(pdkID);
+    FSummaryPdkID = 0;
+    if (pdkID <= 0 || EditionFlags.CropDiaryEdition)
+        return false;
+    bool written = false;
+    FSummaryArea = UpdatePaddockPerennialSummary(pdkID, paddock, written).Area;
+    FSummaryPdkID = pdkID;
+    return written;
 }
 
 void TPdkPerennialTabs::ShowPaddock(int pdkID)
 {
+    const bool otherPaddock = pdkID != FPdkID;
     FPdkID = pdkID;
-    if (qryPerennials)
-        qryPerennials->Close();
-    qryPerennials = OpenQuery(QStringLiteral("SELECT [CropName], [Variety], [Area], [CropYear], [NumOfRows], [RowSpacing], [AvRowLength], "
-                                             "[PlantsPerMetre], [TotalPlants], [PdkID], [VarietyID], [CropID], [Current], [AutoRecID], [Rootstock], "
-                                             "[Clone], [URI], [EarliestHarvestDate], [TargetYield], [GrowthStage], [GrowthID], "
-                                             "[GrowthIDLastUpdated], [HarvestUnit], [RetiredYear]\nFROM PerennialCropDetails\nWHERE PdkId = :Pdk\n"
-                                             "ORDER BY RetiredYear, CropYear"),
-                              TSQLParams{{"Pdk", pdkID}}, ooReRaise);
-    qryPerennials->BeforeScroll = [this](TDataSet*) {
-        if (qrySelected)
-            PostIfEditing(qrySelected.get());
-    };
-    qryPerennials->AfterScroll = [this](TDataSet*) {
-        if (!FLoading)
-            PerennialsDisplayAfterScroll();
-        // With the Brenmoor setting whether a planting can be edited depends on its diary records.
-        if (EditionFlags.SqlServerEdition && ProgramOptions.Horticulture && ProgramFlags.BrenmoorCompanyFlag && btnEditPerennial)
-            UpdateButtons();
-    };
-    dsPerennials->SetDataSet(qryPerennials.get());
-    grdPerennials->ApplySelected();
+    if (qryPerennials && qryPerennials->Active()) {
+        // The plantings' query stays open with its grid: another paddock's plantings are read into it,
+        // from the first.
+        qryPerennials->ParamByName(QStringLiteral("Pdk"))->SetAsInteger(pdkID);
+        qryPerennials->Refresh();
+        if (otherPaddock && qryPerennials->RecNo() > 1)
+            qryPerennials->First();
+    } else {
+        if (qryPerennials)
+            qryPerennials->Close();
+        qryPerennials = OpenQuery(QStringLiteral("SELECT [CropName], [Variety], [Area], [CropYear], [NumOfRows], [RowSpacing], [AvRowLength], "
+                                                 "[PlantsPerMetre], [TotalPlants], [PdkID], [VarietyID], [CropID], [Current], [AutoRecID], [Rootstock], "
+                                                 "[Clone], [URI], [EarliestHarvestDate], [TargetYield], [GrowthStage], [GrowthID], "
+                                                 "[GrowthIDLastUpdated], [HarvestUnit], [RetiredYear]\nFROM PerennialCropDetails\nWHERE PdkId = :Pdk\n"
+                                                 "ORDER BY RetiredYear, CropYear"),
+                                  TSQLParams{{"Pdk", pdkID}}, ooReRaise);
+        qryPerennials->BeforeScroll = [this](TDataSet*) {
+            if (qrySelected)
+                PostIfEditing(qrySelected.get());
+        };
+        qryPerennials->AfterScroll = [this](TDataSet*) {
+            if (!FLoading)
+                PerennialsDisplayAfterScroll();
+            // With the Brenmoor setting whether a planting can be edited depends on its diary records.
+            if (EditionFlags.SqlServerEdition && ProgramOptions.Horticulture && ProgramFlags.BrenmoorCompanyFlag && btnEditPerennial)
+                UpdateButtons();
+        };
+        dsPerennials->SetDataSet(qryPerennials.get());
+        grdPerennials->ApplySelected();
+    }
     QString caption = QStringLiteral("Plants / %1").arg(AreaUnitShort());
     if (pdkID > 0 && !EditionFlags.CropDiaryEdition) {
-        const double area =
-            GetFloatFromSQL(QStringLiteral("SELECT SUM(Area) FROM PerennialCrops WHERE (PdkID = %1) AND (Current <> 0)").arg(pdkID), 0.0);
+        // The current plantings' area, as the planting summary worked it out before the paddock was shown.
+        const double area = FSummaryPdkID == pdkID
+                                ? FSummaryArea
+                                : GetValueFromSQL(QStringLiteral("SELECT SUM(Area) FROM PerennialCrops WHERE (PdkID = :PdkID) AND (Current <> 0)"),
+                                                  {{"PdkID", pdkID}}, 0.0)
+                                      .toDouble();
         if (area > 0)
             caption += QStringLiteral(" (") + FormatFloat(QStringLiteral("#########0.###"), area) + QStringLiteral(" ") + AreaUnitShort() +
                        QStringLiteral(")");
     }
+    FSummaryPdkID = 0;
     lbPlantsPerHa->SetCaption(caption);
     UpdateButtons();
     PerennialsDisplayAfterScroll();
@@ -436,8 +455,8 @@ void TPdkPerennialTabs::ShowPaddock(int pdkID)
 
 void TPdkPerennialTabs::ReadPaddockRates()
 {
-    LoadGrowthRates(QStringLiteral("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE (PdkID = %1) ORDER BY TheMonth").arg(FPdkID), QStringLiteral("PGR"),
-                    false);
+    LoadGrowthRates(QStringLiteral("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE (PdkID = :PdkID) ORDER BY TheMonth"), QStringLiteral("PGR"),
+                    false, {{"PdkID", FPdkID}});
     FRatesUnread = false;
 }
 

@@ -5,6 +5,8 @@
 // rebuild every summary and recalculate every planting's area) and the "Pasture Monitoring" tab (the
 // food-on-offer watch points and the twelve monthly growth rates saved with the paddock).
 
+#include "Shared/db/SQLParams.h"
+
 #include <QString>
 #include <memory>
 
@@ -59,8 +61,9 @@ public:
     QTableWidget* grdPGR = nullptr;
     TButton *btnDefaultPGR = nullptr, *btnCalcPGR = nullptr, *btnDefaultPGR2 = nullptr;
 
-    // Before a paddock is shown: its planting summary is worked out and written.
-    void BeforeShowPaddock(int pdkID);
+    // Before a paddock is shown: its planting summary is worked out against its row as read and
+    // written where it differs; true when written (the row is then to be read again).
+    bool BeforeShowPaddock(int pdkID, TDataSet* paddock);
     // After it is shown (0: none): its plantings, summary label, buttons and growth rates.
     void ShowPaddock(int pdkID);
     // Before every post of the paddock: the growth rates are saved (with the write permission).
@@ -74,7 +77,7 @@ public:
     void RecalcAllPerennialAreas(bool quiet);
     // Growth rates loaded into the grid from a query of TheMonth and a rate column; the paddock is put
     // into edit unless loading.
-    void LoadGrowthRates(const QString& sql, const QString& rateField, bool edit);
+    void LoadGrowthRates(const QString& sql, const QString& rateField, bool edit, const TSQLParams& params = {});
     // Watch points from the configuration; the paddock is posted.
     void DefaultWatchPoints();
     // The planting buttons' state, each time the detail panels are enabled or disabled.
@@ -83,6 +86,9 @@ public:
 private:
     TPdkStatsForm& FForm;
     int FPdkID = 0;
+    // The current plantings' area of the paddock whose planting summary was worked out before it was shown.
+    int FSummaryPdkID = 0;
+    double FSummaryArea = 0;
     bool FLoading = false;
     // The grid may hold rates of an edit that was cancelled while the database server could not be
     // reached: they are read again before the paddock is next saved.

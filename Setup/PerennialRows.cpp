@@ -202,15 +202,26 @@ void RecalcPerennialArea(int perennialID)
 
 TPaddockPerennialSummary UpdatePaddockPerennialSummary(int pdkID)
 {
+    if (EditionFlags.CropDiaryEdition)
+        return {};
+    // The paddock is shown again and again: it is written only when a value differs from what it holds.
+    const auto held = OpenQuery(QStringLiteral("SELECT TotalPlants, NumOfRows, AvRowLength, PlantsPerHa FROM PdkStats WHERE PdkID = :PdkID"),
+                                TSQLParams{{"PdkID", pdkID}}, ooReRaise);
+    bool written = false;
+    return UpdatePaddockPerennialSummary(pdkID, held.get(), written);
+}
+
+TPaddockPerennialSummary UpdatePaddockPerennialSummary(int pdkID, TDataSet* held, bool& written)
+{
+    written = false;
     TPaddockPerennialSummary s;
     if (EditionFlags.CropDiaryEdition)
         return s;
     const auto q = OpenQuery(QStringLiteral("SELECT COUNT(*) AS N, SUM(IIF(NumOfRows IS NULL, 0, NumOfRows)) AS TotRows, "
                                             "SUM(IIF(TotalPlants IS NULL, 0, TotalPlants)) AS TotPlants, "
                                             "SUM(IIF(AvRowLength IS NULL, 0, AvRowLength) * IIF(NumOfRows IS NULL, 0, NumOfRows)) AS RowLengths, "
-                                            "SUM(IIF(Area IS NULL, 0, Area)) AS TotalArea FROM PerennialCrops WHERE (PdkID = %1) AND (Current <> 0)")
-                                 .arg(pdkID),
-                             ooReRaise);
+                                            "SUM(IIF(Area IS NULL, 0, Area)) AS TotalArea FROM PerennialCrops WHERE (PdkID = :PdkID) AND (Current <> 0)"),
+                             TSQLParams{{"PdkID", pdkID}}, ooReRaise);
     if (q->Eof())
         return s;
     s.Rows = q->FieldByName("TotRows")->AsInteger();
@@ -220,10 +231,7 @@ TPaddockPerennialSummary UpdatePaddockPerennialSummary(int pdkID)
     const double perArea = s.Area > 0 ? s.Plants / s.Area : 0.0;
     const QString avRowLength = FloatToSQLStr(SafeStrToFloat(FormatFloat(QStringLiteral("#########0.##"), s.AvRowLength), 0));
     const QString plantsPerArea = FloatToSQLStr(SafeStrToFloat(FormatFloat(QStringLiteral("#########0.##"), perArea), 0));
-    // The paddock is shown again and again: it is written only when a value differs from what it holds.
-    const auto held = OpenQuery(QStringLiteral("SELECT TotalPlants, NumOfRows, AvRowLength, PlantsPerHa FROM PdkStats WHERE PdkID = :PdkID"),
-                                TSQLParams{{"PdkID", pdkID}}, ooReRaise);
-    if (held->Eof())
+    if (!held || !held->Active() || held->Eof())
         return s;
     auto sameCount = [&](const char* field, int value) {
         TField* f = held->FieldByName(QString::fromLatin1(field));
@@ -241,6 +249,7 @@ TPaddockPerennialSummary UpdatePaddockPerennialSummary(int pdkID)
                    .arg(s.Rows)
                    .arg(avRowLength, plantsPerArea)
                    .arg(pdkID));
+    written = true;
     return s;
 }
 

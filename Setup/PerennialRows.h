@@ -11,6 +11,8 @@
 #include <QPair>
 #include <QString>
 
+class TDataSet;
+
 // The next section number of a planting: one above its highest, 1 when it has none.
 int NextSectionNumber(int perennialID);
 
@@ -55,6 +57,9 @@ struct TPaddockPerennialSummary {
     double Area = 0;
 };
 TPaddockPerennialSummary UpdatePaddockPerennialSummary(int pdkID);
+// The same against the paddock's row as read by the caller (its TotalPlants, NumOfRows, AvRowLength
+// and PlantsPerHa), without reading it again; written tells whether the paddock was written.
+TPaddockPerennialSummary UpdatePaddockPerennialSummary(int pdkID, TDataSet* held, bool& written);
 
 // Every planting's area from its rows, in one transaction: all areas to 0, each planting recomputed,
 // plantings left without area set to 0.01, then the summaries of the paddocks. A failure changes

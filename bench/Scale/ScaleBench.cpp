@@ -34,6 +34,8 @@
 #include "Reports/PaddockSummaryReports.h"
 #include "Reports/ReportSelections.h"
 #include "Setup/PdkStats.h"
+#include "Setup/PdkStatsPanels.h"
+#include "Setup/PdkStatsPerennialTabs.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Initialise.h"
 #include "Shared/db/dbListsCropAreas.h"
@@ -48,6 +50,7 @@
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Report/Report.h"
 #include "src/Platform/Rtl/Object.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -59,6 +62,11 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QDate>
 #include <QDialog>
 #include <QHeaderView>
@@ -151,6 +159,167 @@ void PeerPaddockDetails(TPeerDb& db, int pdkID, QStringList& shown)
     while (sqlite3_step(st) == SQLITE_ROW)
         shown << Text(st, 1);
 }
+
+// The details the list shows of one paddock in a page of plain Qt widgets, as the list's pages show
+// them: the paddock's fields in line edits, its flags in check boxes, its soils, rainfall station and
+// storage picked in combo boxes (their lists read once, as the list opens them), its notes, the farm's
+// other indicator paddocks, its plantings with their area and its twelve monthly growth rates.
+class TPeerPaddockPage {
+public:
+    explicit TPeerPaddockPage(TPeerDb& db) : FDb(db)
+    {
+        auto* layout = new QVBoxLayout(&FWindow);
+        FTitle = new QLabel(&FWindow);
+        layout->addWidget(FTitle);
+        auto* tabs = new QTabWidget(&FWindow);
+        layout->addWidget(tabs);
+        const auto page = [&](const char* caption) {
+            auto* w = new QWidget;
+            tabs->addTab(w, QString::fromLatin1(caption));
+            return new QFormLayout(w);
+        };
+        QFormLayout* form = page("Area Information");
+        const auto edits = [&](std::initializer_list<const char*> fields) {
+            for (const char* f : fields) {
+                auto* e = new QLineEdit;
+                form->addRow(QString::fromLatin1(f), e);
+                FEdits.push_back({QString::fromLatin1(f), e});
+            }
+        };
+        const auto check = [&](const char* f) {
+            auto* c = new QCheckBox(QString::fromLatin1(f));
+            form->addRow(c);
+            FChecks.push_back({QString::fromLatin1(f), c});
+        };
+        const auto pick = [&](const char* f, const char* listSql) {
+            auto* c = new QComboBox;
+            form->addRow(QString::fromLatin1(f), c);
+            sqlite3_stmt* st = FDb(listSql);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                c->addItem(Text(st, 1), sqlite3_column_int(st, 0));
+            FPicks.push_back({QString::fromLatin1(f), c});
+        };
+        edits({"Size", "AArea", "SeedArea", "DseArea", "IrrigatedArea", "TreeArea", "WaterSaltArea", "RemnantVegArea", "MaxDse", "Water"});
+        check("IsOnMilkingPlatform");
+        check("IsPartOfTheRunOff");
+        form = page("General Details");
+        edits({"IsCode", "Location", "LifeBegin", "LifeEnd"});
+        check("IsCurrent");
+        pick("SoilId", "SELECT SoilId, Soil FROM SoilList ORDER BY Soil");
+        pick("SoilAtDepthId", "SELECT SoilId, Soil FROM SoilList ORDER BY Soil");
+        edits({"TopSoilDepth"});
+        pick("GaugeID", "SELECT GaugeID, Gauge FROM RainGauges ORDER BY Gauge");
+        check("IsIndicatorPdk");
+        FIndicators = new QComboBox;
+        form->addRow(QStringLiteral("Indicator Paddock"), FIndicators);
+        pick("FertLocationID", "SELECT HarvDestID, Destination FROM HarDsLst WHERE InventoryStore <> 0 ORDER BY Destination");
+        pick("ChemLocationID", "SELECT HarvDestID, Destination FROM HarDsLst WHERE InventoryStore <> 0 ORDER BY Destination");
+        edits({"EmmitterSpacing", "TotalEmmitters", "EmitterOutput", "ValHa", "Paddock"});
+        form = page("Layout");
+        FPlantings = new QTableWidget(0, 4);
+        FPlantings->setHorizontalHeaderLabels({"Crop", "Variety", "Area", "Season Estab."});
+        form->addRow(FPlantings);
+        FPlantsPerArea = new QLabel;
+        form->addRow(FPlantsPerArea);
+        form = page("Notes");
+        FNotes = new QPlainTextEdit;
+        form->addRow(FNotes);
+        form = page("Pasture Monitoring");
+        edits({"Map", "FOOatBreakOfSeason", "FOOLow", "FOOHigh", "FOOResidual"});
+        check("InCrop");
+        check("InCropThisYear");
+        FRates = new QTableWidget(1, 12);
+        for (int c = 0; c < 12; ++c)
+            FRates->setItem(0, c, new QTableWidgetItem(QStringLiteral("0.0")));
+        form->addRow(FRates);
+        form = page("Other");
+        edits({"Northing", "Easting", "Longitude", "Latitude"});
+    }
+
+    // Reads the paddock and shows it.
+    void Show(int pdkID, const QString& title)
+    {
+        sqlite3_stmt* st = FDb("SELECT * FROM PdkStats WHERE PdkID = ?");
+        sqlite3_bind_int(st, 1, pdkID);
+        if (sqlite3_step(st) != SQLITE_ROW)
+            return;
+        if (FColumns.isEmpty())
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                FColumns.insert(QString::fromUtf8(sqlite3_column_name(st, c)).toLower(), c);
+        const auto column = [&](const QString& name) { return FColumns.value(name.toLower(), -1); };
+        FTitle->setText(title);
+        for (const auto& [name, edit] : FEdits) {
+            const int c = column(name);
+            QString text;
+            if (c >= 0 && sqlite3_column_type(st, c) != SQLITE_NULL) {
+                if (name.startsWith(QLatin1String("Life")))
+                    text = QDate(1899, 12, 30).addDays(qint64(sqlite3_column_double(st, c))).toString(QStringLiteral("d/MM/yyyy"));
+                else
+                    text = sqlite3_column_type(st, c) == SQLITE_TEXT ? Text(st, c) : QString::number(sqlite3_column_double(st, c), 'g', 15);
+            }
+            edit->setText(text);
+        }
+        for (const auto& [name, box] : FChecks)
+            box->setChecked(sqlite3_column_int(st, column(name)) != 0);
+        for (const auto& [name, combo] : FPicks)
+            combo->setCurrentIndex(combo->findData(sqlite3_column_int(st, column(name))));
+        FNotes->setPlainText(Text(st, column(QStringLiteral("Notes"))));
+        const int farmID = sqlite3_column_int(st, column(QStringLiteral("FarmID")));
+        const int indicator = sqlite3_column_int(st, column(QStringLiteral("IndicatorPdkID")));
+        sqlite3_reset(st);
+        FIndicators->clear();
+        st = FDb("SELECT PdkID, Pdk FROM PdkStats WHERE FarmID = ? AND IsIndicatorPdk <> 0 AND PdkID <> ? ORDER BY Pdk");
+        sqlite3_bind_int(st, 1, farmID);
+        sqlite3_bind_int(st, 2, pdkID);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            FIndicators->addItem(Text(st, 1), sqlite3_column_int(st, 0));
+        FIndicators->setCurrentIndex(FIndicators->findData(indicator));
+        st = FDb("SELECT n.CropName, v.Variety, p.Area, p.CropYear FROM PerennialCrops p LEFT JOIN CropNames n ON n.CropID = p.CropID "
+                 "LEFT JOIN CropVarieties v ON v.VarietyID = p.VarietyID WHERE p.PdkID = ? ORDER BY p.RetiredYear, p.CropYear");
+        sqlite3_bind_int(st, 1, pdkID);
+        FPlantings->setRowCount(0);
+        for (int r = 0; sqlite3_step(st) == SQLITE_ROW; ++r) {
+            FPlantings->insertRow(r);
+            for (int c = 0; c < 4; ++c)
+                FPlantings->setItem(r, c, new QTableWidgetItem(Text(st, c)));
+        }
+        st = FDb("SELECT SUM(Area) FROM PerennialCrops WHERE PdkID = ? AND [Current] <> 0");
+        sqlite3_bind_int(st, 1, pdkID);
+        const double area = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0.0;
+        FPlantsPerArea->setText(area > 0 ? QStringLiteral("Plants / ha (%1 ha)").arg(area) : QStringLiteral("Plants / ha"));
+        for (int c = 0; c < 12; ++c)
+            FRates->item(0, c)->setText(QStringLiteral("0.0"));
+        st = FDb("SELECT TheMonth, PGR FROM PdkGrowthRates WHERE PdkID = ? ORDER BY TheMonth");
+        sqlite3_bind_int(st, 1, pdkID);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (const int month = sqlite3_column_int(st, 0); month >= 1 && month <= 12)
+                FRates->item(0, month - 1)->setText(QString::number(sqlite3_column_double(st, 1), 'f', 1));
+    }
+
+    // The text shown for a field of the paddock (empty when the page has no edit of it).
+    QString Shown(const QString& field) const
+    {
+        for (const auto& [name, edit] : FEdits)
+            if (name == field)
+                return edit->text();
+        return QString();
+    }
+    int Plantings() const { return FPlantings->rowCount(); }
+    int Indicators() const { return FIndicators->count(); }
+    QString Notes() const { return FNotes->toPlainText(); }
+
+private:
+    TPeerDb& FDb;
+    QWidget FWindow;
+    QLabel *FTitle = nullptr, *FPlantsPerArea = nullptr;
+    std::vector<std::pair<QString, QLineEdit*>> FEdits;
+    std::vector<std::pair<QString, QCheckBox*>> FChecks;
+    std::vector<std::pair<QString, QComboBox*>> FPicks;
+    QComboBox* FIndicators = nullptr;
+    QPlainTextEdit* FNotes = nullptr;
+    QTableWidget *FPlantings = nullptr, *FRates = nullptr;
+    QHash<QString, int> FColumns;
+};
 
 // The tree of farms and paddocks in a tree widget, the first paddock shown.
 void PeerFarmsAndPaddocks(TPeerDb& db, QTreeWidget& tree, QStringList& shown)
@@ -1351,26 +1520,86 @@ int RunScale(int argc, char** argv, int scale)
     bench.Add({"Farms and Paddocks List opened", {{}, openList}, {{}, peerList}, 5, "2x; 10x data within 11x the time"});
     bench.Add({"current paddocks and crop pick lists", {{}, pickLists}, {{}, peerPickLists}, 5, "2x"});
     bench.Add({"Products Consumed summary, 80 paddocks, with PDF", {{}, report}, {{}, peerReport}, 5, "2x; 10x data within 11x the time"});
-    // A click on another paddock of the open list.
+    // A click on another paddock of the open list: from the first paddock of the first farm to the
+    // middle paddock of the middle farm, each round.
     std::unique_ptr<TPdkStatsForm> openForm;
-    bench.Add({"a paddock clicked in the list",
+    struct TClick {
+        QTreeWidgetItem* Node = nullptr;
+        int PdkID = 0;
+        QString Title;
+    };
+    TClick clickFrom, clickTo;
+    auto readyList = [&] {
+        if (openForm)
+            return;
+        openForm = std::make_unique<TPdkStatsForm>();
+        openForm->BuildTree();
+        const auto click = [](QTreeWidgetItem* node) {
+            return TClick{node, node->data(0, Qt::UserRole + 1).toInt(), node->parent()->text(0) + QStringLiteral(": ") + node->text(0)};
+        };
+        QTreeWidgetItem* farm = openForm->PdkList->topLevelItem(openForm->PdkList->topLevelItemCount() / 2);
+        clickFrom = click(openForm->PdkList->topLevelItem(0)->child(0));
+        clickTo = click(farm->child(farm->childCount() / 2));
+    };
+    std::unique_ptr<TPeerPaddockPage> peerPage;
+    auto readyPeerPage = [&] {
+        readyList();
+        if (!peerPage)
+            peerPage = std::make_unique<TPeerPaddockPage>(peerDb);
+        peerPage->Show(clickFrom.PdkID, clickFrom.Title);
+    };
+    const TSide clickSide{[&] {
+                              readyList();
+                              openForm->SelectNode(clickFrom.Node);
+                          },
+                          [&] {
+                              openForm->SelectNode(clickTo.Node);
+                              clickPdk = openForm->SelectedPdkID();
+                          }};
+    bench.Add({"a paddock clicked in the list", clickSide, {readyPeerPage, [&] { peerPage->Show(clickTo.PdkID, clickTo.Title); }}, 9,
+               "3x (the peer shows the same details in plain Qt widgets)"});
+    bench.Add({"the list's paddock click against a peer only reading", clickSide,
                {[&] {
-                    if (!openForm) {
-                        openForm = std::make_unique<TPdkStatsForm>();
-                        openForm->BuildTree();
-                    }
-                    openForm->SelectNode(openForm->PdkList->topLevelItem(0)->child(0));
+                    readyList();
+                    peerShown.clear();
                 },
-                [&] {
-                    QTreeWidgetItem* farm = openForm->PdkList->topLevelItem(openForm->PdkList->topLevelItemCount() / 2);
-                    openForm->SelectNode(farm->child(farm->childCount() / 2));
-                    clickPdk = openForm->SelectedPdkID();
-                }},
-               {[&] { peerShown.clear(); }, [&] { PeerPaddockDetails(peerDb, clickPdk > 0 ? clickPdk : 1, peerShown); }},
-               9,
-               "none (the peer fills no page)"});
+                [&] { PeerPaddockDetails(peerDb, clickTo.PdkID, peerShown); }},
+               9, "none (as before)"});
+    // The page's values are checked against the program's for paddocks of several farms before anything
+    // is timed.
+    auto checkClicks = [&] {
+                              readyPeerPage();
+                              int clicked = 0, differ = 0;
+                              for (int f = 0; f < openForm->PdkList->topLevelItemCount(); f += std::max(1, openForm->PdkList->topLevelItemCount() / 10))
+                                  if (QTreeWidgetItem* farm = openForm->PdkList->topLevelItem(f); farm->childCount() > 0) {
+                                      QTreeWidgetItem* node = farm->child(farm->childCount() / 2);
+                                      openForm->SelectNode(node);
+                                      peerPage->Show(node->data(0, Qt::UserRole + 1).toInt(), farm->text(0) + QStringLiteral(": ") + node->text(0));
+                                      bool same = openForm->PerennialTabs->qryPerennials->RecordCount() == peerPage->Plantings() &&
+                                                  openForm->DetailPanels->cbIndicatorPdk->Items().Count() == peerPage->Indicators() &&
+                                                  openForm->memNotes->Text() == peerPage->Notes();
+                                      for (const char* field : {"Size", "AArea", "SeedArea", "DseArea", "IrrigatedArea", "TreeArea", "WaterSaltArea",
+                                                                "RemnantVegArea", "TopSoilDepth", "ValHa", "FOOLow", "FOOHigh"}) {
+                                          const QString shown = peerPage->Shown(QString::fromLatin1(field));
+                                          TField* value = openForm->tblPdkStats->FieldByName(QString::fromLatin1(field));
+                                          same = same && (value->IsNull() ? shown.isEmpty() : std::fabs(shown.toDouble() - value->AsFloat()) <= 1e-9 * std::max(1.0, std::fabs(value->AsFloat())));
+                                      }
+                                      if (!same && differ == 0)
+                                          std::printf("  paddock %s: project %d plantings, %d indicator paddocks, notes \"%s\", size %s; page %d, %d, \"%s\", %s\n",
+                                                      qPrintable(node->text(0)), openForm->PerennialTabs->qryPerennials->RecordCount(),
+                                                      openForm->DetailPanels->cbIndicatorPdk->Items().Count(), qPrintable(openForm->memNotes->Text().left(40)),
+                                                      qPrintable(openForm->tblPdkStats->FieldByName("Size")->AsString()), peerPage->Plantings(),
+                                                      peerPage->Indicators(), qPrintable(peerPage->Notes().left(40)), qPrintable(peerPage->Shown(QStringLiteral("Size"))));
+                                      differ += !same;
+                                      ++clicked;
+                                  }
+                              std::printf("Farms and Paddocks List: %d paddocks clicked, %s\n", clicked,
+                                          differ == 0 ? "the page of plain Qt shows each one's areas, notes, plantings and indicator paddocks as the list does"
+                                                      : "some differ from the page of plain Qt");
+                          };
     // The units of rows of their own files (ScaleRows.h).
     TRun run{argc, argv, scale, home, bench, handler, peerDb, peerWrite, season, out.path(), {}, {}, {}};
+    run.Checks.push_back({"a paddock clicked in the list", checkClicks});
     // The copy's own memory, each side in a child of its own from a budget without records. The
     // program shows a dialog and this peer opens no window, so it is not like for like: the figure is
     // kept as a note, and the goal stands against the peer's dialog of plain Qt (the row after).
@@ -1394,19 +1623,8 @@ int RunScale(int argc, char** argv, int scale)
         adder(run);
     if (!bench.ParseOptions(argc, argv))
         return 0;
-    for (const auto& [key, check] : run.Checks)
-        if (bench.Selected(key))
-            check();
-    // The rebuild's totals are checked against the peer's sums before anything is timed.
-    if (bench.Selected("Rebuild")) {
-        rebuild();
-        peerRebuild();
-        const int differ = PeerTotalsDiffer(peerWrite);
-        std::printf("Rebuild Paddock and Crop Financials: %d crop or paddock-season rows %s\n", differ,
-                    differ == 0 ? "differ from the peer's sums (none)" : "differ from the peer's sums");
-    }
-
-    // Memory first, before anything has run in this process.
+    // Memory first, before anything else has run in this process: the rows' checks below leave memory
+    // freed but still resident, which either side's child would take again without it showing.
     if (bench.Memory() && bench.Selected("memory")) {
         const TMemory project = MeasureMemory([&] {
             openList();
@@ -1432,6 +1650,18 @@ int RunScale(int argc, char** argv, int scale)
                 std::fclose(f);
             }
     }
+    for (const auto& [key, check] : run.Checks)
+        if (bench.Selected(key))
+            check();
+    // The rebuild's totals are checked against the peer's sums before anything is timed.
+    if (bench.Selected("Rebuild")) {
+        rebuild();
+        peerRebuild();
+        const int differ = PeerTotalsDiffer(peerWrite);
+        std::printf("Rebuild Paddock and Crop Financials: %d crop or paddock-season rows %s\n", differ,
+                    differ == 0 ? "differ from the peer's sums (none)" : "differ from the peer's sums");
+    }
+
     for (const TRun::TMemoryRow& row : run.Memory)
         if (bench.Memory() && bench.Selected(row.Key)) {
             if (row.Before)

@@ -4,6 +4,7 @@
 
 #include "Setup/PdkStats.h"
 #include "Setup/PdkStatsPanels.h"
+#include "Setup/PdkStatsPerennialTabs.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/MainWindow.h"
@@ -238,6 +239,61 @@ TEST_F(PdkPanels, IndicatorPaddocksArePickedFromTheFarmAndForgottenWhenTheFlagIs
     }, script);
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, IsIndicatorPdk, IndicatorPdkID FROM PdkStats ORDER BY PdkID")),
               (QStringList{"5|False|NULL", "6|False|NULL", "7|False|NULL"}));
+}
+
+// The picker's paddocks are read once a farm and read again once a paddock was written, so a paddock
+// that became an indicator paddock is offered on the next paddock shown.
+TEST_F(PdkPanels, APaddockMadeAnIndicatorIsOfferedOnTheNextPaddockShown)
+{
+    Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 13, 'Vale')"));
+    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, IsCurrent, IsIndicatorPdk) VALUES (1, 8, 13, 'Creek', True, True)"));
+    Exec(QStringLiteral("UPDATE PdkStats SET IsIndicatorPdk = (PdkID = 6) WHERE FarmID = 12"));
+    TTestScript script;
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        TPdkDetailPanels& p = *list.DetailPanels;
+        const auto offered = [&p] {
+            QStringList names;
+            for (int i = 0; i < p.cbIndicatorPdk->Items().Count(); ++i)
+                names << p.cbIndicatorPdk->Items().Strings(i);
+            return names;
+        };
+        EXPECT_EQ(offered(), QStringList{"South"});
+        list.SelectNode(list.FindNode(QStringLiteral("Vale"), QStringLiteral("Creek")));
+        EXPECT_EQ(offered(), QStringList()) << "the other farm's only indicator paddock is the one shown";
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("West")));
+        EXPECT_EQ(offered(), QStringList{"South"});
+        p.cbxIsIndicatorPdk->click();
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("North")));  // posts West
+        EXPECT_EQ(offered(), (QStringList{"South", "West"}));
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("South")));
+        EXPECT_EQ(offered(), QStringList{"West"}) << "the paddock shown is not offered";
+    }, script);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID FROM PdkStats WHERE IsIndicatorPdk <> 0 ORDER BY PdkID")), (QStringList{"6", "7", "8"}));
+}
+
+// The planting summary of a paddock shown is written where its row differs, and the row shown is the
+// one written; the plants caption gives the current plantings' area.
+TEST_F(PdkPanels, APaddockShownHoldsItsPlantingSummary)
+{
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, Area, Current, NumOfRows, TotalPlants, AvRowLength) "
+                        "VALUES (1, 50, 6, 2, True, 4, 200, 50)"));
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, Area, Current, NumOfRows, TotalPlants, AvRowLength) "
+                        "VALUES (1, 51, 6, 3, False, 9, 900, 90)"));
+    TTestScript script;
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        EXPECT_EQ(list.tblPdkStats->FieldByName("NumOfRows")->AsInteger(), 0) << "North has no plantings";
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("South")));
+        EXPECT_EQ(list.tblPdkStats->FieldByName("PdkID")->AsInteger(), 6);
+        EXPECT_EQ(list.tblPdkStats->FieldByName("NumOfRows")->AsInteger(), 4);
+        EXPECT_EQ(list.tblPdkStats->FieldByName("TotalPlants")->AsInteger(), 200);
+        EXPECT_TRUE(list.PerennialTabs->lbPlantsPerHa->Caption().endsWith(QStringLiteral("(2 %1)").arg(AreaUnitShort())))
+            << qPrintable(list.PerennialTabs->lbPlantsPerHa->Caption());
+        EXPECT_EQ(list.PerennialTabs->qryPerennials->RecordCount(), 2);
+        list.SelectNode(list.FindNode(QStringLiteral("Hill"), QStringLiteral("West")));
+        EXPECT_EQ(list.PerennialTabs->qryPerennials->RecordCount(), 0) << "the plantings follow the paddock shown";
+    }, script);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, NumOfRows, TotalPlants, AvRowLength, PlantsPerHa FROM PdkStats ORDER BY PdkID")),
+              (QStringList{"5|0|0|0|0", "6|4|200|50|100", "7|0|0|0|0"}));
 }
 
 TEST_F(PdkPanels, AnEmitterSpacingAboveZeroGivesTheEmittersOfTheRows)
