@@ -18,6 +18,8 @@
 #include "Cropping/Shared/PadGlobals.h"
 #include "Shared/db/Formulae.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
