@@ -16,6 +16,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <algorithm>
 #include <bit>
 #include <memory>
@@ -814,6 +815,8 @@ TPaddockNamesPreload::TPaddockNamesPreload(const QString& PdkIDsSQL, const TSQLP
     TPreloadedPaddocks& preloaded = Preloaded();
     if (preloaded.Depth++ > 0)
         return;
+    // A statement that fails leaves nothing preloaded (the destructor of an object not made never runs).
+    auto undo = qScopeGuard([&preloaded] { preloaded = TPreloadedPaddocks(); });
     const QString selected = QStringLiteral(" IN (") + PdkIDsSQL + QStringLiteral(")");
     const auto list = OpenQuery(PaddockListSQL() + QStringLiteral(" AND (PaddockList.PdkID") + selected + QLatin1Char(')'), Params, ooReRaise);
     preloaded.Row = std::make_unique<TPaddockRow>(list.get());
@@ -830,6 +833,7 @@ TPaddockNamesPreload::TPaddockNamesPreload(const QString& PdkIDsSQL, const TSQLP
         preloaded.FarmNames.insert(farms->Fields().Fields(0)->AsInteger(), TextOf(farms->Fields().Fields(1)));
     // The rows' fields go with the list; what an area takes of them is kept.
     preloaded.Row->Pdk = preloaded.Row->Size = preloaded.Row->AArea = preloaded.Row->IrrigatedArea = preloaded.Row->FarmID = preloaded.Row->IsCode = nullptr;
+    undo.dismiss();
 }
 
 TPaddockNamesPreload::~TPaddockNamesPreload()
