@@ -161,6 +161,20 @@ bool TFertPanelForm::BatchesRequired() const
 void TFertPanelForm::FillKeyCombo()
 {
     FillFertilisers(KeyCombo, WizardData.EditingExisting ? 0 : 1);
+    FListFilled = true;
+    for (auto it = FRowItemNames.cbegin(); it != FRowItemNames.cend(); ++it)
+        if (KeyCombo->DisplayOfValue(QString::number(it.key())).isEmpty())
+            AddComboMapItem(KeyCombo, it.key(), it.value());
+    Selections->ForgetChoices();
+}
+
+void TFertPanelForm::NameRowItem(int ConID, const QString& Name)
+{
+    if (Name.isEmpty() || !KeyCombo->DisplayOfValue(QString::number(ConID)).isEmpty())
+        return;
+    FRowItemNames.insert(ConID, Name);
+    AddComboMapItem(KeyCombo, ConID, Name);
+    Selections->ForgetChoices();
 }
 
 void TFertPanelForm::kxWizardPanel1Create()
@@ -172,7 +186,10 @@ void TFertPanelForm::kxWizardPanel1Create()
     NewRecs->Open();
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
-    FillKeyCombo();
+    KeyCombo->OnDropDown = [this](TObject*) {
+        if (!FListFilled)
+            FillKeyCombo();
+    };
 }
 
 void TFertPanelForm::kxWizardPanel1New()
@@ -180,6 +197,7 @@ void TFertPanelForm::kxWizardPanel1New()
     TMultiPanelForm::kxWizardPanel1New();
     // A new entry starts without the rows of the last one (they all belong to this client).
     ExecuteWorkSQL(QStringLiteral("DELETE FROM FertRecsWork WHERE (ClientID = :ClientID) OR (ClientID IS NULL)"), {{"ClientID", CurrentClientID()}});
+    FRowItemNames.clear();
     NewRecs->Refresh();
     SyncHeldRows();
     const bool server = EditionFlags.UseEnterprise || EditionFlags.UseMTE;
@@ -239,9 +257,11 @@ void TFertPanelForm::NewRecsConIDChange()
     if (FChanging)
         return;
     NewRecs->FieldByName("MixID")->SetAsInteger(0);
-    const TItemDefaults item = ItemDefaults(NewRecs->FieldByName("ConID")->AsInteger());
+    const int conID = NewRecs->FieldByName("ConID")->AsInteger();
+    const TItemDefaults item = ItemDefaults(conID);
     if (!item.Found)
         return;
+    NameRowItem(conID, item.Name);
     NewRecs->FieldByName("ApplUnits")->Clear();
     NewRecs->FieldByName("PurchUnits")->Clear();
     NewRecs->FieldByName("ApplUnits")->SetAsInteger(item.ApplUnits);
@@ -261,7 +281,7 @@ TFertPanelForm::TItemDefaults TFertPanelForm::ItemDefaults(int ConID)
         return known.value();
     // The fertiliser's own row of the list, read by its key.
     const auto row = OpenQueryOn(TavLocalDBName,
-                                 QStringLiteral("SELECT ApplUnits, PurchUnits, Cost, DefaultRate FROM Consumables WHERE (Consumables.Type IN (1,9)) AND "
+                                 QStringLiteral("SELECT ApplUnits, PurchUnits, Cost, DefaultRate, Consumable FROM Consumables WHERE (Consumables.Type IN (1,9)) AND "
                                                 "(Consumables.ConID = :ConID)"),
                                  {{"ConID", ConID}}, ooReRaise);
     TItemDefaults item;
@@ -271,6 +291,7 @@ TFertPanelForm::TItemDefaults TFertPanelForm::ItemDefaults(int ConID)
         item.PurchUnits = Int(row.get(), "PurchUnits");
         item.Cost = Num(row.get(), "Cost");
         item.DefaultRate = Num(row.get(), "DefaultRate");
+        item.Name = row->FieldByName("Consumable")->AsString();
     }
     if (loading)
         FLoadedItems.insert(ConID, item);

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QScopeGuard>
 #include <algorithm>
 #include <bit>
 #include <memory>
@@ -171,17 +172,34 @@ struct TPaddockRow {
     bool Overheads;
     QString OverheadsCaption;
 
+    // The values of the list's current row that an area takes.
+    struct TValues {
+        QString Pdk, IsCode;
+        double Size = 0, AArea = 0, IrrigatedArea = 0;
+        int FarmID = -1;
+    };
+    TValues Read() const
+    {
+        return {TextOf(Pdk), TextOf(IsCode), FloatOf(Size), FloatOf(AArea), FloatOf(IrrigatedArea), FarmID ? FarmID->AsInteger() : -1};
+    }
+
     // The paddock fields of an area (or of a cached paddock) from the list's current row.
     template <class TArea>
     void Take(TArea* area) const
     {
-        area->Pdk = TextOf(Pdk);
-        area->Size = FloatOf(Size);
-        area->AArea = FloatOf(AArea);
-        area->IrrigatedArea = FloatOf(IrrigatedArea);
-        area->FarmID = FarmID ? FarmID->AsInteger() : -1;
+        Give(Read(), area);
+    }
+    // The same from a row's values read before.
+    template <class TArea>
+    void Give(const TValues& row, TArea* area) const
+    {
+        area->Pdk = row.Pdk;
+        area->Size = row.Size;
+        area->AArea = row.AArea;
+        area->IrrigatedArea = row.IrrigatedArea;
+        area->FarmID = row.FarmID;
         if (ShowPdkNumbers)
-            area->IsCode = TextOf(IsCode);
+            area->IsCode = row.IsCode;
         if (Overheads) {
             area->IsOverheads = area->FarmID == -20;
             if (area->IsOverheads)
@@ -189,6 +207,21 @@ struct TPaddockRow {
         }
     }
 };
+
+// The rows of the paddock list and the farms' names read once for the areas of one load
+// (TPaddockNamesPreload), by paddock key and farm key.
+struct TPreloadedPaddocks {
+    int Depth = 0;
+    std::unique_ptr<TPaddockRow> Row; // the overheads setting as it was read with the rows
+    QHash<int, TPaddockRow::TValues> Paddocks;
+    QHash<int, QString> FarmNames;
+};
+
+TPreloadedPaddocks& Preloaded()
+{
+    static TPreloadedPaddocks preloaded;
+    return preloaded;
+}
 
 // The area of the sowing record of the paddock, season and crop code (letter case aside); the value
 // given when there is none.
@@ -291,7 +324,12 @@ void TAreaInfo::LoadFromDataSet(TDataSet* DataSet)
     IsCode.clear();
     if (TField* pdk = Find(DataSet, "PdkID")) {
         PdkID = pdk->AsInteger();
-        if (PdkID != -1) {
+        const TPreloadedPaddocks& preloaded = Preloaded();
+        if (const auto known = preloaded.Paddocks.constFind(PdkID); known != preloaded.Paddocks.cend()) {
+            preloaded.Row->Give(known.value(), this);
+            if (Farm.isEmpty() && FarmID != -1)
+                Farm = preloaded.FarmNames.value(FarmID);
+        } else if (PdkID != -1) {
             const auto list = OpenQuery(PaddockListSQL() + QStringLiteral(" AND (PaddockList.PdkID = :PdkID)"), {{"PdkID", PdkID}}, ooReRaise);
             if (!list->Eof())
                 TPaddockRow(list.get()).Take(this);
@@ -904,4 +942,39 @@ void LoadPaddockAreaCacheFromRows(TDataSet* DataSet, const QString& Season)
 void FreePaddockAreaCache()
 {
     AreaCache() = TPaddockAreaCache();
+}
+
+// --- Paddocks read once for the areas of a load ---------------------------------------------------------
+
+TPaddockNamesPreload::TPaddockNamesPreload(const QString& PdkIDsSQL, const TSQLParams& Params)
+{
+    TPreloadedPaddocks& preloaded = Preloaded();
+    if (preloaded.Depth++ > 0)
+        return;
+    // A statement that fails leaves nothing preloaded (the destructor of an object not made never runs).
+    auto undo = qScopeGuard([&preloaded] { preloaded = TPreloadedPaddocks(); });
+    const QString selected = QStringLiteral(" IN (") + PdkIDsSQL + QStringLiteral(")");
+    const auto list = OpenQuery(PaddockListSQL() + QStringLiteral(" AND (PaddockList.PdkID") + selected + QLatin1Char(')'), Params, ooReRaise);
+    preloaded.Row = std::make_unique<TPaddockRow>(list.get());
+    TField* pdkID = list->FieldByName("PdkID");
+    for (; !list->Eof(); list->Next())
+        if (!preloaded.Paddocks.contains(pdkID->AsInteger()))
+            preloaded.Paddocks.insert(pdkID->AsInteger(), preloaded.Row->Read());
+    // The farms' names as a farm's name is read on its own (GetFarmName): the business's farms.
+    const auto farms = OpenQuery(QStringLiteral("SELECT Farms.FarmID, Farms.Farm FROM Farms WHERE (Farms.FarmID IN (SELECT PdkStats.FarmID FROM PdkStats "
+                                                "WHERE (PdkStats.PdkID")
+                                     + selected + QStringLiteral("))) AND ") + MakeClientWhereWithOverheads(0, QStringLiteral("Farms")),
+                                 Params, ooReRaise);
+    for (; !farms->Eof(); farms->Next())
+        preloaded.FarmNames.insert(farms->Fields().Fields(0)->AsInteger(), TextOf(farms->Fields().Fields(1)));
+    // The rows' fields go with the list; what an area takes of them is kept.
+    preloaded.Row->Pdk = preloaded.Row->Size = preloaded.Row->AArea = preloaded.Row->IrrigatedArea = preloaded.Row->FarmID = preloaded.Row->IsCode = nullptr;
+    undo.dismiss();
+}
+
+TPaddockNamesPreload::~TPaddockNamesPreload()
+{
+    TPreloadedPaddocks& preloaded = Preloaded();
+    if (--preloaded.Depth == 0)
+        preloaded = TPreloadedPaddocks();
 }

@@ -8,6 +8,7 @@
 
 class TDataSet;
 class TAreaList;
+struct TSQLParam;
 
 // Areas: one paddock in one season, either the whole paddock (crop code "#") or one crop sown in it
 // (its crop code). Every cropping record, wizard entry and most cropping reports work on areas; the
@@ -80,6 +81,19 @@ public:
 
 // A new area loaded from the current record.
 TAreaInfo* CreateAreaInfoFromDataSet(TDataSet* DataSet);
+
+// While one lives, an area loaded from a record (LoadFromDataSet) of a paddock the statement selects
+// takes its paddock's row of the paddock list and its farm's name from the rows read here once for all
+// those paddocks, where each area would read them by two statements of its own. The statement gives a
+// column of paddock keys (PdkID) with its bound values ("SELECT PdkID FROM FertRecs WHERE JobNo =
+// :JobNo"). Another paddock is read as before. Made while one lives, a second one reads nothing.
+class TPaddockNamesPreload {
+public:
+    TPaddockNamesPreload(const QString& PdkIDsSQL, const std::vector<TSQLParam>& Params);
+    ~TPaddockNamesPreload();
+    TPaddockNamesPreload(const TPaddockNamesPreload&) = delete;
+    TPaddockNamesPreload& operator=(const TPaddockNamesPreload&) = delete;
+};
 // A new area with every field of the source but the code; the source's crop and variety names are
 // looked up (and kept in the source) when empty.
 TAreaInfo* CloneAreaInfo(TAreaInfo* Source);

@@ -132,6 +132,9 @@ bool TPadEditRecsForm::PrepareFormsForEditing()
                 areasLoaded = true;
                 WizardData.EditActivityID = page.ActivityID;
                 SetHelpContext(GetActivityHelpContext(page.ActivityID));
+                // The job's paddocks and their farms, read once for all its areas.
+                const TPaddockNamesPreload paddocks(QStringLiteral("SELECT PdkID FROM %1 WHERE (JobNo = :JobNo)").arg(GetTableNameForRecsID(page.RecsID)),
+                                                    {{"JobNo", RowInfo->JobNo}});
                 LoadJobAreas(query.get());
                 FreeAreaListItems(LoadedAreas);
                 LoadedAreas->AddCopies(WizardData.AreaList);

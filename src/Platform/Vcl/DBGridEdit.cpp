@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -92,6 +93,15 @@ public:
         completer->setFilterMode(Qt::MatchContains);
         completer->setCompletionMode(QCompleter::PopupCompletion);
         setCompleter(completer);
+        // The names that hold the typed text are shown whole too (within the screen's width), measured
+        // when the first letter is typed.
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this, completer] {
+            if (completer->popup()->minimumWidth() > 0)
+                return;
+            QAbstractItemView* popup = completer->popup();
+            const int wanted = NamesWidth(popup) + 2 * popup->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, popup);
+            popup->setMinimumWidth(std::max(1, screen() ? std::min(wanted, screen()->availableGeometry().width()) : wanted));
+        });
     }
 
     // The item the text names: the chosen item, the item of that name, or else the one item whose name
@@ -122,6 +132,45 @@ public:
         hidePopup();
         if (completer() && completer()->popup())
             completer()->popup()->hide();
+    }
+
+    // The list opens as wide as its longest name (a cell is often narrower than the names it offers),
+    // never wider than the screen, and kept on the screen.
+    void showPopup() override
+    {
+        const QRect area = screen() ? screen()->availableGeometry() : QRect();
+        const int names = NamesWidth(view());
+        QComboBox::showPopup();
+        QWidget* popup = view()->window();
+        if (!popup || popup == window())
+            return;
+        // What the open list takes around its names: its frame, margins and scroll bar.
+        const int around = popup->width() - view()->viewport()->width();
+        int wanted = names + around;
+        if (area.isValid())
+            wanted = std::min(wanted, area.width());
+        if (popup->width() >= wanted)
+            return;
+        QRect shown = popup->geometry();
+        shown.setWidth(wanted);
+        if (area.isValid()) {
+            if (shown.right() > area.right())
+                shown.moveRight(area.right());
+            if (shown.left() < area.left())
+                shown.moveLeft(area.left());
+        }
+        popup->setGeometry(shown);
+    }
+
+private:
+    // The width of the widest name in the font of the list that shows it, with an item's margins.
+    int NamesWidth(const QWidget* list) const
+    {
+        const QFontMetrics fm(list->font());
+        int widest = 0;
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(itemText(i)));
+        return widest + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 2 * fm.averageCharWidth();
     }
 };
 

@@ -5,6 +5,8 @@
 #include "GPDiary/Entry/PadEditRecs.h"
 
 #include "Cropping/Entry/ChemPanel.h"
+#include "Cropping/Entry/FertPanelForm.h"
+#include "Cropping/Shared/AreaInfo.h"
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/PABR.h"
@@ -16,11 +18,14 @@
 #include "Cropping/Shared/PadGlobals.h"
 #include "Shared/db/Formulae.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 #include "tests/Support/FaultInjection.h"
 
+#include <QComboBox>
 #include <QScopeGuard>
 
 namespace {
@@ -101,6 +106,63 @@ protected:
 };
 
 // --- the road from the main window ---------------------------------------------------------------------
+
+// A job opened in the editor: its areas carry their paddocks' and farms' names and areas as an area read
+// on its own does (the names are read once for the job's paddocks), and the fertiliser page names its
+// row's fertiliser from the start, offering every fertiliser once the cell's list drops down.
+TEST_F(PadEditFixture, AnOpenedJobsAreasAndItsFertiliserAreNamedAsOnTheirOwn)
+{
+    Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 2, 'Back Block')"));
+    Exec(QStringLiteral("UPDATE PdkStats SET FarmID = 2, IrrigatedArea = 4 WHERE PdkID = 24"));
+    const int job = PostFertiliser(EditDay, {21, 22, 24});
+    ASSERT_GT(job, 0);
+    // Other fertilisers, one no longer in use (the editor offers it too).
+    for (const char* values : {"611, 'Urea', 1, 500, 3, 2, 50, True", "612, 'Superphosphate (old blend)', 1, 300, 3, 2, 90, False"})
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, DefaultRate, CurrentlyInUse) VALUES (1, %1)")
+                 .arg(QString::fromLatin1(values)));
+    const int fertilisers = Scalar(QStringLiteral("SELECT COUNT(*) FROM Consumables WHERE Type IN (1, 9)")).toInt();
+    ASSERT_GT(fertilisers, 2);
+    const QString name = Scalar(QStringLiteral("SELECT c.Consumable FROM FertRecs r JOIN Consumables c ON c.ConID = r.ConID WHERE r.JobNo = %1").arg(job)).toString();
+    const auto row = RowOf(job, 5, 22);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        TPadEditRecsForm& editor = Editor(form);
+        ASSERT_EQ(WizardData.AreaList->Count(), 3);
+        for (int i = 0; i < WizardData.AreaList->Count(); ++i) {
+            const TAreaInfo* area = WizardData.AreaList->Items(i);
+            SCOPED_TRACE(area->PdkID);
+            const auto record = OpenQuery(QStringLiteral("SELECT * FROM FertRecs WHERE (JobNo = :JobNo) AND (PdkID = :PdkID)"), {{"JobNo", job}, {"PdkID", area->PdkID}},
+                                          ooReRaise);
+            const std::unique_ptr<TAreaInfo> alone(CreateAreaInfoFromDataSet(record.get()));
+            EXPECT_EQ(area->Farm, alone->Farm);
+            EXPECT_EQ(area->FarmID, alone->FarmID);
+            EXPECT_EQ(area->Pdk, alone->Pdk);
+            EXPECT_EQ(area->IsCode, alone->IsCode);
+            EXPECT_DOUBLE_EQ(area->Size, alone->Size);
+            EXPECT_DOUBLE_EQ(area->AArea, alone->AArea);
+            EXPECT_DOUBLE_EQ(area->IrrigatedArea, alone->IrrigatedArea);
+            EXPECT_EQ(area->Farm, area->PdkID == 24 ? QStringLiteral("Back Block") : Scalar(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = 1")).toString());
+        }
+        TPanelForm* page = PageOf(editor, 5);
+        ASSERT_NE(page, nullptr);
+        auto* fert = dynamic_cast<TFertPanelForm*>(page->Form);
+        ASSERT_NE(fert, nullptr);
+        EXPECT_EQ(fert->Selections->CellText(0, "ConID"), name) << "the row names its fertiliser";
+        EXPECT_EQ(fert->KeyCombo->Items().Count(), 1) << "only the row's fertiliser is read while the job opens";
+        ASSERT_TRUE(fert->Selections->DropDownCell(0));
+        auto* box = qobject_cast<QComboBox*>(fert->Selections->CellEditor());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->count(), fertilisers) << "the cell's list offers every fertiliser";
+        box->hidePopup();
+        fert->Selections->CancelCellEdit();
+        EXPECT_EQ(fert->Selections->CellText(0, "ConID"), name);
+        editor.Cancel->Click();
+    });
+    script.ExpectMessage().Always().Answer(mrYes);
+    EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
+    script.Verify();
+}
+
 
 TEST_F(PadEditFixture, TheDiarysEditLoadsAChemicalAndMachineryJobAndSavesANewRateOnEveryArea)
 {

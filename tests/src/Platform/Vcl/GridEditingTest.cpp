@@ -10,8 +10,11 @@
 #include "tests/src/Platform/Vcl/PaddocksFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
 
 using namespace GridDriving;
@@ -130,6 +133,71 @@ TEST_F(GridEditing, EveryWayOfOpeningTheListShowsAllNames)
         grid->CancelCellEdit();
         paddocks->Cancel();
     }
+}
+
+// A drop-down cell's list opens as wide as its longest name, though the column is narrower; a name
+// wider than the screen makes a list as wide as the screen and on it. The names that typing shows are
+// whole too.
+TEST_F(GridEditing, AnOpenListShowsItsLongestNameWholeWithinTheScreen)
+{
+    const QString longName = QStringLiteral("Grey self-mulching cracking clay over a deep sodic subsoil");
+    TColumn* soil = grid->Columns()[3];
+    soil->PickList().Add(longName + QStringLiteral("\tG"));
+    const int column = ColumnOf(grid, "Soil");
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const std::vector<Way> ways{
+        {"F4", [&] { ClickCell(grid, 0, "Soil"); Key(Qt::Key_F4); }},
+        {"the cell's button", [&] {
+             ClickCell(grid, 0, "Soil");
+             const QRect cell = grid->visualRect(grid->currentIndex());
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 4, cell.center().y()));
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.open();
+        auto* box = qobject_cast<QComboBox*>(grid->CellEditor());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->view()->isVisible()) << "the list is open";
+        const QFontMetrics fm(box->view()->font());
+        ASSERT_GT(fm.horizontalAdvance(longName), grid->columnWidth(column)) << "the name is wider than its column";
+        EXPECT_GE(box->view()->viewport()->width(), fm.horizontalAdvance(longName)) << "the longest name is shown whole";
+        box->hidePopup();
+        grid->CancelCellEdit();
+        paddocks->Cancel();
+    }
+
+    TypeInCell(grid, 0, "Soil", "cla");
+    auto* box = qobject_cast<QComboBox*>(grid->CellEditor());
+    ASSERT_NE(box, nullptr);
+    QAbstractItemView* typed = box->completer()->popup();
+    ASSERT_TRUE(typed->isVisible());
+    EXPECT_EQ(OfferedNames(grid), QStringList({"Clay", longName}));
+    EXPECT_GE(typed->viewport()->width(), QFontMetrics(typed->font()).horizontalAdvance(longName)) << "the typed list shows it whole too";
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+
+    // Wider than the screen: the list takes the screen's width and stays on it.
+    soil->PickList().Add(QStringLiteral("Loam ").repeated(200) + QStringLiteral("\tX"));
+    QCoreApplication::processEvents();
+    ClickCell(grid, 0, "Soil");
+    Key(Qt::Key_F4);
+    box = qobject_cast<QComboBox*>(grid->CellEditor());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->view()->isVisible());
+    const QRect area = box->screen()->availableGeometry();
+    const QRect shown = box->view()->window()->geometry();
+    EXPECT_GT(shown.width(), grid->columnWidth(column));
+    EXPECT_LE(shown.width(), area.width());
+    EXPECT_TRUE(area.contains(shown)) << "list " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " on a screen of "
+                                      << area.width() << "x" << area.height();
+    box->hidePopup();
+    grid->CancelCellEdit();
+    paddocks->Cancel();
 }
 
 // A name that is not in the list is refused with the column's title and the cell stays open; an
