@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QScopeGuard>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -35,17 +36,31 @@ TDbConnection& TotalsConnection()
 
 TDbParamLookup ParamsLookup(const TSQLParams& params)
 {
-    return [&params](const QString& name, Variant& value, TFieldType& type) {
-        // The names as the text spells them first; then without regard to case.
+    // A long list (the paddocks of a run) is looked up through a table of its names.
+    std::shared_ptr<QHash<QString, const TSQLParam*>> byName;
+    if (params.size() > 16) {
+        byName = std::make_shared<QHash<QString, const TSQLParam*>>();
+        for (const TSQLParam& p : params) {
+            const QString key = p.Name.toLower();
+            if (!byName->contains(key))
+                byName->insert(key, &p);
+        }
+    }
+    return [&params, byName](const QString& name, Variant& value, TFieldType& type) {
         const TSQLParam* found = nullptr;
-        for (const TSQLParam& p : params)
-            if (p.Name.size() == name.size() && p.Name == name) {
-                found = &p;
-                break;
-            }
-        for (size_t i = 0; !found && i < params.size(); ++i)
-            if (params[i].Name.compare(name, Qt::CaseInsensitive) == 0)
-                found = &params[i];
+        if (byName) {
+            found = byName->value(name.toLower());
+        } else {
+            // The names as the text spells them first; then without regard to case.
+            for (const TSQLParam& p : params)
+                if (p.Name.size() == name.size() && p.Name == name) {
+                    found = &p;
+                    break;
+                }
+            for (size_t i = 0; !found && i < params.size(); ++i)
+                if (params[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+                    found = &params[i];
+        }
         if (!found)
             return false;
         value = found->Value;
@@ -390,27 +405,27 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
             const QList<int> paddocks = it.value().mid(from, Chunk);
             LoadRecords(it.key(), paddocks);
             // Which of them have costs carried into the season, read as the paddock-season's own
-            // sum reads the allocations (its season bound as text).
-            TSQLParams carried{{"Year", it.key()}};
+            // sum reads the allocations (its season bound as text), and which have other costs or
+            // income of the plan link.
+            TSQLParams scope{{"Year", it.key()}, {"PlanLink", FPlanLink}};
             QStringList marks;
             for (qsizetype i = 0; i < paddocks.size(); ++i) {
                 const QByteArray name = "P" + QByteArray::number(i);
                 marks << QLatin1Char(':') + QString::fromLatin1(name);
-                carried.emplace_back(name.constData(), paddocks.at(i));
+                scope.emplace_back(name.constData(), paddocks.at(i));
             }
-            const auto allocated = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByRec WHERE ([Year] = :Year) AND (PdkID IN (%1))")
-                                                 .arg(marks.join(QLatin1Char(','))),
-                                             carried, ooReRaise);
-            for (allocated->First(); !allocated->Eof(); allocated->Next())
-                if (!allocated->Fields().Fields(0)->IsNull() && !allocated->Fields().Fields(1)->IsNull())
-                    FCarried.insert(PaddockSeasonKey(allocated->Fields().Fields(0)->AsInteger(), allocated->Fields().Fields(1)->AsString()));
+            const QString inScope = QStringLiteral(" WHERE ([Year] = :Year) AND (PdkID IN (%1))").arg(marks.join(QLatin1Char(',')));
+            const auto note = [&](const QString& sql, QSet<QString>& keys) {
+                const TDbCursorPtr c = OpenTotalsSQL(sql, scope);
+                while (c->Next()) {
+                    const Variant pdk = c->Value(0, ftInteger), year = c->Value(1, ftString);
+                    if (!VarIsNull(pdk) && !VarIsNull(year))
+                        keys.insert(PaddockSeasonKey(pdk.toInt(), year.toString()));
+                }
+            };
+            note(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByRec") + inScope, FCarried);
+            note(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse") + inScope + QStringLiteral(" AND ") + PlanLinkWhere, FOther);
         }
-        // The season's paddocks with other costs or income of the plan link.
-        const auto other = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse WHERE ([Year] = :Year) AND ") + PlanLinkWhere,
-                                     {{"Year", it.key()}, {"PlanLink", FPlanLink}}, ooReRaise);
-        for (other->First(); !other->Eof(); other->Next())
-            if (!other->Fields().Fields(0)->IsNull() && !other->Fields().Fields(1)->IsNull())
-                FOther.insert(PaddockSeasonKey(other->Fields().Fields(0)->AsInteger(), other->Fields().Fields(1)->AsString()));
     }
     OpenRecordsCache = this;
 }
@@ -675,6 +690,12 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool Row
         // Each crop's share of the paddock-season's carried costs, other costs and other income.
         const QString cropTable = budget ? QStringLiteral("cropstats_budget") : QStringLiteral("CropStats");
         const QString cropWhere = SeasonWhere + (budget ? QStringLiteral(" and  (BudgetID = :BudgetID) ") : QString());
+        // Nothing to share: every crop row's shares are 0, whatever its area.
+        if (carried == 0 && costs == 0 && income == 0) {
+            ExecTotalsSQL(QStringLiteral("UPDATE %1 SET carriedcosts = 0, freight = 0, other1 = 0, other2 = 0, OtherIncome = 0 ").arg(cropTable) + cropWhere,
+                          params);
+            return written;
+        }
         // The crop rows' number and area first: without crop rows there is nothing to share.
         int cropRows = 0;
         double cropArea = 0;
