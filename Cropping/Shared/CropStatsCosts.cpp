@@ -4,6 +4,7 @@
 #include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/db/GlobalModules.h"
@@ -60,21 +61,49 @@ bool OpenSharedCropStats(const QString& condition, const TSQLParams& params, boo
     return !q->IsEmpty();
 }
 
+// A column of a row of the totals' statements as a number, a null 0.
+double NumberAt(const TDbCursor& c, int column)
+{
+    const Variant v = c.Value(column, ftFloat);
+    return VarIsNull(v) ? 0.0 : v.toDouble();
+}
+
+// The position of a statement's column by its name; -1 when it has none.
+int ColumnOf(const TDbCursor& c, const char* name)
+{
+    for (int i = 0; i < c.ColumnCount(); ++i)
+        if (c.Column(i).Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 // A whole-paddock record's share of its cost for a crop of area cropArea.
 double WholePaddockShare(double totalCost, double recordArea, double cropArea)
 {
     return recordArea != 0 && recordArea > cropArea ? totalCost * cropArea / recordArea : totalCost;
 }
 
-// Recomputes the crop row on which the shared query stands.
-void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSet& Kinds, bool Silent)
+// The crop rows' table of the totals: the current budget's while the budget totals apply.
+QString CropRowsTable()
+{
+    return UseBudgetTables() ? QStringLiteral("CropStats_Budget") : QStringLiteral("CropStats");
+}
+
+// The crop rows of the condition (" WHERE ..." of the paddock, season and crop code), of the current
+// budget while the budget totals apply.
+std::vector<TTotalsRow> ReadCropRows(QString where, const TSQLParams& params)
+{
+    if (UseBudgetTables())
+        where += QStringLiteral(" AND (BudgetID = :BudgetID)");
+    return TTotalsRow::Read(CropRowsTable(), where, params);
+}
+
+// Recomputes the crop row read and writes it back (the edit/delete log told, as for a post).
+void UpdateRecsData(TTotalsRow& row, int PdkID, const QString& Year, const TRecsIDSet& Kinds, bool Silent)
 {
     try {
-        if (!q->Active())
-            q->Open();
-        q->Edit();
-        const QString cropCode = q->FieldByName("CropCode")->AsString();
-        double cropArea = q->FieldByName("Area")->AsFloat();
+        const QString cropCode = row.Text("CropCode");
+        double cropArea = row.Number("Area");
         const TSQLParams params{{"PdkID", PdkID}, {"Year", Year}, {"CropCode", cropCode}, {"PlanLink", TotalsPlanLink()},
                                 {"Whole", WholePaddock}};
         const QString seasonWhere = QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Year)  AND  (PABRID = :PlanLink) ");
@@ -103,18 +132,18 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
                     if (ofCrop(r))
                         sowing(r.MainCrop, r.TotCst, r.Area);
             } else {
-                const auto sowings = OpenQuery(QStringLiteral("SELECT * FROM CropRecs ") + cropWhere, params, ooReRaise);
-                for (sowings->First(); !sowings->Eof(); sowings->Next())
-                    sowing(sowings->FieldByName("MainCrop")->AsBoolean(), sowings->FieldByName("TotCst")->AsFloat(),
-                           sowings->FieldByName("Area")->AsFloat());
+                const TDbCursorPtr sowings = OpenTotalsSQL(QStringLiteral("SELECT * FROM CropRecs ") + cropWhere, params);
+                const int main = ColumnOf(*sowings, "MainCrop"), cost = ColumnOf(*sowings, "TotCst"), area = ColumnOf(*sowings, "Area");
+                while (sowings->Next())
+                    sowing(sowings->Value(main, ftBoolean).toBool(), NumberAt(*sowings, cost), NumberAt(*sowings, area));
             }
             if (mainArea != 0) {
-                q->FieldByName("Area")->SetAsFloat(mainArea);
+                row.SetNumber("Area", mainArea);
                 cropArea = mainArea;
             }
-            q->FieldByName("SeedCostsMain")->SetAsFloat(mainCost);
-            q->FieldByName("SeedCostsSecondary")->SetAsFloat(secondary);
-            q->FieldByName("SeedCost")->SetAsFloat(mainCost + secondary);
+            row.SetNumber("SeedCostsMain", mainCost);
+            row.SetNumber("SeedCostsSecondary", secondary);
+            row.SetNumber("SeedCost", mainCost + secondary);
         }
 
         const struct {
@@ -138,13 +167,12 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
                     if (ownOrWholeRecord(r))
                         add(r.CropCode, r.Area, r.TotCst);
             } else {
-                const auto rows = OpenQuery(QStringLiteral("SELECT CropCode, Area, TotCst FROM ") + QString::fromLatin1(input.Table)
-                                                + seasonWhere + ownOrWhole,
-                                            params, ooReRaise);
-                for (rows->First(); !rows->Eof(); rows->Next())
-                    add(rows->FieldByName("CropCode")->AsString(), rows->FieldByName("Area")->AsFloat(), rows->FieldByName("TotCst")->AsFloat());
+                const TDbCursorPtr rows =
+                    OpenTotalsSQL(QStringLiteral("SELECT CropCode, Area, TotCst FROM ") + QString::fromLatin1(input.Table) + seasonWhere + ownOrWhole, params);
+                while (rows->Next())
+                    add(VarToStr(rows->Value(0, ftString)), NumberAt(*rows, 1), NumberAt(*rows, 2));
             }
-            q->FieldByName(input.Column)->SetAsFloat(sum);
+            row.SetNumber(input.Column, sum);
         }
 
         if (Kinds.Contains(7) || Kinds.Contains(8) || Kinds.Contains(11) || Kinds.Contains(12) || Kinds.Contains(13)) {
@@ -172,21 +200,20 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
                     if (ofCrop(r))
                         harvest(r.TotUnits, r.UnitPrice, r.HarvType, false);
             } else {
-                const auto rows = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice,\"\" AS HarvType, 1 AS MainHarvest FROM HarvRecs ") + cropWhere
+                const TDbCursorPtr rows = OpenTotalsSQL(QStringLiteral("SELECT TotUnits,UnitPrice,\"\" AS HarvType, 1 AS MainHarvest FROM HarvRecs ") + cropWhere
                                                 + QStringLiteral(" UNION ALL ")
                                                 + QStringLiteral("SELECT TotUnits,UnitPrice,HarvType, 0 AS MainHarvest FROM HarvRecsOther ") + cropWhere,
-                                            params, ooReRaise);
-                for (rows->First(); !rows->Eof(); rows->Next())
-                    harvest(rows->FieldByName("TotUnits")->AsFloat(), rows->FieldByName("UnitPrice")->AsFloat(),
-                            rows->FieldByName("HarvType")->AsString(), rows->FieldByName("MainHarvest")->AsInteger() != 0);
+                                            params);
+                while (rows->Next())
+                    harvest(NumberAt(*rows, 0), NumberAt(*rows, 1), VarToStr(rows->Value(2, ftString)), rows->Value(3, ftInteger).toInt() != 0);
             }
             quantity += otherQuantity;
             income += otherIncome;
-            q->FieldByName("AvgHarvPrice")->SetAsFloat(quantity == 0 ? 0.0 : income / quantity);
-            q->FieldByName("TotYield")->SetAsFloat(quantity);
-            q->FieldByName("TotInc")->SetAsFloat(strawIncome + income);
-            q->FieldByName("StrawAvgPrice")->SetAsFloat(strawQuantity == 0 ? 0.0 : strawIncome / strawQuantity);
-            q->FieldByName("StrawTotYield")->SetAsFloat(strawQuantity);
+            row.SetNumber("AvgHarvPrice", quantity == 0 ? 0.0 : income / quantity);
+            row.SetNumber("TotYield", quantity);
+            row.SetNumber("TotInc", strawIncome + income);
+            row.SetNumber("StrawAvgPrice", strawQuantity == 0 ? 0.0 : strawIncome / strawQuantity);
+            row.SetNumber("StrawTotYield", strawQuantity);
         }
 
         if (Kinds.Contains(10) || Kinds.Contains(6)) {
@@ -219,62 +246,51 @@ void UpdateRecsData(TkxQuery* q, int PdkID, const QString& Year, const TRecsIDSe
                 for (const TTotalsRecord& r : cached->Manu)
                     manualTask(r);
             } else {
-                const auto read = [](TDataSet* ds, bool machinery) {
+                // JobNo, CropCode, Area, then the machinery's OHeads and Fuel, then Labour, Contract and yrpercent.
+                const auto read = [](const TDbCursor& c, bool machinery) {
                     TTotalsRecord r;
-                    r.CropCode = ds->FieldByName("CropCode")->AsString();
-                    r.Area = ds->FieldByName("Area")->AsFloat();
-                    r.YrPercent = ds->FieldByName("yrpercent")->AsFloat();
+                    r.CropCode = VarToStr(c.Value(1, ftString));
+                    r.Area = NumberAt(c, 2);
+                    const int next = machinery ? 5 : 3;
                     if (machinery) {
-                        r.OHeads = ds->FieldByName("OHeads")->AsFloat();
-                        r.Fuel = ds->FieldByName("Fuel")->AsFloat();
+                        r.OHeads = NumberAt(c, 3);
+                        r.Fuel = NumberAt(c, 4);
                     }
-                    r.Labour = ds->FieldByName("Labour")->AsFloat();
-                    r.Contract = ds->FieldByName("Contract")->AsFloat();
+                    r.Labour = NumberAt(c, next);
+                    r.Contract = NumberAt(c, next + 1);
+                    r.YrPercent = NumberAt(c, next + 2);
                     return r;
                 };
-                const auto mach = OpenQuery(
+                const TDbCursorPtr mach = OpenTotalsSQL(
                     QStringLiteral("SELECT JobNo, CropCode, Area, OHeads, Fuel, Labour, Contract, yrpercent, TotCst FROM MachRecs ") + seasonWhere + ownOrWhole,
-                    params, ooReRaise);
-                for (mach->First(); !mach->Eof(); mach->Next())
-                    charge(read(mach.get(), true), true);
-                const auto manu = OpenQuery(QStringLiteral("SELECT JobNo, CropCode, Area, Labour, Contract, yrpercent, TotCst FROM ManuRecs ") + seasonWhere,
-                                            params, ooReRaise);
-                for (manu->First(); !manu->Eof(); manu->Next())
-                    manualTask(read(manu.get(), false));
+                    params);
+                while (mach->Next())
+                    charge(read(*mach, true), true);
+                const TDbCursorPtr manu =
+                    OpenTotalsSQL(QStringLiteral("SELECT JobNo, CropCode, Area, Labour, Contract, yrpercent, TotCst FROM ManuRecs ") + seasonWhere, params);
+                while (manu->Next())
+                    manualTask(read(*manu, false));
             }
-            q->FieldByName("WorkCosts")->SetAsFloat(overheads);
-            q->FieldByName("FuelCosts")->SetAsFloat(fuel);
-            q->FieldByName("LabrCosts")->SetAsFloat(labour + manuLabour);
-            q->FieldByName("ContractCosts")->SetAsFloat(contract + manuContract);
+            row.SetNumber("WorkCosts", overheads);
+            row.SetNumber("FuelCosts", fuel);
+            row.SetNumber("LabrCosts", labour + manuLabour);
+            row.SetNumber("ContractCosts", contract + manuContract);
         }
-        SetFloatFields(q, true);
-        q->Post();
+        QString where = QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode)");
+        TSQLParams key{{"PdkID", PdkID}, {"Year", row.Text("Year")}, {"CropCode", cropCode}};
+        if (UseBudgetTables()) {
+            where += QStringLiteral(" AND (BudgetID = :BudgetID)");
+            key.emplace_back("BudgetID", PABRState.PABRID);
+        }
+        if (TEditOrDelete* log = GetEditOrDelete(); log->Enabled())
+            log->LogEditBySQL(CropRowsTable(), QStringLiteral("SELECT * FROM ") + CropRowsTable() + where, key);
+        row.Update(where, key);
     } catch (const EAbort&) {
-        CancelIfEditing(q);
         throw;
     } catch (const std::exception& e) {
-        CancelIfEditing(q);
         if (!Silent)
             ShowError(e, QStringLiteral("CropStatsCosts.UpdateRecsData()"));
     }
-}
-
-// False only when the shared query reads the crop rows' own table (the budget's while the budget
-// totals apply) and that table holds no row of the paddock-season (of the budget): the query would
-// find none. True when it may find some.
-bool HasSharedCropRows(const QString& sharedSQL, int PdkID, const QString& Year)
-{
-    const bool budget = UseBudgetTables();
-    const bool pointsAtBudget = sharedSQL.contains(QLatin1String("CropStats_Budget"), Qt::CaseInsensitive);
-    if (budget != pointsAtBudget || !sharedSQL.contains(QLatin1String("CropStats"), Qt::CaseInsensitive))
-        return true;
-    TSQLParams params{{"PdkID", PdkID}, {"Year", Year}};
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM CropStats WHERE (PdkID = :PdkID) AND ([Year] = :Year)");
-    if (budget) {
-        sql = QStringLiteral("SELECT COUNT(*) FROM CropStats_Budget WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (BudgetID = :BudgetID)");
-        params.emplace_back("BudgetID", PABRState.PABRID);
-    }
-    return GetIntegerFromSQL(sql, params, 1) > 0;
 }
 
 // Appends a crop row with its float columns 0 and the values the caller sets; after a key violation
@@ -319,43 +335,37 @@ TkxQuery* SharedCropStatsQuery()
     return Recs()->Query(QStringLiteral("CropStats"));
 }
 
+namespace {
+
+// The shared crop query is closed as the totals write its rows underneath it.
+void CloseSharedCropStats(bool clearFilter)
+{
+    TRecs* recs = Recs();
+    if (!recs)
+        return;
+    TkxQuery* q = recs->Query(QStringLiteral("CropStats"));
+    q->Close();
+    if (clearFilter) {
+        q->SetFilter(QString());
+        q->SetFiltered(false);
+    }
+}
+
+} // namespace
+
 void UpdateCropStatsCosts(int PdkID, const QString& Year, const QString& CropCode, double, const TRecsIDSet& Kinds, bool Silent)
 {
     if (CropCode.compare(WholePaddockNotShared, Qt::CaseInsensitive) == 0)
         return;
-    TkxQuery* q = SharedCropStatsQuery();
-    const QString saved = q->Text();
-    const auto restore = qScopeGuard([&] {
-        q->Close();
-        q->SetSQLText(saved);
-    });
-    if (CropCode != WholePaddock) {
-        if (OpenCropStatsForCropCode(PdkID, Year, CropCode, false))
-            UpdateRecsData(q, PdkID, Year, Kinds, Silent);
-        else
-            q->Close();
-        return;
-    }
-    q->Close();
-    // A paddock-season without crop rows (in the table the shared query reads) has nothing to
-    // recompute: the live query of every column is not opened for it.
-    if (!HasSharedCropRows(saved, PdkID, Year)) {
-        q->SetFilter(QString());
-        q->SetFiltered(false);
-        return;
-    }
-    QString sql = saved;
-    InsertSQLWhere(sql, QStringLiteral("(PdkID = :PdkID) AND (Year = :Year)"));
-    if (UseBudgetTables())
-        InsertSQLWhere(sql, QStringLiteral(" (BudgetID = :BudgetID) "));
-    q->SetSQLText(sql);
-    BindSQLParams(q, {{"PdkID", PdkID}, {"Year", Year}, {"BudgetID", PABRState.PABRID}});
-    q->Open();
-    for (q->First(); !q->Eof(); q->Next())
-        UpdateRecsData(q, PdkID, Year, Kinds, Silent);
-    q->Close();
-    q->SetFilter(QString());
-    q->SetFiltered(false);
+    const bool wholePaddock = CropCode == WholePaddock;
+    CloseSharedCropStats(wholePaddock);
+    // The crop row by its key, or every crop row of the paddock-season for "#", read and written by
+    // bound statements.
+    QString where = QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Year)");
+    if (!wholePaddock)
+        where += QStringLiteral(" AND (CropCode = :CropCode)");
+    for (TTotalsRow& row : ReadCropRows(where, {{"PdkID", PdkID}, {"Year", Year}, {"CropCode", CropCode}, {"BudgetID", PABRState.PABRID}}))
+        UpdateRecsData(row, PdkID, Year, Kinds, Silent);
 }
 
 void UpdateCropStatsCostsOfSeason(const QString& Year, const std::vector<TCropRowKinds>& Crops, bool Silent)
@@ -379,31 +389,22 @@ void UpdateCropStatsCostsOfSeason(const QString& Year, const std::vector<TCropRo
     }
     if (paddocks.isEmpty())
         return;
-    TkxQuery* q = SharedCropStatsQuery();
-    const QString saved = q->Text();
-    const auto restore = qScopeGuard([&] {
-        q->Close();
-        q->SetSQLText(saved);
-    });
+    CloseSharedCropStats(false);
     constexpr qsizetype Chunk = 400;
     for (qsizetype from = 0; from < paddocks.size(); from += Chunk) {
         const QList<int> part = paddocks.mid(from, Chunk);
-        TSQLParams params{{"Year", Year}};
+        TSQLParams params{{"Year", Year}, {"BudgetID", PABRState.PABRID}};
         QStringList marks;
         for (qsizetype i = 0; i < part.size(); ++i) {
             const QByteArray name = "P" + QByteArray::number(i);
             marks << QLatin1Char(':') + QString::fromLatin1(name);
             params.emplace_back(name.constData(), part.at(i));
         }
-        q->Close();
-        q->SetSQLText(saved);
-        if (!OpenSharedCropStats(QStringLiteral("([Year] = :Year) AND (PdkID IN (%1))").arg(marks.join(QLatin1Char(','))), params, false))
-            continue;
-        for (q->First(); !q->Eof(); q->Next()) {
-            const int pdk = q->FieldByName("PdkID")->AsInteger();
-            const auto it = wanted.constFind(QString::number(pdk) + QLatin1Char('|') + q->FieldByName("CropCode")->AsString().toUpper());
+        for (TTotalsRow& row : ReadCropRows(QStringLiteral(" WHERE ([Year] = :Year) AND (PdkID IN (%1))").arg(marks.join(QLatin1Char(','))), params)) {
+            const int pdk = int(row.Number("PdkID"));
+            const auto it = wanted.constFind(QString::number(pdk) + QLatin1Char('|') + row.Text("CropCode").toUpper());
             if (it != wanted.constEnd())
-                UpdateRecsData(q, pdk, Year, it.value()->Kinds, Silent);
+                UpdateRecsData(row, pdk, Year, it.value()->Kinds, Silent);
         }
     }
 }

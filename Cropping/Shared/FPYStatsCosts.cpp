@@ -4,6 +4,8 @@
 #include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/PABR.h"
 #include "Shared/Common/RecsCvt.h"
+#include "Shared/Common/URI.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
@@ -13,20 +15,71 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/Engine.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
 #include <QMap>
 #include <QScopeGuard>
 #include <functional>
+#include <memory>
 
 namespace {
 
-// The first column of the first row as a number; 0 for no row or a null.
-double SumOf(const QString& sql, const TSQLParams& params)
+TDbConnection& TotalsConnection()
 {
-    const auto q = OpenQuery(sql, params, ooReRaise);
-    return q->Eof() || q->Fields().Fields(0)->IsNull() ? 0.0 : q->Fields().Fields(0)->AsFloat();
+    TDatabase* db = CurrentDatabase();
+    if (!db->Connected())
+        db->Open();
+    return *db->Connection();
+}
+
+TDbParamLookup ParamsLookup(const TSQLParams& params)
+{
+    // A long list (the paddocks of a run) is looked up through a table of its names.
+    std::shared_ptr<QHash<QString, const TSQLParam*>> byName;
+    if (params.size() > 16) {
+        byName = std::make_shared<QHash<QString, const TSQLParam*>>();
+        for (const TSQLParam& p : params) {
+            const QString key = p.Name.toLower();
+            if (!byName->contains(key))
+                byName->insert(key, &p);
+        }
+    }
+    return [&params, byName](const QString& name, Variant& value, TFieldType& type) {
+        const TSQLParam* found = nullptr;
+        if (byName) {
+            found = byName->value(name.toLower());
+        } else {
+            // The names as the text spells them first; then without regard to case.
+            for (const TSQLParam& p : params)
+                if (p.Name.size() == name.size() && p.Name == name) {
+                    found = &p;
+                    break;
+                }
+            for (size_t i = 0; !found && i < params.size(); ++i)
+                if (params[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+                    found = &params[i];
+        }
+        if (!found)
+            return false;
+        value = found->Value;
+        type = found->Type;
+        return true;
+    };
+}
+
+// Whether a post of the dataset's rows stamps each row's client and URI (the lists module's hook on
+// the dataset's connection): the totals' own statements stamp them as such a post would.
+bool PostsStampRows()
+{
+    const auto* db = dynamic_cast<const TkxDatabase*>(CurrentDatabase());
+    return db && db->BeforePost;
+}
+
+bool IsMissingURI(const Variant& uri)
+{
+    return VarIsNull(uri) || uri.toString().isEmpty() || uri.toString() == QLatin1String("0");
 }
 
 // The paddock-season condition and the plan-link condition of the totals, with their values bound.
@@ -69,6 +122,171 @@ double SumTotCst(const std::vector<TTotalsRecord>& rows)
 QString PaddockSeasonKey(int PdkID, const QString& Year)
 {
     return QString::number(PdkID) + QLatin1Char('|') + Year.toUpper();
+}
+
+qint64 ExecTotalsSQL(const QString& SQL, const TSQLParams& Params)
+{
+    return TotalsConnection().ExecuteText(SQL, ParamsLookup(Params));
+}
+
+TDbCursorPtr OpenTotalsSQL(const QString& SQL, const TSQLParams& Params)
+{
+    return TotalsConnection().OpenQuery(SQL, ParamsLookup(Params));
+}
+
+double TotalsSum(const QString& SQL, const TSQLParams& Params)
+{
+    const TDbCursorPtr c = OpenTotalsSQL(SQL, Params);
+    if (!c->Next())
+        return 0.0;
+    const Variant v = c->Value(0, ftFloat);
+    return VarIsNull(v) ? 0.0 : v.toDouble();
+}
+
+std::vector<TTotalsRow> TTotalsRow::Read(const QString& Table, const QString& Where, const TSQLParams& Params)
+{
+    return ReadShaped(Table, Where, Params, nullptr);
+}
+
+TTotalsRow TTotalsRow::Blank(const QString& Table)
+{
+    TTotalsRow row;
+    ReadShaped(Table, QStringLiteral(" WHERE 1 = 0"), {}, &row);
+    row.FValues.assign(row.FNames.size(), Variant());
+    for (size_t i = 0; i < row.FNumbers.size(); ++i)
+        if (row.FNumbers[i])
+            row.FValues[i] = 0.0;
+    return row;
+}
+
+std::vector<TTotalsRow> TTotalsRow::ReadShaped(const QString& Table, const QString& Where, const TSQLParams& Params, TTotalsRow* Shape)
+{
+    std::vector<TTotalsRow> rows;
+    const TDbCursorPtr c = OpenTotalsSQL(QStringLiteral("SELECT * FROM ") + Table + Where, Params);
+    TTotalsRow shape;
+    shape.FTable = Table;
+    std::vector<TFieldType> types;
+    for (int i = 0; i < c->ColumnCount(); ++i) {
+        const TDbColumnInfo column = c->Column(i);
+        shape.FNames << column.Name;
+        shape.FNumbers.push_back(IsFloatType(column.FieldType));
+        types.push_back(column.FieldType);
+    }
+    while (c->Next()) {
+        TTotalsRow row = shape;
+        row.FValues.resize(types.size());
+        for (size_t i = 0; i < types.size(); ++i) {
+            row.FValues[i] = c->Value(int(i), types[i]);
+            if (row.FNumbers[i] && VarIsNull(row.FValues[i]))
+                row.FValues[i] = 0.0;
+        }
+        rows.push_back(std::move(row));
+    }
+    if (Shape)
+        *Shape = std::move(shape);
+    return rows;
+}
+
+int TTotalsRow::IndexOf(const char* Column) const
+{
+    const QLatin1String name(Column);
+    for (int i = 0; i < FNames.size(); ++i)
+        if (FNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString TTotalsRow::Text(const char* Column) const
+{
+    const int i = IndexOf(Column);
+    return i < 0 ? QString() : VarToStr(FValues[size_t(i)]);
+}
+
+double TTotalsRow::Number(const char* Column) const
+{
+    const int i = IndexOf(Column);
+    if (i < 0)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(FTable, QLatin1String(Column)));
+    return FValues[size_t(i)].toDouble();
+}
+
+void TTotalsRow::SetNumber(const char* Column, double Value)
+{
+    const int i = IndexOf(Column);
+    if (i < 0)
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(FTable, QLatin1String(Column)));
+    FValues[size_t(i)] = Value;
+}
+
+void TTotalsRow::Stamp(TSQLParams& Values, QStringList& Columns, bool Inserted) const
+{
+    if (!PostsStampRows())
+        return;
+    if (IndexOf("ClientID") >= 0) {
+        Columns << QStringLiteral("ClientID");
+        Values.emplace_back("StampClientID", CurrentClientID());
+    }
+    const int uri = IndexOf("URI");
+    if (uri >= 0 && (Inserted || IsMissingURI(FValues[size_t(uri)]))) {
+        Columns << QStringLiteral("URI");
+        Values.emplace_back("StampURI", NewURI());
+    }
+}
+
+void TTotalsRow::Update(const QString& Where, const TSQLParams& Params) const
+{
+    TSQLParams values = Params;
+    QStringList sets, stamped;
+    for (int i = 0; i < FNames.size(); ++i)
+        if (FNumbers[size_t(i)]) {
+            const QString name = QLatin1Char('N') + QString::number(i);
+            sets << QLatin1Char('[') + FNames.at(i) + QStringLiteral("] = :") + name;
+        }
+    Stamp(values, stamped, false);
+    for (const QString& column : stamped)
+        sets << QStringLiteral("[%1] = :Stamp%1").arg(column);
+    ExecRowSQL(QStringLiteral("UPDATE ") + FTable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + Where, values);
+}
+
+void TTotalsRow::Insert(const TSQLParams& Keys) const
+{
+    TSQLParams values = Keys;
+    QStringList columns, marks;
+    for (const TSQLParam& key : Keys) {
+        columns << QLatin1Char('[') + key.Name + QLatin1Char(']');
+        marks << QLatin1Char(':') + key.Name;
+    }
+    for (int i = 0; i < FNames.size(); ++i)
+        if (FNumbers[size_t(i)]) {
+            const QString name = QLatin1Char('N') + QString::number(i);
+            columns << QLatin1Char('[') + FNames.at(i) + QLatin1Char(']');
+            marks << QLatin1Char(':') + name;
+        }
+    QStringList stamped;
+    Stamp(values, stamped, true);
+    for (const QString& column : stamped) {
+        columns << QLatin1Char('[') + column + QLatin1Char(']');
+        marks << QStringLiteral(":Stamp") + column;
+    }
+    ExecRowSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(FTable, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))), values);
+}
+
+void TTotalsRow::ExecRowSQL(const QString& SQL, const TSQLParams& Values) const
+{
+    // The row's numbers are bound by their position (":N<column>"), the rest by name.
+    const TDbParamLookup byName = ParamsLookup(Values);
+    TotalsConnection().ExecuteText(SQL, [&](const QString& name, Variant& value, TFieldType& type) {
+        if (name.size() > 1 && name.at(0) == QLatin1Char('N') && name.at(1).isDigit()) {
+            bool ok = false;
+            const int i = name.mid(1).toInt(&ok);
+            if (ok && i >= 0 && size_t(i) < FValues.size() && FNumbers[size_t(i)]) {
+                value = FValues[size_t(i)];
+                type = ftFloat;
+                return true;
+            }
+        }
+        return byName(name, value, type);
+    });
 }
 
 void TTotalsRecordsCache::LoadRecords(const QString& Year, const QList<int>& Paddocks)
@@ -187,27 +405,27 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
             const QList<int> paddocks = it.value().mid(from, Chunk);
             LoadRecords(it.key(), paddocks);
             // Which of them have costs carried into the season, read as the paddock-season's own
-            // sum reads the allocations (its season bound as text).
-            TSQLParams carried{{"Year", it.key()}};
+            // sum reads the allocations (its season bound as text), and which have other costs or
+            // income of the plan link.
+            TSQLParams scope{{"Year", it.key()}, {"PlanLink", FPlanLink}};
             QStringList marks;
             for (qsizetype i = 0; i < paddocks.size(); ++i) {
                 const QByteArray name = "P" + QByteArray::number(i);
                 marks << QLatin1Char(':') + QString::fromLatin1(name);
-                carried.emplace_back(name.constData(), paddocks.at(i));
+                scope.emplace_back(name.constData(), paddocks.at(i));
             }
-            const auto allocated = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByRec WHERE ([Year] = :Year) AND (PdkID IN (%1))")
-                                                 .arg(marks.join(QLatin1Char(','))),
-                                             carried, ooReRaise);
-            for (allocated->First(); !allocated->Eof(); allocated->Next())
-                if (!allocated->Fields().Fields(0)->IsNull() && !allocated->Fields().Fields(1)->IsNull())
-                    FCarried.insert(PaddockSeasonKey(allocated->Fields().Fields(0)->AsInteger(), allocated->Fields().Fields(1)->AsString()));
+            const QString inScope = QStringLiteral(" WHERE ([Year] = :Year) AND (PdkID IN (%1))").arg(marks.join(QLatin1Char(',')));
+            const auto note = [&](const QString& sql, QSet<QString>& keys) {
+                const TDbCursorPtr c = OpenTotalsSQL(sql, scope);
+                while (c->Next()) {
+                    const Variant pdk = c->Value(0, ftInteger), year = c->Value(1, ftString);
+                    if (!VarIsNull(pdk) && !VarIsNull(year))
+                        keys.insert(PaddockSeasonKey(pdk.toInt(), year.toString()));
+                }
+            };
+            note(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByRec") + inScope, FCarried);
+            note(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse") + inScope + QStringLiteral(" AND ") + PlanLinkWhere, FOther);
         }
-        // The season's paddocks with other costs or income of the plan link.
-        const auto other = OpenQuery(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse WHERE ([Year] = :Year) AND ") + PlanLinkWhere,
-                                     {{"Year", it.key()}, {"PlanLink", FPlanLink}}, ooReRaise);
-        for (other->First(); !other->Eof(); other->Next())
-            if (!other->Fields().Fields(0)->IsNull() && !other->Fields().Fields(1)->IsNull())
-                FOther.insert(PaddockSeasonKey(other->Fields().Fields(0)->AsInteger(), other->Fields().Fields(1)->AsString()));
     }
     OpenRecordsCache = this;
 }
@@ -262,47 +480,32 @@ namespace {
 
 void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, bool Silent, bool MayRelocate)
 {
-    std::unique_ptr<TkxQuery> q;
     try {
         const bool budget = UseBudgetTables();
         const TSQLParams params = SeasonParams(PdkID, Year);
-        const QString sql = budget ? QStringLiteral("SELECT FPYStats_Budget.* FROM FPYStats_Budget  WHERE (BudgetID = :BudgetID) and (PdkID = "
-                                                    ":PdkID) and ([Year] = :Year) ")
-                                   : QStringLiteral("SELECT FPYStats.* FROM FPYStats ") + SeasonWhere;
+        const QString table = budget ? QStringLiteral("FPYStats_Budget") : QStringLiteral("FPYStats");
+        const QString rowWhere = budget ? QStringLiteral(" WHERE (BudgetID = :BudgetID) and (PdkID = :PdkID) and ([Year] = :Year) ") : SeasonWhere;
         // The other costs first: they write into the row when it is there, and a new row takes the
-        // values they wrote. The row is then read once, where it was opened, written, and read again.
+        // values they wrote. The row is then read once, and written once.
         const TOtherCostValues other = WriteOtherProRateCosts(PdkID, Year, true);
-        q = OpenQuery(sql, params, ooLive | ooReRaise);
-        const bool appended = q->IsEmpty();
-        if (appended) {
-            q->Append();
-            q->FieldByName("PdkID")->SetAsInteger(PdkID);
-            q->FieldByName("Year")->SetAsString(Year);
-            if (budget)
-                q->FieldByName("BudgetID")->SetAsInteger(PABRState.PABRID);
-        } else {
-            q->Edit();
-        }
+        std::vector<TTotalsRow> found = TTotalsRow::Read(table, rowWhere, params);
+        const bool appended = found.empty();
+        TTotalsRow row = appended ? TTotalsRow::Blank(table) : std::move(found.front());
         // What the other costs left to this post; the carried costs go into the actual table's row only.
         if (other.CarriedWritten && !budget)
-            q->FieldByName("CarriedCosts")->SetAsFloat(other.Carried);
+            row.SetNumber("CarriedCosts", other.Carried);
         if (other.SumsWritten) {
-            q->FieldByName("other1")->SetAsFloat(other.Costs);
-            q->FieldByName("other2")->SetAsFloat(0);
-            q->FieldByName("freight")->SetAsFloat(0);
-            q->FieldByName("otherincome")->SetAsFloat(other.Income);
-        }
-        for (int i = 0; i < q->Fields().Count(); ++i) {
-            TField* f = q->Fields().Fields(i);
-            if (IsFloatType(f->DataType()) && f->IsNull())
-                f->SetAsFloat(0);
+            row.SetNumber("other1", other.Costs);
+            row.SetNumber("other2", 0);
+            row.SetNumber("freight", 0);
+            row.SetNumber("otherincome", other.Income);
         }
         const QString recordWhere = SeasonWhere + QStringLiteral(" AND ") + PlanLinkWhere;
         // The records from the run's cache when one is open, summed in the order the queries sum them.
         const TSeasonRecords* cached = TTotalsRecordsCache::Find(PdkID, Year, TotalsPlanLink());
         const auto single = [&](const char* field, const QString& table, std::vector<TTotalsRecord> TSeasonRecords::*rows) {
-            q->FieldByName(field)->SetAsFloat(cached ? SumTotCst(cached->*rows)
-                                                     : SumOf(QStringLiteral("SELECT SUM(TotCst) AS Total FROM ") + table + recordWhere, params));
+            row.SetNumber(field, cached ? SumTotCst(cached->*rows)
+                                        : TotalsSum(QStringLiteral("SELECT SUM(TotCst) AS Total FROM ") + table + recordWhere, params));
         };
         if (Kinds.Contains(3))
             single("Chem", QStringLiteral("ChemRecs"), &TSeasonRecords::Chem);
@@ -318,11 +521,12 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
             const QString insurance = budget ? QStringLiteral("SELECT SUM(InsCost) AS Total FROM cropstats_budget ") + SeasonWhere
                                                    + QStringLiteral(" AND  (BudgetID = :BudgetID) ")
                                              : QStringLiteral("SELECT SUM(InsCost) AS Total FROM CropStats ") + SeasonWhere;
-            q->FieldByName("InsCst")->SetAsFloat(SumOf(insurance, params));
+            row.SetNumber("InsCst", TotalsSum(insurance, params));
         }
         if (Kinds.Contains(10) || Kinds.Contains(6)) {
-            const auto value = [](TDataSet* ds, const char* name) {
-                return ds->Eof() || ds->FieldByName(name)->IsNull() ? 0.0 : ds->FieldByName(name)->AsFloat();
+            const auto value = [](const TDbCursor& c, int column) {
+                const Variant v = c.Value(column, ftFloat);
+                return VarIsNull(v) ? 0.0 : v.toDouble();
             };
             double labour = 0, contract = 0, machinery = 0, fuel = 0, manuLabour = 0, manuContract = 0;
             if (cached) {
@@ -339,26 +543,30 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
                     manuContract += r.Contract * r.Area * r.YrPercent * 0.01;
                 }
             } else {
-                const auto mach = OpenQuery(QStringLiteral("SELECT SUM(Fuel * Area * yrpercent * 0.01) AS TotFuel, SUM(OHeads * Area * yrpercent * "
-                                                           "0.01)  AS TotMachinery, SUM(Labour * Area * yrpercent * 0.01) AS TotLabour,  "
-                                                           "SUM(Contract * Area * yrpercent * 0.01) AS TotContract FROM MachRecs ")
-                                                + recordWhere,
-                                            params, ooReRaise);
-                labour = value(mach.get(), "TotLabour");
-                contract = value(mach.get(), "TotContract");
-                machinery = value(mach.get(), "TotMachinery");
-                fuel = value(mach.get(), "TotFuel");
-                const auto manu = OpenQuery(QStringLiteral("SELECT SUM(Labour * Area * yrpercent * 0.01) AS TotLabour, SUM(Contract * Area * "
-                                                           "yrpercent * 0.01) AS TotContract FROM ManuRecs ")
-                                                + recordWhere,
-                                            params, ooReRaise);
-                manuLabour = value(manu.get(), "TotLabour");
-                manuContract = value(manu.get(), "TotContract");
+                const TDbCursorPtr mach = OpenTotalsSQL(QStringLiteral("SELECT SUM(Fuel * Area * yrpercent * 0.01) AS TotFuel, SUM(OHeads * Area * yrpercent * "
+                                                                       "0.01)  AS TotMachinery, SUM(Labour * Area * yrpercent * 0.01) AS TotLabour,  "
+                                                                       "SUM(Contract * Area * yrpercent * 0.01) AS TotContract FROM MachRecs ")
+                                                            + recordWhere,
+                                                        params);
+                if (mach->Next()) {
+                    fuel = value(*mach, 0);
+                    machinery = value(*mach, 1);
+                    labour = value(*mach, 2);
+                    contract = value(*mach, 3);
+                }
+                const TDbCursorPtr manu = OpenTotalsSQL(QStringLiteral("SELECT SUM(Labour * Area * yrpercent * 0.01) AS TotLabour, SUM(Contract * Area * "
+                                                                       "yrpercent * 0.01) AS TotContract FROM ManuRecs ")
+                                                            + recordWhere,
+                                                        params);
+                if (manu->Next()) {
+                    manuLabour = value(*manu, 0);
+                    manuContract = value(*manu, 1);
+                }
             }
-            q->FieldByName("Machinery")->SetAsFloat(machinery);
-            q->FieldByName("Fuel")->SetAsFloat(fuel);
-            q->FieldByName("Labour")->SetAsFloat(labour + manuLabour);
-            q->FieldByName("Contract")->SetAsFloat(contract + manuContract);
+            row.SetNumber("Machinery", machinery);
+            row.SetNumber("Fuel", fuel);
+            row.SetNumber("Labour", labour + manuLabour);
+            row.SetNumber("Contract", contract + manuContract);
         }
         if (Kinds.Contains(7) || Kinds.Contains(8) || Kinds.Contains(11) || Kinds.Contains(12) || Kinds.Contains(13)) {
             // The main harvests and the other harvests are summed apart and then added, as the rebuild
@@ -370,41 +578,46 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
                 for (const TTotalsRecord& r : cached->HarvOther)
                     otherIncome += r.UnitPrice * r.TotUnits;
             } else {
-                const auto harvest = OpenQuery(QStringLiteral("SELECT TotUnits,UnitPrice, 1 AS MainHarvest FROM HarvRecs ") + recordWhere
-                                                   + QStringLiteral(" UNION ALL ")
-                                                   + QStringLiteral("SELECT TotUnits,UnitPrice, 0 AS MainHarvest FROM HarvRecsOther ") + recordWhere,
-                                               params, ooReRaise);
-                for (harvest->First(); !harvest->Eof(); harvest->Next())
-                    (harvest->FieldByName("MainHarvest")->AsInteger() != 0 ? income : otherIncome) +=
-                        harvest->FieldByName("UnitPrice")->AsFloat() * harvest->FieldByName("TotUnits")->AsFloat();
+                const TDbCursorPtr harvest = OpenTotalsSQL(QStringLiteral("SELECT TotUnits,UnitPrice, 1 AS MainHarvest FROM HarvRecs ") + recordWhere
+                                                               + QStringLiteral(" UNION ALL ")
+                                                               + QStringLiteral("SELECT TotUnits,UnitPrice, 0 AS MainHarvest FROM HarvRecsOther ") + recordWhere,
+                                                           params);
+                while (harvest->Next()) {
+                    const Variant units = harvest->Value(0, ftFloat), price = harvest->Value(1, ftFloat);
+                    const double value = (VarIsNull(price) ? 0.0 : price.toDouble()) * (VarIsNull(units) ? 0.0 : units.toDouble());
+                    (harvest->Value(2, ftInteger).toInt() != 0 ? income : otherIncome) += value;
+                }
             }
             income += otherIncome;
-            q->FieldByName("Income")->SetAsFloat(income);
+            row.SetNumber("Income", income);
         }
-        const auto f = [&q](const char* name) { return q->FieldByName(name)->AsFloat(); };
+        const auto f = [&row](const char* name) { return row.Number(name); };
         const double total = f("Seed") + f("Fert") + f("Chem") + f("Fuel") + f("Other1") + f("Machinery") + f("Contract") + f("Sundries")
                              + f("Labour") + f("InsCst") + f("Irrigation") + f("CarriedCosts");
-        q->FieldByName("Total")->SetAsFloat(total);
-        q->FieldByName("Net")->SetAsFloat(f("Income") + f("OtherIncome") - total);
+        row.SetNumber("Total", total);
+        row.SetNumber("Net", f("Income") + f("OtherIncome") - total);
+        if (!appended) {
+            row.Update(rowWhere, params);
+            return;
+        }
+        TSQLParams keys{{"PdkID", PdkID}, {"Year", Year}};
+        if (budget)
+            keys.emplace_back("BudgetID", PABRState.PABRID);
         try {
-            q->Post();
+            row.Insert(keys);
         } catch (const std::exception& e) {
-            if (!appended || !IsKeyViolation(e))
+            if (!IsKeyViolation(e))
                 throw;
             // Another writer made the row meanwhile: that row is brought up to date instead.
-            q->Cancel();
-            q->Close();
             if (!MayRelocate)
                 throw EDatabaseError(QStringLiteral("Append caused duplicate and relocate failed!?"));
             UpdateFPYCostsOf(PdkID, Year, Kinds, Silent, false);
         }
     } catch (const EAbort&) {
-        CancelIfEditing(q.get());
         throw;
     } catch (const std::exception& e) {
-        CancelIfEditing(q.get());
         if (!Silent)
-            ShowDatasetError(e, q.get(), QStringLiteral("UpdateFPYCosts()"));
+            ShowDatasetError(e, nullptr, QStringLiteral("UpdateFPYCosts()"));
     }
 }
 
@@ -428,17 +641,14 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool Row
             if (!TTotalsRecordsCache::KnowsNoCarriedCosts(PdkID, Year)) {
                 // The allocations of this paddock and season alone, summed as the grouped view sums
                 // them: the view's grouping over every allocation of the dataset would come first.
-                const auto allocated = OpenQuery(QStringLiteral("SELECT SUM(TotCst) AS totcst FROM YearAllocByRec ") + SeasonWhere
-                                                     + QStringLiteral(" GROUP BY ClientID "),
-                                                 params, ooReRaise);
-                if (!allocated->Eof())
-                    carried = allocated->FieldByName("totcst")->AsFloat();
+                carried = TotalsSum(QStringLiteral("SELECT SUM(TotCst) AS totcst FROM YearAllocByRec ") + SeasonWhere + QStringLiteral(" GROUP BY ClientID "),
+                                    params);
             }
             // The actual row: the totals write it themselves unless they write the budget's.
             if (!RowToFollow || budget) {
                 TSQLParams update = params;
                 update.emplace_back("Carried", carried);
-                ExecuteSQL(QStringLiteral("UPDATE fpystats SET CarriedCosts = :Carried ") + SeasonWhere, update);
+                ExecTotalsSQL(QStringLiteral("UPDATE fpystats SET CarriedCosts = :Carried ") + SeasonWhere, update);
             }
             written.CarriedWritten = true;
             written.Carried = carried;
@@ -447,14 +657,15 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool Row
             // The sums of the query are null, that is 0, when the run knows of no records.
             bool sums = true;
             if (!TTotalsRecordsCache::KnowsNoOtherCosts(PdkID, Year, TotalsPlanLink())) {
-                const auto other = OpenQuery(QStringLiteral("SELECT SUM(IIF(OtherCostType = false, TotalAmount, 0)) AS TotalCosts, "
-                                                            "SUM(IIF(othercosttype <> 0, TotalAmount, 0)) AS TotalIncome FROM OtherCostRecsBrowse ")
-                                                 + SeasonWhere + QStringLiteral(" AND ") + PlanLinkWhere,
-                                             params, ooReRaise);
-                sums = !other->Eof();
+                const TDbCursorPtr other = OpenTotalsSQL(QStringLiteral("SELECT SUM(IIF(OtherCostType = false, TotalAmount, 0)) AS TotalCosts, "
+                                                                        "SUM(IIF(othercosttype <> 0, TotalAmount, 0)) AS TotalIncome FROM OtherCostRecsBrowse ")
+                                                             + SeasonWhere + QStringLiteral(" AND ") + PlanLinkWhere,
+                                                         params);
+                sums = other->Next();
                 if (sums) {
-                    costs = other->FieldByName("TotalCosts")->AsFloat();
-                    income = other->FieldByName("TotalIncome")->AsFloat();
+                    const Variant c = other->Value(0, ftFloat), i = other->Value(1, ftFloat);
+                    costs = VarIsNull(c) ? 0.0 : c.toDouble();
+                    income = VarIsNull(i) ? 0.0 : i.toDouble();
                 }
             }
             if (sums && RowToFollow) {
@@ -470,7 +681,7 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool Row
                 TSQLParams update = params;
                 update.emplace_back("Costs", costs);
                 update.emplace_back("Income", income);
-                ExecuteSQL(sql, update);
+                ExecTotalsSQL(sql, update);
                 written.SumsWritten = true;
                 written.Costs = costs;
                 written.Income = income;
@@ -479,15 +690,22 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool Row
         // Each crop's share of the paddock-season's carried costs, other costs and other income.
         const QString cropTable = budget ? QStringLiteral("cropstats_budget") : QStringLiteral("CropStats");
         const QString cropWhere = SeasonWhere + (budget ? QStringLiteral(" and  (BudgetID = :BudgetID) ") : QString());
+        // Nothing to share: every crop row's shares are 0, whatever its area.
+        if (carried == 0 && costs == 0 && income == 0) {
+            ExecTotalsSQL(QStringLiteral("UPDATE %1 SET carriedcosts = 0, freight = 0, other1 = 0, other2 = 0, OtherIncome = 0 ").arg(cropTable) + cropWhere,
+                          params);
+            return written;
+        }
         // The crop rows' number and area first: without crop rows there is nothing to share.
         int cropRows = 0;
         double cropArea = 0;
         {
-            const auto sums = OpenQuery(QStringLiteral("SELECT COUNT(*) AS CropRows, SUM(IIF(IsNull(Area), 0, Area)) AS caArea FROM ") + cropTable + cropWhere,
-                                        params, ooReRaise);
-            if (!sums->Eof()) {
-                cropRows = sums->Fields().Fields(0)->AsInteger();
-                cropArea = sums->Fields().Fields(1)->IsNull() ? 0.0 : sums->Fields().Fields(1)->AsFloat();
+            const TDbCursorPtr sums =
+                OpenTotalsSQL(QStringLiteral("SELECT COUNT(*) AS CropRows, SUM(IIF(IsNull(Area), 0, Area)) AS caArea FROM ") + cropTable + cropWhere, params);
+            if (sums->Next()) {
+                cropRows = sums->Value(0, ftInteger).toInt();
+                const Variant area = sums->Value(1, ftFloat);
+                cropArea = VarIsNull(area) ? 0.0 : area.toDouble();
             }
         }
         if (cropRows == 0)
@@ -501,7 +719,7 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool Row
         shares.emplace_back("Costs", costs);
         shares.emplace_back("Income", income);
         const QString share = QStringLiteral("IIF(:Area%1 = 0, 0.0, IIF(IsNull(Area), 0.0, Area) / :Area%1)");
-        ExecuteSQL(QStringLiteral("UPDATE %1 SET carriedcosts = %2 * :Carried, freight = 0, other1 = %3 * :Costs, other2 = 0, OtherIncome = %4 * :Income ")
+        ExecTotalsSQL(QStringLiteral("UPDATE %1 SET carriedcosts = %2 * :Carried, freight = 0, other1 = %3 * :Costs, other2 = 0, OtherIncome = %4 * :Income ")
                            .arg(cropTable, share.arg(QLatin1Char('C')), share.arg(QLatin1Char('O')), share.arg(QLatin1Char('I')))
                        + cropWhere,
                    shares);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Cropping/Shared/RecsIDSet.h"
+#include "Shared/db/SQLParams.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QHash>
@@ -8,6 +10,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Paddock-season totals: one FPYStats row per paddock and season (FPYStats_Budget per budget too) with
@@ -37,6 +40,49 @@ double GetPaddockNetForPeriod(int PdkID, double& Costs, double& Income, TDateTim
 // The lookup query of the whole-paddock records ("@" and "#") of a season and plan link, their costs
 // and income grouped by client and paddock. On an error (shown) the text stays as far as it was built.
 void BuildFPYCostsAndIncome_LookupSQL_UnAssignedRecs(const QString& Year, int PABRID, QString& SQL);
+
+// The totals' own statements (the program's SQL, values bound by name) run straight on the current
+// dataset's connection, which keeps each text's translation and prepared statement from call to call:
+// no dataset is made for a sum or a row of the totals. Errors go to the caller.
+qint64 ExecTotalsSQL(const QString& SQL, const TSQLParams& Params);
+TDbCursorPtr OpenTotalsSQL(const QString& SQL, const TSQLParams& Params);
+// The first column of the first row as a number; 0 for no row or a null.
+double TotalsSum(const QString& SQL, const TSQLParams& Params);
+
+// A row of a totals table (CropStats, FPYStats and their budget twins) as the totals write it: its
+// number columns, null ones read as 0, changed by name and written back in one bound statement with
+// every number column (a null one as 0), the client and a URI where the row has none, as a post of
+// the dataset's records stamps them.
+class TTotalsRow {
+public:
+    // The rows of the table the condition (" WHERE ...", values bound) selects, in the table's order.
+    static std::vector<TTotalsRow> Read(const QString& Table, const QString& Where, const TSQLParams& Params);
+    // A new row of the table, every number 0 (not written until Insert).
+    static TTotalsRow Blank(const QString& Table);
+
+    // A column's value as text ("" for a null), e.g. the crop code.
+    QString Text(const char* Column) const;
+    double Number(const char* Column) const;
+    void SetNumber(const char* Column, double Value);
+
+    // Writes the row read back to its table, the row found by the condition.
+    void Update(const QString& Where, const TSQLParams& Params) const;
+    // Adds the row with the key values given.
+    void Insert(const TSQLParams& Keys) const;
+
+private:
+    static std::vector<TTotalsRow> ReadShaped(const QString& Table, const QString& Where, const TSQLParams& Params, TTotalsRow* Shape);
+    int IndexOf(const char* Column) const;
+    // The client and URI a post of the dataset would stamp into the row, as columns and values.
+    void Stamp(TSQLParams& Values, QStringList& Columns, bool Inserted) const;
+    // Runs the row's statement, its numbers bound from the row.
+    void ExecRowSQL(const QString& SQL, const TSQLParams& Values) const;
+
+    QString FTable;
+    QStringList FNames;
+    std::vector<Variant> FValues;
+    std::vector<bool> FNumbers;
+};
 
 // The records one paddock-season's totals read, each table's rows in the order the paddock-season's
 // own queries give them (by crop code, then as stored). Null numbers are 0.

@@ -3,6 +3,7 @@
 
 #include "Cropping/Shared/BudgetMode.h"
 #include "Cropping/Shared/CalcTotalsForm.h"
+#include "Cropping/Shared/FPYStatsCosts.h"
 #include "Cropping/Shared/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -140,33 +141,24 @@ void UpdatePADiary(int ClientID, int ActivityID, TDateTime TheDate)
     if (TRecs* recs = Recs())
         CloseDataset(recs->Query(QStringLiteral("PADiary")));
     PushBusyCursor();
-    std::unique_ptr<TkxQuery> q;
     try {
-        // One row per client and day: the day is stored without its time.
+        // One row per client and day: the day is stored without its time. The flag is set on the
+        // day's row by its key, the row made when the day has none.
         const double day = std::floor(double(TheDate));
-        q = OpenQuery(QStringLiteral("SELECT PA_Diary.* FROM PA_Diary WHERE (ClientID = :ClientID) AND (TheDate = :TheDate)"),
-                      {{"ClientID", DiaryClient(ClientID)}, {"TheDate", day, ftDateTime}}, ooLive | ooReRaise);
-        if (q->IsEmpty()) {
-            q->Append();
-            q->FieldByName("ClientID")->SetAsInteger(DiaryClient(ClientID));
-            q->FieldByName("TheDate")->SetAsFloat(day);
-        } else {
-            q->Edit();
-        }
-        q->FieldByName(column + suffix)->SetAsBoolean(true);
-        q->Post();
+        const TSQLParams key{{"ClientID", DiaryClient(ClientID)}, {"TheDate", day, ftDateTime}};
+        const QString flag = QLatin1Char('[') + column + suffix + QLatin1Char(']');
+        if (ExecTotalsSQL(QStringLiteral("UPDATE PA_Diary SET %1 = True WHERE (ClientID = :ClientID) AND (TheDate = :TheDate)").arg(flag), key) == 0)
+            ExecTotalsSQL(QStringLiteral("INSERT INTO PA_Diary (ClientID, TheDate, %1) VALUES (:ClientID, :TheDate, True)").arg(flag), key);
         PopBusyCursor();
     } catch (const EAbort&) {
         ResetBusyCursor();
         throw;
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        if (q && (q->State() == dsEdit || q->State() == dsInsert))
-            q->Cancel();
         if (IsKeyViolation(e))
             return;
         LogDebug(QStringLiteral("PadGlobals.UpdatePADiary()"), ErrorMessage(e));
-        ShowDatasetError(e, q.get(), QStringLiteral("PadGlobals.UpdatePADiary()"));
+        ShowDatasetError(e, nullptr, QStringLiteral("PadGlobals.UpdatePADiary()"));
     }
 }
 

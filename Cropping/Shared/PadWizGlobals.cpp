@@ -17,6 +17,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbListsCropAreas.h"
 #include "Shared/db/dbRecs.h"
 #include "Shared/db/dbUtil.h"
@@ -129,25 +130,33 @@ void UpdateTotalsAfterPost(int ActivityID, int PdkID, const QString& Year, TDate
     }
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    // The crop row, the paddock-season and the diary flag are written together (in the caller's
+    // transaction when one is open).
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     UpdateCropStatsCosts(PdkID, Year, CropCode, WorkedArea, Kinds, false);
     UpdateFPYCosts(PdkID, Year, Kinds, Silent);
     UpdatePADiary(0, ActivityID, TheDate);
+    transaction.Commit();
 }
 
 void TTotalsAfterPosts::Add(int ActivityID, int PdkID, const QString& Year, TDateTime TheDate, const QString& CropCode, int Kind)
 {
-    const auto crop = std::find_if(FCrops.begin(), FCrops.end(), [&](const TCrop& c) {
-        return c.PdkID == PdkID && c.Year == Year && c.CropCode == CropCode;
-    });
-    if (crop == FCrops.end())
+    // Keyed as the lists were searched: paddock, season and crop code as given.
+    const QString seasonKey = QString::number(PdkID) + QLatin1Char('|') + Year;
+    const QString cropKey = seasonKey + QLatin1Char('|') + CropCode;
+    if (const auto crop = FCropAt.constFind(cropKey); crop != FCropAt.constEnd()) {
+        FCrops[crop.value()].Kinds.Include(Kind);
+    } else {
+        FCropAt.insert(cropKey, FCrops.size());
         FCrops.push_back({PdkID, Year, CropCode, TRecsIDSet{Kind}});
-    else
-        crop->Kinds.Include(Kind);
-    const auto season = std::find_if(FSeasons.begin(), FSeasons.end(), [&](const TSeason& s) { return s.PdkID == PdkID && s.Year == Year; });
-    if (season == FSeasons.end())
+    }
+    if (const auto season = FSeasonAt.constFind(seasonKey); season != FSeasonAt.constEnd()) {
+        FSeasons[season.value()].Kinds.Include(Kind);
+    } else {
+        FSeasonAt.insert(seasonKey, FSeasons.size());
         FSeasons.push_back({PdkID, Year, TRecsIDSet{Kind}});
-    else
-        season->Kinds.Include(Kind);
+    }
     const std::pair<int, TDateTime> flag{ActivityID, TheDate};
     if (std::find(FDiary.begin(), FDiary.end(), flag) == FDiary.end())
         FDiary.push_back(flag);
@@ -157,6 +166,9 @@ void TTotalsAfterPosts::Apply(bool Silent)
 {
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    // Every row of the run is written in one transaction (the caller's when one is open).
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     // The records of the paddock-seasons read once, a statement per table, where each paddock-season
     // and crop row read its own (nothing below writes a record).
     std::optional<TTotalsRecordsCache> records;
@@ -182,9 +194,12 @@ void TTotalsAfterPosts::Apply(bool Silent)
         UpdateFPYCosts(s.PdkID, s.Year, s.Kinds, Silent);
     for (const auto& [activity, date] : FDiary)
         UpdatePADiary(0, activity, date);
+    transaction.Commit();
     FCrops.clear();
     FSeasons.clear();
     FDiary.clear();
+    FCropAt.clear();
+    FSeasonAt.clear();
 }
 
 void RecalcPaddockSeasonTotals(int PdkID, const QString& Year)

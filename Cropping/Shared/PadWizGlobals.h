@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Object.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -58,6 +59,8 @@ private:
     std::vector<TCrop> FCrops;
     std::vector<TSeason> FSeasons;
     std::vector<std::pair<int, TDateTime>> FDiary;
+    // Where each crop row and paddock-season is in its list, by its key.
+    QHash<QString, size_t> FCropAt, FSeasonAt;
 };
 
 // Every crop row and the row of the paddock-season recomputed from the records of every kind, in the

@@ -9,7 +9,10 @@
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/db/dbListsLookups.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
 #include "Shared/db/dbRecs.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
@@ -207,6 +210,35 @@ TEST_F(Totals, TotalsAfterPost)
     EXPECT_DOUBLE_EQ(CropValue("FertCost", Pdk, Season, QStringLiteral("A")), 120);
     EXPECT_DOUBLE_EQ(SeasonValue("Fert", Pdk, Season), 120);
     EXPECT_EQ(Rows(QStringLiteral("SELECT TheDate, FertRecs FROM PA_Diary")), QStringList({"1/08/2005|True"}));
+}
+
+// The totals' rows are written as a post of them wrote them: a new paddock-season row takes the
+// client and a URI, a crop row without a URI is given one and one with a URI keeps it, null numbers
+// become 0, and while the dataset records its edits each crop row written leaves an edit row.
+TEST_F(Totals, TotalsRowsAreStampedAndLoggedAsPosted)
+{
+    const auto* db = dynamic_cast<const TkxDatabase*>(CurrentDatabase());
+    ASSERT_TRUE(db && db->BeforePost) << "the dataset's posts stamp the client and URI";
+    AddCropRow(Pdk, Season, QStringLiteral("A"), 40);
+    AddCropRow(Pdk, Season, QStringLiteral("B"), 60);
+    Exec(QStringLiteral("UPDATE CropStats SET URI = 'kept-uri', ClientID = 7 WHERE CropCode = 'B'"));
+    AddRecord(QStringLiteral("FertRecs"), Pdk, Season, QStringLiteral("#"), 100, QStringLiteral("TotCst"), QStringLiteral("500"));
+    GetEditOrDelete()->SetEnabled(true);
+    const auto unlog = qScopeGuard([] { GetEditOrDelete()->SetEnabled(false); });
+    UpdateTotalsAfterPost(7, Pdk, Season, EncodeDate(2005, 8, 1), QStringLiteral("#"), 100, {5}, false);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, FertCost, ClientID, ChemCost, SoilMoisture FROM CropStats ORDER BY CropCode")),
+              QStringList({QStringLiteral("A|200|%1|0|0").arg(CurrentClientID()), QStringLiteral("B|300|%1|0|0").arg(CurrentClientID())}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT URI FROM CropStats WHERE CropCode = 'B'")), QStringList({"kept-uri"}));
+    const QString given = Scalar(QStringLiteral("SELECT URI FROM CropStats WHERE CropCode = 'A'")).toString();
+    EXPECT_FALSE(given.isEmpty() || given == QLatin1String("0")) << "a crop row without a URI is given one";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Fert, Total, Net, Chem, ClientID FROM FPYStats")),
+              QStringList({QStringLiteral("10|500|500|-500|0|%1").arg(CurrentClientID())}));
+    EXPECT_FALSE(Scalar(QStringLiteral("SELECT URI FROM FPYStats")).toString().isEmpty()) << "a new paddock-season row is given a URI";
+    // Logged before the row is stamped, as the post's own log did: the new URI is not in it yet.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, EditOrDelete, NewURiField FROM EditDelete WHERE TableName = 'CropStats' ORDER BY NewURiField")),
+              QStringList({QStringLiteral("CropStats|E|"), QStringLiteral("CropStats|E|kept-uri")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TheDate, FertRecs FROM PA_Diary")), QStringList({"1/08/2005|True"}));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
 }
 
 // The totals of a run of posts over several paddock-seasons (their records read once for the run)
