@@ -999,8 +999,7 @@ void TAreaPanelForm::ClearSelectedAreas()
         FSelectEvents = false;
         for (TCustomMultiOutline* outline : {static_cast<TCustomMultiOutline*>(moUnCroppedAreas), static_cast<TCustomMultiOutline*>(moMgmntGroups),
                                              static_cast<TCustomMultiOutline*>(moCroppedAreas), static_cast<TCustomMultiOutline*>(moValves)})
-            for (int i = 1; i <= outline->ItemCount(); ++i)
-                outline->Items(i)->SetSelect(false);
+            outline->ClearSelected(); // one walk of the tree, where a node found by its index walked it again
         FSelectEvents = events;
     }
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row) {
