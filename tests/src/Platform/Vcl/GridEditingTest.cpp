@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <functional>
+#include <vector>
+
 using namespace GridDriving;
 
 namespace {
@@ -62,6 +65,26 @@ protected:
 
     QString StoredOf(const char* column, int pdk) { return Stored(QStringLiteral("SELECT %1 FROM Paddocks WHERE PdkID = %2").arg(column).arg(pdk)); }
 
+    // Every way a person opens a drop-down cell's list: F4, Alt+Down, a double click and the cell's button.
+    struct OpenWay {
+        const char* name;
+        std::function<void()> open;
+    };
+    std::vector<OpenWay> OpenWays(int row, const char* field)
+    {
+        return {
+            {"F4", [=, this] { ClickCell(grid, row, field); Key(Qt::Key_F4); }},
+            {"Alt+Down", [=, this] { ClickCell(grid, row, field); Key(Qt::Key_Down, Qt::AltModifier); }},
+            {"double click", [=, this] { DoubleClickCell(grid, row, field); }},
+            {"the cell's button", [=, this] {
+                 ClickCell(grid, row, field);
+                 const QRect cell = grid->visualRect(grid->currentIndex());
+                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 4, cell.center().y()));
+                 QCoreApplication::processEvents();
+             }},
+        };
+    }
+
     TDBLookupComboBox* farmList = nullptr;
     TDBGrid* grid = nullptr;
     TDBNavigator* navigator = nullptr;
@@ -104,22 +127,7 @@ TEST_F(GridEditing, ANamePickedFromTheTypedListIsStoredAsItsKey)
 TEST_F(GridEditing, EveryWayOfOpeningTheListShowsAllNames)
 {
     const QStringList farms{"Home", "Hill", "Hillview Downs", "Homestead Flat"};
-    struct Way {
-        const char* name;
-        std::function<void()> open;
-    };
-    const std::vector<Way> ways{
-        {"F4", [&] { ClickCell(grid, 1, "FarmID"); Key(Qt::Key_F4); }},
-        {"Alt+Down", [&] { ClickCell(grid, 1, "FarmID"); Key(Qt::Key_Down, Qt::AltModifier); }},
-        {"double click", [&] { DoubleClickCell(grid, 1, "FarmID"); }},
-        {"the cell's button", [&] {
-             ClickCell(grid, 1, "FarmID");
-             const QRect cell = grid->visualRect(grid->currentIndex());
-             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 4, cell.center().y()));
-             QCoreApplication::processEvents();
-         }},
-    };
-    for (const Way& way : ways) {
+    for (const OpenWay& way : OpenWays(1, "FarmID")) {
         SCOPED_TRACE(way.name);
         way.open();
         auto* box = qobject_cast<QComboBox*>(grid->CellEditor());
@@ -144,20 +152,7 @@ TEST_F(GridEditing, AnOpenListShowsItsLongestNameWholeWithinTheScreen)
     TColumn* soil = grid->Columns()[3];
     soil->PickList().Add(longName + QStringLiteral("\tG"));
     const int column = ColumnOf(grid, "Soil");
-    struct Way {
-        const char* name;
-        std::function<void()> open;
-    };
-    const std::vector<Way> ways{
-        {"F4", [&] { ClickCell(grid, 0, "Soil"); Key(Qt::Key_F4); }},
-        {"the cell's button", [&] {
-             ClickCell(grid, 0, "Soil");
-             const QRect cell = grid->visualRect(grid->currentIndex());
-             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 4, cell.center().y()));
-             QCoreApplication::processEvents();
-         }},
-    };
-    for (const Way& way : ways) {
+    for (const OpenWay& way : OpenWays(0, "Soil")) {
         SCOPED_TRACE(way.name);
         way.open();
         auto* box = qobject_cast<QComboBox*>(grid->CellEditor());
