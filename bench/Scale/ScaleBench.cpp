@@ -1650,18 +1650,7 @@ int RunScale(int argc, char** argv, int scale)
                 std::fclose(f);
             }
     }
-    for (const auto& [key, check] : run.Checks)
-        if (bench.Selected(key))
-            check();
-    // The rebuild's totals are checked against the peer's sums before anything is timed.
-    if (bench.Selected("Rebuild")) {
-        rebuild();
-        peerRebuild();
-        const int differ = PeerTotalsDiffer(peerWrite);
-        std::printf("Rebuild Paddock and Crop Financials: %d crop or paddock-season rows %s\n", differ,
-                    differ == 0 ? "differ from the peer's sums (none)" : "differ from the peer's sums");
-    }
-
+    // The units' own memory rows, before the checks too.
     for (const TRun::TMemoryRow& row : run.Memory)
         if (bench.Memory() && bench.Selected(row.Key)) {
             if (row.Before)
@@ -1678,6 +1667,18 @@ int RunScale(int argc, char** argv, int scale)
                     std::fclose(f);
                 }
         }
+    for (const auto& [key, check] : run.Checks)
+        if (bench.Selected(key))
+            check();
+    // The rebuild's totals are checked against the peer's sums before anything is timed.
+    if (bench.Selected("Rebuild")) {
+        rebuild();
+        peerRebuild();
+        const int differ = PeerTotalsDiffer(peerWrite);
+        std::printf("Rebuild Paddock and Crop Financials: %d crop or paddock-season rows %s\n", differ,
+                    differ == 0 ? "differ from the peer's sums (none)" : "differ from the peer's sums");
+    }
+
     bench.Run();
     for (const auto& done : run.Done)
         done();
