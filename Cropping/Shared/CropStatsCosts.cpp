@@ -61,13 +61,6 @@ bool OpenSharedCropStats(const QString& condition, const TSQLParams& params, boo
     return !q->IsEmpty();
 }
 
-// A column of a row of the totals' statements as a number, a null 0.
-double NumberAt(const TDbCursor& c, int column)
-{
-    const Variant v = c.Value(column, ftFloat);
-    return VarIsNull(v) ? 0.0 : v.toDouble();
-}
-
 // The position of a statement's column by its name; -1 when it has none.
 int ColumnOf(const TDbCursor& c, const char* name)
 {
@@ -135,7 +128,7 @@ void UpdateRecsData(TTotalsRow& row, int PdkID, const QString& Year, const TRecs
                 const TDbCursorPtr sowings = OpenTotalsSQL(QStringLiteral("SELECT * FROM CropRecs ") + cropWhere, params);
                 const int main = ColumnOf(*sowings, "MainCrop"), cost = ColumnOf(*sowings, "TotCst"), area = ColumnOf(*sowings, "Area");
                 while (sowings->Next())
-                    sowing(sowings->Value(main, ftBoolean).toBool(), NumberAt(*sowings, cost), NumberAt(*sowings, area));
+                    sowing(sowings->Value(main, ftBoolean).toBool(), TotalsNumberAt(*sowings, cost), TotalsNumberAt(*sowings, area));
             }
             if (mainArea != 0) {
                 row.SetNumber("Area", mainArea);
@@ -170,7 +163,7 @@ void UpdateRecsData(TTotalsRow& row, int PdkID, const QString& Year, const TRecs
                 const TDbCursorPtr rows =
                     OpenTotalsSQL(QStringLiteral("SELECT CropCode, Area, TotCst FROM ") + QString::fromLatin1(input.Table) + seasonWhere + ownOrWhole, params);
                 while (rows->Next())
-                    add(VarToStr(rows->Value(0, ftString)), NumberAt(*rows, 1), NumberAt(*rows, 2));
+                    add(VarToStr(rows->Value(0, ftString)), TotalsNumberAt(*rows, 1), TotalsNumberAt(*rows, 2));
             }
             row.SetNumber(input.Column, sum);
         }
@@ -205,7 +198,7 @@ void UpdateRecsData(TTotalsRow& row, int PdkID, const QString& Year, const TRecs
                                                 + QStringLiteral("SELECT TotUnits,UnitPrice,HarvType, 0 AS MainHarvest FROM HarvRecsOther ") + cropWhere,
                                             params);
                 while (rows->Next())
-                    harvest(NumberAt(*rows, 0), NumberAt(*rows, 1), VarToStr(rows->Value(2, ftString)), rows->Value(3, ftInteger).toInt() != 0);
+                    harvest(TotalsNumberAt(*rows, 0), TotalsNumberAt(*rows, 1), VarToStr(rows->Value(2, ftString)), rows->Value(3, ftInteger).toInt() != 0);
             }
             quantity += otherQuantity;
             income += otherIncome;
@@ -250,15 +243,15 @@ void UpdateRecsData(TTotalsRow& row, int PdkID, const QString& Year, const TRecs
                 const auto read = [](const TDbCursor& c, bool machinery) {
                     TTotalsRecord r;
                     r.CropCode = VarToStr(c.Value(1, ftString));
-                    r.Area = NumberAt(c, 2);
+                    r.Area = TotalsNumberAt(c, 2);
                     const int next = machinery ? 5 : 3;
                     if (machinery) {
-                        r.OHeads = NumberAt(c, 3);
-                        r.Fuel = NumberAt(c, 4);
+                        r.OHeads = TotalsNumberAt(c, 3);
+                        r.Fuel = TotalsNumberAt(c, 4);
                     }
-                    r.Labour = NumberAt(c, next);
-                    r.Contract = NumberAt(c, next + 1);
-                    r.YrPercent = NumberAt(c, next + 2);
+                    r.Labour = TotalsNumberAt(c, next);
+                    r.Contract = TotalsNumberAt(c, next + 1);
+                    r.YrPercent = TotalsNumberAt(c, next + 2);
                     return r;
                 };
                 const TDbCursorPtr mach = OpenTotalsSQL(

@@ -137,9 +137,12 @@ TDbCursorPtr OpenTotalsSQL(const QString& SQL, const TSQLParams& Params)
 double TotalsSum(const QString& SQL, const TSQLParams& Params)
 {
     const TDbCursorPtr c = OpenTotalsSQL(SQL, Params);
-    if (!c->Next())
-        return 0.0;
-    const Variant v = c->Value(0, ftFloat);
+    return c->Next() ? TotalsNumberAt(*c, 0) : 0.0;
+}
+
+double TotalsNumberAt(const TDbCursor& Cursor, int Column)
+{
+    const Variant v = Cursor.Value(Column, ftFloat);
     return VarIsNull(v) ? 0.0 : v.toDouble();
 }
 
@@ -524,10 +527,6 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
             row.SetNumber("InsCst", TotalsSum(insurance, params));
         }
         if (Kinds.Contains(10) || Kinds.Contains(6)) {
-            const auto value = [](const TDbCursor& c, int column) {
-                const Variant v = c.Value(column, ftFloat);
-                return VarIsNull(v) ? 0.0 : v.toDouble();
-            };
             double labour = 0, contract = 0, machinery = 0, fuel = 0, manuLabour = 0, manuContract = 0;
             if (cached) {
                 // A null among the factors makes the product 0, which adds nothing, as the query's
@@ -549,18 +548,18 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
                                                             + recordWhere,
                                                         params);
                 if (mach->Next()) {
-                    fuel = value(*mach, 0);
-                    machinery = value(*mach, 1);
-                    labour = value(*mach, 2);
-                    contract = value(*mach, 3);
+                    fuel = TotalsNumberAt(*mach, 0);
+                    machinery = TotalsNumberAt(*mach, 1);
+                    labour = TotalsNumberAt(*mach, 2);
+                    contract = TotalsNumberAt(*mach, 3);
                 }
                 const TDbCursorPtr manu = OpenTotalsSQL(QStringLiteral("SELECT SUM(Labour * Area * yrpercent * 0.01) AS TotLabour, SUM(Contract * Area * "
                                                                        "yrpercent * 0.01) AS TotContract FROM ManuRecs ")
                                                             + recordWhere,
                                                         params);
                 if (manu->Next()) {
-                    manuLabour = value(*manu, 0);
-                    manuContract = value(*manu, 1);
+                    manuLabour = TotalsNumberAt(*manu, 0);
+                    manuContract = TotalsNumberAt(*manu, 1);
                 }
             }
             row.SetNumber("Machinery", machinery);

@@ -48,6 +48,8 @@ qint64 ExecTotalsSQL(const QString& SQL, const TSQLParams& Params);
 TDbCursorPtr OpenTotalsSQL(const QString& SQL, const TSQLParams& Params);
 // The first column of the first row as a number; 0 for no row or a null.
 double TotalsSum(const QString& SQL, const TSQLParams& Params);
+// A column of the current row of a totals' statement as a number, a null 0.
+double TotalsNumberAt(const TDbCursor& Cursor, int Column);
 
 // A row of a totals table (CropStats, FPYStats and their budget twins) as the totals write it: its
 // number columns, null ones read as 0, changed by name and written back in one bound statement with
