@@ -1596,6 +1596,10 @@ int RunScale(int argc, char** argv, int scale)
                               std::printf("Farms and Paddocks List: %d paddocks clicked, %s\n", clicked,
                                           differ == 0 ? "the page of plain Qt shows each one's areas, notes, plantings and indicator paddocks as the list does"
                                                       : "some differ from the page of plain Qt");
+                              // The list is a modal window: a user closes it before anything else runs, and
+                              // the checks after this one switch datasets (the first open's), which a user
+                              // does with the list closed. The timed rows open it again.
+                              openForm.reset();
                           };
     // The units of rows of their own files (ScaleRows.h).
     TRun run{argc, argv, scale, home, bench, handler, peerDb, peerWrite, season, out.path(), {}, {}, {}};
