@@ -355,20 +355,6 @@ double TChemPanelForm::BandFactor() const
     return SprayBandFactor(ProgramOptions.ChemicalsBAndC, SprayValue("BandPc"), SprayValue("ConfigPc"));
 }
 
-void TChemPanelForm::FillKeyCombo()
-{
-    FillChemicalsByChemType(KeyCombo, QString(), WizardData.EditingExisting ? 0 : 1, FExcludedTypes);
-    if (WizardData.EditingExisting && WizardData.JobNo > 0) {
-        const auto used = OpenQuery(QStringLiteral("SELECT Consumable, ConID FROM Consumables WHERE ConID IN ( SELECT ConID FROM ChemRecs WHERE (JobNo = :JobNo))"),
-                                    {{"JobNo", WizardData.JobNo}});
-        for (used->First(); !used->Eof(); used->Next()) {
-            const int id = ChemInt(used.get(), "ConID");
-            if (KeyCombo->DisplayOfValue(QString::number(id)).isEmpty())
-                AddComboMapItem(KeyCombo, id, used->FieldByName("Consumable")->AsString());
-        }
-    }
-}
-
 void TChemPanelForm::kxWizardPanel1Create()
 {
     TMultiPanelForm::kxWizardPanel1Create();
@@ -399,6 +385,10 @@ void TChemPanelForm::kxWizardPanel1Create()
     NewRecs->SetFiltered(true);
     SelectGridFieldsFromDataSet(NewRecs, Selections);
     OpenDataset(Direct()->DataSet(QStringLiteral("ChemRecs")));
+    // A job's rows may name a chemical no longer in use: its name is read by its key whatever its kind.
+    FItems.Attach(
+        KeyCombo, Selections, [this] { FillChemicalsByChemType(KeyCombo, QString(), WizardData.EditingExisting ? 0 : 1, FExcludedTypes); },
+        QStringLiteral("SELECT Consumable FROM Consumables WHERE ConID = :ID"), TavLocalDBName);
 }
 
 void TChemPanelForm::kxWizardPanel1New()
@@ -434,7 +424,9 @@ void TChemPanelForm::kxWizardPanel1Entry()
 {
     TMultiPanelForm::kxWizardPanel1Entry();
     FExcludedTypes = UseSowingSoilMoisture() ? QStringLiteral("S") : QString();
-    FillKeyCombo();
+    // The chemicals offered follow the kinds excluded now; the rows' own are named.
+    FItems.Stale();
+    FItems.NameRows(NewRecs, QStringLiteral("ConID"));
     FillCentralMixes();
     if (WizardData.EditingExisting && WizardData.ChemMixID > 0 && SelectedCentralMix() == 0)
         SelectCentralMix(WizardData.ChemMixID);
@@ -721,6 +713,7 @@ void TChemPanelForm::NewRecsConIDChange()
                                   {{"ConID", ChemInt(NewRecs, "ConID")}}, ooReRaise);
     if (item->IsEmpty())
         return;
+    FItems.NameItem(ChemInt(NewRecs, "ConID"), item->FieldByName("Consumable")->AsString());
     const QString type = item->FieldByName("ChemType")->AsString();
     {
         FChanging = true;
@@ -795,7 +788,7 @@ void TChemPanelForm::BatchDlgCustomDlg()
 void TChemPanelForm::BrowseChemicalsClick()
 {
     ShowConsumablesList(0, 0, 5);
-    FillKeyCombo();
+    FItems.Fill();
 }
 
 void TChemPanelForm::NewConsumableClick()

@@ -162,7 +162,8 @@ private:
     double BandFactor() const;
     double SprayValue(const char* Field) const;
     void RecomputeRowByEntryMode();
-    void FillKeyCombo();
+    // The chemicals the grid's cells offer, read whole when a cell's list first drops down.
+    TPageItemList FItems;
     void SetupSpray();
     void OpenSprayTables();
     void BindSprayFields();

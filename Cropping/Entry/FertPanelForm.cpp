@@ -158,25 +158,6 @@ bool TFertPanelForm::BatchesRequired() const
     return IsBatchOrLocationRequired(itaFertiliser, QString());
 }
 
-void TFertPanelForm::FillKeyCombo()
-{
-    FillFertilisers(KeyCombo, WizardData.EditingExisting ? 0 : 1);
-    FListFilled = true;
-    for (auto it = FRowItemNames.cbegin(); it != FRowItemNames.cend(); ++it)
-        if (KeyCombo->DisplayOfValue(QString::number(it.key())).isEmpty())
-            AddComboMapItem(KeyCombo, it.key(), it.value());
-    Selections->ForgetChoices();
-}
-
-void TFertPanelForm::NameRowItem(int ConID, const QString& Name)
-{
-    if (Name.isEmpty() || !KeyCombo->DisplayOfValue(QString::number(ConID)).isEmpty())
-        return;
-    FRowItemNames.insert(ConID, Name);
-    AddComboMapItem(KeyCombo, ConID, Name);
-    Selections->ForgetChoices();
-}
-
 void TFertPanelForm::kxWizardPanel1Create()
 {
     TMultiPanelForm::kxWizardPanel1Create();
@@ -186,10 +167,9 @@ void TFertPanelForm::kxWizardPanel1Create()
     NewRecs->Open();
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
-    KeyCombo->OnDropDown = [this](TObject*) {
-        if (!FListFilled)
-            FillKeyCombo();
-    };
+    FItems.Attach(
+        KeyCombo, Selections, [this] { FillFertilisers(KeyCombo, WizardData.EditingExisting ? 0 : 1); },
+        QStringLiteral("SELECT Consumable FROM Consumables WHERE (Consumables.Type IN (1,9)) AND (Consumables.ConID = :ID)"), TavLocalDBName);
 }
 
 void TFertPanelForm::kxWizardPanel1New()
@@ -197,7 +177,7 @@ void TFertPanelForm::kxWizardPanel1New()
     TMultiPanelForm::kxWizardPanel1New();
     // A new entry starts without the rows of the last one (they all belong to this client).
     ExecuteWorkSQL(QStringLiteral("DELETE FROM FertRecsWork WHERE (ClientID = :ClientID) OR (ClientID IS NULL)"), {{"ClientID", CurrentClientID()}});
-    FRowItemNames.clear();
+    FItems.ForgetRows();
     NewRecs->Refresh();
     SyncHeldRows();
     const bool server = EditionFlags.UseEnterprise || EditionFlags.UseMTE;
@@ -261,7 +241,7 @@ void TFertPanelForm::NewRecsConIDChange()
     const TItemDefaults item = ItemDefaults(conID);
     if (!item.Found)
         return;
-    NameRowItem(conID, item.Name);
+    FItems.NameItem(conID, item.Name);
     NewRecs->FieldByName("ApplUnits")->Clear();
     NewRecs->FieldByName("PurchUnits")->Clear();
     NewRecs->FieldByName("ApplUnits")->SetAsInteger(item.ApplUnits);
@@ -429,12 +409,12 @@ void TFertPanelForm::BrowseSpecialBlendsClick()
 void TFertPanelForm::BrowseFertilisers1Click()
 {
     ShowConsumablesList(2, 0, 5);
-    FillKeyCombo();
+    FItems.Fill();
 }
 
 void TFertPanelForm::AddFertiliserRow(int ConID)
 {
-    FillKeyCombo();
+    FItems.Fill();
     qryFertList->Close();
     qryFertList->Open();
     const auto close = qScopeGuard([this] { qryFertList->Close(); });

@@ -65,15 +65,8 @@ private:
     TItemDefaults ItemDefaults(int ConID);
     QHash<int, TItemDefaults> FLoadedItems;
     void CostStep();
-    // The whole list of fertilisers the grid's cells offer. It is read when a cell's list first drops
-    // down (or a fertiliser is added by the Tools menu), not when the page is made: until then the list
-    // holds the names of the fertilisers the rows name (NameRowItem), which is all a job opened in the
-    // editor shows.
-    void FillKeyCombo();
-    void NameRowItem(int ConID, const QString& Name);
-    bool FListFilled = false;
-    // The names given to the rows' fertilisers, kept when the whole list is read without them (a
-    // fertiliser no longer in use that a row still names).
-    QHash<int, QString> FRowItemNames;
+    // The fertilisers the grid's cells offer, read whole when a cell's list first drops down (or a
+    // fertiliser is added by the Tools menu).
+    TPageItemList FItems;
     bool FChanging = false;
 };

@@ -58,6 +58,61 @@ bool FieldPassesChecks(TField* field, int rules)
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// TPageItemList
+
+void TPageItemList::Attach(TwwDBComboBox* Combo, TwwDBGrid* Grid, std::function<void()> Fill, const QString& NameSQL,
+                           const QString& DatabaseName)
+{
+    FCombo = Combo;
+    FGrid = Grid;
+    FFill = std::move(Fill);
+    FNameSQL = NameSQL;
+    FDatabaseName = DatabaseName;
+    FFilled = false;
+    FCombo->OnDropDown = [this](TObject*) {
+        if (!FFilled)
+            this->Fill();
+    };
+}
+
+void TPageItemList::Fill()
+{
+    FFill();
+    FFilled = true;
+    for (auto it = FRowNames.cbegin(); it != FRowNames.cend(); ++it)
+        if (!Named(it.key()))
+            AddComboMapItem(FCombo, it.key(), it.value());
+    FGrid->ForgetChoices();
+}
+
+bool TPageItemList::Named(int ID) const
+{
+    return !FCombo->DisplayOfValue(QString::number(ID)).isEmpty();
+}
+
+void TPageItemList::NameItem(int ID, const QString& Name)
+{
+    if (ID <= 0 || Named(ID))
+        return;
+    const QString name = Name.isEmpty() ? GetValueFromSQL(FNameSQL, {{"ID", ID}}, QString(), FDatabaseName).toString() : Name;
+    if (name.isEmpty())
+        return;
+    FRowNames.insert(ID, name);
+    AddComboMapItem(FCombo, ID, name);
+    FGrid->ForgetChoices();
+}
+
+void TPageItemList::NameRows(TDataSet* Rows, const QString& KeyField)
+{
+    TField* key = Rows && Rows->Active() ? Rows->FindField(KeyField) : nullptr;
+    if (!key)
+        return;
+    for (int row = 0; row < Rows->RowCount(); ++row)
+        if (const Variant id = Rows->RowValue(row, key); !VarIsNull(id))
+            NameItem(id.toInt());
+}
+
 TMultiPanelForm::TMultiPanelForm(TComponent* owner, const QString& name)
     : TForm(owner, name)
 {

@@ -5,7 +5,9 @@
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QHash>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class TButton;
@@ -30,6 +32,40 @@ constexpr int ckNonZero = 2;
 constexpr int ckAboveZero = 4;
 // Whether the field's value passes the rules (only number fields are checked; blank reads 0).
 bool FieldPassesChecks(TField* field, int rules);
+
+// The items a page's grid offers in its item column: a drop-down column over a hidden list control of
+// the page. The whole list is read when a person first drops a cell's list down or opens its editor
+// (the grid calls the control's OnDropDown), or when the Tools menu changes the items; until then the
+// list holds only the names of the items the page's rows name, each read by its key, which is all a
+// job opened in the job editor shows. The rows' names stay in the list when the whole list is read
+// without them (an item no longer in use that a row still names).
+class TPageItemList {
+public:
+    // Fill reads the whole list into the control; NameSQL reads one item's name by its key (:ID) from
+    // the database named.
+    void Attach(TwwDBComboBox* Combo, TwwDBGrid* Grid, std::function<void()> Fill, const QString& NameSQL,
+                const QString& DatabaseName);
+    // Reads the whole list now.
+    void Fill();
+    // The whole list is read again at the next drop-down (what it may offer has changed).
+    void Stale() { FFilled = false; }
+    bool Filled() const { return FFilled; }
+    // The item's name in the list; read by its key when not given.
+    void NameItem(int ID, const QString& Name = QString());
+    // The names of the items the rows name in the key field.
+    void NameRows(TDataSet* Rows, const QString& KeyField);
+    // A new entry: the rows' names are forgotten.
+    void ForgetRows() { FRowNames.clear(); }
+
+private:
+    bool Named(int ID) const;
+    TwwDBComboBox* FCombo = nullptr;
+    TwwDBGrid* FGrid = nullptr;
+    std::function<void()> FFill;
+    QString FNameSQL, FDatabaseName;
+    bool FFilled = false;
+    QHash<int, QString> FRowNames;
+};
 
 // The base of the item pages of the activity wizards: a grid over the page's own work table in the
 // work database with its navigator, the Tools menu (saved mixes, carried costs, Clear All, tips), the

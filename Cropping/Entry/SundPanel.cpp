@@ -137,11 +137,6 @@ bool TSundPanelForm::LocateItem(int ConID)
     return Consumables->Active() && ConID > 0 && Consumables->Locate(QStringLiteral("ConID"), ConID);
 }
 
-void TSundPanelForm::FillItems()
-{
-    FillSundries(SundryItem, WizardData.EditingExisting ? 0 : 1);
-}
-
 // --- page events --------------------------------------------------------------------------------------
 
 void TSundPanelForm::kxWizardPanel1Create()
@@ -154,6 +149,9 @@ void TSundPanelForm::kxWizardPanel1Create()
     NewRecs->SetFiltered(true);
     OpenDataset(Direct()->DataSet(QStringLiteral("SundRecs")));
     Consumables->Open();
+    FItems.Attach(
+        SundryItem, Selections, [this] { FillSundries(SundryItem, WizardData.EditingExisting ? 0 : 1); },
+        QStringLiteral("SELECT Consumable FROM Consumables WHERE ConID = :ID"), TavLocalDBName);
 }
 
 void TSundPanelForm::kxWizardPanel1New()
@@ -168,7 +166,8 @@ void TSundPanelForm::kxWizardPanel1New()
 void TSundPanelForm::kxWizardPanel1Entry()
 {
     TMultiPanelForm::kxWizardPanel1Entry();
-    FillItems();
+    FItems.Stale();
+    FItems.NameRows(NewRecs, QStringLiteral("ConID"));
     Consumables->Close();
     Consumables->Open();
     if (!WizardData.EditingExisting && (WizardData.AreaChangedPages & AreaChangeBit)) {
@@ -206,8 +205,10 @@ void TSundPanelForm::NewRecsConIdChange()
         return;
     Consumables->Close();
     Consumables->Open();
-    if (LocateItem(Int(NewRecs, "ConID")))
+    if (LocateItem(Int(NewRecs, "ConID"))) {
+        FItems.NameItem(Int(NewRecs, "ConID"), Consumables->FieldByName("Consumable")->AsString());
         NewRecs->FieldByName("Cost")->SetAsFloat(Num(Consumables, "Cost"));
+    }
 }
 
 void TSundPanelForm::UnitOrCostChange()
@@ -287,7 +288,7 @@ void TSundPanelForm::BrowseSundryItemsClick()
 {
     PostIfEditing(NewRecs);
     ShowConsumablesList(4, 0, 5);
-    FillItems();
+    FItems.Fill();
 }
 
 // --- posting ----------------------------------------------------------------------------------------------

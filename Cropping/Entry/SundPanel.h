@@ -46,6 +46,7 @@ public:
 private:
     bool LoadingEditedJob() const;
     bool LocateItem(int ConID);
-    void FillItems();
+    // The sundry items the grid's cells offer, read whole when a cell's list first drops down.
+    TPageItemList FItems;
     bool FChanging = false;
 };

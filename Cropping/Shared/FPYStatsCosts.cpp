@@ -169,12 +169,17 @@ std::vector<TTotalsRow> TTotalsRow::ReadShaped(const QString& Table, const QStri
     TTotalsRow shape;
     shape.FTable = Table;
     std::vector<TFieldType> types;
+    QStringList sets;
     for (int i = 0; i < c->ColumnCount(); ++i) {
         const TDbColumnInfo column = c->Column(i);
         shape.FNames << column.Name;
         shape.FNumbers.push_back(IsFloatType(column.FieldType));
         types.push_back(column.FieldType);
+        if (shape.FNumbers.back())
+            sets << QStringLiteral("[%1] = :N%2").arg(column.Name).arg(i);
     }
+    // The UPDATE's list of number columns, made once for the rows of the read.
+    shape.FNumberSets = sets.join(QStringLiteral(", "));
     while (c->Next()) {
         TTotalsRow row = shape;
         row.FValues.resize(types.size());
@@ -239,16 +244,12 @@ void TTotalsRow::Stamp(TSQLParams& Values, QStringList& Columns, bool Inserted) 
 void TTotalsRow::Update(const QString& Where, const TSQLParams& Params) const
 {
     TSQLParams values = Params;
-    QStringList sets, stamped;
-    for (int i = 0; i < FNames.size(); ++i)
-        if (FNumbers[size_t(i)]) {
-            const QString name = QLatin1Char('N') + QString::number(i);
-            sets << QLatin1Char('[') + FNames.at(i) + QStringLiteral("] = :") + name;
-        }
+    QStringList stamped;
     Stamp(values, stamped, false);
+    QString sql = QStringLiteral("UPDATE ") + FTable + QStringLiteral(" SET ") + FNumberSets;
     for (const QString& column : stamped)
-        sets << QStringLiteral("[%1] = :Stamp%1").arg(column);
-    ExecRowSQL(QStringLiteral("UPDATE ") + FTable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + Where, values);
+        sql += (sql.endsWith(QLatin1String(" SET ")) ? QString() : QStringLiteral(", ")) + QStringLiteral("[%1] = :Stamp%1").arg(column);
+    ExecRowSQL(sql + Where, values);
 }
 
 void TTotalsRow::Insert(const TSQLParams& Keys) const
@@ -281,7 +282,7 @@ void TTotalsRow::ExecRowSQL(const QString& SQL, const TSQLParams& Values) const
     TotalsConnection().ExecuteText(SQL, [&](const QString& name, Variant& value, TFieldType& type) {
         if (name.size() > 1 && name.at(0) == QLatin1Char('N') && name.at(1).isDigit()) {
             bool ok = false;
-            const int i = name.mid(1).toInt(&ok);
+            const int i = QStringView(name).mid(1).toInt(&ok);
             if (ok && i >= 0 && size_t(i) < FValues.size() && FNumbers[size_t(i)]) {
                 value = FValues[size_t(i)];
                 type = ftFloat;
@@ -390,6 +391,26 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FP
     OpenRecordsCache = this;
 }
 
+namespace {
+
+// The paddock-seasons of some paddocks (" IN (...))" of bound values) and a season (:Year) that costs
+// of other seasons are carried into: the rows the allocations view gives for them, each record table
+// read by its paddocks and joined to the allocations by their key before the view's union, so that
+// either engine reads only the records of those paddocks.
+QString CarriedSeasonsSQL(const QString& PaddocksIn)
+{
+    QStringList parts;
+    for (const auto& [table, letter] : {std::pair{"FertRecs", "F"}, std::pair{"ChemRecs", "C"}, std::pair{"MachRecs", "W"}, std::pair{"ManuRecs", "M"},
+                                        std::pair{"CropRecs", "S"}})
+        parts << QStringLiteral("SELECT r.PdkID, a.[Year] FROM %1 AS r INNER JOIN YearAlloc AS a ON (a.YearPCID = r.YearPCID) AND (a.SrcTable = '%2') "
+                                "WHERE (a.[Year] = :Year) AND (r.PdkID")
+                         .arg(QLatin1String(table), QLatin1String(letter))
+                     + PaddocksIn;
+    return QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM (") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS carried");
+}
+
+} // namespace
+
 TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QString>>& PaddockSeasons)
     : FPlanLink(PlanLink), FScoped(true), FPrevious(OpenRecordsCache)
 {
@@ -417,7 +438,7 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
                 marks << QLatin1Char(':') + QString::fromLatin1(name);
                 scope.emplace_back(name.constData(), paddocks.at(i));
             }
-            const QString inScope = QStringLiteral(" WHERE ([Year] = :Year) AND (PdkID IN (%1))").arg(marks.join(QLatin1Char(',')));
+            const QString paddocksIn = QStringLiteral(" IN (%1))").arg(marks.join(QLatin1Char(',')));
             const auto note = [&](const QString& sql, QSet<QString>& keys) {
                 const TDbCursorPtr c = OpenTotalsSQL(sql, scope);
                 while (c->Next()) {
@@ -426,8 +447,11 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
                         keys.insert(PaddockSeasonKey(pdk.toInt(), year.toString()));
                 }
             };
-            note(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM YearAllocByRec") + inScope, FCarried);
-            note(QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM OtherCostRecsBrowse") + inScope + QStringLiteral(" AND ") + PlanLinkWhere, FOther);
+            note(CarriedSeasonsSQL(paddocksIn), FCarried);
+            note(QStringLiteral("SELECT DISTINCT o.PdkID, o.[Year] FROM OtherCostRecs AS o INNER JOIN OtherCostItems AS i ON o.OtherCostID = i.OtherCostID "
+                                "WHERE (o.[Year] = :Year) AND (o.PABRID = :PlanLink) AND (o.PdkID")
+                     + paddocksIn,
+                 FOther);
         }
     }
     OpenRecordsCache = this;

@@ -84,6 +84,8 @@ private:
     QStringList FNames;
     std::vector<Variant> FValues;
     std::vector<bool> FNumbers;
+    // "[column] = :N<index>" of each number column, as the UPDATE writes them.
+    QString FNumberSets;
 };
 
 // The records one paddock-season's totals read, each table's rows in the order the paddock-season's

@@ -856,10 +856,31 @@ void TDBGrid::FitRows(int first, int last)
     }
 }
 
+void TDBGrid::ColumnsNeedFitting()
+{
+    if (isVisible()) {
+        FitColumns();
+        return;
+    }
+    FFitPending = true;
+    if (FFitQueued)
+        return;
+    FFitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FFitQueued = false;
+            if (FFitPending)
+                FitColumns();
+        },
+        Qt::QueuedConnection);
+}
+
 void TDBGrid::FitColumns()
 {
     if (FFitting || FSyncing)
         return;
+    FFitPending = false;
     const int count = VisibleColumnCount();
     {
         QScopedValueRollback<bool> fitting(FFitting, true);
@@ -893,7 +914,7 @@ void TDBGrid::changeEvent(QEvent* event)
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
         if (FTitleLines > 1)
             SetTitleLines(FTitleLines);
-        FitColumns();
+        ColumnsNeedFitting();
     }
 }
 

@@ -416,7 +416,10 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
             DataSetChanged();
         else if (ds) {
             FModel->RowChanged(ds->ActiveRow());
-            FitRows(ds->ActiveRow(), ds->ActiveRow());
+            if (isVisible())
+                FitRows(ds->ActiveRow(), ds->ActiveRow());
+            else
+                ColumnsNeedFitting();
         }
     };
     FLink->OnEditingChanged = [this] {
@@ -450,8 +453,10 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
             c->FSizedByHand = true;
         }
     });
-    // Rows scrolled into view may need wider columns.
+    // Rows scrolled into view may need wider columns (a hidden grid fits the rows in view when shown).
     QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!isVisible())
+            return;
         const int first = rowAt(0);
         if (first >= 0)
             FitRows(first, std::max(first, rowAt(viewport()->height() - 1)));
@@ -808,7 +813,7 @@ void TDBGrid::ColumnsChanged()
     for (int i = 0; i < VisibleColumnCount(); ++i)
         setColumnWidth(i, VisibleColumn(i)->Width());
     FSyncing = false;
-    FitColumns();
+    ColumnsNeedFitting();
     SyncCurrent();
 }
 
@@ -835,7 +840,7 @@ void TDBGrid::DataSetChanged()
     for (int i = 0; i < VisibleColumnCount(); ++i)
         setColumnWidth(i, VisibleColumn(i)->Width());
     FSyncing = false;
-    FitColumns();
+    ColumnsNeedFitting();
     SyncCurrent();
 }
 

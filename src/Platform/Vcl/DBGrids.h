@@ -231,7 +231,10 @@ public:
     // than one line, its words wrapped to the column's width (the header draws the breaks it is given).
     QString ShownTitle(int visibleColumn) const;
     // Makes every visible column at least as wide as its title and its rows' texts need (columns the
-    // person sized keep their width), and the title row as tall as its lines.
+    // person sized keep their width), and the title row as tall as its lines. A change of the grid's
+    // records, columns or font fits a shown grid at once; a hidden one (a form being built and loaded,
+    // a page not in view) once, when it is shown or when the event loop next runs, whatever the number
+    // of changes before.
     void FitColumns();
 
     bool WantsKey(Word key) const override;
@@ -293,6 +296,8 @@ private:
     bool ReadEditor(QVariant& value, bool& changed, QString& refusal) const;
     void CloseEditorWidget();
     void FitRows(int first, int last);
+    // The columns are fitted again after a change: now when the grid is shown, else later (FitColumns).
+    void ColumnsNeedFitting();
     int TitleLinesNeeded() const;
     std::unique_ptr<TCallbackDataLink> FLink;
     TDataSetTableModel* FModel;
@@ -313,6 +318,9 @@ private:
     QString FEditText;       // the text the editor opened with
     bool FEnding = false;    // an edit is being ended (a message it shows takes the focus)
     bool FFitting = false;
+    // A hidden grid changed since its columns were last fitted, and the fit waiting for the event loop.
+    bool FFitPending = false;
+    bool FFitQueued = false;
     bool FForgetChoicesQueued = false;
     // The widths titles need, by title, title lines and header font: a grid whose dataset opens
     // again measures its titles once.

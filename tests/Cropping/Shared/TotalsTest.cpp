@@ -252,6 +252,33 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
     // Other costs on one paddock-season of the run: the run must know which hold some.
     Exec(QStringLiteral("INSERT INTO OtherCostItems (ClientID, OtherCostID, OtherCostName, OtherCostType) VALUES (1, 1, 'Rates', False)"));
     const QString later = QStringLiteral("2006");
+    // Costs carried from records of other seasons (actual records): into two paddock-seasons of the
+    // run from two record tables, into the paddock outside the run, and into a season of a run's
+    // paddock that the run does not total.
+    struct Carried {
+        const char* table;
+        const char* letter;
+        int pdk;
+        const char* jobSeason;
+        int into;
+        double cost;
+    };
+    int allocation = 500;
+    for (const Carried c : {Carried{"FertRecs", "F", Pdk, "2004", 2005, 37.25}, Carried{"MachRecs", "W", Pdk, "2005", 2006, 12.5},
+                            Carried{"FertRecs", "F", Pdk + 2, "2004", 2005, 80}, Carried{"ChemRecs", "C", Pdk + 1, "2005", 2006, 9}}) {
+        ++allocation;
+        AddRecord(QString::fromLatin1(c.table), c.pdk, QString::fromLatin1(c.jobSeason), QStringLiteral("#"), 10, QStringLiteral("TotCst, YrPercent, YearPCID"),
+                  QStringLiteral("%1, 50, %2").arg(c.cost * 2).arg(allocation));
+        Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, %1, %2, 50, %3, '%4')")
+                 .arg(allocation)
+                 .arg(c.into)
+                 .arg(c.cost)
+                 .arg(QLatin1String(c.letter)));
+    }
+    // Other costs of the plan link on a paddock outside the run.
+    Exec(QStringLiteral("INSERT INTO OtherCostRecs (ClientID, OtherCostID, TotalAmount, FarmID, PdkID, [Year], PABRID) VALUES (1, 1, 55, 1, %1, '%2', 0)")
+             .arg(Pdk + 2)
+             .arg(Season));
     struct Mode {
         const char* name;
         int plan;
@@ -323,6 +350,16 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
                                     .arg(Pdk + 1)
                                     .arg(Season)),
                          30);
+        if (!mode.plan) {
+            // The carried costs of the run's paddock-seasons, each from its own allocations.
+            struct Expected {
+                int pdk;
+                QString season;
+                double carried;
+            };
+            for (const Expected& e : {Expected{Pdk, Season, 37.25}, Expected{Pdk, later, 12.5}, Expected{Pdk + 1, Season, 0}})
+                EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", e.pdk, e.season), e.carried) << e.pdk << ' ' << qPrintable(e.season);
+        }
 
         for (const auto& [pdk, season] : {std::pair{Pdk, Season}, std::pair{Pdk + 1, Season}, std::pair{Pdk, later}}) {
             UpdateCropStatsCosts(pdk, season, QStringLiteral("#"), 0, kinds, false);

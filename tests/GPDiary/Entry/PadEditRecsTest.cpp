@@ -24,6 +24,7 @@
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 #include "tests/Support/FaultInjection.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QComboBox>
 #include <QScopeGuard>
@@ -160,6 +161,39 @@ TEST_F(PadEditFixture, AnOpenedJobsAreasAndItsFertiliserAreNamedAsOnTheirOwn)
     });
     script.ExpectMessage().Always().Answer(mrYes);
     EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
+    script.Verify();
+}
+
+// A chemical job opened in the editor: its row names its chemical, though that is no longer in use,
+// with only that name read while the job opens; another chemical picked by its name in the row's cell
+// (the whole list is read as the cell's editor opens) goes on the row.
+TEST_F(PadEditFixture, AnOpenedChemicalJobNamesItsRowsChemicalAndAnotherIsPickedByName)
+{
+    const int job = PostMachinery(EditDay, {21, 22}, 6);
+    ASSERT_GT(job, 0);
+    AddChemicalRecords(job, {21, 22});
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, ChemType, Cost, PurchUnits, ApplUnits, DefaultRate, DefaultRateType, "
+                        "CurrentlyInUse) VALUES (1, 602, 'Glyphosate 450', 2, 'H', 8, 6, 6, 1.5, 0, True)"));
+    Exec(QStringLiteral("UPDATE Consumables SET CurrentlyInUse = False WHERE ConID = 601"));
+    const auto row = RowOf(job, 3, 21);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        TPadEditRecsForm& editor = Editor(form);
+        TPanelForm* page = PageOf(editor, 3);
+        ASSERT_NE(page, nullptr);
+        auto* chem = dynamic_cast<TChemPanelForm*>(page->Form);
+        ASSERT_NE(chem, nullptr);
+        EXPECT_EQ(chem->Selections->CellText(0, "ConID"), QStringLiteral("Knockdown")) << "the row names its chemical";
+        EXPECT_EQ(chem->KeyCombo->Items().Count(), 1) << "only the row's chemical is read while the job opens";
+        GridDriving::PickInCell(chem->Selections, 0, QStringLiteral("ConID"), QStringLiteral("Gly"), QStringLiteral("Glyphosate 450"));
+        GridDriving::Key(Qt::Key_Return);
+        EXPECT_EQ(page->NewRecs->FieldByName("ConID")->AsInteger(), 602);
+        EXPECT_EQ(chem->Selections->CellText(0, "ConID"), QStringLiteral("Glyphosate 450"));
+        EXPECT_GT(chem->KeyCombo->Items().Count(), 1) << "the whole list was read for the cell";
+        editor.Cancel->Click();
+    });
+    script.ExpectMessage().Always().Answer(mrYes);
+    ShowPadEdit(row.get(), nullptr);
     script.Verify();
 }
 

@@ -478,6 +478,50 @@ TEST_F(GridEditing, ColumnsAreAsWideAsTheirTitlesAndTexts)
     EXPECT_EQ(narrow->columnWidth(3), 20);
 }
 
+// A grid changed while it is hidden (a window being built and loaded, a page not in view) has its
+// columns fitted to what it then holds when it is shown, or once the event loop runs.
+TEST_F(GridEditing, AGridChangedWhileHiddenFitsItsColumnsWhenShownOrOnceTheEventLoopRuns)
+{
+    const QString wide = QStringLiteral("North (Hillview) and the creek flats beyond the dam");
+    const auto fitted = [](TDBGrid* g) {
+        for (int c = 0; c < g->VisibleColumnCount(); ++c) {
+            if (g->columnWidth(c) < g->TitleWidthNeeded(c))
+                return false;
+            for (int r = 0; r < g->model()->rowCount(); ++r)
+                if (g->columnWidth(c) < g->CellWidthNeeded(c, r))
+                    return false;
+        }
+        return true;
+    };
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "event loop");
+        TForm hidden(nullptr, "HiddenForm");
+        auto* later = new TDBGrid(&hidden, "grdLater");
+        later->SetBounds(0, 0, 600, 150);
+        later->SetDataSource(ds);
+        later->Selected().BeginUpdate();
+        later->Selected().Add("Pdk\t2\tPaddock");
+        later->Selected().Add("Notes\t1\tNotes on the paddock's soil");
+        later->Selected().EndUpdate();
+        paddocks->First();
+        paddocks->Edit();
+        paddocks->FieldByName("Pdk")->SetAsString(wide);
+        paddocks->Post();
+        if (shown)
+            hidden.Show();
+        else
+            QCoreApplication::processEvents();
+        // The name is wider than the two characters its column was given.
+        const int nameWidth = QFontMetrics(later->font()).horizontalAdvance(later->CellText(0, "Pdk"));
+        ASSERT_GT(nameWidth, later->Columns()[0]->Width());
+        EXPECT_TRUE(fitted(later));
+        EXPECT_GE(later->columnWidth(0), nameWidth);
+        paddocks->Edit();
+        paddocks->FieldByName("Pdk")->SetAsString(QStringLiteral("North"));
+        paddocks->Post();
+    }
+}
+
 // A data-aware list of names on a form takes a name typed as the list spells it (in any case) and
 // refuses one not in it with the field's label, never as a number that could not be read.
 TEST_F(GridEditing, AFormsListOfNamesTakesATypedNameAndRefusesOthers)
