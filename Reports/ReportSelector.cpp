@@ -703,7 +703,6 @@ void T_ReportSelector::SyncAreaSelection(bool listToTree)
 {
     const bool listShowing = ListOrMO->isVisible() && ListOrMO->Checked();
     const int current = listShowing ? AvailableAreas->ItemIndex() : -1;
-    const std::vector<QTreeWidgetItem*> leaves = tvAvailableAreas->GetLowestNodeList();
     if (listToTree || (listShowing && !ManagementGroupsActive())) {
         const int count = AvailableAreas->Count();
         const int selected = AvailableAreas->SelCount();
@@ -712,12 +711,16 @@ void T_ReportSelector::SyncAreaSelection(bool listToTree)
         } else if (selected == count) {
             tvAvailableAreas->SelectAllNodes();
         } else {
+            const std::vector<QTreeWidgetItem*> leaves = tvAvailableAreas->GetLowestNodeList();
             tvAvailableAreas->UnSelectAllNodes();
             for (int i = 0; i < int(leaves.size()) && i < count; ++i)
                 if (AvailableAreas->Selected(i))
                     tvAvailableAreas->SelectNode(leaves[size_t(i)], true);
         }
-    } else {
+    } else if (AvailableAreas->Count() > 0) {
+        // The tree's choices copied to the list; an empty list (the tree alone is filled) takes none,
+        // and the tree of every paddock is not walked for it.
+        const std::vector<QTreeWidgetItem*> leaves = tvAvailableAreas->GetLowestNodeList();
         int chosen = 0;
         for (QTreeWidgetItem* leaf : leaves)
             chosen += tvAvailableAreas->NodeIsSelected(leaf) ? 1 : 0;

@@ -308,22 +308,89 @@ private:
     std::vector<TColumn> FColumns;
 };
 
+// The PDF's white-space characters.
+bool PdfSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Moves `at` past the white space there; whether there was any.
+bool SkipPdfSpace(const QByteArray& text, qsizetype& at)
+{
+    const qsizetype from = at;
+    while (at < text.size() && PdfSpace(text.at(at)))
+        ++at;
+    return at > from;
+}
+
+// Reads the unsigned decimal number at `at` and moves past it; false (and `at` unmoved) without a digit.
+bool ReadPdfNumber(const QByteArray& text, qsizetype& at, qint64& value)
+{
+    qsizetype end = at;
+    value = 0;
+    while (end < text.size() && text.at(end) >= '0' && text.at(end) <= '9' && end - at < 18)
+        value = value * 10 + (text.at(end++) - '0');
+    if (end == at)
+        return false;
+    at = end;
+    return true;
+}
+
+// Moves `at` past the white space there when that white space ends a line (the last end of line in it).
+bool SkipPdfLineEnd(const QByteArray& text, qsizetype& at)
+{
+    qsizetype end = at;
+    SkipPdfSpace(text, end);
+    const qsizetype newline = text.lastIndexOf('\n', end - 1);
+    if (end == at || newline < at)
+        return false;
+    at = newline + 1;
+    return true;
+}
+
+// The numbers that follow the first key `key` of the text that has them: with `count` numbers parted
+// (and led) by white space, and with `reference` an "R" after them, as "/Root 1 0 R" has; `at` is set
+// past them. False when no key of the text is followed so.
+bool FindPdfKey(const QByteArray& text, const char* key, int count, bool reference, qint64* numbers, qsizetype* from = nullptr,
+                qsizetype* to = nullptr)
+{
+    const QByteArray name(key);
+    for (qsizetype found = text.indexOf(name); found >= 0; found = text.indexOf(name, found + 1)) {
+        qsizetype at = found + name.size();
+        bool ok = true;
+        for (int i = 0; i < count && ok; ++i)
+            ok = SkipPdfSpace(text, at) && ReadPdfNumber(text, at, numbers[i]);
+        if (ok && reference)
+            ok = SkipPdfSpace(text, at) && at < text.size() && text.at(at++) == 'R';
+        if (!ok)
+            continue;
+        if (from)
+            *from = found + name.size();
+        if (to)
+            *to = at;
+        return true;
+    }
+    return false;
+}
+
 // The dictionary of object `object` ("<<" up to its "endobj"), found through the cross-reference table
 // at `xref`; empty when the table is not a plain one that lists it.
 QByteArray PdfObjectDictionary(QFile& f, qint64 xref, int object)
 {
     if (xref <= 0 || !f.seek(xref))
         return QByteArray();
+    // The section's head: "xref", the end of its line, the first object's number and the count of
+    // entries, and the end of that line.
     const QByteArray head = f.read(64);
-    static const QRegularExpression section(QStringLiteral("^xref\\s*\\r?\\n(\\d+)\\s+(\\d+)\\s*\\r?\\n"));
-    const auto m = section.match(QString::fromLatin1(head));
-    if (!m.hasMatch())
+    qsizetype entries = 4;
+    qint64 first = 0, count = 0;
+    if (!head.startsWith("xref") || !SkipPdfLineEnd(head, entries) || !ReadPdfNumber(head, entries, first) || !SkipPdfSpace(head, entries)
+        || !ReadPdfNumber(head, entries, count) || !SkipPdfLineEnd(head, entries))
         return QByteArray();
-    const int first = m.captured(1).toInt(), count = m.captured(2).toInt();
     if (object < first || object >= first + count)
         return QByteArray();
     // Entries are 20 bytes each: ten digits of offset, a space, five of generation, " n" and the end of line.
-    if (!f.seek(xref + m.capturedLength(0) + qint64(object - first) * 20))
+    if (!f.seek(xref + entries + qint64(object - first) * 20))
         return QByteArray();
     const QByteArray entry = f.read(20);
     bool ok = false;
@@ -367,27 +434,36 @@ void AddPdfInfo(const QString& fileName, const TQRPdfInfo& info)
     if (trailer < 0 || startxref < 0)
         return; // a cross-reference stream: the information stays as Qt wrote it
     const QByteArray tail = end.mid(trailer, startxref - trailer);
-    static const QRegularExpression sizeRe(QStringLiteral("/Size\\s+(\\d+)"));
-    static const QRegularExpression rootRe(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
-    static const QRegularExpression infoRe(QStringLiteral("/Info\\s+(\\d+)\\s+(\\d+)\\s+R"));
-    const QString tailText = QString::fromLatin1(tail);
-    const auto sizeMatch = sizeRe.match(tailText);
-    const auto root = rootRe.match(tailText);
-    if (!sizeMatch.hasMatch() || !root.hasMatch())
+    qint64 sizeNumber = 0, rootNumbers[2] = {}, infoNumbers[2] = {};
+    qsizetype rootFrom = 0, rootTo = 0;
+    if (!FindPdfKey(tail, "/Size", 1, false, &sizeNumber) || !FindPdfKey(tail, "/Root", 2, true, rootNumbers, &rootFrom, &rootTo))
         return;
+    const QByteArray rootReference = tail.mid(rootFrom, rootTo - rootFrom).trimmed();
     const QByteArray afterStart = end.mid(startxref + 9).trimmed();
     const qint64 prev = afterStart.left(afterStart.indexOf('\n') < 0 ? afterStart.size() : afterStart.indexOf('\n')).trimmed().toLongLong();
-    // Keep the producer and dates of Qt's own information dictionary.
+    // Keep the producer and dates of Qt's own information dictionary: each "/Producer" or
+    // "/CreationDate" entry whose value is a string, "(...)" or "<...>".
     QByteArray keep;
-    const auto oldInfo = infoRe.match(tailText);
-    if (oldInfo.hasMatch() && oldInfo.captured(2).toInt() == 0) {
-        const QByteArray dict = PdfObjectDictionary(f, prev, oldInfo.captured(1).toInt());
-        static const QRegularExpression entry(QStringLiteral("/(Producer|CreationDate)\\s*(\\([^)]*\\)|<[^>]*>)"));
-        auto it = entry.globalMatch(QString::fromLatin1(dict));
-        while (it.hasNext())
-            keep += it.next().captured(0).toLatin1() + '\n';
+    if (FindPdfKey(tail, "/Info", 2, true, infoNumbers) && infoNumbers[1] == 0) {
+        const QByteArray dict = PdfObjectDictionary(f, prev, int(infoNumbers[0]));
+        for (qsizetype slash = dict.indexOf('/'); slash >= 0; slash = dict.indexOf('/', slash + 1)) {
+            qsizetype at = slash + 1;
+            if (dict.mid(at, 8) == "Producer")
+                at += 8;
+            else if (dict.mid(at, 12) == "CreationDate")
+                at += 12;
+            else
+                continue;
+            SkipPdfSpace(dict, at);
+            const char open = at < dict.size() ? dict.at(at) : '\0';
+            const qsizetype close = open == '(' ? dict.indexOf(')', at) : open == '<' ? dict.indexOf('>', at) : -1;
+            if (close < 0)
+                continue;
+            keep += dict.mid(slash, close + 1 - slash) + '\n';
+            slash = close;
+        }
     }
-    const int object = sizeMatch.captured(1).toInt();
+    const int object = int(sizeNumber);
     QByteArray update = "\n";
     const qint64 objectOffset = size + update.size();
     update += QByteArray::number(object) + " 0 obj\n<<\n";
@@ -403,7 +479,7 @@ void AddPdfInfo(const QString& fileName, const TQRPdfInfo& info)
     const qint64 xrefOffset = size + update.size();
     update += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(objectOffset).rightJustified(10, '0')
               + " 00000 n \n";
-    update += "trailer\n<< /Size " + QByteArray::number(object + 1) + " /Root " + root.captured(1).toLatin1()
+    update += "trailer\n<< /Size " + QByteArray::number(object + 1) + " /Root " + rootReference
               + " /Info " + QByteArray::number(object) + " 0 R /Prev " + QByteArray::number(prev) + " >>\n";
     update += "startxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
     f.seek(size);

@@ -934,6 +934,9 @@ TEST_F(ReportEngine, ALongReportKeepsItsFinishedPagesInAStore)
     EXPECT_TRUE(info.contains(QRegularExpression("Pages: +12\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Author: +Author\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Subject: +Subject\n"))) << info.toStdString();
+    // The producer and creation date the PDF writer gave stay beside the added information.
+    EXPECT_TRUE(info.contains(QRegularExpression("Producer: +Qt"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("CreationDate: +\\S"))) << info.toStdString();
     // Printing reads the pages back as well.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
