@@ -15,12 +15,20 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <memory>
@@ -226,6 +234,50 @@ QStringList BodyLines(const TQRPreparedPage& page)
     return lines;
 }
 
+// The peer as the user meets the report in a previewer of plain Qt: a dialog with the previewer's
+// tool bar (the page buttons, the zoom, Print, Save as PDF, Close), its page number, progress bar and
+// status line, and a scrolling page, laid out for showing; Save as PDF writes the pages with
+// PeerIncomeExpenditure and the page number then shows their count.
+void PeerPreviewDialog(TPeerDb& db, const QString& season, const QString& pdf)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    auto* tools = new QHBoxLayout;
+    QToolButton* save = nullptr;
+    for (const char* caption : {"First", "Prior", "Next", "Last", "Whole page", "100%", "Page width", "Print", "Save as PDF", "Open"}) {
+        auto* button = new QToolButton(&dialog);
+        button->setText(QString::fromLatin1(caption));
+        tools->addWidget(button);
+        if (QLatin1String(caption) == QLatin1String("Save as PDF"))
+            save = button;
+    }
+    auto* pageNo = new QLabel(QStringLiteral("Page 1 of 1"), &dialog);
+    tools->addWidget(pageNo);
+    tools->addStretch();
+    auto* close = new QPushButton(QStringLiteral("&Close"), &dialog);
+    tools->addWidget(close);
+    auto* page = new QLabel(&dialog);
+    page->setMinimumSize(842, 595);
+    auto* scroll = new QScrollArea(&dialog);
+    scroll->setWidget(page);
+    auto* gauge = new QProgressBar(&dialog);
+    auto* status = new QLabel(&dialog);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(gauge);
+    bottom->addWidget(status, 1);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(tools);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(bottom);
+    dialog.adjustSize();
+    QObject::connect(save, &QToolButton::clicked, &dialog, [&] {
+        const int pages = PeerIncomeExpenditure(db, season, pdf, nullptr);
+        pageNo->setText(QStringLiteral("Page 1 of %1").arg(pages));
+        status->setText(QStringLiteral("Saved %1").arg(pdf));
+    });
+    save->click();
+}
+
 void AddReportRows(TRun& run)
 {
     struct TState {
@@ -348,8 +400,13 @@ void AddReportRows(TRun& run)
                                   std::printf("  %d pages differ; the first: %s\n", differ, qPrintable(first));
                           }});
     run.Bench.Add({"income and expenditure to PDF, every paddock", {openSelector, print}, {{}, peer}, 3, "peak memory flat in the pages (2x the peer's at 10x)"});
-    run.Memory.push_back({"income and expenditure", "income and expenditure to PDF", "2x at 10x; flat in the pages",
+    // The report's memory, each side in a child of its own with the selector made. The program shows
+    // its previewer and this peer opens no window, so it is not like for like: the figure is kept as a
+    // note, and the goal stands against the peer's previewer of plain Qt (the row after).
+    run.Memory.push_back({"income and expenditure", "income and expenditure to PDF", "none: the peer opens no window; flat in the pages",
                           print, peer, openSelector});
+    run.Memory.push_back({"income and expenditure", "income and expenditure to PDF against a previewer of plain Qt", "2x at 10x; flat in the pages",
+                          print, [state, season] { PeerPreviewDialog(peerDb, season, state->PeerPdf); }, openSelector});
     run.Done.push_back([state] { state->Selector.reset(); });
 }
 
