@@ -372,12 +372,43 @@ void TCropPanelForm::kxWizardPanel1Create()
     if (ProgramFlags.ViticultureOnlyFlag)
         InsertSQLWhere(sql, QStringLiteral("(CropNames.Viticulture IS NOT NULL) AND (CropNames.Viticulture <> 0)"));
     qryCropVarieties->SetSQLText(sql);
-    qryCropVarieties->Open();
+    InsertSQLWhere(sql, QStringLiteral("(CropVarieties.VarietyID = :ID)"));
+    FItems.Attach(
+        cbCropPick, Selections,
+        [this] {
+            qryCropVarieties->Close();
+            qryCropVarieties->Open();
+            FillCropPick();
+            qryCropVarieties->Close();
+        },
+        sql, TavLocalDBName);
+    FVarietyRowSQL = sql;
     NewRecs->Open();
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
     OpenDataset(Direct()->DataSet(QStringLiteral("CropRecs")));
-    FillCropPick();
+}
+
+const TCropPanelForm::TVarietyRow* TCropPanelForm::VarietyRow(int VarietyID)
+{
+    auto it = FVarieties.constFind(VarietyID);
+    if (it == FVarieties.cend()) {
+        const auto q = OpenQueryOn(TavLocalDBName, FVarietyRowSQL, {{"ID", VarietyID}}, ooReRaise);
+        TVarietyRow row;
+        if (!q->IsEmpty()) {
+            row.Found = true;
+            row.Item = q->FieldByName("Item")->AsString();
+            row.CropName = q->FieldByName("CropName")->AsString();
+            row.Variety = q->FieldByName("Variety")->AsString();
+            row.CropID = Int(q.get(), "CropID");
+            row.SeedCost = Num(q.get(), "SeedCost");
+            row.SeedCostUnit = Int(q.get(), "SeedCostUnit");
+            row.PlantUnits = Int(q.get(), "PlantUnits");
+            row.PlantUnitsPer = Int(q.get(), "PlantUnitsPer");
+        }
+        it = FVarieties.insert(VarietyID, row);
+    }
+    return it->Found ? &it.value() : nullptr;
 }
 
 void TCropPanelForm::kxWizardPanel1New()
@@ -454,6 +485,7 @@ void TCropPanelForm::kxWizardPanel1Entry()
     cbSeedDressings->SetVisible(seedPanel);
     // The sowing method is recorded with the Orvane set-up, whose job details show it.
     NewRecs->FieldByName("MethodName")->SetVisible(ProgramFlags.OrvaneCompanyFlag);
+    FItems.NameRows(NewRecs, QStringLiteral("VarietyID"));
     Selections->Invalidate();
     SetSowingTitles();
     NewEditSeedDressings1->SetVisible(NewConsumable->Visible() && seedPanel);
@@ -467,7 +499,10 @@ void TCropPanelForm::kxWizardPanel1Entry()
     lblSeedWeightUnit->SetCaption((GetUnitName(MetricFlag() ? 1 : 21, 2) + QStringLiteral(" per")).toLower());
     lblRequiredUnit->SetCaption(QStringLiteral("%1 Seeds / %2").arg(GetUnitName(MetricFlag() ? 2 : 19, 1), GlobalAreaUnit() ? GlobalAreaUnit()->ShortName : QString()));
     lblSoilMoistureUnit->SetCaption(GetUnitName(MetricFlag() ? 30 : 26, 1));
-    FillCropPick();
+    // The varieties as they now stand.
+    FVarieties.clear();
+    FItems.ForgetRows();
+    FItems.Stale();
     if (WizardData.EditingExisting && !WizardData.EditorRowsLoaded)
         LoadSavedSeedDetails();
     if (IsUnderSowingEntry()) {
@@ -623,9 +658,9 @@ double TCropPanelForm::RowCostPerArea() const
 
 void TCropPanelForm::NewRecsCalcFields()
 {
-    const bool found = qryCropVarieties->Active() && qryCropVarieties->Locate(QStringLiteral("VarietyID"), Int(NewRecs, "VarietyID"));
-    NewRecs->FieldByName("CropName")->SetAsString(found ? qryCropVarieties->FieldByName("CropName")->AsString() : QString());
-    NewRecs->FieldByName("Variety")->SetAsString(found ? qryCropVarieties->FieldByName("Variety")->AsString() : QString());
+    const TVarietyRow* variety = Int(NewRecs, "VarietyID") > 0 ? VarietyRow(Int(NewRecs, "VarietyID")) : nullptr;
+    NewRecs->FieldByName("CropName")->SetAsString(variety ? variety->CropName : QString());
+    NewRecs->FieldByName("Variety")->SetAsString(variety ? variety->Variety : QString());
     double value = 0;
     try {
         value = RoundToDecimals(2, RowCostPerArea());
@@ -638,14 +673,16 @@ void TCropPanelForm::NewRecsCalcFields()
 void TCropPanelForm::NewRecsVarietyIDChange()
 {
     const int varietyID = Int(NewRecs, "VarietyID");
-    if (!qryCropVarieties->Locate(QStringLiteral("VarietyID"), varietyID)) {
+    const TVarietyRow* variety = VarietyRow(varietyID);
+    if (!variety) {
         ShowInfoMessage(WizardCaption(), PleaseNote, QStringLiteral("Variety ID #%1 not found in CropVarieties").arg(varietyID));
         return;
     }
-    NewRecs->FieldByName("CropID")->SetAsInteger(Int(qryCropVarieties, "CropID"));
-    NewRecs->FieldByName("Cost")->SetAsFloat(Num(qryCropVarieties, "SeedCost"));
-    NewRecs->FieldByName("SeedCostUnit")->SetAsInteger(Int(qryCropVarieties, "SeedCostUnit"));
-    const int plantUnits = Int(qryCropVarieties, "PlantUnits"), plantUnitsPer = Int(qryCropVarieties, "PlantUnitsPer");
+    FItems.NameItem(varietyID, variety->Item);
+    NewRecs->FieldByName("CropID")->SetAsInteger(variety->CropID);
+    NewRecs->FieldByName("Cost")->SetAsFloat(variety->SeedCost);
+    NewRecs->FieldByName("SeedCostUnit")->SetAsInteger(variety->SeedCostUnit);
+    const int plantUnits = variety->PlantUnits, plantUnitsPer = variety->PlantUnitsPer;
     // The rate, spacing and depth of the variety's last sowing.
     const auto last = OpenQuery(QStringLiteral("SELECT TOP 1 Croprecs.SowRate, Croprecs.RowSpacing, Croprecs.SowDepth FROM Croprecs WHERE VarietyID = :VarietyID "
                                                "ORDER BY TheDate DESC"),
@@ -867,14 +904,13 @@ void TCropPanelForm::NewConsumableClick()
             crop = GetCommonCropID(WizardData.AreaList);
         ShowCropSetupForCrop(crop, 1, 9);
     }
-    qryCropVarieties->Close();
-    qryCropVarieties->Open();
-    FillCropPick();
+    FVarieties.clear();
+    FItems.Fill();
     // The rows take the varieties' prices as they now stand.
     ForEachWorkRow([this] {
-        if (qryCropVarieties->Locate(QStringLiteral("VarietyID"), Int(NewRecs, "VarietyID"))) {
-            NewRecs->FieldByName("Cost")->SetAsFloat(Num(qryCropVarieties, "SeedCost"));
-            NewRecs->FieldByName("SeedCostUnit")->SetAsInteger(Int(qryCropVarieties, "SeedCostUnit"));
+        if (const TVarietyRow* variety = VarietyRow(Int(NewRecs, "VarietyID"))) {
+            NewRecs->FieldByName("Cost")->SetAsFloat(variety->SeedCost);
+            NewRecs->FieldByName("SeedCostUnit")->SetAsInteger(variety->SeedCostUnit);
         }
     });
 }

@@ -137,6 +137,19 @@ public:
 
 private:
     void FillCropPick();
+    // A variety's row of the varieties the page offers: what a sowing row takes from it.
+    struct TVarietyRow {
+        bool Found = false;
+        QString Item, CropName, Variety;
+        int CropID = 0, SeedCostUnit = 0, PlantUnits = 0, PlantUnitsPer = 0;
+        double SeedCost = 0;
+    };
+    // The variety's row, read by its key once until the varieties change (nullptr when not offered).
+    const TVarietyRow* VarietyRow(int VarietyID);
+    QHash<int, TVarietyRow> FVarieties;
+    QString FVarietyRowSQL;
+    // The varieties the grid's cells offer, read whole when a cell's list first drops down.
+    TPageItemList FItems;
     void SetSeedPanelValue(TEdit* edit, TField* field);
     void WriteSeedDetails(TDataSet* target) const;
     bool FChanging = false;

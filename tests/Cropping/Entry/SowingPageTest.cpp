@@ -9,6 +9,7 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 #include "tests/Support/FaultInjection.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QScopeGuard>
 
@@ -301,6 +302,27 @@ TEST_F(SowingPage, AVarietyTakesItsPriceAndItsLastSowingsRate)
     EXPECT_DOUBLE_EQ(rows->FieldByName("RowSpacing")->AsFloat(), 18);
     EXPECT_DOUBLE_EQ(rows->FieldByName("SowDepth")->AsFloat(), 4);
     rows->Post();
+}
+
+// A row names its variety with only that variety read; another variety picked by its name in the row's
+// cell (the whole list is read as the cell's editor opens) goes on the row with its price.
+TEST_F(SowingPage, ARowNamesItsVarietyAndAnotherIsPickedByName)
+{
+    MakePage({{21, 30}});
+    TDataSet* rows = page->NewRecs;
+    rows->Append();
+    rows->FieldByName("VarietyID")->SetAsInteger(301);
+    rows->Post();
+    EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("VarietyID")), QStringLiteral("Wheat : Hindmarsh"));
+    EXPECT_EQ(page->cbCropPick->Items().Count(), 1) << "only the row's variety is read";
+    page->Show();
+    GridDriving::PickInCell(page->Selections, 0, QStringLiteral("VarietyID"), QStringLiteral("Scep"), QStringLiteral("Wheat : Scepter"));
+    GridDriving::Key(Qt::Key_Return);
+    rows->Post();
+    EXPECT_EQ(rows->FieldByName("VarietyID")->AsInteger(), 302);
+    EXPECT_DOUBLE_EQ(rows->FieldByName("Cost")->AsFloat(), 0.1);
+    EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("VarietyID")), QStringLiteral("Wheat : Scepter"));
+    EXPECT_GE(page->cbCropPick->Items().Count(), 3) << "the whole list was read for the cell";
 }
 
 TEST_F(SowingPage, TheEditorsMainCropIsRememberedAndCannotBeDeleted)
