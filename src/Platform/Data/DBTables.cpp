@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <algorithm>
 #include <map>
@@ -604,6 +605,32 @@ struct TDBDataSet::PostCache {
     }
 };
 
+namespace {
+
+// What the values of a column of no declared type make of it.
+struct TFoundType {
+    TFieldType Type = ftUnknown;
+    int Size = 0;
+    bool operator==(const TFoundType&) const = default;
+};
+
+} // namespace
+
+struct TDBDataSet::TDefinitionsSource {
+    QString Sql;
+    const TDbConnection* Connection = nullptr;
+    // The columns as the engine described them, and the types their values were read as.
+    std::vector<TDbColumnInfo> Columns;
+    std::vector<TFieldType> ReadTypes;
+    // The columns of no declared type, with the type their values gave them.
+    std::vector<std::pair<int, TFoundType>> Found;
+    // The fields bound to the definitions, in their order, and the number of definitions.
+    std::vector<const TField*> Fields;
+    int DefCount = 0;
+    // The caller derived what it needs from the definitions (DefinitionsComplete).
+    bool Complete = false;
+};
+
 TDBDataSet::TDBDataSet(TComponent* owner)
     : TDataSet(owner)
 {
@@ -757,45 +784,182 @@ void TDBDataSet::TransactionEnded(bool rolledBack)
         MarkRefreshPending();
 }
 
-void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRow)
+namespace {
+
+// The field definitions of a result's columns: columns of the same name are told apart as the dataset
+// layer does (Name, Name_1, ...); a column read from a table keeps where it comes from.
+void DefineColumns(TFieldDefs& defs, const std::vector<TDbColumnInfo>& columns)
 {
-    {
-        TDbConnection& conn = EngineConnection();
-        FLoadedLocal = LocalChangeStamp(conn);
-        FLoadedExternal = conn.ExternalChangeCount();
+    defs.Clear();
+    // The names given and their hashes (FoldedNameHash), compared only where the hashes meet.
+    QStringList used;
+    std::vector<size_t> usedHashes;
+    used.reserve(qsizetype(columns.size()));
+    usedHashes.reserve(columns.size());
+    const auto isUsed = [&](const QString& name) {
+        const size_t h = FoldedNameHash(name);
+        for (qsizetype j = 0; j < used.size(); ++j)
+            if ((h == 0 || usedHashes[size_t(j)] == 0 || usedHashes[size_t(j)] == h) && used.at(j).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (const TDbColumnInfo& c : columns) {
+        QString name = c.Name;
+        if (isUsed(name)) {
+            int k = 1;
+            while (isUsed(QStringLiteral("%1_%2").arg(c.Name).arg(k)))
+                ++k;
+            name = QStringLiteral("%1_%2").arg(c.Name).arg(k);
+        }
+        used << name;
+        usedHashes.push_back(FoldedNameHash(name));
+        TFieldDef* def = defs.Add(name, c.FieldType, c.Size, false);
+        if (!c.TableName.isEmpty()) {
+            const bool attached = !c.SchemaName.isEmpty() && c.SchemaName != QLatin1String("main");
+            def->Origin = (attached ? c.SchemaName + QLatin1Char('.') : QString()) + c.TableName + QLatin1Char('.') + c.OriginName;
+        }
     }
+}
+
+// Whether the engine describes a column as it did before.
+bool SameColumn(const TDbColumnInfo& a, const TDbColumnInfo& b)
+{
+    return a.FieldType == b.FieldType && a.Size == b.Size && a.Name == b.Name && a.DeclType == b.DeclType && a.TableName == b.TableName
+           && a.OriginName == b.OriginName && a.SchemaName == b.SchemaName;
+}
+
+// A column of no declared type takes the type of its values: text when any is text (a memo past 255
+// characters), else binary data, numbers, whole numbers or flags; text when every value is Null.
+TFoundType FoundType(const TDataSetPrivate& d, int i)
+{
+    bool anyDouble = false, anyInt = false, anyLong = false, anyText = false, anyBool = false, anyBytes = false;
+    int maxLen = 0;
+    for (const auto& r : d.Records) {
+        const TSlot& v = r->Slots()[i];
+        switch (v.Kind) {
+        case TSlotKind::Double: anyDouble = true; break;
+        case TSlotKind::Int: anyInt = true; break;
+        case TSlotKind::Long:
+            anyInt = true;
+            anyLong = anyLong || v.I < INT_MIN || v.I > INT_MAX;
+            break;
+        case TSlotKind::Latin1:
+            anyText = true;
+            maxLen = std::max(maxLen, int(v.Len));
+            break;
+        case TSlotKind::Utf8:
+            anyText = true;
+            maxLen = std::max(maxLen, int(SlotText(v).size()));
+            break;
+        case TSlotKind::Bool: anyBool = true; break;
+        case TSlotKind::Bytes: anyBytes = true; break;
+        case TSlotKind::Boxed:
+            if (v.V->typeId() == QMetaType::QString) {
+                anyText = true;
+                maxLen = std::max(maxLen, int(v.V->toString().size()));
+            } else if (v.V->typeId() == QMetaType::QByteArray) {
+                anyBytes = true;
+            }
+            break;
+        default: break;
+        }
+    }
+    if (anyText)
+        return maxLen > 255 ? TFoundType{ftMemo, 0} : TFoundType{ftString, 255};
+    if (anyBytes)
+        return {ftBlob, 0};
+    if (anyDouble)
+        return {ftFloat, 0};
+    if (anyInt)
+        return {anyLong ? ftLargeint : ftInteger, 0};
+    if (anyBool)
+        return {ftBoolean, 0};
+    return {ftString, 255};
+}
+
+// The values of a column found to hold text, each as text.
+void ValuesAsText(TDataSetPrivate& d, int i)
+{
+    for (const auto& r : d.Records) {
+        TSlot& v = r->Slots()[i];
+        if (!v.IsNull() && !v.IsText())
+            SlotAssignPooled(v, ConvertToFieldType(SlotToVariant(v), ftString), d.Pool);
+    }
+}
+
+} // namespace
+
+bool TDBDataSet::KeepsDefinitions(TDbCursor& cursor, const QString& sql, const TDbConnection& conn) const
+{
+    const TDefinitionsSource* source = FDefsSource.get();
+    if (!source || !source->Complete || source->Connection != &conn || source->Sql != sql)
+        return false;
+    // The same definitions and fields as the load made (none added or removed since).
+    const TFields& fields = const_cast<TDBDataSet*>(this)->Fields();
+    if (source->DefCount != const_cast<TDBDataSet*>(this)->FieldDefs().Count() || size_t(fields.Count()) != source->Fields.size())
+        return false;
+    size_t k = 0;
+    for (const TField* f : fields)
+        if (f != source->Fields[k++])
+            return false;
+    // The statement gives the same columns (a changed table's statement describes its new columns).
+    const int n = cursor.ColumnCount();
+    if (size_t(n) != source->Columns.size())
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!SameColumn(cursor.Column(i), source->Columns[size_t(i)]))
+            return false;
+    return true;
+}
+
+void TDBDataSet::DefinitionsComplete()
+{
+    if (!FDefsSource)
+        return;
+    FDefsSource->Fields.assign(Fields().begin(), Fields().end());
+    FDefsSource->DefCount = FieldDefs().Count();
+    // The types a load reads the columns as now the fields are made: the columns' own, or their
+    // fields' where the fields decide (LoadFromCursor).
+    std::vector<TFieldType>& types = FDefsSource->ReadTypes;
+    types.resize(FDefsSource->Columns.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        types[i] = FDefsSource->Columns[i].FieldType;
+    for (const TField* f : Fields()) {
+        const int idx = f->FieldNo() - 1;
+        if (f->FieldKind() == fkData && idx >= 0 && size_t(idx) < types.size() && types[size_t(idx)] != ftLargeint)
+            types[size_t(idx)] = f->DataType();
+    }
+    FDefsSource->Complete = true;
+}
+
+void TDBDataSet::ForgetDefinitions()
+{
+    FDefsSource.reset();
+}
+
+bool TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRow, const QString* sql)
+{
+    TDbConnection& conn = EngineConnection();
+    FLoadedLocal = LocalChangeStamp(conn);
+    FLoadedExternal = conn.ExternalChangeCount();
     const int n = cursor.ColumnCount();
     TFieldDefs& defs = FieldDefs();
+    bool kept = false;
     if (defineFields) {
-        defs.Clear();
-        // The names given and their hashes (FoldedNameHash), compared only where the hashes meet.
-        QStringList used;
-        std::vector<size_t> usedHashes;
-        used.reserve(n);
-        usedHashes.reserve(size_t(n));
-        const auto isUsed = [&](const QString& name) {
-            const size_t h = FoldedNameHash(name);
-            for (qsizetype j = 0; j < used.size(); ++j)
-                if ((h == 0 || usedHashes[size_t(j)] == 0 || usedHashes[size_t(j)] == h) && used.at(j).compare(name, Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        };
-        for (int i = 0; i < n; ++i) {
-            const TDbColumnInfo c = cursor.Column(i);
-            QString name = c.Name;
-            // Columns of the same name are told apart as the dataset layer does: Name, Name_1, ...
-            if (isUsed(name)) {
-                int k = 1;
-                while (isUsed(QStringLiteral("%1_%2").arg(c.Name).arg(k)))
-                    ++k;
-                name = QStringLiteral("%1_%2").arg(c.Name).arg(k);
-            }
-            used << name;
-            usedHashes.push_back(FoldedNameHash(name));
-            TFieldDef* def = defs.Add(name, c.FieldType, c.Size, false);
-            if (!c.TableName.isEmpty()) {
-                const bool attached = !c.SchemaName.isEmpty() && c.SchemaName != QLatin1String("main");
-                def->Origin = (attached ? c.SchemaName + QLatin1Char('.') : QString()) + c.TableName + QLatin1Char('.') + c.OriginName;
+        // A refresh of the same statement whose columns are described as before keeps its definitions.
+        kept = sql && FRefreshing && KeepsDefinitions(cursor, *sql, conn);
+        if (!kept) {
+            FDefsSource.reset();
+            std::vector<TDbColumnInfo> columns;
+            columns.reserve(size_t(n));
+            for (int i = 0; i < n; ++i)
+                columns.push_back(cursor.Column(i));
+            DefineColumns(defs, columns);
+            if (sql) {
+                FDefsSource = std::make_unique<TDefinitionsSource>();
+                FDefsSource->Sql = *sql;
+                FDefsSource->Connection = &conn;
+                FDefsSource->Columns = std::move(columns);
             }
         }
     }
@@ -805,17 +969,22 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRo
         calc += f->FieldKind() != fkData ? 1 : 0;
     d->DataCount = defs.Count();
     d->SlotCount = d->DataCount + calc;
-    std::vector<TFieldType> types(size_t(d->DataCount));
-    for (int i = 0; i < d->DataCount; ++i)
-        types[size_t(i)] = defs.Items(i)->DataType;
-    // Persistent fields decide the type their column is read as.
-    const std::vector<size_t> defHashes = DefNameHashes(defs);
-    for (TField* f : Fields()) {
-        if (f->FieldKind() != fkData)
-            continue;
-        const int idx = DefIndexOf(defs, f->FieldName(), defHashes);
-        if (idx >= 0 && types[size_t(idx)] != ftLargeint)
-            types[size_t(idx)] = f->DataType();
+    std::vector<TFieldType> types;
+    if (kept) {
+        types = FDefsSource->ReadTypes;
+    } else {
+        types.resize(size_t(d->DataCount));
+        for (int i = 0; i < d->DataCount; ++i)
+            types[size_t(i)] = defs.Items(i)->DataType;
+        // Persistent fields decide the type their column is read as.
+        const std::vector<size_t> defHashes = DefNameHashes(defs);
+        for (TField* f : Fields()) {
+            if (f->FieldKind() != fkData)
+                continue;
+            const int idx = DefIndexOf(defs, f->FieldName(), defHashes);
+            if (idx >= 0 && types[size_t(idx)] != ftLargeint)
+                types[size_t(idx)] = f->DataType();
+        }
     }
     const int cols = std::min(n, d->DataCount);
     if (oneRow) {
@@ -840,71 +1009,48 @@ void TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRo
         if (d->Records.size() * TRecord::SizeFor(d->SlotCount) >= LargeResultBytes)
             EngineConnection().ReleaseCache();
     }
+    if (kept) {
+        // Kept definitions stand while the untyped columns' values give them the types they gave before.
+        for (const auto& [i, found] : FDefsSource->Found)
+            if (!(FoundType(*d, i) == found)) {
+                kept = false;
+                break;
+            }
+        if (kept) {
+            for (const auto& [i, found] : FDefsSource->Found)
+                if (IsStringType(found.Type))
+                    ValuesAsText(*d, i);
+            return true;
+        }
+        // Made again from the same columns, the rows read as they were.
+        DefineColumns(defs, FDefsSource->Columns);
+        FDefsSource->Complete = false;
+    }
     // Columns of no declared type take the type of their values.
+    if (FDefsSource)
+        FDefsSource->Found.clear();
     for (int i = 0; i < d->DataCount; ++i) {
         TFieldDef* def = defs.Items(i);
         if (def->DataType != ftUnknown)
             continue;
-        bool anyDouble = false, anyInt = false, anyLong = false, anyText = false, anyBool = false, anyBytes = false;
-        int maxLen = 0;
-        for (const auto& r : d->Records) {
-            const TSlot& v = r->Slots()[i];
-            switch (v.Kind) {
-            case TSlotKind::Double: anyDouble = true; break;
-            case TSlotKind::Int: anyInt = true; break;
-            case TSlotKind::Long:
-                anyInt = true;
-                anyLong = anyLong || v.I < INT_MIN || v.I > INT_MAX;
-                break;
-            case TSlotKind::Latin1:
-                anyText = true;
-                maxLen = std::max(maxLen, int(v.Len));
-                break;
-            case TSlotKind::Utf8:
-                anyText = true;
-                maxLen = std::max(maxLen, int(SlotText(v).size()));
-                break;
-            case TSlotKind::Bool: anyBool = true; break;
-            case TSlotKind::Bytes: anyBytes = true; break;
-            case TSlotKind::Boxed:
-                if (v.V->typeId() == QMetaType::QString) {
-                    anyText = true;
-                    maxLen = std::max(maxLen, int(v.V->toString().size()));
-                } else if (v.V->typeId() == QMetaType::QByteArray) {
-                    anyBytes = true;
-                }
-                break;
-            default: break;
-            }
+        const TFoundType found = FoundType(*d, i);
+        def->DataType = found.Type;
+        if (IsStringType(found.Type)) {
+            def->Size = found.Size;
+            ValuesAsText(*d, i);
         }
-        if (anyText) {
-            def->DataType = maxLen > 255 ? ftMemo : ftString;
-            def->Size = maxLen > 255 ? 0 : 255;
-            for (const auto& r : d->Records) {
-                TSlot& v = r->Slots()[i];
-                if (!v.IsNull() && !v.IsText())
-                    SlotAssignPooled(v, ConvertToFieldType(SlotToVariant(v), ftString), d->Pool);
-            }
-        } else if (anyBytes) {
-            def->DataType = ftBlob;
-        } else if (anyDouble) {
-            def->DataType = ftFloat;
-        } else if (anyInt) {
-            def->DataType = anyLong ? ftLargeint : ftInteger;
-        } else if (anyBool) {
-            def->DataType = ftBoolean;
-        } else {
-            def->DataType = ftString;
-            def->Size = 255;
-        }
+        if (FDefsSource)
+            FDefsSource->Found.emplace_back(i, found);
     }
     CreateFields();
+    return false;
 }
 
 void TDBDataSet::InternalClose()
 {
     FPostCache.reset();
     FReading.reset();
+    FDefsSource.reset();
 }
 
 void TDBDataSet::KeepReading(TDbCursorPtr cursor)
@@ -943,6 +1089,7 @@ void TDBDataSet::InternalRefresh()
     // Kinds reload their rows themselves (TTable and TQuery override InternalOpen); a reload runs the
     // open again on the same fields.
     ClearRecords();
+    const QScopedValueRollback refreshing(FRefreshing, true);
     InternalOpen();
 }
 
@@ -2059,10 +2206,18 @@ void TQuery::InternalOpen()
     TDbCursorPtr cursor = conn.OpenQuery(FLastSql, ParamLookup(FLastParams));
     // A unidirectional query holds one row at a time, unless something must see every row first.
     const bool oneRow = FUniDirectional && !FRequestLive && !Filtered() && !OnFilterRecord() && !FDataSource;
-    LoadFromCursor(*cursor, true, oneRow);
+    const bool kept = LoadFromCursor(*cursor, true, oneRow, &FLastSql);
     if (oneRow)
         KeepReading(std::move(cursor));
     cursor.reset();
+    // Definitions kept by a refresh keep the update target found with them.
+    if (!kept)
+        FindUpdateTarget(conn);
+    DefinitionsComplete();
+}
+
+void TQuery::FindUpdateTarget(TDbConnection& conn)
+{
     FLiveResult = false;
     FTargets.clear();
     TFieldDefs& defs = FieldDefs();

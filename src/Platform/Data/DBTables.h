@@ -261,8 +261,15 @@ protected:
 
     // Loads the rows of a cursor: field definitions from its columns (when defineFields), the fields,
     // then the records; with oneRow only the first row, the others being read as the dataset moves
-    // (KeepReading).
-    void LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRow = false);
+    // (KeepReading). Given the statement's text (sql), a refresh whose statement describes the same
+    // columns as the load before it keeps the definitions and fields as they are and answers true:
+    // what the caller derived from them then stands too.
+    bool LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRow = false, const QString* sql = nullptr);
+    // What the caller derives from the definitions just made is in place: a refresh of the same
+    // statement may keep them.
+    void DefinitionsComplete();
+    // The next load makes the definitions again (a setting they were derived with has changed).
+    void ForgetDefinitions();
     // Keeps the cursor loaded with oneRow for the rows after the first.
     void KeepReading(TDbCursorPtr cursor);
     bool InternalFetchNext() override;
@@ -305,6 +312,11 @@ private:
     qint64 FLoadedExternal = -1;
     bool FWrittenInTransaction = false;
     std::unique_ptr<PostCache> FPostCache;
+    // What the field definitions were made from, while a refresh may keep them.
+    struct TDefinitionsSource;
+    std::unique_ptr<TDefinitionsSource> FDefsSource;
+    bool KeepsDefinitions(TDbCursor& cursor, const QString& sql, const TDbConnection& conn) const;
+    bool FRefreshing = false;
     QString FDatabaseName;
     QString FSessionName;
     mutable TDatabase* FDatabase = nullptr;
@@ -437,7 +449,12 @@ public:
     TDataSource* DataSource() const { return FDataSource; }
     void SetDataSource(TDataSource* source);
     bool RequestLive() const { return FRequestLive; }
-    void SetRequestLive(bool live) { FRequestLive = live; }
+    void SetRequestLive(bool live)
+    {
+        if (live != FRequestLive)
+            ForgetDefinitions(); // the update target is found with the definitions
+        FRequestLive = live;
+    }
     bool UniDirectional() const { return FUniDirectional; }
     void SetUniDirectional(bool u) { FUniDirectional = u; }
 
@@ -460,6 +477,8 @@ protected:
 
 private:
     void SQLChanged();
+    // The base table and key that posts of a live result go to, the columns written and their defaults.
+    void FindUpdateTarget(TDbConnection& conn);
     // A text given whole is kept as it is, and cut into the list's lines when they are first asked
     // for; the parameters follow a change of the text when they are next read (a change before that is
     // taken first). The many queries that are made and never opened so cut and scan no text.

@@ -181,7 +181,10 @@ void TDBEdit::DataChange()
         QLineEdit::setText(QString());
         setReadOnly(DataSource() != nullptr);
     } else {
-        setMaxLength(IsStringType(f->DataType()) && f->Size() > 0 && !f->IsBlob() ? f->Size() : 32767);
+        // Setting the length sets the text again: only a length that changes is set.
+        const int length = IsStringType(f->DataType()) && f->Size() > 0 && !f->IsBlob() ? f->Size() : 32767;
+        if (maxLength() != length)
+            setMaxLength(length);
         setAlignment(AlignmentToQt(f->Alignment()));
         const bool editText = hasFocus() && Link().CanModify();
         QLineEdit::setText(editText ? f->Text() : f->DisplayText());

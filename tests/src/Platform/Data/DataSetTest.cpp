@@ -635,6 +635,117 @@ TEST_F(DataSetTest, RefreshShowsChangesMadeElsewhereAndKeepsThePosition)
     EXPECT_EQ(t->RecordCount(), 4);
 }
 
+// A live query refreshed for another record of the same statement (as a form shows the next paddock)
+// keeps the fields a form holds: they read the new record, write it, and the query still writes new
+// records with the table's defaults and counter, its joined column still read-only.
+TEST_F(DataSetTest, RefreshOfTheSameStatementKeepsTheFieldsAndWhereTheyWrite)
+{
+    auto q = Query("SELECT Paddocks.*, Farms.Farm FROM Paddocks LEFT JOIN Farms ON Farms.FarmID = Paddocks.FarmID "
+                   "WHERE Paddocks.FarmID = :FarmID ORDER BY Paddocks.PdkID",
+                   true);
+    q->ParamByName("FarmID")->SetAsInteger(1);
+    q->Open();
+    TField* pdk = q->FieldByName("Pdk");
+    TField* area = q->FieldByName("Area");
+    TField* farm = q->FieldByName("Farm");
+    const int fields = q->FieldCount();
+    for (int farmID : {2, 1, 2}) {
+        q->ParamByName("FarmID")->SetAsInteger(farmID);
+        q->Refresh();
+        ASSERT_EQ(q->FieldCount(), fields) << farmID;
+        EXPECT_EQ(q->FieldByName("Pdk"), pdk) << farmID;
+        EXPECT_EQ(q->FieldByName("Area"), area) << farmID;
+        EXPECT_EQ(Column(*q, "Pdk"), farmID == 1 ? QStringList({"North", "South"}) : QStringList({"East", "West"})) << farmID;
+        EXPECT_EQ(farm->AsString(), farmID == 1 ? "Home" : "Hill") << farmID;
+        EXPECT_TRUE(farm->ReadOnly()) << farmID;
+    }
+    q->First();
+    q->Edit();
+    area->SetAsFloat(6.5);
+    EXPECT_THROW(farm->SetAsString("Elsewhere"), EDatabaseError);
+    q->Post();
+    EXPECT_EQ(Scalar("SELECT Area FROM Paddocks WHERE Pdk = 'East'").toDouble(), 6.5);
+    q->Append();
+    pdk->SetAsString("Gully");
+    q->FieldByName("FarmID")->SetAsInteger(2);
+    q->Post();
+    EXPECT_GT(q->FieldByName("PdkID")->AsInteger(), 4); // numbered by the table's counter
+    EXPECT_EQ(Scalar("SELECT Area FROM Paddocks WHERE Pdk = 'Gully'").toDouble(), 0.0); // the column's default
+    q->Refresh();
+    EXPECT_EQ(Column(*q, "Pdk"), QStringList({"East", "West", "Gully"}));
+}
+
+// A refresh reads the columns the statement now gives: after a change of the table (a column added,
+// one of another type in place of one, one dropped) and after a different text, whose records are then
+// written to its own table.
+TEST_F(DataSetTest, RefreshFollowsTheTableAndTheTextOfTheStatement)
+{
+    Native("INSERT INTO Log (Line, Amount) VALUES ('Fuel', 12.5)");
+    auto q = Query("SELECT Log.* FROM Log", true);
+    q->Open();
+    TField* line = q->FieldByName("Line");
+    const auto shape = [&] {
+        QStringList names;
+        for (int i = 0; i < q->FieldDefs().Count(); ++i)
+            names << q->FieldDefs().Items(i)->Name + QLatin1Char(':') + QString::number(int(q->FieldDefs().Items(i)->DataType));
+        return names.join(QLatin1Char(',')).toStdString();
+    };
+    const auto named = [](const char* name, TFieldType type) { return QStringLiteral("%1:%2").arg(QString::fromLatin1(name)).arg(int(type)); };
+    struct Step {
+        const char* what;
+        const char* change;
+        QStringList expected;
+    };
+    const Step steps[] = {
+        {"unchanged", "", {named("Line", ftString), named("Amount", ftFloat)}},
+        {"a column added", "ALTER TABLE Log ADD COLUMN Shed INTEGER", {named("Line", ftString), named("Amount", ftFloat), named("Shed", ftInteger)}},
+        {"a column of another type", "ALTER TABLE Log DROP COLUMN Shed;ALTER TABLE Log ADD COLUMN Shed TEXT(10)",
+         {named("Line", ftString), named("Amount", ftFloat), named("Shed", ftString)}},
+        {"a column dropped", "ALTER TABLE Log DROP COLUMN Amount", {named("Line", ftString), named("Shed", ftString)}},
+    };
+    for (const Step& step : steps) {
+        for (const QString& sql : QString::fromLatin1(step.change).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            db->Connection()->ExecuteText(sql);
+        q->Refresh();
+        EXPECT_EQ(shape(), step.expected.join(QLatin1Char(',')).toStdString()) << step.what;
+        EXPECT_EQ(q->FieldByName("Line"), line) << step.what;
+        EXPECT_EQ(line->AsString(), "Fuel") << step.what;
+    }
+    q->Edit();
+    q->FieldByName("Shed")->SetAsString("North");
+    q->Post();
+    EXPECT_EQ(Scalar("SELECT Shed FROM Log").toString(), "North");
+    // Another text: its own columns, and its records written to its own table.
+    q->SetSQLText("SELECT * FROM Farms ORDER BY FarmID");
+    q->Open();
+    q->Refresh();
+    EXPECT_EQ(shape(), (named("FarmID", ftInteger) + QLatin1Char(',') + named("Farm", ftString)).toStdString());
+    EXPECT_EQ(q->FindField("Line"), nullptr);
+    q->Edit();
+    q->FieldByName("Farm")->SetAsString("Homestead");
+    q->Post();
+    EXPECT_EQ(Scalar("SELECT Farm FROM Farms WHERE FarmID = 1").toString(), "Homestead");
+}
+
+// A column of no declared type keeps the type its first values gave it, and a refresh reads its new
+// values into it as text, as they were at the opening.
+TEST_F(DataSetTest, RefreshReadsAnUntypedColumnAsItsFirstValuesTypedIt)
+{
+    auto q = Query("SELECT Pdk, (SELECT MAX(Yield) FROM Crops) AS Best FROM Paddocks ORDER BY PdkID");
+    q->Open();
+    TField* best = q->FieldByName("Best");
+    EXPECT_EQ(q->FieldDefs().Find("Best")->DataType, ftString); // every value Null
+    EXPECT_TRUE(best->IsNull());
+    for (const char* yield : {"2.5", "7", "12.25"}) {
+        Native(QStringLiteral("INSERT INTO Crops (CropCode, Year, PdkID, Yield) VALUES ('W', '%1', 1, %1)").arg(QString::fromLatin1(yield)).toUtf8().constData());
+        q->Refresh();
+        EXPECT_EQ(q->FieldByName("Best"), best) << yield;
+        EXPECT_EQ(q->FieldDefs().Find("Best")->DataType, ftString) << yield;
+        EXPECT_EQ(best->AsFloat(), QString::fromLatin1(yield).toDouble()) << yield;
+        EXPECT_EQ(q->RecordCount(), 4) << yield;
+    }
+}
+
 TEST_F(DataSetTest, DatasetsTellWhetherTheirRecordsAreOutOfDate)
 {
     auto pdks = Table("Paddocks");
