@@ -253,16 +253,27 @@ double PeerGroupChosen(TPeerDb& db, const QString& season, QTableWidget& table, 
     return total;
 }
 
+// The group of the season's first crop areas, made again when it is not whole: besides its rows, each
+// of its areas must still be a crop area of the season. A rebuild of the totals run before (its own row,
+// in the run of every row) takes away the generated crop rows that no sowing backs, which left most of a
+// group made before it pointing at crop areas gone: the page then chose and checked a group unlike the
+// one checked against the peer, and the peer's joined statement read a third of it.
 void EnsureGroup(sqlite3* db, const QString& season, int areas)
 {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM PdkGroups WHERE GroupName = ?1 AND [Year] = ?2", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT COUNT(*), COUNT(CropStats.PdkID) FROM PdkGroups LEFT JOIN CropStats ON PdkGroups.PdkID = CropStats.PdkID AND "
+                       "PdkGroups.[Year] = CropStats.[Year] AND PdkGroups.CropCode = CropStats.CropCode WHERE PdkGroups.GroupName = ?1 AND "
+                       "PdkGroups.[Year] = ?2",
+                       -1, &st, nullptr);
     const QByteArray name = GroupName.toUtf8(), year = season.toUtf8();
     sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, year.constData(), int(year.size()), SQLITE_TRANSIENT);
-    const int present = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    const bool read = sqlite3_step(st) == SQLITE_ROW;
+    const int present = read ? sqlite3_column_int(st, 0) : -1;
+    const int cropped = read ? sqlite3_column_int(st, 1) : -1;
     sqlite3_finalize(st);
-    if (present == areas)
+    if (present == areas && cropped == areas)
         return;
     PeerExec(db, QStringLiteral("DELETE FROM PdkGroups WHERE GroupName = '%1'").arg(GroupName));
     PeerExec(db, QStringLiteral("INSERT INTO PdkGroups (ClientID, GroupName, [Year], PdkID, CropCode) SELECT 1, '%1', '%2', CropStats.PdkID, "
