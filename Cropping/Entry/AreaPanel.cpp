@@ -38,7 +38,6 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QHash>
-#include <QHeaderView>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSet>
@@ -77,9 +76,6 @@ public:
     TSelectedAreasGrid(QWidget* parent, TAreaPanelForm* page)
         : TkxCellGrid(parent, QStringLiteral("grdSelectedAreas")), FPage(page)
     {
-        // New rows come at the grid's own row height: a group's areas add thousands of rows at once,
-        // and each row given a height other than the one it came with laid out every row above it again.
-        verticalHeader()->setDefaultSectionSize(DefaultRowHeight());
     }
     bool SelectCell(int col, int row) override
     {

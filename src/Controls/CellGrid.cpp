@@ -168,6 +168,9 @@ TkxCellGrid::TkxCellGrid(QWidget* parent, const QString& name)
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setMinimumSectionSize(0);
+    // Rows come at the grid's own row height: a list filled with thousands of rows at once gave each
+    // a height other than the one it came with, and each such change laid out every row above it again.
+    verticalHeader()->setDefaultSectionSize(FDefaultRowHeight);
     setSelectionMode(QAbstractItemView::NoSelection);
     setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -287,6 +290,7 @@ void TkxCellGrid::SetDefaultRowHeight(int height)
 {
     FDefaultRowHeight = height;
     std::fill(FRowHeights.begin(), FRowHeights.end(), height);
+    verticalHeader()->setDefaultSectionSize(std::max(height, 0));
     ApplySizes();
 }
 
