@@ -1438,6 +1438,29 @@ TField* TDataSet::CreateFieldForDef(const TFieldDef& def)
     return def.CreateField(this);
 }
 
+namespace {
+
+// The kind of value a field of the type holds (text, whole numbers, numbers, dates, flags, binary
+// data): a field is kept for a column while its kind stays, whatever the engine's width of it.
+int ValueKind(TFieldType type)
+{
+    if (IsStringType(type) || type == ftOraClob)
+        return 1;
+    if (IsIntegerType(type))
+        return 2;
+    if (IsFloatType(type))
+        return 3;
+    if (IsDateTimeType(type))
+        return 4;
+    if (type == ftBoolean)
+        return 5;
+    if (IsBlobType(type) || type == ftBytes || type == ftVarBytes)
+        return 6;
+    return 100 + int(type);
+}
+
+} // namespace
+
 void TDataSet::CreateFields()
 {
     d->DataCount = d->FieldDefs.Count();
@@ -1448,10 +1471,12 @@ void TDataSet::CreateFields()
     const std::vector<size_t> defHashes = DefNameHashes(d->FieldDefs);
     const auto defOf = [&](const TField* f) { return DefIndexOf(d->FieldDefs, f->FieldName(), defHashes); };
     if (!persistent) {
-        // Fields of an earlier load (a refresh) are kept, so that callers may hold on to them.
+        // Fields of an earlier load (a refresh) are kept, so that callers may hold on to them, while
+        // their columns keep their types (a column the table now holds as another type gets a new field).
         for (TField* f : std::vector<TField*>(d->Fields.begin(), d->Fields.end())) {
             const int idx = defOf(f);
-            if (f->IsDynamic() && (idx < 0 || (d->FieldDefs.Items(idx)->Attributes & faHiddenCol)))
+            if (f->IsDynamic()
+                && (idx < 0 || (d->FieldDefs.Items(idx)->Attributes & faHiddenCol) || ValueKind(f->DataType()) != ValueKind(d->FieldDefs.Items(idx)->DataType)))
                 delete f;
         }
         for (int i = 0; i < d->FieldDefs.Count(); ++i) {
