@@ -137,7 +137,9 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     cbxCapitalBlock->SetBounds(6, 74, 270, 17);
     paProjects->SetVisible(EditionFlags.SqlServerEdition && ProgramOptions.UseCapitalPaddocks);
     paProjects->SetEnabled(false);
-    top += 102;
+    // Each panel below takes its place only when shown, so the rows under them stay on the page.
+    if (EditionFlags.SqlServerEdition && ProgramOptions.UseCapitalPaddocks)
+        top += 102;
 
     // Where the paddock's fertilisers and chemicals are stored: the consumable stores of the storage list.
     FLocations = OpenQuery(QStringLiteral("SELECT HarvDestID, Destination FROM HarDsLst WHERE InventoryStore <> 0 ORDER BY Destination"),
@@ -161,7 +163,8 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     cbFertLocation = storagePicker(2, "cbFertLocation", "FertLocationID", QStringLiteral("Fertiliser Storage Facility"));
     cbChemLocation = storagePicker(28, "cbChemLocation", "ChemLocationID", QStringLiteral("Chemical Storage Facility"));
     paStorage->SetVisible(ProgramFlags.BrenmoorCompanyFlag);
-    top += 60;
+    if (ProgramFlags.BrenmoorCompanyFlag)
+        top += 60;
 
     // The emitters of the paddock's rows.
     paIrrigation = new TPanel(general, QStringLiteral("paIrrigation"));
@@ -283,7 +286,7 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
             dynamic_cast<TControl*>(c)->SetVisible(ProgramOptions.LivestockInUse);
 
     // The General Details tab: the paddock's code and value.
-    int generalTop = top + 86;
+    int generalTop = top + (paIrrigation->isVisibleTo(general) ? 86 : 0);
     auto generalRow = [&](const char* name, const char* field, const QString& caption) {
         auto* label = new TLabel(general, QStringLiteral("lb") + QString::fromLatin1(field), caption);
         label->SetBounds(left, generalTop + 4, 150, 16);
