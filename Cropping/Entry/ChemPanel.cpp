@@ -388,7 +388,7 @@ void TChemPanelForm::kxWizardPanel1Create()
     // A job's rows may name a chemical no longer in use: its name is read by its key whatever its kind.
     FItems.Attach(
         KeyCombo, Selections, [this] { FillChemicalsByChemType(KeyCombo, QString(), WizardData.EditingExisting ? 0 : 1, FExcludedTypes); },
-        QStringLiteral("SELECT Consumable FROM Consumables WHERE ConID = :ID"), TavLocalDBName);
+        TPageItemList::NameBySQL(QStringLiteral("SELECT Consumable FROM Consumables WHERE ConID = :ID"), TavLocalDBName));
 }
 
 void TChemPanelForm::kxWizardPanel1New()

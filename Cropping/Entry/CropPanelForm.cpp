@@ -381,7 +381,10 @@ void TCropPanelForm::kxWizardPanel1Create()
             FillCropPick();
             qryCropVarieties->Close();
         },
-        sql, TavLocalDBName);
+        [this](int VarietyID) {
+            const TVarietyRow* variety = VarietyRow(VarietyID);
+            return variety ? variety->Item : QString();
+        });
     FVarietyRowSQL = sql;
     NewRecs->Open();
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
@@ -485,6 +488,10 @@ void TCropPanelForm::kxWizardPanel1Entry()
     cbSeedDressings->SetVisible(seedPanel);
     // The sowing method is recorded with the Orvane set-up, whose job details show it.
     NewRecs->FieldByName("MethodName")->SetVisible(ProgramFlags.OrvaneCompanyFlag);
+    // The varieties as they now stand, and the names of the rows' own.
+    FVarieties.clear();
+    FItems.ForgetRows();
+    FItems.Stale();
     FItems.NameRows(NewRecs, QStringLiteral("VarietyID"));
     Selections->Invalidate();
     SetSowingTitles();
@@ -499,10 +506,6 @@ void TCropPanelForm::kxWizardPanel1Entry()
     lblSeedWeightUnit->SetCaption((GetUnitName(MetricFlag() ? 1 : 21, 2) + QStringLiteral(" per")).toLower());
     lblRequiredUnit->SetCaption(QStringLiteral("%1 Seeds / %2").arg(GetUnitName(MetricFlag() ? 2 : 19, 1), GlobalAreaUnit() ? GlobalAreaUnit()->ShortName : QString()));
     lblSoilMoistureUnit->SetCaption(GetUnitName(MetricFlag() ? 30 : 26, 1));
-    // The varieties as they now stand.
-    FVarieties.clear();
-    FItems.ForgetRows();
-    FItems.Stale();
     if (WizardData.EditingExisting && !WizardData.EditorRowsLoaded)
         LoadSavedSeedDetails();
     if (IsUnderSowingEntry()) {

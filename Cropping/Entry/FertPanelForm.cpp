@@ -169,7 +169,8 @@ void TFertPanelForm::kxWizardPanel1Create()
     NewRecs->SetFiltered(true);
     FItems.Attach(
         KeyCombo, Selections, [this] { FillFertilisers(KeyCombo, WizardData.EditingExisting ? 0 : 1); },
-        QStringLiteral("SELECT Consumable FROM Consumables WHERE (Consumables.Type IN (1,9)) AND (Consumables.ConID = :ID)"), TavLocalDBName);
+        TPageItemList::NameBySQL(QStringLiteral("SELECT Consumable FROM Consumables WHERE (Consumables.Type IN (1,9)) AND (Consumables.ConID = :ID)"),
+                                 TavLocalDBName));
 }
 
 void TFertPanelForm::kxWizardPanel1New()

@@ -61,14 +61,17 @@ bool FieldPassesChecks(TField* field, int rules)
 // ---------------------------------------------------------------------------------------------------
 // TPageItemList
 
-void TPageItemList::Attach(TwwDBComboBox* Combo, TwwDBGrid* Grid, std::function<void()> Fill, const QString& NameSQL,
-                           const QString& DatabaseName)
+std::function<QString(int)> TPageItemList::NameBySQL(const QString& SQL, const QString& DatabaseName)
+{
+    return [SQL, DatabaseName](int ID) { return GetValueFromSQL(SQL, {{"ID", ID}}, QString(), DatabaseName).toString(); };
+}
+
+void TPageItemList::Attach(TwwDBComboBox* Combo, TwwDBGrid* Grid, std::function<void()> Fill, std::function<QString(int)> NameOf)
 {
     FCombo = Combo;
     FGrid = Grid;
     FFill = std::move(Fill);
-    FNameSQL = NameSQL;
-    FDatabaseName = DatabaseName;
+    FNameOf = std::move(NameOf);
     FFilled = false;
     FCombo->OnDropDown = [this](TObject*) {
         if (!FFilled)
@@ -95,7 +98,7 @@ void TPageItemList::NameItem(int ID, const QString& Name)
 {
     if (ID <= 0 || Named(ID))
         return;
-    const QString name = Name.isEmpty() ? GetValueFromSQL(FNameSQL, {{"ID", ID}}, QString(), FDatabaseName).toString() : Name;
+    const QString name = Name.isEmpty() ? FNameOf(ID) : Name;
     if (name.isEmpty())
         return;
     FRowNames.insert(ID, name);

@@ -41,10 +41,11 @@ bool FieldPassesChecks(TField* field, int rules);
 // without them (an item no longer in use that a row still names).
 class TPageItemList {
 public:
-    // Fill reads the whole list into the control; NameSQL reads one item's name by its key (:ID) from
-    // the database named.
-    void Attach(TwwDBComboBox* Combo, TwwDBGrid* Grid, std::function<void()> Fill, const QString& NameSQL,
-                const QString& DatabaseName);
+    // Fill reads the whole list into the control; NameOf gives one item's name by its key (empty when
+    // there is none).
+    void Attach(TwwDBComboBox* Combo, TwwDBGrid* Grid, std::function<void()> Fill, std::function<QString(int)> NameOf);
+    // A NameOf that reads the name by a statement of one key (:ID) on the database named.
+    static std::function<QString(int)> NameBySQL(const QString& SQL, const QString& DatabaseName);
     // Reads the whole list now.
     void Fill();
     // The whole list is read again at the next drop-down (what it may offer has changed).
@@ -62,7 +63,7 @@ private:
     TwwDBComboBox* FCombo = nullptr;
     TwwDBGrid* FGrid = nullptr;
     std::function<void()> FFill;
-    QString FNameSQL, FDatabaseName;
+    std::function<QString(int)> FNameOf;
     bool FFilled = false;
     QHash<int, QString> FRowNames;
 };

@@ -151,7 +151,7 @@ void TSundPanelForm::kxWizardPanel1Create()
     Consumables->Open();
     FItems.Attach(
         SundryItem, Selections, [this] { FillSundries(SundryItem, WizardData.EditingExisting ? 0 : 1); },
-        QStringLiteral("SELECT Consumable FROM Consumables WHERE ConID = :ID"), TavLocalDBName);
+        TPageItemList::NameBySQL(QStringLiteral("SELECT Consumable FROM Consumables WHERE ConID = :ID"), TavLocalDBName));
 }
 
 void TSundPanelForm::kxWizardPanel1New()
