@@ -15,7 +15,8 @@
 //   --results=FILE   also append each pair's medians to FILE, one tab-separated line a pair:
 //                    name, project clock, peer clock, project cpu, peer cpu (seconds)
 // Instruction counts, where the clock is too noisy on a busy machine: bench/callgrind.sh runs one pair
-// under valgrind and prints the counts of both sides and their ratio.
+// under valgrind and prints the counts of both sides and their ratio. A profile of the project's timed
+// work alone: mkfifo F; TAV_BENCH_PERF_CTL=F perf record -D -1 --control=fifo:F -g <program> ...
 
 #include <QByteArray>
 #include <QFile>
@@ -84,8 +85,27 @@ inline std::string LoadAverage()
     return parts.size() >= 3 ? (parts[0] + ' ' + parts[1] + ' ' + parts[2]).toStdString() : "unknown";
 }
 
+// A profile of the project's timed work alone: with TAV_BENCH_PERF_CTL naming the control fifo of
+// `perf record --control=fifo:<fifo> -D -1`, the profiler samples only while ProjectWork runs.
+inline void PerfControl(const char* command)
+{
+    static FILE* fifo = [] {
+        const QByteArray path = qgetenv("TAV_BENCH_PERF_CTL");
+        return path.isEmpty() ? nullptr : std::fopen(path.constData(), "w");
+    }();
+    if (fifo) {
+        std::fputs(command, fifo);
+        std::fflush(fifo);
+    }
+}
+
 // Kept out of line under their own names, so that an instruction count can tell the sides apart.
-[[gnu::noinline]] inline void ProjectWork(const std::function<void()>& work) { work(); }
+[[gnu::noinline]] inline void ProjectWork(const std::function<void()>& work)
+{
+    PerfControl("enable\n");
+    work();
+    PerfControl("disable\n");
+}
 [[gnu::noinline]] inline void PeerWork(const std::function<void()>& work) { work(); }
 
 inline void RunSide(const TSide& side, bool project, TTimes& times)

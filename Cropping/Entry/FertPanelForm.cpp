@@ -483,14 +483,22 @@ void TFertPanelForm::kxWizardPanel1Post()
         recs->AfterCancel = [](TDataSet* ds) { GetEditOrDelete()->ForgetEdit(ds); };
         const bool required = BatchesRequired();
         const double thisSeason = CostAllocation[0];
+        // The keys of the carried-cost rows and batches, for every item row of every area, taken
+        // from the counter at once.
+        const bool allocates = TakesYearAllocID(CostAllocation);
+        int itemRows = 0;
+        for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next())
+            if (Int(NewRecs, "ConID") > 0)
+                ++itemRows;
+        TPrimaryIDBlock keys(WizardData.AreaList->Count() * itemRows * (int(allocates) + int(required)));
         for (int a = 0; a < WizardData.AreaList->Count(); ++a) {
             TAreaInfo* area = WizardData.AreaList->Items(a);
             const double share = GetAreaShareFactor(area->WorkedArea, WizardData.TotalWorkedArea);
             for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
                 if (Int(NewRecs, "ConID") <= 0)
                     continue;
-                const int yearPCID = NewYearAllocID(CostAllocation);
-                const int batchKey = required ? GetNextPrimaryID() : -999;
+                const int yearPCID = allocates ? keys.Next() : 0;
+                const int batchKey = required ? keys.Next() : -999;
                 struct TPart {
                     int ConID;
                     double Rate, Cost, TotCst;

@@ -106,7 +106,7 @@ void UpdateRecsData(TTotalsRow& row, int PdkID, const QString& Year, const TRecs
 
         // The records from the run's cache when one is open, else by the paddock-season's queries;
         // either way in the same order, so that the sums come out the same to the last bit.
-        const TSeasonRecords* cached = TTotalsRecordsCache::Find(PdkID, Year, TotalsPlanLink());
+        const TSeasonRecords* cached = TTotalsRecordsCache::Find(PdkID, Year, TotalsPlanLink(), Kinds);
         const auto ofCrop = [&cropCode](const TTotalsRecord& r) { return !r.CodeNull && r.CropCode.compare(cropCode, Qt::CaseInsensitive) == 0; };
         const auto ownOrWholeRecord = [&](const TTotalsRecord& r) { return r.CropCode == WholePaddock || ofCrop(r); };
 

@@ -93,6 +93,38 @@ TSQLParams SeasonParams(int PdkID, const QString& Year)
 
 TTotalsRecordsCache* OpenRecordsCache = nullptr;
 
+// The record tables the totals of a kind read, as bits.
+enum TTotalsTables : unsigned {
+    ttCrop = 1u << 0,
+    ttFert = 1u << 1,
+    ttChem = 1u << 2,
+    ttIrri = 1u << 3,
+    ttSund = 1u << 4,
+    ttHarvests = 1u << 5,   // HarvRecs and HarvRecsOther
+    ttWork = 1u << 6,       // MachRecs and ManuRecs
+    ttAll = (1u << 7) - 1
+};
+
+unsigned TablesOfKinds(const TRecsIDSet& Kinds)
+{
+    unsigned tables = 0;
+    if (Kinds.Contains(9))
+        tables |= ttCrop;
+    if (Kinds.Contains(5))
+        tables |= ttFert;
+    if (Kinds.Contains(3))
+        tables |= ttChem;
+    if (Kinds.Contains(4))
+        tables |= ttIrri;
+    if (Kinds.Contains(14))
+        tables |= ttSund;
+    if (Kinds.Contains(7) || Kinds.Contains(8) || Kinds.Contains(11) || Kinds.Contains(12) || Kinds.Contains(13))
+        tables |= ttHarvests;
+    if (Kinds.Contains(10) || Kinds.Contains(6))
+        tables |= ttWork;
+    return tables;
+}
+
 // What the other costs wrote into the paddock-season's row (when it was there): the carried costs
 // into the actual row outside budget mode, the other costs and income when summed.
 struct TOtherCostValues {
@@ -156,6 +188,7 @@ TTotalsRow TTotalsRow::Blank(const QString& Table)
     TTotalsRow row;
     ReadShaped(Table, QStringLiteral(" WHERE 1 = 0"), {}, &row);
     row.FValues.assign(row.FNames.size(), Variant());
+    row.FChanged.assign(row.FNames.size(), true);
     for (size_t i = 0; i < row.FNumbers.size(); ++i)
         if (row.FNumbers[i])
             row.FValues[i] = 0.0;
@@ -169,24 +202,23 @@ std::vector<TTotalsRow> TTotalsRow::ReadShaped(const QString& Table, const QStri
     TTotalsRow shape;
     shape.FTable = Table;
     std::vector<TFieldType> types;
-    QStringList sets;
     for (int i = 0; i < c->ColumnCount(); ++i) {
         const TDbColumnInfo column = c->Column(i);
         shape.FNames << column.Name;
         shape.FNumbers.push_back(IsFloatType(column.FieldType));
         types.push_back(column.FieldType);
-        if (shape.FNumbers.back())
-            sets << QStringLiteral("[%1] = :N%2").arg(column.Name).arg(i);
     }
-    // The UPDATE's list of number columns, made once for the rows of the read.
-    shape.FNumberSets = sets.join(QStringLiteral(", "));
+    shape.FChanged.assign(types.size(), false);
     while (c->Next()) {
         TTotalsRow row = shape;
         row.FValues.resize(types.size());
         for (size_t i = 0; i < types.size(); ++i) {
             row.FValues[i] = c->Value(int(i), types[i]);
-            if (row.FNumbers[i] && VarIsNull(row.FValues[i]))
+            // A null number is written back as 0.
+            if (row.FNumbers[i] && VarIsNull(row.FValues[i])) {
                 row.FValues[i] = 0.0;
+                row.FChanged[i] = true;
+            }
         }
         rows.push_back(std::move(row));
     }
@@ -223,6 +255,8 @@ void TTotalsRow::SetNumber(const char* Column, double Value)
     const int i = IndexOf(Column);
     if (i < 0)
         throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(FTable, QLatin1String(Column)));
+    if (!(FValues[size_t(i)].toDouble() == Value))
+        FChanged[size_t(i)] = true;
     FValues[size_t(i)] = Value;
 }
 
@@ -246,10 +280,16 @@ void TTotalsRow::Update(const QString& Where, const TSQLParams& Params) const
     TSQLParams values = Params;
     QStringList stamped;
     Stamp(values, stamped, false);
-    QString sql = QStringLiteral("UPDATE ") + FTable + QStringLiteral(" SET ") + FNumberSets;
+    // The number columns that changed (or were null) since the read, and the stamps.
+    QStringList sets;
+    for (size_t i = 0; i < FValues.size(); ++i)
+        if (FNumbers[i] && FChanged[i])
+            sets << QStringLiteral("[%1] = :N%2").arg(FNames.at(qsizetype(i))).arg(i);
     for (const QString& column : stamped)
-        sql += (sql.endsWith(QLatin1String(" SET ")) ? QString() : QStringLiteral(", ")) + QStringLiteral("[%1] = :Stamp%1").arg(column);
-    ExecRowSQL(sql + Where, values);
+        sets << QStringLiteral("[%1] = :Stamp%1").arg(column);
+    if (sets.isEmpty())
+        return;
+    ExecRowSQL(QStringLiteral("UPDATE ") + FTable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + Where, values);
 }
 
 void TTotalsRow::Insert(const TSQLParams& Keys) const
@@ -312,8 +352,10 @@ void TTotalsRecordsCache::LoadRecords(const QString& Year, const QList<int>& Pad
     }
     // The order of the paddock-season queries, which read through the paddock, season and crop code
     // index: by crop code (the column's own comparison), then as stored (the engine's row identity).
-    const auto load = [&](const char* table, const char* columns, std::vector<TTotalsRecord> TSeasonRecords::*list,
+    const auto load = [&](unsigned tables, const char* table, const char* columns, std::vector<TTotalsRecord> TSeasonRecords::*list,
                           const std::function<void(TDbStatement&, TTotalsRecord&)>& read) {
+        if (!(FTables & tables))
+            return;
         TDbStatementPtr st = connection->Prepare(QStringLiteral("SELECT PdkID, Year, CropCode, Area%1 FROM %2 WHERE PABRID = ?1%3 "
                                                                 "ORDER BY PdkID, Year, CropCode, %4")
                                                      .arg(QString::fromLatin1(columns), QString::fromLatin1(table), scope, connection->RowIdentity()));
@@ -346,38 +388,38 @@ void TTotalsRecordsCache::LoadRecords(const QString& Year, const QList<int>& Pad
     };
     const auto number = [](TDbStatement& st, int column) { return st.IsNull(column) ? 0.0 : st.Value(column, ftFloat).toDouble(); };
     const auto cost = [&](TDbStatement& st, TTotalsRecord& r) { r.TotCst = number(st, 4); };
-    load("CropRecs", ", TotCst, MainCrop", &TSeasonRecords::Crop, [&](TDbStatement& st, TTotalsRecord& r) {
+    load(ttCrop, "CropRecs", ", TotCst, MainCrop", &TSeasonRecords::Crop, [&](TDbStatement& st, TTotalsRecord& r) {
         r.TotCst = number(st, 4);
         r.MainCrop = !st.IsNull(5) && st.Value(5, ftBoolean).toBool();
     });
-    load("FertRecs", ", TotCst", &TSeasonRecords::Fert, cost);
-    load("ChemRecs", ", TotCst", &TSeasonRecords::Chem, cost);
-    load("IrriRecs", ", TotCst", &TSeasonRecords::Irri, cost);
-    load("SundRecs", ", TotCst", &TSeasonRecords::Sund, cost);
-    load("HarvRecs", ", TotUnits, UnitPrice", &TSeasonRecords::Harv, [&](TDbStatement& st, TTotalsRecord& r) {
+    load(ttFert, "FertRecs", ", TotCst", &TSeasonRecords::Fert, cost);
+    load(ttChem, "ChemRecs", ", TotCst", &TSeasonRecords::Chem, cost);
+    load(ttIrri, "IrriRecs", ", TotCst", &TSeasonRecords::Irri, cost);
+    load(ttSund, "SundRecs", ", TotCst", &TSeasonRecords::Sund, cost);
+    load(ttHarvests, "HarvRecs", ", TotUnits, UnitPrice", &TSeasonRecords::Harv, [&](TDbStatement& st, TTotalsRecord& r) {
         r.TotUnits = number(st, 4);
         r.UnitPrice = number(st, 5);
     });
-    load("HarvRecsOther", ", TotUnits, UnitPrice, HarvType", &TSeasonRecords::HarvOther, [&](TDbStatement& st, TTotalsRecord& r) {
+    load(ttHarvests, "HarvRecsOther", ", TotUnits, UnitPrice, HarvType", &TSeasonRecords::HarvOther, [&](TDbStatement& st, TTotalsRecord& r) {
         r.TotUnits = number(st, 4);
         r.UnitPrice = number(st, 5);
         r.HarvType = st.IsNull(6) ? QString() : st.Value(6, ftString).toString();
     });
-    load("MachRecs", ", OHeads, Fuel, Labour, Contract, YrPercent", &TSeasonRecords::Mach, [&](TDbStatement& st, TTotalsRecord& r) {
+    load(ttWork, "MachRecs", ", OHeads, Fuel, Labour, Contract, YrPercent", &TSeasonRecords::Mach, [&](TDbStatement& st, TTotalsRecord& r) {
         r.OHeads = number(st, 4);
         r.Fuel = number(st, 5);
         r.Labour = number(st, 6);
         r.Contract = number(st, 7);
         r.YrPercent = number(st, 8);
     });
-    load("ManuRecs", ", Labour, Contract, YrPercent", &TSeasonRecords::Manu, [&](TDbStatement& st, TTotalsRecord& r) {
+    load(ttWork, "ManuRecs", ", Labour, Contract, YrPercent", &TSeasonRecords::Manu, [&](TDbStatement& st, TTotalsRecord& r) {
         r.Labour = number(st, 4);
         r.Contract = number(st, 5);
         r.YrPercent = number(st, 6);
     });
 }
 
-TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FPrevious(OpenRecordsCache)
+TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FTables(ttAll), FPrevious(OpenRecordsCache)
 {
     LoadRecords(QString(), {});
     const auto seasons = [](const QString& sql, const TSQLParams& params, QSet<QString>& keys) {
@@ -411,8 +453,9 @@ QString CarriedSeasonsSQL(const QString& PaddocksIn)
 
 } // namespace
 
-TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QString>>& PaddockSeasons)
-    : FPlanLink(PlanLink), FScoped(true), FPrevious(OpenRecordsCache)
+TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QString>>& PaddockSeasons, const TRecsIDSet& Kinds)
+    : FPlanLink(PlanLink), FTables(TablesOfKinds(Kinds)), FScoped(true), FSeasonRowsTable(UseBudgetTables() ? QStringLiteral("FPYStats_Budget") : QStringLiteral("FPYStats")),
+      FPrevious(OpenRecordsCache)
 {
     // One read per table and season, over that season's paddocks.
     QMap<QString, QList<int>> bySeason;
@@ -448,13 +491,39 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
                 }
             };
             note(CarriedSeasonsSQL(paddocksIn), FCarried);
+            // Their rows of the totals table, each written once later on.
+            QString where = QStringLiteral(" WHERE ([Year] = :Year) AND (PdkID") + paddocksIn;
+            if (UseBudgetTables()) {
+                where += QStringLiteral(" AND (BudgetID = :BudgetID)");
+                scope.emplace_back("BudgetID", PABRState.PABRID);
+            }
+            for (TTotalsRow& row : TTotalsRow::Read(FSeasonRowsTable, where, scope)) {
+                const QString key = PaddockSeasonKey(int(row.Number("PdkID")), row.Text("Year"));
+                if (!FSeasonRows.contains(key))
+                    FSeasonRows.insert(key, std::move(row));
+            }
             note(QStringLiteral("SELECT DISTINCT o.PdkID, o.[Year] FROM OtherCostRecs AS o INNER JOIN OtherCostItems AS i ON o.OtherCostID = i.OtherCostID "
                                 "WHERE (o.[Year] = :Year) AND (o.PABRID = :PlanLink) AND (o.PdkID")
                      + paddocksIn,
                  FOther);
         }
     }
+    FSeasonRowsLeft = FScope;
     OpenRecordsCache = this;
+}
+
+bool TTotalsRecordsCache::TakeSeasonRow(int PdkID, const QString& Year, const QString& Table, std::optional<TTotalsRow>& Row)
+{
+    TTotalsRecordsCache* cache = OpenRecordsCache;
+    const QString key = PaddockSeasonKey(PdkID, Year);
+    if (!cache || cache->FSeasonRowsTable.compare(Table, Qt::CaseInsensitive) != 0 || !cache->FSeasonRowsLeft.remove(key))
+        return false;
+    Row.reset();
+    if (const auto it = cache->FSeasonRows.find(key); it != cache->FSeasonRows.end()) {
+        Row = std::move(it.value());
+        cache->FSeasonRows.erase(it);
+    }
+    return true;
 }
 
 bool TTotalsRecordsCache::IsOpen()
@@ -480,10 +549,13 @@ TTotalsRecordsCache::~TTotalsRecordsCache()
     OpenRecordsCache = FPrevious;
 }
 
-const TSeasonRecords* TTotalsRecordsCache::Find(int PdkID, const QString& Year, int PlanLink)
+const TSeasonRecords* TTotalsRecordsCache::Find(int PdkID, const QString& Year, int PlanLink, const TRecsIDSet& Kinds)
 {
     const TTotalsRecordsCache* cache = OpenRecordsCache;
     if (!cache || cache->FPlanLink != PlanLink)
+        return nullptr;
+    const unsigned wanted = TablesOfKinds(Kinds);
+    if ((cache->FTables & wanted) != wanted)
         return nullptr;
     static const TSeasonRecords none;
     const QString key = PaddockSeasonKey(PdkID, Year);
@@ -515,9 +587,15 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
         // The other costs first: they write into the row when it is there, and a new row takes the
         // values they wrote. The row is then read once, and written once.
         const TOtherCostValues other = WriteOtherProRateCosts(PdkID, Year, true);
-        std::vector<TTotalsRow> found = TTotalsRow::Read(table, rowWhere, params);
-        const bool appended = found.empty();
-        TTotalsRow row = appended ? TTotalsRow::Blank(table) : std::move(found.front());
+        // The row as the run read it, unless this is the second try after another writer made it.
+        std::optional<TTotalsRow> found;
+        if (!MayRelocate || !TTotalsRecordsCache::TakeSeasonRow(PdkID, Year, table, found)) {
+            std::vector<TTotalsRow> rows = TTotalsRow::Read(table, rowWhere, params);
+            if (!rows.empty())
+                found = std::move(rows.front());
+        }
+        const bool appended = !found;
+        TTotalsRow row = appended ? TTotalsRow::Blank(table) : std::move(*found);
         // What the other costs left to this post; the carried costs go into the actual table's row only.
         if (other.CarriedWritten && !budget)
             row.SetNumber("CarriedCosts", other.Carried);
@@ -529,7 +607,7 @@ void UpdateFPYCostsOf(int PdkID, const QString& Year, const TRecsIDSet& Kinds, b
         }
         const QString recordWhere = SeasonWhere + QStringLiteral(" AND ") + PlanLinkWhere;
         // The records from the run's cache when one is open, summed in the order the queries sum them.
-        const TSeasonRecords* cached = TTotalsRecordsCache::Find(PdkID, Year, TotalsPlanLink());
+        const TSeasonRecords* cached = TTotalsRecordsCache::Find(PdkID, Year, TotalsPlanLink(), Kinds);
         const auto single = [&](const char* field, const QString& table, std::vector<TTotalsRecord> TSeasonRecords::*rows) {
             row.SetNumber(field, cached ? SumTotCst(cached->*rows)
                                         : TotalsSum(QStringLiteral("SELECT SUM(TotCst) AS Total FROM ") + table + recordWhere, params));
@@ -713,9 +791,12 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool Row
         // Each crop's share of the paddock-season's carried costs, other costs and other income.
         const QString cropTable = budget ? QStringLiteral("cropstats_budget") : QStringLiteral("CropStats");
         const QString cropWhere = SeasonWhere + (budget ? QStringLiteral(" and  (BudgetID = :BudgetID) ") : QString());
-        // Nothing to share: every crop row's shares are 0, whatever its area.
+        // Nothing to share: every crop row's shares are 0, whatever its area (rows already at 0 are
+        // left as they are).
         if (carried == 0 && costs == 0 && income == 0) {
-            ExecTotalsSQL(QStringLiteral("UPDATE %1 SET carriedcosts = 0, freight = 0, other1 = 0, other2 = 0, OtherIncome = 0 ").arg(cropTable) + cropWhere,
+            ExecTotalsSQL(QStringLiteral("UPDATE %1 SET carriedcosts = 0, freight = 0, other1 = 0, other2 = 0, OtherIncome = 0 ").arg(cropTable) + cropWhere
+                              + QStringLiteral(" AND ((carriedcosts IS NULL) OR (carriedcosts <> 0) OR (freight IS NULL) OR (freight <> 0) OR (other1 IS NULL) OR "
+                                               "(other1 <> 0) OR (other2 IS NULL) OR (other2 <> 0) OR (OtherIncome IS NULL) OR (OtherIncome <> 0))"),
                           params);
             return written;
         }

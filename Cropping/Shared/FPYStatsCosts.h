@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // Paddock-season totals: one FPYStats row per paddock and season (FPYStats_Budget per budget too) with
@@ -53,8 +54,8 @@ double TotalsNumberAt(const TDbCursor& Cursor, int Column);
 
 // A row of a totals table (CropStats, FPYStats and their budget twins) as the totals write it: its
 // number columns, null ones read as 0, changed by name and written back in one bound statement with
-// every number column (a null one as 0), the client and a URI where the row has none, as a post of
-// the dataset's records stamps them.
+// the number columns that changed or were null (as 0), the client and a URI where the row has none,
+// as a post of the dataset's records stamps them.
 class TTotalsRow {
 public:
     // The rows of the table the condition (" WHERE ...", values bound) selects, in the table's order.
@@ -84,8 +85,8 @@ private:
     QStringList FNames;
     std::vector<Variant> FValues;
     std::vector<bool> FNumbers;
-    // "[column] = :N<index>" of each number column, as the UPDATE writes them.
-    QString FNumberSets;
+    // The number columns to write: set to another value, or null when read.
+    std::vector<bool> FChanged;
 };
 
 // The records one paddock-season's totals read, each table's rows in the order the paddock-season's
@@ -107,15 +108,16 @@ struct TSeasonRecords {
 class TTotalsRecordsCache {
 public:
     explicit TTotalsRecordsCache(int PlanLink);
-    // Only the records of the paddock-seasons given (paddock, season) and which of them hold other
-    // costs or income: the totals of other paddock-seasons, and their carried costs, are read by
-    // their own queries.
-    TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QString>>& PaddockSeasons);
+    // Only the records of the paddock-seasons given (paddock, season) that totals of the kinds read,
+    // and which of them hold other costs or income: the totals of other paddock-seasons or other
+    // kinds, and their carried costs, are read by their own queries.
+    TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QString>>& PaddockSeasons, const TRecsIDSet& Kinds);
     ~TTotalsRecordsCache();
     TTotalsRecordsCache(const TTotalsRecordsCache&) = delete;
     TTotalsRecordsCache& operator=(const TTotalsRecordsCache&) = delete;
-    // The records of the paddock-season when a cache of the plan link is open, else nullptr.
-    static const TSeasonRecords* Find(int PdkID, const QString& Year, int PlanLink);
+    // The records of the paddock-season that totals of the kinds read, when a cache of the plan link
+    // holds them, else nullptr.
+    static const TSeasonRecords* Find(int PdkID, const QString& Year, int PlanLink, const TRecsIDSet& Kinds);
     // True when a cache is open and the paddock-season has no carried-in costs (allocated from
     // records of other seasons), or no other cost or income records of the plan link: their queries
     // would give nothing.
@@ -123,6 +125,10 @@ public:
     static bool KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink);
     // True when a cache is open (of any plan link or paddock-seasons).
     static bool IsOpen();
+    // The paddock-season's row of the totals table (FPYStats, or FPYStats_Budget of the current
+    // budget) as the run read it, handed out once: true when the run read the paddock-season's rows
+    // of that table, with Row the row or empty when there was none.
+    static bool TakeSeasonRow(int PdkID, const QString& Year, const QString& Table, std::optional<TTotalsRow>& Row);
 
 private:
     // Reads the plan link's records of the seasons (every season when empty) and of the paddocks
@@ -130,10 +136,16 @@ private:
     void LoadRecords(const QString& Year, const QList<int>& Paddocks);
 
     int FPlanLink;
+    // The record tables held (TTotalsTables bits): every one but for a run of some kinds.
+    unsigned FTables;
     // Only the records of these paddock-seasons are held; every one when false.
     bool FScoped = false;
     QSet<QString> FScope;
     QHash<QString, TSeasonRecords> FSeasons;
     QSet<QString> FCarried, FOther;
+    // The run's paddock-season rows of FSeasonRowsTable, by paddock-season; those not yet handed out.
+    QString FSeasonRowsTable;
+    QHash<QString, TTotalsRow> FSeasonRows;
+    QSet<QString> FSeasonRowsLeft;
     TTotalsRecordsCache* FPrevious;
 };

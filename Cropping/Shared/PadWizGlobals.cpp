@@ -174,9 +174,13 @@ void TTotalsAfterPosts::Apply(bool Silent)
     std::optional<TTotalsRecordsCache> records;
     if (FSeasons.size() > 1 && !TTotalsRecordsCache::IsOpen()) {
         QList<QPair<int, QString>> seasons;
-        for (const TSeason& s : FSeasons)
+        TRecsIDSet kinds;
+        for (const TSeason& s : FSeasons) {
             seasons.append({s.PdkID, s.Year});
-        records.emplace(TotalsPlanLink(), seasons);
+            for (const int kind : s.Kinds.Kinds())
+                kinds.Include(kind);
+        }
+        records.emplace(TotalsPlanLink(), seasons, kinds);
     }
     // The crop rows first: a paddock-season's totals read them. In a run over many paddock-seasons
     // the rows of each season are read together.
@@ -355,14 +359,19 @@ void RebuildWizardAreaList(int Mode, TAreaList* Target, bool TakeArable)
 
 // --- Carried costs ------------------------------------------------------------------------------------
 
-int NewYearAllocID(const TCostAllocation& Percents)
+bool TakesYearAllocID(const TCostAllocation& Percents)
 {
     if (PABRState.PABRMode != amActual)
-        return 0;
+        return false;
     for (int k = 1; k <= 4; ++k)
         if (Percents[size_t(k)] > 0)
-            return GetNextPrimaryID();
-    return 0;
+            return true;
+    return false;
+}
+
+int NewYearAllocID(const TCostAllocation& Percents)
+{
+    return TakesYearAllocID(Percents) ? GetNextPrimaryID() : 0;
 }
 
 void SaveYearAllocPercents(const TCostAllocation& Percents, int YearPCID, double TotCst, const QString& SrcTable)

@@ -185,6 +185,8 @@ void RebuildWizardAreaList(int Mode, TAreaList* Target, bool TakeArable);
 using TCostAllocation = std::array<double, 5>;
 // A new YearAlloc key when the record is an actual one and a following season has a percentage; else 0.
 int NewYearAllocID(const TCostAllocation& Percents);
+// Whether NewYearAllocID takes a key for these percentages.
+bool TakesYearAllocID(const TCostAllocation& Percents);
 // Writes the YearAlloc rows of the following seasons with a percentage (actual records only): each
 // its percentage of the posted cost, rounded half away from zero to 2 decimals. A source letter outside
 // "FCWMS" raises "Unknown Source Table in Save Year Percent".

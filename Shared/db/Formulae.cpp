@@ -140,6 +140,18 @@ int ReservePrimaryIDs(int count)
     }
 }
 
+int TPrimaryIDBlock::Next()
+{
+    if (FLeft <= 0)
+        return GetNextPrimaryID();
+    if (!FReserved) {
+        FNext = ReservePrimaryIDs(FLeft);
+        FReserved = true;
+    }
+    --FLeft;
+    return FNext++;
+}
+
 Variant GetFormulaeValue(const QString& fieldName, const Variant& defaultValue, const QString& databaseName)
 {
     const QString name = FormulaeDatabase(databaseName);

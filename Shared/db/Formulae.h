@@ -18,6 +18,18 @@ int GetNextPrimaryID();
 // The same for count IDs at once (at least one): the first of them; the others follow it in order, as
 // that many calls of GetNextPrimaryID would give them.
 int ReservePrimaryIDs(int count);
+// Keys for a post that knows how many it takes: the counter is advanced once, at the first Next, for
+// all of them, where each key advanced it on its own. Next beyond the count takes a key of its own.
+class TPrimaryIDBlock {
+public:
+    explicit TPrimaryIDBlock(int count) : FLeft(count) {}
+    int Next();
+
+private:
+    int FLeft;
+    int FNext = 0;
+    bool FReserved = false;
+};
 // A field of the row; the default when it is null. Any failure raises EInternal
 // "Field "<name>" not found in Formulae table!". An empty database name means the current one.
 Variant GetFormulaeValue(const QString& fieldName, const Variant& defaultValue, const QString& databaseName = QString());

@@ -445,22 +445,30 @@ int PeerProductsConsumed(TPeerDb& db, const QList<int>& paddocks, const QString&
     return pages;
 }
 
-// The sums the totals of one paddock-season's fertiliser post write: the crop's and the
-// paddock-season's fertiliser costs, the costs carried into the season, its other costs and the crop
-// area that shares them out.
+// The totals of one paddock-season's fertiliser post, written as the program writes them: the crop's
+// and the paddock-season's fertiliser costs, the costs carried into the season and its other costs
+// and income (shared out to its crop rows by area), Total and Net, and the day's diary flag of the
+// fertiliser activity, in one transaction.
 struct TPeerTotals {
-    double CropFert = 0, SeasonFert = 0, Carried = 0, Other = 0, CropArea = 0;
+    double CropFert = 0, SeasonFert = 0, Carried = 0, OtherCosts = 0, OtherIncome = 0, CropArea = 0;
 };
 
-TPeerTotals PeerTotalsAfterPost(TPeerDb& db, int pdkID, const QString& season)
+TPeerTotals PeerTotalsAfterPost(TPeerDb& db, int pdkID, const QString& season, int clientID, qint64 day)
 {
     const QByteArray year = season.toUtf8();
-    auto sum = [&](const char* sql) {
-        sqlite3_stmt* st = db(sql);
+    const auto bindKey = [&](sqlite3_stmt* st) {
         sqlite3_bind_int(st, 1, pdkID);
         sqlite3_bind_text(st, 2, year.constData(), int(year.size()), SQLITE_TRANSIENT);
-        return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0.0;
     };
+    auto sum = [&](const char* sql, int column = 0) {
+        sqlite3_stmt* st = db(sql);
+        bindKey(st);
+        const double value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, column) : 0.0;
+        // A statement left on its row would hold its read open past the commit.
+        sqlite3_reset(st);
+        return value;
+    };
+    sqlite3_step(db("BEGIN IMMEDIATE"));
     TPeerTotals t;
     t.CropFert = sum("SELECT SUM(TotCst) FROM FertRecs WHERE PdkID = ?1 AND [Year] = ?2 AND CropCode = 'A' AND PABRID = 0");
     t.SeasonFert = sum("SELECT SUM(TotCst) FROM FertRecs WHERE PdkID = ?1 AND [Year] = ?2 AND PABRID = 0");
@@ -470,8 +478,39 @@ TPeerTotals PeerTotalsAfterPost(TPeerDb& db, int pdkID, const QString& season)
                     "a.YearPCID = r.YearPCID AND a.SrcTable = 'W' WHERE r.PdkID = ?1 AND a.[Year] = ?2 UNION ALL SELECT a.TotCst FROM YearAlloc a "
                     "JOIN ManuRecs r ON a.YearPCID = r.YearPCID AND a.SrcTable = 'M' WHERE r.PdkID = ?1 AND a.[Year] = ?2 UNION ALL SELECT "
                     "a.TotCst FROM YearAlloc a JOIN CropRecs r ON a.YearPCID = r.YearPCID AND a.SrcTable = 'S' WHERE r.PdkID = ?1 AND a.[Year] = ?2)");
-    t.Other = sum("SELECT SUM(TotalAmount) FROM OtherCostRecs WHERE PdkID = ?1 AND [Year] = ?2 AND PABRID = 0");
-    t.CropArea = sum("SELECT SUM(Area) FROM CropStats WHERE PdkID = ?1 AND [Year] = ?2");
+    const char* other = "SELECT SUM(CASE WHEN i.OtherCostType = 0 THEN o.TotalAmount ELSE 0 END), SUM(CASE WHEN i.OtherCostType <> 0 THEN "
+                        "o.TotalAmount ELSE 0 END) FROM OtherCostRecs o JOIN OtherCostItems i ON o.OtherCostID = i.OtherCostID WHERE o.PdkID = ?1 "
+                        "AND o.[Year] = ?2 AND o.PABRID = 0";
+    t.OtherCosts = sum(other, 0);
+    t.OtherIncome = sum(other, 1);
+    t.CropArea = sum("SELECT SUM(COALESCE(Area, 0)) FROM CropStats WHERE PdkID = ?1 AND [Year] = ?2");
+    const auto write = [&](const char* sql, std::initializer_list<double> values) {
+        sqlite3_stmt* st = db(sql);
+        bindKey(st);
+        int i = 3;
+        for (const double v : values)
+            sqlite3_bind_double(st, i++, v);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    };
+    write("UPDATE CropStats SET FertCost = ?3 WHERE PdkID = ?1 AND [Year] = ?2 AND CropCode = 'A'", {t.CropFert});
+    write("UPDATE CropStats SET CarriedCosts = CASE WHEN ?3 = 0 THEN 0.0 ELSE COALESCE(Area, 0) / ?3 END * ?4, Freight = 0, Other1 = CASE WHEN ?3 = 0 "
+          "THEN 0.0 ELSE COALESCE(Area, 0) / ?3 END * ?5, Other2 = 0, OtherIncome = CASE WHEN ?3 = 0 THEN 0.0 ELSE COALESCE(Area, 0) / ?3 END * ?6 "
+          "WHERE PdkID = ?1 AND [Year] = ?2",
+          {t.CropArea, t.Carried, t.OtherCosts, t.OtherIncome});
+#define PEER_SEASON_TOTAL                                                                                                                       \
+    "COALESCE(Seed, 0) + ?3 + COALESCE(Chem, 0) + COALESCE(Fuel, 0) + ?5 + COALESCE(Machinery, 0) + COALESCE(Contract, 0) + COALESCE(Sundries, 0) " \
+    "+ COALESCE(Labour, 0) + COALESCE(InsCst, 0) + COALESCE(Irrigation, 0) + ?4"
+    write("UPDATE FPYStats SET Fert = ?3, CarriedCosts = ?4, Other1 = ?5, Other2 = 0, Freight = 0, OtherIncome = ?6, Total = " PEER_SEASON_TOTAL
+          ", Net = COALESCE(Income, 0) + ?6 - (" PEER_SEASON_TOTAL ") WHERE PdkID = ?1 AND [Year] = ?2",
+          {t.SeasonFert, t.Carried, t.OtherCosts, t.OtherIncome});
+#undef PEER_SEASON_TOTAL
+    sqlite3_stmt* flag = db("UPDATE PA_Diary SET FertRecs = 1 WHERE ClientID = ?1 AND TheDate = ?2");
+    sqlite3_bind_int(flag, 1, clientID);
+    sqlite3_bind_int64(flag, 2, day);
+    sqlite3_step(flag);
+    sqlite3_reset(flag);
+    sqlite3_step(db("COMMIT"));
     return t;
 }
 
@@ -1188,14 +1227,42 @@ int RunScale(int argc, char** argv, int scale)
         // program writes.
         sqlite3_reset(st);
     }
+    const TDateTime totalsDate(43831 + (totalsSeason.toInt() - 2020) * 365 + 100);
     auto totals = [&] {
-        UpdateTotalsAfterPost(7, totalsPdk, totalsSeason, TDateTime(43831 + (totalsSeason.toInt() - 2020) * 365 + 100), QStringLiteral("A"), 0, TRecsIDSet{5}, false);
+        UpdateTotalsAfterPost(7, totalsPdk, totalsSeason, totalsDate, QStringLiteral("A"), 0, TRecsIDSet{5}, false);
     };
+    // The peer writes the same rows through a connection of its own.
+    TPeerDb peerTotalsDb(home.Dataset(), SQLITE_OPEN_READWRITE);
+    const int totalsClient = CurrentClientID();
     TPeerTotals peerTotals;
-    auto peerTotalsWork = [&] { peerTotals = PeerTotalsAfterPost(peerDb, totalsPdk, totalsSeason); };
-    // The totals are checked against the peer's sums before anything is timed.
+    auto peerTotalsWork = [&] {
+        peerTotals = PeerTotalsAfterPost(peerTotalsDb, totalsPdk, totalsSeason, totalsClient, qint64(std::floor(double(totalsDate))));
+    };
+    // What the totals wrote: the paddock-season's row, its crop rows and the day's flag, as text.
+    const auto writtenTotals = [&] {
+        const TSQLParams key{{"PdkID", totalsPdk}, {"Year", totalsSeason}};
+        QStringList lines;
+        const auto add = [&](const QString& sql, const TSQLParams& params) {
+            const auto q = OpenQuery(sql, params, ooReRaise);
+            for (q->First(); !q->Eof(); q->Next()) {
+                QStringList values;
+                for (int i = 0; i < q->Fields().Count(); ++i)
+                    values << QString::number(q->Fields().Fields(i)->AsFloat(), 'f', 4);
+                lines << values.join(QLatin1Char('|'));
+            }
+        };
+        add(QStringLiteral("SELECT Fert, CarriedCosts, Other1, Other2, Freight, OtherIncome, Total, Net FROM FPYStats WHERE PdkID = :PdkID AND [Year] = :Year"), key);
+        add(QStringLiteral("SELECT FertCost, CarriedCosts, Other1, Other2, Freight, OtherIncome FROM CropStats WHERE PdkID = :PdkID AND [Year] = :Year ORDER BY CropCode"), key);
+        add(QStringLiteral("SELECT IIF(FertRecs, 1, 0) FROM PA_Diary WHERE (ClientID = :ClientID) AND (TheDate = :TheDate)"),
+            {{"ClientID", totalsClient}, {"TheDate", std::floor(double(totalsDate)), ftDateTime}});
+        return lines;
+    };
+    // The totals are checked against the peer's before anything is timed: the program's rows
+    // against the peer's sums, and the rows the peer wrote against the program's.
     totals();
+    const QStringList projectTotals = writtenTotals();
     peerTotalsWork();
+    const QStringList peerTotalsRows = writtenTotals();
     {
         const auto row = OpenQuery(QStringLiteral("SELECT Fert, CarriedCosts, Other1 FROM FPYStats WHERE PdkID = :PdkID AND [Year] = :Year"),
                                    {{"PdkID", totalsPdk}, {"Year", totalsSeason}}, ooReRaise);
@@ -1208,8 +1275,12 @@ int RunScale(int argc, char** argv, int scale)
         if (!same(fert, peerTotals.SeasonFert) || !same(carried, peerTotals.Carried) || !same(cropFert, peerTotals.CropFert) || peerTotals.Carried <= 0)
             std::printf("totals of paddock %d in %s differ: project %.4f / %.4f / %.4f, peer %.4f / %.4f / %.4f\n", totalsPdk, qPrintable(totalsSeason),
                         fert, carried, cropFert, peerTotals.SeasonFert, peerTotals.Carried, peerTotals.CropFert);
+        else if (projectTotals != peerTotalsRows || projectTotals.size() < 3)
+            std::printf("totals of paddock %d in %s: the rows the peer wrote differ from the program's:\n  program %s\n  peer    %s\n", totalsPdk,
+                        qPrintable(totalsSeason), qPrintable(projectTotals.join(QStringLiteral(" / "))), qPrintable(peerTotalsRows.join(QStringLiteral(" / "))));
         else
-            std::printf("totals of paddock %d in %s equal the peer's sums (carried %.2f)\n", totalsPdk, qPrintable(totalsSeason), carried);
+            std::printf("totals of paddock %d in %s equal the peer's sums (carried %.2f) and the peer wrote the program's rows (%lld lines)\n", totalsPdk,
+                        qPrintable(totalsSeason), carried, qlonglong(projectTotals.size()));
     }
 
     // A season's first 2,000 crop areas copied as the area page copies the areas it hands on: each

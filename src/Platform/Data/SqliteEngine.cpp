@@ -216,13 +216,19 @@ public:
     int ParamCount() const override { return sqlite3_bind_parameter_count(FSt); }
     QString ParamName(int index) const override
     {
-        const char* n = sqlite3_bind_parameter_name(FSt, index + 1);
-        if (!n)
-            return QString();
-        QString s = QString::fromUtf8(n);
-        if (!s.isEmpty() && (s[0] == QLatin1Char(':') || s[0] == QLatin1Char('@') || s[0] == QLatin1Char('$')))
-            s.remove(0, 1);
-        return s;
+        // Named once per prepared statement: a kept statement binds its names again at every run.
+        if (FParamNames.empty()) {
+            const int count = sqlite3_bind_parameter_count(FSt);
+            FParamNames.reserve(size_t(count));
+            for (int i = 1; i <= count; ++i) {
+                const char* n = sqlite3_bind_parameter_name(FSt, i);
+                QString s = n ? QString::fromUtf8(n) : QString();
+                if (!s.isEmpty() && (s[0] == QLatin1Char(':') || s[0] == QLatin1Char('@') || s[0] == QLatin1Char('$')))
+                    s.remove(0, 1);
+                FParamNames.push_back(std::move(s));
+            }
+        }
+        return index >= 0 && size_t(index) < FParamNames.size() ? FParamNames[size_t(index)] : QString();
     }
 
     void Check(int rc)
@@ -605,6 +611,7 @@ private:
     QString FSql;
     mutable std::vector<std::optional<TDbColumnInfo>> FColumns;
     mutable int FColumnsReprepared = 0;
+    mutable std::vector<QString> FParamNames;
     qint64 FChanges = 0;
     bool FWrites = false;
 };

@@ -67,6 +67,26 @@ TEST_F(FormulaeTest, IdsComeFromTheCounterAndOnlyGrow)
     EXPECT_FALSE(TavDatabase->InTransaction());
 }
 
+TEST_F(FormulaeTest, BlockHandsOutItsKeysFromOneAdvance)
+{
+    SetRow(QStringLiteral("100"), QStringLiteral("0"));
+    {
+        // No key asked for: the counter stays.
+        TPrimaryIDBlock unused(5);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt(), 100);
+    TPrimaryIDBlock keys(3);
+    EXPECT_EQ(keys.Next(), 100);
+    // The whole block is taken at the first key: a key taken meanwhile comes after it.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt(), 103);
+    EXPECT_EQ(GetNextPrimaryID(), 103);
+    EXPECT_EQ(keys.Next(), 101);
+    EXPECT_EQ(keys.Next(), 102);
+    // Beyond its count a key of its own.
+    EXPECT_EQ(keys.Next(), 104);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PrimaryID FROM Formulae")).toInt(), 105);
+}
+
 TEST_F(FormulaeTest, DefaultRowHoldsTheDefaults)
 {
     Exec(QStringLiteral("DELETE FROM Formulae"));
