@@ -393,12 +393,21 @@ void UpdateCropStatsCostsOfSeason(const QString& Year, const std::vector<TCropRo
             marks << QLatin1Char(':') + QString::fromLatin1(name);
             params.emplace_back(name.constData(), part.at(i));
         }
+        // Which paddock-seasons' crop rows all hold shares of 0 (as the totals of the paddock-season
+        // need not write them again when there is nothing to share).
+        QHash<int, bool> sharesZero;
+        for (const int pdk : part)
+            sharesZero.insert(pdk, true);
         for (TTotalsRow& row : ReadCropRows(QStringLiteral(" WHERE ([Year] = :Year) AND (PdkID IN (%1))").arg(marks.join(QLatin1Char(','))), params)) {
             const int pdk = int(row.Number("PdkID"));
+            if (!(row.HeldZero("CarriedCosts") && row.HeldZero("Freight") && row.HeldZero("Other1") && row.HeldZero("Other2") && row.HeldZero("OtherIncome")))
+                sharesZero.insert(pdk, false);
             const auto it = wanted.constFind(QString::number(pdk) + QLatin1Char('|') + row.Text("CropCode").toUpper());
             if (it != wanted.constEnd())
                 UpdateRecsData(row, pdk, Year, it.value()->Kinds, Silent);
         }
+        for (auto it = sharesZero.cbegin(); it != sharesZero.cend(); ++it)
+            TTotalsRecordsCache::NoteCropSharesZero(it.key(), Year, it.value());
     }
 }
 

@@ -242,6 +242,12 @@ QString TTotalsRow::Text(const char* Column) const
     return i < 0 ? QString() : VarToStr(FValues[size_t(i)]);
 }
 
+bool TTotalsRow::HeldZero(const char* Column) const
+{
+    const int i = IndexOf(Column);
+    return i >= 0 && FNumbers[size_t(i)] && !FChanged[size_t(i)] && FValues[size_t(i)].toDouble() == 0;
+}
+
 double TTotalsRow::Number(const char* Column) const
 {
     const int i = IndexOf(Column);
@@ -526,6 +532,23 @@ bool TTotalsRecordsCache::TakeSeasonRow(int PdkID, const QString& Year, const QS
     return true;
 }
 
+void TTotalsRecordsCache::NoteCropSharesZero(int PdkID, const QString& Year, bool Zero)
+{
+    TTotalsRecordsCache* cache = OpenRecordsCache;
+    const QString key = PaddockSeasonKey(PdkID, Year);
+    if (!cache || !cache->FScoped || !cache->FScope.contains(key))
+        return;
+    if (Zero)
+        cache->FCropSharesZero.insert(key);
+    else
+        cache->FCropSharesZero.remove(key);
+}
+
+bool TTotalsRecordsCache::TakeCropSharesZero(int PdkID, const QString& Year)
+{
+    return OpenRecordsCache && OpenRecordsCache->FCropSharesZero.remove(PaddockSeasonKey(PdkID, Year));
+}
+
 bool TTotalsRecordsCache::IsOpen()
 {
     return OpenRecordsCache != nullptr;
@@ -792,8 +815,10 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool Row
         const QString cropTable = budget ? QStringLiteral("cropstats_budget") : QStringLiteral("CropStats");
         const QString cropWhere = SeasonWhere + (budget ? QStringLiteral(" and  (BudgetID = :BudgetID) ") : QString());
         // Nothing to share: every crop row's shares are 0, whatever its area (rows already at 0 are
-        // left as they are).
+        // left as they are; the run may know them all to be).
         if (carried == 0 && costs == 0 && income == 0) {
+            if (TTotalsRecordsCache::TakeCropSharesZero(PdkID, Year))
+                return written;
             ExecTotalsSQL(QStringLiteral("UPDATE %1 SET carriedcosts = 0, freight = 0, other1 = 0, other2 = 0, OtherIncome = 0 ").arg(cropTable) + cropWhere
                               + QStringLiteral(" AND ((carriedcosts IS NULL) OR (carriedcosts <> 0) OR (freight IS NULL) OR (freight <> 0) OR (other1 IS NULL) OR "
                                                "(other1 <> 0) OR (other2 IS NULL) OR (other2 <> 0) OR (OtherIncome IS NULL) OR (OtherIncome <> 0))"),

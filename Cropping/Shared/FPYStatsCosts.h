@@ -65,6 +65,8 @@ public:
 
     // A column's value as text ("" for a null), e.g. the crop code.
     QString Text(const char* Column) const;
+    // Whether the number column held 0 (not null) when read and has not been set since.
+    bool HeldZero(const char* Column) const;
     double Number(const char* Column) const;
     void SetNumber(const char* Column, double Value);
 
@@ -129,6 +131,10 @@ public:
     // budget) as the run read it, handed out once: true when the run read the paddock-season's rows
     // of that table, with Row the row or empty when there was none.
     static bool TakeSeasonRow(int PdkID, const QString& Year, const QString& Table, std::optional<TTotalsRow>& Row);
+    // What the run's crop rows of a paddock-season of the run held when read: whether every one's
+    // shares of carried costs, other costs and other income were 0. Taken once: true when noted so.
+    static void NoteCropSharesZero(int PdkID, const QString& Year, bool Zero);
+    static bool TakeCropSharesZero(int PdkID, const QString& Year);
 
 private:
     // Reads the plan link's records of the seasons (every season when empty) and of the paddocks
@@ -147,5 +153,6 @@ private:
     QString FSeasonRowsTable;
     QHash<QString, TTotalsRow> FSeasonRows;
     QSet<QString> FSeasonRowsLeft;
+    QSet<QString> FCropSharesZero;
     TTotalsRecordsCache* FPrevious;
 };

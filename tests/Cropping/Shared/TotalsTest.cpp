@@ -376,6 +376,57 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
     }
 }
 
+// A run's records are read for the kinds it totals: totals of another kind while the run's records
+// are open read their own records, and the run's paddock-season rows, read at its start, are written
+// once, a crop row's shares of nothing left as they are or set to 0 from null.
+TEST_F(Totals, ARunHoldsOnlyTheRecordsOfItsKinds)
+{
+    AddPaddock(Pdk + 1, QStringLiteral("Paddock %1").arg(Pdk + 1));
+    for (const int pdk : {Pdk, Pdk + 1}) {
+        AddCropRow(pdk, Season, QStringLiteral("A"), 40);
+        AddRecord(QStringLiteral("FertRecs"), pdk, Season, QStringLiteral("A"), 40, QStringLiteral("TotCst"), QString::number(100 + pdk));
+        AddRecord(QStringLiteral("ChemRecs"), pdk, Season, QStringLiteral("A"), 40, QStringLiteral("TotCst"), QStringLiteral("33.5"));
+    }
+    Exec(QStringLiteral("UPDATE CropStats SET Other1 = NULL, CarriedCosts = 0, Freight = 0, Other2 = 0, OtherIncome = 0"));
+    {
+        const TTotalsRecordsCache fertilisers(TotalsPlanLink(), {{Pdk, Season}, {Pdk + 1, Season}}, TRecsIDSet{5});
+        // The chemicals of a paddock-season of the run, though its fertilisers are held.
+        UpdateCropStatsCosts(Pdk, Season, QStringLiteral("A"), 0, {3, 5}, false);
+        UpdateFPYCosts(Pdk, Season, {3, 5}, false);
+        // The run's row of the paddock-season was handed out: a second total reads the row written.
+        UpdateFPYCosts(Pdk, Season, {5}, false);
+        UpdateFPYCosts(Pdk + 1, Season, {5}, false);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Chem, Fert, Total FROM FPYStats ORDER BY PdkID")),
+              QStringList({QStringLiteral("%1|33.5|%2|%3").arg(Pdk).arg(100 + Pdk).arg(133.5 + Pdk), QStringLiteral("%1|0|%2|%2").arg(Pdk + 1).arg(101 + Pdk)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ChemCost, FertCost, Other1 FROM CropStats ORDER BY PdkID")),
+              QStringList({QStringLiteral("%1|33.5|%2|0").arg(Pdk).arg(100 + Pdk), QStringLiteral("%1|NULL|NULL|0").arg(Pdk + 1)}));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+}
+
+// A run over paddock-seasons with nothing to share sets every crop row's shares to 0: one left from
+// before, or a null, though the paddock-season's other crop rows already hold 0.
+TEST_F(Totals, ARunClearsTheSharesLeftOnItsCropRows)
+{
+    AddPaddock(Pdk + 1, QStringLiteral("Paddock %1").arg(Pdk + 1));
+    for (const int pdk : {Pdk, Pdk + 1})
+        for (const char* code : {"A", "B"}) {
+            AddCropRow(pdk, Season, QString::fromLatin1(code), 40);
+            AddRecord(QStringLiteral("FertRecs"), pdk, Season, QString::fromLatin1(code), 40, QStringLiteral("TotCst"), QStringLiteral("12.5"));
+        }
+    Exec(QStringLiteral("UPDATE CropStats SET CarriedCosts = 0, Freight = 0, Other1 = 0, Other2 = 0, OtherIncome = 0"));
+    Exec(QStringLiteral("UPDATE CropStats SET Other1 = 5 WHERE PdkID = %1 AND CropCode = 'B'").arg(Pdk));
+    Exec(QStringLiteral("UPDATE CropStats SET OtherIncome = NULL WHERE PdkID = %1 AND CropCode = 'A'").arg(Pdk + 1));
+    TTotalsAfterPosts run;
+    for (const int pdk : {Pdk, Pdk + 1})
+        run.Add(7, pdk, Season, EncodeDate(2005, 8, 1), QStringLiteral("A"), 5);
+    run.Apply(false);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, CropCode, FertCost, CarriedCosts, Freight, Other1, Other2, OtherIncome FROM CropStats ORDER BY PdkID, CropCode")),
+              QStringList({QStringLiteral("%1|A|12.5|0|0|0|0|0").arg(Pdk), QStringLiteral("%1|B|NULL|0|0|0|0|0").arg(Pdk),
+                           QStringLiteral("%1|A|12.5|0|0|0|0|0").arg(Pdk + 1), QStringLiteral("%1|B|NULL|0|0|0|0|0").arg(Pdk + 1)}));
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+}
+
 // Crop codes: the wanted letter in upper case when free, else the first free; "#" and "@" use up
 // none; a budget's codes count only for that budget; with all 42 in use the message.
 TEST_F(Totals, FreeCropCodes)
