@@ -506,6 +506,58 @@ TEST_F(PadEditFixture, ANewRateSavedLeavesEachPaddockSeasonsFertiliserTheSumOfIt
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM EditDelete WHERE TableName = 'FertRecs' AND EditOrDelete = 'E'")).toInt(), logged + 4);
 }
 
+// A new rate typed into the fertiliser's grid cell and saved with the mouse: every paddock-season the
+// job covers gets its fertiliser, Total and Net again, a season with costs carried into it shares them
+// to its crop row, and a crop row's share left from before goes back to 0 where there is nothing to share.
+TEST_F(PadEditFixture, ARateTypedInTheGridAndSavedWithTheMouseBringsEveryAreasTotalsUpToDate)
+{
+    const int job = PostFertiliser(EditDay, {21, 22, 23, 24});
+    ASSERT_GT(job, 0);
+    for (int pdk : {21, 22})
+        Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, Area, IsActive, CarriedCosts, Freight, Other1, Other2, OtherIncome) "
+                            "VALUES (1, %1, '2005', 'A', 10, True, 0, 0, %2, 0, 0)")
+                 .arg(pdk)
+                 .arg(pdk == 21 ? 5 : 0));
+    // Half of a fertiliser of 2004 on Flat carried into 2005.
+    Exec(QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, PABRID, ConID, Rate, Cost, TotCst, YrPercent, YearPCID, "
+                        "URI) VALUES (1, %1, %2, '2004', 22, '#', 10, 0, 501, 1, 8, 80, 50, 9001, 'carried-fert')")
+             .arg(job + 1000)
+             .arg(double(EditDay - 365)));
+    Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, 9001, 2005, 50, 40, 'F')"));
+    const double before = Scalar(QStringLiteral("SELECT SUM(TotCst) FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble();
+    ASSERT_GT(before, 0);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        TPadEditRecsForm& editor = Editor(form);
+        auto* page = dynamic_cast<TFertPanelForm*>(PageOf(editor, 5) ? PageOf(editor, 5)->Form : nullptr);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->NewRecs->RecordCount(), 1);
+        GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Rate"), QStringLiteral("150"));
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+        EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("Rate")->AsFloat(), 150);
+        GridDriving::Click(editor.Save);
+    });
+    script.ExpectMessage().Always().Answer(mrYes);
+    EXPECT_TRUE(ShowPadEdit(RowOf(job, 5, 22).get(), nullptr));
+    script.Verify();
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID & ':' & Rate FROM FertRecs WHERE JobNo = %1 ORDER BY PdkID").arg(job)),
+              (QStringList{"21:150", "22:150", "23:150", "24:150"}));
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT SUM(TotCst) FROM FertRecs WHERE JobNo = %1").arg(job)).toDouble(), before * 1.5, 0.02);
+    for (int pdk : {21, 22, 23, 24}) {
+        SCOPED_TRACE(pdk);
+        const double fert = Scalar(QStringLiteral("SELECT SUM(TotCst) FROM FertRecs WHERE PdkID = %1 AND [Year] = '2005' AND PABRID = 0").arg(pdk)).toDouble();
+        const double carried = pdk == 22 ? 40 : 0;
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT Fert FROM FPYStats WHERE PdkID = %1 AND [Year] = '2005'").arg(pdk)).toDouble(), fert, 1e-6);
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT CarriedCosts FROM FPYStats WHERE PdkID = %1 AND [Year] = '2005'").arg(pdk)).toDouble(), carried, 1e-6);
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT Total FROM FPYStats WHERE PdkID = %1 AND [Year] = '2005'").arg(pdk)).toDouble(), fert + carried, 1e-6);
+        EXPECT_NEAR(Scalar(QStringLiteral("SELECT Net FROM FPYStats WHERE PdkID = %1 AND [Year] = '2005'").arg(pdk)).toDouble(), -(fert + carried), 1e-6);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID & ':' & CarriedCosts & ':' & Other1 FROM CropStats WHERE [Year] = '2005' ORDER BY PdkID")),
+              (QStringList{"21:0:0", "22:40:0"}))
+        << "Flat's crop carries the season's carried costs; Creek's old share is gone";
+}
+
 TEST_F(PadEditFixture, AnAreaAddedWithTheAreasButtonScalesThePagesByTheNewTotal)
 {
     // Creek of 12 ha is fertilised; Flat of 6 ha joins the job: 12 become 18.
