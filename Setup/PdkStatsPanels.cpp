@@ -138,7 +138,7 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     paProjects->SetVisible(EditionFlags.SqlServerEdition && ProgramOptions.UseCapitalPaddocks);
     paProjects->SetEnabled(false);
     // Each panel below takes its place only when shown, so the rows under them stay on the page.
-    if (EditionFlags.SqlServerEdition && ProgramOptions.UseCapitalPaddocks)
+    if (paProjects->isVisibleTo(general))
         top += 102;
 
     // Where the paddock's fertilisers and chemicals are stored: the consumable stores of the storage list.
@@ -163,7 +163,7 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     cbFertLocation = storagePicker(2, "cbFertLocation", "FertLocationID", QStringLiteral("Fertiliser Storage Facility"));
     cbChemLocation = storagePicker(28, "cbChemLocation", "ChemLocationID", QStringLiteral("Chemical Storage Facility"));
     paStorage->SetVisible(ProgramFlags.BrenmoorCompanyFlag);
-    if (ProgramFlags.BrenmoorCompanyFlag)
+    if (paStorage->isVisibleTo(general))
         top += 60;
 
     // The emitters of the paddock's rows.
