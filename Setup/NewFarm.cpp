@@ -55,9 +55,9 @@ TNewFarmForm::TNewFarmForm(TComponent* owner, const QString& farmName) : T_KeyDl
         cbxDairy = new TCheckBox(this, QStringLiteral("cbxDairy"), QStringLiteral("Is A Dairy Farm? "));
         cbxDairy->SetBounds(160, top, 200, 17);
         top += 28;
-        Supply = {QStringLiteral("FarmSupplyNumbers"), QStringLiteral("SupplyNumberID"), QStringLiteral("SupplyNumber")};
-        Licence = {QStringLiteral("FarmLicenceNumbers"), QStringLiteral("FarmLicenceNumberID"), QStringLiteral("LicenceNumber")};
-        HealthBoard = {QStringLiteral("FarmHealthBoardNumbers"), QStringLiteral("FarmHealthBoardID"), QStringLiteral("AHBNumber")};
+        Supply = {QStringLiteral("FarmSupplyNumbers"), QStringLiteral("SupplyNumberID"), QStringLiteral("SupplyNumber"), nullptr, {}, {}, {}};
+        Licence = {QStringLiteral("FarmLicenceNumbers"), QStringLiteral("FarmLicenceNumberID"), QStringLiteral("LicenceNumber"), nullptr, {}, {}, {}};
+        HealthBoard = {QStringLiteral("FarmHealthBoardNumbers"), QStringLiteral("FarmHealthBoardID"), QStringLiteral("AHBNumber"), nullptr, {}, {}, {}};
         BuildNumberList(Supply, QStringLiteral("Supply Numbers"), QStringLiteral("Supply"), top);
         BuildNumberList(Licence, QStringLiteral("LIC Numbers"), QStringLiteral("Licence"), top + 80);
         BuildNumberList(HealthBoard, QStringLiteral("AHB #'s"), QStringLiteral("HealthBoard"), top + 160);

@@ -23,6 +23,8 @@
 #include <QScopeGuard>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -178,6 +180,17 @@ double TotalsNumberAt(const TDbCursor& Cursor, int Column)
     return VarIsNull(v) ? 0.0 : v.toDouble();
 }
 
+struct TTotalsRow::TShape {
+    QString Table;
+    QStringList Names;
+    std::vector<bool> Numbers;
+    // Positions by the column's name in lower case.
+    std::unordered_map<std::string, int> Index;
+    // The UPDATE's text by its condition and the columns it sets (a byte per column: written or
+    // not, then the stamps' names).
+    QHash<QByteArray, QString> UpdateTexts;
+};
+
 std::vector<TTotalsRow> TTotalsRow::Read(const QString& Table, const QString& Where, const TSQLParams& Params)
 {
     return ReadShaped(Table, Where, Params, nullptr);
@@ -187,10 +200,11 @@ TTotalsRow TTotalsRow::Blank(const QString& Table)
 {
     TTotalsRow row;
     ReadShaped(Table, QStringLiteral(" WHERE 1 = 0"), {}, &row);
-    row.FValues.assign(row.FNames.size(), Variant());
-    row.FChanged.assign(row.FNames.size(), true);
-    for (size_t i = 0; i < row.FNumbers.size(); ++i)
-        if (row.FNumbers[i])
+    const size_t n = row.FShape->Numbers.size();
+    row.FValues.assign(n, Variant());
+    row.FChanged.assign(n, true);
+    for (size_t i = 0; i < n; ++i)
+        if (row.FShape->Numbers[i])
             row.FValues[i] = 0.0;
     return row;
 }
@@ -199,23 +213,26 @@ std::vector<TTotalsRow> TTotalsRow::ReadShaped(const QString& Table, const QStri
 {
     std::vector<TTotalsRow> rows;
     const TDbCursorPtr c = OpenTotalsSQL(QStringLiteral("SELECT * FROM ") + Table + Where, Params);
-    TTotalsRow shape;
-    shape.FTable = Table;
+    auto shape = std::make_shared<TShape>();
+    shape->Table = Table;
     std::vector<TFieldType> types;
     for (int i = 0; i < c->ColumnCount(); ++i) {
         const TDbColumnInfo column = c->Column(i);
-        shape.FNames << column.Name;
-        shape.FNumbers.push_back(IsFloatType(column.FieldType));
+        shape->Names << column.Name;
+        shape->Numbers.push_back(IsFloatType(column.FieldType));
+        shape->Index.emplace(column.Name.toLower().toStdString(), i);
         types.push_back(column.FieldType);
     }
-    shape.FChanged.assign(types.size(), false);
+    TTotalsRow blank;
+    blank.FShape = shape;
+    blank.FChanged.assign(types.size(), false);
     while (c->Next()) {
-        TTotalsRow row = shape;
+        TTotalsRow row = blank;
         row.FValues.resize(types.size());
         for (size_t i = 0; i < types.size(); ++i) {
             row.FValues[i] = c->Value(int(i), types[i]);
             // A null number is written back as 0.
-            if (row.FNumbers[i] && VarIsNull(row.FValues[i])) {
+            if (shape->Numbers[i] && VarIsNull(row.FValues[i])) {
                 row.FValues[i] = 0.0;
                 row.FChanged[i] = true;
             }
@@ -223,17 +240,19 @@ std::vector<TTotalsRow> TTotalsRow::ReadShaped(const QString& Table, const QStri
         rows.push_back(std::move(row));
     }
     if (Shape)
-        *Shape = std::move(shape);
+        *Shape = std::move(blank);
     return rows;
 }
 
 int TTotalsRow::IndexOf(const char* Column) const
 {
-    const QLatin1String name(Column);
-    for (int i = 0; i < FNames.size(); ++i)
-        if (FNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    // Column names are ASCII: compared without regard to case as the engine compares them.
+    std::string key(Column);
+    for (char& ch : key)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch - 'A' + 'a');
+    const auto it = FShape->Index.find(key);
+    return it == FShape->Index.end() ? -1 : it->second;
 }
 
 QString TTotalsRow::Text(const char* Column) const
@@ -245,14 +264,14 @@ QString TTotalsRow::Text(const char* Column) const
 bool TTotalsRow::HeldZero(const char* Column) const
 {
     const int i = IndexOf(Column);
-    return i >= 0 && FNumbers[size_t(i)] && !FChanged[size_t(i)] && FValues[size_t(i)].toDouble() == 0;
+    return i >= 0 && FShape->Numbers[size_t(i)] && !FChanged[size_t(i)] && FValues[size_t(i)].toDouble() == 0;
 }
 
 double TTotalsRow::Number(const char* Column) const
 {
     const int i = IndexOf(Column);
     if (i < 0)
-        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(FTable, QLatin1String(Column)));
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(FShape->Table, QLatin1String(Column)));
     return FValues[size_t(i)].toDouble();
 }
 
@@ -260,7 +279,7 @@ void TTotalsRow::SetNumber(const char* Column, double Value)
 {
     const int i = IndexOf(Column);
     if (i < 0)
-        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(FTable, QLatin1String(Column)));
+        throw EDatabaseError(QStringLiteral("%1: Field '%2' not found").arg(FShape->Table, QLatin1String(Column)));
     if (!(FValues[size_t(i)].toDouble() == Value))
         FChanged[size_t(i)] = true;
     FValues[size_t(i)] = Value;
@@ -287,15 +306,31 @@ void TTotalsRow::Update(const QString& Where, const TSQLParams& Params) const
     QStringList stamped;
     Stamp(values, stamped, false);
     // The number columns that changed (or were null) since the read, and the stamps.
-    QStringList sets;
-    for (size_t i = 0; i < FValues.size(); ++i)
-        if (FNumbers[i] && FChanged[i])
-            sets << QStringLiteral("[%1] = :N%2").arg(FNames.at(qsizetype(i))).arg(i);
-    for (const QString& column : stamped)
-        sets << QStringLiteral("[%1] = :Stamp%1").arg(column);
-    if (sets.isEmpty())
+    const std::vector<bool>& numbers = FShape->Numbers;
+    QByteArray key;
+    key.reserve(qsizetype(FValues.size()) + 16);
+    bool any = !stamped.isEmpty();
+    for (size_t i = 0; i < FValues.size(); ++i) {
+        const bool written = numbers[i] && FChanged[i];
+        any = any || written;
+        key += written ? '1' : '0';
+    }
+    if (!any)
         return;
-    ExecRowSQL(QStringLiteral("UPDATE ") + FTable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + Where, values);
+    for (const QString& column : stamped)
+        key += '|' + column.toLatin1();
+    key += '|' + Where.toUtf8();
+    auto it = FShape->UpdateTexts.constFind(key);
+    if (it == FShape->UpdateTexts.constEnd()) {
+        QStringList sets;
+        for (size_t i = 0; i < FValues.size(); ++i)
+            if (numbers[i] && FChanged[i])
+                sets << QStringLiteral("[%1] = :N%2").arg(FShape->Names.at(qsizetype(i))).arg(i);
+        for (const QString& column : stamped)
+            sets << QStringLiteral("[%1] = :Stamp%1").arg(column);
+        it = FShape->UpdateTexts.insert(key, QStringLiteral("UPDATE ") + FShape->Table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + Where);
+    }
+    ExecRowSQL(it.value(), values);
 }
 
 void TTotalsRow::Insert(const TSQLParams& Keys) const
@@ -306,10 +341,10 @@ void TTotalsRow::Insert(const TSQLParams& Keys) const
         columns << QLatin1Char('[') + key.Name + QLatin1Char(']');
         marks << QLatin1Char(':') + key.Name;
     }
-    for (int i = 0; i < FNames.size(); ++i)
-        if (FNumbers[size_t(i)]) {
+    for (int i = 0; i < FShape->Names.size(); ++i)
+        if (FShape->Numbers[size_t(i)]) {
             const QString name = QLatin1Char('N') + QString::number(i);
-            columns << QLatin1Char('[') + FNames.at(i) + QLatin1Char(']');
+            columns << QLatin1Char('[') + FShape->Names.at(i) + QLatin1Char(']');
             marks << QLatin1Char(':') + name;
         }
     QStringList stamped;
@@ -318,7 +353,7 @@ void TTotalsRow::Insert(const TSQLParams& Keys) const
         columns << QLatin1Char('[') + column + QLatin1Char(']');
         marks << QStringLiteral(":Stamp") + column;
     }
-    ExecRowSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(FTable, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))), values);
+    ExecRowSQL(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(FShape->Table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))), values);
 }
 
 void TTotalsRow::ExecRowSQL(const QString& SQL, const TSQLParams& Values) const
@@ -329,7 +364,7 @@ void TTotalsRow::ExecRowSQL(const QString& SQL, const TSQLParams& Values) const
         if (name.size() > 1 && name.at(0) == QLatin1Char('N') && name.at(1).isDigit()) {
             bool ok = false;
             const int i = QStringView(name).mid(1).toInt(&ok);
-            if (ok && i >= 0 && size_t(i) < FValues.size() && FNumbers[size_t(i)]) {
+            if (ok && i >= 0 && size_t(i) < FValues.size() && FShape->Numbers[size_t(i)]) {
                 value = FValues[size_t(i)];
                 type = ftFloat;
                 return true;
@@ -441,20 +476,21 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FT
 
 namespace {
 
-// The paddock-seasons of some paddocks (" IN (...))" of bound values) and a season (:Year) that costs
-// of other seasons are carried into: the rows the allocations view gives for them, each record table
-// read by its paddocks and joined to the allocations by their key before the view's union, so that
-// either engine reads only the records of those paddocks.
-QString CarriedSeasonsSQL(const QString& PaddocksIn)
+// The allocations carried into the paddock-seasons of some paddocks (" IN (...))" of bound values)
+// and a season (:Year): the rows the allocations view gives for them (paddock, season, client and
+// the allocated cost), each record table read by its paddocks and joined to the allocations by their
+// key before the view's union, so that either engine reads only the records of those paddocks (and
+// of them, from the paddock and key index, only those with an allocation key).
+QString CarriedAllocationsSQL(const QString& PaddocksIn)
 {
     QStringList parts;
     for (const auto& [table, letter] : {std::pair{"FertRecs", "F"}, std::pair{"ChemRecs", "C"}, std::pair{"MachRecs", "W"}, std::pair{"ManuRecs", "M"},
                                         std::pair{"CropRecs", "S"}})
-        parts << QStringLiteral("SELECT r.PdkID, a.[Year] FROM %1 AS r INNER JOIN YearAlloc AS a ON (a.YearPCID = r.YearPCID) AND (a.SrcTable = '%2') "
-                                "WHERE (a.[Year] = :Year) AND (r.PdkID")
+        parts << QStringLiteral("SELECT r.PdkID, a.[Year], r.ClientID, a.TotCst FROM %1 AS r INNER JOIN YearAlloc AS a ON (a.YearPCID = r.YearPCID) AND (a.SrcTable = '%2') "
+                                "WHERE (a.[Year] = :Year) AND (r.YearPCID IS NOT NULL) AND (r.PdkID")
                          .arg(QLatin1String(table), QLatin1String(letter))
                      + PaddocksIn;
-    return QStringLiteral("SELECT DISTINCT PdkID, [Year] FROM (") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS carried");
+    return parts.join(QStringLiteral(" UNION ALL "));
 }
 
 } // namespace
@@ -496,7 +532,33 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
                         keys.insert(PaddockSeasonKey(pdk.toInt(), year.toString()));
                 }
             };
-            note(CarriedSeasonsSQL(paddocksIn), FCarried);
+            // The carried sum of each paddock-season as its own statement sums it by client: known
+            // when its allocations are of one client (the paddock's), else left to that statement.
+            {
+                QHash<QString, QString> clients;
+                QSet<QString> mixed;
+                const TDbCursorPtr c = OpenTotalsSQL(CarriedAllocationsSQL(paddocksIn), scope);
+                while (c->Next()) {
+                    const Variant pdk = c->Value(0, ftInteger), year = c->Value(1, ftString);
+                    if (VarIsNull(pdk) || VarIsNull(year))
+                        continue;
+                    const QString key = PaddockSeasonKey(pdk.toInt(), year.toString());
+                    FCarried.insert(key);
+                    const Variant client = c->Value(2, ftInteger), cost = c->Value(3, ftFloat);
+                    const QString clientKey = VarIsNull(client) ? QStringLiteral("null") : QString::number(client.toLongLong());
+                    const auto seen = clients.constFind(key);
+                    if (seen == clients.constEnd())
+                        clients.insert(key, clientKey);
+                    else if (seen.value() != clientKey)
+                        mixed.insert(key);
+                    // A null cost adds nothing, as the sum leaves it out.
+                    double& sum = FCarriedSums[key];
+                    if (!VarIsNull(cost))
+                        sum += cost.toDouble();
+                }
+                for (const QString& key : mixed)
+                    FCarriedSums.remove(key);
+            }
             // Their rows of the totals table, each written once later on.
             QString where = QStringLiteral(" WHERE ([Year] = :Year) AND (PdkID") + paddocksIn;
             if (UseBudgetTables()) {
@@ -558,6 +620,25 @@ bool TTotalsRecordsCache::KnowsNoCarriedCosts(int PdkID, const QString& Year)
 {
     const QString key = PaddockSeasonKey(PdkID, Year);
     return OpenRecordsCache && (!OpenRecordsCache->FScoped || OpenRecordsCache->FScope.contains(key)) && !OpenRecordsCache->FCarried.contains(key);
+}
+
+bool TTotalsRecordsCache::KnowsCarriedSum(int PdkID, const QString& Year, double& Sum)
+{
+    const TTotalsRecordsCache* cache = OpenRecordsCache;
+    if (!cache || !cache->FScoped)
+        return false;
+    const QString key = PaddockSeasonKey(PdkID, Year);
+    if (!cache->FScope.contains(key))
+        return false;
+    if (!cache->FCarried.contains(key)) {
+        Sum = 0;
+        return true;
+    }
+    const auto it = cache->FCarriedSums.constFind(key);
+    if (it == cache->FCarriedSums.constEnd())
+        return false;
+    Sum = it.value();
+    return true;
 }
 
 bool TTotalsRecordsCache::KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink)
@@ -762,7 +843,7 @@ TOtherCostValues WriteOtherProRateCosts(int PdkID, const QString& Year, bool Row
         const TSQLParams params = SeasonParams(PdkID, Year);
         double carried = 0, costs = 0, income = 0;
         if (!InBudgetMode()) {
-            if (!TTotalsRecordsCache::KnowsNoCarriedCosts(PdkID, Year)) {
+            if (!TTotalsRecordsCache::KnowsNoCarriedCosts(PdkID, Year) && !TTotalsRecordsCache::KnowsCarriedSum(PdkID, Year, carried)) {
                 // The allocations of this paddock and season alone, summed as the grouped view sums
                 // them: the view's grouping over every allocation of the dataset would come first.
                 carried = TotalsSum(QStringLiteral("SELECT SUM(TotCst) AS totcst FROM YearAllocByRec ") + SeasonWhere + QStringLiteral(" GROUP BY ClientID "),

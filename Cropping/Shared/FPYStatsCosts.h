@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,6 +77,9 @@ public:
     void Insert(const TSQLParams& Keys) const;
 
 private:
+    // What the rows of one read share: the table's columns, which of them are numbers, the columns'
+    // positions by name, and the UPDATE texts made for them by the columns they write.
+    struct TShape;
     static std::vector<TTotalsRow> ReadShaped(const QString& Table, const QString& Where, const TSQLParams& Params, TTotalsRow* Shape);
     int IndexOf(const char* Column) const;
     // The client and URI a post of the dataset would stamp into the row, as columns and values.
@@ -83,10 +87,8 @@ private:
     // Runs the row's statement, its numbers bound from the row.
     void ExecRowSQL(const QString& SQL, const TSQLParams& Values) const;
 
-    QString FTable;
-    QStringList FNames;
+    std::shared_ptr<TShape> FShape;
     std::vector<Variant> FValues;
-    std::vector<bool> FNumbers;
     // The number columns to write: set to another value, or null when read.
     std::vector<bool> FChanged;
 };
@@ -125,6 +127,9 @@ public:
     // would give nothing.
     static bool KnowsNoCarriedCosts(int PdkID, const QString& Year);
     static bool KnowsNoOtherCosts(int PdkID, const QString& Year, int PlanLink);
+    // True when a run of paddock-seasons holds the paddock-season's sum of carried-in costs (0 when
+    // it has none), as its own statement gives it: the allocations of its one client summed.
+    static bool KnowsCarriedSum(int PdkID, const QString& Year, double& Sum);
     // True when a cache is open (of any plan link or paddock-seasons).
     static bool IsOpen();
     // The paddock-season's row of the totals table (FPYStats, or FPYStats_Budget of the current
@@ -149,6 +154,8 @@ private:
     QSet<QString> FScope;
     QHash<QString, TSeasonRecords> FSeasons;
     QSet<QString> FCarried, FOther;
+    // A scoped run's carried sums by paddock-season, where its allocations are of one client.
+    QHash<QString, double> FCarriedSums;
     // The run's paddock-season rows of FSeasonRowsTable, by paddock-season; those not yet handed out.
     QString FSeasonRowsTable;
     QHash<QString, TTotalsRow> FSeasonRows;

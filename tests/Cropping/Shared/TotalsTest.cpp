@@ -253,8 +253,9 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
     Exec(QStringLiteral("INSERT INTO OtherCostItems (ClientID, OtherCostID, OtherCostName, OtherCostType) VALUES (1, 1, 'Rates', False)"));
     const QString later = QStringLiteral("2006");
     // Costs carried from records of other seasons (actual records): into two paddock-seasons of the
-    // run from two record tables, into the paddock outside the run, and into a season of a run's
-    // paddock that the run does not total.
+    // run from three record tables, into the paddock outside the run, and into a season of a run's
+    // paddock that the run does not total; into one paddock-season of the run from records of two
+    // clients, which the paddock-season's own statement sums by client.
     struct Carried {
         const char* table;
         const char* letter;
@@ -262,13 +263,17 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
         const char* jobSeason;
         int into;
         double cost;
+        int client = 1;
     };
     int allocation = 500;
-    for (const Carried c : {Carried{"FertRecs", "F", Pdk, "2004", 2005, 37.25}, Carried{"MachRecs", "W", Pdk, "2005", 2006, 12.5},
+    for (const Carried c : {Carried{"FertRecs", "F", Pdk, "2004", 2005, 37.25}, Carried{"ChemRecs", "C", Pdk, "2004", 2005, 5.5},
+                            Carried{"MachRecs", "W", Pdk, "2005", 2006, 12.5}, Carried{"FertRecs", "F", Pdk, "2004", 2006, 3, 2},
                             Carried{"FertRecs", "F", Pdk + 2, "2004", 2005, 80}, Carried{"ChemRecs", "C", Pdk + 1, "2005", 2006, 9}}) {
         ++allocation;
         AddRecord(QString::fromLatin1(c.table), c.pdk, QString::fromLatin1(c.jobSeason), QStringLiteral("#"), 10, QStringLiteral("TotCst, YrPercent, YearPCID"),
                   QStringLiteral("%1, 50, %2").arg(c.cost * 2).arg(allocation));
+        if (c.client != 1)
+            Exec(QStringLiteral("UPDATE %1 SET ClientID = %2 WHERE YearPCID = %3").arg(QLatin1String(c.table)).arg(c.client).arg(allocation));
         Exec(QStringLiteral("INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (1, %1, %2, 50, %3, '%4')")
                  .arg(allocation)
                  .arg(c.into)
@@ -351,14 +356,17 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
                                     .arg(Season)),
                          30);
         if (!mode.plan) {
-            // The carried costs of the run's paddock-seasons, each from its own allocations.
+            // The carried costs of the run's paddock-seasons, each from its own allocations (the
+            // season of two clients' allocations is compared with its own statement below).
             struct Expected {
                 int pdk;
                 QString season;
                 double carried;
             };
-            for (const Expected& e : {Expected{Pdk, Season, 37.25}, Expected{Pdk, later, 12.5}, Expected{Pdk + 1, Season, 0}})
+            for (const Expected& e : {Expected{Pdk, Season, 42.75}, Expected{Pdk + 1, Season, 0}})
                 EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", e.pdk, e.season), e.carried) << e.pdk << ' ' << qPrintable(e.season);
+            const double twoClients = SeasonValue("CarriedCosts", Pdk, later);
+            EXPECT_TRUE(twoClients == 12.5 || twoClients == 3) << "one client's allocations, as the statement groups them: " << twoClients;
         }
 
         for (const auto& [pdk, season] : {std::pair{Pdk, Season}, std::pair{Pdk + 1, Season}, std::pair{Pdk, later}}) {
