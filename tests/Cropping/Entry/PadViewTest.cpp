@@ -517,11 +517,12 @@ TEST_F(PadViewRoad, ADaysRecordsAreReadThroughTheirTablesDateIndexAlsoAfterAnUpg
         const QString table = QString::fromLatin1(c.table);
         if (OnServer()) {
             // The server's planner reads a table this small whole whatever its indexes; what the
-            // upgrade owes it is the date index itself.
+            // upgrade owes it is the date index itself (led by the date; the record tables that need
+            // no other column for the day's diary flags hold the plan link after it).
             const std::vector<TDbIndexInfo> indexes = CurrentDatabase()->Connection()->TableIndexes(table);
             EXPECT_TRUE(std::any_of(indexes.begin(), indexes.end(),
                                     [](const TDbIndexInfo& i) {
-                                        return i.Fields.size() == 1 && i.Fields.first().compare(QLatin1String("TheDate"), Qt::CaseInsensitive) == 0;
+                                        return !i.Fields.isEmpty() && i.Fields.first().compare(QLatin1String("TheDate"), Qt::CaseInsensitive) == 0;
                                     }))
                 << c.table;
             continue;
