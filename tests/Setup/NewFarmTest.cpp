@@ -15,6 +15,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,4 +204,33 @@ TEST_F(NewFarm, EditsAndRemovedNumbersAreLogged)
     ASSERT_TRUE(ShowFarmDetails(name));
     EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, OldKeyValues, EditOrDelete FROM EditDelete")),
               (QStringList{"Farms|12|E", "FarmSupplyNumbers|501|D"}));
+}
+
+// A new farm's Agribase number typed in, a supply number added with the mouse and the farm saved with OK: the number is
+// kept under the new farm's key.
+TEST_F(NewFarm, ANewFarmsNumbersAreSavedUnderItsNewKey)
+{
+    SetCurrentCountry(new TCountry(1));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) {
+        const auto widget = [&f](const char* name) {
+            auto* w = f.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_NE(w, nullptr) << name;
+            return w;
+        };
+        QWidget* town = widget("edAgribase");
+        QTest::mouseClick(town, Qt::LeftButton);
+        QTest::keyClicks(town, QStringLiteral("AB-4"));
+        QTest::mouseClick(widget("btAddSupply"), Qt::LeftButton);
+        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lstSupply"))->Items().Count(), 1);
+        QTest::mouseClick(widget("btOK"), Qt::LeftButton);
+    });
+    script.ExpectInput(QStringLiteral("Supply Numbers")).Answer(QStringLiteral("S-7"));
+    QString name = QStringLiteral("East");
+    ASSERT_TRUE(ShowFarmDetails(name));
+    const QStringList farm = Rows(QStringLiteral("SELECT FarmID, AgribaseNumber FROM Farms WHERE Farm = 'East'"));
+    ASSERT_EQ(farm.size(), 1);
+    EXPECT_TRUE(farm.first().endsWith(QStringLiteral("|AB-4"))) << farm.first().toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FarmID, SupplyNumber FROM FarmSupplyNumbers")),
+              QStringList{farm.first().section('|', 0, 0) + QStringLiteral("|S-7")});
 }

@@ -30,6 +30,7 @@
 #include <QFontMetrics>
 #include <QScopeGuard>
 #include <functional>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -428,4 +429,29 @@ TEST_F(PdkPanels, ToolBarCaptionsAreCutToTheirButtons)
     EXPECT_EQ(FitNewButtonCaption(metrics, 40, QStringLiteral("Agricultural Holding"), 5, QStringLiteral("Agri.")), QStringLiteral("New Agri. ..."))
         << "cut below five letters";
     EXPECT_EQ(FitNewButtonCaption(metrics, 40, QStringLiteral("Management Block"), 8, QStringLiteral("Managem")), QStringLiteral("New Managem ..."));
+}
+
+// The storage firm's General Details tab: the storage panel takes its place above the value box, and
+// the paddock's fertiliser store is picked by typing its name into the drop-down, then kept when the
+// list is closed with its button.
+TEST_F(PdkPanels, TheFertiliserStoreIsPickedByNameOnTheStoragePanel)
+{
+    ProgramFlags.BrenmoorCompanyFlag = true;
+    Exec(QStringLiteral("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, InventoryStore) VALUES (1, 31, 'Main Shed', True)"));
+    Exec(QStringLiteral("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, InventoryStore) VALUES (1, 32, 'River Store', True)"));
+    Exec(QStringLiteral("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, InventoryStore) VALUES (1, 33, 'Silo', False)"));
+    TTestScript script;
+    OnPaddock(5, [](TPdkStatsForm& list) {
+        TPdkDetailPanels& p = *list.DetailPanels;
+        ASSERT_TRUE(p.paStorage->isVisibleTo(p.paStorage->parentWidget()));
+        EXPECT_LT(p.paStorage->geometry().bottom(), p.edValHa->geometry().top()) << "the value box stays under the panel";
+        EXPECT_EQ(p.cbFertLocation->Items().Count(), 2) << "only the inventory stores";
+        p.cbFertLocation->setFocus();
+        QTest::mouseClick(p.cbFertLocation, Qt::LeftButton);
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : static_cast<QWidget*>(p.cbFertLocation), Qt::Key_Escape);
+        QTest::keyClicks(p.cbFertLocation, QStringLiteral("River"));
+        EXPECT_EQ(p.cbFertLocation->currentText(), QStringLiteral("River Store"));
+    }, script);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, FertLocationID, ChemLocationID FROM PdkStats ORDER BY PdkID")),
+              (QStringList{"5|32|NULL", "6|NULL|NULL", "7|NULL|NULL"}));
 }
