@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -279,8 +281,85 @@ double ValOf(const QString& text)
     return num.toDouble();
 }
 
+// Val of a text of ASCII characters read from its bytes, as ValOf reads it; false where the text
+// needs ValOf itself (other characters, "&H" and "&O", a number the engine's range does not hold).
+bool AsciiValOf(const unsigned char* bytes, int size, double& result)
+{
+    char num[128];
+    int used = 0;
+    int at = 0;
+    // The next character that is not a blank, or 0 at the end.
+    const auto next = [&]() -> int {
+        while (at < size && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r'))
+            ++at;
+        return at < size ? bytes[at] : 0;
+    };
+    for (int i = 0; i < size; ++i)
+        if (bytes[i] >= 0x80 || bytes[i] == 0)
+            return false;
+    int ch = next();
+    if (ch == '&')
+        return false;
+    if (ch == '-' || ch == '+') {
+        if (ch == '-')
+            num[used++] = '-';
+        ++at;
+        ch = next();
+    }
+    bool point = false, digits = false;
+    for (; ch != 0; ++at, ch = next()) {
+        if (ch >= '0' && ch <= '9')
+            digits = true;
+        else if (ch == '.' && !point)
+            point = true;
+        else
+            break;
+        if (used >= int(sizeof num) - 16)
+            return false;
+        num[used++] = char(ch);
+    }
+    if (!digits) {
+        result = 0;
+        return true;
+    }
+    if (ch == 'e' || ch == 'E' || ch == 'd' || ch == 'D') {
+        char exp[64];
+        int expUsed = 0;
+        exp[expUsed++] = 'e';
+        ++at;
+        ch = next();
+        if (ch == '-' || ch == '+') {
+            exp[expUsed++] = char(ch);
+            ++at;
+            ch = next();
+        }
+        bool expDigits = false;
+        for (; ch >= '0' && ch <= '9'; ++at, ch = next()) {
+            if (expUsed >= int(sizeof exp))
+                return false;
+            exp[expUsed++] = char(ch);
+            expDigits = true;
+        }
+        if (expDigits) {
+            if (used + expUsed > int(sizeof num))
+                return false;
+            std::copy(exp, exp + expUsed, num + used);
+            used += expUsed;
+        }
+    }
+    const std::from_chars_result read = std::from_chars(num, num + used, result);
+    return read.ec == std::errc() && read.ptr == num + used;
+}
+
 void FnVal(sqlite3_context* c, int, sqlite3_value** argv)
 {
+    // A text column read for its number (a season's year) row by row: from its bytes where it can be.
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const unsigned char* bytes = sqlite3_value_text(argv[0]);
+        double x = 0;
+        if (bytes && AsciiValOf(bytes, sqlite3_value_bytes(argv[0]), x))
+            return sqlite3_result_double(c, x);
+    }
     const Value a = Arg(argv[0]);
     if (a.IsNull())
         return sqlite3_result_null(c);

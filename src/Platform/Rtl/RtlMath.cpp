@@ -2,9 +2,8 @@
 #include "src/Platform/Rtl/Exceptions.h"
 
 #include <QDateTime>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -14,6 +13,17 @@ qint64 ToInt64(double whole)
     if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
         throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
     return qint64(whole);
+}
+
+// The value written with 15 significant digits ("%.15g") and read back: the shortest decimal a
+// person entered, without the binary tail of a product.
+double To15Digits(double value)
+{
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    double back = value;
+    std::from_chars(buf, written.ptr, back);
+    return back;
 }
 
 } // namespace
@@ -28,13 +38,8 @@ double RoundToDecimals(double value, int decimals)
     if (!std::isfinite(value))
         return value;
     // Work on 15 significant digits so that a value entered as 2.675 rounds as written.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    const double shortest = std::strtod(buf, nullptr);
     const double scale = std::pow(10.0, decimals);
-    const double scaled = shortest * scale;
-    std::snprintf(buf, sizeof buf, "%.15g", scaled);
-    double s = std::strtod(buf, nullptr);
+    double s = To15Digits(To15Digits(value) * scale);
     s = s < 0 ? -std::floor(-s + 0.5) : std::floor(s + 0.5);
     return s / scale;
 }

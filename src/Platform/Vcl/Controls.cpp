@@ -980,8 +980,11 @@ void TControl::SetHint(const QString& hint)
     if (TControl* r = Replacement())
         r->SetHint(hint);
     d->Hint = hint;
-    // "short|long": the short part is the tool tip.
-    FWidget->setToolTip(d->ShowHint ? hint.section(QLatin1Char('|'), 0, 0) : QString());
+    // "short|long": the short part is the tool tip. A record scrolled to sets its hint again; the
+    // widget hears of a change only.
+    const QString tip = d->ShowHint ? hint.section(QLatin1Char('|'), 0, 0) : QString();
+    if (FWidget->toolTip() != tip)
+        FWidget->setToolTip(tip);
 }
 
 bool TControl::ShowHint() const { return d->ShowHint; }

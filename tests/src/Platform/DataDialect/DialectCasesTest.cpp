@@ -248,6 +248,10 @@ TEST(AccessDialect, Functions)
          "SELECT CBool(\"yes\"), CBool(0), CCur(1.23456), CSng(0.1) = 0.1, IsDate(\"next week\"), Nz(Null), CLng(\"1e3\"), "
          "Val(\"\")",
          "-1|0|1.2346|0|0||1000|0"},
+        {"Val of signed, spaced and exponent texts, and of a text with other letters",
+         "SELECT Val(\" -1 2.5e 1x\"), Val(\"1.5D-2\"), Val(\"+.5\"), Val(\"12\u00e9\"), Val(\"1.2.3\"), Val(\"-\"), "
+         "Val(\"1e\")",
+         "-125|0.015|0.5|12|1.2|0|1"},
         {"CInt out of range", "SELECT CInt(40000)", "error: Overflow"},
         {"Switch", "SELECT Switch(AArea > 10, 'big', True, 'small') FROM PaddockList WHERE PdkID IN (1, 2) ORDER BY PdkID",
          "big; small"},
