@@ -218,9 +218,9 @@ TEST_F(NewFarm, ANewFarmsNumbersAreSavedUnderItsNewKey)
             EXPECT_NE(w, nullptr) << name;
             return w;
         };
-        QWidget* town = widget("edAgribase");
-        QTest::mouseClick(town, Qt::LeftButton);
-        QTest::keyClicks(town, QStringLiteral("AB-4"));
+        QWidget* agribase = widget("edAgribase");
+        QTest::mouseClick(agribase, Qt::LeftButton);
+        QTest::keyClicks(agribase, QStringLiteral("AB-4"));
         QTest::mouseClick(widget("btAddSupply"), Qt::LeftButton);
         EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lstSupply"))->Items().Count(), 1);
         QTest::mouseClick(widget("btOK"), Qt::LeftButton);

@@ -29,9 +29,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScopeGuard>
-#include <functional>
 #include <QTest>
 #include <QTreeWidgetItem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -437,9 +437,8 @@ TEST_F(PdkPanels, ToolBarCaptionsAreCutToTheirButtons)
 TEST_F(PdkPanels, TheFertiliserStoreIsPickedByNameOnTheStoragePanel)
 {
     ProgramFlags.BrenmoorCompanyFlag = true;
-    Exec(QStringLiteral("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, InventoryStore) VALUES (1, 31, 'Main Shed', True)"));
-    Exec(QStringLiteral("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, InventoryStore) VALUES (1, 32, 'River Store', True)"));
-    Exec(QStringLiteral("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, InventoryStore) VALUES (1, 33, 'Silo', False)"));
+    for (const char* store : {"31, 'Main Shed', True", "32, 'River Store', True", "33, 'Silo', False"})
+        Exec(QStringLiteral("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, InventoryStore) VALUES (1, %1)").arg(QLatin1String(store)));
     TTestScript script;
     OnPaddock(5, [](TPdkStatsForm& list) {
         TPdkDetailPanels& p = *list.DetailPanels;

@@ -365,8 +365,15 @@ TEST_F(Totals, ARunOfPostsTotalsAsEachPaddockSeasonAlone)
             };
             for (const Expected& e : {Expected{Pdk, Season, 42.75}, Expected{Pdk + 1, Season, 0}})
                 EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", e.pdk, e.season), e.carried) << e.pdk << ' ' << qPrintable(e.season);
-            const double twoClients = SeasonValue("CarriedCosts", Pdk, later);
-            EXPECT_TRUE(twoClients == 12.5 || twoClients == 3) << "one client's allocations, as the statement groups them: " << twoClients;
+            // Two clients' allocations: the paddock-season's own statement groups them by client and
+            // its first row is taken; the run gives the same, not the two clients' sum.
+            const double own = Scalar(QStringLiteral("SELECT SUM(TotCst) AS totcst FROM YearAllocByRec WHERE (PdkID = %1) AND ([Year] = '%2') "
+                                                     "GROUP BY ClientID")
+                                          .arg(Pdk)
+                                          .arg(later))
+                                   .toDouble();
+            EXPECT_TRUE(own == 12.5 || own == 3) << own;
+            EXPECT_DOUBLE_EQ(SeasonValue("CarriedCosts", Pdk, later), own);
         }
 
         for (const auto& [pdk, season] : {std::pair{Pdk, Season}, std::pair{Pdk + 1, Season}, std::pair{Pdk, later}}) {
