@@ -649,7 +649,7 @@ void TAreaPanelForm::IndexSelectedRows() const
     FSelectedRows = FLastSelectedRow = FWholeSelected = 0;
     for (int row = 1; row < grdSelectedAreas->RowCount(); ++row)
         if (const TAreaInfo* area = AreaOfRow(grdSelectedAreas, row)) {
-            FSelectedByKey.insert(AreaKey(area, false), row);
+            FSelectedByKey.insert(AreaIndexKey(area), row);
             FSelectedByPdk.insert(area->PdkID, row);
             ++FSelectedRows;
             FLastSelectedRow = row;
@@ -669,7 +669,7 @@ int TAreaPanelForm::SelectedAreaRow(const TAreaInfo* Area) const
 {
     IndexSelectedRows();
     const bool byValve = ValveOperation();
-    const QString key = AreaKey(Area, false);
+    const quint64 key = AreaIndexKey(Area);
     int found = -1;
     for (auto it = FSelectedByKey.constFind(key); it != FSelectedByKey.cend() && it.key() == key; ++it)
         if (const TAreaInfo* a = AreaOfRow(grdSelectedAreas, it.value()); a && SameArea(a, Area, byValve) && (found < 0 || it.value() < found))
@@ -881,7 +881,7 @@ void TAreaPanelForm::AddSelection(TAreaInfo* Area)
     clone->CroppedArea = cropped.isEmpty() ? worked : SafeStrToFloat(cropped, 0);
     grdSelectedAreas->SetObjects(0, row, clone);
     if (FSelectedIndexValid) {
-        FSelectedByKey.insert(AreaKey(clone, false), row);
+        FSelectedByKey.insert(AreaIndexKey(clone), row);
         FSelectedByPdk.insert(clone->PdkID, row);
         ++FSelectedRows;
         FLastSelectedRow = std::max(FLastSelectedRow, row);
@@ -952,7 +952,7 @@ void TAreaPanelForm::RemoveSelectedRow(int Row)
     if (FBurst) {
         // The row is left blank; the rows below close up at the burst's end.
         if (FSelectedIndexValid) {
-            FSelectedByKey.remove(AreaKey(area, false), Row);
+            FSelectedByKey.remove(AreaIndexKey(area), Row);
             FSelectedByPdk.remove(area->PdkID, Row);
             --FSelectedRows;
             if (area->CropCode == QLatin1String("#"))

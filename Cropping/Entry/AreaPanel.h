@@ -178,13 +178,13 @@ private:
     bool FSavedMultipleAllowed = true;
     bool FCroppedEditable = false, FWorkedEditable = true;
     bool FSelectEvents = true;
-    std::map<const TCustomMultiOutline*, QMultiHash<QString, TOutlineNode*>> FNodeIndex;
+    std::map<const TCustomMultiOutline*, QMultiHash<quint64, TOutlineNode*>> FNodeIndex;
     // The chosen grid's rows by area key (paddock and crop code) and by paddock, and its last row with
     // an area: made again from the grid when a row went or moved, kept up to date as areas are added.
     void IndexSelectedRows() const;
     void InvalidateSelectedIndex() { FSelectedIndexValid = false; }
     int LastSelectedRow() const;
-    mutable QMultiHash<QString, int> FSelectedByKey;
+    mutable QMultiHash<quint64, int> FSelectedByKey;
     mutable QMultiHash<int, int> FSelectedByPdk;
     mutable int FSelectedRows = 0, FLastSelectedRow = 0, FWholeSelected = 0;
     mutable bool FSelectedIndexValid = false;

@@ -55,6 +55,11 @@ QString AreaKey(const TAreaInfo* Area, bool ByValve)
     return key;
 }
 
+quint64 AreaIndexKey(const TAreaInfo* Area)
+{
+    return (quint64(quint32(Area->PdkID)) << 32) | quint32(qHash(Area->CropCode));
+}
+
 TRoutineLog::TRoutineLog(const char* Routine)
 {
     if (!DebugLogging())
@@ -288,14 +293,14 @@ void TAreaPanelForm::DisplayOptionClicked(TCheckBox* Box)
 
 void TAreaPanelForm::IndexOutline(TCustomMultiOutline* Outline)
 {
-    QMultiHash<QString, TOutlineNode*>& index = FNodeIndex[Outline];
+    QMultiHash<quint64, TOutlineNode*>& index = FNodeIndex[Outline];
     index.clear();
     const TOutlineNode* root = Outline->RootNode();
     for (int i = 0; i < root->ChildCount(); ++i) {
         const TOutlineNode* heading = root->Child(i);
         for (int j = 0; j < heading->ChildCount(); ++j)
             if (TAreaInfo* area = AreaOfNode(heading->Child(j)))
-                index.insert(AreaKey(area, false), heading->Child(j));
+                index.insert(AreaIndexKey(area), heading->Child(j));
     }
 }
 
@@ -495,15 +500,18 @@ void TAreaPanelForm::UpdateAllCtrls(const TAreaInfo* Area, bool Mark)
         const auto found = FNodeIndex.find(outline);
         if (found == FNodeIndex.end())
             continue;
-        const QString key = AreaKey(Area, false);
-        for (auto it = found->second.constFind(key); it != found->second.cend() && it.key() == key; ++it)
-            if (TOutlineNode* node = it.value(); AreaOfNode(node) && SameArea(AreaOfNode(node), Area, byValve)) {
-                node->SetSelect(Mark);
-                // The first of several in the outline becomes current (a node's place is only looked
-                // up when there is more than one).
-                if (!current || node->Index() < current->Index())
-                    current = node;
-            }
+        const quint64 key = AreaIndexKey(Area);
+        for (auto it = found->second.constFind(key); it != found->second.cend() && it.key() == key; ++it) {
+            TOutlineNode* node = it.value();
+            const TAreaInfo* area = AreaOfNode(node);
+            if (!area || !SameArea(area, Area, byValve))
+                continue;
+            node->SetSelect(Mark);
+            // The first of several in the outline becomes current (a node's place is only looked
+            // up when there is more than one).
+            if (!current || node->Index() < current->Index())
+                current = node;
+        }
         if (Mark && current && !outline->Updating() && !FBurst)
             outline->SetSelectedItem(current->Index());
     }

@@ -22,6 +22,10 @@ TAreaInfo* AreaOfRow(const TkxCellGrid* Grid, int Row);
 TAreaInfo* AreaOfNode(const TOutlineNode* Node);
 // Two areas are the same when paddock and crop code (and, choosing by valves, the valve) agree.
 QString AreaKey(const TAreaInfo* Area, bool ByValve);
+// The paddock and crop code as one number for the page's indexes of its outlines and chosen rows: the
+// paddock in the high half, a hash of the crop code in the low. Areas that share a number are told
+// apart by their paddock and crop code themselves.
+quint64 AreaIndexKey(const TAreaInfo* Area);
 
 // "Start" on construction and "End" on destruction under "AreaPanel.<routine>()".
 class TRoutineLog {

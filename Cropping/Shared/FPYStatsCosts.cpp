@@ -155,7 +155,15 @@ double SumTotCst(const std::vector<TTotalsRecord>& rows)
 
 QString PaddockSeasonKey(int PdkID, const QString& Year)
 {
-    return QString::number(PdkID) + QLatin1Char('|') + Year.toUpper();
+    // A run asks for the key of one paddock-season several times in a row: the last one is kept.
+    static thread_local int lastPdk = 0;
+    static thread_local QString lastYear, lastKey;
+    if (!lastKey.isEmpty() && PdkID == lastPdk && Year == lastYear)
+        return lastKey;
+    lastKey = QString::number(PdkID) + QLatin1Char('|') + Year.toUpper();
+    lastPdk = PdkID;
+    lastYear = Year;
+    return lastKey;
 }
 
 qint64 ExecTotalsSQL(const QString& SQL, const TSQLParams& Params)
@@ -476,16 +484,32 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink) : FPlanLink(PlanLink), FT
 
 namespace {
 
+using TCarryingTable = std::pair<const char*, const char*>; // the record table and its letter in the allocations
+
+// The record tables whose records may carry costs into later seasons and hold any record with an
+// allocation key (the key's own index answers each in one step): a table without one adds nothing to
+// any paddock-season's carried costs.
+std::vector<TCarryingTable> CarryingTables()
+{
+    std::vector<TCarryingTable> tables;
+    for (const TCarryingTable& t : {TCarryingTable{"FertRecs", "F"}, TCarryingTable{"ChemRecs", "C"}, TCarryingTable{"MachRecs", "W"},
+                                    TCarryingTable{"ManuRecs", "M"}, TCarryingTable{"CropRecs", "S"}}) {
+        const TDbCursorPtr c = OpenTotalsSQL(QStringLiteral("SELECT MIN(YearPCID) FROM %1").arg(QLatin1String(t.first)), {});
+        if (c->Next() && !VarIsNull(c->Value(0, ftInteger)))
+            tables.push_back(t);
+    }
+    return tables;
+}
+
 // The allocations carried into the paddock-seasons of some paddocks (" IN (...))" of bound values)
 // and a season (:Year): the rows the allocations view gives for them (paddock, season, client and
-// the allocated cost), each record table read by its paddocks and joined to the allocations by their
+// the allocated cost), each of the tables read by its paddocks and joined to the allocations by their
 // key before the view's union, so that either engine reads only the records of those paddocks (and
 // of them, from the paddock and key index, only those with an allocation key).
-QString CarriedAllocationsSQL(const QString& PaddocksIn)
+QString CarriedAllocationsSQL(const QString& PaddocksIn, const std::vector<TCarryingTable>& Tables)
 {
     QStringList parts;
-    for (const auto& [table, letter] : {std::pair{"FertRecs", "F"}, std::pair{"ChemRecs", "C"}, std::pair{"MachRecs", "W"}, std::pair{"ManuRecs", "M"},
-                                        std::pair{"CropRecs", "S"}})
+    for (const auto& [table, letter] : Tables)
         parts << QStringLiteral("SELECT r.PdkID, a.[Year], r.ClientID, a.TotCst FROM %1 AS r INNER JOIN YearAlloc AS a ON (a.YearPCID = r.YearPCID) AND (a.SrcTable = '%2') "
                                 "WHERE (a.[Year] = :Year) AND (r.YearPCID IS NOT NULL) AND (r.PdkID")
                          .arg(QLatin1String(table), QLatin1String(letter))
@@ -509,6 +533,7 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
     }
     // A paddock-season's records all come from one read (in the order its own queries give them).
     constexpr qsizetype Chunk = 400;
+    const std::vector<TCarryingTable> carrying = CarryingTables();
     for (auto it = bySeason.cbegin(); it != bySeason.cend(); ++it) {
         for (qsizetype from = 0; from < it.value().size(); from += Chunk) {
             const QList<int> paddocks = it.value().mid(from, Chunk);
@@ -534,10 +559,10 @@ TTotalsRecordsCache::TTotalsRecordsCache(int PlanLink, const QList<QPair<int, QS
             };
             // The carried sum of each paddock-season as its own statement sums it by client: known
             // when its allocations are of one client (the paddock's), else left to that statement.
-            {
+            if (!carrying.empty()) {
                 QHash<QString, QString> clients;
                 QSet<QString> mixed;
-                const TDbCursorPtr c = OpenTotalsSQL(CarriedAllocationsSQL(paddocksIn), scope);
+                const TDbCursorPtr c = OpenTotalsSQL(CarriedAllocationsSQL(paddocksIn, carrying), scope);
                 while (c->Next()) {
                     const Variant pdk = c->Value(0, ftInteger), year = c->Value(1, ftString);
                     if (VarIsNull(pdk) || VarIsNull(year))

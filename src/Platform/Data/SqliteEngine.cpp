@@ -1050,10 +1050,8 @@ qint64 TSqliteConnection::RunStatement(const AccessSql::TStatement& s, const TDb
     }
     const qint64 rows = st->RowsAffected();
     st->Reset();
-    const QString head = s.Sql.trimmed().left(8).toUpper();
     // A table made again with other columns: statements prepared over the old one describe old columns.
-    if (head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP"))
-        || head.startsWith(QLatin1String("ALTER")))
+    if (ChangesStructure(s.Sql))
         ForgetSchema();
     return rows;
 }
