@@ -97,16 +97,18 @@ void UpdateRecsData(TTotalsRow& row, int PdkID, const QString& Year, const TRecs
     try {
         const QString cropCode = row.Text("CropCode");
         double cropArea = row.Number("Area");
-        const TSQLParams params{{"PdkID", PdkID}, {"Year", Year}, {"CropCode", cropCode}, {"PlanLink", TotalsPlanLink()},
-                                {"Whole", WholePaddock}};
+        // The records from the run's cache when one is open, else by the paddock-season's queries;
+        // either way in the same order, so that the sums come out the same to the last bit.
+        const TSeasonRecords* cached = TTotalsRecordsCache::Find(PdkID, Year, TotalsPlanLink(), Kinds);
+        // The queries' values (bound only when the records are read by them).
+        TSQLParams params;
+        if (!cached)
+            params = {{"PdkID", PdkID}, {"Year", Year}, {"CropCode", cropCode}, {"PlanLink", TotalsPlanLink()}, {"Whole", WholePaddock}};
         const QString seasonWhere = QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Year)  AND  (PABRID = :PlanLink) ");
         const QString cropWhere = QStringLiteral(" WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode)  AND  (PABRID = :PlanLink) ");
         // The paddock-season's records of the crop and of the whole paddock.
         const QString ownOrWhole = QStringLiteral(" AND ((CropCode = :Whole) OR (CropCode = :CropCode))");
 
-        // The records from the run's cache when one is open, else by the paddock-season's queries;
-        // either way in the same order, so that the sums come out the same to the last bit.
-        const TSeasonRecords* cached = TTotalsRecordsCache::Find(PdkID, Year, TotalsPlanLink(), Kinds);
         const auto ofCrop = [&cropCode](const TTotalsRecord& r) { return !r.CodeNull && r.CropCode.compare(cropCode, Qt::CaseInsensitive) == 0; };
         const auto ownOrWholeRecord = [&](const TTotalsRecord& r) { return r.CropCode == WholePaddock || ofCrop(r); };
 

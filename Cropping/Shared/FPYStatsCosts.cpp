@@ -196,7 +196,7 @@ struct TTotalsRow::TShape {
     std::unordered_map<std::string, int> Index;
     // The UPDATE's text by its condition and the columns it sets (a byte per column: written or
     // not, then the stamps' names).
-    QHash<QByteArray, QString> UpdateTexts;
+    QHash<QString, QString> UpdateTexts;
 };
 
 std::vector<TTotalsRow> TTotalsRow::Read(const QString& Table, const QString& Where, const TSQLParams& Params)
@@ -315,19 +315,19 @@ void TTotalsRow::Update(const QString& Where, const TSQLParams& Params) const
     Stamp(values, stamped, false);
     // The number columns that changed (or were null) since the read, and the stamps.
     const std::vector<bool>& numbers = FShape->Numbers;
-    QByteArray key;
-    key.reserve(qsizetype(FValues.size()) + 16);
+    QString key;
+    key.reserve(qsizetype(FValues.size()) + Where.size() + 32);
     bool any = !stamped.isEmpty();
     for (size_t i = 0; i < FValues.size(); ++i) {
         const bool written = numbers[i] && FChanged[i];
         any = any || written;
-        key += written ? '1' : '0';
+        key += QLatin1Char(written ? '1' : '0');
     }
     if (!any)
         return;
     for (const QString& column : stamped)
-        key += '|' + column.toLatin1();
-    key += '|' + Where.toUtf8();
+        key += QLatin1Char('|') + column;
+    key += QLatin1Char('|') + Where;
     auto it = FShape->UpdateTexts.constFind(key);
     if (it == FShape->UpdateTexts.constEnd()) {
         QStringList sets;

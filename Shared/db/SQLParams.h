@@ -19,9 +19,12 @@ struct TSQLParam {
     {
     }
     TSQLParam(const char* name, const Variant& value, TFieldType type = ftUnknown)
-        : Name(QString::fromUtf8(name)), Value(value), Type(type)
+        : Name(SQLParamName(name)), Value(value), Type(type)
     {
     }
+    // The name as a shared text: a statement's few parameter names are made once and shared by every
+    // list that names them, where each list made its own copies.
+    static QString SQLParamName(const char* name);
 };
 using TSQLParams = std::vector<TSQLParam>;
 

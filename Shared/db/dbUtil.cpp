@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
+#include <string>
+#include <unordered_map>
 
 // --- Database names ---------------------------------------------------------------------------------
 
@@ -41,6 +43,21 @@ TDatabase* CurrentDatabase()
         && Session()->FindDatabase(CurrentDatabaseName()) == db)
         return db;
     return Session()->OpenDatabase(CurrentDatabaseName());
+}
+
+QString TSQLParam::SQLParamName(const char* name)
+{
+    // Short names are looked up without an allocation (the key is a short string); the table stops
+    // growing at a size no set of statements reaches, after which names are made as they come.
+    constexpr size_t Limit = 4096;
+    thread_local std::unordered_map<std::string, QString> names;
+    std::string key(name ? name : "");
+    if (const auto it = names.find(key); it != names.end())
+        return it->second;
+    QString made = QString::fromUtf8(key.data(), qsizetype(key.size()));
+    if (names.size() < Limit)
+        names.emplace(std::move(key), made);
+    return made;
 }
 
 void BindSQLParams(TQuery* query, const TSQLParams& params)
