@@ -9,11 +9,11 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string>
 
 namespace AccessSql {
 
@@ -226,146 +226,96 @@ void FnCStr(sqlite3_context* c, int, sqlite3_value** argv)
         ResultText(c, s);
 }
 
-// VB's Val: the number at the start of the text, blanks anywhere ignored, "." as decimal point.
-double ValOf(const QString& text)
+// VB's Val: the number at the start of the text, blanks anywhere ignored, "." as decimal point, "&H"
+// and "&O" for hexadecimal and octal. Read from the text's code units (UTF-16 or UTF-8 bytes alike):
+// only ASCII characters make a number, any other ends it.
+template <class Unit>
+double ValOf(const Unit* units, qsizetype size)
 {
-    QString t;
-    for (const QChar ch : text)
-        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t') && ch != QLatin1Char('\n') && ch != QLatin1Char('\r'))
-            t += ch;
-    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
-        const int base = t.at(1).toUpper() == QLatin1Char('H') ? 16 : 8;
-        qint64 v = 0;
-        for (int i = 2; i < t.size(); ++i) {
-            const int d = t.at(i).isDigit() ? t.at(i).digitValue()
-                : (base == 16 && QStringLiteral("abcdefABCDEF").contains(t.at(i))) ? t.at(i).toLower().unicode() - 'a' + 10
-                                                                                    : -1;
-            if (d < 0 || d >= base)
-                break;
-            v = v * base + d;
-        }
-        return double(v);
-    }
-    int i = 0;
-    QString num;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        num += t.at(i++);
-    bool point = false, digits = false;
-    for (; i < t.size(); ++i) {
-        const QChar ch = t.at(i);
-        if (ch.isDigit() && ch.unicode() < 128) {
-            num += ch;
-            digits = true;
-        } else if (ch == QLatin1Char('.') && !point) {
-            num += ch;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (digits && i < t.size() && QStringLiteral("eEdD").contains(t.at(i))) {
-        QString exp = QStringLiteral("e");
-        int j = i + 1;
-        if (j < t.size() && (t.at(j) == QLatin1Char('-') || t.at(j) == QLatin1Char('+')))
-            exp += t.at(j++);
-        bool expDigits = false;
-        while (j < t.size() && t.at(j).isDigit()) {
-            exp += t.at(j++);
-            expDigits = true;
-        }
-        if (expDigits)
-            num += exp;
-    }
-    if (!digits)
-        return 0;
-    return num.toDouble();
-}
-
-// Val of a text of ASCII characters read from its bytes, as ValOf reads it; false where the text
-// needs ValOf itself (other characters, "&H" and "&O", a number the engine's range does not hold).
-bool AsciiValOf(const unsigned char* bytes, int size, double& result)
-{
-    char num[128];
-    int used = 0;
-    int at = 0;
+    qsizetype at = 0;
     // The next character that is not a blank, or 0 at the end.
-    const auto next = [&]() -> int {
-        while (at < size && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r'))
+    const auto next = [&]() -> unsigned {
+        while (at < size && (units[at] == ' ' || units[at] == '\t' || units[at] == '\n' || units[at] == '\r'))
             ++at;
-        return at < size ? bytes[at] : 0;
+        return at < size ? unsigned(units[at]) : 0u;
     };
-    for (int i = 0; i < size; ++i)
-        if (bytes[i] >= 0x80 || bytes[i] == 0)
-            return false;
-    int ch = next();
-    if (ch == '&')
-        return false;
+    const auto digit = [](unsigned ch) { return ch >= '0' && ch <= '9'; };
+    unsigned ch = next();
+    if (ch == '&') {
+        ++at;
+        const unsigned kind = next() | 0x20u;
+        if (kind == 'h' || kind == 'o') {
+            const int base = kind == 'h' ? 16 : 8;
+            qint64 v = 0;
+            for (++at, ch = next(); ch != 0; ++at, ch = next()) {
+                const unsigned lower = ch | 0x20u;
+                const int d = digit(ch) ? int(ch - '0') : (base == 16 && lower >= 'a' && lower <= 'f') ? int(lower - 'a' + 10) : -1;
+                if (d < 0 || d >= base)
+                    break;
+                v = v * base + d;
+            }
+            return double(v);
+        }
+        return 0;
+    }
+    std::string num;
     if (ch == '-' || ch == '+') {
         if (ch == '-')
-            num[used++] = '-';
+            num += '-';
         ++at;
         ch = next();
     }
     bool point = false, digits = false;
     for (; ch != 0; ++at, ch = next()) {
-        if (ch >= '0' && ch <= '9')
+        if (digit(ch))
             digits = true;
         else if (ch == '.' && !point)
             point = true;
         else
             break;
-        if (used >= int(sizeof num) - 16)
-            return false;
-        num[used++] = char(ch);
+        num += char(ch);
     }
-    if (!digits) {
-        result = 0;
-        return true;
-    }
+    if (!digits)
+        return 0;
     if (ch == 'e' || ch == 'E' || ch == 'd' || ch == 'D') {
-        char exp[64];
-        int expUsed = 0;
-        exp[expUsed++] = 'e';
+        std::string exp = "e";
         ++at;
         ch = next();
         if (ch == '-' || ch == '+') {
-            exp[expUsed++] = char(ch);
+            exp += char(ch);
             ++at;
             ch = next();
         }
         bool expDigits = false;
-        for (; ch >= '0' && ch <= '9'; ++at, ch = next()) {
-            if (expUsed >= int(sizeof exp))
-                return false;
-            exp[expUsed++] = char(ch);
+        for (; digit(ch); ++at, ch = next()) {
+            exp += char(ch);
             expDigits = true;
         }
-        if (expDigits) {
-            if (used + expUsed > int(sizeof num))
-                return false;
-            std::copy(exp, exp + expUsed, num + used);
-            used += expUsed;
-        }
+        if (expDigits)
+            num += exp;
     }
-    const std::from_chars_result read = std::from_chars(num, num + used, result);
-    return read.ec == std::errc() && read.ptr == num + used;
+    double result = 0;
+    const std::from_chars_result read = std::from_chars(num.data(), num.data() + num.size(), result);
+    if (read.ec == std::errc() && read.ptr == num.data() + num.size())
+        return result;
+    // A number beyond the range of a double: as the text conversion gives it.
+    return QString::fromLatin1(num.data(), qsizetype(num.size())).toDouble();
 }
 
 void FnVal(sqlite3_context* c, int, sqlite3_value** argv)
 {
-    // A text column read for its number (a season's year) row by row: from its bytes where it can be.
+    // A text column read for its number (a season's year) row by row: from the engine's own bytes.
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
         const unsigned char* bytes = sqlite3_value_text(argv[0]);
-        double x = 0;
-        if (bytes && AsciiValOf(bytes, sqlite3_value_bytes(argv[0]), x))
-            return sqlite3_result_double(c, x);
+        return sqlite3_result_double(c, bytes ? ValOf(bytes, sqlite3_value_bytes(argv[0])) : 0.0);
     }
     const Value a = Arg(argv[0]);
     if (a.IsNull())
         return sqlite3_result_null(c);
     if (a.IsNumber())
         return sqlite3_result_double(c, a.Num());
-    sqlite3_result_double(c, ValOf(ValueText(a)));
+    const QString text = ValueText(a);
+    sqlite3_result_double(c, ValOf(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
 }
 
 // The number with "." as decimal point (Str and the SQL texts), Access's 15 significant digits.
