@@ -122,9 +122,10 @@ bool ValvesRecorded()
     return ProgramOptions.Irrigation && ProgramOptions.Horticulture && !EditionFlags.CropDiaryEdition;
 }
 
+// The field of the name, found through the field list's cache of names by address (no text made).
 TField* Find(TDataSet* ds, const char* name)
 {
-    return ds ? ds->FindField(QString::fromLatin1(name)) : nullptr;
+    return ds ? ds->FindField(name) : nullptr;
 }
 
 QString TextOf(const TField* f)

@@ -30,6 +30,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -265,6 +266,16 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
             }
         }
     }
+    // The areas taken so far by paddock, so that a repeated area is found among its paddock's only.
+    QMultiHash<int, const TAreaInfo*> takenByPdk;
+    for (int i = 0; i < WizardData.AreaList->Count(); ++i)
+        takenByPdk.insert(WizardData.AreaList->Items(i)->PdkID, WizardData.AreaList->Items(i));
+    const auto taken = [&takenByPdk](const TAreaInfo* area) {
+        for (auto it = takenByPdk.constFind(area->PdkID); it != takenByPdk.cend() && it.key() == area->PdkID; ++it)
+            if (AreasEqual(it.value(), area))
+                return true;
+        return false;
+    };
     for (; !Query->Eof(); Query->Next()) {
         auto area = std::unique_ptr<TAreaInfo>(CreateAreaInfoFromDataSet(Query));
         if (TField* cropped = Query->FindField(QStringLiteral("CroppedArea")))
@@ -300,18 +311,16 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
             }
             bool repeated = false;
             if (activity == 15) {
-                for (int i = 0; i < WizardData.AreaList->Count() && !repeated; ++i) {
-                    const TAreaInfo* a = WizardData.AreaList->Items(i);
-                    repeated = a->FarmID == area->FarmID && a->PdkID == area->PdkID && a->Year == area->Year;
-                }
+                for (auto it = takenByPdk.constFind(area->PdkID); it != takenByPdk.cend() && it.key() == area->PdkID && !repeated; ++it)
+                    repeated = it.value()->FarmID == area->FarmID && it.value()->Year == area->Year;
             } else {
                 if (area->CropCode == QLatin1String("@"))
                     area->CropCode = QStringLiteral("#");
-                repeated = WizardData.AreaList->IndexOfArea(area.get()) >= 0;
+                repeated = taken(area.get());
             }
             if (repeated)
                 continue;
-        } else if (WizardData.AreaList->IndexOfArea(area.get()) >= 0) {
+        } else if (taken(area.get())) {
             continue;
         }
         if (area->CropCode == QLatin1String("@"))
@@ -320,6 +329,7 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
             area->OrigCropCode = QStringLiteral("#");
         WizardData.TotalWorkedArea += area->WorkedArea;
         WizardData.TotalCroppedArea += area->CroppedArea;
+        takenByPdk.insert(area->PdkID, area.get());
         WizardData.AreaList->Add(area.release());
     }
 }
