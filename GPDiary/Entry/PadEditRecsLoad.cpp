@@ -268,7 +268,7 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
     }
     // The areas taken so far by paddock, so that a repeated area is found among its paddock's only.
     QMultiHash<int, const TAreaInfo*> takenByPdk;
-    for (int i = 0; i < WizardData.AreaList->Count(); ++i)
+    for (int i = 0; WizardData.AreaList && i < WizardData.AreaList->Count(); ++i)
         takenByPdk.insert(WizardData.AreaList->Items(i)->PdkID, WizardData.AreaList->Items(i));
     const auto taken = [&takenByPdk](const TAreaInfo* area) {
         for (auto it = takenByPdk.constFind(area->PdkID); it != takenByPdk.cend() && it.key() == area->PdkID; ++it)
