@@ -10,10 +10,14 @@
 #include "GPDiary/Entry/PadEditRecs.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Controls/CellGrid.h"
+#include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/PageRoadFixture.h"
 
 #include <QScopeGuard>
+#include <QTest>
+
+#include <algorithm>
 
 using namespace GridDriving;
 
@@ -67,6 +71,27 @@ protected:
             MarkNode(cropped ? areas->moCroppedAreas : areas->moUnCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
         Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
     }
+    // The area page: a crop's heading clicked with the mouse in the crops' outline chooses every area
+    // of the crop (here both paddocks' wheat); then Next.
+    void ChooseCropHeading(TForm& wizard, const QString& crop)
+    {
+        auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(areas, nullptr) << "the area page follows the first page";
+        TMultiOutline* outline = areas->moCroppedAreas;
+        ASSERT_TRUE(outline->isVisibleTo(&wizard)) << "the crops' outline is shown";
+        const int heading = outline->GetTextItem(crop);
+        ASSERT_GT(heading, 0) << "no heading " << crop.toStdString();
+        const int row = outline->GetRowOfNode(outline->Items(heading));
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, outline->RowRect(row).center());
+        ASSERT_EQ(areas->SelectedCount(), int(AreaPaddocks.size())) << "the heading chose each of its areas once";
+        for (int pdk : AreaPaddocks) {
+            bool chosen = false;
+            for (int i = 1; i <= areas->SelectedCount(); ++i)
+                chosen |= areas->SelectedArea(i)->PdkID == pdk;
+            EXPECT_TRUE(chosen) << "paddock " << pdk;
+        }
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+    }
     template <class Page>
     static Page* Shown()
     {
@@ -91,6 +116,12 @@ protected:
         TTestScript script;
         script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
             auto& editor = static_cast<TPadEditRecsForm&>(form);
+            // The job's areas, each once, whatever number of record tables holds it.
+            QList<int> loaded;
+            for (int i = 0; WizardData.AreaList && i < WizardData.AreaList->Count(); ++i)
+                loaded << WizardData.AreaList->Items(i)->PdkID;
+            std::sort(loaded.begin(), loaded.end());
+            EXPECT_EQ(loaded, (QList<int>(AreaPaddocks.begin(), AreaPaddocks.end()))) << "the editor's areas of kind " << recsID;
             while (editor.Pages[size_t(editor.CurrentPage)].RecsID != recsID && editor.btnNext->isEnabled())
                 Click(editor.btnNext);
             auto* page = dynamic_cast<TMultiPanelForm*>(editor.Pages[size_t(editor.CurrentPage)].Form);
@@ -132,7 +163,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
 
         // The fertiliser on the wheat.
         StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications")});
-        ChooseBothPaddocks(wizard, true);
+        ChooseCropHeading(wizard, QStringLiteral("Wheat"));
         auto* fertiliser = Shown<TFertPanelForm>();
         ASSERT_NE(fertiliser, nullptr);
         EnterRow(fertiliser, QStringLiteral("ConID"), QStringLiteral("super"), QStringLiteral("Superphosphate"), QStringLiteral("Rate"),
