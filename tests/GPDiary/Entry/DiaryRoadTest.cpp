@@ -184,6 +184,13 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
         });
         ASSERT_TRUE(spray->TargetDlg->isVisibleTo(spray)) << "a herbicide takes targets";
         Click(spray->TargetDlg);
+        // A wetter in a second line (the navigator's +): the job then holds two records of each area.
+        ClickNavigator(spray->DBNavigator1, nbInsert);
+        ASSERT_EQ(spray->NewRecs->State(), dsInsert) << "+ starts a line";
+        PickInCell(spray->Selections, 1, QStringLiteral("ConID"), QStringLiteral("wet"), QStringLiteral("Wetter"));
+        Key(Qt::Key_Return);
+        TypeInCell(spray->Selections, 1, QStringLiteral("Rate"), QStringLiteral("0.5"));
+        ClickNavigator(spray->DBNavigator1, nbPost);
         Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
 
         // The harvest, delivered to a destination picked by its name.
@@ -206,7 +213,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT JobNo) FROM (SELECT JobNo FROM CropRecs UNION ALL SELECT JobNo FROM MachRecs) AS Jobs")).toInt(), 1)
         << "the sowing and its machine are one job";
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{"31|502|100", "32|502|100"}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM ChemRecs ORDER BY PdkID")), (QStringList{"31|601|2", "32|601|2"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM ChemRecs ORDER BY PdkID, ConID")), (QStringList{"31|601|2", "31|602|0.5", "32|601|2", "32|602|0.5"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT TargetID FROM ChemRecsTgt")), QStringList{"701"});
     // Each paddock's record holds that paddock's own quantity (48 and 40 of the 88 ha), whatever its kind.
     const struct {
@@ -217,7 +224,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
         {"seed", "SELECT PdkID, TotUnits FROM CropRecs ORDER BY PdkID", {"31|3840", "32|3200"}},
         {"machine hours", "SELECT PdkID, Hours FROM MachRecs ORDER BY PdkID", {"31|4.8", "32|4"}},
         {"fertiliser cost", "SELECT PdkID, TotCst FROM FertRecs ORDER BY PdkID", {"31|1440", "32|1200"}},
-        {"chemical", "SELECT PdkID, AmountToDeductFromInventory FROM ChemRecs ORDER BY PdkID", {"31|96", "32|80"}},
+        {"chemical", "SELECT PdkID, AmountToDeductFromInventory FROM ChemRecs WHERE ConID = 601 ORDER BY PdkID", {"31|96", "32|80"}},
     };
     for (const auto& q : quantities)
         EXPECT_EQ(Rows(QString::fromLatin1(q.Sql)), q.PerPaddock) << q.Kind;
@@ -239,7 +246,8 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
     EditRate(view, 3, QStringLiteral("Rate"), QStringLiteral("2.5"));
     EditRate(view, 7, QStringLiteral("BasePrice"), QStringLiteral("300"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Rate FROM FertRecs")), QStringList{"120"});
-    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Rate FROM ChemRecs")), QStringList{"2.5"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate FROM ChemRecs ORDER BY PdkID, ConID")), (QStringList{"31|601|2.5", "31|602|0.5", "32|601|2.5", "32|602|0.5"}))
+        << "the spray's two lines on each area, the knockdown's rate corrected";
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, TotUnits, UnitPrice FROM HarvRecs ORDER BY PdkID")), (QStringList{"31|96|300", "32|80|300"}))
         << "the loads keep their shares at the new price";
 }
