@@ -53,6 +53,9 @@ struct TPair {
     int Rounds = 7;
     std::string Goal; // the ratio aimed at, printed beside the result
     double Units = 0; // when set, the time per unit (node, row) is printed too
+    // When set, runs after the pair's last round, outside the timing: what the pair's sides still show
+    // (a window's lists, a peer's widgets) is let go, as a user closes the window before the next work.
+    std::function<void()> Done = nullptr;
 };
 
 struct TTimes {
@@ -269,12 +272,21 @@ public:
                     RunSide(isProject ? p.Project : p.Peer, isProject, isProject ? project : peer);
                 }
             }
+            if (p.Done)
+                p.Done();
             const double pc = Median(project.Clock), qc = Median(peer.Clock);
             const double pu = Median(project.Cpu), qu = Median(peer.Cpu);
             std::printf("%-44s %12.2f %12.2f %8.2f %12.2f %12.2f %8.2f  %s\n", p.Name.c_str(), pc * 1000, qc * 1000,
                         qc > 0 ? pc / qc : 0.0, pu * 1000, qu * 1000, qu > 0 ? pu / qu : 0.0, p.Goal.c_str());
             if (p.Units > 0)
                 std::printf("%-44s %12.3f %12.3f  microseconds per unit\n", "", pc * 1e6 / p.Units, qc * 1e6 / p.Units);
+            // With TAV_BENCH_HEAP set, the state of the C library's heap after the pair: how much is in
+            // use, and how much is free in how many pieces (a heap cut into many pieces makes each
+            // allocation of the pairs after it dearer).
+            if (std::getenv("TAV_BENCH_HEAP")) {
+                const struct mallinfo2 heap = mallinfo2();
+                std::printf("%-44s heap in use %zu MB, free %zu MB in %zu pieces\n", "", heap.uordblks >> 20, heap.fordblks >> 20, heap.ordblks);
+            }
             std::fflush(stdout);
             if (!FResults.empty())
                 if (std::FILE* f = std::fopen(FResults.c_str(), "a")) {

@@ -35,6 +35,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 namespace {
@@ -238,10 +239,28 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
     // the largest area of each paddock, season and crop code of the job (letter case aside, as the
     // columns compare), the largest over the tables kept per area.
     struct TJobArea {
+        QString Year, CropCode;
         double Sown = 0, Worked = 0;
         bool HasSown = false, HasWorked = false;
     };
-    QHash<QString, TJobArea> jobAreas;
+    // By paddock: its seasons and crop codes in the records.
+    QHash<int, std::vector<TJobArea>> jobAreas;
+    const auto jobAreaOf = [&jobAreas](int pdk, const QString& year, const QString& code, bool add) -> TJobArea* {
+        auto it = jobAreas.find(pdk);
+        if (it == jobAreas.end()) {
+            if (!add)
+                return nullptr;
+            it = jobAreas.insert(pdk, {});
+        }
+        std::vector<TJobArea>& areas = *it;
+        for (TJobArea& a : areas)
+            if (a.Year.compare(year, Qt::CaseInsensitive) == 0 && a.CropCode.compare(code, Qt::CaseInsensitive) == 0)
+                return &a;
+        if (!add)
+            return nullptr;
+        areas.push_back({year, code});
+        return &areas.back();
+    };
     if (!WizardData.RecordByValves) {
         QStringList parts;
         const QString grouped = QStringLiteral(" WHERE (JobNo = :JobNo) GROUP BY PdkID, [Year], CropCode");
@@ -255,7 +274,7 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
         TField* worked = areas->Fields().Fields(3);
         TField* sown = areas->Fields().Fields(4);
         for (areas->First(); !areas->Eof(); areas->Next()) {
-            TJobArea& a = jobAreas[(pdk->AsString() + QLatin1Char('|') + year->AsString() + QLatin1Char('|') + code->AsString()).toUpper()];
+            TJobArea& a = *jobAreaOf(pdk->AsInteger(), year->AsString(), code->AsString(), true);
             if (!worked->IsNull()) {
                 a.Worked = a.HasWorked ? std::max(a.Worked, worked->AsFloat()) : worked->AsFloat();
                 a.HasWorked = true;
@@ -282,8 +301,8 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
             if (cropped->AsFloat() > 0)
                 area->CroppedArea = cropped->AsFloat();
         if (!WizardData.RecordByValves) {
-            const TJobArea found =
-                jobAreas.value((QString::number(area->PdkID) + QLatin1Char('|') + area->Year + QLatin1Char('|') + area->CropCode).toUpper());
+            const TJobArea* jobArea = jobAreaOf(area->PdkID, area->Year, area->CropCode, false);
+            const TJobArea found = jobArea ? *jobArea : TJobArea();
             if (KindsPresent[9]) {
                 const double sown = found.HasSown ? found.Sown : 0.0;
                 if (sown > 0)
@@ -365,16 +384,24 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
     rows->DisableControls();
     const auto enable = qScopeGuard([rows] { rows->EnableControls(); });
     OpenDataset(rows, ooReRaise);
-    // The job's areas by their key (paddock, season and crop code written together, letter case
-    // aside; the first area of a key), found for each record without going through the list.
-    QHash<QString, TAreaInfo*> areaOfKey;
+    // The job's areas by paddock, in the list's order: a record's area is the first of its paddock
+    // with its season and crop code (letter case aside), found without going through the list.
+    QHash<int, std::vector<TAreaInfo*>> areasOfPdk;
     if (!WizardData.AreaList && !Query->IsEmpty())
         throw Exception(QStringLiteral("FindSameAreaObject()) - AreaList undefined"));
     if (WizardData.AreaList)
-        for (int i = WizardData.AreaList->Count() - 1; i >= 0; --i) {
+        for (int i = 0; i < WizardData.AreaList->Count(); ++i) {
             TAreaInfo* a = WizardData.AreaList->Items(i);
-            areaOfKey.insert((QString::number(a->PdkID) + a->Year + a->CropCode).toUpper(), a);
+            areasOfPdk[a->PdkID].push_back(a);
         }
+    const auto areaOf = [&areasOfPdk](int pdk, const QString& year, const QString& code) -> TAreaInfo* {
+        const auto it = areasOfPdk.constFind(pdk);
+        if (it != areasOfPdk.cend())
+            for (TAreaInfo* a : *it)
+                if (a->Year.compare(year, Qt::CaseInsensitive) == 0 && a->CropCode.compare(code, Qt::CaseInsensitive) == 0)
+                    return a;
+        return nullptr;
+    };
     // The work table's unique keys whose columns the records carry: a record whose key values an
     // earlier record of the page already took is passed over, as the work table would refuse its row
     // (a harvest's records each write their per-area row as well, so they all go to the table).
@@ -399,39 +426,49 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
         }
     }
     QSet<QString> keysTaken;
-    // The record's values of each unique key, letter case aside; none when a value is null (the table
-    // takes a row with a null key value).
-    const auto keyTexts = [&uniqueKeys](QStringList& texts) {
-        texts.clear();
+    // The record's values of each unique key as a text, letter case aside; empty when a value is null
+    // (the table takes a row with a null key value). The texts are written over for each record.
+    std::vector<QString> recordKeys(uniqueKeys.size());
+    const auto appendNumber = [](QString& text, qint64 n) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        text += QLatin1StringView(digits, end - digits);
+    };
+    const auto keyTexts = [&uniqueKeys, &recordKeys, &appendNumber] {
         for (size_t k = 0; k < uniqueKeys.size(); ++k) {
-            QString text = QString::number(k);
-            bool null = false;
+            QString& text = recordKeys[k];
+            text.truncate(0);
+            appendNumber(text, qint64(k));
             for (TField* f : uniqueKeys[k]) {
-                null = null || f->IsNull();
-                text += QChar(0x1f) + f->AsString().toUpper();
+                if (f->IsNull()) {
+                    text.truncate(0);
+                    break;
+                }
+                text += QChar(0x1f);
+                if (IsIntegerType(f->DataType()))
+                    appendNumber(text, f->AsLargeInt());
+                else
+                    text += f->AsString().toUpper();
             }
-            if (!null)
-                texts << text;
         }
     };
-    QStringList recordKeys;
     TField* pdkField = Query->FieldByName("PdkID");
     TField* yearField = Query->FieldByName("Year");
     TField* codeField = Query->FieldByName("CropCode");
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const QString areaKey = pdkField->AsString() + yearField->AsString() + codeField->AsString();
-        TAreaInfo* area = areaOfKey.value(areaKey.toUpper(), nullptr);
+        TAreaInfo* area = areaOf(pdkField->AsInteger(), yearField->AsString(), codeField->AsString());
         // Every area's other-harvest record carries the item's whole quantity and income: the first
         // area's records are the job's items, the others' repeat them.
         if ((kind == 8 || (kind >= 11 && kind <= 13)) && area && area != WizardData.AreaList->Items(0))
             continue;
-        keyTexts(recordKeys);
+        keyTexts();
         bool repeated = false;
         for (const QString& k : recordKeys)
-            repeated = repeated || keysTaken.contains(k);
+            repeated = repeated || (!k.isEmpty() && keysTaken.contains(k));
         if (kind != 20 && !repeated) {
             for (const QString& k : recordKeys)
-                keysTaken.insert(k);
+                if (!k.isEmpty())
+                    keysTaken.insert(k);
             double cost = 0, perArea = 0;
             if (kind == 5 || kind == 14)
                 cost = PadLoadField(Query, "Cost");
@@ -472,7 +509,7 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
                         ExecuteWorkSQL(QStringLiteral("INSERT INTO HarvRecsQtyPerAreaWork (HarvQtyPerAreaKey, PdkIDYearCropCode, AreaDisplay, Qty, HarvRecsKey) "
                                                       "VALUES (:Key, :AreaKey, :Display, :Qty, :HarvRecsKey)"),
                                        {{"Key", perAreaCounter},
-                                        {"AreaKey", areaKey},
+                                        {"AreaKey", pdkField->AsString() + yearField->AsString() + codeField->AsString()},
                                         {"Display", display},
                                         {"Qty", PadLoadField(rows, "TotUnits")},
                                         {"HarvRecsKey", Query->FieldByName("HarvRecsKey")->IsNull() ? QVariant() : QVariant(Query->FieldByName("HarvRecsKey")->AsInteger())}});

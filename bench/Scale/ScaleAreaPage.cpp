@@ -333,12 +333,21 @@ void AddAreaPageRows(TRun& run)
                                           break;
                                       }
                               }
+                              // What was compared is let go, as the windows are closed.
+                              drive->Shown = {};
+                              crops->clear();
+                              paddocks->clear();
                           }});
     run.Bench.Add({"wizard area page (Next from the first page)",
                    {[drive] { drive->ChooseGroup = false; }, openWizard, [drive] { return drive->Cpu; }},
                    {{}, [crops, paddocks, &peerDb, season] { PeerAreaPage(peerDb, season, *crops, *paddocks, nullptr); }},
                    5,
-                   "3x; 10x data within 11x the time (processor time of the Next)"});
+                   "3x; 10x data within 11x the time (processor time of the Next)",
+                   0,
+                   [crops, paddocks] {
+                       crops->clear();
+                       paddocks->clear();
+                   }});
 
     // The management group chosen and the page left.
     const int groupAreas = GroupAreasPerScale * run.Scale;
@@ -364,6 +373,9 @@ void AddAreaPageRows(TRun& run)
                                       std::printf("  first differing at %d: project %s, peer %s\n", i, qPrintable(handed.value(i)), qPrintable(peer.value(i)));
                                       break;
                                   }
+                              drive->Handed.clear();
+                              table->clear();
+                              table->setRowCount(0);
                           }});
     run.Bench.Add({"management group (2,000 areas a scale) chosen, area page left",
                    {[drive, write, season, groupAreas] {
@@ -377,7 +389,12 @@ void AddAreaPageRows(TRun& run)
                     },
                     [table, &peerDb, season] { PeerGroupChosen(peerDb, season, *table, nullptr); }},
                    5,
-                   "3x; 10x data within 11x the time (processor time of the choice and the leaving)"});
+                   "3x; 10x data within 11x the time (processor time of the choice and the leaving)",
+                   0,
+                   [table] {
+                       table->clear();
+                       table->setRowCount(0);
+                   }});
     run.Done.push_back([crops, paddocks, table, write] {
         crops->clear();
         paddocks->clear();

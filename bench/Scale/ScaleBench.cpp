@@ -40,6 +40,7 @@
 #include "Shared/Shell/Initialise.h"
 #include "Shared/db/dbListsCropAreas.h"
 #include "Shared/db/dbListsCrops.h"
+#include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "Shared/db/dbUtilDatabases.h"
@@ -1588,8 +1589,22 @@ int RunScale(int argc, char** argv, int scale)
     bench.Add({"Rebuild Paddock and Crop Financials", {{}, rebuild}, {{}, peerRebuild}, 3, "5x at 1x and 10x"});
     bench.Add({"totals after a post, one paddock-season", {{}, totals}, {{}, peerTotalsWork}, 9, "5x; flat from 1x to 10x (growth under 1.5)"});
     bench.Add({"2,000 crop areas copied with their names", {freshAreas, nameAreas}, {{}, peerNameAreas}, 7, "3x; 10x data within 11x the time"});
-    bench.Add({"Farms and Paddocks List opened", {{}, openList}, {{}, peerList}, 5, "2x; 10x data within 11x the time"});
-    bench.Add({"current paddocks and crop pick lists", {{}, pickLists}, {{}, peerPickLists}, 5, "2x"});
+    bench.Add({"Farms and Paddocks List opened", {{}, openList}, {{}, peerList}, 5, "2x; 10x data within 11x the time", 0, [&] {
+                   tree.clear();
+                   peerTree.clear();
+                   peerShown.clear();
+               }});
+    bench.Add({"current paddocks and crop pick lists", {{}, pickLists}, {{}, peerPickLists}, 5, "2x", 0, [&] {
+                   // The lists' area objects freed with their entries, as a form that fills them does.
+                   for (TObject* list : std::initializer_list<TObject*>{paddocks, crops, varieties, cropAreas})
+                       FreeAreaInfoObjects(list);
+                   for (TStrings* items : {&paddocks->Items(), &crops->Items(), &varieties->Items(), &cropAreas->Items()})
+                       items->Clear();
+                   peerLists.Paddocks.clear();
+                   peerLists.Areas.clear();
+                   peerLists.Crops.clear();
+                   peerLists.Varieties.clear();
+               }});
     bench.Add({"Products Consumed summary, 80 paddocks, with PDF", {{}, report}, {{}, peerReport}, 5, "2x; 10x data within 11x the time"});
     // A click on another paddock of the open list: from the first paddock of the first farm to the
     // middle paddock of the middle farm, each round.
@@ -1627,15 +1642,23 @@ int RunScale(int argc, char** argv, int scale)
                               openForm->SelectNode(clickTo.Node);
                               clickPdk = openForm->SelectedPdkID();
                           }};
+    // The list is closed after each of the two rows (the next row opens it again).
+    const auto closeList = [&] {
+        openForm.reset();
+        peerPage.reset();
+    };
     bench.Add({"a paddock clicked in the list", clickSide, {readyPeerPage, [&] { peerPage->Show(clickTo.PdkID, clickTo.Title); }}, 9,
-               "3x (the peer shows the same details in plain Qt widgets)"});
+               "3x (the peer shows the same details in plain Qt widgets)", 0, closeList});
     bench.Add({"the list's paddock click against a peer only reading", clickSide,
                {[&] {
                     readyList();
                     peerShown.clear();
                 },
                 [&] { PeerPaddockDetails(peerDb, clickTo.PdkID, peerShown); }},
-               9, "none (as before)"});
+               9, "none (as before)", 0, [&] {
+                   closeList();
+                   peerShown.clear();
+               }});
     // The page's values are checked against the program's for paddocks of several farms before anything
     // is timed.
     auto checkClicks = [&] {

@@ -466,7 +466,12 @@ void AddDiaryRows(TRun& run)
                         (*freshPeer)->Open(today);
                     }},
                    7,
-                   "3x at 10x"});
+                   "3x at 10x",
+                   0,
+                   [=] {
+                       project->Remove();
+                       freshPeer->reset();
+                   }});
     // Another date of the open diary's tree clicked: the next of its dates each round.
     run.Bench.Add({"diary, another date clicked",
                    {[=] {
@@ -494,7 +499,9 @@ void AddDiaryRows(TRun& run)
                             (*peerWindow)->Show((*clickDays)[(*peerNext)++ % clickDays->size()]);
                     }},
                    9,
-                   "3x at 10x"});
+                   "3x at 10x",
+                   0,
+                   [=] { project->Remove(); }});
     run.Done.push_back([project, freshPeer, peerWindow] {
         project->Remove();
         freshPeer->reset();

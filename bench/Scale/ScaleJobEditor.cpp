@@ -296,9 +296,14 @@ void AddJobEditorRows(TRun& run)
         PeerOpen(**peerDb, job->JobNo, *peerShown);
     };
     // The editor's row total: the new rate over the job's whole area at the record's cost (the units
-    // of application and purchase are the same).
-    auto peerSave = [job, db, peerShown] {
-        PeerSave(db, job->JobNo, EditedRate, EditedRate * peerShown->TotalArea * job->Cost, peerShown->TotalArea);
+    // of application and purchase are the same). The peer saves through a connection of its own, not
+    // the one that puts the job back before each round: as the program's connection, it finds its
+    // cache of the dataset's pages out of date after that write and reads them again.
+    auto peerSaveDb = std::make_shared<std::unique_ptr<TPeerDb>>();
+    auto peerSave = [job, peerSaveDb, dataset, peerShown] {
+        if (!*peerSaveDb)
+            *peerSaveDb = std::make_unique<TPeerDb>(dataset, SQLITE_OPEN_READWRITE);
+        PeerSave((*peerSaveDb)->Handle(), job->JobNo, EditedRate, EditedRate * peerShown->TotalArea * job->Cost, peerShown->TotalArea);
     };
 
     const std::string openName = "job editor, 500-record job opened", saveName = "job editor, 500-record job saved";

@@ -399,7 +399,8 @@ void AddReportRows(TRun& run)
                               if (differ)
                                   std::printf("  %d pages differ; the first: %s\n", differ, qPrintable(first));
                           }});
-    run.Bench.Add({"income and expenditure to PDF, every paddock", {openSelector, print}, {{}, peer}, 3, "peak memory flat in the pages (2x the peer's at 10x)"});
+    run.Bench.Add({"income and expenditure to PDF, every paddock", {openSelector, print}, {{}, peer}, 3, "peak memory flat in the pages (2x the peer's at 10x)", 0,
+                   [state] { state->Selector.reset(); }});
     // The report's memory, each side in a child of its own with the selector made. The program shows
     // its previewer and this peer opens no window, so it is not like for like: the figure is kept as a
     // note, and the goal stands against the peer's previewer of plain Qt (the row after).

@@ -206,8 +206,13 @@ void AddWizardFinishRows(TRun& run)
         double FinishCpu = 0;
         bool Posted = false;
         int PeerJob = PeerJobNumbers;
+        // The peer posts through a connection of its own, not the one that puts the dataset back
+        // before each round: as the program's connection, it finds its cache of the dataset's pages
+        // out of date after that write and reads them again.
+        std::unique_ptr<TPeerDb> PostDb;
     };
     auto state = std::make_shared<TState>();
+    state->PostDb = std::make_unique<TPeerDb>(run.Home.Dataset(), SQLITE_OPEN_READWRITE);
     // The job's day in the season, and the fertiliser: the season's first fertiliser product.
     const int seasonYear = QString::fromLatin1(JobSeason).toInt();
     const double day = double(EncodeDate(seasonYear, 7, 14));
@@ -390,7 +395,7 @@ void AddWizardFinishRows(TRun& run)
         PeerExec(db, QStringLiteral("CREATE TEMP TABLE %1Crop AS SELECT * FROM temp.%1AllCrop WHERE PdkID IN (%2)").arg(name, job.Paddocks));
         PeerExec(db, QStringLiteral("CREATE TEMP TABLE %1Diary AS SELECT * FROM temp.%1AllDiary").arg(name));
         restore(job, name);
-        PeerFinish(db, job, state->PeerJob++);
+        PeerFinish(state->PostDb->Handle(), job, state->PeerJob++);
         const QStringList peer = Written(db, job, state->FirstRecord);
         restore(job, name);
         const auto again = TableCounts(db);
@@ -433,7 +438,7 @@ void AddWizardFinishRows(TRun& run)
                             ensure(*j);
                             restore(*j, n);
                         },
-                        [=] { PeerFinish(db, *j, state->PeerJob++); }},
+                        [=] { PeerFinish(state->PostDb->Handle(), *j, state->PeerJob++); }},
                        j == &state->Big ? 5 : 9,
                        j == &state->Big ? "5x; flat from 1x to 10x (growth under 1.5)" : "measured"});
     }
