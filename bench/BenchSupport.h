@@ -56,6 +56,9 @@ struct TPair {
     // When set, runs after the pair's last round, outside the timing: what the pair's sides still show
     // (a window's lists, a peer's widgets) is let go, as a user closes the window before the next work.
     std::function<void()> Done = nullptr;
+    // Runs after every other pair: its work leaves the machine in a state the others should not start
+    // from (files of a gigabyte written, the data's pages gone from the system's file cache).
+    bool Last = false;
 };
 
 struct TTimes {
@@ -254,7 +257,15 @@ public:
         std::printf("%-44s %12s %12s %8s %12s %12s %8s  %s\n", "pair (medians)", "project ms", "peer ms", "ratio",
                     "project cpu", "peer cpu", "ratio", "goal");
         std::fflush(stdout);
-        for (const TPair& p : FPairs) {
+        std::vector<const TPair*> order;
+        for (const TPair& p : FPairs)
+            if (!p.Last)
+                order.push_back(&p);
+        for (const TPair& p : FPairs)
+            if (p.Last)
+                order.push_back(&p);
+        for (const TPair* pair : order) {
+            const TPair& p = *pair;
             if (!Selected(p.Name))
                 continue;
             TTimes project, peer;

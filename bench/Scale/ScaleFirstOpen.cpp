@@ -213,8 +213,19 @@ void AddFirstOpenRows(TRun& run)
     };
     auto peerOpen = [s] { PeerRepairs(s->Peer, s->Steps); };
     const std::string name = "first open of an older dataset, its data steps";
-    run.Bench.Add({name, {prepare, open, [s] { return s->Cpu; }}, {peerPrepare, peerOpen}, 3, "within 10 s at 10x"});
-    run.Checks.push_back({"first open", [s, prepare, open, peerPrepare, peerOpen, scale, &run] {
+    // After the last round the copies go (made again if the row runs again), and what is still to be
+    // written to the disk is written: at 10x each round writes about a gigabyte, which the system would
+    // otherwise go on writing out while the rows after this one are timed.
+    auto removeCopies = [s] {
+        for (const QString& file : {s->Older, s->Project, s->Peer})
+            for (const QString& f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"), file + QStringLiteral("-journal")})
+                QFile::remove(f);
+        s->Ready = false;
+        ::sync();
+    };
+    // The row runs after every other: its copies push the dataset's pages out of the file caches.
+    run.Bench.Add({name, {prepare, open, [s] { return s->Cpu; }}, {peerPrepare, peerOpen}, 3, "within 10 s at 10x", 0, removeCopies, true});
+    run.Checks.push_back({"first open", [s, prepare, open, peerPrepare, peerOpen, removeCopies, scale, &run] {
                               prepare();
                               open();
                               std::printf("first open at %dx: the data steps took %.2f s (processor %.2f s)\n", scale, s->Clock, s->Cpu);
@@ -248,6 +259,7 @@ void AddFirstOpenRows(TRun& run)
                                       std::printf("  %-44s %9.1f ms\n", qPrintable(step), took * 1000);
                                   }
                               }
+                              removeCopies();
                           }});
     // Peak memory: each side in a child of its own, from copies made first.
     run.Memory.push_back({"first open", "the first open's data steps", "none (the peer's noted)", open, peerOpen, [prepare, peerPrepare] {
