@@ -63,6 +63,13 @@ QString PadLoadKeyCondition(TField* field, const char* name, bool text)
     return n + QStringLiteral(" = ") + (text ? Quote(value) : value);
 }
 
+// Whether two areas of one paddock are of the same season and crop code, letter case aside (as the
+// columns compare).
+bool SameSeasonAndCrop(const QString& year, const QString& code, const QString& otherYear, const QString& otherCode)
+{
+    return year.compare(otherYear, Qt::CaseInsensitive) == 0 && code.compare(otherCode, Qt::CaseInsensitive) == 0;
+}
+
 void PadLoadCopyRows(const QString& sourceSQL, const QString& destSQL)
 {
     CopyRecords(CurrentDatabaseName(), sourceSQL, ooReRaise, TavWorkDBName, destSQL, ooLive | ooReRaise, QString());
@@ -254,7 +261,7 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
         }
         std::vector<TJobArea>& areas = *it;
         for (TJobArea& a : areas)
-            if (a.Year.compare(year, Qt::CaseInsensitive) == 0 && a.CropCode.compare(code, Qt::CaseInsensitive) == 0)
+            if (SameSeasonAndCrop(a.Year, a.CropCode, year, code))
                 return &a;
         if (!add)
             return nullptr;
@@ -301,14 +308,13 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
             if (cropped->AsFloat() > 0)
                 area->CroppedArea = cropped->AsFloat();
         if (!WizardData.RecordByValves) {
-            const TJobArea* jobArea = jobAreaOf(area->PdkID, area->Year, area->CropCode, false);
-            const TJobArea found = jobArea ? *jobArea : TJobArea();
+            const TJobArea* found = jobAreaOf(area->PdkID, area->Year, area->CropCode, false);
             if (KindsPresent[9]) {
-                const double sown = found.HasSown ? found.Sown : 0.0;
+                const double sown = found && found->HasSown ? found->Sown : 0.0;
                 if (sown > 0)
                     area->CroppedArea = sown;
             }
-            const double worked = std::max(0.0, found.HasWorked ? found.Worked : 0.0);
+            const double worked = std::max(0.0, found && found->HasWorked ? found->Worked : 0.0);
             area->WorkedArea = worked > 0 ? worked : area->CroppedArea;
             const int activity = WizardData.EditActivityID;
             if (activity == 15 || KindsPresent[9]) {
@@ -398,7 +404,7 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
         const auto it = areasOfPdk.constFind(pdk);
         if (it != areasOfPdk.cend())
             for (TAreaInfo* a : *it)
-                if (a->Year.compare(year, Qt::CaseInsensitive) == 0 && a->CropCode.compare(code, Qt::CaseInsensitive) == 0)
+                if (SameSeasonAndCrop(a->Year, a->CropCode, year, code))
                     return a;
         return nullptr;
     };

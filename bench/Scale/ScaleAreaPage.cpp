@@ -306,8 +306,13 @@ void AddAreaPageRows(TRun& run)
     };
     auto crops = std::make_shared<QTreeWidget>();
     auto paddocks = std::make_shared<QTreeWidget>();
+    // The peer's trees emptied, as the page's window is closed.
+    const auto closePage = [crops, paddocks] {
+        crops->clear();
+        paddocks->clear();
+    };
     TPeerDb& peerDb = run.PeerDb;
-    run.Checks.push_back({"wizard area page", [drive, openWizard, crops, paddocks, &peerDb, season] {
+    run.Checks.push_back({"wizard area page", [drive, openWizard, crops, paddocks, closePage, &peerDb, season] {
                               drive->Take = true;
                               openWizard();
                               drive->Take = false;
@@ -335,8 +340,7 @@ void AddAreaPageRows(TRun& run)
                               }
                               // What was compared is let go, as the windows are closed.
                               drive->Shown = {};
-                              crops->clear();
-                              paddocks->clear();
+                              closePage();
                           }});
     run.Bench.Add({"wizard area page (Next from the first page)",
                    {[drive] { drive->ChooseGroup = false; }, openWizard, [drive] { return drive->Cpu; }},
@@ -344,16 +348,17 @@ void AddAreaPageRows(TRun& run)
                    5,
                    "3x; 10x data within 11x the time (processor time of the Next)",
                    0,
-                   [crops, paddocks] {
-                       crops->clear();
-                       paddocks->clear();
-                   }});
+                   closePage});
 
     // The management group chosen and the page left.
     const int groupAreas = GroupAreasPerScale * run.Scale;
     auto table = std::make_shared<QTableWidget>();
+    const auto closeGroup = [table] {
+        table->clear();
+        table->setRowCount(0);
+    };
     sqlite3* write = run.PeerWrite;
-    run.Checks.push_back({"management group", [drive, openWizard, table, &peerDb, write, season, groupAreas] {
+    run.Checks.push_back({"management group", [drive, openWizard, table, closeGroup, &peerDb, write, season, groupAreas] {
                               EnsureGroup(write, season, groupAreas);
                               EndPeerReads(peerDb);
                               drive->ChooseGroup = drive->Take = true;
@@ -374,8 +379,7 @@ void AddAreaPageRows(TRun& run)
                                       break;
                                   }
                               drive->Handed.clear();
-                              table->clear();
-                              table->setRowCount(0);
+                              closeGroup();
                           }});
     run.Bench.Add({"management group (2,000 areas a scale) chosen, area page left",
                    {[drive, write, season, groupAreas] {
@@ -391,14 +395,8 @@ void AddAreaPageRows(TRun& run)
                    5,
                    "3x; 10x data within 11x the time (processor time of the choice and the leaving)",
                    0,
-                   [table] {
-                       table->clear();
-                       table->setRowCount(0);
-                   }});
-    run.Done.push_back([crops, paddocks, table, write] {
-        crops->clear();
-        paddocks->clear();
-        table->clear();
+                   closeGroup});
+    run.Done.push_back([write] {
         PeerExec(write, QStringLiteral("DELETE FROM PdkGroups WHERE GroupName = '%1'").arg(GroupName));
     });
 }
