@@ -59,6 +59,7 @@ TEST(BatchSummary, TextsAreCutToTheColumn)
                          Case{"ABCDEFGHIJKLM", "Machinery Shed", false, false, "ABCDEFGHIJK... / Machinery ..."},
                          Case{"ABCDEFGHIJKLM", "Machinery Shed", true, false, "ABCDEFGHIJKLM"},
                          Case{"", "North Machinery Shed Number Two", false, true, "North Machinery Shed Number..."},
+                         Case{"B2026-01", "Machinery Shed", false, true, "B2026-01 / Machinery ..."},
                          Case{"B1", "", true, true, "B1 / Un-specifi..."}, Case{"", "", true, false, "Un-specified"}})
         EXPECT_EQ(BatchSummaryText(QLatin1String(c.Batch), QLatin1String(c.Location), c.Batches, c.Locations), QLatin1String(c.Summary))
             << c.Batch << " at " << c.Location;

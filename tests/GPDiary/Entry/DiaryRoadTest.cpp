@@ -3,16 +3,9 @@
 // harvest, each picked by typing part of its name; then the sowing, the fertiliser, the spray and the
 // harvest opened with Edit, a rate (the harvest's price) changed in the grid and the job saved.
 
-#include "Cropping/Entry/PadView.h"
 #include "Cropping/Entry/PickTargetsForm.h"
-#include "Cropping/Shared/CroppingRecsQueries.h"
-#include "Cropping/Shared/PadGlobalsGrids.h"
-#include "GPDiary/Entry/PadEditRecs.h"
-#include "Shared/Shell/Scafold.h"
-#include "src/Controls/CellGrid.h"
 #include "src/Global/MultiOutline.h"
-#include "src/Platform/Vcl/Menus.h"
-#include "tests/Cropping/Entry/PageRoadFixture.h"
+#include "tests/GPDiary/Entry/DiaryRoadFixture.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -23,31 +16,8 @@ using namespace GridDriving;
 
 namespace {
 
-class DiaryRoad : public PageRoad {
+class DiaryRoad : public DiaryRoadFixture {
 protected:
-    void TearDown() override
-    {
-        if (TPadViewForm* form = PadViewForm())
-            delete form;
-        delete Main;
-        Main = nullptr;
-        PageRoad::TearDown();
-    }
-    // The diary opened from the main window with F7.
-    TPadViewForm* OpenDiary()
-    {
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
-        auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
-        EXPECT_NE(f7, nullptr);
-        if (!f7)
-            return nullptr;
-        f7->SetEnabled(true);
-        f7->trigger();
-        return PadViewForm();
-    }
     // The first page of the wizard for another job: the operation, the date, actual.
     static void StartJob(TForm& wizard, const QString& operation, const QStringList& pages)
     {
@@ -97,17 +67,6 @@ protected:
     {
         return WizardForm ? dynamic_cast<Page*>(WizardForm->CurrentForm.data()) : nullptr;
     }
-    // The diary's row of a record kind, chosen as a person clicks it; Edit then opens the job.
-    static void ChooseRow(TPadViewForm* view, int recsID)
-    {
-        for (int r = 1; r < view->RecList->RowCount(); ++r)
-            if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r)); info && info->RecsID == recsID) {
-                view->RecList->SetRow(r);
-                view->UpdateDiaryCommands();
-                return;
-            }
-        ADD_FAILURE() << "the diary lists no record of kind " << recsID;
-    }
     // Edit on the chosen row: the editor's page of the kind gets the rate typed into its row's cell,
     // and Save (with the mouse) writes the job back.
     void EditRate(TPadViewForm* view, int recsID, const QString& rateField, const QString& rate)
@@ -134,8 +93,6 @@ protected:
         Click(view->EditRec);
         script.Verify();
     }
-
-    TScafoldForm* Main = nullptr;
 };
 
 } // namespace
@@ -232,10 +189,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
 
     // The diary lists the day's jobs by name; Edit changes a rate of each.
     view->GotoDate(EncodeDate(2005, 3, 12));
-    QString listed;
-    for (int r = 1; r < view->RecList->RowCount(); ++r)
-        for (int c = 0; c < view->RecList->ColCount(); ++c)
-            listed += view->RecList->Cells(c, r) + QLatin1Char(c + 1 < view->RecList->ColCount() ? '|' : '\n');
+    const QString listed = Listed(view);
     for (const char* name : {"Stronghold", "Tractor and seeder", "Superphosphate", "Knockdown"})
         EXPECT_TRUE(listed.contains(QLatin1String(name))) << name << " in\n" << listed.toStdString();
     EditRate(view, 9, QStringLiteral("SowRate"), QStringLiteral("90"));
