@@ -192,6 +192,18 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
     const QString listed = Listed(view);
     for (const char* name : {"Stronghold", "Tractor and seeder", "Superphosphate", "Knockdown"})
         EXPECT_TRUE(listed.contains(QLatin1String(name))) << name << " in\n" << listed.toStdString();
+    // The sowing's item is the variety sown; the machine's rate its hours on each paddock.
+    QStringList sowingItems, machineRates;
+    for (int r = 1; r < view->RecList->RowCount(); ++r)
+        if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r))) {
+            if (info->RecsID == 9)
+                sowingItems << view->RecList->Cells(3, r);
+            if (info->RecsID == 10)
+                machineRates << view->RecList->Cells(5, r);
+        }
+    EXPECT_EQ(sowingItems, (QStringList{QStringLiteral("Stronghold"), QStringLiteral("Stronghold")})) << listed.toStdString();
+    machineRates.sort();
+    EXPECT_EQ(machineRates, (QStringList{QStringLiteral("4 Hrs"), QStringLiteral("4.8 Hrs")})) << listed.toStdString();
     EditRate(view, 9, QStringLiteral("SowRate"), QStringLiteral("90"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, VarietyID, SowRate, TotUnits, TotCst FROM CropRecs ORDER BY PdkID")),
               (QStringList{"31|301|90|4320|2160", "32|301|90|3600|1800"}))

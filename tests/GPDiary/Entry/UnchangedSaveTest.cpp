@@ -44,7 +44,7 @@ const QStringList RewrittenKeys{QStringLiteral("AutoRecID"),      QStringLiteral
                                 QStringLiteral("YearPCID"),       QStringLiteral("SprayID"),      QStringLiteral("ChemRecsKey"),
                                 QStringLiteral("WorkRecsKey"),    QStringLiteral("ContractRecsKey"), QStringLiteral("HarvRecsKey"),
                                 QStringLiteral("SeedDressingsKey"), QStringLiteral("HarvQtyPerAreaKey"), QStringLiteral("LabrRecsKey"),
-                                QStringLiteral("dbPostDate"),     QStringLiteral("ID")};
+                                QStringLiteral("dbPostDate"),     QStringLiteral("ID"),           QStringLiteral("GUID")};
 const QStringList LogTables{QStringLiteral("Formulae"), QStringLiteral("EditDelete"), QStringLiteral("PA_Diary"), QStringLiteral("JobNotes")};
 
 const TJobCase Cases[] = {
