@@ -11,8 +11,11 @@
 #include "src/Controls/CellGrid.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/PageRoadFixture.h"
+#include "tests/GPDiary/Entry/DiaryDriving.h"
 
 #include <QTest>
+
+using namespace DiaryDriving;
 
 class DiaryRoadFixture : public PageRoad {
 protected:
@@ -38,18 +41,6 @@ protected:
         f7->SetEnabled(true);
         f7->trigger();
         return PadViewForm();
-    }
-    // The diary's first row of a record kind, chosen as a person clicks it; Edit then opens the job.
-    static bool ChooseRow(TPadViewForm* view, int recsID)
-    {
-        for (int r = 1; r < view->RecList->RowCount(); ++r)
-            if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r)); info && info->RecsID == recsID) {
-                view->RecList->SetRow(r);
-                view->UpdateDiaryCommands();
-                return true;
-            }
-        ADD_FAILURE() << "the diary lists no record of kind " << recsID;
-        return false;
     }
     // The texts of the diary's rows, a line each with its cells between bars.
     static QString Listed(TPadViewForm* view)

@@ -16,22 +16,10 @@ using namespace GridDriving;
 
 namespace {
 
+const TDateTime Day = EncodeDate(2005, 3, 12);
+
 class DiaryRoad : public DiaryRoadFixture {
 protected:
-    // The first page of the wizard for another job: the operation, the date, actual.
-    static void StartJob(TForm& wizard, const QString& operation, const QStringList& pages)
-    {
-        ChooseOperation(wizard, operation);
-        auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->Items().Count(); ++i)
-            if (list->Checked(i) != pages.contains(list->Items()[i]))
-                list->ToggleCheck(i);
-        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
-        if (auto* actual = FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual")); actual && actual->isVisibleTo(&wizard))
-            actual->click();
-        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
-    }
     // The area page: both paddocks, bare or with their crop; then Next.
     void ChooseBothPaddocks(TForm& wizard, bool cropped)
     {
@@ -104,7 +92,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         // The sowing, with the machine that sowed it.
-        StartJob(wizard, QStringLiteral("Seeding and Planting"), {QStringLiteral("Seeding and Planting"), QStringLiteral("Machinery Operations")});
+        StartJob(wizard, QStringLiteral("Seeding and Planting"), {QStringLiteral("Seeding and Planting"), QStringLiteral("Machinery Operations")}, Day);
         ChooseBothPaddocks(wizard, false);
         auto* sowing = Shown<TCropPanelForm>();
         ASSERT_NE(sowing, nullptr);
@@ -119,7 +107,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
         ASSERT_EQ(WizardForm->CurrentIndex, 0) << "back on the first page for the next job";
 
         // The fertiliser on the wheat.
-        StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications")});
+        StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications")}, Day);
         ChooseCropHeading(wizard, QStringLiteral("Wheat"));
         auto* fertiliser = Shown<TFertPanelForm>();
         ASSERT_NE(fertiliser, nullptr);
@@ -128,7 +116,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
         Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
 
         // The spray, with its target picked in the targets' grid.
-        StartJob(wizard, QStringLiteral("Chemical Applications"), {QStringLiteral("Chemical Applications")});
+        StartJob(wizard, QStringLiteral("Chemical Applications"), {QStringLiteral("Chemical Applications")}, Day);
         ChooseBothPaddocks(wizard, true);
         auto* spray = Shown<TChemPanelForm>();
         ASSERT_NE(spray, nullptr);
@@ -151,7 +139,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
         Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
 
         // The harvest, delivered to a destination picked by its name.
-        StartJob(wizard, QStringLiteral("Harvest Delivery"), {QStringLiteral("Harvest Delivery")});
+        StartJob(wizard, QStringLiteral("Harvest Delivery"), {QStringLiteral("Harvest Delivery")}, Day);
         ChooseBothPaddocks(wizard, true);
         auto* harvest = Shown<THarvPanelForm>();
         ASSERT_NE(harvest, nullptr);

@@ -22,6 +22,7 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/GPDiary/Entry/DiaryDriving.h"
 #include "tests/Shared/Fixture/SchemaTables.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Support/PreviewTexts.h"
@@ -33,6 +34,7 @@
 
 #include <map>
 
+using namespace DiaryDriving;
 using namespace GridDriving;
 
 namespace {
@@ -130,24 +132,6 @@ protected:
         return tables;
     }
 
-    // The wizard's first page for another job: the operation and its pages, an actual job of today.
-    static void StartJob(TForm& wizard, const QString& operation, const QStringList& pages)
-    {
-        auto* operations = FindControl<TListBox>(&wizard, QStringLiteral("lbOperations"));
-        ASSERT_NE(operations, nullptr);
-        const int at = operations->Items().IndexOf(operation);
-        ASSERT_GE(at, 0) << operation.toStdString();
-        operations->SetItemIndex(at);
-        operations->Click();
-        auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->Items().Count(); ++i)
-            if (list->Checked(i) != pages.contains(list->Items()[i]))
-                list->ToggleCheck(i);
-        if (auto* actual = FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual")); actual && actual->isVisibleTo(&wizard))
-            actual->click();
-        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
-    }
     // The area page: every paddock of the outline (bare or cropped) clicked; then Next.
     static void ChooseBothPaddocks(TForm& wizard, bool cropped)
     {
@@ -181,25 +165,6 @@ protected:
         TypeInCell(page->Selections, 0, rateField, rate);
         ClickNavigator(page->DBNavigator1, nbPost);
     }
-    // The diary's row of a record kind clicked; Edit opens the job, whose step ends with its Save.
-    void EditFromTheDiary(int recsID, const std::function<void(TPadEditRecsForm&)>& step)
-    {
-        TPadViewForm* view = PadViewForm();
-        ASSERT_NE(view, nullptr);
-        bool chosen = false;
-        for (int r = 1; r < view->RecList->RowCount() && !chosen; ++r)
-            if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r)); info && info->RecsID == recsID) {
-                view->RecList->SetRow(r);
-                view->UpdateDiaryCommands();
-                chosen = true;
-            }
-        ASSERT_TRUE(chosen) << "the diary lists a record of kind " << recsID;
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) { step(static_cast<TPadEditRecsForm&>(form)); });
-        Click(view->EditRec);
-        script.Verify();
-    }
-
     TScafoldForm* Main = nullptr;
     std::vector<TSchemaTable> Tables = ShippedDatasetTables();
 };
@@ -368,14 +333,14 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
     // Each job opened with Edit shows what was entered and, saved unchanged, leaves every table as it was.
     view->GotoDate(Date());
     const auto before = Snapshot();
-    EditFromTheDiary(9, [](TPadEditRecsForm& editor) {
+    EditFromTheDiary(view, 9, [](TPadEditRecsForm& editor) {
         auto* page = dynamic_cast<TMultiPanelForm*>(editor.Pages[0].Form);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("SowRate")).section(QLatin1Char(' '), 0, 0), QStringLiteral("80"));
         EXPECT_EQ(editor.cbApply->Caption(), QStringLiteral("Apply changes to all 2 Areas"));
         Click(editor.Save);
     });
-    EditFromTheDiary(5, [](TPadEditRecsForm& editor) {
+    EditFromTheDiary(view, 5, [](TPadEditRecsForm& editor) {
         auto* page = dynamic_cast<TMultiPanelForm*>(editor.Pages[0].Form);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("Rate")).section(QLatin1Char(' '), 0, 0), QStringLiteral("100"));
@@ -388,14 +353,7 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
 
     // The fertiliser job's details (View) name the batch and the location its MAP came from.
     TPreviewTexts previews;
-    bool chosen = false;
-    for (int r = 1; r < view->RecList->RowCount() && !chosen; ++r)
-        if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r)); info && info->RecsID == 5) {
-            view->RecList->SetRow(r);
-            view->UpdateDiaryCommands();
-            chosen = true;
-        }
-    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(ChooseRow(view, 5));
     Click(view->btView);
     ASSERT_EQ(previews.Texts.size(), 1);
     EXPECT_TRUE(previews.Texts[0].contains(QStringLiteral("Batch : B2026-01"))) << previews.Texts[0].toStdString();

@@ -124,19 +124,10 @@ protected:
         TTestScript script;
         script.ExpectMessage(QString()).Answer(mrYes).Always();
         Run(script, [&](TForm& wizard) {
-            ChooseOperation(wizard, QString::fromLatin1(c.Operation));
             QStringList pages{c.PrimaryPage ? QString::fromLatin1(c.PrimaryPage) : QString::fromLatin1(c.Operation)};
             if (c.Needs == TJobCase::WithMachine)
                 pages << QStringLiteral("Machinery Operations");
-            auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
-            ASSERT_NE(list, nullptr);
-            for (int i = 0; i < list->Items().Count(); ++i)
-                if (list->Checked(i) != pages.contains(list->Items()[i]))
-                    list->ToggleCheck(i);
-            FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
-            if (auto* actual = FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual")); actual && actual->isVisibleTo(&wizard))
-                actual->click();
-            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+            StartJob(wizard, QString::fromLatin1(c.Operation), pages, EncodeDate(2005, 3, 12));
             auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
             ASSERT_NE(areas, nullptr) << "the area page follows the first page";
             for (int pdk : paddocks)
@@ -196,18 +187,13 @@ protected:
         }
     }
 
-    // The job opened from the diary's row of its kind with Edit; the editor's pages are handed to the
-    // step, whose last click closes it.
-    void EditFromTheDiary(int recsID, const std::function<void(TPadEditRecsForm&)>& step)
+    // The job opened from the diary's row of its kind with Edit.
+    static void EditFromTheDiary(int recsID, const std::function<void(TPadEditRecsForm&)>& step)
     {
         TPadViewForm* view = PadViewForm();
         ASSERT_NE(view, nullptr);
         view->GotoDate(EncodeDate(2005, 3, 12));
-        ASSERT_TRUE(ChooseRow(view, recsID));
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) { step(static_cast<TPadEditRecsForm&>(form)); });
-        Click(view->EditRec);
-        script.Verify();
+        DiaryDriving::EditFromTheDiary(view, recsID, step);
     }
     static TMultiPanelForm* PageOf(TPadEditRecsForm& editor, int recsID)
     {
