@@ -79,6 +79,15 @@ QStringList TPadEditRecsForm::EditedState()
         }
     }
     state << QStringLiteral("date ") + QString::number(WizardData.TheDate, 'g', 17) + QLatin1Char(' ') + QString::number(WizardData.OperationTime, 'g', 17);
+    // The job-wide choices of the pages that their posts read.
+    state << QStringLiteral("choices %1 %2 %3 %4 %5 %6 %7")
+                 .arg(WizardData.CurrentMachOpID)
+                 .arg(WizardData.DefaultCostUnitID)
+                 .arg(WizardData.DefaultCostPackID)
+                 .arg(WizardData.ChemMixID)
+                 .arg(WizardData.SprayerMethodID)
+                 .arg(WizardData.SprayerTypeID)
+                 .arg(QString::number(WizardData.SprayWaterRate, 'g', 17));
     for (int i = 0; WizardData.AreaList && i < WizardData.AreaList->Count(); ++i) {
         const TAreaInfo* a = WizardData.AreaList->Items(i);
         state << QStringLiteral("area %1 %2 %3 %4 %5 %6")

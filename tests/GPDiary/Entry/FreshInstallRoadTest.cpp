@@ -337,6 +337,7 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
         auto* page = dynamic_cast<TMultiPanelForm*>(editor.Pages[0].Form);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("SowRate")).section(QLatin1Char(' '), 0, 0), QStringLiteral("80"));
+        EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("TotUnits")).section(QLatin1Char(' '), 0, 0), QStringLiteral("7040")) << "both paddocks' seed";
         EXPECT_EQ(editor.cbApply->Caption(), QStringLiteral("Apply changes to all 2 Areas"));
         Click(editor.Save);
     });
