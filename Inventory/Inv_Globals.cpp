@@ -49,6 +49,16 @@ bool IsBatchOrLocationRequired(int area, const QString& chemType)
     return IsBatchNumberMandatory(area, chemType) || ProgramOptions.InvLocationTracking;
 }
 
+bool IsItemHeldInInventory(int area, int itemID)
+{
+    if (EditionFlags.CropDiaryEdition || !ProgramOptions.Inventory || itemID <= 0)
+        return false;
+    const QString column = area == itaCropSeed ? QStringLiteral("VarietyID") : QStringLiteral("ConID");
+    return GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM Inventory WHERE (ClientID = :ClientID) AND (%1 = :ItemID)").arg(column),
+                             {{"ClientID", CurrentClientID()}, {"ItemID", itemID}}, 0)
+           > 0;
+}
+
 QString GetTransactionTypeName(const QString& code, bool purchase)
 {
     const QString c = code.trimmed().toUpper();

@@ -35,6 +35,12 @@ bool IsBatchNumberMandatory(int area, const QString& chemType);
 // mandatory, or storage locations are tracked. False in the crop-diary edition.
 bool IsBatchOrLocationRequired(int area, const QString& chemType);
 
+// Whether stock of the item is kept in the inventory: the inventory is in use (not the crop-diary
+// edition) and the current client's inventory holds a record of the item (a consumable's ConID, or
+// for crop seed, area 64, a variety's VarietyID). A use is asked for its batch and storage location
+// only when its item is held.
+bool IsItemHeldInInventory(int area, int itemID);
+
 // The display name of a transaction kind letter (trimmed, any case) with the record's purchase
 // flag: an empty letter is "Purchase" or "Adjustment" by the flag, "A" an adjustment only without
 // the flag, "P" a purchase only with it; an unknown letter, and those two the other way, give "".

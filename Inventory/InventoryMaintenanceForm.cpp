@@ -197,6 +197,8 @@ TInventoryMaintenanceForm::TInventoryMaintenanceForm(TComponent* owner) : T_KeyD
     expiryDate = dateEdit(paExpManDates, "expiryDate", "ExpieryDate", ControlLeft);
     label(paExpManDates, "lblManuDate", QStringLiteral("Manufacture Date"), 4 + RowHeight);
     ManuDate = dateEdit(paExpManDates, "ManuDate", "ManufactureDate", ControlLeft, 4 + RowHeight);
+    // A batch's expiry and manufacture dates may be left out.
+    expiryDate->DateAllowEmpty = ManuDate->DateAllowEmpty = true;
 
     paCertAndSeed = AddPanel("paCertAndSeed", 2 * RowHeight);
     label(paCertAndSeed, "lblCertNo", QStringLiteral("Certification Number"));

@@ -45,6 +45,11 @@ bool Differs(double a, double b)
     return std::fabs(a - b) > 1e-6;
 }
 
+bool IsUnspecifiedBatchText(const QString& batch)
+{
+    return batch.trimmed().isEmpty() || batch.trimmed().compare(UnspecifiedText, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 bool IsUnknownStock(double stock)
@@ -63,7 +68,7 @@ QString BatchSummaryText(const QString& batch, const QString& location, bool bat
     const QString l = location.isEmpty() ? UnspecifiedText : location;
     if (batchMandatory && !locationTracked)
         return b;
-    if (!batchMandatory && locationTracked)
+    if (!batchMandatory && locationTracked && IsUnspecifiedBatchText(b))
         return Cut(l, 27);
     return Cut(b, 11) + Separator + Cut(l, 10);
 }
@@ -119,7 +124,7 @@ QString TPickBatchNosForm::DisplayText(const QString& batch, const QString& loca
 {
     if (FBatchMandatory && !FLocationTracked)
         return batch;
-    if (!FBatchMandatory && FLocationTracked)
+    if (BatchesAtLocations() && IsUnspecifiedBatchText(batch))
         return location;
     return batch + Separator + location;
 }
@@ -248,7 +253,11 @@ void TPickBatchNosForm::SetLookupSQL()
     FEntries.clear();
     try {
         const QString replacement = UnspecifiedText;
-        const QString batchExpr = BuildTrackedBatchNoExpression(QStringLiteral("InventoryRecords"), false, replacement);
+        // Where only locations are tracked, the batches the purchases named at each location.
+        const QString batchExpr = BatchesAtLocations()
+                                      ? QStringLiteral("IIF((InventoryRecords.BatchNo IS NULL) OR (InventoryRecords.BatchNo = ''), '%1', InventoryRecords.BatchNo)")
+                                            .arg(replacement)
+                                      : BuildTrackedBatchNoExpression(QStringLiteral("InventoryRecords"), false, replacement);
         const QString locationIIf = QStringLiteral("IIF((InventoryRecords.Destination IS NULL) OR (InventoryRecords.Destination = \"\"), '%1', "
                                                    "InventoryRecords.Destination)")
                                         .arg(replacement);
@@ -274,7 +283,7 @@ void TPickBatchNosForm::SetLookupSQL()
                 sql += QStringLiteral(", ") + locationIIf;
             sql += QStringLiteral(", InventoryRecords.ExpieryDate, InventoryRecords.ManufactureDate");
         } else if (FLocationTracked) {
-            sql += QStringLiteral(" ORDER BY ") + locationIIf;
+            sql += QStringLiteral(" ORDER BY ") + locationIIf + QStringLiteral(", ") + batchExpr;
         }
         const auto q = OpenQuery(sql,
                                  {{"ClientID", CurrentClientID()},
@@ -317,6 +326,8 @@ void TPickBatchNosForm::CalcEntryStock()
             options |= sohByBatch;
         if (FLocationTracked)
             options |= sohByLocation;
+        if (BatchesAtLocations())
+            options |= sohByAnyBatch;
     }
     if (ProgramFlags.HaldenCompanyFlag && GetConfigBoolean(clUserOrSystem, QStringLiteral("InvRepConSOHUsePostingDate"), true))
         options |= sohPostingDate;
@@ -351,9 +362,10 @@ void TPickBatchNosForm::FillPickList()
 const TBatchEntry* TPickBatchNosForm::LocateLookupRecord(const QString& batch, int locID) const
 {
     for (const TBatchEntry& e : FEntries) {
-        const bool batchMatch = e.BatchNo.compare(batch, Qt::CaseInsensitive) == 0;
+        const bool batchMatch = e.BatchNo.compare(batch, Qt::CaseInsensitive) == 0
+                                || (BatchesAtLocations() && IsUnspecifiedBatchText(e.BatchNo) && IsUnspecifiedBatchText(batch));
         const bool locMatch = e.LocID == locID;
-        if (FBatchMandatory && FLocationTracked ? (batchMatch && locMatch) : FLocationTracked ? locMatch : FBatchMandatory ? batchMatch : false)
+        if (FLocationTracked ? (batchMatch && locMatch) : FBatchMandatory ? batchMatch : false)
             return &e;
     }
     return nullptr;
@@ -431,8 +443,8 @@ void TPickBatchNosForm::PickChanged()
         const int at = typed.indexOf(Separator);
         batch = at >= 0 ? typed.left(at).trimmed() : typed;
     }
-    // A pick from the list names no batch where batches are not tracked; typed text stays as typed.
-    if (!FFreeText && (batch.compare(UnspecifiedText, Qt::CaseInsensitive) == 0 || !FBatchMandatory))
+    // A pick from the list names no batch where batches are not offered; typed text stays as typed.
+    if (!FFreeText && (batch.compare(UnspecifiedText, Qt::CaseInsensitive) == 0 || !(FBatchMandatory || BatchesAtLocations())))
         batch = UnspecifiedText;
     if (batch.isEmpty())
         batch = UnspecifiedText;
@@ -525,7 +537,7 @@ void TPickBatchNosForm::PickRecsBeforePost()
     }
     TField* batchField = tbPickRecs->FieldByName(QStringLiteral("BatchNo"));
     TField* locField = tbPickRecs->FieldByName(QStringLiteral("LocID"));
-    if (batchField->AsString().trimmed().isEmpty() || !FBatchMandatory)
+    if (batchField->AsString().trimmed().isEmpty() || !(FBatchMandatory || BatchesAtLocations()))
         batchField->SetAsString(UnspecifiedText);
     if (locField->AsInteger() < 1 || !FLocationTracked)
         locField->SetAsInteger(UnspecifiedLocID);

@@ -21,7 +21,8 @@ bool IsUnknownStock(double stock);
 // Whether a part's new stock level is to be drawn as short: a known stock left below zero.
 bool NewStockLevelShort(double stock, double newLevel);
 // The summary a page shows in its batch column for a use of one part (the batch empty for none, the
-// location name empty for none), by the tracking of batches and locations.
+// location name empty for none), by the tracking of batches and locations; where only locations are
+// tracked a part of a named batch shows the batch too.
 QString BatchSummaryText(const QString& batch, const QString& location, bool batchMandatory, bool locationTracked);
 
 // One batch and location the inventory holds for the item.
@@ -83,6 +84,9 @@ private:
     TDateTime FDate = 0;
     QString FUseUnitName, FStockUnitName;
     bool FRequired = false, FBatchMandatory = false, FLocationTracked = false, FFreeText = false, FSeedLayout = false;
+    // Locations are tracked and batch numbers are not mandatory: the batches the purchases named are
+    // offered at each location all the same, and the batch picked goes with the use.
+    bool BatchesAtLocations() const { return FLocationTracked && !FBatchMandatory; }
     double FSumQuantity = 0, FSumPercent = 0;
     bool FGuard = false;
     std::vector<TBatchEntry> FEntries;

@@ -73,7 +73,12 @@ double CalculateStockOnHand(int options, int itemID, const QString& batchNo, TDa
                                  "AND (%2.ConID = :ConID) AND (%2.%1 <= :AsAt)")
                       .arg(dateField, View);
     TSQLParams params{{"ClientID", CurrentClientID()}, {"ConID", itemID}, {"AsAt", double(asAt), ftDateTime}};
-    if (options & sohByBatch) {
+    if (options & sohByAnyBatch) {
+        sql += batchNo.isEmpty() ? QStringLiteral(" AND ((%1.BatchNo = '') OR (%1.BatchNo IS NULL))").arg(View)
+                                 : QStringLiteral(" AND (%1.BatchNo = :BatchNo)").arg(View);
+        if (!batchNo.isEmpty())
+            params.push_back({"BatchNo", batchNo, ftString});
+    } else if (options & sohByBatch) {
         const QString condition = TrackedBatchCondition(!batchNo.isEmpty());
         if (!condition.isEmpty()) {
             sql += QStringLiteral(" AND ") + condition;

@@ -14,10 +14,11 @@ enum TStockOnHandOption : int {
     sohByLocation = 2,    // distinguish storage locations
     sohOmitZero = 4,      // FillStockOnHandTable: no row for a stock of exactly 0
     sohPostingDate = 8,   // the posting date in place of the movement's date
+    sohByAnyBatch = 16,   // distinguish batch numbers of every type (the batches a purchase named)
 };
 
 // The stock on hand of one item at the moment: with sohByBatch of the batch (empty: the rows without
-// one), with sohByLocation of the location (0 or less: the rows without one). Consumption before the
+// one; sohByAnyBatch the same whether or not the item's type tracks batches), with sohByLocation of the location (0 or less: the rows without one). Consumption before the
 // item's first inventory record (of that batch and location) is not deducted, except in the
 // consumable-interfacing mode from the inventory start date on. A result within 0.0000001 of 0 is 0;
 // an item key not above 0 gives 0 without reading.

@@ -497,6 +497,9 @@ void TChemPanelForm::kxWizardPanel1Exit()
     if (BatchDlg->Visible() && forwards && !NewRecs->IsEmpty()) {
         const TBookmark mark = NewRecs->GetBookmark();
         for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
+            // Only the chemicals whose stock the inventory keeps are asked for.
+            if (!IsItemHeldInInventory(itaChemical, NewRecs->FieldByName("ConID")->AsInteger()))
+                continue;
             int options = itAskBatch | itCheckLocation | itAskLocation | itActualOnly;
             if (IsBatchNumberMandatory(itaChemical, NewRecs->FieldByName("ChemType")->AsString()))
                 options |= itCheckBatch;

@@ -703,7 +703,8 @@ void TCropPanelForm::NewRecsVarietyIDChange()
 
 void TCropPanelForm::NewRecsSowRateChange()
 {
-    if (FChanging)
+    // The editor loads each record's own rate and the job's total seed as they were saved.
+    if (FChanging || (WizardData.EditingExisting && !WizardData.EditorRowsLoaded))
         return;
     FChanging = true;
     const auto clear = qScopeGuard([this] { FChanging = false; });
@@ -717,7 +718,7 @@ void TCropPanelForm::NewRecsSowRateChange()
 
 void TCropPanelForm::NewRecsTotUnitsChange()
 {
-    if (FChanging)
+    if (FChanging || (WizardData.EditingExisting && !WizardData.EditorRowsLoaded))
         return;
     FChanging = true;
     const auto clear = qScopeGuard([this] { FChanging = false; });

@@ -430,7 +430,8 @@ void THarvOtherPanelForm::NewRecsNewRecord()
     if (!WizardData.EditingExisting)
         NewRecs->FieldByName("PackID")->SetAsInteger(0);
     const int activity = ActivityID();
-    if (activity == 8 || activity == 10) {
+    // A row the editor loads brings its record's own key and monitoring values.
+    if ((activity == 8 || activity == 10) && !LoadingEditedJob()) {
         TField* key = NewRecs->FieldByName("HarvRecsKey");
         if (key->AsInteger() <= 0)
             key->SetAsInteger(GetNextPrimaryID());
@@ -463,7 +464,8 @@ void THarvOtherPanelForm::NewRecsVarietyIdChange()
 
 void THarvOtherPanelForm::NewRecsYieldOrPriceChange()
 {
-    if (FGuard)
+    // The editor loads each record's own yield, price and income as they were saved.
+    if (FGuard || LoadingEditedJob())
         return;
     const QScopedValueRollback<bool> guard(FGuard, true);
     try {
@@ -487,7 +489,7 @@ void THarvOtherPanelForm::NewRecsTotUnitsChange()
         if (WizardHasActivity(9))
             WizardData.ManualQuantityStale = true;
     }
-    if (FGuard)
+    if (FGuard || LoadingEditedJob())
         return;
     const QScopedValueRollback<bool> guard(FGuard, true);
     try {
@@ -503,7 +505,7 @@ void THarvOtherPanelForm::NewRecsTotUnitsChange()
 
 void THarvOtherPanelForm::NewRecsIncomeChange()
 {
-    if (FGuard)
+    if (FGuard || LoadingEditedJob())
         return;
     const QScopedValueRollback<bool> guard(FGuard, true);
     try {

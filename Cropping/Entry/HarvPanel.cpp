@@ -477,13 +477,14 @@ void THarvPanelForm::NewRecsNewRecord()
         ValidateHarvQtyPerArea(key->AsInteger(), QString(), hqRebuild | hqShowMismatch, Num(NewRecs, "TotUnits"), NewRecs->FieldByName("Receipt")->AsString());
     };
     if (WizardData.EditingExisting) {
+        // A row the editor loads brings its record's own key; only a row added in the editor draws one.
+        if (!WizardData.EditorRowsLoaded)
+            return;
         TField* key = NewRecs->FieldByName("HarvRecsKey");
         if (key->AsInteger() < 1)
             key->SetAsInteger(GetNextPrimaryID());
-        if (WizardData.EditorRowsLoaded) {
-            ValidateHarvMonItems(key->AsInteger(), FCropID);
-            spreadLoad();
-        }
+        ValidateHarvMonItems(key->AsInteger(), FCropID);
+        spreadLoad();
         return;
     }
     if (FSnapshotTaken) {

@@ -731,8 +731,12 @@ void TMultiPanelForm::CheckBatchRowsOnExit(TControl* batchControl, int inventory
     int options = itAskBatch | itCheckLocation | itAskLocation | itActualOnly;
     if (IsBatchNumberMandatory(inventoryArea, chemType))
         options |= itCheckBatch;
+    // Only the items whose stock the inventory keeps are asked for.
+    TField* item = NewRecs->FindField(inventoryArea == itaCropSeed ? QStringLiteral("VarietyID") : QStringLiteral("ConID"));
     const TBookmark mark = NewRecs->GetBookmark();
     for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
+        if (item && !IsItemHeldInInventory(inventoryArea, item->AsInteger()))
+            continue;
         const QString batch = NewRecs->FieldByName("BatchNo")->AsString().trimmed();
         bool go = false;
         if (!ValidateInvTrackingRules(DialogTitle->Caption(), options, batch, batch, go)) {

@@ -345,6 +345,9 @@ void TPickChemicals::OKClick()
     if (btnBatches->Visible()) {
         QScopedValueRollback<bool> guard(FGuard, true);
         for (tbPickRecs->First(); !tbPickRecs->Eof(); tbPickRecs->Next()) {
+            // Only the chemicals whose stock the inventory keeps are asked for.
+            if (!IsItemHeldInInventory(itaChemical, tbPickRecs->FieldByName("ConID")->AsInteger()))
+                continue;
             int options = 30;
             if (IsBatchNumberMandatory(itaChemical, tbPickRecs->FieldByName("ChemType")->AsString()))
                 options += 1;

@@ -228,6 +228,11 @@ struct TRecordTexts {
 
 QString ItemText(int kind, const TRecordColumns& c)
 {
+    // A sowing names its seed line where seed lines are kept, else the variety sown.
+    if (kind == 9) {
+        const QString line = Text(c.Item).trimmed();
+        return line.isEmpty() ? Text(c.Variety).trimmed() : line;
+    }
     if (!c.Item)
         return QString();
     QString item = Text(c.Item);
@@ -242,6 +247,7 @@ QString ItemText(int kind, const TRecordColumns& c)
     }
     if (kind == 5 && c.MixName && !Text(c.MixName).isEmpty())
         return item + QStringLiteral(" (") + Text(c.MixName) + QLatin1Char(')');
+
     if (kind == 7) {
         const QString destination = Text(c.Destination).trimmed();
         if (!destination.isEmpty())
@@ -571,8 +577,9 @@ int FlagColumnMode(const QString& name)
 
 QString DiaryNumberText(double Value, int Decimals)
 {
+    // A whole number without decimals; nought reads "0" (a rate is never left blank).
     if (Value - std::trunc(Value) <= 0.000001)
-        return FormatFloat(QStringLiteral("##########"), Value);
+        return FormatFloat(QStringLiteral("#########0"), Value);
     return FormatFloat(QStringLiteral("#########0.") + QString(Decimals, QLatin1Char('#')), Value);
 }
 

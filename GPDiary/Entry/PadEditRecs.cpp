@@ -810,6 +810,7 @@ bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record)
             form->LayoutSinglePanel();
             form->ShowPanel(form->CurrentPage);
             WizardData.EditorRowsLoaded = true;
+            form->LoadedState = form->EditedState();
             ResetBusyCursor();
             saved = form->ShowModal() == mrOk;
             if (saved)

@@ -134,6 +134,13 @@ public:
     void edBudgetDatesChange();
     void FormKeyUp(Word& Key);
 
+    // What the editor holds of the job (the work tables' rows, the pages' carried-cost shares, the
+    // date, time, areas, recommendation dates and notes), once loaded and at Save: a job whose state
+    // did not change is not written again.
+    QStringList EditedState();
+    QStringList LoadedState;
+    bool JobUnchanged();
+
     // The statement of one page's records of a job.
     static void BuildPanelRecsSQL(int JobNo, int RecsID, QString& SQL, const QString& HarvType, int CMonType);
 

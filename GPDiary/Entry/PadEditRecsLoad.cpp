@@ -764,6 +764,8 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
                                                       "HarvRecs.Premiums, HarvRecs.PackID "),
                                  ooReRaise);
         const bool several = WizardData.AreaList && WizardData.AreaList->Count() > 1;
+        const int givenKeys = several ? GetFormulaeValue(QStringLiteral("PrimaryID"), 0).toInt() : 0;
+        int grades = 0;
         for (q->First(); !q->Eof(); q->Next()) {
             double units = q->FieldByName("TotUnits")->AsFloat();
             double cotton = q->FieldByName("TotCottonUnits")->AsFloat();
@@ -786,8 +788,13 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
                           + QStringLiteral(",UnitPrice = ") + PadLoadNum(price) + QStringLiteral(",Discounts = ") + PadLoadNum(discounts)
                           + QStringLiteral(",Premiums = ") + PadLoadNum(premiums) + QStringLiteral(",TotalValue = ") + PadLoadNum(units * price)
                           + QStringLiteral(",AvgUnitsPerHa = ") + PadLoadNum(total == 0 ? 0 : units / total);
-            if (several)
-                sql += QStringLiteral(", HarvQtyPerAreaKey = ") + QString::number(GetNextPrimaryID());
+            if (several) {
+                // The grades' per-area rows are keyed below the record-ID counter (keys it gave out
+                // before, which no key drawn later in the editor can equal), so that opening a job
+                // draws no key.
+                const int key = givenKeys - ++grades;
+                sql += QStringLiteral(", HarvQtyPerAreaKey = ") + QString::number(key > 0 ? key : GetNextPrimaryID());
+            }
             sql += QStringLiteral(" WHERE (URI = ") + Quote(q->FieldByName("URI")->AsString()) + QStringLiteral(")");
             ExecuteWorkSQL(sql);
             const QString groupText = q->FieldByName("Class")->AsString() + q->FieldByName("Receipt")->AsString() + q->FieldByName("HarvDestID")->AsString()
@@ -799,6 +806,15 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
                            + PadLoadKeyCondition(q->FieldByName("Receipt"), "Receipt", true) + QStringLiteral(") AND (")
                            + PadLoadKeyCondition(q->FieldByName("HarvDestID"), "HarvDestID", false) + QStringLiteral(")"));
         }
+        break;
+    }
+    case 9: {
+        // Each variety's seed of all the job's areas (its row holds the first area's record).
+        const auto q = OpenQuery(QStringLiteral("SELECT VarietyID, SUM(TotUnits) AS TotUnits FROM CropRecs WHERE (JobNo = :JobNo) GROUP BY VarietyID"),
+                                 {{"JobNo", RowInfo->JobNo}}, ooReRaise);
+        for (q->First(); !q->Eof(); q->Next())
+            ExecuteWorkSQL(QStringLiteral("UPDATE CropRecsWork SET TotUnits = :TotUnits WHERE VarietyID = :VarietyID"),
+                           {{"TotUnits", q->FieldByName("TotUnits")->AsFloat()}, {"VarietyID", q->FieldByName("VarietyID")->AsInteger()}});
         break;
     }
     case 14: {

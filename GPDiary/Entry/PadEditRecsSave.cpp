@@ -430,6 +430,11 @@ void TPadEditRecsForm::SaveClick()
     Saving = true;
     const auto done = qScopeGuard([this] { Saving = false; });
     RefreshActiveForm(true);
+    // A job saved as it was loaded is left as it stands.
+    if (JobUnchanged()) {
+        SetModalResult(mrOk);
+        return;
+    }
     if (!SavePanelFormData())
         return;
     ValidatePAD(CurrentClientID(), 2, WizardData.TheDate);
@@ -654,6 +659,9 @@ bool TPadEditRecsForm::SavePanelFormData()
 {
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    // The pages' checks below ask their questions before any page's transaction begins; an answer
+    // given there stands when each page is checked again inside its own.
+    const TTrackingQuestionOnce askOnce;
 
     if (PABRState.PABRMode == amRecommendation && !(DateOK(edRecheckDate, nullptr) && std::floor(edRecheckDate->Value()) >= std::floor(WizardData.TheDate)))
         edRecheckDate->SetValue(std::floor(WizardData.TheDate) + edRecDays->value());
@@ -715,6 +723,9 @@ bool TPadEditRecsForm::SavePanelFormData()
                 page.Panel->OnExit(page.Form);
         }
     } catch (const EAbort&) {
+        // A page's check or the user's answer stopped the save before anything was written.
+        ResetBusyCursor();
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("The changes were not saved."));
         return false;
     }
     if (ProgramFlags.ProjectsFeatureFlag && conversion != 0 && conversion != 6)
@@ -777,7 +788,12 @@ bool TPadEditRecsForm::SavePanelFormData()
         return false;
     }
 
-    SaveWizardJobNotes(WizardData.JobNo, WizardData.NewRecCount, false, Notes, LinkedDocuments);
+    // The notes stay with a job that still has rows on its pages.
+    int rows = 0;
+    for (const TPanelForm& page : Pages)
+        if (page.NewRecs && page.NewRecs->Active())
+            rows += page.NewRecs->RecordCount();
+    SaveWizardJobNotes(WizardData.JobNo, rows, false, Notes, LinkedDocuments);
     Notes->Clear();
     LinkedDocuments->clear();
     if (PABRState.PABRID == -1 && (conversion == 2 || conversion == 4)) {

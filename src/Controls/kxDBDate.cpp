@@ -81,7 +81,7 @@ void TkxDBDateEdit::DblClick()
 
 void TkxDBDateEdit::DoExit()
 {
-    if (!DateValidateonExit || HoldsDate()) {
+    if (!DateValidateonExit || HoldsDate() || (DateAllowEmpty && Trim(Text()).isEmpty())) {
         TwwDBSpinEdit::DoExit();
         return;
     }

@@ -17,6 +17,9 @@ public:
     bool DateAllowInvalidExit = true;
     // Leaving an invalid date puts in the current date and time.
     bool DateResettoTodayonInvalidExit = true;
+    // An emptied box is left empty (its field Null) instead of counting as an invalid date: for dates
+    // that may be left out.
+    bool DateAllowEmpty = false;
     bool DateBeeponInvalidDate = false;
 
     void UpClick() override;

@@ -5,7 +5,10 @@
 #include "Inventory/InventoryMaintenanceForm.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "tests/Inventory/InventoryFixture.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -57,6 +60,36 @@ TEST_F(InventoryDialog, PackagesOfAPurchaseStoreBaseUnitsAndSetTheDefaultPrice)
     EXPECT_EQ(Rows(QStringLiteral("SELECT ConID, Quantity, Cost, PackID, Package, TransactionType, LocID FROM Inventory WHERE Purchase <> 0")),
               (QStringList{QStringLiteral("601|60|5|801|20 L Drum|P|%1").arg(Shed)}));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Cost FROM Consumables WHERE ConID = 601")).toDouble(), 5.0);
+}
+
+// A batch's expiry and manufacture dates may be left out: a purchase whose expiry box was entered and
+// left empty, and whose manufacture date was typed and emptied again, stores neither (no date of the
+// day of entry), and its list row shows none.
+TEST_F(InventoryDialog, ExpiryAndManufactureDatesLeftEmptyStayEmpty)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("InventoryMaintenanceForm")).Do([](TForm& form) {
+        TInventoryMaintenanceForm& d = Dialog(form);
+        form.Show();
+        Choose(d.cbItem, QStringLiteral("Roundup"));
+        Type(d.Qty, QStringLiteral("100"));
+        Choose(d.cbLocations, QStringLiteral("Shed"));
+        EXPECT_TRUE(d.expiryDate->Text().trimmed().isEmpty()) << "a new purchase has no expiry";
+        d.expiryDate->setFocus();
+        QCoreApplication::processEvents();
+        d.ManuDate->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.expiryDate->Text().trimmed().isEmpty()) << "leaving the empty box leaves it empty";
+        SimulateTyping(d.ManuDate, DateToStr(EncodeDate(2005, 1, 10)));
+        d.ManuDate->selectAll();
+        SimulateKey(d.ManuDate, VK_BACK);
+        d.edComments->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.ManuDate->Text().trimmed().isEmpty());
+    }).Click(QStringLiteral("btOK"));
+    EXPECT_TRUE(AddPurchase(2, 0));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ConID, Quantity, ExpieryDate, ManufactureDate FROM Inventory")), QStringList{QStringLiteral("601|100|NULL|NULL")});
 }
 
 TEST_F(InventoryDialog, AdjustmentsAndTransfersAreWrittenOnOKAndNotOnCancel)

@@ -59,6 +59,7 @@ TEST(BatchSummary, TextsAreCutToTheColumn)
                          Case{"ABCDEFGHIJKLM", "Machinery Shed", false, false, "ABCDEFGHIJK... / Machinery ..."},
                          Case{"ABCDEFGHIJKLM", "Machinery Shed", true, false, "ABCDEFGHIJKLM"},
                          Case{"", "North Machinery Shed Number Two", false, true, "North Machinery Shed Number..."},
+                         Case{"B2026-01", "Machinery Shed", false, true, "B2026-01 / Machinery ..."},
                          Case{"B1", "", true, true, "B1 / Un-specifi..."}, Case{"", "", true, false, "Un-specified"}})
         EXPECT_EQ(BatchSummaryText(QLatin1String(c.Batch), QLatin1String(c.Location), c.Batches, c.Locations), QLatin1String(c.Summary))
             << c.Batch << " at " << c.Location;
@@ -95,6 +96,34 @@ TEST_F(BatchPicker, ASplitOfTheUseBecomesItsRowsAndTheSummary)
     script.Verify();
     EXPECT_EQ(summary, QStringLiteral("(Multiple)"));
     EXPECT_EQ(WorkRows(900), (QStringList{QStringLiteral("B1|%1|30|75").arg(Shed), QStringLiteral("B2|%1|10|25").arg(Silo)}));
+}
+
+// Where only locations are tracked (a fertiliser's batch numbers are not asked for), the batches the
+// purchases named are offered at their locations with each one's own stock, and the batch picked goes
+// with the use and its summary.
+TEST_F(BatchPicker, WithLocationsOnlyTheBatchesAtALocationAreOfferedAndThePickedOneIsKept)
+{
+    ASSERT_FALSE(IsBatchNumberMandatory(itaFertiliser, QString()));
+    AddInventory(501, 1200, QStringLiteral("B2026-01"), Shed, EncodeDate(2005, 1, 1), QStringLiteral("P"), true);
+    AddInventory(501, 300, QStringLiteral("B2026-02"), Shed, EncodeDate(2005, 1, 2), QStringLiteral("P"), true);
+    AddInventory(501, 500, QString(), Silo, EncodeDate(2005, 1, 1), QStringLiteral("P"), true);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PickBatchNosForm")).Do([this](TForm& form) {
+        auto& picker = static_cast<TPickBatchNosForm&>(form);
+        EXPECT_EQ(picker.Caption(), QStringLiteral("Pick Locations"));
+        QStringList entries;
+        for (const TBatchEntry& e : picker.Entries())
+            entries << QStringLiteral("%1 %2").arg(e.Display).arg(e.SOH);
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("B2026-01 / Shed 1200"), QStringLiteral("B2026-02 / Shed 300"), QStringLiteral("Silo 500")}));
+        AddPart(picker, QStringLiteral("B2026-01 / Shed"), 400);
+        picker.tbPickRecs->Post();
+        EXPECT_DOUBLE_EQ(picker.tbPickRecs->FieldByName(QStringLiteral("NewSOH"))->AsFloat(), 800) << "the batch's own stock less the use";
+    }).Click(QStringLiteral("OK"));
+    QString summary;
+    ASSERT_TRUE(PickBatchNumbersAndLocations(902, 501, 2, 2, 400, itaFertiliser, Day, summary));
+    script.Verify();
+    EXPECT_EQ(summary, QStringLiteral("B2026-01 / Shed"));
+    EXPECT_EQ(WorkRows(902), (QStringList{QStringLiteral("B2026-01|%1|400|100").arg(Shed)}));
 }
 
 TEST_F(BatchPicker, AShortSplitIsRedAndOKAsksNamingTheUse)

@@ -15,6 +15,7 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Inventory/InventoryFixture.h"
+#include "tests/Support/GridDriving.h"
 #include "tests/Support/PreviewTexts.h"
 
 namespace {
@@ -28,6 +29,19 @@ protected:
             return;
         Shed = AddLocation(QStringLiteral("Shed"));
         Silo = AddLocation(QStringLiteral("Silo"));
+    }
+    // A person drops the list down and clicks the item's line, which ticks it.
+    static void TickInTheList(TCheckedComboBox* combo, const QString& text)
+    {
+        const int index = combo->Items().IndexOf(text);
+        ASSERT_GE(index, 0) << text.toStdString() << " in " << combo->Name().toStdString();
+        GridDriving::Activate(combo);
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(list->isVisible()) << "the click drops the list down";
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(index, 0)).center());
+        EXPECT_TRUE(combo->Checked(index)) << text.toStdString();
+        combo->hidePopup();
     }
     static void TickAll(TInvSOHMaintenance& form)
     {
@@ -87,11 +101,16 @@ TEST_F(StockTake, TheCountOfTheMainWindowsStockTakeBecomesAnAdjustmentDatedToday
     script.ExpectForm(QStringLiteral("InvSOHMaintenance")).Do([this](TForm& f) {
         auto& form = static_cast<TInvSOHMaintenance&>(f);
         EXPECT_FALSE(form.btnReport->isVisible()) << "the plain mode keeps no stock take";
-        TickAll(form);
-        form.btnApplyFilter->Click();
+        GridDriving::Click(form.btnApplyFilter);
+        EXPECT_TRUE(Lines(form).isEmpty()) << "nothing is ticked yet";
+        // The location and the type ticked in their lists with the mouse.
+        TickInTheList(form.cbLocations, QStringLiteral("Shed"));
+        TickInTheList(form.cbTypes, QStringLiteral("Chemical"));
+        GridDriving::Click(form.btnApplyFilter);
         EXPECT_EQ(Lines(form), (QStringList{QStringLiteral("Roundup|Shed|70")}));
-        Count(form, 601, QStringLiteral("65"));
-        form.btnApply->Click();
+        GridDriving::TypeInCell(form.grd, 0, QStringLiteral("ObservedSOH"), QStringLiteral("65"));
+        GridDriving::Key(Qt::Key_Return);
+        GridDriving::Click(form.btnApply);
         EXPECT_EQ(Lines(form), (QStringList{QStringLiteral("Roundup|Shed|65")})) << "the list is generated again";
     }).Click(QStringLiteral("btnClose"));
     command->SetEnabled(true);

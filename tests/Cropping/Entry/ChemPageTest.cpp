@@ -506,7 +506,6 @@ TEST_F(AppliedChemicals, AQualityAssuranceRecordKeepsEachRowsTargetsInTheDataset
                   QStringList{QStringLiteral("703")})
             << "returning to the row brings its saved targets back";
     }).Click(QStringLiteral("OK"));
-    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
     int count = 0;
     double total = -1;
     EXPECT_TRUE(PickChemApplicationsAndTargets(pcmQualityAssurance, QStringLiteral("InvChemRecsDet"), 77, 0, count, total, EncodeDate(2005, 3, 12)));

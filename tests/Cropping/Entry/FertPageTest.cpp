@@ -108,11 +108,15 @@ TEST_F(FertPage, LeavingTheRowWithoutAFertiliserDropsIt)
     EXPECT_EQ(WizardData.NewRecCount, 0);
     rows->Append();
     rows->FieldByName("ConID")->SetAsInteger(501);
+    page->kxWizardPanel1Exit();
+    EXPECT_EQ(rows->RecordCount(), 1) << "a row with its fertiliser is posted, asking nothing of a fertiliser never bought into stock";
+    EXPECT_EQ(WizardData.NewRecCount, 1);
+    // Bought into stock, the fertiliser's use is asked for its storage location.
+    Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, TheDate, Quantity, Purchase, TransactionType) VALUES (1, 9901, 501, #1/1/2005#, "
+                        "500, True, 'P')"));
     TTestScript script;
     script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrNo);
     EXPECT_THROW(page->kxWizardPanel1Exit(), EAbort) << "declining to go on without a storage location keeps the page";
-    EXPECT_EQ(rows->RecordCount(), 1) << "a row with its fertiliser is posted";
-    EXPECT_EQ(WizardData.NewRecCount, 1);
 }
 
 TEST(ItemPageChecks, CellsFailTheirRules)

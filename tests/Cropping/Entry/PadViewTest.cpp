@@ -38,7 +38,7 @@ TEST(DiaryTexts, RatesAreWholeNumbersUnlessTheyHaveAFraction)
         const char* text;
     };
     for (const Case c : {Case{120.0000001, 2, "120"}, Case{120.5, 2, "120.5"}, Case{120.456, 2, "120.46"}, Case{120.456, 3, "120.456"},
-                         Case{0.25, 2, "0.25"}})
+                         Case{0.25, 2, "0.25"}, Case{0, 3, "0"}})
         EXPECT_EQ(DiaryNumberText(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value << " to " << c.decimals;
 }
 

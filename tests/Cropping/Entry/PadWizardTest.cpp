@@ -34,7 +34,6 @@ TEST_F(PadWizardRoad, AFertiliserJobOverTwoPaddocksIsPostedWithItsCarriedCostsAn
         EXPECT_EQ(WizardForm->CurrentIndex, 0) << "back to the first page for the next job";
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
     script.ExpectForm(QStringLiteral("AllocCostsForm")).Do([](TForm& f) {
         FindControl<TEdit>(&f, QStringLiteral("Costs0"))->SetText(QStringLiteral("50"));
         FindControl<TEdit>(&f, QStringLiteral("Costs1"))->SetText(QStringLiteral("50"));
@@ -166,7 +165,6 @@ TEST_F(PadWizardRoad, AJobOverCropAreasLeavesTheTotalsTheGroupedSumsGive)
         Finish(wizard);
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
     TDateTime date = EncodeDate(2005, 3, 1);
     ASSERT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
     // 100 kg/ha at 100 a tonne: 10 a hectare on Creek's first crop (24 ha) and Flat's (10 ha); the 40
@@ -197,7 +195,6 @@ TEST_F(PadWizardRoad, IgnoreAtTheSecondAreaPostsTheRestOfTheJob)
         Finish(wizard);
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
     script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
@@ -282,7 +279,6 @@ TEST_F(PadWizardRoad, AMixRowOfTheOrvaneSetUpPostsOneRecordPerConstituent)
         Finish(wizard);
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ConID, Rate, Cost, TotCst, MixID FROM FertRecs ORDER BY PdkID, ConID")),

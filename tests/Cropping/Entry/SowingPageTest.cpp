@@ -15,9 +15,6 @@
 
 namespace {
 
-// Seeds go without a storage location in these entries.
-const QString StorageNotice = QStringLiteral("require storage locations");
-
 class SowingPage : public PadWizardFixture {
 protected:
     void SetUp() override
@@ -111,7 +108,6 @@ TEST_F(SowingPage, TwoPaddocksSownWithTwoVarietiesBecomeCropAreas)
         Finish(wizard);
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    script.ExpectMessage(StorageNotice).Answer(mrYes);
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
     script.Verify();
@@ -176,7 +172,6 @@ TEST_F(SowingPage, AReplacedPlantingRetiresOnlyWithAJobThatCommits)
 {
     LucerneOnCreek(30);
     auto answerReplace = [](TTestScript& script) {
-        script.ExpectMessage(StorageNotice).Answer(mrYes);
         script.ExpectForm(QStringLiteral("CropClashForm")).Do([](TForm& form) {
             static_cast<TCropClashForm&>(form).rbReplacingCrop->click();
         }).Click(QStringLiteral("btOK"));
@@ -234,7 +229,6 @@ TEST_F(SowingPage, APerennialSowingAddsAPlantingOfTheSeasonAndASecondReusesIt)
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
             ToSowingPage(wizard, run == 1 ? &script : nullptr);
             AddVariety(Shown()->NewRecs, 401, 10);
-            script.ExpectMessage(StorageNotice).Answer(mrYes);
             if (run == 1)
                 script.ExpectForm(QStringLiteral("CropClashForm")).Do([](TForm& form) {
                     static_cast<TCropClashForm&>(form).rbReseeding->click();

@@ -63,8 +63,7 @@ TEST_F(SundRoad, EachAreaGetsItsShareOfTheJobsQuantityAndCost)
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
     script.ExpectMessage(QStringLiteral("Please specify the Sundry Item before proceeding."));
-    // A fresh dataset tracks storage locations: leaving the page without one asks first.
-    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
+    // Twine was never bought into stock: leaving the page asks for no storage location.
     TDateTime date = EncodeDate(2005, 3, 1);
     EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
     script.Verify();

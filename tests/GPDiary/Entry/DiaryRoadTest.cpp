@@ -3,16 +3,9 @@
 // harvest, each picked by typing part of its name; then the sowing, the fertiliser, the spray and the
 // harvest opened with Edit, a rate (the harvest's price) changed in the grid and the job saved.
 
-#include "Cropping/Entry/PadView.h"
 #include "Cropping/Entry/PickTargetsForm.h"
-#include "Cropping/Shared/CroppingRecsQueries.h"
-#include "Cropping/Shared/PadGlobalsGrids.h"
-#include "GPDiary/Entry/PadEditRecs.h"
-#include "Shared/Shell/Scafold.h"
-#include "src/Controls/CellGrid.h"
 #include "src/Global/MultiOutline.h"
-#include "src/Platform/Vcl/Menus.h"
-#include "tests/Cropping/Entry/PageRoadFixture.h"
+#include "tests/GPDiary/Entry/DiaryRoadFixture.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -23,45 +16,10 @@ using namespace GridDriving;
 
 namespace {
 
-class DiaryRoad : public PageRoad {
+const TDateTime Day = EncodeDate(2005, 3, 12);
+
+class DiaryRoad : public DiaryRoadFixture {
 protected:
-    void TearDown() override
-    {
-        if (TPadViewForm* form = PadViewForm())
-            delete form;
-        delete Main;
-        Main = nullptr;
-        PageRoad::TearDown();
-    }
-    // The diary opened from the main window with F7.
-    TPadViewForm* OpenDiary()
-    {
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
-        auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
-        EXPECT_NE(f7, nullptr);
-        if (!f7)
-            return nullptr;
-        f7->SetEnabled(true);
-        f7->trigger();
-        return PadViewForm();
-    }
-    // The first page of the wizard for another job: the operation, the date, actual.
-    static void StartJob(TForm& wizard, const QString& operation, const QStringList& pages)
-    {
-        ChooseOperation(wizard, operation);
-        auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->Items().Count(); ++i)
-            if (list->Checked(i) != pages.contains(list->Items()[i]))
-                list->ToggleCheck(i);
-        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(EncodeDate(2005, 3, 12));
-        if (auto* actual = FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual")); actual && actual->isVisibleTo(&wizard))
-            actual->click();
-        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
-    }
     // The area page: both paddocks, bare or with their crop; then Next.
     void ChooseBothPaddocks(TForm& wizard, bool cropped)
     {
@@ -97,17 +55,6 @@ protected:
     {
         return WizardForm ? dynamic_cast<Page*>(WizardForm->CurrentForm.data()) : nullptr;
     }
-    // The diary's row of a record kind, chosen as a person clicks it; Edit then opens the job.
-    static void ChooseRow(TPadViewForm* view, int recsID)
-    {
-        for (int r = 1; r < view->RecList->RowCount(); ++r)
-            if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r)); info && info->RecsID == recsID) {
-                view->RecList->SetRow(r);
-                view->UpdateDiaryCommands();
-                return;
-            }
-        ADD_FAILURE() << "the diary lists no record of kind " << recsID;
-    }
     // Edit on the chosen row: the editor's page of the kind gets the rate typed into its row's cell,
     // and Save (with the mouse) writes the job back.
     void EditRate(TPadViewForm* view, int recsID, const QString& rateField, const QString& rate)
@@ -134,8 +81,6 @@ protected:
         Click(view->EditRec);
         script.Verify();
     }
-
-    TScafoldForm* Main = nullptr;
 };
 
 } // namespace
@@ -147,7 +92,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         // The sowing, with the machine that sowed it.
-        StartJob(wizard, QStringLiteral("Seeding and Planting"), {QStringLiteral("Seeding and Planting"), QStringLiteral("Machinery Operations")});
+        StartJob(wizard, QStringLiteral("Seeding and Planting"), {QStringLiteral("Seeding and Planting"), QStringLiteral("Machinery Operations")}, Day);
         ChooseBothPaddocks(wizard, false);
         auto* sowing = Shown<TCropPanelForm>();
         ASSERT_NE(sowing, nullptr);
@@ -162,7 +107,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
         ASSERT_EQ(WizardForm->CurrentIndex, 0) << "back on the first page for the next job";
 
         // The fertiliser on the wheat.
-        StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications")});
+        StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications")}, Day);
         ChooseCropHeading(wizard, QStringLiteral("Wheat"));
         auto* fertiliser = Shown<TFertPanelForm>();
         ASSERT_NE(fertiliser, nullptr);
@@ -171,7 +116,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
         Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
 
         // The spray, with its target picked in the targets' grid.
-        StartJob(wizard, QStringLiteral("Chemical Applications"), {QStringLiteral("Chemical Applications")});
+        StartJob(wizard, QStringLiteral("Chemical Applications"), {QStringLiteral("Chemical Applications")}, Day);
         ChooseBothPaddocks(wizard, true);
         auto* spray = Shown<TChemPanelForm>();
         ASSERT_NE(spray, nullptr);
@@ -194,7 +139,7 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
         Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
 
         // The harvest, delivered to a destination picked by its name.
-        StartJob(wizard, QStringLiteral("Harvest Delivery"), {QStringLiteral("Harvest Delivery")});
+        StartJob(wizard, QStringLiteral("Harvest Delivery"), {QStringLiteral("Harvest Delivery")}, Day);
         ChooseBothPaddocks(wizard, true);
         auto* harvest = Shown<THarvPanelForm>();
         ASSERT_NE(harvest, nullptr);
@@ -232,12 +177,21 @@ TEST_F(DiaryRoad, AFarmersSeasonEnteredAndCorrectedWithTheMouseAndTheKeys)
 
     // The diary lists the day's jobs by name; Edit changes a rate of each.
     view->GotoDate(EncodeDate(2005, 3, 12));
-    QString listed;
-    for (int r = 1; r < view->RecList->RowCount(); ++r)
-        for (int c = 0; c < view->RecList->ColCount(); ++c)
-            listed += view->RecList->Cells(c, r) + QLatin1Char(c + 1 < view->RecList->ColCount() ? '|' : '\n');
+    const QString listed = Listed(view);
     for (const char* name : {"Stronghold", "Tractor and seeder", "Superphosphate", "Knockdown"})
         EXPECT_TRUE(listed.contains(QLatin1String(name))) << name << " in\n" << listed.toStdString();
+    // The sowing's item is the variety sown; the machine's rate its hours on each paddock.
+    QStringList sowingItems, machineRates;
+    for (int r = 1; r < view->RecList->RowCount(); ++r)
+        if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r))) {
+            if (info->RecsID == 9)
+                sowingItems << view->RecList->Cells(3, r);
+            if (info->RecsID == 10)
+                machineRates << view->RecList->Cells(5, r);
+        }
+    EXPECT_EQ(sowingItems, (QStringList{QStringLiteral("Stronghold"), QStringLiteral("Stronghold")})) << listed.toStdString();
+    machineRates.sort();
+    EXPECT_EQ(machineRates, (QStringList{QStringLiteral("4 Hrs"), QStringLiteral("4.8 Hrs")})) << listed.toStdString();
     EditRate(view, 9, QStringLiteral("SowRate"), QStringLiteral("90"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, VarietyID, SowRate, TotUnits, TotCst FROM CropRecs ORDER BY PdkID")),
               (QStringList{"31|301|90|4320|2160", "32|301|90|3600|1800"}))

@@ -496,8 +496,7 @@ TEST_F(TreatRoad, EditingATreatmentKeepsTheJobWholeOnAFailure)
             EXPECT_EQ(Items(), page) << "the wizard stays on the page";
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
-        // A changed job's lines are checked against the inventory tracking the shipped options ask for.
-        script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
+        // The treatment was never bought into stock: its changed lines are asked for no storage location.
         script.ExpectMessage(QStringLiteral("disk full")).Answer(answer);
         script.ExpectMessage(QStringLiteral("The job was not saved"));
         diary->EditRec->Click();

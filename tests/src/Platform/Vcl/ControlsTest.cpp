@@ -1,8 +1,10 @@
+#include "src/Platform/Vcl/CheckCombo.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTabBar>
@@ -171,6 +173,54 @@ TEST(ComboBox, ItemsWithObjectsAndChoices)
     editable->OnChange = [&](TObject*) { ++changes; };
     SimulateTyping(editable->lineEdit(), "x");
     EXPECT_EQ(changes, 1);
+}
+
+// A person ticks the items of a checked drop-down with the mouse and Space in its dropped-down list,
+// which stays open, and sets or clears them all from its right-click menu; the box shows the ticks.
+TEST(CheckedComboBox, ItemsAreTickedInTheDroppedDownList)
+{
+    TForm form;
+    form.SetBounds(100, 100, 300, 200);
+    auto* cb = new TCheckedComboBox(&form, "cbLocations");
+    cb->SetBounds(10, 10, 200, 21);
+    for (const char* name : {"Un-specified", "Machinery Shed", "Silo"})
+        cb->Items().Add(QString::fromLatin1(name));
+    int changes = 0;
+    cb->OnChange = [&](TObject*) { ++changes; };
+    cb->SetChecked(2, true);
+    EXPECT_EQ(changes, 0) << "a tick in code fires nothing";
+    form.Show();
+    cb->showPopup();
+    QAbstractItemView* list = cb->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_TRUE(cb->Checked(1)) << "a click ticks the item";
+    EXPECT_TRUE(list->isVisible()) << "the list stays open for the next tick";
+    EXPECT_EQ(list->model()->data(list->model()->index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "the list shows the tick";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(2, 0)).center());
+    EXPECT_FALSE(cb->Checked(2)) << "a second click takes the tick away";
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(cb->Checked(0));
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(cb->CheckedText(), QStringLiteral("Un-specified, Machinery Shed"));
+    EXPECT_EQ(cb->CheckedCount(), 2);
+    cb->hidePopup();
+
+    QMenu* menu = cb->ListMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList commands;
+    for (QAction* a : menu->actions())
+        commands << a->text();
+    EXPECT_EQ(commands, (QStringList{QStringLiteral("&Select All"), QStringLiteral("&DeSelect All")}));
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(cb->CheckedCount(), 3);
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(cb->CheckedCount(), 0);
+    EXPECT_EQ(changes, 5);
+    cb->SetEnabled(false);
+    cb->ToggleCheck(1);
+    EXPECT_FALSE(cb->Checked(1)) << "a disabled box takes no tick";
 }
 
 TEST(ListBox, MultiSelectionAndObjects)
