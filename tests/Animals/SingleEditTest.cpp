@@ -6,6 +6,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
