@@ -11,6 +11,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
@@ -109,6 +110,18 @@ QString AgeDaysCellText(TDateTime birthDate, TDateTime date)
     if (double(birthDate) <= 0 || double(date) <= 0)
         return QString();
     return QString::number(qint64(std::floor(double(date)) - std::floor(double(birthDate))));
+}
+
+QString DailyGainStatusText(std::vector<std::pair<TDateTime, double>> weighings)
+{
+    std::stable_sort(weighings.begin(), weighings.end(), [](const auto& a, const auto& b) { return double(a.first) < double(b.first); });
+    if (weighings.size() < 2)
+        return QString();
+    const double days = std::floor(double(weighings.back().first)) - std::floor(double(weighings.front().first));
+    if (days < 1)
+        return QString();
+    const double gain = (weighings.back().second - weighings.front().second) / days;
+    return QStringLiteral(" Avg. Daily Gain: ") + Format(QStringLiteral("%.2f"), {gain}) + QLatin1Char(' ') + WeightUnitShort() + QStringLiteral("/day");
 }
 
 QString TraitValueCellText(const TTraitRecObj& record)
@@ -629,6 +642,12 @@ void TIARMeasureTabs::FillWeights()
     if (grdWeights->Cells(5, 0) != QLatin1String("IAR Weight Name"))
         grdWeights->SetCells(5, 0, QStringLiteral("IAR Weight Name"));
     WeightRows.Show();
+    // The gain of the valid weighings shown, beside the tab's grid.
+    std::vector<std::pair<TDateTime, double>> valid;
+    for (const TGridRows::TRow& row : WeightRows.Rows)
+        if (const TWeightObj& w = *Weights[row.Record].Object; w.Valid)
+            valid.emplace_back(w.TheDate, w.Weight);
+    Screen->StatusBar1->Panels()[2]->SetText(DailyGainStatusText(valid));
 }
 
 void TIARMeasureTabs::FillTraits(bool multiple)

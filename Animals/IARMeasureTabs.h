@@ -29,6 +29,10 @@ bool IsMeasureShown(bool typeBreedPlan, bool typeLambPlan, bool showBreedPlan, b
 QString WeightCellText(double weight);
 // The whole days from the birth date to the weighing; blank when either is 0 or less.
 QString AgeDaysCellText(TDateTime birthDate, TDateTime date);
+// The Weights tab's status text: " Avg. Daily Gain: 0.11 kg/day", the gain from the first weighing to the
+// last (by date, each a pair of date and weight) over the whole days between them; empty when they span
+// no whole day.
+QString DailyGainStatusText(std::vector<std::pair<TDateTime, double>> weighings);
 // A trait record's value by its trait's type: a number to its decimals with its unit ("-" for no
 // number), texts and list entries as they are, "Yes"/"No", a date when there is one.
 QString TraitValueCellText(const TTraitRecObj& record);

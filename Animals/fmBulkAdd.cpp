@@ -158,7 +158,7 @@ TfmBulkAdd::TfmBulkAdd(TComponent* owner, bool wizardMode) : T_KeyForm(owner, QS
     btnAddAll = mover("btnAddAll", ">>", "Add all items to yourlist", 90);
     btnRemove = mover("btnRemove", "<", "Remove selected item from list", 130);
     btnRemoveAll = mover("btnRemoveAll", "<<", "Remove all items from your list", 160);
-    lblSelected = new TLabel(step1, QStringLiteral("lblSelected"), QString());
+    lblSelected = new TMarkupLabel(step1, QStringLiteral("lblSelected"), QString());
     lblSelected->SetBounds(8, 426, 300, 16);
     auto* step2 = new TGroupBox(this, QStringLiteral("gbStep2"), QStringLiteral(" Step 2 : Enter the common details and traits of these animals "));
     step2->SetBounds(336, 28, 416, 450);

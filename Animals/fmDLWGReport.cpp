@@ -27,7 +27,8 @@ using namespace LSReportBands;
 
 namespace {
 
-const QString DLWGNumberMask = QStringLiteral("#########.##;; ");
+// At most two decimals, a gain below 1 with its "0" ("0.11"), zero printed blank.
+const QString DLWGNumberMask = QStringLiteral("########0.##;; ");
 
 TDateTime DLWGToday()
 {
@@ -416,6 +417,8 @@ TfmSARep_DLWGList::TfmSARep_DLWGList(int layout, TComponent* owner)
     };
     QList<TColumn> columns{{"Visual ID", "VisualID", false},          {"Starting Weight", "StartWeight", false}, {"Weighing Date (Start)", "StartDate", true},
                            {" Ending Weight", "EndWeight", false},      {"Weighing Date (End)", "EndDate", true},  {"Avg. Daily Gain", "DLWG", false}};
+    // The gain is a weight a day.
+    const QString gainHeading = QStringLiteral("Avg. Daily Gain (%1/day)").arg(WeightUnitShort());
     if (layout == 0)
         columns << TColumn{"Days to Target", "DaysToTarget", false} << TColumn{" Date of Target", "TargetDate", true};
     else if (layout == 1)
@@ -425,7 +428,8 @@ TfmSARep_DLWGList::TfmSARep_DLWGList(int layout, TComponent* owner)
     for (const TColumn& c : columns) {
         const QString field = QString::fromLatin1(c.Field);
         const bool text = field == QLatin1String("VisualID");
-        TQRLabel* h = Label(ColHead, QStringLiteral("lbl") + field, QString::fromLatin1(c.Heading), left, width - 6, !text);
+        TQRLabel* h = Label(ColHead, QStringLiteral("lbl") + field, field == QLatin1String("DLWG") ? gainHeading : QString::fromLatin1(c.Heading), left,
+                            width - 6, !text);
         h->WordWrap = true;
         h->AutoStretch = true;
         TQRDBText* t = Field(Details, QStringLiteral("db") + field, field, left, width - 6, !text, text || c.Date ? QString() : DLWGNumberMask);

@@ -433,6 +433,13 @@ void TfmIARMain::OpenList()
 
 void TfmIARMain::ApplyDisplayTexts()
 {
+    // The age the view works out: years to one decimal, neither it nor the days edited in the list.
+    if (TField* f = qryAnimals->FindField("Age")) {
+        f->SetDisplayFormat(QStringLiteral("#0.0"));
+        f->SetReadOnly(true);
+    }
+    if (TField* f = qryAnimals->FindField("AgeDays"))
+        f->SetReadOnly(true);
     if (TField* f = qryAnimals->FindField("Status"))
         f->OnGetText = [this](TField* field, QString& text, bool) {
             text = qryAnimals->IsEmpty() ? QString() : AnimalStatusText(field->IsNull() ? 0 : field->AsInteger());

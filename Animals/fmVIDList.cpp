@@ -55,9 +55,9 @@ TfmVIDList::TfmVIDList(TComponent* owner) : T_KeyForm(owner, QStringLiteral("fmV
     pcPages->SetBounds(8, 8, 440, 372);
     tsUnassigned = new TTabSheet(pcPages, QStringLiteral("tsUnassigned"), QStringLiteral("Un-Assigned"));
     tsAssigned = new TTabSheet(pcPages, QStringLiteral("tsAssigned"), QStringLiteral("Assigned"));
-    lbUnassignedCount = new TLabel(tsUnassigned, QStringLiteral("lbUnassignedCount"), QString());
+    lbUnassignedCount = new TMarkupLabel(tsUnassigned, QStringLiteral("lbUnassignedCount"), QString());
     lbUnassignedCount->SetBounds(8, 6, 300, 18);
-    lbAssignedCount = new TLabel(tsAssigned, QStringLiteral("lbAssignedCount"), QString());
+    lbAssignedCount = new TMarkupLabel(tsAssigned, QStringLiteral("lbAssignedCount"), QString());
     lbAssignedCount->SetBounds(8, 6, 300, 18);
     grdUnassigned = TagGrid(tsUnassigned, QStringLiteral("grdUnassigned"));
     grdAssigned = TagGrid(tsAssigned, QStringLiteral("grdAssigned"));

@@ -347,8 +347,8 @@ void TInventoryMaintenanceForm::FillItems()
         const QString name = ProgramFlags.HaldenCompanyFlag ? QStringLiteral("Consumables.Consumable+ ' ['+Consumables.ACCode+']' AS Consumable")
                                                              : QStringLiteral("Consumables.Consumable");
         sql = QStringLiteral("SELECT %1, Consumables.ConId, Consumables.PurchUnits, Consumables.Cost, Consumables.Type, Consumables.SundUnitID, "
-                             "Consumables.DefaultPackID, Consumables.ChemType, Consumables.ChemWithHold FROM Consumables WHERE (Consumables.Type = "
-                             ":Type)")
+                             "Consumables.DefaultPackID, Consumables.ChemType, Consumables.ChemWithHold, Consumables.WithHold FROM Consumables WHERE "
+                             "(Consumables.Type = :Type)")
                   .arg(name);
         if (!FEdit)
             sql += QStringLiteral(" AND (Consumables.CurrentlyInUse <> 0)");
@@ -370,7 +370,8 @@ void TInventoryMaintenanceForm::FillItems()
         if (c.Type == itaChemical || c.Type == itaVetTreatment)
             c.DefaultPackID = q->FieldByName(QStringLiteral("DefaultPackID"))->AsInteger();
         c.ChemType = q->FieldByName(QStringLiteral("ChemType"))->AsString().left(1);
-        c.ChemWithHold = q->FieldByName(QStringLiteral("ChemWithHold"))->AsFloat();
+        // A chemical keeps its withholding period in ChemWithHold, a veterinary treatment in WithHold.
+        c.ChemWithHold = q->FieldByName(c.Type == itaVetTreatment ? QStringLiteral("WithHold") : QStringLiteral("ChemWithHold"))->AsFloat();
         cbItem->Items().Add(c.Name);
         FItems.push_back(c);
     }
@@ -498,7 +499,9 @@ void TInventoryMaintenanceForm::ItemChange()
     FType = item->Type;
     FBatchMandatory = IsBatchNumberMandatory(FType, item->ChemType);
     FBatchOrLocation = IsBatchOrLocationRequired(FType, item->ChemType);
-    lblPUCost->SetCaption(QStringLiteral("Price Per %1").arg(item->UnitName));
+    // A price is per one unit: "Price Per Litre".
+    const QString perUnit = item->PurchUnits > 0 ? GetStandardUnitName(item->PurchUnits, item->UnitName, unLong | unSingular) : item->UnitName;
+    lblPUCost->SetCaption(QStringLiteral("Price Per %1").arg(perUnit));
     const bool wasLoading = FLoading;
     FLoading = true;
     FillPackagesList();

@@ -412,6 +412,8 @@ void TfmInvLists::ShowStaffTab()
     if (!visible && pcDetails->ActivePage() == tsStaff)
         pcDetails->SetActivePage(tsAddress);
     tsStaff->SetTabVisible(visible);
+    // The tabs are numbered in the order they show.
+    tsAlternates->SetCaption(visible ? QStringLiteral("&4. Alternate Contacts") : QStringLiteral("&3. Alternate Contacts"));
     // Salaried staff are one of the Halden firm's features.
     const bool salaried = visible && staff && ProgramFlags.HaldenCompanyFlag;
     lblSalaryStaff->SetVisible(salaried);

@@ -120,7 +120,7 @@ TfmBirthsSelParents::TfmBirthsSelParents(TComponent* owner) : TForm(owner, QStri
     pnlParents->SetHeight(156);
 
     // The details of the one newborn chosen.
-    lblDetails = new TLabel(body, QStringLiteral("lblDetails"));
+    lblDetails = new TMarkupLabel(body, QStringLiteral("lblDetails"));
     lblDetails->SetBounds(320, 166, 500, 18);
     pnlDetails = new TPanel(body, QStringLiteral("pnlDetails"));
     pnlDetails->SetBounds(320, 186, 506, 300);

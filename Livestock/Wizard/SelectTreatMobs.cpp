@@ -529,6 +529,8 @@ void TSelectTreatMobs::SetLayout()
                         : FRecordKind == KindAgistAway      ? GuideAgistAway
                                                             : GuideTreat;
     lbGuide->SetCaption(QString::fromLatin1(guide));
+    // Shearing has its own panel in the guide's place: the treatments' guide is not its own.
+    lbGuide->SetVisible(FRecordKind != KindShearing);
     const char* countTitle = FRecordKind == KindProduction ? "Num. Harvested"
                              : FRecordKind == KindFeeding  ? "Number Fed"
                              : FRecordKind == KindShearing ? "Number Shorn"

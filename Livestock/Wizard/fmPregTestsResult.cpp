@@ -122,7 +122,8 @@ TfmPregTestsResult::TfmPregTestsResult(TComponent* owner) : TForm(owner, QString
 
     grpCurrent = new TGroupBox(body, QStringLiteral("grpCurrent"), QStringLiteral(" Test Results Are Currently Set To: "));
     grpCurrent->SetBounds(320, 32, 500, 130);
-    lblDetails = PageLabel(grpCurrent, "lblDetails", QString(), 10, 20, 480);
+    lblDetails = new TMarkupLabel(grpCurrent, QStringLiteral("lblDetails"));
+    lblDetails->SetBounds(10, 20, 480, 18);
     PageLabel(grpCurrent, "lblPregnant", QStringLiteral("P&regnant"), 10, 46, 150);
     txtPregnant = PageLabel(grpCurrent, "txtPregnant", QString(), 170, 46, 120);
     PageLabel(grpCurrent, "lblEmbryosDetected", QStringLiteral("E&mbryos Detected"), 10, 66, 150);

@@ -137,9 +137,9 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     paBottomLabels->SetHeight(36);
     paBottomLabels->SetBevelOuter(bvNone);
     paBottomLabels->SetVisible(false);
-    lblpnlBtmTop1 = new TLabel(paBottomLabels, QStringLiteral("lblpnlBtmTop1"));
+    lblpnlBtmTop1 = new TMarkupLabel(paBottomLabels, QStringLiteral("lblpnlBtmTop1"));
     lblpnlBtmTop1->SetBounds(4, 2, 600, 16);
-    lblpnlBtmTop2 = new TLabel(paBottomLabels, QStringLiteral("lblpnlBtmTop2"));
+    lblpnlBtmTop2 = new TMarkupLabel(paBottomLabels, QStringLiteral("lblpnlBtmTop2"));
     lblpnlBtmTop2->SetBounds(4, 18, 600, 16);
     paSelectAnimal = new TPanel(defaultPage, QStringLiteral("paSelectAnimal"));
     paSelectAnimal->SetAlign(alClient);
@@ -153,7 +153,7 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     pnlIncExc->SetWidth(40);
     const auto makeSide = [](TPanel* side, const QString& suffix, const QString& tools, TLabel*& caption, TListBox*& list, TLabel*& total, TLabel*& chosen,
                              TButton*& button) {
-        caption = new TLabel(side, QStringLiteral("lbl%1List").arg(suffix));
+        caption = new TMarkupLabel(side, QStringLiteral("lbl%1List").arg(suffix));
         caption->SetAlign(alTop);
         caption->SetHeight(18);
         auto* foot = new TPanel(side, QStringLiteral("pa%1Foot").arg(suffix));
@@ -233,7 +233,7 @@ TfmSelectAnimal::TfmSelectAnimal(TComponent* owner, int page)
     salesTop->SetAlign(alTop);
     salesTop->SetHeight(84);
     salesTop->SetBevelOuter(bvNone);
-    lblDetails = new TLabel(salesTop, QStringLiteral("lblDetails"));
+    lblDetails = new TMarkupLabel(salesTop, QStringLiteral("lblDetails"));
     lblDetails->SetBounds(4, 2, 600, 18);
     auto* weightLabel = new TLabel(salesTop, QStringLiteral("lblWeightType"), QStringLiteral("&Record weight sold in Weight Type of"));
     weightLabel->SetBounds(4, 26, 220, 18);
@@ -722,7 +722,7 @@ void TfmSelectAnimal::kxWizardPanel1Activate()
             break;
         case 15:
             SetTitle(grdAdjustment, 0, QStringLiteral("Split and Join Stock Class~(Mob Code)"));
-            lblLeftList->SetCaption(QStringLiteral("Animals from mob <b>%1</b> - <b>%2</b>:").arg(SplitSource().MobCode, SplitSource().PdkName));
+            lblLeftList->SetCaption(QStringLiteral("Animals from mob <b>%1</b> - <b>%2</b>:").arg(SplitSource().MobCode.toHtmlEscaped(), SplitSource().PdkName.toHtmlEscaped()));
             break;
         case 16:
             SetTitle(grdAdjustment, 0, QStringLiteral("Mob Code"));
@@ -738,13 +738,13 @@ void TfmSelectAnimal::kxWizardPanel1Activate()
         switch (mode) {
         case 5: {
             const TAnimalObj* first = JobAnimals().Count() > 0 ? JobAnimals().Animal(0) : nullptr;
-            lblLeftList->SetCaption(QStringLiteral("Females in mob <b>%1</b> - <b>%2</b>:").arg(first ? first->MobCode : QString(), first ? first->Pdk : QString()));
+            lblLeftList->SetCaption(QStringLiteral("Females in mob <b>%1</b> - <b>%2</b>:").arg(first ? first->MobCode.toHtmlEscaped() : QString(), first ? first->Pdk.toHtmlEscaped() : QString()));
             lblRightList->SetCaption(QStringLiteral("Females selected for pregnancy test:"));
             break;
         }
         case 20:
             if (!FRows.empty())
-                lblLeftList->SetCaption(QStringLiteral("Dams in mob <b>%1</b> - <b>%2</b>:").arg(FRows.front()->MobCode, FRows.front()->PdkName));
+                lblLeftList->SetCaption(QStringLiteral("Dams in mob <b>%1</b> - <b>%2</b>:").arg(FRows.front()->MobCode.toHtmlEscaped(), FRows.front()->PdkName.toHtmlEscaped()));
             lblRightList->SetCaption(QStringLiteral("Dams that have given birth:"));
             break;
         case 6: lblRightList->SetCaption(forText + QStringLiteral("treatments;")); break;
@@ -791,14 +791,14 @@ void TfmSelectAnimal::UpdateDetails()
         case 0:
             if (row) {
                 counts(3, 4, 5, r);
-                lblLeftList->SetCaption(fromMob.arg(row->MobCode, row->PdkName));
-                lblRightList->SetCaption(QStringLiteral("Animals moved to <b>%1</b>:").arg(GetPaddockName(row->DestPdkID)));
+                lblLeftList->SetCaption(fromMob.arg(row->MobCode.toHtmlEscaped(), row->PdkName.toHtmlEscaped()));
+                lblRightList->SetCaption(QStringLiteral("Animals moved to <b>%1</b>:").arg(GetPaddockName(row->DestPdkID).toHtmlEscaped()));
             }
             break;
         case 11:
             if (row) {
                 counts(3, 4, 5, r);
-                lblLeftList->SetCaption(fromMob.arg(grid->Cells(0, r), grid->Cells(1, r)));
+                lblLeftList->SetCaption(fromMob.arg(grid->Cells(0, r).toHtmlEscaped(), grid->Cells(1, r).toHtmlEscaped()));
                 lblRightList->SetCaption(QStringLiteral("Animals agisted away"));
             }
             break;
@@ -808,9 +808,9 @@ void TfmSelectAnimal::UpdateDetails()
             if (row) {
                 counts(1, 2, 3, r);
                 if (mode == 15)
-                    lblRightList->SetCaption(QStringLiteral("Animals split and join to <b>%1</b>:").arg(GetPaddockName(row->DestPdkID)));
+                    lblRightList->SetCaption(QStringLiteral("Animals split and join to <b>%1</b>:").arg(GetPaddockName(row->DestPdkID).toHtmlEscaped()));
                 if (mode == 16)
-                    lblRightList->SetCaption(QStringLiteral("Animals transfered in to mob <b>%1</b>:").arg(row->MobCode));
+                    lblRightList->SetCaption(QStringLiteral("Animals transfered in to mob <b>%1</b>:").arg(row->MobCode.toHtmlEscaped()));
                 if (mode == 1) {
                     const int t = row->AdjustmentType;
                     const auto were = [](const QString& what) { return QStringLiteral("Animals that were <b>%1</b>:").arg(what); };
@@ -818,7 +818,7 @@ void TfmSelectAnimal::UpdateDetails()
                                             : t == 3 ? were(QStringLiteral("Dead"))
                                             : t == 5 ? were(QStringLiteral("Rationed"))
                                             : t == 7 ? were(QStringLiteral("Lost"))
-                                                     : fromMob.arg(GetMobCode(row->MobID), GetPaddockName(row->PdkID)));
+                                                     : fromMob.arg(GetMobCode(row->MobID).toHtmlEscaped(), GetPaddockName(row->PdkID).toHtmlEscaped()));
                     static const QString rights[] = {QString(),
                                                      were(QStringLiteral("Removed")),
                                                      were(QStringLiteral("Dead")),
@@ -835,7 +835,7 @@ void TfmSelectAnimal::UpdateDetails()
         case 2:
             if (row) {
                 counts(3, 4, 5, r);
-                lblLeftList->SetCaption(QStringLiteral("Animals from <b>%1</b> mob <b>%2</b>:").arg(row->MobType, row->MobCode));
+                lblLeftList->SetCaption(QStringLiteral("Animals from <b>%1</b> mob <b>%2</b>:").arg(row->MobType.toHtmlEscaped(), row->MobCode.toHtmlEscaped()));
                 lblRightList->SetCaption(QStringLiteral("Animals selected for mating:"));
             }
             break;
@@ -856,14 +856,14 @@ void TfmSelectAnimal::UpdateDetails()
         case 21:
             if (row) {
                 counts(2, 3, 4, r);
-                lblLeftList->SetCaption(fromMob.arg(grid->Cells(0, r), grid->Cells(1, r)));
+                lblLeftList->SetCaption(fromMob.arg(grid->Cells(0, r).toHtmlEscaped(), grid->Cells(1, r).toHtmlEscaped()));
             }
             break;
         case 3:
             if (TAnimalObj* sire = CurrentSire()) {
                 grid->SetCells(5, r, QString::number(identified));
                 lblLeftList->SetCaption(QStringLiteral("Females (with identification):"));
-                lblRightList->SetCaption(QStringLiteral("Females mating with <b>%1</b>:").arg(sire->VisualID));
+                lblRightList->SetCaption(QStringLiteral("Females mating with <b>%1</b>:").arg(sire->VisualID.toHtmlEscaped()));
                 const int index = std::max(0, cbxMatingType->Items().IndexOf(MatingTypeText(sire->SireMatingType)));
                 cbxMatingType->SetBounds(grid->ColWidths(0) + grid->ColWidths(1) + grid->ColWidths(2) + grid->ColWidths(3), (r - 1) * 20 + 58,
                                          grid->ColWidths(4), 20);
@@ -882,9 +882,9 @@ void TfmSelectAnimal::UpdateDetails()
                 sale->Unidentified = sale->Tally - identified;
                 grid->SetCells(3 - shift, r, QString::number(sale->Identified));
                 grid->SetCells(4 - shift, r, QString::number(sale->Unidentified));
-                lblLeftList->SetCaption(ProgramFlags.CattleStation ? QStringLiteral("Animals in sales group <b>%1</b>:").arg(grid->Cells(0, r))
+                lblLeftList->SetCaption(ProgramFlags.CattleStation ? QStringLiteral("Animals in sales group <b>%1</b>:").arg(grid->Cells(0, r).toHtmlEscaped())
                                                                    : QStringLiteral("Animals To Sell"));
-                lblRightList->SetCaption(QStringLiteral("Animals Sold with class/grade of <b>%1</b>:").arg(grid->Cells(1 - shift, r)));
+                lblRightList->SetCaption(QStringLiteral("Animals Sold with class/grade of <b>%1</b>:").arg(grid->Cells(1 - shift, r).toHtmlEscaped()));
             }
             break;
         case 18:
@@ -896,9 +896,9 @@ void TfmSelectAnimal::UpdateDetails()
                 grid->SetCells(4, r, QString::number(row->Unidentified - sign * identified));
                 if (mode == 18) {
                     lblLeftList->SetCaption(QStringLiteral("New Animals List"));
-                    lblRightList->SetCaption(QStringLiteral("Identified Animals : <b>%1</b> - <b>%2</b>").arg(row->MobCode, row->PdkName));
+                    lblRightList->SetCaption(QStringLiteral("Identified Animals : <b>%1</b> - <b>%2</b>").arg(row->MobCode.toHtmlEscaped(), row->PdkName.toHtmlEscaped()));
                 } else {
-                    lblLeftList->SetCaption(QStringLiteral("Animals from <b>%1</b> - <b>%2</b>").arg(row->MobCode, row->PdkName));
+                    lblLeftList->SetCaption(QStringLiteral("Animals from <b>%1</b> - <b>%2</b>").arg(row->MobCode.toHtmlEscaped(), row->PdkName.toHtmlEscaped()));
                     lblRightList->SetCaption(QStringLiteral("Unassigned identities"));
                 }
             }

@@ -81,8 +81,8 @@ void TfmSelectAnimal::LoadSaleDetails()
     }
     const TkxStringGrid* grid = GetGrid();
     lblDetails->SetCaption(ProgramFlags.CattleStation
-                               ? QStringLiteral("Animals in sale group <b>%1</b>, class/grade of <b>%2</b>:").arg(grid->Cells(0, grid->Row()), grid->Cells(1, grid->Row()))
-                               : QStringLiteral("Animals with class/grade of <b>%1</b>:").arg(grid->Cells(0, grid->Row())));
+                               ? QStringLiteral("Animals in sale group <b>%1</b>, class/grade of <b>%2</b>:").arg(grid->Cells(0, grid->Row()).toHtmlEscaped(), grid->Cells(1, grid->Row()).toHtmlEscaped())
+                               : QStringLiteral("Animals with class/grade of <b>%1</b>:").arg(grid->Cells(0, grid->Row()).toHtmlEscaped()));
     RecalcShownSaleRow();
 }
 

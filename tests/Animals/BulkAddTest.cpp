@@ -56,6 +56,8 @@ TEST_F(BulkAdd, FiveTagsBecomeFiveAnimalsInTheMob)
         EXPECT_EQ(form->Traits.size(), 2);
         GridDriving::Click(form->btnAddAll);
         EXPECT_EQ(form->lblSelected->Text(), QStringLiteral("Number Selected : <b>5</b>"));
+        EXPECT_LT(form->lblSelected->sizeHint().width(), form->lblSelected->fontMetrics().horizontalAdvance(form->lblSelected->Text()))
+            << "the count shows in bold, not its tags";
         form->cbSex->UserSelect(form->cbSex->Items().IndexOf(QStringLiteral("Female")));
         GridDriving::Click(form->btnMobPdk);
         EXPECT_EQ(form->edtMobPdk->Text(), QStringLiteral("Flat : EWE05A"));

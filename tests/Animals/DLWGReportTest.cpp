@@ -24,6 +24,8 @@ struct TGainRow {
 
 class DLWGReport : public SAReportsFixture {
 protected:
+    // The units a new dataset has: the listing names the weight unit of the gain.
+    DLWGReport() { ShippedDataset = true; }
     void SetUp() override
     {
         SAReportsFixture::SetUp();
@@ -119,12 +121,13 @@ TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
         const char* Choice;
         const char* Title;
         double StartWeight, StartDate, Gain1, Gain3, Start3;
+        const char* Printed1;
     };
     // Calculate cleared: the default gain for every animal, the weighings still from all records.
     const Case cases[] = {
-        {"rbCalcTypeAll", "Daily Liveweight Gain values (All Weight Records)", 280, Day(2024, 3, 1), 40.0 / 61, 15.0 / 30, 300},
-        {"rbCalcTypeLast", "Daily Liveweight Gain values (Last calculated Daily Liveweight Gain)", 280, Day(2024, 4, 1), 40.0 / 30, 15.0 / 30, 300},
-        {"cbxCalcDLWG", "Daily Liveweight Gain values", 280, Day(2024, 3, 1), 0.25, 0.25, 300},
+        {"rbCalcTypeAll", "Daily Liveweight Gain values (All Weight Records)", 280, Day(2024, 3, 1), 40.0 / 61, 15.0 / 30, 300, "0.66"},
+        {"rbCalcTypeLast", "Daily Liveweight Gain values (Last calculated Daily Liveweight Gain)", 280, Day(2024, 4, 1), 40.0 / 30, 15.0 / 30, 300, "1.33"},
+        {"cbxCalcDLWG", "Daily Liveweight Gain values", 280, Day(2024, 3, 1), 0.25, 0.25, 300, "0.25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Choice);
@@ -166,9 +169,10 @@ TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
         EXPECT_EQ(a3.StartWeight, c.Start3);
         EXPECT_EQ(a3.EndWeight, 315);
         EXPECT_NEAR(a3.Gain, c.Gain3, 1e-9);
-        // The printed gain: at most two decimals.
-        EXPECT_TRUE(LinesOf(Texts[0], QStringLiteral("A01")).value(0).contains(FormatFloat(QStringLiteral("#########.##"), c.Gain1)))
+        // The printed gain: at most two decimals, "0" before the point, under a heading with its unit.
+        EXPECT_TRUE(LinesOf(Texts[0], QStringLiteral("A01")).value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QString::fromLatin1(c.Printed1)))
             << LinesOf(Texts[0], QStringLiteral("A01")).value(0).toStdString();
+        EXPECT_TRUE(Texts[0].contains(QStringLiteral("Avg. Daily Gain")) && Texts[0].contains(QStringLiteral("(kg/day)"))) << Texts[0].toStdString();
         EXPECT_TRUE(WorkTableGone());
     }
 }

@@ -204,6 +204,26 @@ TEST_F(IARMain, ShowListQuickFilterAndSortFromTheMainWindow)
     form->SortMenu->hide();
     form->NoSort1->Click();
     EXPECT_TRUE(form->SortList().isEmpty());
+    // The tag must start with the typed text: its end alone finds nothing.
+    form->edtQuickFilter->SetText(QString());
+    Type(form->edtQuickFilter, QStringLiteral("01"));
+    form->QuickFilterTimer->Fire();
+    EXPECT_EQ(TableVIDs(), QStringList());
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// The list shows an animal's age in years to one decimal, worked out from its birth date (none: 0.0).
+TEST_F(IARMain, TheAgeShowsInYearsToOneDecimal)
+{
+    ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET BirthDate = :Born WHERE VisualID = 'AB01'"), {{"Born", double(Date() - 739), ftDateTime}});
+    TfmIARMain* form = OpenFromMainWindow();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(3)->Click();
+    ASSERT_TRUE(form->qryAnimals->Locate(QStringLiteral("VisualID"), QStringLiteral("AB01")));
+    EXPECT_NEAR(form->qryAnimals->FieldByName("Age")->AsFloat(), 739 / 365.25, 1e-6);
+    const QStringList vids = GridVIDs(form);
+    EXPECT_EQ(form->grdAnimals->CellText(int(vids.indexOf(QStringLiteral("AB01"))), QStringLiteral("Age")), QStringLiteral("2.0"));
+    EXPECT_EQ(form->grdAnimals->CellText(int(vids.indexOf(QStringLiteral("AB02"))), QStringLiteral("Age")), QStringLiteral("0.0")) << "AB02 has no birth date";
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }
 

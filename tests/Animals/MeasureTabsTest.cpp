@@ -188,6 +188,8 @@ TEST_F(MeasureTabs, WeightsWithAgesAndAgeBandNames)
     EXPECT_EQ(tabs->CellColour(grid, 2, 1), QColor(Qt::blue));
     EXPECT_EQ(tabs->CellColour(grid, 2, 2), QColor(Qt::red));
     EXPECT_EQ(tabs->CellColour(grid, 3, 2), QColor(Qt::blue));
+    // The average daily gain of the valid weighings: 30 kg over the 306 days from the first to the last.
+    EXPECT_EQ(form->StatusBar1->Panels()[2]->Text(), QStringLiteral(" Avg. Daily Gain: 0.10 kg/day"));
 
     ClickCell(grid, 2, 0);
     EXPECT_EQ(Column(grid, 2), (QStringList{"20.0Kg", "35.5Kg", "50.0Kg"}));
@@ -201,6 +203,17 @@ TEST_F(MeasureTabs, WeightsWithAgesAndAgeBandNames)
     Show(form, "LAMB404", tabs->tsWeights);
     EXPECT_EQ(Column(grid, 1), QStringList{""});
     EXPECT_EQ(Column(grid, 2), QStringList{"8.3Kg"});
+    EXPECT_EQ(form->StatusBar1->Panels()[2]->Text(), QString()) << "one weighing gives no gain";
+}
+
+// The gain runs from the earliest weighing to the latest whatever their order, over whole days; none
+// within one day.
+TEST_F(MeasureTabs, DailyGainFromTheFirstWeighingToTheLast)
+{
+    EXPECT_EQ(DailyGainStatusText({{Day(2026, 3, 10), 52.2}, {Day(2026, 3, 1), 51.2}}), QStringLiteral(" Avg. Daily Gain: 0.11 kg/day"));
+    EXPECT_EQ(DailyGainStatusText({{Day(2026, 3, 1), 60}, {Day(2026, 3, 5), 58}, {Day(2026, 3, 3), 70}}), QStringLiteral(" Avg. Daily Gain: -0.50 kg/day"));
+    EXPECT_EQ(DailyGainStatusText({{Day(2026, 3, 1) + 0.2, 60}, {Day(2026, 3, 1) + 0.7, 61}}), QString());
+    EXPECT_EQ(DailyGainStatusText({}), QString());
 }
 
 // The grids draw their titles, and an animal without records shows no chosen row: each title cell holds

@@ -6,6 +6,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
@@ -183,6 +184,12 @@ TEST_F(SingleEdit, ANewAnimalIsAddedIntoAChosenMob)
         sex->UserSelect(sex->Items().IndexOf(QStringLiteral("Female")));
         GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnMobPdk")));
         EXPECT_EQ(FindControl<TEdit>(&f, QStringLiteral("edtMobPdk"))->Text(), QStringLiteral("Flat : EWE05A"));
+        // The birth date typed over the date shown, chosen whole as Tab chooses it.
+        auto* born = FindControl<TDateTimePicker>(&f, QStringLiteral("cbxBirthDate"));
+        GridDriving::Activate(born);
+        born->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(born->hasFocus());
+        QTest::keyClicks(born, QStringLiteral("09/12/24"));
         GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnOK")));
     });
     const auto pickFirst = [](TForm& f) {
@@ -201,6 +208,7 @@ TEST_F(SingleEdit, ANewAnimalIsAddedIntoAChosenMob)
     script.Verify();
     ASSERT_GT(added, 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID, Sex, MobID, PdkID FROM SA_AllAnimals WHERE AnimalID = %1").arg(added)), QStringList{"NEW1|F|12|12"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BirthDate FROM SA_AllAnimals WHERE AnimalID = %1").arg(added)), QStringList{DateToStr(Day(2024, 12, 9))});
     EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, ToMobID, ToPdkID FROM SA_StkdPdks WHERE AnimalID = %1").arg(added)), QStringList{"-1|12|12"});
 }
 

@@ -92,6 +92,53 @@ TEST_F(InventoryDialog, ExpiryAndManufactureDatesLeftEmptyStayEmpty)
     EXPECT_EQ(Rows(QStringLiteral("SELECT ConID, Quantity, ExpieryDate, ManufactureDate FROM Inventory")), QStringList{QStringLiteral("601|100|NULL|NULL")});
 }
 
+// Add Stock: the withholding period an item was set up with is the record's (a veterinary treatment's
+// own period, a chemical's, none for a fertiliser), and the person may change it on the record; the
+// price of one purchase unit is "Price Per Litre".
+TEST_F(InventoryDialog, TheItemsWithholdingPeriodIsCarriedToTheRecordAndStaysEditable)
+{
+    const TProgramOptions saved = ProgramOptions;
+    const auto restore = qScopeGuard([saved] { ProgramOptions = saved; });
+    ProgramOptions.LivestockInUse = true;
+    ProgramOptions.ChemDBEnabled = true;
+    Exec(QStringLiteral("UPDATE Consumables SET ChemWithHold = 7 WHERE ConID = 601"));
+    Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type, Cost, PurchUnits, ApplUnits, DefaultRate, WithHold, ChemWithHold, "
+                        "CurrentlyInUse) VALUES (1, 701, 'Sheep Drench', 16, 2, 6, 5, 1, 14, 0, True)"));
+    struct Case {
+        const char* type;
+        const char* item;
+        const char* shown;
+        const char* typed; // empty: the period is left as shown
+        int conID;
+        double stored;
+        const char* price;
+    };
+    for (const Case& c : {Case{"Veterinary Treatment", "Sheep Drench", "14", "", 701, 14, "Price Per Litre"},
+                         Case{"Veterinary Treatment", "Sheep Drench", "14", "21", 701, 21, "Price Per Litre"},
+                         Case{"Chemical", "Roundup", "7", "", 601, 7, "Price Per Litre"},
+                         Case{"Fertiliser", "Urea", "0", "", 501, 0, "Price Per Kilogram"}}) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.typed);
+        Exec(QStringLiteral("DELETE FROM Inventory"));
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("InventoryMaintenanceForm")).Do([this, c](TForm& form) {
+            TInventoryMaintenanceForm& d = Dialog(form);
+            Choose(d.cbInvType, QString::fromLatin1(c.type));
+            Choose(d.cbItem, QString::fromLatin1(c.item));
+            EXPECT_TRUE(d.paWHP->isVisibleTo(&form));
+            EXPECT_EQ(d.edWHP->Text(), QString::fromLatin1(c.shown));
+            EXPECT_TRUE(d.edWHP->isEnabled() && !d.edWHP->isReadOnly());
+            EXPECT_EQ(d.lblPUCost->Caption(), QString::fromLatin1(c.price));
+            if (*c.typed)
+                Type(d.edWHP, QString::fromLatin1(c.typed));
+            Type(d.Qty, QStringLiteral("2"));
+            Choose(d.cbLocations, QStringLiteral("Shed"));
+        }).Click(QStringLiteral("btOK"));
+        EXPECT_TRUE(AddPurchase(2, 0));
+        script.Verify();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ConID, ChemWithHold FROM Inventory")), QStringList{QStringLiteral("%1|%2").arg(c.conID).arg(c.stored)});
+    }
+}
+
 TEST_F(InventoryDialog, AdjustmentsAndTransfersAreWrittenOnOKAndNotOnCancel)
 {
     const int purchase = AddInventory(601, 100, QStringLiteral("B1"), Shed, EncodeDate(2005, 1, 1), QStringLiteral("P"), true);

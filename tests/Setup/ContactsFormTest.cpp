@@ -61,12 +61,23 @@ TEST_F(ContactsForm, AddAContactByNameFindItAndChooseItsAlternates)
         auto& f = static_cast<TfmInvLists&>(form);
         EXPECT_EQ(f.Caption(), "Vendors, Customers, Staff and Contractors");
         EXPECT_FALSE(f.tsStorage->TabVisible());
+        // The tabs the person sees, numbered in their order.
+        const auto shownTabs = [&f] {
+            QStringList shown;
+            for (int i = 0; i < f.pcDetails->count(); ++i)
+                if (f.pcDetails->isTabVisible(i))
+                    shown << f.pcDetails->tabText(i);
+            return shown;
+        };
         ClickFormButton(f, "btnAdd");
         SimulateTyping(f.edFirstName, "Ann");
         SimulateTyping(f.edSurname, "Lee");
         f.clbContactTypes->ToggleCheck(ctVendor - 1);
+        EXPECT_EQ(shownTabs(), QStringList({"&1. Address Details", "&2. Contact Details", "&3. Alternate Contacts"}));
         f.clbContactTypes->ToggleCheck(ctStaff - 1);
         EXPECT_TRUE(f.tsStaff->TabVisible());
+        EXPECT_EQ(shownTabs(),
+                  QStringList({"&1. Address Details", "&2. Contact Details", "&3. Staff And Contractor Details", "&4. Alternate Contacts"}));
         f.navContacts->BtnClick(nbPost);
         Settle();
         EXPECT_EQ(f.Contacts->FieldByName("Supplier")->AsString(), "Ann Lee");

@@ -8,12 +8,16 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 
 // ---------------------------------------------------------------------------------------------------
 // TTabSheet, TPageControl
@@ -738,6 +742,23 @@ QString DelphiToQtDateFormat(const QString& format)
     return out;
 }
 
+namespace {
+
+// The pickers holding a date being typed.
+std::vector<QPointer<TDateTimePicker>>& TypingPickers()
+{
+    static std::vector<QPointer<TDateTimePicker>> pickers;
+    return pickers;
+}
+
+// A character that parts the day, month and year of a typed date.
+bool IsDatePartSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == FormatSettings.DateSeparator;
+}
+
+} // namespace
+
 TDateTimePicker::TDateTimePicker(QWidget* parent, const QString& name)
     : QDateTimeEdit(ClientOf(parent)), TControl(this)
 {
@@ -746,16 +767,187 @@ TDateTimePicker::TDateTimePicker(QWidget* parent, const QString& name)
     setCalendarPopup(true);
     setDateTime(DateTimeToQDateTime(Now()));
     ApplyFormat();
+    lineEdit()->installEventFilter(this);
     QObject::connect(this, &QDateTimeEdit::dateTimeChanged, [this] {
         if (!FSetting && OnChange)
             SafeEvent(this, [this] { OnChange(this); });
     });
 }
 
+bool TDateTimePicker::TypedWhole() const
+{
+    const Sections parts = displayedSections();
+    return FKind == dtkDate && (parts & DaySection) && (parts & MonthSection) && (parts & YearSection);
+}
+
+bool TDateTimePicker::TypeKey(QKeyEvent* event)
+{
+    QLineEdit* edit = lineEdit();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QString text = event->text();
+    std::function<void()> change;
+    if (event->matches(QKeySequence::SelectAll)) {
+        const QSignalBlocker quiet(edit);
+        edit->selectAll();
+        event->accept();
+        return true;
+    }
+    if (plain && text.size() == 1 && text.front().isDigit())
+        change = [edit, text] { edit->insert(text); };
+    else if (plain && text.size() == 1 && IsDatePartSeparator(text.front()))
+        change = [edit] { edit->insert(QString(FormatSettings.DateSeparator)); };
+    else if (plain && text.size() == 1 && text.front().isPrint()) {
+        event->accept(); // nothing else belongs in a date
+        return true;
+    } else if (plain && event->key() == Qt::Key_Backspace)
+        change = [edit] { edit->backspace(); };
+    else if (plain && event->key() == Qt::Key_Delete)
+        change = [edit] { edit->del(); };
+    else if (FTyping && plain && event->key() == Qt::Key_Left)
+        change = [edit, shift] { edit->cursorBackward(shift); };
+    else if (FTyping && plain && event->key() == Qt::Key_Right)
+        change = [edit, shift] { edit->cursorForward(shift); };
+    else if (FTyping && plain && event->key() == Qt::Key_Home)
+        change = [edit, shift] { edit->home(shift); };
+    else if (FTyping && plain && event->key() == Qt::Key_End)
+        change = [edit, shift] { edit->end(shift); };
+    else
+        return false;
+    if (!FTyping) {
+        FTyping = true;
+        TypingPickers().push_back(this);
+    }
+    // The text changes as in a plain entry box: the picker's reading of its parts waits for the end.
+    const QValidator* validator = edit->validator();
+    const QSignalBlocker quiet(edit);
+    edit->setValidator(nullptr);
+    change();
+    edit->setValidator(validator);
+    event->accept();
+    return true;
+}
+
+void TDateTimePicker::StopTyping()
+{
+    FTyping = false;
+    std::erase_if(TypingPickers(), [this](const QPointer<TDateTimePicker>& p) { return !p || p == this; });
+}
+
+void TDateTimePicker::EndTyping()
+{
+    if (!FTyping)
+        return;
+    StopTyping();
+    QDateTime shown = dateTime();
+    TDateTime typed = 0;
+    if (TryStrToDate(lineEdit()->text().trimmed(), typed))
+        shown = DateTimeToQDateTime(DateOf(typed) + TimeOf(DateTime()));
+    // The date in the picker's format again: the typed one (a person's change), or the one before.
+    setDateTime(shown);
+}
+
+void EndDateTyping(QWidget* window)
+{
+    if (window)
+        window = window->window();
+    const std::vector<QPointer<TDateTimePicker>> pickers = TypingPickers();
+    for (const QPointer<TDateTimePicker>& p : pickers)
+        if (p && (!window || p->window() == window))
+            p->EndTyping();
+}
+
+void TDateTimePicker::stepBy(int steps)
+{
+    EndTyping();
+    QDateTimeEdit::stepBy(steps);
+}
+
+void TDateTimePicker::keyPressEvent(QKeyEvent* event)
+{
+    if (TypedWhole() && !isReadOnly()) {
+        if (TypeKey(event))
+            return;
+        if (FTyping && event->key() == Qt::Key_Escape) {
+            // Escape drops what was typed.
+            StopTyping();
+            setDateTime(dateTime());
+            event->accept();
+            return;
+        }
+        EndTyping();
+    }
+    QDateTimeEdit::keyPressEvent(event);
+}
+
+bool TDateTimePicker::event(QEvent* event)
+{
+    // Tab leaves a whole date as it leaves any entry box (the picker would step through its parts).
+    if (event->type() == QEvent::KeyPress && TypedWhole()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            EndTyping();
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            if (QWidget::focusNextPrevChild(forward)) {
+                event->accept();
+                return true;
+            }
+        }
+    }
+    return QDateTimeEdit::event(event);
+}
+
+bool TDateTimePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // While a date is typed a click in its text only moves the cursor: the picker does not read the
+    // parts of an unfinished text.
+    if (FTyping && watched == lineEdit()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const QSignalBlocker quiet(lineEdit());
+            static_cast<QObject*>(lineEdit())->event(event);
+            return true;
+        }
+        default: break;
+        }
+    }
+    return QDateTimeEdit::eventFilter(watched, event);
+}
+
+void TDateTimePicker::focusInEvent(QFocusEvent* event)
+{
+    QDateTimeEdit::focusInEvent(event);
+    // As in an entry box, coming in by the keyboard chooses the whole date.
+    const Qt::FocusReason reason = event->reason();
+    if (TypedWhole() && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->selectAll();
+    }
+}
+
+void TDateTimePicker::focusOutEvent(QFocusEvent* event)
+{
+    EndTyping();
+    QDateTimeEdit::focusOutEvent(event);
+}
+
+void TDateTimePicker::mousePressEvent(QMouseEvent* event)
+{
+    // The drop-down button and the arrows act on the typed date.
+    EndTyping();
+    QDateTimeEdit::mousePressEvent(event);
+}
+
 TDateTime TDateTimePicker::DateTime() const { return QDateTimeToDateTime(dateTime()); }
 
 void TDateTimePicker::SetDateTime(TDateTime value)
 {
+    // A date set by code replaces one being typed.
+    if (FTyping)
+        StopTyping();
     FSetting = true;
     setDateTime(DateTimeToQDateTime(value));
     FSetting = false;

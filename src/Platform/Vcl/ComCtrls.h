@@ -301,6 +301,14 @@ enum TDTDateMode { dmComboBox, dmUpDown };
 
 // A date or time entry with a drop-down calendar. Date, Time and DateTime are TDateTime values;
 // a person's change fires OnChange, setting a value in code does not.
+//
+// A date (a format of day, month and year) is typed as a whole, as in a plain entry box: Tab or a
+// shortcut into the picker chooses the whole date, typing replaces what is chosen or goes in where
+// the cursor stands (digits and the separators "/", "-", "." and the date separator, each shown as the
+// date separator), and the text is read as one date (the short date order, two or four year digits)
+// when the picker is left, on Enter, on a step of the arrows or the wheel, when the calendar drops
+// down, and when a button or menu entry of the window acts (EndDateTyping). A text that is no date
+// brings back the date it replaced.
 class TDateTimePicker : public QDateTimeEdit, public TControl {
 public:
     explicit TDateTimePicker(QWidget* parent = nullptr, const QString& name = QString());
@@ -326,17 +334,37 @@ public:
     void SetMaxDate(TDateTime value);
     QString Text() const override { return QDateTimeEdit::text(); }
     void SetText(const QString& text) override;
+    // A date being typed is read now (what leaving the picker does).
+    void EndTyping();
+    void stepBy(int steps) override;
 
     TNotifyEvent OnChange;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ApplyFormat();
+    // The picker holds a whole date, typed as one text.
+    bool TypedWhole() const;
+    bool TypeKey(QKeyEvent* event);
+    void StopTyping();
+    bool FTyping = false;
     TDateTimeKind FKind = dtkDate;
     TDTDateFormat FDateFormat = dfShort;
     TDTDateMode FDateMode = dmComboBox;
     QString FFormat;
     bool FSetting = false;
 };
+
+// Reads the dates being typed into the pickers of the window of the widget (every window without
+// one), before a button or menu entry acts on them.
+void EndDateTyping(QWidget* window = nullptr);
 
 // The system's date and time masks ("d/mm/yyyy", "hh:nn") as Qt display formats.
 QString DelphiToQtDateFormat(const QString& format);

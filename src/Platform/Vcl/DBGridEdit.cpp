@@ -3,6 +3,7 @@
 // drop-down columns' choices, and the columns' widths fitted to their titles and texts.
 
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGridsPrivate.h"
 #include "src/Platform/Vcl/Dialogs.h"
@@ -711,6 +712,7 @@ void EndGridEdits(QWidget* window)
         if (std::find(EditingGrids().begin(), EditingGrids().end(), grid) != EditingGrids().end()
             && (!window || grid->window() == window))
             grid->EndCellEdit();
+    EndDateTyping(window);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -335,7 +335,8 @@ public:
 };
 
 // Ends the cell edits open in the window of the widget (a button of the window is acting), or in
-// every window (a menu entry is acting): each writes its value, or is refused with its message.
+// every window (a menu entry is acting): each writes its value, or is refused with its message. The
+// dates being typed into pickers there are read too (EndDateTyping).
 void EndGridEdits(QWidget* window = nullptr);
 
 // Where a grid finds the ControlType lines of a dataset that carries them (the system's tables and

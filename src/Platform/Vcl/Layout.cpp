@@ -21,6 +21,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <algorithm>
 #include <climits>
@@ -385,6 +386,14 @@ int CaptionWidthNeeded(const QWidget* w)
         if (label->WordWrap() || label->Text().isEmpty())
             return 0;
         const QMargins m = label->contentsMargins();
+        // Mark-up is measured as it is drawn, its bold parts wider than plain text.
+        if (label->textFormat() == Qt::RichText) {
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setDocumentMargin(0);
+            document.setHtml(label->text());
+            return int(std::ceil(document.idealWidth())) + m.left() + m.right() + 2 * label->margin();
+        }
         return label->fontMetrics().horizontalAdvance(label->text().remove(QLatin1Char('&'))) + m.left() + m.right()
                + 2 * label->margin();
     }

@@ -242,6 +242,14 @@ TStaticText::TStaticText(QWidget* parent, const QString& name, const QString& ca
 {
 }
 
+TMarkupLabel::TMarkupLabel(QWidget* parent, const QString& name, const QString& caption)
+    : TLabel(parent, name)
+{
+    setTextFormat(Qt::RichText);
+    SetShowAccelChar(false);
+    SetText(caption);
+}
+
 void TStaticText::SetBorderStyle(TStaticBorderStyle style)
 {
     FBorderStyle = style;

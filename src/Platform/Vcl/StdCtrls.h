@@ -90,6 +90,16 @@ private:
     TStaticBorderStyle FBorderStyle = sbsNone;
 };
 
+// A caption in simple mark-up: "Number Selected : <b>5</b>" shows the number in bold (the bold,
+// italic, underline and font elements of HTML). It has no accelerator character; Caption() gives the
+// mark-up as it was set. A value put into the mark-up is escaped first (QString::toHtmlEscaped), so
+// that a "<" of a name shows as it is.
+class TMarkupLabel : public TLabel {
+public:
+    explicit TMarkupLabel(QWidget* parent = nullptr, const QString& name = QString(), const QString& caption = QString());
+    QString ClassName() const override { return QStringLiteral("TMarkupLabel"); }
+};
+
 // The text of a caption as shown: accelerator marks removed, "&&" shown as "&".
 QString StripAccelChars(const QString& caption);
 

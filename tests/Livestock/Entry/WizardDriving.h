@@ -39,7 +39,7 @@ inline TLS_DiaryForm* OpenLivestockDiary(TScafoldForm*& mainWindow)
     return LSDiaryForm();
 }
 
-// The activity clicked in the first page's list, the date typed (dd/mm/yyyy) and Next pressed.
+// The activity clicked in the first page's list, the date typed over the one shown and Next pressed.
 inline void StartActivity(TForm& wizard, const QString& activity, const QString& date)
 {
     auto* list = FindControl<TListBox>(&wizard, QStringLiteral("lbActivity"));
@@ -50,9 +50,9 @@ inline void StartActivity(TForm& wizard, const QString& activity, const QString&
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(index).center());
     auto* edit = FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("TheDate"));
     ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
+    // The date typed over the whole date the box shows, chosen as Tab chooses it.
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->selectedText(), edit->Text());
     QTest::keyClicks(edit, date);
     GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
 }

@@ -19,6 +19,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Support/FaultInjection.h"
+#include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
@@ -84,9 +85,22 @@ protected:
             number->setFocus();
             number->selectAll();
             QTest::keyClicks(number, QString::number(head));
-            Find<TDateTimePicker>(f, "dtCreated")->SetDate(created);
+            TypeCreated(f, number, created);
             ClickFormButton(f, QStringLiteral("btOK"));
         });
+    }
+    // Tab from the number into the creation date, which is then chosen whole, and the date typed over
+    // it with a two-digit year, as a person types it.
+    static void TypeCreated(TForm& f, QWidget* before, TDateTime created)
+    {
+        auto* date = Find<TDateTimePicker>(f, "dtCreated");
+        GridDriving::Activate(before);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(date->hasFocus()) << "Tab from the number goes to the date";
+        QTest::keyClicks(date, FormatDateTime(QStringLiteral("dd/mm/yy"), created));
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(date->Date(), created);
     }
     // What the person does in the form, then Close; the rules of the dialogs it opens follow.
     static void FromMainWindow(std::function<void(TMobsFrm&)> work, TTestScript& script)
@@ -245,7 +259,7 @@ TEST_F(MobsForm, AChangedMobCarriesItsCreationRows)
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("new"));
-        Find<TDateTimePicker>(f, "dtCreated")->SetDate(Day(2024, 1, 5));
+        TypeCreated(f, name, Day(2024, 1, 5));
         ClickFormButton(f, QStringLiteral("btOK"));
     });
     RunMobsCommand();

@@ -204,6 +204,8 @@ TEST_F(TreatRoad, ATreatmentFromTheDiarySharesItsCostsByHead)
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         ToSelectionPage(wizard, QStringLiteral("Veterinary Treatments"));
+        EXPECT_TRUE(Selection()->lbGuide->isVisibleTo(Selection()));
+        EXPECT_TRUE(Selection()->lbGuide->Caption().startsWith(QStringLiteral("\nTo add jobs like drenching"))) << Selection()->lbGuide->Caption().toStdString();
         EXPECT_FALSE(Button(wizard, "Next")->isEnabled()) << "no mob chosen yet";
         ChooseBothMobs();
         EXPECT_EQ(glsWizardData.TotalHead, 100);
@@ -393,6 +395,8 @@ TEST_F(TreatRoad, AShearingPostsItsRowsAndContributingMobs)
         ToSelectionPage(wizard, QStringLiteral("Shearing and Crutching"));
         TSelectTreatMobs* page = Selection();
         EXPECT_TRUE(page->paShearing->isVisibleTo(page));
+        EXPECT_EQ(page->lbHeader->Caption(), QStringLiteral("Shearing and Crutching"));
+        EXPECT_FALSE(page->lbGuide->isVisibleTo(page)) << "the treatments' guide is not shearing's";
         ChooseBothMobs();
         EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "no shearing chosen";
         Click(page->btNewShearing);

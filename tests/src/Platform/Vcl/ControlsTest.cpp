@@ -1,3 +1,5 @@
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/CheckCombo.h"
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -699,6 +701,33 @@ TEST(Labels, CaptionsKeepTheirAcceleratorsAndSizeThemselves)
     EXPECT_EQ(html->textFormat(), Qt::PlainText);
 }
 
+// A mark-up label draws its text without the tags (the number in bold) and sizes itself, and the layout
+// check, to what it draws.
+TEST(Labels, MarkupShowsWithoutItsTags)
+{
+    TForm form;
+    auto* markup = new TMarkupLabel(&form, "lblSelected", "Number Selected : <b>25</b>");
+    auto* plain = new TLabel(&form, "lblPlain", "Number Selected : 25");
+    auto* raw = new TLabel(&form, "lblRaw", "Number Selected : <b>25</b>");
+    form.Show();
+    EXPECT_EQ(markup->Caption(), QStringLiteral("Number Selected : <b>25</b>"));
+    EXPECT_GE(markup->Width(), plain->Width()) << "the bold digits are at least as wide";
+    EXPECT_LT(markup->Width(), raw->Width() - plain->fontMetrics().horizontalAdvance(QStringLiteral("<b></b>")) / 2) << "the tags are not drawn";
+    EXPECT_LE(CaptionWidthNeeded(markup), markup->Width());
+    EXPECT_GE(CaptionWidthNeeded(markup), plain->Width() - 2);
+    // Drawn, the label's ink is as wide as the plain text's, give or take the bold digits.
+    const auto inkWidth = [](QWidget* w) {
+        const QImage image = w->grab().toImage();
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 128)
+                    last = x;
+        return last + 1;
+    };
+    EXPECT_NEAR(inkWidth(markup), inkWidth(plain), plain->fontMetrics().horizontalAdvance(QStringLiteral("25")));
+}
+
 // A form's font colour reaches its enabled controls; disabled ones still look disabled.
 TEST(Fonts, FontColourLeavesDisabledControlsGrey)
 {
@@ -792,6 +821,97 @@ TEST(ToolBar, ButtonsStandInCreationOrderAndForeignButtonsAreLeftAlone)
     ok->OnClick = [&](TObject*) { ++okClicks; };
     EXPECT_TRUE(form.DialogKey(VK_RETURN, nullptr));
     EXPECT_EQ(okClicks, 1);
+}
+
+// A date typed over the date a picker shows is taken whole when the picker is left: after a Tab into
+// it or Ctrl+A, in the short date format of two or four year digits, with any of the usual separators;
+// a text that is no date brings the date back. Enter on the form's default button, Tab to the next
+// control and a click on a button each end the typing first, and a person's date fires OnChange once.
+TEST(Entries, DatePickerTakesATypedDateWhole)
+{
+    const QString savedFormat = FormatSettings.ShortDateFormat;
+    struct Case {
+        const char* format;
+        const char* typed;
+        TDateTime expected; // 0: the date before typing stays
+    };
+    const TDateTime before = EncodeDate(2026, 3, 18);
+    for (const Case& c : {Case{"d/MM/yyyy", "01/03/26", EncodeDate(2026, 3, 1)}, Case{"d/M/yy", "01/03/26", EncodeDate(2026, 3, 1)},
+                         Case{"d/M/yy", "1/3/2026", EncodeDate(2026, 3, 1)}, Case{"dd/MM/yyyy", "15-8-24", EncodeDate(2024, 8, 15)},
+                         Case{"d/M/yy", "31/02/26", 0}, Case{"d/M/yy", "7", 0}}) {
+        for (const char* leave : {"tab", "enter", "click"}) {
+            SCOPED_TRACE(std::string(c.format) + " " + c.typed + " " + leave);
+            FormatSettings.ShortDateFormat = QString::fromLatin1(c.format);
+            TForm form;
+            form.SetBounds(100, 100, 300, 160);
+            auto* first = new TEdit(&form, "edFirst");
+            first->SetBounds(10, 10, 100, 22);
+            auto* dt = new TDateTimePicker(&form, "deDate");
+            dt->SetBounds(10, 40, 120, 22);
+            auto* next = new TEdit(&form, "edNext");
+            next->SetBounds(10, 70, 100, 22);
+            auto* ok = new TButton(&form, "btOK", "OK");
+            ok->SetBounds(10, 100, 75, 25);
+            ok->SetDefault(true);
+            dt->SetDateTime(before + 0.5);
+            int changes = 0;
+            TDateTime seenByOK = 0;
+            dt->OnChange = [&](TObject*) { ++changes; };
+            ok->OnClick = [&](TObject*) { seenByOK = dt->Date(); };
+            form.Show();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            first->setFocus();
+            QTest::keyClick(first, Qt::Key_Tab);
+            ASSERT_TRUE(dt->hasFocus());
+            if (std::string(leave) == "click")
+                QTest::keyClick(dt, Qt::Key_A, Qt::ControlModifier); // the whole date chosen another way
+            EXPECT_EQ(dt->findChild<QLineEdit*>()->selectedText(), dt->Text()) << "the whole date is chosen";
+            QTest::keyClicks(dt, QString::fromLatin1(c.typed));
+            EXPECT_EQ(dt->Text(), QString::fromLatin1(c.typed).replace(QLatin1Char('-'), QLatin1Char('/'))) << "the typed text shows, each separator the date's";
+            EXPECT_EQ(changes, 0) << "nothing is taken before the picker is left";
+            const TDateTime want = c.expected > 0 ? c.expected : before;
+            if (std::string(leave) == "tab") {
+                QTest::keyClick(dt, Qt::Key_Tab);
+                EXPECT_TRUE(next->hasFocus()) << "Tab leaves the picker";
+            } else if (std::string(leave) == "enter") {
+                QTest::keyClick(dt, Qt::Key_Return);
+                EXPECT_EQ(seenByOK, want) << "the default button acts on the typed date";
+            } else {
+                QTest::mouseClick(ok, Qt::LeftButton);
+                EXPECT_EQ(seenByOK, want) << "a clicked button acts on the typed date";
+            }
+            EXPECT_EQ(dt->Date(), want);
+            EXPECT_EQ(dt->Time(), 0.5) << "the time of day stays";
+            EXPECT_EQ(dt->Text(), FormatDateTime(FormatSettings.ShortDateFormat, want)) << "the date shows in the format again";
+            EXPECT_EQ(changes, c.expected > 0 ? 1 : 0);
+        }
+    }
+    FormatSettings.ShortDateFormat = savedFormat;
+
+    // Typing where the cursor stands changes that part of the text; the whole text is read.
+    TForm form;
+    auto* dt = new TDateTimePicker(&form, "deDate");
+    auto* other = new TEdit(&form, "edOther");
+    other->SetTop(40);
+    dt->SetDate(EncodeDate(2026, 3, 18));
+    form.Show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    dt->setFocus();
+    QTest::keyClick(dt, Qt::Key_Home);
+    QTest::keyClick(dt, Qt::Key_Delete);
+    QTest::keyClick(dt, Qt::Key_Delete);
+    QTest::keyClicks(dt, QStringLiteral("2"));
+    EXPECT_EQ(dt->Text(), QStringLiteral("2/03/2026"));
+    other->setFocus();
+    EXPECT_EQ(dt->Date(), EncodeDate(2026, 3, 2));
+    // The arrows still step the date, a typed one first taken.
+    dt->setFocus();
+    QTest::keyClick(dt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dt, QStringLiteral("9/4/26"));
+    QTest::keyClick(dt, Qt::Key_Up);
+    EXPECT_EQ(dt->Date(), EncodeDate(2026, 4, 10));
 }
 
 TEST(Entries, DatePickerSpinAndUpDown)
