@@ -710,7 +710,7 @@ TEST_F(ChemRoad, OneJobSharesItsSprayAndWeatherAndCostsAreNotRounded)
             Finish(wizard);
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
-        script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
+        // No chemical of the job is held in the inventory: the storage question is not asked.
         TDateTime date = EncodeDate(2005, 3, 1);
         EXPECT_TRUE(ShowPadWizard(date, QStringLiteral("2005"), -999));
         script.Verify();
@@ -874,7 +874,6 @@ TEST_F(ChemRoad, AFailedWeatherCopyAnsweredAbortLeavesNothing)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsTgt")).toInt(), 0);
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });
-    script.ExpectMessage(QStringLiteral("require storage locations")).Answer(mrYes);
     script.ExpectMessage(QStringLiteral("disk full")).Answer(mrAbort);
     script.ExpectMessage(QStringLiteral("The job was not saved: none of its activity information was kept."));
     TDateTime date = EncodeDate(2005, 3, 1);
