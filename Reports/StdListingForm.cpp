@@ -35,6 +35,8 @@ TQRLabel* AddLabelAt(TQRBand* band, const QString& name, const QString& caption,
 
 } // namespace
 
+const QString ReportDateMask = QStringLiteral("ddddd");
+
 QString GetTradingName(int clientID)
 {
     try {
@@ -227,9 +229,11 @@ void T_StdListingForm::FormCreate()
     TradingName->SetCaption(GetTradingName(-999));
     TradingName->Enabled = !TradingName->Caption.isEmpty();
     MCTradingName->SetCaption(QString());
+    // The footer names the dataset the report was printed from (in the server editions the user who
+    // printed it), not the main dataset while a client dataset is open.
     if (EditionFlags.UseMultiClient || EditionFlags.SqlServerEdition)
         MCTradingName->SetCaption(Format(QStringLiteral("Report Prepared By %s"),
-                                         {EditionFlags.SqlServerEdition ? GetWindowsUserName() : GetClientName()}));
+                                         {EditionFlags.SqlServerEdition ? GetWindowsUserName() : GetTradingName(-999)}));
     AlignPageNumbers();
     LoadLogos();
 }

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -37,6 +38,8 @@ const QString SaveFilter = QStringLiteral(
 
 // The format of each entry of the save dialog, in the dialog's order (filter index 1 to 9).
 const QString PdfInsteadQuestion = QStringLiteral("Would you like to save the report as a PDF file instead?");
+// The save dialog's title when Print writes a PDF file because the machine has no printer.
+const QString PrintToPdfTitle = QStringLiteral("Print to PDF File");
 
 const TQRExportFormat EntryFormats[] = {qefPdf, qefCsv, qefXlsx, qefText, qefSvg, qefHtml, qefPrepared, qefRtf, qefJpeg};
 
@@ -378,6 +381,13 @@ void TkxPreviewForm::PrintBtnClick()
 {
     if (!FPages)
         return;
+    // A machine without a printer (usual on a Linux desktop) prints to a PDF file: the save dialog at
+    // once, on its PDF entry, in place of the no-printer message.
+    if (QRPrinterNames().isEmpty()) {
+        if (FPages->PageCount() > 0)
+            SaveAsPdf(PrintToPdfTitle);
+        return;
+    }
     if (!HasDefaultPrinter()) {
         OfferPdfInstead(*this);
         return;
@@ -395,9 +405,11 @@ void TkxPreviewForm::PrintBtnClick()
     }
 }
 
-bool TkxPreviewForm::SaveAsPdf()
+bool TkxPreviewForm::SaveAsPdf(const QString& title)
 {
     SaveDialog->SetFilterIndex(1);
+    SaveDialog->SetTitle(title);
+    const auto untitled = qScopeGuard([this] { SaveDialog->SetTitle(QString()); });
     return ExportBtnClick();
 }
 

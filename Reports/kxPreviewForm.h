@@ -64,13 +64,14 @@ public:
 
     void PageClick(TObject* sender);
     void ZoomClick(TObject* sender);
-    // Prints after the print dialog; without a printer (after saying so) offers the report as a PDF
-    // file instead.
+    // Prints after the print dialog. On a machine without a printer it writes a PDF file (the save
+    // dialog on its PDF entry); without a default printer it says so and offers the PDF file.
     void PrintBtnClick();
     // Writes the pages in the format of the save dialog's chosen entry; true when written.
     bool ExportBtnClick();
-    // The save dialog on its first entry, "Adobe PDF".
-    bool SaveAsPdf();
+    // The save dialog on its first entry, "Adobe PDF", under the title given (the dialog's own when
+    // empty).
+    bool SaveAsPdf(const QString& title = QString());
     void EmailBtnClick();
     void btnOpenClick();
     void AddToFavouritesClick();
