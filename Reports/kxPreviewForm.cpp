@@ -364,12 +364,14 @@ bool TkxPreviewForm::HasDefaultPrinter()
 
 namespace {
 
-// Without a printer the report can still go to paper later: it is offered as a PDF file, written by
-// the export's PDF entry.
+// A report that cannot be printed can still go to paper later: it is offered as a PDF file, written by
+// the export's PDF entry. A machine without any printer prints to the file at once.
 bool OfferPdfInstead(TkxPreviewForm& previewer)
 {
     if (!previewer.Pages() || previewer.Pages()->PageCount() == 0)
         return false;
+    if (QRPrinterNames().isEmpty())
+        return previewer.SaveAsPdf(PrintToPdfTitle);
     if (AskYesNo(Application->Title(), QStringLiteral("Please Note"), PdfInsteadQuestion) != 6)
         return false;
     return previewer.SaveAsPdf();
@@ -383,12 +385,7 @@ void TkxPreviewForm::PrintBtnClick()
         return;
     // A machine without a printer (usual on a Linux desktop) prints to a PDF file: the save dialog at
     // once, on its PDF entry, in place of the no-printer message.
-    if (QRPrinterNames().isEmpty()) {
-        if (FPages->PageCount() > 0)
-            SaveAsPdf(PrintToPdfTitle);
-        return;
-    }
-    if (!HasDefaultPrinter()) {
+    if (QRPrinterNames().isEmpty() || !HasDefaultPrinter()) {
         OfferPdfInstead(*this);
         return;
     }

@@ -100,6 +100,7 @@ extern bool ReportWasPrinted;
 // Makes the previewer the one every report's Preview shows (at program start).
 void RegisterReportPreviewer();
 
-// Where a report cannot be printed (no printer): asks whether to save it as a PDF file instead and does
-// so through the previewer's export; true when the file was written.
+// Where a report cannot be printed: asks whether to save it as a PDF file instead and does so through
+// the previewer's export (on a machine without any printer the save dialog opens at once); true when
+// the file was written.
 bool SaveReportAsPdfInstead(const TQRPreparedReport& pages);

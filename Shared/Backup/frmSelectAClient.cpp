@@ -153,7 +153,8 @@ void TfrmSelectAClient::FormShow()
 
 void TfrmSelectAClient::RefreshClientList()
 {
-    const auto row = OpenClientsQuery(QStringLiteral("Select * from ClientBudget where ID = 1"), false);
+    // The header names the dataset open now (the main one or a client's), as the reports' pages do.
+    const auto row = OpenClientsQuery(QStringLiteral("SELECT ChildName FROM ClientBudget WHERE ID = :ID"), false, {{"ID", CurrentClientID()}});
     pnlMaster->SetCaption(row->IsEmpty() ? QString() : row->FieldByName("ChildName")->AsString().replace(QLatin1Char('&'), QLatin1String("&&")));
     FillClientList();
 }

@@ -764,6 +764,36 @@ QString QRValueToText(const Variant& v)
     }
 }
 
+namespace {
+
+// Whether a display mask is a date picture ("ddddd", "d/mm/yyyy", "mmm yy"): outside quoted text it
+// names a day, a year or the short date ("c"), and holds no digit place of a number picture.
+bool IsDatePicture(const QString& mask)
+{
+    if (IsFormatMask(mask))
+        return false;
+    QChar quote;
+    bool date = false;
+    for (const QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            continue;
+        }
+        if (c == QLatin1Char('0') || c == QLatin1Char('#'))
+            return false;
+        const QChar l = c.toLower();
+        date = date || l == QLatin1Char('d') || l == QLatin1Char('y') || l == QLatin1Char('c');
+    }
+    return date;
+}
+
+} // namespace
+
 QString QRFormatValue(const Variant& value, const QString& mask)
 {
     if (VarIsNull(value))
@@ -771,6 +801,10 @@ QString QRFormatValue(const Variant& value, const QString& mask)
     if (mask.isEmpty())
         return QRValueToText(value);
     if (QRIsDateValue(value))
+        return FormatDateTime(mask, QRValueToFloat(value));
+    // A date picture on a value the records could not type as a date (a view's or a union's column):
+    // the number is the date's day count.
+    if (IsDatePicture(mask) && !IsText(value) && value.typeId() != QMetaType::Bool)
         return FormatDateTime(mask, QRValueToFloat(value));
     if (IsText(value)) {
         // Texts holding numbers follow numeric masks; other texts print as they are.

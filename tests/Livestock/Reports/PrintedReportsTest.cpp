@@ -111,6 +111,10 @@ protected:
     void Keep(const TQRPreparedReport& pages)
     {
         TPrinted p{pages.Title, pages, QString()};
+        if (pages.PageCount() == 0) {
+            Printed.push_back(std::move(p));
+            return;
+        }
         const QString file = folder.File(QStringLiteral("report%1.pdf").arg(Printed.size()));
         ExportQRReport(pages, qefPdf, file, TQRPdfInfo{pages.Title, QStringLiteral("TAV"), QStringLiteral("Brindell Farm Software"), QStringLiteral(" Report")});
         p.Text = ExportReaders::PdfText(file);
@@ -244,6 +248,45 @@ TEST_F(PrintedReports, TheNumbersReportsFromTheMainWindow)
     EXPECT_EQ(NumbersReports.size(), 10) << NumbersReports.keys().join(", ").toStdString();
 }
 
+// With notices in the Orvane set-up the list goes on with the transfers and the kill-for-use reports:
+// one killed for the cook, one for the dogs.
+TEST_F(PrintedReports, TheKillForUseReportsOfTheNoticesMode)
+{
+    ProgramFlags.CattleStation = true;
+    ProgramFlags.OrvaneCompanyFlag = true;
+    Exec(QStringLiteral("INSERT INTO InvSuppliers (ClientID, SupplierID, Supplier, SupplierNumber, IsCurrent) VALUES (1, 3001, 'Jack Cook', 'E7', True)"));
+    for (const auto& [job, day, purpose, employee] : {std::tuple{7001, 27, "1", 3001}, std::tuple{7002, 28, "2", 0}}) {
+        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, Rations) VALUES (1, %1, %1, 1157, %2, %3, "
+                            "%4, 1)")
+                 .arg(job)
+                 .arg(DateToSQLStr(false, Day(2026, 3, day)))
+                 .arg(Ewes)
+                 .arg(Creek));
+        Exec(QStringLiteral("INSERT INTO LS_RationDetails (ClientID, JobNo, MobID, PdkID, Purpose, EmployeeID, NumberOfDeaths) VALUES (1, %1, %2, %3, '%4', "
+                            "%5, 1)")
+                 .arg(job)
+                 .arg(Ewes)
+                 .arg(Creek)
+                 .arg(QLatin1String(purpose))
+                 .arg(employee));
+    }
+    RunEveryNumbersReport();
+    EXPECT_EQ(NumbersReports.size(), 16) << NumbersReports.keys().join(", ").toStdString();
+    for (auto i = NumbersReports.cbegin(); i != NumbersReports.cend(); ++i)
+        if (Printed[i.value()].Pages.PageCount() > 0)
+            Check(Printed[i.value()], {}, i.key());
+    const QString byUnit = QStringLiteral("Killed for Use Report: Grouped by Business Unit");
+    const QString byEmployee = QStringLiteral("Killed for Use Report: Grouped by Employee");
+    ASSERT_TRUE(NumbersReports.contains(byUnit) && NumbersReports.contains(byEmployee));
+    Check(Printed[NumbersReports.value(byUnit)],
+          {"Livestock Kill For Use Report : Listed by Business Unit Between 1/3/26 and 31/3/26", "Date", "Mob Code", "Description", "Number", "Purpose",
+           "Employee", "Business Unit :", "Jack Cook (E7)", "Dogs", "27/3/26", "28/3/26", "EWE19"},
+          byUnit);
+    Check(Printed[NumbersReports.value(byEmployee)],
+          {"Livestock Kill For Use Report : Listed by Employee Between 1/3/26 and 31/3/26", "Employee:", "Jack Cook (E7)", "Dogs", "27/3/26", "28/3/26"},
+          byEmployee);
+}
+
 // "Reconciliation Reports..." from the main window, full and summary, on the last day of March: 167
 // ewes (River Paddock 117, Back Flat 50) and 19 lambs.
 TEST_F(PrintedReports, TheReconciliationReportFromTheMainWindow)
@@ -335,38 +378,54 @@ TEST_F(PrintedReports, TheDiaryReportsAndTheDockedDiaryStaysDocked)
     }
 }
 
-// "Category Mob Numbers Report..." of the docked diary's Reports menu: the browser's columns, all of
-// them chosen and previewed, print as captions; the client and mob keys are no columns.
-TEST_F(PrintedReports, TheCategoryMobNumbersOfTheDiaryPrintTheirCaptions)
+// "Category Mob Numbers Report..." and "Category Total Numbers Report..." of the docked diary's Reports
+// menu: the browser's columns, all of them chosen and previewed, print as captions; the client key is
+// no column.
+TEST_F(PrintedReports, TheCategoryNumbersOfTheDiaryPrintTheirCaptions)
 {
     TLS_DiaryForm* diary = DockDiary();
     ASSERT_NE(diary, nullptr);
-    auto* item = dynamic_cast<TMenuItem*>(diary->FindComponent(QStringLiteral("CategoryMobNumbers1")));
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->Caption(), QStringLiteral("Category Mob Numbers Report..."));
-    QStringList titles;
-    TTestScript script;
-    script.ExpectForm(QStringLiteral("BrowseViewForm"))
-        .Do([&](TForm& form) {
-            auto& f = static_cast<TBrowseViewForm&>(form);
-            EXPECT_EQ(f.Caption(), QStringLiteral("Category Mob Numbers Report..."));
-            for (int i = 0; i < f.BrowseGrid->VisibleColumnCount(); ++i)
-                titles << f.BrowseGrid->VisibleColumn(i)->Title();
-            // Printing asks for the columns first, as the browser does.
-            script.ExpectMessage(QStringLiteral("You have no columns selected for printing or exporting."));
-            QTest::mouseClick(f.PrintPreview, Qt::LeftButton);
-            QTest::mouseClick(f.btnSelectAll, Qt::LeftButton);
-            QTest::mouseClick(f.PrintPreview, Qt::LeftButton);
-        })
-        .Click(QStringLiteral("CloseButton"));
-    item->Click();
-    script.Verify();
-    EXPECT_EQ(titles, (QStringList{"Category", "Sub~Category", "Mob~Code", "Sex", "Tally", "LU~Equivalents"}));
-    ASSERT_EQ(Printed.size(), 1u);
-    Check(Printed[0], {"Category Mob Numbers Report...", "Category", "Sub Category", "Mob Code", "Sex", "Tally", "LU Equivalents",
-                       "Merino Sheep", "Breeding Ewes", "EWE19", "LAM21", "Females", "167", "334", "19", "38"},
-          QStringLiteral("category mob numbers"));
-    EXPECT_TRUE(DiaryDocked());
+    struct Case {
+        const char* item;
+        const char* caption;
+        QStringList titles;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {"CategoryMobNumbers1", "Category Mob Numbers Report...", {"Category", "Sub~Category", "Mob~Code", "Sex", "Tally", "LU~Equivalents"},
+         {"Category", "Sub Category", "Mob Code", "Sex", "Tally", "LU Equivalents", "Merino Sheep", "Breeding Ewes", "EWE19", "LAM21", "Females",
+          "167", "334", "19", "38"}},
+        {"CategoryTotalNumbers1", "Category Total Numbers Report...", {"Category", "Sex", "Tally", "LU~Equivalents"},
+         {"Category", "Sex", "Tally", "LU Equivalents", "Merino Sheep", "Females", "186", "372"}},
+    };
+    for (const Case& c : cases) {
+        const QString caption = QLatin1String(c.caption);
+        auto* item = dynamic_cast<TMenuItem*>(diary->FindComponent(QLatin1String(c.item)));
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_EQ(item->Caption(), caption);
+        QStringList titles;
+        Printed.clear();
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("BrowseViewForm"))
+            .Do([&](TForm& form) {
+                auto& f = static_cast<TBrowseViewForm&>(form);
+                EXPECT_EQ(f.Caption(), caption);
+                for (int i = 0; i < f.BrowseGrid->VisibleColumnCount(); ++i)
+                    titles << f.BrowseGrid->VisibleColumn(i)->Title();
+                // Printing asks for the columns first, as the browser does.
+                script.ExpectMessage(QStringLiteral("You have no columns selected for printing or exporting."));
+                QTest::mouseClick(f.PrintPreview, Qt::LeftButton);
+                QTest::mouseClick(f.btnSelectAll, Qt::LeftButton);
+                QTest::mouseClick(f.PrintPreview, Qt::LeftButton);
+            })
+            .Click(QStringLiteral("CloseButton"));
+        item->Click();
+        script.Verify();
+        EXPECT_EQ(titles, c.titles) << c.item;
+        ASSERT_EQ(Printed.size(), 1u) << c.item;
+        Check(Printed[0], QStringList{caption} + c.printed, caption);
+        EXPECT_TRUE(DiaryDocked());
+    }
 }
 
 // With a client dataset open, the pages' footer names it (not the main dataset) and the page header
