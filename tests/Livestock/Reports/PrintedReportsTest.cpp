@@ -28,6 +28,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Shared/SystemInfo.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Livestock/Reports/ReportPages.h"
 #include "tests/Support/ExportReaders.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -157,16 +158,11 @@ protected:
         }
         return Main;
     }
-    // The diary docked in the main window from its menu (F9).
+    // The main window shown with the diary docked from its menu (F9).
     TLS_DiaryForm* DockDiary()
     {
-        auto* f9 = dynamic_cast<TMenuItem*>(MainWindow()->FindComponent(QStringLiteral("LivestockActivitiesDiary1")));
-        EXPECT_NE(f9, nullptr);
-        if (!f9)
-            return nullptr;
-        f9->SetEnabled(true);
-        f9->trigger();
-        return LSDiaryForm();
+        EXPECT_EQ(Main, nullptr) << "the diary opens with the main window";
+        return WizardDriving::OpenLivestockDiary(Main);
     }
     bool DiaryDocked()
     {
