@@ -229,11 +229,11 @@ void T_StdListingForm::FormCreate()
     TradingName->SetCaption(GetTradingName(-999));
     TradingName->Enabled = !TradingName->Caption.isEmpty();
     MCTradingName->SetCaption(QString());
-    // The footer names the dataset the report was printed from (in the server editions the user who
-    // printed it), not the main dataset while a client dataset is open.
+    // The footer names who prepared the report: the main dataset (a consultant's own business) while the
+    // page header names the client, or in the server editions the user who printed it.
     if (EditionFlags.UseMultiClient || EditionFlags.SqlServerEdition)
         MCTradingName->SetCaption(Format(QStringLiteral("Report Prepared By %s"),
-                                         {EditionFlags.SqlServerEdition ? GetWindowsUserName() : GetTradingName(-999)}));
+                                         {EditionFlags.SqlServerEdition ? GetWindowsUserName() : GetClientName()}));
     AlignPageNumbers();
     LoadLogos();
 }

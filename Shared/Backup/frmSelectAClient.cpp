@@ -153,8 +153,7 @@ void TfrmSelectAClient::FormShow()
 
 void TfrmSelectAClient::RefreshClientList()
 {
-    // The header names the dataset open now (the main one or a client's), as the reports' pages do.
-    const auto row = OpenClientsQuery(QStringLiteral("SELECT ChildName FROM ClientBudget WHERE ID = :ID"), false, {{"ID", CurrentClientID()}});
+    const auto row = OpenClientsQuery(QStringLiteral("Select * from ClientBudget where ID = 1"), false);
     pnlMaster->SetCaption(row->IsEmpty() ? QString() : row->FieldByName("ChildName")->AsString().replace(QLatin1Char('&'), QLatin1String("&&")));
     FillClientList();
 }

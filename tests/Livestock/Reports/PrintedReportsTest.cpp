@@ -426,7 +426,7 @@ TEST_F(PrintedReports, TheCategoryNumbersOfTheDiaryPrintTheirCaptions)
 
 // With a client dataset open, the pages' footer names it (not the main dataset) and the page header
 // too; in the server editions the footer names the user who printed the report.
-TEST_F(PrintedReports, TheFooterNamesTheOpenClientDataset)
+TEST_F(PrintedReports, TheHeaderNamesTheOpenClientAndTheFooterItsPreparer)
 {
     if (OnServer()) {
         const QString command = MainWindow()->CommandOf(QStringLiteral("ActivitiesDiaryReports1"));
@@ -440,7 +440,8 @@ TEST_F(PrintedReports, TheFooterNamesTheOpenClientDataset)
         return;
     }
     EditionFlags.UseMultiClient = true;
-    Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = 'Main Dataset' WHERE ID = 1"), TavCBDBName);
+    // The main dataset is the consultant's own business, who prepares the clients' reports.
+    Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = 'Agri Consulting' WHERE ID = 1"), TavCBDBName);
     TClientInfo info;
     info.Name = QStringLiteral("Riverside Pastoral");
     const int id = CreateNewClient(info);
@@ -458,8 +459,7 @@ TEST_F(PrintedReports, TheFooterNamesTheOpenClientDataset)
     script.Verify();
     ASSERT_EQ(Printed.size(), 1u);
     const QString& text = Printed[0].Text;
-    EXPECT_TRUE(text.contains(QStringLiteral("Report Prepared By Riverside Pastoral"))) << text.toStdString();
-    EXPECT_EQ(text.count(QStringLiteral("Riverside Pastoral")), 2 * Printed[0].Pages.PageCount()) << "the page header and the footer\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Main Dataset"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Riverside Pastoral")), Printed[0].Pages.PageCount()) << "the page header\n" << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Report Prepared By Agri Consulting")), Printed[0].Pages.PageCount()) << "the footer\n" << text.toStdString();
     ASSERT_TRUE(SwitchToDB(1, {}, {}));
 }

@@ -133,12 +133,12 @@ TEST_F(ClientBackup, AddSelectBackupChangeAndRestoreAClientFromTheMainWindow)
     EXPECT_EQ(Rows(QStringLiteral("SELECT ChildName, ChildType, ParentMDB FROM ClientBudget WHERE ID = 3"), TavCBDBName),
               QStringList{"Hill Farm|CLIENT|TAV.MDB"});
 
-    // Back to the main dataset, then Hill Farm chosen in Client Selection; the header names the dataset
-    // open, the client's once it is open.
+    // Back to the main dataset, then Hill Farm chosen in Client Selection; the header names the main
+    // dataset, whose clients the list holds, whichever dataset is open.
     {
         const auto header = [](TForm& f) { return FindControl<TPanel>(&f, "pnlMaster")->Caption(); };
         TTestScript script;
-        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) { EXPECT_EQ(header(f), QStringLiteral("Hill Farm")); })
+        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) { EXPECT_EQ(header(f), QStringLiteral("Main")); })
             .Click(QStringLiteral("btnMaster"));
         Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
         EXPECT_EQ(CurrentClientID(), 1);
@@ -151,7 +151,7 @@ TEST_F(ClientBackup, AddSelectBackupChangeAndRestoreAClientFromTheMainWindow)
         }).Click(QStringLiteral("btnSelect"));
         Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
         EXPECT_EQ(CurrentClientID(), 3);
-        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) { EXPECT_EQ(header(f), QStringLiteral("Hill Farm")); })
+        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) { EXPECT_EQ(header(f), QStringLiteral("Main")); })
             .Click(QStringLiteral("btnClose"));
         Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
     }
