@@ -6,6 +6,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
 #include "Shared/Shell/Global.h"
@@ -259,7 +260,7 @@ void TCropQAReport::AddArea(const TReportAreaObject& a)
             Add({QStringLiteral("1. VARIETY"), NA(variety), QStringLiteral("Previous Crop"), NA(previous)}, true).NewPage = newPage;
         }
         Add({QStringLiteral("2. PARTNER DETAIL"), QStringLiteral("Contract No."), NA(hasCrop ? contract : QString()), QStringLiteral("Grower"),
-             NA(GetClientName())}, true);
+             NA(GetCurrentClientName())}, true);
         Add({QString(), QStringLiteral("Address"), NA(address.trimmed() == QLatin1String(",  ,") ? QString() : address)});
         Add({QStringLiteral("3. PADDOCK INFORMATION"), QStringLiteral("Paddock No."), NA(a.Pdk), QStringLiteral("Area"),
              FormatFloat(QStringLiteral("#########0.###"), cropArea) + unit}, true);
@@ -425,7 +426,7 @@ void TCropQAReport::Preview(const QString& title)
     TQRBand* header = QR.AddBand(rbPageHeader, QStringLiteral("PageHeaderBand"));
     header->AddLabel(QStringLiteral("ReportTitle"), ZEL ? QStringLiteral("ZEL Barley Quality Assurance Records") : title, 0);
     if (!ZEL)
-        header->AddLabel(QStringLiteral("TradeName"), QStringLiteral("Trading Name:  ") + GetClientName(), 0, 18);
+        header->AddLabel(QStringLiteral("TradeName"), QStringLiteral("Trading Name:  ") + GetCurrentClientName(), 0, 18);
     header->Height = 36;
     TQRBand* detail = QR.AddBand(rbDetail, QStringLiteral("RecordBand"));
     const double detailHeight = detail->Height;

@@ -356,7 +356,9 @@ void TDCF_Form::PrintClick(int mode)
         PrintDataCollectionSheet(SheetOfEntry(entry), copies, mode);
     } catch (const EPrinter& e) {
         ResetBusyCursor();
-        MessageDlgCaption(QStringLiteral("Error"), e.Message(), mtError, {mbOK});
+        // On a machine without any printer the sheet simply goes to a PDF file.
+        if (!QRPrinterNames().isEmpty())
+            MessageDlgCaption(QStringLiteral("Error"), e.Message(), mtError, {mbOK});
         // The sheet can still be printed later: offered as a PDF file.
         TDataCollectionSheet sheet(nullptr, SheetOfEntry(entry));
         sheet.QR.Prepare();

@@ -5,6 +5,7 @@
 #include "Reports/PdkSelector.h"
 #include "Reports/ReportSelections.h"
 #include "Reports/StockingCalcs.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -17,7 +18,6 @@
 #include "Shared/db/dbListsLivestock.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "Shared/db/dbUtil.h"
-#include "Shared/db/dbUtilClient.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -304,7 +304,7 @@ void ShowGrazingComparisonGraph()
     TlsGraphForm2 form;
     form.FSettingUp = true;
     form.FillMonthsAndYears();
-    form.Chart().Title.Text = QStringList{GetClientName() + QStringLiteral(" : ") + QStringLiteral("Paddock Grazing Days Comparison Graph")};
+    form.Chart().Title.Text = QStringList{GetCurrentClientName() + QStringLiteral(" : ") + QStringLiteral("Paddock Grazing Days Comparison Graph")};
     form.FSettingUp = false;
     ResetBusyCursor();
     form.ShowModal();
@@ -405,7 +405,7 @@ void ShowFeedWedgeGraph()
         form.dtEndDate->SetDate(Date());
         form.seDaysPrior->SetValue(7);
     }
-    form.Chart().Title.Text = QStringList{GetClientName()};
+    form.Chart().Title.Text = QStringList{GetCurrentClientName()};
     ResetBusyCursor();
     form.ShowModal();
 }
@@ -467,7 +467,7 @@ void TAgeSex::DrawGraph()
         for (TBarSeries* s : Series)
             s->ShowInLegend = s->Count() > 0;
     }
-    Chart().Title.Text = QStringList{GetClientName() + QStringLiteral(" : ") + QStringLiteral("Current Age - Sex - Numbers Graph for ") + category};
+    Chart().Title.Text = QStringList{GetCurrentClientName() + QStringLiteral(" : ") + QStringLiteral("Current Age - Sex - Numbers Graph for ") + category};
     Chart1->Refresh();
 }
 

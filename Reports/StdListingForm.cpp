@@ -35,6 +35,8 @@ TQRLabel* AddLabelAt(TQRBand* band, const QString& name, const QString& caption,
 
 } // namespace
 
+const QString ReportDateMask = QStringLiteral("ddddd");
+
 QString GetTradingName(int clientID)
 {
     try {
@@ -227,6 +229,8 @@ void T_StdListingForm::FormCreate()
     TradingName->SetCaption(GetTradingName(-999));
     TradingName->Enabled = !TradingName->Caption.isEmpty();
     MCTradingName->SetCaption(QString());
+    // The footer names who prepared the report: the main dataset (a consultant's own business) while the
+    // page header names the client, or in the server editions the user who printed it.
     if (EditionFlags.UseMultiClient || EditionFlags.SqlServerEdition)
         MCTradingName->SetCaption(Format(QStringLiteral("Report Prepared By %s"),
                                          {EditionFlags.SqlServerEdition ? GetWindowsUserName() : GetClientName()}));

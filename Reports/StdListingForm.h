@@ -115,6 +115,10 @@ private:
 // 6 VirusTest, 7 MasterNutrients, 8 CMonItemsMaster, 9 and 10 TargetsList, 11 BudTest; empty for others.
 QString TestReportItemTable(int reportType);
 
+// The mask of a printed date: the program's short date format ("ddddd"), so that a report's dates read
+// as its titles and the program's screens write them.
+extern const QString ReportDateMask;
+
 // Whether the next report groups its rows by business unit (set by the report selector).
 extern bool GroupByBusinessUnit;
 

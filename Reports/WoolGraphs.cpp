@@ -1,8 +1,8 @@
 #include "Reports/WoolGraphs.h"
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/dbUtil.h"
-#include "Shared/db/dbUtilClient.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -157,6 +157,6 @@ void TWoolGraphs::DrawGraph()
 void ShowWoolGraphs()
 {
     TWoolGraphs form;
-    form.Chart().Title.Text = QStringList{GetClientName() + QStringLiteral(" : Wool History Graph")};
+    form.Chart().Title.Text = QStringList{GetCurrentClientName() + QStringLiteral(" : Wool History Graph")};
     form.ShowModal();
 }

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -37,6 +38,8 @@ const QString SaveFilter = QStringLiteral(
 
 // The format of each entry of the save dialog, in the dialog's order (filter index 1 to 9).
 const QString PdfInsteadQuestion = QStringLiteral("Would you like to save the report as a PDF file instead?");
+// The save dialog's title when Print writes a PDF file because the machine has no printer.
+const QString PrintToPdfTitle = QStringLiteral("Print to PDF File");
 
 const TQRExportFormat EntryFormats[] = {qefPdf, qefCsv, qefXlsx, qefText, qefSvg, qefHtml, qefPrepared, qefRtf, qefJpeg};
 
@@ -361,12 +364,14 @@ bool TkxPreviewForm::HasDefaultPrinter()
 
 namespace {
 
-// Without a printer the report can still go to paper later: it is offered as a PDF file, written by
-// the export's PDF entry.
+// A report that cannot be printed can still go to paper later: it is offered as a PDF file, written by
+// the export's PDF entry. A machine without any printer prints to the file at once.
 bool OfferPdfInstead(TkxPreviewForm& previewer)
 {
     if (!previewer.Pages() || previewer.Pages()->PageCount() == 0)
         return false;
+    if (QRPrinterNames().isEmpty())
+        return previewer.SaveAsPdf(PrintToPdfTitle);
     if (AskYesNo(Application->Title(), QStringLiteral("Please Note"), PdfInsteadQuestion) != 6)
         return false;
     return previewer.SaveAsPdf();
@@ -378,7 +383,9 @@ void TkxPreviewForm::PrintBtnClick()
 {
     if (!FPages)
         return;
-    if (!HasDefaultPrinter()) {
+    // A machine without a printer (usual on a Linux desktop) prints to a PDF file: the save dialog at
+    // once, on its PDF entry, in place of the no-printer message.
+    if (QRPrinterNames().isEmpty() || !HasDefaultPrinter()) {
         OfferPdfInstead(*this);
         return;
     }
@@ -395,9 +402,11 @@ void TkxPreviewForm::PrintBtnClick()
     }
 }
 
-bool TkxPreviewForm::SaveAsPdf()
+bool TkxPreviewForm::SaveAsPdf(const QString& title)
 {
     SaveDialog->SetFilterIndex(1);
+    SaveDialog->SetTitle(title);
+    const auto untitled = qScopeGuard([this] { SaveDialog->SetTitle(QString()); });
     return ExportBtnClick();
 }
 

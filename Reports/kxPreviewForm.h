@@ -64,13 +64,14 @@ public:
 
     void PageClick(TObject* sender);
     void ZoomClick(TObject* sender);
-    // Prints after the print dialog; without a printer (after saying so) offers the report as a PDF
-    // file instead.
+    // Prints after the print dialog. On a machine without a printer it writes a PDF file (the save
+    // dialog on its PDF entry); without a default printer it says so and offers the PDF file.
     void PrintBtnClick();
     // Writes the pages in the format of the save dialog's chosen entry; true when written.
     bool ExportBtnClick();
-    // The save dialog on its first entry, "Adobe PDF".
-    bool SaveAsPdf();
+    // The save dialog on its first entry, "Adobe PDF", under the title given (the dialog's own when
+    // empty).
+    bool SaveAsPdf(const QString& title = QString());
     void EmailBtnClick();
     void btnOpenClick();
     void AddToFavouritesClick();
@@ -99,6 +100,7 @@ extern bool ReportWasPrinted;
 // Makes the previewer the one every report's Preview shows (at program start).
 void RegisterReportPreviewer();
 
-// Where a report cannot be printed (no printer): asks whether to save it as a PDF file instead and does
-// so through the previewer's export; true when the file was written.
+// Where a report cannot be printed: asks whether to save it as a PDF file instead and does so through
+// the previewer's export (on a machine without any printer the save dialog opens at once); true when
+// the file was written.
 bool SaveReportAsPdfInstead(const TQRPreparedReport& pages);

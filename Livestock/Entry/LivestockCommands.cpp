@@ -51,24 +51,31 @@ const bool LivestockRegistered = [] {
     RegisterAreaCommand(QStringLiteral("mniLS_CatMobsClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowMobsConfiguration(); }); });
     // The tool bar's notices list and "Print Any Livestock Transaction Advice (LTA)...": the notice list,
     // which previews and prints any notice.
-    RegisterAreaCommand(QStringLiteral("SANListButtonClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowSANList(-1); }); });
-    RegisterAreaCommand(QStringLiteral("ShowSANClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowSANList(-1); }); });
+    // The docked livestock diary stays, and the tool bar's button shows it again on its last date.
+    RegisterAreaCommand(QStringLiteral("SANListButtonClick"), [](TScafoldForm& form, TObject*) {
+        const bool diaryDocked = form.DockedPanel() && form.DockedViewKind == dvLivestockDiary;
+        form.RunGuarded(false, [] { ShowSANList(-1); });
+        if (diaryDocked)
+            ShowLivestockActivitiesDiary(true, 0);
+    });
+    RegisterAreaCommand(QStringLiteral("ShowSANClick"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowSANList(-1); }); });
+    // The report selectors leave the docked view (the livestock diary) where it is.
     // "Deaths, Sales, Purchases etc Reports...": the livestock numbers reports selector.
     RegisterAreaCommand(QStringLiteral("DeathsSalesPurchasesBirthsetcReports1Click"),
-                        [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockNumbersReports(0); }); });
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowLivestockNumbersReports(0); }); });
     // "Reconciliation Reports...": the livestock reconciliation reports selector.
     RegisterAreaCommand(QStringLiteral("ReconciliationReports1Click"),
-                        [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowReconciliationReports(); }); });
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowReconciliationReports(); }); });
     // "Activities Diary Reports...": the livestock diary reports selector.
     RegisterAreaCommand(QStringLiteral("ActivitiesDiaryReports1Click"),
-                        [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowLivestockDiaryReports(0); }); });
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowLivestockDiaryReports(0); }); });
     // "Reproductive Season Names...": the seasons list.
     RegisterAreaCommand(QStringLiteral("MatingSeasonNames1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowMatingSeasons(); }); });
     // "Pasture Covers...": covers and growth rates of every paddock on a chosen date.
     // "Wool Records..." and the tool bar's "Access Wool Records": the Wool System view, docked.
     RegisterAreaCommand(QStringLiteral("Woolrecords1Click"), [](TScafoldForm&, TObject*) { ShowWoolSystem(); });
     // "Wool Reports...": the wool reports selector.
-    RegisterAreaCommand(QStringLiteral("MobWoolReports1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowWoolReports(); }); });
+    RegisterAreaCommand(QStringLiteral("MobWoolReports1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowWoolReports(); }); });
     RegisterAreaCommand(QStringLiteral("Pasture1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(true, [] { ShowPastureCoversDialog(); }); });
     return true;
 }();

@@ -20,6 +20,7 @@
 #include "src/Controls/DatePanel.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -49,6 +50,21 @@ bool LadHas(TDataSet* ds, const char* name)
     return ds->FindField(QLatin1String(name)) != nullptr;
 }
 
+// The record's day: its date field, or the day count a union's column carries as a number or a text
+// (the number changes on the server); -1 without a date.
+double LadDay(TField* date)
+{
+    if (!date || date->IsNull())
+        return -1;
+    if (IsDateTimeType(date->DataType()))
+        return std::floor(date->AsDateTime());
+    double day = 0;
+    if (TryStrToFloat(date->AsString(), day))
+        return std::floor(day);
+    TDateTime value = 0;
+    return TryStrToDateTime(date->AsString(), value) ? std::floor(double(value)) : -1;
+}
+
 // Adds the rows of one kind for the period to the work table.
 int AddKindReportRows(const QString& flag, const TLADiaryReportFilter& filter, TDatabase* work, TTransactionScope& transaction)
 {
@@ -66,8 +82,8 @@ int AddKindReportRows(const QString& flag, const TLADiaryReportFilter& filter, T
     const double from = std::floor(double(filter.FromDate));
     const double to = std::floor(double(filter.ToDate));
     ds->SetOnFilterRecord([from, to](TDataSet* d, bool& accept) {
-        TField* date = d->FindField(QStringLiteral("TheDate"));
-        accept = date && !date->IsNull() && std::floor(date->AsDateTime()) >= from && std::floor(date->AsDateTime()) <= to;
+        const double day = LadDay(d->FindField(QStringLiteral("TheDate")));
+        accept = day >= 0 && day >= from && day <= to;
         if (accept)
             if (TField* mob = d->FindField(QStringLiteral("MobID")); mob && !mob->IsNull() && mob->AsInteger() == -99)
                 accept = false;
@@ -115,7 +131,7 @@ int AddKindReportRows(const QString& flag, const TLADiaryReportFilter& filter, T
                               {"Num", LadHas(ds, "Tally") || kind == 44 ? QString::number(tally) : QString()},
                               {"Farm", farm},
                               {"Pdk", pdk},
-                              {"TheDate", std::floor(ds->FieldByName(QStringLiteral("TheDate"))->AsDateTime()), ftDateTime},
+                              {"TheDate", LadDay(ds->FieldByName(QStringLiteral("TheDate"))), ftDateTime},
                               {"JobNo", jobNo},
                               {"Activity", caption},
                               {"Item", cells.Item},

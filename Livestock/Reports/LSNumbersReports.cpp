@@ -234,8 +234,8 @@ void TLSNumbersListing::SetGroups(const QList<QPair<QString, QString>>& groups)
         Label(header, header->Name + QStringLiteral("Title"), groups[i].second, i * 10, 110, false, 2)->Font().Bold = true;
         Field(header, header->Name + QStringLiteral("Value"), groups[i].first, i * 10 + 115, 400, false, QString(), 2)->Font().Bold = true;
         Label(footer, footer->Name + QStringLiteral("Title"), QStringLiteral("Totals :"), i * 10, 60);
-        // The group's name ends before the first column of figures.
-        Field(footer, footer->Name + QStringLiteral("Value"), groups[i].first, i * 10 + 65, 90 - i * 10);
+        // The group's name ends before the first column of figures; a longer one takes a second line.
+        Field(footer, footer->Name + QStringLiteral("Value"), groups[i].first, i * 10 + 65, 90 - i * 10)->AutoStretch = true;
         FFooters.prepend(footer);
     }
 }
@@ -290,20 +290,20 @@ QString SalesHead(bool groupTransfers, bool allModes, QString& salesTitle)
 TSalesColumns SalesColumns(TLSNumbersListing& f, const QString& salesTitle)
 {
     TSalesColumns c;
-    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 55, false, QStringLiteral("d/mm/yyyy"));
+    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 55, false, ReportDateMask);
     c.Paddock = f.Column(QStringLiteral("Paddock"), QStringLiteral("Pdk"), 58, 70);
     f.Column(QStringLiteral("Mob Code"), QStringLiteral("MobCode"), 131, 50);
     f.Column(QStringLiteral("Group Description"), QStringLiteral("GroupName"), 184, 95);
     c.Farm = f.Column(QStringLiteral("Farm"), QStringLiteral("Farm"), 282, 70);
     c.Sales = f.Column(salesTitle, QStringLiteral("Sales"), 355, 45, true);
-    c.Class = f.Column(QStringLiteral("Sales Class or Grade"), QStringLiteral("className"), 403, 75);
+    c.Class = f.Column(QStringLiteral("Sales Class or Grade"), QStringLiteral("className"), 408, 70);
     f.Column(QStringLiteral("Average Weight"), QStringLiteral("AveWeight"), 481, 50, true, MoneyMask);
     f.Column(QStringLiteral("Price Per Kg"), QStringLiteral("PriceKg"), 534, 50, true, QStringLiteral("#######0.00#; ;0"));
     f.Column(QStringLiteral("Price Per Head"), QStringLiteral("PricePerHead"), 587, 55, true, MoneyMask);
-    f.Column(QStringLiteral("Condition Score"), QStringLiteral("ConditionScore"), 645, 50, true);
-    f.Column(QStringLiteral("Income"), QStringLiteral("TotVal"), 698, 70, true, MoneyMask);
-    f.Column(QStringLiteral("Misc. Costs"), QStringLiteral("MiscCosts"), 771, 60, true, MoneyMask);
-    f.Column(QStringLiteral("Misc. Income"), QStringLiteral("MiscIncome"), 834, 60, true, MoneyMask);
+    f.Column(QStringLiteral("Condition Score"), QStringLiteral("ConditionScore"), 645, 60, true);
+    f.Column(QStringLiteral("Income"), QStringLiteral("TotVal"), 708, 70, true, MoneyMask);
+    f.Column(QStringLiteral("Misc. Costs"), QStringLiteral("MiscCosts"), 781, 60, true, MoneyMask);
+    f.Column(QStringLiteral("Misc. Income"), QStringLiteral("MiscIncome"), 844, 60, true, MoneyMask);
     return c;
 }
 
@@ -314,9 +314,9 @@ void SalesTotals(TLSNumbersListing& f)
     f.Totals(QStringLiteral("PriceKg"), QStringLiteral("IF(SUM(AveWeight) <= 0, 0, SUM(PriceKg*AveWeight)/SUM(AveWeight))"), 534, 50,
              QStringLiteral("#######0.00#; ;0"));
     f.Totals(QStringLiteral("PriceHead"), QStringLiteral("IF(SUM(Sales) <= 0, 0, SUM(PricePerHead*Sales)/SUM(Sales))"), 587, 55, MoneyMask);
-    f.Totals(QStringLiteral("Income"), QStringLiteral("IF(SUM(TotVal) > 0, SUM(TotVal), 0)"), 698, 70, MoneyMask);
-    f.Totals(QStringLiteral("MiscCosts"), QStringLiteral("IF(SUM(MiscCosts) > 0, SUM(MiscCosts), 0)"), 771, 60, MoneyMask);
-    f.Totals(QStringLiteral("MiscIncome"), QStringLiteral("IF(SUM(MiscIncome) > 0, SUM(MiscIncome), 0)"), 834, 60, MoneyMask);
+    f.Totals(QStringLiteral("Income"), QStringLiteral("IF(SUM(TotVal) > 0, SUM(TotVal), 0)"), 708, 70, MoneyMask);
+    f.Totals(QStringLiteral("MiscCosts"), QStringLiteral("IF(SUM(MiscCosts) > 0, SUM(MiscCosts), 0)"), 781, 60, MoneyMask);
+    f.Totals(QStringLiteral("MiscIncome"), QStringLiteral("IF(SUM(MiscIncome) > 0, SUM(MiscIncome), 0)"), 844, 60, MoneyMask);
 }
 
 void HideColumn(TLSNumbersListing& f, TQRLabel* heading)
@@ -396,37 +396,37 @@ void ShowPurchasesListing(const QString& subtitle, const QString& sql, bool tran
     TLSNumbersListing f(QStringLiteral("PurchbyMob"), caption, true);
     f.FilterFields = QStringLiteral("Farm;Pdk;Category");
     f.SetGroups({{QStringLiteral("Category"), QStringLiteral("Category :")}, {QStringLiteral("MobCode"), QStringLiteral("Mob Code :")}});
-    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 60, false, QStringLiteral("d/mm/yyyy"));
-    f.Column(QStringLiteral("Group Description"), QStringLiteral("Group"), 63, 100);
-    f.Column(countTitle, QStringLiteral("Tally"), 166, 55, true);
-    f.Column(QStringLiteral("Comments"), QStringLiteral("Comments"), 224, 110);
+    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 60, false, ReportDateMask);
+    f.Column(QStringLiteral("Group Description"), QStringLiteral("Group"), 64, 100);
+    f.Column(countTitle, QStringLiteral("Tally"), 168, 62, true);
+    f.Column(QStringLiteral("Comments"), QStringLiteral("Comments"), 240, 96);
     // The per-head and excluding figures are worked out from the row.
     const auto computed = [&](const QString& title, const QString& name, const QString& expression, double left, double width) {
         Label(f.ColHead, QStringLiteral("lbl") + name, title, left, width, true)->AutoStretch = true;
         Expr(f.Details, QStringLiteral("ex") + name, expression, left, width, true, PurchaseMoneyMask);
     };
     computed(QStringLiteral("Price Per Head (excl. Misc Costs)"), QStringLiteral("PriceExcl"), QStringLiteral("IF(Tally = 0, 0, (TotVal-MiscCosts)/Tally)"),
-             337, 70);
-    f.Column(QStringLiteral("Misc. Costs"), QStringLiteral("MiscCosts"), 410, 60, true, PurchaseMoneyMask);
-    f.Column(QStringLiteral("Total Costs (Including Misc Costs)"), QStringLiteral("TotVal"), 473, 75, true, PurchaseMoneyMask);
-    computed(QStringLiteral("Price Per Head (Including Misc. Costs)"), QStringLiteral("PriceIncl"), QStringLiteral("IF(Tally = 0, 0, TotVal/Tally)"), 551, 75);
+             340, 70);
+    f.Column(QStringLiteral("Misc. Costs"), QStringLiteral("MiscCosts"), 414, 60, true, PurchaseMoneyMask);
+    f.Column(QStringLiteral("Total Costs (Including Misc Costs)"), QStringLiteral("TotVal"), 478, 75, true, PurchaseMoneyMask);
+    computed(QStringLiteral("Price Per Head (Including Misc. Costs)"), QStringLiteral("PriceIncl"), QStringLiteral("IF(Tally = 0, 0, TotVal/Tally)"), 562, 75);
     const bool fromClient = notices && transfersIn;
-    TQRLabel* consigned = f.Column(QStringLiteral("Consigned From"), fromClient ? QStringLiteral("FromClient") : QStringLiteral("Vendor"), 629, 110);
+    TQRLabel* consigned = f.Column(QStringLiteral("Consigned From"), fromClient ? QStringLiteral("FromClient") : QStringLiteral("Vendor"), 645, 105);
     // The notice number beside the consignor, so that without notices the consignor takes its room.
-    TQRLabel* san = f.Column(QStringLiteral("SAN Number"), QStringLiteral("SanId"), 742, 60, true);
-    computed(QStringLiteral("Total Costs (excl. Misc Costs)"), QStringLiteral("TotalExcl"), QStringLiteral("TotVal-MiscCosts"), 805, 75);
+    TQRLabel* san = f.Column(QStringLiteral("SAN Number"), QStringLiteral("SanId"), 754, 60, true);
+    computed(QStringLiteral("Total Costs (excl. Misc Costs)"), QStringLiteral("TotalExcl"), QStringLiteral("TotVal-MiscCosts"), 818, 75);
     if (!notices) {
         HideColumn(f, san);
-        consigned->Width += 63;
+        consigned->Width += 64;
         if (auto* text = dynamic_cast<TQRDBText*>(f.Details->FindElement(QLatin1String(fromClient ? "dbFromClient" : "dbVendor"))))
-            text->Width += 63;
+            text->Width += 64;
     }
-    f.Totals(QStringLiteral("Tally"), QStringLiteral("SUM(Tally)"), 166, 55, QStringLiteral("#####"));
-    f.Totals(QStringLiteral("MiscCosts"), QStringLiteral("SUM(MiscCosts)"), 410, 60, PurchaseMoneyMask);
-    f.Totals(QStringLiteral("TotVal"), QStringLiteral("SUM(TotVal)"), 473, 75, PurchaseMoneyMask);
-    f.Totals(QStringLiteral("PriceExcl"), QStringLiteral("IF(SUM(Tally) = 0, 0, (SUM(TotVal)-SUM(MiscCosts))/SUM(Tally))"), 337, 70, PurchaseMoneyMask);
-    f.Totals(QStringLiteral("PriceIncl"), QStringLiteral("IF(SUM(Tally) = 0, 0, SUM(TotVal)/SUM(Tally))"), 551, 75, PurchaseMoneyMask);
-    f.Totals(QStringLiteral("TotalExcl"), QStringLiteral("SUM(TotVal)-SUM(MiscCosts)"), 805, 75, PurchaseMoneyMask);
+    f.Totals(QStringLiteral("Tally"), QStringLiteral("SUM(Tally)"), 168, 62, QStringLiteral("#####"));
+    f.Totals(QStringLiteral("MiscCosts"), QStringLiteral("SUM(MiscCosts)"), 414, 60, PurchaseMoneyMask);
+    f.Totals(QStringLiteral("TotVal"), QStringLiteral("SUM(TotVal)"), 478, 75, PurchaseMoneyMask);
+    f.Totals(QStringLiteral("PriceExcl"), QStringLiteral("IF(SUM(Tally) = 0, 0, (SUM(TotVal)-SUM(MiscCosts))/SUM(Tally))"), 340, 70, PurchaseMoneyMask);
+    f.Totals(QStringLiteral("PriceIncl"), QStringLiteral("IF(SUM(Tally) = 0, 0, SUM(TotVal)/SUM(Tally))"), 562, 75, PurchaseMoneyMask);
+    f.Totals(QStringLiteral("TotalExcl"), QStringLiteral("SUM(TotVal)-SUM(MiscCosts)"), 818, 75, PurchaseMoneyMask);
     f.Run(subtitle, sql);
 }
 
@@ -435,7 +435,7 @@ void ShowLossesListing(const QString& subtitle, const QString& sql, bool areaFil
     TLSNumbersListing f(QStringLiteral("MatedMobsForm15"), QStringLiteral("Lost and Found Records "), false);
     f.FilterFields = areaFilter ? QStringLiteral("Farm;Pdk;Category") : QStringLiteral("Category;MobCode");
     f.SetGroups({{QStringLiteral("Category"), QStringLiteral("Category :")}, {QStringLiteral("MobCode"), QStringLiteral("Mob Code :")}});
-    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 70, false, QStringLiteral("d/mm/yyyy"));
+    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 70, false, ReportDateMask);
     f.Column(QStringLiteral("Paddock"), QStringLiteral("Pdk"), 75, 110);
     Field(f.Details, QStringLiteral("dbLossFarm"), QStringLiteral("Farm"), 190, 110);
     f.Column(QStringLiteral("Description"), QStringLiteral("Group"), 305, 200);
@@ -475,7 +475,7 @@ void ShowDeathsListingByMob(const QString& subtitle, const QString& sql)
     f.DisableBusinessUnitGrouping();
     f.FilterFields = QStringLiteral("Farm;Pdk;Category;MobCode");
     f.SetGroups({{QStringLiteral("Category"), QStringLiteral("Category :")}, {QStringLiteral("MobCode"), QStringLiteral("Mob Code:")}});
-    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 65, false, QStringLiteral("d/mm/yyyy"));
+    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 65, false, ReportDateMask);
     f.Column(QStringLiteral("Paddock"), QStringLiteral("Pdk"), 68, 90);
     f.Column(QStringLiteral("Description"), QStringLiteral("Group"), 161, 140);
     f.Column(QStringLiteral("Farm"), QStringLiteral("Farm"), 304, 90);
@@ -492,7 +492,7 @@ void ShowDeathsListingByPaddock(const QString& subtitle, const QString& sql)
     f.DisableBusinessUnitGrouping();
     f.FilterFields = QStringLiteral("Farm;Pdk;Category");
     f.SetGroups({{QStringLiteral("Farm"), QStringLiteral("Farm :")}, {QStringLiteral("Pdk"), NumbersPaddockWord() + QStringLiteral(" :")}});
-    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 65, false, QStringLiteral("d/mm/yyyy"));
+    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 65, false, ReportDateMask);
     f.Column(QStringLiteral("Category"), QStringLiteral("Category"), 68, 90);
     f.Column(QStringLiteral("Mob Code"), QStringLiteral("MobCode"), 161, 60);
     f.Column(QStringLiteral("Description"), QStringLiteral("Group"), 224, 170);
@@ -520,7 +520,7 @@ void ShowKillForUseListing(const QString& subtitle, const QString& sql, bool byE
             if (TQRPrintable* element = f.ProjectHeader->FindElement(f.ProjectHeader->Name + QLatin1String(part)))
                 element->Enabled = false;
     }
-    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 65, false, QStringLiteral("d/mm/yyyy"));
+    f.Column(QStringLiteral("Date"), QStringLiteral("TheDate"), 0, 65, false, ReportDateMask);
     f.Column(QStringLiteral("Mob Code"), QStringLiteral("MobCode"), 68, 70);
     f.Column(QStringLiteral("Description"), QStringLiteral("NickName"), 141, 150);
     f.Column(QStringLiteral("Number"), QStringLiteral("NumberOfDeaths"), 294, 50, true, QStringLiteral("#####;-#####;0"));

@@ -136,7 +136,7 @@ void TSANRep::BuildBaseBands()
     lblSANNo = Heading(Details, QStringLiteral("lblSANNo"), QStringLiteral("SAN No.:"), 360, 100, 2);
     Field(Details, QStringLiteral("dbSANNo"), QStringLiteral("San No"), 465, 120);
     Heading(Details, QStringLiteral("lblDate"), QStringLiteral("DATE:"), 0, 80, 20);
-    Field(Details, QStringLiteral("dbDate"), QStringLiteral("Date"), 85, 120, false, QStringLiteral("d/mm/yyyy"), 20);
+    Field(Details, QStringLiteral("dbDate"), QStringLiteral("Date"), 85, 120, false, ReportDateMask, 20);
     Heading(Details, QStringLiteral("lblTime"), QStringLiteral("TIME:"), 360, 100, 20);
     Field(Details, QStringLiteral("dbTime"), QStringLiteral("Time"), 465, 120, false, QString(), 20);
     lblFrom = Heading(Details, QStringLiteral("lblFrom"), FromLabel(0), 0, 240, 38);
@@ -145,8 +145,8 @@ void TSANRep::BuildBaseBands()
     Field(Details, QStringLiteral("dbConsignedTo"), QStringLiteral("ConsignedTo"), 245, 460, false, QString(), 56);
     Heading(Details, QStringLiteral("lblWaybill"), QStringLiteral("WAYBILL / PERMIT No:"), 0, 160, 74);
     Field(Details, QStringLiteral("dbWaybill"), QStringLiteral("Waybill"), 165, 180, false, QString(), 74);
-    Heading(Details, QStringLiteral("lblVendorDEC"), QStringLiteral("VENDOR DEC No:"), 360, 110, 74);
-    Field(Details, QStringLiteral("dbVendorDEC"), QStringLiteral("VendorDEC"), 475, 230, false, QString(), 74);
+    Heading(Details, QStringLiteral("lblVendorDEC"), QStringLiteral("VENDOR DEC No:"), 350, 125, 74);
+    Field(Details, QStringLiteral("dbVendorDEC"), QStringLiteral("VendorDEC"), 480, 225, false, QString(), 74);
 
     // Particulars of movement: "Transport:" only when the notice has transport lines.
     MovementBand = Details->ChildBand();
@@ -427,7 +427,7 @@ void TSMARep::BuildSMABands()
     Heading(Details, QStringLiteral("lblStation"), QStringLiteral("Station:"), 0, 70, 2);
     Field(Details, QStringLiteral("dbStation"), QStringLiteral("Station"), 75, 300);
     Heading(Details, QStringLiteral("lblDate"), QStringLiteral("Date:"), 400, 50, 2);
-    Field(Details, QStringLiteral("dbDate"), QStringLiteral("Date"), 455, 120, false, QStringLiteral("d/mm/yyyy"));
+    Field(Details, QStringLiteral("dbDate"), QStringLiteral("Date"), 455, 120, false, ReportDateMask);
     Heading(Details, QStringLiteral("lblMovementType"), QStringLiteral("Type of Movement:"), 0, 200, 24);
     const QStringList boxes = {QStringLiteral("Sale"),        QStringLiteral("Transfer Out"),     QStringLiteral("Purchase"),
                                QStringLiteral("Transfer In"), QStringLiteral("Agistment Return"), QStringLiteral("Agistment Away")};
@@ -581,7 +581,7 @@ void TSMARep::BuildSMABands()
     TQRLabel* recent = Label(declaration, QStringLiteral("lblRecent"),
                              QStringLiteral("1.  (b)  if not, what was the approximate date of the most recent purchase?"), 0, 600, false, 46);
     TQRDBText* recentDate = Field(declaration, QStringLiteral("dbRecent"), QStringLiteral("MostRecentPurchaseDate"), 610, 95, false,
-                                  QStringLiteral("d/mm/yyyy"), 46);
+                                  ReportDateMask, 46);
     QList<TQRPrintable*> titles;
     const std::tuple<const char*, const char*, double, double> columns[] = {{"lblTreatment", "Treatment", 0, 145},
                                                                            {"lblProduct", "Product", 150, 160},
@@ -606,7 +606,7 @@ void TSMARep::BuildSMABands()
     sdDeclaration = LinesBand(QR, QStringLiteral("sdDeclaration"), qryManDecl);
     Field(sdDeclaration, QStringLiteral("dbTreatment"), QStringLiteral("Item"), 0, 145);
     Field(sdDeclaration, QStringLiteral("dbProduct"), QStringLiteral("Consumable"), 150, 160);
-    Field(sdDeclaration, QStringLiteral("dbDeclDate"), QStringLiteral("TheDate"), 315, 80, false, QStringLiteral("d/mm/yyyy"));
+    Field(sdDeclaration, QStringLiteral("dbDeclDate"), QStringLiteral("TheDate"), 315, 80, false, ReportDateMask);
     Field(sdDeclaration, QStringLiteral("dbDeclType"), QStringLiteral("SubCategory"), 400, 120);
     Label(sdDeclaration, QStringLiteral("lblAll"), QStringLiteral("All"), 525, 90);
     TQRDBText* whp = Field(sdDeclaration, QStringLiteral("dbWHP"), QStringLiteral("WithinWHP"), 620, 85);

@@ -4,6 +4,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilCopy.h"
@@ -133,6 +134,9 @@ void TBrowseViewForm::Attach(TDataSet* dataSet)
         QString label = f->DisplayLabel();
         if (label.contains(QStringLiteral("sumof"), Qt::CaseInsensitive))
             label.remove(QStringLiteral("SumOf"), Qt::CaseInsensitive);
+        // The user's words (farm, paddock, livestock unit) in the titles and the printed captions.
+        if (ApplyTerminology(ClassName(), label))
+            label.remove(TerminologyMarker);
         f->SetDisplayLabel(label);
         OpeningCaptions << qMakePair(f->FieldName(), label);
     }
@@ -200,12 +204,20 @@ void TBrowseViewForm::RefreshCaptions()
     BrowseGrid->viewport()->update();
 }
 
+QStringList TBrowseViewForm::GridFields() const
+{
+    QStringList fields;
+    for (int i = 0; i < BrowseGrid->VisibleColumnCount(); ++i)
+        if (TColumn* c = BrowseGrid->VisibleColumn(i))
+            fields << c->FieldName();
+    return fields;
+}
+
 void TBrowseViewForm::SelectAllClick()
 {
     if (btnSelectAll->Caption() == QLatin1String("Select All Columns")) {
-        SelectedColumns.clear();
-        for (int i = 0; i < FDataSet->FieldCount(); ++i)
-            SelectedColumns << FDataSet->Fields().Fields(i)->FieldName();
+        // Every column of the grid: the hidden keys of the query are no columns.
+        SelectedColumns = GridFields();
         btnSelectAll->SetCaption(QStringLiteral("De-Select All Columns"));
     } else {
         SelectedColumns.clear();
@@ -237,10 +249,15 @@ void TBrowseViewForm::PrintClick(bool exportRows)
         PrintMode->SetDown(true);
         return;
     }
+    // The chosen columns in the grid's order; a name that is no column of the grid is left out.
+    QStringList columns;
+    for (const QString& field : GridFields())
+        if (SelectedColumns.contains(field, Qt::CaseInsensitive))
+            columns << field;
     if (exportRows)
-        ExportDatasetColumns(FDataSet, SelectedColumns);
+        ExportDatasetColumns(FDataSet, columns);
     else if (BrowsePrinter())
-        BrowsePrinter()(FDataSet, SelectedColumns, windowTitle(), Options & boAllowExport);
+        BrowsePrinter()(FDataSet, columns, windowTitle(), Options & boAllowExport);
     else
         ShowNotImplemented();
 }

@@ -72,8 +72,12 @@ public:
     void TitleClick(const QString& fieldName, int sortChoice = 0);
     void ApplySortOrder();
     void RefreshCaptions();
+    // Selects every column of the grid (the dataset's visible fields), or none.
     void SelectAllClick();
+    // Prints or exports the chosen columns in the grid's order.
     void PrintClick(bool exportRows);
+    // The fields of the grid's columns, in the grid's order.
+    QStringList GridFields() const;
 
 private:
     TDataSet* FDataSet = nullptr;

@@ -6,6 +6,7 @@
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/SQLParams.h"
@@ -236,6 +237,8 @@ void SettleProgramOptionValues(const TOptionsContext& context)
         o.LSAgistAway = StoredOption(clSystem, "LSAgistAway", true);
         o.LSAgistIn = StoredOption(clSystem, "LSAgistIn", true);
         o.DSEName = GetConfigString(clSystem, QStringLiteral("DSEName"), QStringLiteral("LU"));
+        // The captions' word for a livestock unit ("Livestock Unit", "DSE", "L.U.").
+        LivestockUnitName = o.DSEName;
         o.ShowinHaPerDSE = StoredOption(clDataset, "ShowinHaPerDSE", false);
         o.LivestockUnit = GetConfigInteger(clSystem, QStringLiteral("LivestockUnit"), 45);
         o.LsAutoUpdateLU = StoredOption(clSystem, "LsAutoUpdateLU", false);

@@ -7,6 +7,8 @@
 #include "Shared/db/GlobalModules.h"
 #include "src/Platform/Data/Fields.h"
 
+#include <QHash>
+
 TLSBrowse* LSBrowse()
 {
     return dynamic_cast<TLSBrowse*>(GlobalDataModule(QStringLiteral("TLSBrowse")));
@@ -115,12 +117,12 @@ QList<TLSBrowseDef> LSBrowseDefs()
         {"Mob_Paddock_List_with_Attributes",
          QStringLiteral("SELECT * FROM LS_CurrentStkdPdksWithAttributes ORDER BY BusinessUnit, MobCode, Farm, Pdk"), true},
         {"CategoryNumbers",
-         QStringLiteral("SELECT LS_CurrentStkdPdks.ClientID, LS_CurrentStkdPdks.Category, LS_CurrentStkdPdks.SubCategory, LS_CurrentStkdPdks.MobID, "
+         QStringLiteral("SELECT LS_CurrentStkdPdks.ClientID, LS_CurrentStkdPdks.Category, LS_CurrentStkdPdks.SubCategory, "
                         "LS_CurrentStkdPdks.MobCode, %1 AS OriginalDescription, Sum(LS_CurrentStkdPdks.Tally) AS Tally, "
                         "Sum(LS_CurrentStkdPdks.Tally * IIf(Nz(LS_CurrentStkdPdks.DSE,0) <= 0, 1, LS_CurrentStkdPdks.DSE)) AS DSETally\n"
                         "FROM LS_CurrentStkdPdks\n"
                         "GROUP BY LS_CurrentStkdPdks.ClientID, LS_CurrentStkdPdks.Category, LS_CurrentStkdPdks.SubCategory, "
-                        "LS_CurrentStkdPdks.MobID, LS_CurrentStkdPdks.MobCode, %1")
+                        "LS_CurrentStkdPdks.MobCode, %1")
              .arg(SexName),
          true},
         {"JustCategories",
@@ -244,6 +246,19 @@ void TLSBrowse::DressField(TDataSet* dataSet, TField* field)
 {
     const QString& ds = dataSet->Name();
     const QString& name = field->FieldName();
+    // The client column keeps a query to the current client's rows; it is no column to show.
+    if (name.compare(QLatin1String("ClientID"), Qt::CaseInsensitive) == 0)
+        field->SetVisible(false);
+    // The category numbers, by mob or by category, as the browser shows and prints them.
+    if (ds == QLatin1String("CategoryNumbers") || ds == QLatin1String("JustCategories")) {
+        static const QHash<QString, QString> labels = {{QStringLiteral("subcategory"), QStringLiteral("Sub~Category")},
+                                                       {QStringLiteral("mobcode"), QStringLiteral("Mob~Code")},
+                                                       {QStringLiteral("originaldescription"), QStringLiteral("Sex")},
+                                                       {QStringLiteral("dsetally"), QStringLiteral("Livestock Unit~Equivalents")}};
+        const QString label = labels.value(name.toLower());
+        if (!label.isEmpty())
+            field->SetDisplayLabel(label);
+    }
     const bool groupColumn = name.compare(QLatin1String("Group"), Qt::CaseInsensitive) == 0
                           && (ds == QLatin1String("Mob_Paddock_List") || ds == QLatin1String("Paddock_Mob_List")
                               || ds == QLatin1String("Mob_Paddock_List_with_Attributes") || ds == QLatin1String("CurrentVetWithhold"));

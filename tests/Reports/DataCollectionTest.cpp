@@ -151,7 +151,8 @@ TEST_F(DataCollection, PreviewOnceAndOneJobPerCopy)
     EXPECT_TRUE(HelperArguments().isEmpty());
 }
 
-// Print without a printer says so and offers the sheet as a PDF file, which reads back as the sheet.
+// Print on a machine without a printer writes the sheet to a PDF file, with no message about printers;
+// the file reads back as the sheet.
 TEST_F(DataCollection, WithoutAPrinterTheSheetIsSavedAsPdf)
 {
     seam.Printers.clear();
@@ -160,9 +161,8 @@ TEST_F(DataCollection, WithoutAPrinterTheSheetIsSavedAsPdf)
     TTestScript script;
     script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
     ScriptDialog(script, "Harvest Deliveries Form", "2", "btnPrint");
-    script.ExpectMessage(QStringLiteral("There is no default printer."));
-    script.ExpectMessage(QStringLiteral("save the report as a PDF file instead")).Answer(mrYes);
     script.ExpectSaveFile().Handle([&](TModalRequest& r) {
+        EXPECT_EQ(r.Caption, QStringLiteral("Print to PDF File"));
         EXPECT_EQ(r.FilterIndex, 1);
         r.Value = file;
         return mrOk;

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,17 +145,14 @@ TEST_F(PreviewForm, PreviewOpensTheRegisteredPreviewer)
     RegisterPreviewClass(nullptr);
 }
 
-// Printing checks for printers first, then prints after the print dialog and notes that it printed.
+// Printing checks for a default printer first, then prints after the print dialog and notes that it
+// printed.
 TEST_F(PreviewForm, PrintsAfterCheckingForPrinters)
 {
     TTestScript script;
     TkxPreviewForm form(nullptr, Request(listing->QR));
-    TQRPrinterSeam seam{{}, QString(), {}};
+    TQRPrinterSeam seam{{QStringLiteral("Office")}, QString(), {}};
     QRPrinterSeam = &seam;
-    script.ExpectMessage(QStringLiteral("No Printers were found available for selection."));
-    script.ExpectMessage(QStringLiteral("save the report as a PDF file instead")).Answer(mrNo);
-    Button(form, "PrintBtn")->click();
-    seam.Printers = {QStringLiteral("Office")};
     script.ExpectMessage(QStringLiteral("You do not have a default printer defined"));
     script.ExpectMessage(QStringLiteral("save the report as a PDF file instead")).Answer(mrNo);
     Button(form, "PrintBtn")->click();
@@ -189,29 +187,52 @@ TEST_F(PreviewForm, PrintsAfterCheckingForPrinters)
     Button(form, "PrintBtn")->click();
 }
 
-// Without a printer the report is offered as a PDF file: the save dialog opens on its PDF entry in the
-// user's documents folder, and the file written reads back as the report.
-TEST_F(PreviewForm, WithoutAPrinterTheReportIsSavedAsPdf)
+// On a machine without a printer Print writes the report to a PDF file, with no message about printers:
+// the save dialog opens at once on its PDF entry, in the user's documents folder (the home folder on a
+// desktop without one, never the program's hidden data folder), and the file reads back as the report.
+TEST_F(PreviewForm, WithoutAPrinterPrintWritesAPdfFile)
 {
-    TTestScript script;
     TkxPreviewForm form(nullptr, Request(listing->QR));
     TQRPrinterSeam seam{{}, QString(), {}};
     QRPrinterSeam = &seam;
-    const QString file = folder.File("Costs.pdf");
-    script.ExpectMessage(QStringLiteral("No Printers were found available for selection."));
-    script.ExpectMessage(QStringLiteral("Would you like to save the report as a PDF file instead?")).Answer(mrYes);
-    script.ExpectSaveFile().Handle([&](TModalRequest& r) {
-        EXPECT_EQ(r.FilterIndex, 1) << "Adobe PDF";
-        EXPECT_EQ(r.InitialDir, GetMyDocumentsPath());
-        r.Value = file;
-        return mrOk;
+    const QString documents = QDir::homePath() + QStringLiteral("/Documents");
+    const bool hadDocuments = QDir(documents).exists();
+    QDir(documents).removeRecursively();
+    const auto restore = qScopeGuard([&] {
+        if (!hadDocuments)
+            QDir(documents).removeRecursively();
     });
-    script.ExpectMessage(QStringLiteral("Process Complete"));
-    Button(form, "PrintBtn")->click();
-    const QString text = RunProgram(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains(QStringLiteral("Item 60"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Page 2 of 2"))) << text.toStdString();
-    EXPECT_FALSE(ReportWasPrinted);
+    for (const bool withDocuments : {false, true}) {
+        if (withDocuments)
+            ASSERT_TRUE(QDir().mkpath(documents));
+        const QString file = folder.File(withDocuments ? "Costs2.pdf" : "Costs.pdf");
+        TTestScript script;
+        script.ExpectSaveFile().Handle([&](TModalRequest& r) {
+            EXPECT_EQ(r.Caption, QStringLiteral("Print to PDF File"));
+            EXPECT_EQ(r.FilterIndex, 1) << "Adobe PDF";
+            EXPECT_EQ(QDir(r.InitialDir), QDir(withDocuments ? documents : QDir::homePath())) << r.InitialDir.toStdString();
+            EXPECT_FALSE(r.InitialDir.contains(QStringLiteral("/."))) << r.InitialDir.toStdString();
+            r.Value = file;
+            return mrOk;
+        });
+        script.ExpectMessage(QStringLiteral("Process Complete"));
+        Button(form, "PrintBtn")->click();
+        script.Verify();
+        EXPECT_EQ(script.Log().size(), 2) << "the save dialog and the end of writing, nothing about printers:\n"
+                                          << script.Log().join('\n').toStdString();
+        const QString text = RunProgram(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(QStringLiteral("Item 60"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page 2 of 2"))) << text.toStdString();
+        EXPECT_FALSE(ReportWasPrinted);
+    }
+    // Export keeps its own title.
+    TTestScript script;
+    script.ExpectSaveFile().Handle([](TModalRequest& r) {
+        EXPECT_EQ(r.Caption, QStringLiteral("Save As"));
+        return mrCancel;
+    });
+    Button(form, "ExportBtn")->click();
+    script.Verify();
 }
 
 // Each entry of the save dialog writes its format: CSV and the saved report take their own extension,

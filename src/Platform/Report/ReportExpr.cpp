@@ -618,46 +618,65 @@ void ResetNode(Node& n)
         ResetNode(*a);
 }
 
+// The mask without its quoted texts: the symbols that lay the value out.
+QString OutsideQuotes(const QString& mask)
+{
+    QString symbols;
+    QChar quote;
+    for (const QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else {
+            symbols += c;
+        }
+    }
+    return symbols;
+}
+
 // Whether a display mask is a Format text ("%m", "%.2f", "Total %8.1n") rather than a FormatFloat
 // picture: it holds, outside quoted text, a "%" that begins a format specifier. A "%" that begins
 // none ("#.##%", "##0.#'%'") is a literal sign of the picture.
 bool IsFormatMask(const QString& mask)
 {
-    QChar quote;
-    for (int i = 0; i < mask.size(); ++i) {
-        const QChar c = mask.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-            continue;
-        }
-        if (c != QLatin1Char('%'))
+    const QString m = OutsideQuotes(mask);
+    for (int i = 0; i < m.size(); ++i) {
+        if (m.at(i) != QLatin1Char('%'))
             continue;
         int k = i + 1;
         auto digits = [&] {
-            while (k < mask.size() && (mask.at(k).isDigit() || mask.at(k) == QLatin1Char('*')))
+            while (k < m.size() && (m.at(k).isDigit() || m.at(k) == QLatin1Char('*')))
                 ++k;
         };
         digits();
-        if (k < mask.size() && mask.at(k) == QLatin1Char(':')) {
+        if (k < m.size() && m.at(k) == QLatin1Char(':')) {
             ++k;
             digits();
         }
-        if (k < mask.size() && mask.at(k) == QLatin1Char('-'))
+        if (k < m.size() && m.at(k) == QLatin1Char('-'))
             ++k;
         digits();
-        if (k < mask.size() && mask.at(k) == QLatin1Char('.')) {
+        if (k < m.size() && m.at(k) == QLatin1Char('.')) {
             ++k;
             digits();
         }
-        if (k < mask.size() && QStringLiteral("dDuUeEfFgGnNmMpPsSxX").contains(mask.at(k)))
+        if (k < m.size() && QStringLiteral("dDuUeEfFgGnNmMpPsSxX").contains(m.at(k)))
             return true;
     }
     return false;
+}
+
+// Whether a display mask is a date picture ("ddddd", "d/mm/yyyy", "mmm yy"): outside quoted text it
+// names a day, a year or the short date ("c"), and holds no digit place of a number picture.
+bool IsDatePicture(const QString& mask)
+{
+    if (IsFormatMask(mask))
+        return false;
+    const QString m = OutsideQuotes(mask).toLower();
+    return !m.contains(QLatin1Char('0')) && !m.contains(QLatin1Char('#'))
+           && (m.contains(QLatin1Char('d')) || m.contains(QLatin1Char('y')) || m.contains(QLatin1Char('c')));
 }
 
 bool Any(const Node& n, const std::function<bool(const Node&)>& test)
@@ -771,6 +790,10 @@ QString QRFormatValue(const Variant& value, const QString& mask)
     if (mask.isEmpty())
         return QRValueToText(value);
     if (QRIsDateValue(value))
+        return FormatDateTime(mask, QRValueToFloat(value));
+    // A date picture on a value the records could not type as a date (a view's or a union's column):
+    // the number is the date's day count.
+    if (IsDatePicture(mask) && !IsText(value) && value.typeId() != QMetaType::Bool)
         return FormatDateTime(mask, QRValueToFloat(value));
     if (IsText(value)) {
         // Texts holding numbers follow numeric masks; other texts print as they are.

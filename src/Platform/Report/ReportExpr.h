@@ -59,6 +59,8 @@ double QRValueToFloat(const Variant& value);
 bool QRIsDateValue(const Variant& value);
 // The value laid out by a display mask: dates by FormatDateTime, numbers by FormatFloat ("$" standing
 // for the currency symbol) or, for a mask holding a format specifier, by Format ("%m", "%.2f"; a "%"
-// that begins no specifier, as in "#.##%", is a literal of the picture); texts as they are.
+// that begins no specifier, as in "#.##%", is a literal of the picture); texts as they are. A number
+// under a date picture ("ddddd", "d/mm/yyyy") is a date's day count (a column the records could not
+// type as a date) and prints as that date.
 // An empty mask gives QRValueToText.
 QString QRFormatValue(const Variant& value, const QString& mask);

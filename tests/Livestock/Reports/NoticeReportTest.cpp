@@ -4,11 +4,20 @@
 // hands back.
 
 #include "Livestock/Reports/SANRep.h"
+#include "Livestock/View/SANList.h"
 #include "Reports/kxPreviewForm.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Version.h"
 #include "src/Platform/Report/Report.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Livestock/Reports/ReportPages.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QTest>
 
 namespace {
 
@@ -20,6 +29,10 @@ protected:
         if (HasFatalFailure())
             return;
         Saved = ProgramFlags;
+        SavedFormats = FormatSettings;
+        // The program's dates as an Australian desktop writes them, unlike any fixed picture.
+        FormatSettings.ShortDateFormat = QStringLiteral("d/M/yy");
+        FormatSettings.DateSeparator = QLatin1Char('/');
         ProgramFlags.LSSANPrefix = QStringLiteral("STB");
         ProgramFlags.LSCCRegNo = QStringLiteral("CC-778");
         Exec(QStringLiteral("UPDATE LS_MobsList SET Sex = 'M' WHERE MobID = %1").arg(Hoggets));
@@ -53,6 +66,7 @@ protected:
     {
         RegisterPreviewClass(Old);
         ProgramFlags = Saved;
+        FormatSettings = SavedFormats;
         LivestockFixture::TearDown();
     }
     void SetType(int type) { Exec(QStringLiteral("UPDATE QV_SAN SET SANType = %1 WHERE SANID = 42").arg(type)); }
@@ -72,9 +86,15 @@ protected:
         QString text;
         for (int i = 0; i < Pages[0].PageCount(); ++i)
             text += Pages[0].PageText(i);
+        // Captions, not column names; every text whole; dates as the program writes them.
+        EXPECT_EQ(FieldNamesShown(text), QStringList()) << text.toStdString();
+        EXPECT_EQ(CutTexts(Pages[0]), QStringList()) << text.toStdString();
+        EXPECT_EQ(DatesNotInProgramFormat(text), QStringList()) << text.toStdString();
+        EXPECT_TRUE(ItemTexts(Pages[0]).contains(QStringLiteral("3/6/24"))) << "the notice's date\n" << text.toStdString();
         return text;
     }
     TProgramFlags Saved;
+    TFormatSettings SavedFormats;
     TQRPreviewer Old;
     std::vector<TQRPreparedReport> Pages;
     bool PrintFromPreview = false;
@@ -205,4 +225,36 @@ TEST_F(NoticeReport, PrintingFromThePreviewIsReported)
     Pages.clear();
     EXPECT_FALSE(PrintSANReportForNotice(43));
     EXPECT_TRUE(Pages.empty());
+}
+
+// "Print Any Livestock Transaction Advice (LTA)..." from the main window: the notice list, Print
+// Preview of the open purchase notice; the printed notice shows its captions and the date as the program
+// writes dates, and the list stamps its print date.
+TEST_F(NoticeReport, PrintedFromTheNoticeListOfTheMainWindow)
+{
+    EditionFlags.UseLivestock = true;
+    ProgramFlags.CattleStation = true;
+    Exec(QStringLiteral("UPDATE QV_SAN SET Status = 'O' WHERE SANID = 42"));
+    PrintFromPreview = true;
+    TScafoldForm* main = OpenMain();
+    const QString command = main->CommandOf(QStringLiteral("ShowSAN"));
+    ASSERT_EQ(command, QStringLiteral("ShowSANClick"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("SANList")).Do([&](TForm& f) {
+        auto& list = dynamic_cast<TSANList&>(f);
+        ASSERT_TRUE(list.SANs->Active());
+        ASSERT_EQ(list.SANs->FieldByName("San No")->AsInteger(), 42);
+        QTest::mouseClick(list.btPreview, Qt::LeftButton);
+        ClickFormButton(f, QStringLiteral("btClose"));
+    });
+    main->RunCommand(command, nullptr);
+    script.Verify();
+    ASSERT_EQ(Pages.size(), 1u);
+    const QStringList items = ItemTexts(Pages[0]);
+    for (const char* caption : {"Station:", "Brindle Downs", "Date:", "3/6/24", "CONSIGNED TO:", "TOTAL RECEIVED / TRUCKED ALIVE", "VD-9"})
+        EXPECT_TRUE(items.contains(QLatin1String(caption))) << caption << "\n" << items.join('\n').toStdString();
+    EXPECT_EQ(FieldNamesShown(items.join('\n')), QStringList());
+    EXPECT_EQ(CutTexts(Pages[0]), QStringList());
+    EXPECT_EQ(DatesNotInProgramFormat(items.join('\n')), QStringList());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM QV_SAN WHERE SANID = 42 AND PrintDate IS NOT NULL")).toInt(), 1);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "src/Platform/Report/Prepared.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/SysUtils.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -50,4 +53,68 @@ inline QMap<QString, QStringList> PrintedByName(const TQRPreparedReport& pages)
         for (const TQRItem& item : pages.Page(p).Items)
             byName[item.Name] << item.Text.trimmed();
     return byName;
+}
+
+// Texts cut at their element's edge: a line wider than its element, or lines below its height. (A word
+// broken across lines shows as a caption or value that is not found whole: ItemTexts.)
+inline QStringList CutTexts(const TQRPreparedReport& pages)
+{
+    QStringList cuts;
+    for (int p = 0; p < pages.PageCount(); ++p)
+        for (const TQRItem& item : pages.Page(p).Items) {
+            if (item.Kind != ikText || !item.Clip || item.Text.trimmed().isEmpty())
+                continue;
+            const QStringList lines = item.Text.split(QLatin1Char('\n'));
+            const double lineHeight = QRLineHeight(item.Font);
+            bool cut = lines.size() * lineHeight > item.Rect.height() + lineHeight / 2;
+            for (const QString& line : lines)
+                cut = cut || QRTextWidth(item.Font, line.trimmed()) > item.Rect.width() + 1;
+            if (cut)
+                cuts << QStringLiteral("page %1: %2 \"%3\" in %4 x %5 pixels")
+                            .arg(p + 1)
+                            .arg(item.Name, item.Text)
+                            .arg(item.Rect.width())
+                            .arg(item.Rect.height());
+        }
+    return cuts;
+}
+
+// The printed texts, each as one line (its own line breaks read as blanks): a caption or value is found
+// whole only when no word of it was broken across lines.
+inline QStringList ItemTexts(const TQRPreparedReport& pages)
+{
+    QStringList texts;
+    for (int p = 0; p < pages.PageCount(); ++p)
+        for (const TQRItem& item : pages.Page(p).Items)
+            if (item.Kind == ikText && !item.Text.trimmed().isEmpty())
+                texts << item.Text.simplified();
+    return texts;
+}
+
+// The names of columns and keys a printed report shows in place of captions.
+inline QStringList FieldNamesShown(const QString& text)
+{
+    static const char* const names[] = {"ClientID", "MobID", "PdkID", "CatID", "SubCatID", "JobNo", "OriginalDescription", "DSETally", "SumOfTally",
+                                        "SubCategory", "MobCode", "NickName", "Nickname", "TheDate", "SexName", "TotVal", "MiscCosts", "PricePerHead",
+                                        "AveWeight", "className", "SaleGroup", "SANID", "SanId", "KWDBC"};
+    QStringList shown;
+    for (const char* name : names)
+        if (text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(name)))))
+            shown << QLatin1String(name);
+    return shown;
+}
+
+// The dates of a printed text that are not written as the program writes dates (its short date format).
+inline QStringList DatesNotInProgramFormat(const QString& text)
+{
+    QStringList wrong;
+    const QString sep = QRegularExpression::escape(QString(FormatSettings.DateSeparator));
+    const QRegularExpression date(QStringLiteral("(?<![\\d%1])\\d{1,4}%1\\d{1,2}%1\\d{1,4}(?![\\d%1])").arg(sep));
+    for (auto m = date.globalMatch(text); m.hasNext();) {
+        const QString token = m.next().captured();
+        TDateTime value = 0;
+        if (!TryStrToDate(token, value) || DateToStr(value) != token)
+            wrong << token;
+    }
+    return wrong;
 }

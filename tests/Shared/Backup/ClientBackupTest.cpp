@@ -24,6 +24,7 @@
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Shared/WorkFiles.h"
 #include "tests/Shared/Backup/BackupTestSupport.h"
@@ -132,13 +133,17 @@ TEST_F(ClientBackup, AddSelectBackupChangeAndRestoreAClientFromTheMainWindow)
     EXPECT_EQ(Rows(QStringLiteral("SELECT ChildName, ChildType, ParentMDB FROM ClientBudget WHERE ID = 3"), TavCBDBName),
               QStringList{"Hill Farm|CLIENT|TAV.MDB"});
 
-    // Back to the main dataset, then Hill Farm chosen in Client Selection.
+    // Back to the main dataset, then Hill Farm chosen in Client Selection; the header names the main
+    // dataset, whose clients the list holds, whichever dataset is open.
     {
+        const auto header = [](TForm& f) { return FindControl<TPanel>(&f, "pnlMaster")->Caption(); };
         TTestScript script;
-        script.ExpectForm(QStringLiteral("frmSelectAClient")).Click(QStringLiteral("btnMaster"));
+        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) { EXPECT_EQ(header(f), QStringLiteral("Main")); })
+            .Click(QStringLiteral("btnMaster"));
         Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
         EXPECT_EQ(CurrentClientID(), 1);
-        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([](TForm& f) {
+        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) {
+            EXPECT_EQ(header(f), QStringLiteral("Main"));
             auto* list = FindControl<TListBox>(&f, "lbxNames");
             ASSERT_EQ(list->Items().IndexOf(QStringLiteral("Hill Farm")), 0);
             list->SetItemIndex(0);
@@ -146,6 +151,9 @@ TEST_F(ClientBackup, AddSelectBackupChangeAndRestoreAClientFromTheMainWindow)
         }).Click(QStringLiteral("btnSelect"));
         Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
         EXPECT_EQ(CurrentClientID(), 3);
+        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) { EXPECT_EQ(header(f), QStringLiteral("Main")); })
+            .Click(QStringLiteral("btnClose"));
+        Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
     }
 
     // Rows of every kind.

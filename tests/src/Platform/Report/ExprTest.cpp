@@ -147,6 +147,11 @@ TEST_F(ReportExpression, MasksFormatNumbersDatesAndCurrency)
         {12, "", "12"},
         {QDate(2024, 3, 7), "dd/mm/yyyy", "07/03/2024"},
         {QDate(2024, 3, 7), "", "7/03/2024"},
+        // A date's day count (a column the records could not type as a date) under a date picture is the
+        // date; under a number picture it stays a number.
+        {45358, "dd/mm/yyyy", "07/03/2024"},
+        {45358.0, "ddddd", "7/03/2024"},
+        {45358, "#####", "45358"},
         {QString("Wheat"), "#,##0.00", "Wheat"},
         {QString("42"), "0.0", "42.0"},
         {Variant(), "#,##0.00", ""},
