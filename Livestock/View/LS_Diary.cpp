@@ -77,7 +77,7 @@ TDateTime& LastDiaryDate()
 
 bool DiaryWriteRight()
 {
-    return !LivestockWriteRight || LivestockWriteRight();
+    return MayWriteLivestock();
 }
 
 bool DiaryCattleStation()
@@ -1192,6 +1192,9 @@ void ShowLivestockActivitiesDiary(bool docked, TDateTime date)
         form->AlterMobDescriptions1->SetEnabled(DiaryWriteRight());
         form->FoundStock1->SetEnabled(DiaryWriteRight());
         form->Recoveries1->SetEnabled(DiaryWriteRight() && !ProgramFlags.OrvaneCompanyFlag);
+        // The rebuilds write the diary's index and the stock numbers.
+        form->RebuildDiary1->SetEnabled(DiaryWriteRight());
+        form->RebuildStockNumbers1->SetEnabled(DiaryWriteRight());
         form->Docked = docked && main;
         if (form->Docked) {
             if (main->DockedPanel() != form->ParentPanel)

@@ -93,43 +93,59 @@ protected:
         QTest::keyClick(main, keys.key(), keys.keyboardModifiers());
         return script.Log();
     }
+    // Every row of every table of the dataset, as the program reads it: a write anywhere changes it.
+    QString DatasetFingerprint()
+    {
+        TStringList tables;
+        Session()->GetTableNames(TavLocalDBName, QStringLiteral("*"), false, false, tables);
+        QStringList text;
+        for (int t = 0; t < tables.Count(); ++t) {
+            QStringList rows = Rows(QStringLiteral("SELECT * FROM [%1]").arg(tables[t]));
+            rows.sort();
+            text << tables[t] << rows;
+        }
+        return text.join(QLatin1Char('\n'));
+    }
     TFakeVolume Volume;
 };
 
 } // namespace
 
-TEST_F(ReporterRights, NoWriteCommandCanBeReachedAndTheGuardedOnesRefuse)
+TEST_F(ReporterRights, NoWriteCommandCanBeReachedAndEachRefusesNothingWritten)
 {
-    if (OnServer())
-        GTEST_SKIP() << "the reporter switch's menu of the file editions; the server editions give commands by the business units' "
-                        "rights of the user";
     StartAs({QStringLiteral("/reporter")});
     EXPECT_FALSE(IsAdminUser()) << "the switch to the main dataset makes no administrator of a reporter";
+    EXPECT_FALSE(SessionMayWrite());
+    const QString before = DatasetFingerprint();
     TScafoldForm* main = ShowMain();
     for (const char* name : WriteEntries) {
+        SCOPED_TRACE(name);
         TMenuItem* item = main->MenuItem(QString::fromLatin1(name));
         ASSERT_TRUE(item) << name;
-        if (Reachable(item)) {
-            // Offered: chosen, it opens nothing (a command not built yet says so).
-            TModalScript script([](const QString&) {});
-            item->Click();
-            EXPECT_EQ(script.Log().size(), 1) << name << ": " << script.Log().join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("has not been implemented"))) << name;
-        }
+        EXPECT_FALSE(Reachable(item)) << name << " is offered to a reporter";
         if (item->ShortCut()) {
             const QStringList shown = PressShortCut(main, item);
             EXPECT_TRUE(shown.isEmpty()) << name << " answered its shortcut: " << shown.join(QLatin1Char('\n')).toStdString();
         }
+        // Reached all the same (a drop-down's copy, a command run by another form): refused in plain words.
+        const QString command = main->CommandOf(QString::fromLatin1(name));
+        if (command.isEmpty() || command == QLatin1String("GPD1Click"))
+            continue;
+        TModalScript script([](const QString&) {});
+        main->RunCommand(command, item);
+        ASSERT_EQ(script.Log().size(), 1) << script.Log().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(script.Log().first().contains(QStringLiteral("started to read and print only"))) << script.Log().first().toStdString();
     }
     // The hidden maintenance group and Dataset Maintenance itself do nothing for a reporter, however reached.
     {
         TModalScript script([](const QString&) {});
-        main->RunCommand(QStringLiteral("EnableFixupMenu1Click"), nullptr);
-        main->RunCommand(QStringLiteral("DataMaintenance2Click"), main->MenuItem(QStringLiteral("DataMaintenance2")));
-        main->RunCommand(QStringLiteral("DataMaintenance2Click"), main->MenuItem(QStringLiteral("FixLabourCosts1")));
         QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(main, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_TRUE(script.Log().isEmpty()) << script.Log().join(QLatin1Char('\n')).toStdString();
     }
+    EXPECT_EQ(DatasetFingerprint(), before) << "nothing was written";
+    if (OnServer())
+        return; // the server editions' restore is an administrator's alone (ServerEditionBackup)
 
     // A restore of the main dataset, however it is started, replaces nothing.
     const QString archive = folder.File(QStringLiteral("main.zip"));
