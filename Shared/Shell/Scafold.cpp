@@ -633,14 +633,14 @@ QString TScafoldForm::CommandOf(const QString& componentName) const
 
 void TScafoldForm::RunCommand(const QString& command, TObject* Sender)
 {
-    const auto found = FCommands.constFind(command);
-    if (found == FCommands.constEnd())
-        throw Exception(QStringLiteral("Unknown command %1").arg(command));
     if (!SessionMayWrite() && IsWritingCommand(command)) {
         ShowInfoMessage(Application->Title(), QStringLiteral("Read Only"),
                         QStringLiteral("TAV was started to read and print only, so this command, which changes data, is not available."), 5);
         return;
     }
+    const auto found = FCommands.constFind(command);
+    if (found == FCommands.constEnd())
+        throw Exception(QStringLiteral("Unknown command %1").arg(command));
     (*found)(Sender);
 }
 

@@ -603,7 +603,8 @@ TEST_F(ClientBackup, TheBackupOfferedAtExitWritesAnArchiveThatRestores)
         script.Verify();
     }
     EXPECT_EQ(CurrentClientID(), 1);
-    EXPECT_EQ(Rows(QString::fromLatin1(GaugeRows)), before);
+    EXPECT_EQ(FileRows(TavFile, QString::fromLatin1(GaugeRows)), before) << "the main dataset's own file is restored";
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("TAV.MDB")))) << "no second main dataset beside it";
 }
 
 } // namespace

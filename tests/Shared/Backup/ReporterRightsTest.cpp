@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMap>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -93,18 +94,28 @@ protected:
         QTest::keyClick(main, keys.key(), keys.keyboardModifiers());
         return script.Log();
     }
-    // Every row of every table of the dataset, as the program reads it: a write anywhere changes it.
-    QString DatasetFingerprint()
+    // Every row of every table of the dataset by table, as the program reads it: a write anywhere
+    // changes it.
+    QMap<QString, QStringList> DatasetFingerprint()
     {
         TStringList tables;
         Session()->GetTableNames(TavLocalDBName, QStringLiteral("*"), false, false, tables);
-        QStringList text;
+        QMap<QString, QStringList> rows;
         for (int t = 0; t < tables.Count(); ++t) {
-            QStringList rows = Rows(QStringLiteral("SELECT * FROM [%1]").arg(tables[t]));
-            rows.sort();
-            text << tables[t] << rows;
+            QStringList table = Rows(QStringLiteral("SELECT * FROM [%1]").arg(tables[t]));
+            table.sort();
+            rows.insert(tables[t], table);
         }
-        return text.join(QLatin1Char('\n'));
+        return rows;
+    }
+    // The tables whose rows differ between two fingerprints.
+    static QStringList Written(const QMap<QString, QStringList>& before, const QMap<QString, QStringList>& after)
+    {
+        QStringList tables;
+        for (auto it = after.constBegin(); it != after.constEnd(); ++it)
+            if (before.value(it.key()) != it.value())
+                tables << it.key();
+        return tables;
     }
     TFakeVolume Volume;
 };
@@ -116,7 +127,7 @@ TEST_F(ReporterRights, NoWriteCommandCanBeReachedAndEachRefusesNothingWritten)
     StartAs({QStringLiteral("/reporter")});
     EXPECT_FALSE(IsAdminUser()) << "the switch to the main dataset makes no administrator of a reporter";
     EXPECT_FALSE(SessionMayWrite());
-    const QString before = DatasetFingerprint();
+    const QMap<QString, QStringList> before = DatasetFingerprint();
     TScafoldForm* main = ShowMain();
     for (const char* name : WriteEntries) {
         SCOPED_TRACE(name);
@@ -136,14 +147,15 @@ TEST_F(ReporterRights, NoWriteCommandCanBeReachedAndEachRefusesNothingWritten)
         ASSERT_EQ(script.Log().size(), 1) << script.Log().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(script.Log().first().contains(QStringLiteral("started to read and print only"))) << script.Log().first().toStdString();
     }
-    // The hidden maintenance group and Dataset Maintenance itself do nothing for a reporter, however reached.
+    // The hidden maintenance group and Dataset Maintenance itself, reached by their keys, refuse.
     {
         TModalScript script([](const QString&) {});
         QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyClick(main, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_TRUE(script.Log().isEmpty()) << script.Log().join(QLatin1Char('\n')).toStdString();
+        for (const QString& shown : script.Log())
+            EXPECT_TRUE(shown.contains(QStringLiteral("started to read and print only"))) << shown.toStdString();
     }
-    EXPECT_EQ(DatasetFingerprint(), before) << "nothing was written";
+    EXPECT_EQ(Written(before, DatasetFingerprint()).join(QLatin1Char(' ')).toStdString(), "") << "nothing was written";
     if (OnServer())
         return; // the server editions' restore is an administrator's alone (ServerEditionBackup)
 
