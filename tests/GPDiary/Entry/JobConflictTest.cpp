@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
 
@@ -46,6 +47,31 @@ protected:
         sqlite3_busy_timeout(raw, 5000);
         EXPECT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
         sqlite3_close(raw);
+    }
+
+    // The other desk's save: one writing transaction of its own, as the program's saves are (on the
+    // server it takes the dataset's write lock first, on a file the file's); raises when it cannot.
+    void OtherDeskSaves(const QString& sql)
+    {
+        if (OnServer()) {
+            TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
+            c->BeginTransaction();
+            c->Execute(sql);
+            c->Commit();
+            return;
+        }
+        sqlite3* raw = nullptr;
+        if (sqlite3_open(TavFile.toUtf8().constData(), &raw) != SQLITE_OK)
+            throw std::runtime_error("the dataset file could not be opened");
+        sqlite3_busy_timeout(raw, 5000);
+        const QString run = QStringLiteral("BEGIN IMMEDIATE; %1; COMMIT;").arg(sql);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(raw, run.toUtf8().constData(), nullptr, nullptr, &error);
+        const std::string message = error ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(raw);
+        if (rc != SQLITE_OK)
+            throw std::runtime_error(message);
     }
 
     // The diary's row of the job's fertiliser record on the paddock.
@@ -122,4 +148,62 @@ TEST_F(JobConflict, TheLaterSaveOfOneJobIsRefusedPlainlyAndTheEarlierStands)
     EXPECT_TRUE(ShowPadEdit(RowOf(job, 22).get(), nullptr));
     again.Verify();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Rate FROM FertRecs WHERE JobNo = %1").arg(job)), (QStringList{"80", "80"}));
+}
+
+// One desk holds the question about the storage locations of the inventory open while it saves a
+// fertiliser job, through the wizard and then through the saved-job editor; the other desk saves a
+// change of its own meanwhile (in a writing transaction, as the program's saves run): it goes through
+// at once, no lock of the first desk's save in its way, and the first desk's job is saved when it answers.
+TEST_F(JobConflict, WhileOneDeskHoldsTheStorageQuestionOpenTheOthersSaveGoesThrough)
+{
+    AreaPaddocks = {21, 22};
+    QStringList otherDesk;
+    int asked = 0;
+    // Each time the question is on show, the other desk saves.
+    const auto otherDeskSavesMeanwhile = [&](TModalRequest&) {
+        ++asked;
+        try {
+            OtherDeskSaves(QStringLiteral("UPDATE PdkStats SET Location = 'Other desk %1' WHERE PdkID = 23").arg(asked));
+        } catch (const std::exception& e) {
+            otherDesk << QString::fromUtf8(e.what());
+        }
+        return mrYes;
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+        SetDate(wizard, JobDay, "rbActual");
+        PassAreaPage(wizard);
+        EnterFertiliser(501, 100);
+        Finish(wizard);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Handle(otherDeskSavesMeanwhile).Always();
+    TDateTime shown = JobDay;
+    ShowPadWizard(shown, QStringLiteral("2005"), -999);
+    script.Verify();
+    ASSERT_GT(asked, 0);
+    EXPECT_EQ(otherDesk.join(QLatin1Char('\n')).toStdString(), "") << "the wizard's save held the other desk's up";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{"21|100", "22|100"}));
+
+    const int job = Scalar(QStringLiteral("SELECT MAX(JobNo) FROM FertRecs")).toInt();
+    const int askedByWizard = asked;
+    TTestScript editor;
+    editor.ExpectMessage(QStringLiteral("require storage locations")).Handle(otherDeskSavesMeanwhile).Always();
+    editor.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        auto& edit = static_cast<TPadEditRecsForm&>(form);
+        TFertPanelForm* page = FertiliserPage(edit);
+        ASSERT_NE(page, nullptr);
+        GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Rate"), QStringLiteral("90"));
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+        GridDriving::Click(edit.Save);
+    });
+    editor.ExpectMessage().Always().Answer(mrYes);
+    EXPECT_TRUE(ShowPadEdit(RowOf(job, 22).get(), nullptr));
+    editor.Verify();
+    EXPECT_GT(asked, askedByWizard);
+    EXPECT_EQ(otherDesk.join(QLatin1Char('\n')).toStdString(), "") << "the editor's save held the other desk's up";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Location FROM PdkStats WHERE PdkID = 23")), QStringList{QStringLiteral("Other desk %1").arg(asked)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{"21|90", "22|90"}));
 }
