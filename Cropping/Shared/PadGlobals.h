@@ -129,6 +129,15 @@ constexpr int itActualOnly = 16;
 // Whether a row passes the inventory tracking rules (a batch number where numbers are mandatory, a
 // storage location where locations are tracked); Continue is the user's answer when asked.
 bool ValidateInvTrackingRules(const QString& Caption, int Options, const QString& BatchText, const QString& LocationText, bool& Continue);
+// While one lives (a save checking its pages), the answer "continue" to the batch and storage-location
+// question stands for the rest of the save: the question is asked once.
+class TTrackingQuestionOnce {
+public:
+    TTrackingQuestionOnce();
+    ~TTrackingQuestionOnce();
+    TTrackingQuestionOnce(const TTrackingQuestionOnce&) = delete;
+    TTrackingQuestionOnce& operator=(const TTrackingQuestionOnce&) = delete;
+};
 
 class TControl;
 class TField;

@@ -189,12 +189,34 @@ void UpdateBatchWorkQuantities(int BatchKey, double TotalQuantity)
                    {{"Total", TotalQuantity}, {"Key", BatchKey}});
 }
 
+namespace {
+
+// The saves checking their pages now, and whether the question was answered "continue" in them.
+int TrackingQuestionScopes = 0;
+bool TrackingQuestionAnswered = false;
+
+} // namespace
+
+TTrackingQuestionOnce::TTrackingQuestionOnce()
+{
+    if (TrackingQuestionScopes++ == 0)
+        TrackingQuestionAnswered = false;
+}
+
+TTrackingQuestionOnce::~TTrackingQuestionOnce()
+{
+    if (--TrackingQuestionScopes == 0)
+        TrackingQuestionAnswered = false;
+}
+
 bool ValidateInvTrackingRules(const QString& Caption, int Options, const QString& BatchText, const QString& LocationText, bool& Continue)
 {
     bool result = true;
     Continue = false;
     try {
         if ((Options & itActualOnly) && !IsActualRecordMode())
+            return result;
+        if (TrackingQuestionScopes > 0 && TrackingQuestionAnswered)
             return result;
         const QString caption = Caption.isEmpty() ? Application->Title() : Caption;
         QString batch = BatchText;
@@ -220,6 +242,8 @@ bool ValidateInvTrackingRules(const QString& Caption, int Options, const QString
                                                    "on Hand reports will be unreliable. \n\nDo you wish to continue?"))
                            == TavMsgYes;
         }
+        if (Continue && TrackingQuestionScopes > 0)
+            TrackingQuestionAnswered = true;
     } catch (const std::exception& e) {
         ResetBusyCursor();
         ShowError(e, QStringLiteral("PadGlobals.ValidateInvTrackingRules()"));

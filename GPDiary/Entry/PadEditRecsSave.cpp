@@ -657,6 +657,9 @@ bool TPadEditRecsForm::SavePanelFormData()
 {
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    // The pages' checks below ask their questions before any page's transaction begins; an answer
+    // given there stands when each page is checked again inside its own.
+    const TTrackingQuestionOnce askOnce;
 
     if (PABRState.PABRMode == amRecommendation && !(DateOK(edRecheckDate, nullptr) && std::floor(edRecheckDate->Value()) >= std::floor(WizardData.TheDate)))
         edRecheckDate->SetValue(std::floor(WizardData.TheDate) + edRecDays->value());

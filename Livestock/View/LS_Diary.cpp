@@ -1192,9 +1192,10 @@ void ShowLivestockActivitiesDiary(bool docked, TDateTime date)
         form->AlterMobDescriptions1->SetEnabled(DiaryWriteRight());
         form->FoundStock1->SetEnabled(DiaryWriteRight());
         form->Recoveries1->SetEnabled(DiaryWriteRight() && !ProgramFlags.OrvaneCompanyFlag);
-        // The commands on a chosen activity wait for one to be chosen.
-        for (TMenuItem* item : {form->Delete1, form->CopyJob1, form->InsertBefore1})
-            item->SetEnabled(false);
+        // Without the write right the commands on a chosen activity are never offered.
+        if (!DiaryWriteRight())
+            for (TMenuItem* item : {form->Delete1, form->CopyJob1, form->InsertBefore1})
+                item->SetEnabled(false);
         // The rebuilds write the diary's index and the stock numbers.
         form->RebuildDiary1->SetEnabled(DiaryWriteRight());
         form->RebuildStockNumbers1->SetEnabled(DiaryWriteRight());

@@ -644,9 +644,8 @@ std::span<const char* const> WritingCommands()
         "UpdatePaddockandCropFinancials1Click", "UpdateLivestockActivitiesCosts1Click", "SetDemoDataDates1Click",
         "ToggleStaffHoursRecording1Click", "RecreateURIs1Click", "DataFixesAndUpdates1Click", "DataMaintenance2Click",
         "EnableFixupMenu1Click",
-        // Configuration
-        "FarmPdkClick", "CropListsClick", "ConsumablesLists1Click", "mniVendorsClick", "WorkingMethods1Click",
-        "UnitsofMeasureandPackageSizes1Click", "CustomiseClick",
+        // Configuration (the lists open read-only for a user who may not change them)
+        "CustomiseClick",
         // Clients
         "mniAddClientClick", "ImportConfigurationListsforaClient1Click",
     };

@@ -157,6 +157,9 @@ TEST_F(JobConflict, TheLaterSaveOfOneJobIsRefusedPlainlyAndTheEarlierStands)
 TEST_F(JobConflict, WhileOneDeskHoldsTheStorageQuestionOpenTheOthersSaveGoesThrough)
 {
     AreaPaddocks = {21, 22};
+    // Urea is bought into stock: its use asks for a storage location.
+    Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, TheDate, Quantity, Purchase, TransactionType) VALUES (1, 9901, 501, "
+                        "#1/1/2005#, 5000, True, 'P')"));
     QStringList otherDesk;
     int asked = 0;
     // Each time the question is on show, the other desk saves.
