@@ -6,6 +6,7 @@
 
 #include "Cropping/Entry/FertPanelForm.h"
 #include "Cropping/Entry/PadView.h"
+#include "Cropping/Shared/CroppingRecsQueries.h"
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
