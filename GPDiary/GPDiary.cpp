@@ -1,5 +1,7 @@
 #include "GPDiary/GPDiary.h"
 
+#include "Shared/Shell/UserCaps.h"
+
 #include "GPDiary/GPDReports.h"
 #include "GPDiary/GPDTagLists.h"
 #include "Shared/Common/EditOrDelete.h"
@@ -16,6 +18,7 @@
 #include "Shared/Shell/ProgramSettings.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxCalendar.h"
@@ -124,6 +127,15 @@ TGPDiaryForm::TGPDiaryForm(TComponent* owner) : TForm(owner, QStringLiteral("GPD
     ClientID = CurrentClientID();
     BuildDatasets();
     BuildControls();
+    // A reporter or a read-only session reads the diary: its notes, values and reminders stay as they are.
+    if (!SessionMayWrite()) {
+        for (TDataSet* ds : {static_cast<TDataSet*>(Jottings), static_cast<TDataSet*>(Numeric), static_cast<TDataSet*>(Reminders)})
+            ds->SetReadOnly(true);
+        Jotting->SetReadOnly(true);
+        for (TControl* c : {static_cast<TControl*>(btAddData), static_cast<TControl*>(btAddReminder), static_cast<TControl*>(btDeleteData),
+                            static_cast<TControl*>(btDeleteRem), static_cast<TControl*>(NewNumeric), static_cast<TControl*>(NewReminder)})
+            c->SetEnabled(false);
+    }
     // Also run when another view takes the main window's centre panel.
     OnHide = [this](TObject*) {
         if (Opening)

@@ -300,7 +300,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
         const QPoint p = btnTools->ClientToScreen(QPoint(0, btnTools->Height()));
         Menu->Popup(p.x(), p.y());
     };
-    QObject::connect(PdkList, &QTreeWidget::currentItemChanged, PdkList, [this] { ShowNode(); });
+    QObject::connect(PdkList, &QTreeWidget::currentItemChanged, PdkList, [this] { ShowNodeOfTree(); });
     QObject::connect(PdkList, &QTreeWidget::itemDoubleClicked, PdkList, [this] { PdkListDblClick(); });
     PdkList->SetPopupMenu(Menu);
     DoCreate();
@@ -566,6 +566,32 @@ bool TPdkStatsForm::CanCloseList()
     return true;
 }
 
+void TPdkStatsForm::ShowNodeOfTree()
+{
+    // Nothing may leave this through the tree's change of its current node: the tree would be left
+    // half changed.
+    try {
+        try {
+            ShowNode();
+            return;
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            ResetBusyCursor();
+            // The highlight goes back to the node whose details are on show, so that the two agree and
+            // the next click shows its node.
+            for (QTreeWidgetItemIterator it(PdkList); *it; ++it)
+                if (*it == FShownNode) {
+                    const QSignalBlocker block(PdkList);
+                    PdkList->setCurrentItem(*it);
+                    break;
+                }
+            if (!ShowPlainSaveError(e, nullptr))
+                ShowError(e, QStringLiteral("PdkStatsForm.ShowNode()"));
+        }
+    } catch (const EAbort&) {
+    }
+}
+
 void TPdkStatsForm::ShowNode()
 {
     ++FShowCount;
@@ -582,6 +608,7 @@ void TPdkStatsForm::ShowNode()
         lbTitle->SetCaption(NoneTitle());
         DetailPanels->ShowNode(0, false);
         UpdateMenus();
+        FShownNode = PdkList->currentItem();
         return;
     }
     if (pdkID > 0) {
@@ -631,6 +658,7 @@ void TPdkStatsForm::ShowNode()
     }
     DetailPanels->ShowNode(pdkID, PageControl1->Enabled());
     UpdateMenus();
+    FShownNode = PdkList->currentItem();
 }
 
 void TPdkStatsForm::UpdateMenus()

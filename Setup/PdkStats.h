@@ -126,6 +126,11 @@ private:
     bool CheckFarmSelected();
     // The node of the paddock being edited made current again, without showing it anew.
     void ShowEditedPaddockAgain();
+    // The tree's change of its current node: the node shown, or a failure to read it (the database
+    // server cannot be reached) told here, the highlight back on the node whose details are on show.
+    void ShowNodeOfTree();
+    // The node whose details are on show (compared, never read, once the tree may have been rebuilt).
+    QTreeWidgetItem* FShownNode = nullptr;
     // Whether the list may close: the paddock's change saved, or left out when the person says so.
     bool CanCloseList();
 };

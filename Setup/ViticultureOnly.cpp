@@ -266,6 +266,12 @@ void VitiAutoPromoteCurrentDataset()
 void VitiEvaluateCurrentDataset()
 {
     const bool mode = IsViticultureOnly(CurrentClientID());
+    // A session that may not write (a reporter, a read-only session) takes the dataset as it is.
+    if (!SessionMayWrite()) {
+        if (mode)
+            MasterCropName = GetConfigString(clSystem, QStringLiteral("VitOnlyMasterCrop"), QStringLiteral("Grapes"));
+        return;
+    }
     VitiSetConfigFlag(QStringLiteral("VitOnly"), mode, -1);
     if (!mode)
         return;

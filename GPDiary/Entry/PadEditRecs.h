@@ -98,6 +98,17 @@ public:
     // and areas were settled, which a Save again keeps.
     int SaveOldJobNo = 0;
     bool SaveJobDecided = false;
+    // The job's records of the pages' tables as they stood when the editor read them
+    // (JobRecordsText); emptied once a save of this editor has written to the job.
+    QString JobAsLoaded;
+
+    // The job's records of the pages' tables, every column of every record, as one text: another
+    // desk's save of the job gives another text.
+    QString JobRecordsText(int JobNo) const;
+    // Inside the save's write transaction, before anything of the job is written: whether the job's
+    // records are still those the editor read. When another desk saved the job since, says so in plain
+    // words and answers false; the pages keep what was typed and nothing is saved.
+    bool JobStillAsLoaded(int JobNo);
 
     // Finds the job's record tables and makes one page per record kind, with the pages of the other
     // activities of the job's operation; OperationID -1 when no operation was found. False when no page

@@ -473,6 +473,8 @@ void TPadEditRecsForm::MoveCurrentAreaToNewJob(int OldJobNo, int NewJobNo)
     TDatabase* db = CurrentDatabase();
     const bool mine = db->StartTransactionIfNone();
     try {
+        if (!JobStillAsLoaded(OldJobNo))
+            throw EAbort(QString());
         TRecsIDSet kinds = TRecsIDSet::Range(3, 22);
         kinds.Exclude(18);
         const QString where = PdkYearCropWhere(CurrentArea->PdkID, CurrentArea->Year, CurrentArea->CropCode, true) + QStringLiteral(" AND (JobNo = ")
@@ -488,6 +490,7 @@ void TPadEditRecsForm::MoveCurrentAreaToNewJob(int OldJobNo, int NewJobNo)
         }
         if (mine)
             db->Commit();
+        JobAsLoaded.clear();
     } catch (...) {
         if (mine && db->InTransaction())
             db->Rollback();
@@ -743,6 +746,8 @@ bool TPadEditRecsForm::SavePanelFormData()
             // The page's old records, its new ones, their totals and the job's carried costs are one
             // transaction: a page that fails keeps its old records.
             TTransactionScope transaction(db, StartWriteTransaction(db));
+            if (!JobStillAsLoaded(oldJob))
+                return false;
             // The page's areas' totals are noted as its records post and written once for the page
             // in one run over the areas, where each area's post wrote its own.
             TJobTotals totals;
@@ -755,6 +760,7 @@ bool TPadEditRecsForm::SavePanelFormData()
             if (IgnoredErrorCount() != ignoredBefore)
                 throw EAbort(QString());
             transaction.Commit();
+            JobAsLoaded.clear();
             if (page.RecsID == 9 && conversion == 0 && std::fabs(WizardData.TotalWorkedArea - TotalAreaAtLoad) > 1e-6) {
                 for (int i = 0; i < LoadedAreas->Count(); ++i) {
                     const TAreaInfo* was = LoadedAreas->Items(i);

@@ -77,7 +77,7 @@ TDateTime& LastDiaryDate()
 
 bool DiaryWriteRight()
 {
-    return !LivestockWriteRight || LivestockWriteRight();
+    return MayWriteLivestock();
 }
 
 bool DiaryCattleStation()
@@ -1192,6 +1192,13 @@ void ShowLivestockActivitiesDiary(bool docked, TDateTime date)
         form->AlterMobDescriptions1->SetEnabled(DiaryWriteRight());
         form->FoundStock1->SetEnabled(DiaryWriteRight());
         form->Recoveries1->SetEnabled(DiaryWriteRight() && !ProgramFlags.OrvaneCompanyFlag);
+        // Without the write right the commands on a chosen activity are never offered.
+        if (!DiaryWriteRight())
+            for (TMenuItem* item : {form->Delete1, form->CopyJob1, form->InsertBefore1})
+                item->SetEnabled(false);
+        // The rebuilds write the diary's index and the stock numbers.
+        form->RebuildDiary1->SetEnabled(DiaryWriteRight());
+        form->RebuildStockNumbers1->SetEnabled(DiaryWriteRight());
         form->Docked = docked && main;
         if (form->Docked) {
             if (main->DockedPanel() != form->ParentPanel)

@@ -199,7 +199,7 @@ void TDeathCausesForm::Prepare(int line, int mobID, int pdkID, TMemTable* causes
     number->OnValidate = [this](TField*) { NumberChanging(); };
 
     btnAddCause->SetVisible(IsAdminUser());
-    const bool viewOnly = LivestockWriteRight && !LivestockWriteRight();
+    const bool viewOnly = !MayWriteLivestock();
     stOnlyView->SetVisible(viewOnly);
     if (viewOnly)
         for (TControl* control : {static_cast<TControl*>(TheGrid), static_cast<TControl*>(DBNavigator1), static_cast<TControl*>(btnAddCause)})

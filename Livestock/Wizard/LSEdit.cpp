@@ -148,7 +148,7 @@ bool EditLivestockRecord(TDataSet* record, TDateTime& date)
     const bool kindChangeable = (kind >= 23 && kind <= 42) || (kind >= 44 && kind <= 46) || kind == 48;
     const TDateTime lock = std::floor(double(GetConfigDateTime(clAllClients, QStringLiteral("MinLSRebuildDate"), 0)));
     const bool locked = lock > 0 && IsStockNumberKind(kind) && glsWizardData.GetOriginalDate() < lock;
-    const bool right = !LivestockWriteRight || LivestockWriteRight();
+    const bool right = MayWriteLivestock();
     const bool savedAllowed = LivestockEditAllowed;
     glsWizardData.CanChange = right && kindChangeable && !locked;
     LivestockEditAllowed = glsWizardData.CanChange;

@@ -106,7 +106,7 @@ const char* const WoolCostFields[7] = {"SumShearing", "SumFreight", "SumTests", 
 
 bool CanEditWoolRecords()
 {
-    return (!LivestockWriteRight || LivestockWriteRight()) && LivestockEditAllowed && !IsReadOnlySession();
+    return MayWriteLivestock() && LivestockEditAllowed && !IsReadOnlySession();
 }
 
 // --- Bales ----------------------------------------------------------------------------------------

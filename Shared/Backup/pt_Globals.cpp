@@ -8,6 +8,7 @@
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/dbUtilDatabases.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/DateTime.h"
@@ -246,8 +247,10 @@ int ClientFileNumber(const QString& fileName)
 QString NewDatasetPath(int kind)
 {
     const QString data = GetDatabasePath();
+    // The main dataset's file as it is named in the folder (a first start names it "TAV.mdb"): a
+    // restore over it replaces that file, not one beside it whose name differs in case.
     if (kind == 1)
-        return data + QStringLiteral("TAV.MDB");
+        return FileInFolder(data, QStringLiteral("TAV.MDB"));
     const QString clients = data + QStringLiteral("Clients/");
     QDir().mkpath(clients);
     int largest = 0;

@@ -730,6 +730,25 @@ bool Tpt_RestoreProgressForm::RestoreServerDataset(const QString& name, int bloc
         AbortRestore();
         return false;
     }
+    // Other desks working in the database lose what they do while it is replaced under them: they are
+    // named, and the restore goes on only when the administrator says so.
+    QStringList desks;
+    try {
+        desks = OtherServerDesks(ServerDatasetDescriptor());
+    } catch (const std::exception& e) {
+        desks << QStringLiteral("(who is connected could not be read: %1)").arg(ErrorMessage(e));
+    }
+    if (!desks.isEmpty()
+        && AskYesNo(caption, QStringLiteral("Confirmation"),
+                    QStringLiteral("The server database \"%1\" is in use by:\n\n%2\n\nRestoring replaces every business unit in it, also "
+                                   "what they are working on: what they save from now on may be lost, and each must close TAV and "
+                                   "start it again afterwards.\n\nReplace the server database now?")
+                        .arg(ServerDatasetName(), desks.join(QLatin1Char('\n'))),
+                    0)
+               != TavMsgYes) {
+        AbortRestore();
+        return false;
+    }
     const QString registryXml = ExtractedMember(ExtractFilePath(xmlFile), ServerRegistryMember(CatalogueValue(QStringLiteral("fullpath"), block)));
     PushBusyCursor();
     const auto busy = qScopeGuard([] { PopBusyCursor(); });

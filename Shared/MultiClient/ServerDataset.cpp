@@ -2,17 +2,26 @@
 
 #include "Shared/MultiClient/ServerDataset.h"
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/DefaultData.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDatabases.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/DBAlias.h"
 #include "src/Db/kxDBTables.h"
 #include "src/DbDDF/ServerDDF.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Secrets/Secrets.h"
+#include "src/Platform/Vcl/Dialogs.h"
 
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -29,6 +38,19 @@ void ApplyServerSchema(const TServerDatasetSetup& setup, const QString& database
     if (ddf.ErrorsOccurred)
         throw Exception(QStringLiteral("The structure of %1 could not be made in full on the server:\n%2").arg(database, lines.join(QLatin1Char('\n'))));
 }
+
+// What the data steps would show a person: kept for the log, each answered as its default button does
+// (a step's error report is not made), every form closed unseen.
+struct TStepMessages : TModalHandler {
+    TModalResult Execute(TModalRequest& request) override
+    {
+        if (request.Kind == mkForm)
+            return mrCancel;
+        Shown << request.Caption + QStringLiteral(": ") + request.Text;
+        return request.DefaultResult != mrNone ? request.DefaultResult : mrNo;
+    }
+    QStringList Shown;
+};
 
 } // namespace
 
@@ -121,6 +143,84 @@ void PrepareServerDataset(const TServerDatasetSetup& setup, QStringList* log)
     WriteServerAlias(setup.MachineAlias, TavAliasName(TTavAlias::TAV), server);
     if (log)
         *log << QStringLiteral("The server alias %1 names the database %2").arg(TavAliasName(TTavAlias::TAV), server.Database);
+}
+
+void RunServerDatasetDataSteps(const TServerDatasetSetup& setup, QStringList* log)
+{
+    TPgServer server = setup.Server;
+    server.Schema.clear();
+    CheckServerIdentifier(server.Database, QStringLiteral("database"));
+    TPgServer registry = server;
+    registry.Schema = ServerRegistrySchema;
+
+    // The program's own databases, made as a first start makes them, in a folder of this run.
+    QTemporaryDir own;
+    if (!own.isValid())
+        throw Exception(QStringLiteral("No temporary folder for the program's own databases: %1").arg(own.errorString()));
+    SetAppPath(ExtractFilePath(setup.SchemaFile));
+    for (const auto set : {SetProgramDataPath, SetWorkPath, SetDatabasePath, SetUserPath})
+        set(own.path());
+    ExtractVersionInfo();
+    // The server's dataset is the server editions' whatever the edition file beside the tool says.
+    EditionFlags.SqlServerEdition = true;
+    SetDatabaseAliasMode(dmComponent);
+    PrepareDefaultDatabases();
+    const QString folder = GetProgramDataPath();
+    const QString work = folder + QStringLiteral("TAVWork.MDB");
+    if (!QFile::copy(folder + QStringLiteral("Template/TAVWork.MDB"), work))
+        throw Exception(QStringLiteral("The work database could not be made in %1").arg(folder));
+    SetDatabaseAlias(false, TavAliasName(TTavAlias::TAV), PgDescriptor(server));
+    SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVClientsAndBudgets), PgDescriptor(registry));
+    SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVWork), work);
+    SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), folder + QStringLiteral("ChemDB.mdb"));
+
+    // The configuration store as a server edition's start sets it, for the administrator who prepares
+    // the dataset.
+    SetUserIsAdmin(true);
+    SetConfigMode(cmTables);
+    SetConfigUserName(QString(), true);
+    for (const TConfigLocation location : {clPrivate, clUser, clDataset, clSystem})
+        SetConfigDatabase(location, TavLocalDBName);
+    SetCurrentDatabaseName(TavLocalDBName);
+
+    TStepMessages messages;
+    TModalHandler* previous = SetModalHandler(&messages);
+    const auto after = qScopeGuard([&] {
+        SetModalHandler(previous);
+        try {
+            CloseAllDatabases();
+        } catch (const std::exception&) {
+        }
+        FreeGlobalDataModules();
+        Session()->DropConnections();
+        if (log)
+            *log << messages.Shown;
+    });
+    QList<int> units;
+    {
+        TkxDatabase db;
+        db.SetDatabaseName(QStringLiteral("TAVServerStepsDB"));
+        db.SetAliasName(TavAliasName(TTavAlias::TAV));
+        db.SetLoginPrompt(false);
+        db.Open();
+        TDbCursorPtr rows = db.Connection()->OpenQuery(QStringLiteral("SELECT ID FROM ClientBudget WHERE ChildType = 'CLIENT' ORDER BY ID"));
+        while (rows->Next())
+            units << rows->Value(0).toInt();
+        rows.reset();
+        db.Close();
+    }
+    // Each business unit as the administrator's switch to it opens it: the schema is the one just
+    // applied, the system and client data steps run, the user's own rows wait for each user's start.
+    for (const int unit : units) {
+        const int shownBefore = int(messages.Shown.size());
+        if (!SetTavClient(unit, TSwitchOptions{soBypassInitUserData, soBypassSetMainPanelNil, soBypassSetMainFormCaption}, TValidateOptions{vdBypassDDF})
+            || messages.Shown.size() != shownBefore)
+            throw Exception(QStringLiteral("The data steps of the business unit %1 did not run whole:\n%2")
+                                .arg(unit)
+                                .arg(messages.Shown.mid(shownBefore).join(QLatin1Char('\n'))));
+        if (log)
+            *log << QStringLiteral("Ran the data steps of the business unit %1").arg(unit);
+    }
 }
 
 QString ServerPasswordKey(const TPgServer& server)

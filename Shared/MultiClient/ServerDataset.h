@@ -28,6 +28,19 @@ struct TServerDatasetSetup {
 // was not applied whole is one).
 void PrepareServerDataset(const TServerDatasetSetup& setup, QStringList* log = nullptr);
 
+// The data steps an administrator's first start runs on a new dataset of the file editions (the system
+// data steps and the client data steps of the business units: the plan and verifiable headers, the
+// general-overheads farm, the livestock types, the pest stages, ...), run on the prepared server
+// database for each of its business units, so that every desk, administrator or not, starts on the
+// rows a new dataset of the file editions holds. A step runs once per dataset: a dataset whose steps ran
+// before is left as it is, and a dataset prepared without them gets them. The edition is the edition
+// file's beside the schema file, with the program's own databases (query definitions, chemical
+// database, work database) made in a temporary folder from the files beside it. For a process of its
+// own (tav-serverdb): it opens the program's data modules and leaves the program's folders, edition,
+// aliases, configuration store and rights as the run set them, its databases closed and its data
+// modules freed. The log receives what the steps said; raises when a step failed.
+void RunServerDatasetDataSteps(const TServerDatasetSetup& setup, QStringList* log = nullptr);
+
 // The server password lives in the program's secret store (the desktop's keyring, or the user's private
 // secret file), under a key naming the server's host, port and user; it is never part of an alias or
 // a log. Server connections of this process take it from there; without one stored, libpq's own

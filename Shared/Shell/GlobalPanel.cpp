@@ -2,6 +2,7 @@
 
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dBLists.h"
 #include "Shared/db/dbDirect.h"
@@ -25,12 +26,13 @@ bool LivestockLoggedOut = false;
 bool LivestockEditAllowed = true;
 std::function<bool()> LivestockWriteRight;
 
-namespace {
-
 bool MayWriteLivestock()
 {
-    return !LivestockWriteRight || LivestockWriteRight();
+    // A reporter or a read-only session writes no livestock record, whatever rights were installed.
+    return SessionMayWrite() && (!LivestockWriteRight || LivestockWriteRight());
 }
+
+namespace {
 
 // The forms of the views that keep datasets of their own, found by class name.
 TComponent* OpenForm(const QString& className)

@@ -20,6 +20,8 @@ extern bool LivestockLoggedOut;
 extern bool LivestockEditAllowed;
 // Whether the user may write livestock records (the user's rights install it; without them: yes).
 extern std::function<bool()> LivestockWriteRight;
+// Whether livestock records may be written: the right above, never in a reporter or read-only session.
+bool MayWriteLivestock();
 
 // Docks the view's panel into the main window (nullptr undocks only); raises
 // "Global.SetMainPanel() - called without a main form!?" without a main window.

@@ -623,5 +623,10 @@ void ApplyFinalMenuRules(const TMenuContext& c, TMenuTarget& m)
     if (!sql) {
         m.SetEnabled("Utilities1", c.IsAdminUser);
         m.SetEnabled("Configuration1", c.IsAdminUser);
+    } else if (!c.MayWrite) {
+        // The maintenance tools and the set-up lists write: a reporter of the server editions meets them
+        // greyed as in the file editions.
+        m.SetEnabled("Utilities1", false);
+        m.SetEnabled("Configuration1", false);
     }
 }

@@ -37,6 +37,8 @@ struct TMenuContext {
     bool MultiUserMode = false;
     bool IsAdminUser = false;
     bool IsReadOnlySession = false;
+    // The session may change data (neither a reporter nor read-only).
+    bool MayWrite = true;
     // The areas the user may write ("Cropping", "Livestock", "Tests", "GPDiary", "Pasture", "Mapping",
     // "IARAdmin", "ConfigAdmin", "IslandManager", "OperationsManager", "RegionalAdmin", "LivestockEOMLocking").
     QSet<QString> WriteRights;

@@ -76,6 +76,10 @@ bool StoredOption(TConfigLocation location, const char* key, bool defaultValue)
 
 void StoreOption(TConfigLocation location, const char* key, bool value)
 {
+    // A session that may not write (a reporter, a read-only session) uses the settled value and stores
+    // nothing: the next session that may write stores it.
+    if (!SessionMayWrite())
+        return;
     SetConfigBoolean(location, QString::fromLatin1(key), value);
 }
 

@@ -633,6 +633,11 @@ QString TScafoldForm::CommandOf(const QString& componentName) const
 
 void TScafoldForm::RunCommand(const QString& command, TObject* Sender)
 {
+    if (!SessionMayWrite() && IsWritingCommand(command)) {
+        ShowInfoMessage(Application->Title(), QStringLiteral("Read Only"),
+                        QStringLiteral("TAV was started to read and print only, so this command, which changes data, is not available."), 5);
+        return;
+    }
     const auto found = FCommands.constFind(command);
     if (found == FCommands.constEnd())
         throw Exception(QStringLiteral("Unknown command %1").arg(command));
@@ -873,6 +878,7 @@ void TScafoldForm::GatherMenuContext()
     MenuContext.Edition = EditionFlags;
     MenuContext.Firm = ProgramFlags;
     MenuContext.IsAdminUser = IsAdminUser();
+    MenuContext.MayWrite = SessionMayWrite();
     MenuContext.ImportListsRight = HasRecordRight(4);
     MenuContext.Country = CurrentCountry() ? CurrentCountry()->ID() : -1;
     MenuContext.ApplicationTitle = Application->Title().isEmpty() ? QStringLiteral("TAV") : Application->Title();
@@ -941,6 +947,11 @@ void TScafoldForm::SetProgramOptions(bool Full)
     RestoreToolbarLayout();
     TMenus menus(*this);
     ApplyFinalMenuRules(MenuContext, menus);
+    // A session that may not write meets every entry that writes greyed, wherever it stands.
+    if (!MenuContext.MayWrite)
+        for (const TScafoldMenuRow& row : ScafoldMenuRows())
+            if (TMenuItem* item = row.Command ? MenuItem(QString::fromLatin1(row.Name)) : nullptr; item && IsWritingCommand(QString::fromLatin1(row.Command)))
+                item->SetEnabled(false);
     LogDebugMsg(QStringLiteral("SetOperationsAndActivities()"));
     SetOperationsAndActivities();
     LogDebugMsg(QStringLiteral("SetLogoLayouts()"));
@@ -1164,9 +1175,12 @@ bool TScafoldForm::FormCloseQuery()
     if (answer == TavMsgYes) {
         StopRunningTimers();
         const auto restart = qScopeGuard([this] { ReStartStoppedTimers(); });
-        LogDebugMsg(QStringLiteral("Switching to Main Dataset"));
-        if (CurrentClientID() != 1)
+        // The file editions back up from the main dataset; the server editions have none (the
+        // backup holds the server database whole, every business unit in it).
+        if (!EditionFlags.SqlServerEdition && CurrentClientID() != 1) {
+            LogDebugMsg(QStringLiteral("Switching to Main Dataset"));
             SwitchToDB(1, TSwitchOptions{}, TValidateOptions{});
+        }
         LogDebugMsg(QStringLiteral("Backing Up Data"));
         RunCommand(QStringLiteral("BackupDataClick"), nullptr);
     }
@@ -1181,7 +1195,7 @@ void TScafoldForm::FormClose()
         const auto last = qScopeGuard([&] {
             // Whatever failed above, the program ends on the main dataset with every database closed.
             // Nothing may leave this guard: an error here is logged and the closing goes on.
-            if (!MenuContext.MultiUserMode && CurrentClientID() > 1) {
+            if (!MenuContext.MultiUserMode && !EditionFlags.SqlServerEdition && CurrentClientID() > 1) {
                 LogDebugMsg(QStringLiteral("Switching to Main Dataset"));
                 try {
                     SwitchToDB(1, TSwitchOptions{soAppIsClosing, soQuiet}, TValidateOptions{vdBypassDDF, vdBypassSystemDataUpdates});

@@ -1,5 +1,7 @@
 #include "Shared/Shell/ScafoldMenus.h"
 
+#include <algorithm>
+
 // The main window's menus, drop-downs and tool bar as data: the form builds its components from these
 // rows in order, so the tree is read in one place. Captions are those of the form (a doubled "&" is a
 // literal ampersand); "-" makes a separator line.
@@ -630,3 +632,27 @@ std::span<const TScafoldMenuRow> ScafoldMenuRows() { return MenuRows; }
 std::span<const TScafoldButtonRow> ScafoldButtonRows() { return ButtonRows; }
 std::span<const TNotBuiltCommand> NotBuiltCommands() { return NotBuiltRows; }
 std::span<const char* const> NoActionCommands() { return NoActionRows; }
+
+std::span<const char* const> WritingCommands()
+{
+    static const char* const commands[] = {
+        // Utilities
+        "Machinerylist1Click", "RestoreDataClick", "ImportConfigurationLists1Click", "ImportRecommendations1Click",
+        "ImportHarvestDeliveries1Click", "ImportCottonGinningResults1Click", "CottonModulesandGinningResults1Click",
+        "ResetLSLoggedOutStatus1Click", "mniCompactClick", "CompactAllDatabases1Click", "PromoteViticultureData1Click",
+        "RepairDatabases1Click", "ValidateDatabaseStructure1Click", "TruncateTransactionTables1Click", "MergeConfigurationLists1Click",
+        "UpdatePaddockandCropFinancials1Click", "UpdateLivestockActivitiesCosts1Click", "SetDemoDataDates1Click",
+        "ToggleStaffHoursRecording1Click", "RecreateURIs1Click", "DataFixesAndUpdates1Click", "DataMaintenance2Click",
+        "EnableFixupMenu1Click",
+        // Configuration (the lists open read-only for a user who may not change them)
+        "CustomiseClick",
+        // Clients
+        "mniAddClientClick", "ImportConfigurationListsforaClient1Click",
+    };
+    return commands;
+}
+
+bool IsWritingCommand(const QString& command)
+{
+    return std::ranges::any_of(WritingCommands(), [&](const char* c) { return command == QLatin1String(c); });
+}

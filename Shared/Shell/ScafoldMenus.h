@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <span>
 
 // One entry of the main window's menus or of a tool-bar drop-down: the parent's component name
@@ -36,3 +37,8 @@ std::span<const TScafoldButtonRow> ScafoldButtonRows();
 std::span<const TNotBuiltCommand> NotBuiltCommands();
 // The commands that do nothing by design.
 std::span<const char* const> NoActionCommands();
+// The commands that change data (a dataset, its lists, the program's databases or the datasets'
+// files): a session that may not write (a reporter, a read-only session) is refused them, however they
+// are reached.
+std::span<const char* const> WritingCommands();
+bool IsWritingCommand(const QString& command);

@@ -66,6 +66,11 @@ bool CanEditData()
     return *EditAnswer;
 }
 
+bool SessionMayWrite()
+{
+    return !IsReporterSession() && !IsReadOnlySession() && CanEditData();
+}
+
 void SetUserIsAdmin(bool admin)
 {
     AdminAnswer = admin;

@@ -17,6 +17,9 @@ bool IsAdminUser();
 bool IsReporterSession();
 bool IsReadOnlySession();
 bool CanEditData();
+// Whether the session may change data at all: neither a reporter nor a read-only session. Every
+// command that writes asks it (with the right of its area where it has one).
+bool SessionMayWrite();
 // Settles the administrator answer (tests, and the rights worked out elsewhere).
 void SetUserIsAdmin(bool admin);
 // Works the three answers out again, rebuilds the tree and tells the configuration store the user.

@@ -190,3 +190,41 @@ TEST_F(SharedDataset, AServerStoppedAndStartedAgainLosesNothing)
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Pdk, Location, Notes FROM PdkStats ORDER BY PdkID")),
               (QStringList{QStringLiteral("5|North|Typed while down|Deep"), QStringLiteral("6|South|Saved before|NULL")}));
 }
+
+// The server stops while the list shows a paddock and nothing is typed: a click on another paddock
+// is told plainly that the server cannot be reached, and the highlight stays with the details on show;
+// once the server is back, the first click shows the paddock clicked (its title and details).
+TEST_F(SharedDataset, TheFirstClickAfterTheServerIsBackShowsThePaddockClicked)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a dataset file has no server to stop";
+    TPgServer admin = Server->Server();
+    const QString database = admin.Database;
+    admin.Database = QStringLiteral("postgres");
+    const TDbConnectionPtr cluster = TestSupport::OtherConnection(PgDescriptor(admin));
+    auto start = [&] { cluster->Execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(database)); };
+    const auto restart = qScopeGuard(start);
+
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&](TForm& f) {
+        ClickPaddock(f, "North");
+        EXPECT_EQ(List(f).edLocation->Text(), QStringLiteral("Road"));
+        cluster->Execute(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(database));
+        cluster->Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' AND pid <> pg_backend_pid()")
+                             .arg(database));
+        script.ExpectMessage(QStringLiteral("The database server cannot be reached, so this could not be done")).Answer(mrOk);
+        ClickPaddock(f, "South");
+        EXPECT_EQ(Shown(f), QStringLiteral("North")) << "the highlight stays with the details on show";
+        EXPECT_EQ(List(f).edLocation->Text(), QStringLiteral("Road"));
+        start();
+        ClickPaddock(f, "South");
+        EXPECT_EQ(Shown(f), QStringLiteral("South"));
+        EXPECT_EQ(List(f).edLocation->Text(), QStringLiteral("Creek")) << "the details are the paddock clicked";
+        EXPECT_TRUE(List(f).lbTitle->Caption().endsWith(QStringLiteral("South"))) << List(f).lbTitle->Caption().toStdString();
+        ClickPaddock(f, "North");
+        EXPECT_EQ(Shown(f), QStringLiteral("North"));
+        EXPECT_EQ(List(f).edLocation->Text(), QStringLiteral("Road"));
+    }).Click(QStringLiteral("btnClose"));
+    ShowFarmsAndPaddocks(5);
+    script.Verify();
+}

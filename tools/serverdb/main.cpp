@@ -5,9 +5,10 @@
 //
 // The database (default Tav_Data, the name "/db" of the program names) is created on the server when
 // missing and given the program's structure from the schema file (default dbSchema.xml beside this
-// program); a fresh dataset gets the business unit 1000 (named --name, owned by --owner, default the
-// user running this); the server alias TAV (machine hive, or the user's with --user-hive) names the
-// server. Host and port default to libpq's (PGHOST, PGPORT). With --password-stdin the first line of the
+// program); a fresh dataset gets the reference rows and the business unit 1000 (named --name, owned by
+// --owner, default the user running this), then the data steps a new dataset of the file editions
+// gets at its first start (run once per dataset: running this again on a dataset prepared without them
+// gives them); the server alias TAV (machine hive, or the user's with --user-hive) names the server. Host and port default to libpq's (PGHOST, PGPORT). With --password-stdin the first line of the
 // standard input is the server user's password: it goes to the secret store of the user running this
 // (never to the alias, the command line or a log), where the program finds it; without it a password
 // stored before, libpq's private password file (~/.pgpass) or the server's trust gives access.
@@ -16,13 +17,16 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "src/Shared/SystemInfo.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The data steps run on the program's data modules, which need a graphical platform: none is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     TServerDatasetSetup setup;
@@ -85,8 +89,10 @@ int main(int argc, char** argv)
         }
         QStringList log;
         PrepareServerDataset(setup, &log);
+        RunServerDatasetDataSteps(setup, &log);
         for (const QString& line : log)
-            if (line.startsWith(QLatin1String("Created")) || line.startsWith(QLatin1String("Made")) || line.startsWith(QLatin1String("The server alias")))
+            if (line.startsWith(QLatin1String("Created")) || line.startsWith(QLatin1String("Made")) || line.startsWith(QLatin1String("The server alias"))
+                || line.startsWith(QLatin1String("Ran the data steps")))
                 out << line << '\n';
         out << "The server database " << setup.Server.Database << " is ready.\n";
         return 0;

@@ -21,9 +21,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QTime>
 
 #include <libpq-fe.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -516,6 +518,42 @@ void CreateServerSchema(const TPgServer& server, const QString& schema)
 
 // --- libpq connections -------------------------------------------------------------------------------
 
+QString PgSessionName()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        user = QString::fromLocal8Bit(pw->pw_name);
+    QString name = QStringLiteral("TAV %1@%2 %3").arg(user, QSysInfo::machineHostName()).arg(::getpid());
+    // The server keeps 63 bytes of the name: the process number stays whole at its end.
+    while (name.toUtf8().size() > 63)
+        name.remove(name.lastIndexOf(QLatin1Char(' ')) - 1, 1);
+    return name;
+}
+
+QStringList OtherServerDesks(const QString& descriptor)
+{
+    TDbConnectParams params;
+    params.Database = descriptor;
+    params.Options << QStringLiteral("Shared=0");
+    TDbConnectionPtr c = PostgresEngine().Connect(params);
+    TDbStatementPtr st = c->Prepare(QStringLiteral(
+        "SELECT DISTINCT application_name FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+        "AND application_name LIKE 'TAV %' AND application_name <> ? ORDER BY 1"));
+    st->Bind(0, PgSessionName());
+    QStringList desks;
+    static const QRegularExpression form(QStringLiteral("^TAV (.*)@(.*) \\d+$"));
+    while (st->Step()) {
+        const QRegularExpressionMatch m = form.match(st->Value(0).toString());
+        if (!m.hasMatch())
+            continue;
+        const QString desk = QStringLiteral("%1 on %2").arg(m.captured(1), m.captured(2));
+        if (!desks.contains(desk))
+            desks << desk;
+    }
+    st->Reset();
+    return desks;
+}
+
 PGconn* OpenPgConnection(const TPgServer& server)
 {
     std::vector<QByteArray> keys, values;
@@ -529,7 +567,7 @@ PGconn* OpenPgConnection(const TPgServer& server)
     set("port", server.Port > 0 ? QString::number(server.Port) : QString());
     set("dbname", server.Database.toLower());
     set("user", server.User);
-    set("application_name", QStringLiteral("TAV"));
+    set("application_name", PgSessionName());
     set("connect_timeout", QStringLiteral("10"));
     set("client_encoding", QStringLiteral("UTF8"));
     // Another machine is reached over TLS unless the server's description says otherwise.

@@ -78,6 +78,13 @@ void SetServerPasswordSource(TServerPasswordSource source);
 // the statement, and of a transaction it was part of, was not done. The next statement tries again.
 bool IsServerUnreachable(const std::exception& error);
 
+// The name every session of this program gives itself on the server: "TAV <user>@<computer> <process>",
+// so that another program can tell which desks are connected to a database.
+QString PgSessionName();
+// The desks, other than this program, with a session on the server database of the descriptor now:
+// "<user> on <computer>" of each program of the system, each once, in order.
+QStringList OtherServerDesks(const QString& descriptor);
+
 // The server engine ("PostgreSQL"); registered with the engines when the library loads. Connections to
 // one server database and schema are shared, as connections to one file are; the option "Shared=0"
 // gives a connection of its own.

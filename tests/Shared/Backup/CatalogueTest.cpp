@@ -107,7 +107,8 @@ TEST_F(Catalogue, ReadingOtherCatalogues)
     }
 }
 
-// The next client file takes one more than the largest number there; the main file is fixed.
+// The next client file takes one more than the largest number there; the main file is the main dataset
+// the folder holds, under the case of its name there.
 TEST_F(Catalogue, NewDatasetFiles)
 {
     const QString clients = GetDatabasePath() + QStringLiteral("Clients/");
@@ -117,7 +118,7 @@ TEST_F(Catalogue, NewDatasetFiles)
         f.open(QIODevice::WriteOnly);
     }
     EXPECT_EQ(NewDatasetPath(2), clients + QStringLiteral("CLIENT13.MDB"));
-    EXPECT_EQ(NewDatasetPath(1), GetDatabasePath() + QStringLiteral("TAV.MDB"));
+    EXPECT_EQ(NewDatasetPath(1), GetDatabasePath() + QStringLiteral("TAV.mdb"));
     for (const auto& [name, number] : {std::pair{"CLIENT12.MDB", 12}, std::pair{"x7y8", 7}, std::pair{"none", 0}})
         EXPECT_EQ(ClientFileNumber(QLatin1String(name)), number) << name;
 }

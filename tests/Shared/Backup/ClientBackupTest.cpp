@@ -564,18 +564,55 @@ TEST_F(ClientBackup, OnlyAnAdministratorDeletesAClientWithItsDatasetAndLogRows)
 
 namespace {
 
-// The offer of a backup when the program closes opens the Backup Data form.
-TEST_F(ClientBackup, TheOfferAtExitOpensTheBackupForm)
+// The offer of a backup when the program closes: Yes opens the Backup Data form on the main dataset,
+// its archive is written, and it restores what the dataset held at the close.
+TEST_F(ClientBackup, TheBackupOfferedAtExitWritesAnArchiveThatRestores)
 {
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge, AvgRain) VALUES (1, 5, 'At the close', 2.5)"));
+    const QStringList before = Rows(QString::fromLatin1(GaugeRows));
     OpenMain();
     ProgramOptions.BackupOnExit = true;
-    TTestScript script;
-    script.ExpectMessage(QStringLiteral("Would you like to backup your data now?")).Answer(mrYes);
-    script.ExpectForm(QStringLiteral("pt_BackupDataForm")).Do([](TForm& f) {
-        EXPECT_EQ(FindControl<TListBox>(&f, "Datasets")->Items().Strings(0), QStringLiteral("Main, Main Dataset"));
-        EXPECT_TRUE(FindControl<TEdit>(&f, "edFName")->Text().endsWith(QStringLiteral(".ZIP")));
-    }).Click(QStringLiteral("btCancel"));
-    EXPECT_TRUE(Main->close());
+    const QString archive = Backups + QStringLiteral("Exit.zip");
+    {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("Would you like to backup your data now?")).Answer(mrYes);
+        script.ExpectForm(QStringLiteral("pt_BackupDataForm")).Do([&](TForm& f) {
+            EXPECT_EQ(FindControl<TListBox>(&f, "Datasets")->Items().Strings(0), QStringLiteral("Main, Main Dataset"));
+            EXPECT_TRUE(FindControl<TEdit>(&f, "edFName")->Text().endsWith(QStringLiteral(".ZIP")));
+            FindControl<TEdit>(&f, "edFName")->SetText(archive);
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("pt_BackupProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete"));
+        EXPECT_TRUE(Main->close());
+        script.Verify();
+    }
+    ASSERT_TRUE(QFileInfo(archive).isFile());
+
+    // The next start: the dataset changed, then the archive restored over it.
+    delete Main;
+    Main = nullptr;
+    ASSERT_TRUE(SwitchToDB(1, {}, {}));
+    OpenMain();
+    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'Changed' WHERE GaugeID = 5"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 6, 'After')"));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreDataForm")).Do([&](TForm& f) {
+            FindControl<TEdit>(&f, "edFName")->SetText(archive);
+            auto* list = FindControl<TListBox>(&f, "Datasets");
+            ASSERT_EQ(list->Count(), 1);
+            list->SetItemIndex(0);
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+        script.ExpectForm(QStringLiteral("RestoreDatasetOptions")).Click(QStringLiteral("btnOk"));
+        script.ExpectMessage(QStringLiteral("Process Complete"));
+        Main->RunCommand(QStringLiteral("RestoreDataClick"), nullptr);
+        script.Verify();
+    }
+    EXPECT_EQ(CurrentClientID(), 1);
+    EXPECT_EQ(FileRows(TavFile, QString::fromLatin1(GaugeRows)), before) << "the main dataset's own file is restored";
+    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("TAV.MDB")))) << "no second main dataset beside it";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMap>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -93,43 +94,78 @@ protected:
         QTest::keyClick(main, keys.key(), keys.keyboardModifiers());
         return script.Log();
     }
+    // Every row of every table of the dataset by table, as the program reads it: a write anywhere
+    // changes it.
+    QMap<QString, QStringList> DatasetFingerprint()
+    {
+        TStringList tables;
+        Session()->GetTableNames(TavLocalDBName, QStringLiteral("*"), false, false, tables);
+        QMap<QString, QStringList> rows;
+        for (int t = 0; t < tables.Count(); ++t) {
+            QStringList table = Rows(QStringLiteral("SELECT * FROM [%1]").arg(tables[t]));
+            table.sort();
+            rows.insert(tables[t], table);
+        }
+        return rows;
+    }
+    // The tables whose rows differ between two fingerprints.
+    static QStringList Written(const QMap<QString, QStringList>& before, const QMap<QString, QStringList>& after)
+    {
+        QStringList tables;
+        for (auto it = after.constBegin(); it != after.constEnd(); ++it)
+            if (before.value(it.key()) != it.value())
+                tables << it.key();
+        return tables;
+    }
     TFakeVolume Volume;
 };
 
 } // namespace
 
-TEST_F(ReporterRights, NoWriteCommandCanBeReachedAndTheGuardedOnesRefuse)
+TEST_F(ReporterRights, NoWriteCommandCanBeReachedAndEachRefusesNothingWritten)
 {
-    if (OnServer())
-        GTEST_SKIP() << "the reporter switch's menu of the file editions; the server editions give commands by the business units' "
-                        "rights of the user";
     StartAs({QStringLiteral("/reporter")});
     EXPECT_FALSE(IsAdminUser()) << "the switch to the main dataset makes no administrator of a reporter";
+    EXPECT_FALSE(SessionMayWrite());
+    const QMap<QString, QStringList> before = DatasetFingerprint();
     TScafoldForm* main = ShowMain();
     for (const char* name : WriteEntries) {
+        SCOPED_TRACE(name);
         TMenuItem* item = main->MenuItem(QString::fromLatin1(name));
         ASSERT_TRUE(item) << name;
-        if (Reachable(item)) {
-            // Offered: chosen, it opens nothing (a command not built yet says so).
-            TModalScript script([](const QString&) {});
-            item->Click();
-            EXPECT_EQ(script.Log().size(), 1) << name << ": " << script.Log().join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("has not been implemented"))) << name;
-        }
+        EXPECT_FALSE(Reachable(item)) << name << " is offered to a reporter";
         if (item->ShortCut()) {
             const QStringList shown = PressShortCut(main, item);
             EXPECT_TRUE(shown.isEmpty()) << name << " answered its shortcut: " << shown.join(QLatin1Char('\n')).toStdString();
         }
+        // Reached all the same (a drop-down's copy, a command run by another form): refused in plain
+        // words, or a list opened only to be read (closed here); nothing is written either way.
+        const QString command = main->CommandOf(QString::fromLatin1(name));
+        if (command.isEmpty())
+            continue;
+        TModalScript script([](const QString&) {});
+        try {
+            main->RunCommand(command, item);
+        } catch (const Exception& e) {
+            // A command of an area this suite does not load.
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Unknown command"))) << e.Message().toStdString();
+            continue;
+        }
+        for (const QString& shown : script.Log())
+            EXPECT_TRUE(shown.contains(QStringLiteral("started to read and print only")) || shown.startsWith(QStringLiteral("form ")))
+                << name << ": " << shown.toStdString();
     }
-    // The hidden maintenance group and Dataset Maintenance itself do nothing for a reporter, however reached.
+    // The hidden maintenance group and Dataset Maintenance itself, reached by their keys, refuse.
     {
         TModalScript script([](const QString&) {});
-        main->RunCommand(QStringLiteral("EnableFixupMenu1Click"), nullptr);
-        main->RunCommand(QStringLiteral("DataMaintenance2Click"), main->MenuItem(QStringLiteral("DataMaintenance2")));
-        main->RunCommand(QStringLiteral("DataMaintenance2Click"), main->MenuItem(QStringLiteral("FixLabourCosts1")));
         QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_TRUE(script.Log().isEmpty()) << script.Log().join(QLatin1Char('\n')).toStdString();
+        QTest::keyClick(main, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+        for (const QString& shown : script.Log())
+            EXPECT_TRUE(shown.contains(QStringLiteral("started to read and print only"))) << shown.toStdString();
     }
+    EXPECT_EQ(Written(before, DatasetFingerprint()).join(QLatin1Char(' ')).toStdString(), "") << "nothing was written";
+    if (OnServer())
+        return; // the server editions' restore is an administrator's alone (ServerEditionBackup)
 
     // A restore of the main dataset, however it is started, replaces nothing.
     const QString archive = folder.File(QStringLiteral("main.zip"));

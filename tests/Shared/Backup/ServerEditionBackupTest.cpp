@@ -15,10 +15,12 @@
 #include "tests/Shared/Backup/BackupTestSupport.h"
 #include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
 #include "tests/Shared/Fixture/SchemaTables.h"
+#include "tests/Support/OtherProgram.h"
 #include "tests/Support/ServerTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -334,6 +336,124 @@ TEST_F(ServerEditionBackup, TheMainWindowBacksUpTheServerDatabaseAndRestoresItIn
         return rows;
     };
     ExpectSameRows(withoutFormSettings(before), withoutFormSettings(EveryRow(*target)));
+}
+
+// The offer of a backup when the program closes, in the server editions: Yes goes to the Backup Data
+// form without a switch to a main dataset the server editions do not have, the archive holds the
+// server database, and it restores into a new one.
+TEST_F(ServerEditionBackup, TheBackupOfferedAtExitWritesTheServerDatabaseAndItRestores)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "the server editions' backup at exit; the file editions' is tested by ClientBackup";
+    Source = NewServerDataset();
+    UseServerDataset(*Source);
+    ASSERT_TRUE(SwitchToDB(1000, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge, AvgRain) VALUES (1000, 5, 'At the close', 2.5)"));
+    TFakeVolume volume;
+    volume.Kind = vkFixed;
+    QDir().mkpath(folder.File(QStringLiteral("Backups")));
+    const QString archive = folder.File(QStringLiteral("Backups/Exit.zip"));
+    OpenMain();
+    ProgramOptions.BackupOnExit = true;
+    {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("Would you like to backup your data now?")).Answer(mrYes);
+        script.ExpectForm(QStringLiteral("pt_BackupDataForm")).Do([&](TForm& f) {
+            EXPECT_EQ(FindControl<TListBox>(&f, "Datasets")->Items().Strings(0), ServerBackupDescription(Source->Server().Database));
+            auto* name = FindControl<TEdit>(&f, "edFName");
+            name->selectAll();
+            SimulateTyping(name, archive);
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("pt_BackupProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete"));
+        EXPECT_TRUE(Main->close());
+        script.Verify();
+    }
+    EXPECT_EQ(CurrentClientID(), 1000) << "the business unit stays the one open";
+    ASSERT_TRUE(QFileInfo(archive).isFile());
+
+    const auto target = NewServerDataset();
+    UseServerDataset(*target);
+    OpenMain();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreDataForm")).Do([&](TForm& f) { SimulateTyping(FindControl<TEdit>(&f, "edFName"), archive); })
+            .Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete"));
+        Main->RunCommand(QStringLiteral("RestoreDataClick"), nullptr);
+        script.Verify();
+    }
+    TDbCursorPtr gauge = TestSupport::OtherConnection(target->Descriptor())->OpenQuery(QStringLiteral("SELECT clientid, gauge, avgrain FROM raingauges"));
+    ASSERT_TRUE(gauge->Next());
+    EXPECT_EQ(gauge->Value(1).toString(), QStringLiteral("At the close"));
+    EXPECT_EQ(gauge->Value(0).toInt(), 1000);
+}
+
+// A restore over the server database while another desk (another program, a session of its own) is
+// connected: the question names that desk; No leaves the database as it is, Yes restores.
+TEST_F(ServerEditionBackup, ARestoreWhileAnotherDeskIsConnectedNamesItAndNoChangesNothing)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "the server editions' restore over a database other desks use; a file in use is refused by the file editions";
+    Source = NewServerDataset();
+    UseServerDataset(*Source);
+    ASSERT_TRUE(SwitchToDB(1000, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1000, 5, 'Backed up')"));
+    TFakeVolume volume;
+    volume.Kind = vkFixed;
+    QDir().mkpath(folder.File(QStringLiteral("Backups")));
+    const QString archive = folder.File(QStringLiteral("Backups/Desks.zip"));
+    OpenMain();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_BackupDataForm")).Do([&](TForm& f) {
+            auto* name = FindControl<TEdit>(&f, "edFName");
+            name->selectAll();
+            SimulateTyping(name, archive);
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("pt_BackupProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete"));
+        Main->RunCommand(QStringLiteral("BackupDataClick"), nullptr);
+        script.Verify();
+    }
+    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'Changed since' WHERE GaugeID = 5"));
+    const auto gauge = [this] {
+        TDbCursorPtr c = TestSupport::OtherConnection(Source->Descriptor())->OpenQuery(QStringLiteral("SELECT gauge FROM raingauges WHERE gaugeid = 5"));
+        return c->Next() ? c->Value(0).toString() : QStringLiteral("(none)");
+    };
+
+    // The other desk: a program of its own with its session on the database, open until told to end.
+    const QString descriptor = Source->Descriptor();
+    TestSupport::OtherProgram desk([descriptor](TestSupport::OtherProgram& me) {
+        TDbConnectionPtr c = TestSupport::OtherConnection(descriptor);
+        c->Execute(QStringLiteral("SELECT 1"));
+        me.Ready();
+        me.WaitForWord();
+        return 0;
+    });
+    desk.WaitUntilReady();
+    const QString thisDesk = PgSessionName().section(QLatin1Char(' '), 1, 1).replace(QLatin1Char('@'), QStringLiteral(" on "));
+    const auto restore = [&](TModalResult answer) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreDataForm")).Do([&](TForm& f) { SimulateTyping(FindControl<TEdit>(&f, "edFName"), archive); })
+            .Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+        script.ExpectMessage(QStringLiteral("is in use by")).Handle([&](TModalRequest& r) {
+            EXPECT_TRUE(r.Text.contains(QStringLiteral("\n") + thisDesk + QStringLiteral("\n"))) << r.Text.toStdString();
+            EXPECT_TRUE(r.Text.contains(Source->Server().Database)) << r.Text.toStdString();
+            return answer;
+        });
+        if (answer == mrYes)
+            script.ExpectMessage(QStringLiteral("Process Complete"));
+        Main->RunCommand(QStringLiteral("RestoreDataClick"), nullptr);
+        script.Verify();
+    };
+    restore(mrNo);
+    EXPECT_EQ(gauge(), QStringLiteral("Changed since")) << "No replaces nothing";
+    restore(mrYes);
+    EXPECT_EQ(gauge(), QStringLiteral("Backed up"));
+    EXPECT_EQ(desk.Finish(), 0);
 }
 
 TEST_F(ServerEditionBackup, TheImportOfListsForBusinessUnitsShowsTheNotBuiltNotice)
