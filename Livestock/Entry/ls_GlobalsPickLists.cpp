@@ -21,6 +21,8 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <algorithm>
+#include <vector>
 
 using namespace LsRows;
 
@@ -523,7 +525,7 @@ void FillMobCodeList(TListBox* listBox, const QString& category, bool includeNot
     SetSQLSortOrder(sql, QStringLiteral("LS_Categories.Category;ls_mobslist.MobCode"), QStringLiteral("AA"));
     auto q = OpenQuery(sql, params, ooReRaise);
     // A mob standing in several paddocks (the query gives a row for each) is one entry: its head in all
-    // of them, and the paddocks where it has head.
+    // of them, and the paddocks where it has head, by name.
     struct TEntry {
         TMobObj* Mob;
         int Tally;
@@ -549,8 +551,9 @@ void FillMobCodeList(TListBox* listBox, const QString& category, bool includeNot
         if (tally != 0 && !pdk.isEmpty() && !same->Paddocks.contains(pdk))
             same->Paddocks << pdk;
     }
-    for (const TEntry& e : entries) {
+    for (TEntry& e : entries) {
         e.Mob->Tally = e.Tally;
+        e.Paddocks.sort(Qt::CaseInsensitive);
         QString text = e.Mob->MobCode + QStringLiteral(" : ") + e.Mob->Group;
         if (!ProgramFlags.KelmCompanyFlag)
             text += QStringLiteral("  [") + QString::number(e.Tally) + QLatin1Char(']');
