@@ -7,6 +7,7 @@
 #include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/fmIARMainHistory.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Menus.h"
