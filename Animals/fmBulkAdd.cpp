@@ -77,6 +77,9 @@ QList<int> AddBulkAnimals(const TVIDCandidates& tags, const TBulkDetails& d, con
     TCursorGuard busy;
     QList<int> added;
     TDatabase* db = CurrentDatabase();
+    // Animals put into a mob join it where it stands: not before the job that brought the mob into that
+    // paddock, however long before that they were born.
+    const TDateTime joined = d.MobID > 0 ? std::floor(double(GetMobLastMoveDate(d.MobID, d.PdkID))) : 0;
     for (const TVIDListObj& tag : tags) {
         try {
             TTransactionScope transaction(db, StartWriteTransaction(db));
@@ -114,7 +117,7 @@ QList<int> AddBulkAnimals(const TVIDCandidates& tags, const TBulkDetails& d, con
                             {"Flag", t.Kind == 3 ? Variant(t.Flag ? -1 : 0) : Variant(), ftInteger},
                             {"Date", t.Kind == 4 ? Variant(t.Date) : Variant(), ftDateTime}});
             }
-            const TDateTime moveDate = dated ? std::floor(d.BirthDate) : FirstDay;
+            const TDateTime moveDate = std::max(dated ? std::floor(double(d.BirthDate)) : double(FirstDay), double(joined));
             InsertAnimalMove(id, -1, -1, -1, moveDate, SaLocation::None, SaLocation::None, d.MobID, d.PdkID);
             InsertAnimalJob(id, -1, -1, moveDate, -1, -1, QString(), 0, 0, 0);
             AssignVisualIDToAnimal(tag.VisualID, true, id);

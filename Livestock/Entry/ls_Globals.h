@@ -345,6 +345,8 @@ struct TLSCategory {
     bool MarketCategoryMandatory = false;
     bool MatingGroups = false;
     bool LinkToAccounts = false;
+    // The category's mobs are offered in the data-entry pick lists (the mob pickers of the pages).
+    bool IncludeInPickLists = true;
     int DefaultLSUnitRating = 1;
     int LivestockType = 0;
     int CategorySubCode = 0;

@@ -287,6 +287,7 @@ void WriteCategory(TDataSet* row, const TLSCategory& c)
     SetFlag(row, "MarketCategoryMandatory", c.MarketCategoryMandatory);
     SetFlag(row, "MatingGroups", c.MatingGroups);
     SetFlag(row, "LinkToAccounts", c.LinkToAccounts);
+    SetFlag(row, "IncludeInPickLists", c.IncludeInPickLists);
     SetInteger(row, "DefaultLSUnitRating", c.DefaultLSUnitRating);
     SetInteger(row, "LivestockType", c.LivestockType);
     SetInteger(row, "CategorySubCode", c.CategorySubCode);

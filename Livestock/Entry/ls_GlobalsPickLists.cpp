@@ -21,6 +21,8 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <algorithm>
+#include <vector>
 
 using namespace LsRows;
 
@@ -522,17 +524,42 @@ void FillMobCodeList(TListBox* listBox, const QString& category, bool includeNot
         InsertSQLWhere(sql, QStringLiteral("ls_mobslist.OnAgistment = False"));
     SetSQLSortOrder(sql, QStringLiteral("LS_Categories.Category;ls_mobslist.MobCode"), QStringLiteral("AA"));
     auto q = OpenQuery(sql, params, ooReRaise);
+    // A mob standing in several paddocks (the query gives a row for each) is one entry: its head in all
+    // of them, and the paddocks where it has head, by name.
+    struct TEntry {
+        TMobObj* Mob;
+        int Tally;
+        QStringList Paddocks;
+    };
+    std::vector<TEntry> entries;
     for (q->First(); !q->Eof(); q->Next()) {
-        auto* mob = new TMobObj;
-        TMobObj::LoadFromDataset(mob, q.get(), GetTodayDate(), 0);
-        mob->ClientID = Integer(q.get(), "ClientID");
-        mob->MobID = Integer(q.get(), "MobID");
-        mob->MobCode = Text(q.get(), "MobCode").trimmed();
-        mob->Group = Text(q.get(), "NickName").trimmed();
-        QString text = mob->MobCode + QStringLiteral(" : ") + mob->Group;
+        const int mobID = Integer(q.get(), "MobID");
+        const int tally = Integer(q.get(), "Tally");
+        const QString pdk = Text(q.get(), "Pdk").trimmed();
+        auto same = std::find_if(entries.begin(), entries.end(), [mobID](const TEntry& e) { return e.Mob->MobID == mobID; });
+        if (same == entries.end()) {
+            auto* mob = new TMobObj;
+            TMobObj::LoadFromDataset(mob, q.get(), GetTodayDate(), 0);
+            mob->ClientID = Integer(q.get(), "ClientID");
+            mob->MobID = mobID;
+            mob->MobCode = Text(q.get(), "MobCode").trimmed();
+            mob->Group = Text(q.get(), "NickName").trimmed();
+            entries.push_back({mob, 0, {}});
+            same = entries.end() - 1;
+        }
+        same->Tally += tally;
+        if (tally != 0 && !pdk.isEmpty() && !same->Paddocks.contains(pdk))
+            same->Paddocks << pdk;
+    }
+    for (TEntry& e : entries) {
+        e.Mob->Tally = e.Tally;
+        e.Paddocks.sort(Qt::CaseInsensitive);
+        QString text = e.Mob->MobCode + QStringLiteral(" : ") + e.Mob->Group;
         if (!ProgramFlags.KelmCompanyFlag)
-            text += QStringLiteral("  [") + QString::number(Integer(q.get(), "Tally")) + QLatin1Char(']');
-        listBox->Items().AddObject(text, mob);
+            text += QStringLiteral("  [") + QString::number(e.Tally) + QLatin1Char(']');
+        if (!e.Paddocks.isEmpty())
+            text += QStringLiteral("  ") + e.Paddocks.join(QStringLiteral(", "));
+        listBox->Items().AddObject(text, e.Mob);
     }
     FitListBoxScrollWidth(listBox);
 }

@@ -137,9 +137,7 @@ int AddKindReportRows(const QString& flag, const TLADiaryReportFilter& filter, T
                               {"Item", cells.Item},
                               {"RateHd", rate},
                               {"Cost", cells.CostPerHead},
-                              {"TotCost", LadHas(ds, "TotCost") && !ds->FieldByName(QStringLiteral("TotCost"))->IsNull()
-                                              ? Format(QStringLiteral("%m"), {LadNumber(ds, "TotCost")})
-                                              : QString()},
+                              {"TotCost", cells.Total},
                               {"Notes", notes.trimmed().isEmpty() ? Variant() : Variant(notes)}});
         transaction.CheckOpen();
         ++written;

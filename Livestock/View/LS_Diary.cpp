@@ -133,6 +133,9 @@ TKindCells KindCells(const QString& flag, TDataSet* ds, bool showMoveTimes)
     const auto cost = [&](const char* field) { return RowHasField(ds, field) && !ds->FieldByName(QLatin1String(field))->IsNull() ? Money(RowNumber(ds, field)) : QString(); };
     c.Rate = RateText(ds, "RateHd", nullptr);
     c.CostPerHead = cost("Cost");
+    // The total of the record: its cost, or the value of a number change that carries one (a purchase,
+    // a sale, a transfer, an agistment).
+    c.Total = RowHasField(ds, "TotCost") ? cost("TotCost") : cost("TotVal");
     const QString f = flag.toLower();
     if (f == QLatin1String("vetrecs")) {
         c.Icon = 6;
@@ -157,10 +160,15 @@ TKindCells KindCells(const QString& flag, TDataSet* ds, bool showMoveTimes)
         c.Income = true;
         const QString customer = LsRows::Text(ds, "Customer").trimmed();
         c.Item = customer.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" C: ") + LsRows::Text(ds, "Customer") + QStringLiteral(" ");
+        c.CostPerHead = cost("CostPerHead");
     } else if (f == QLatin1String("pchrecs")) {
         c.Icon = 9;
         TField* supplier = ds->FindField(QStringLiteral("Supplier"));
         c.Item = supplier && !supplier->IsNull() ? QStringLiteral(" V: ") + supplier->AsString() + QStringLiteral(" ") : QStringLiteral(" ");
+        // The price a head as bought, and the cost a head with the miscellaneous costs shared in.
+        if (RowHasField(ds, "CostPerHead") && !ds->FieldByName(QStringLiteral("CostPerHead"))->IsNull())
+            c.Rate = Money(RowNumber(ds, "CostPerHead") - (tally > 0 ? RowNumber(ds, "MiscCosts") / tally : 0));
+        c.CostPerHead = cost("CostPerHead");
     } else if (f == QLatin1String("matrecs")) {
         c.Icon = 5;
         c.Item = LsRows::Text(ds, "Comments");
@@ -780,12 +788,12 @@ void TLS_DiaryForm::AddKindRows(const QString& flag, TDateTime day)
                                          : pdk + (farm.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + FirstThree(farm) + QStringLiteral(")"));
         const double tally = kind == 44 && RowHasField(ds, "TallyWeighed") ? RowNumber(ds, "TallyWeighed") : RowNumber(ds, "Tally");
         const auto amp = [](QString s) { return s.replace(QLatin1Char('&'), QStringLiteral("&&")); };
-        row.Cells = {QString(), amp(mob), QStringLiteral(" "), amp(paddock), QString(), amp(cells.Item), QString(),
+        // The activity column names the kind when the record has no item text of its own.
+        const QString item = cells.Item.trimmed().isEmpty() ? GetCaptionForRecsID(kind) : cells.Item;
+        row.Cells = {QString(), amp(mob), QStringLiteral(" "), amp(paddock), QString(), amp(item), QString(),
                      RowHasField(ds, "Tally") || kind == 44 ? QString::number(tally) : QString(), cells.Rate};
-        if (showCosts) {
-            row.Cells << cells.CostPerHead;
-            row.Cells << (RowHasField(ds, "TotCost") && !ds->FieldByName("TotCost")->IsNull() ? Money(RowNumber(ds, "TotCost")) : QString());
-        }
+        if (showCosts)
+            row.Cells << cells.CostPerHead << cells.Total;
         const auto at = std::find_if(Rows.begin(), Rows.end(), [&](const TLSDiaryRow& r) { return r.SortKey >= row.SortKey; });
         Rows.insert(at, row);
     }
@@ -797,7 +805,7 @@ void TLS_DiaryForm::FillRecList()
     ClearRecList();
     const bool showCosts = ShowCosts1->Checked();
     RecList->SetColCount(showCosts ? 11 : 9);
-    const QStringList headings = {QString(), QStringLiteral("Mob "), QString(), QStringLiteral("Paddock (Farm)"), QString(), QString(), QString(),
+    const QStringList headings = {QString(), QStringLiteral("Mob "), QString(), QStringLiteral("Paddock (Farm)"), QString(), QStringLiteral("Activity"), QString(),
                                   QStringLiteral("No."), QStringLiteral("Rate / Hd"), QStringLiteral("%1 / Hd").arg(FormatSettings.CurrencyString),
                                   QStringLiteral("Total ") + FormatSettings.CurrencyString};
     for (int col = 0; col < RecList->ColCount(); ++col)

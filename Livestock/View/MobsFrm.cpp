@@ -271,8 +271,6 @@ void TAddFrm::OKClick()
         cbSex->setFocus();
         return;
     }
-    if (edNumStart->Value() < 1)
-        edNumStart->SetValue(1);
     if (ChosenCatID() <= 0 || cbSubCat->Value().isEmpty()) {
         ShowInfoMessage(MobDialogCaption, QStringLiteral("Please Note"), QStringLiteral("Please select a Category and SubCategory before continuing."));
         cbCategory->setFocus();
@@ -307,7 +305,8 @@ TMobDetails TAddFrm::Details() const
     d.YearBorn = cbYear->Text();
     d.Tag = edTag->Text().trimmed();
     d.Nickname = edNickName->Text().trimmed();
-    d.NumStart = std::max(1, edNumStart->Value());
+    // A mob may start empty, its head to come with a purchase: a start number of 0 stays 0.
+    d.NumStart = std::max(0, edNumStart->Value());
     d.Created = std::floor(double(dtCreated->Date()));
     d.MapSymbol = edMapSymbol->Text().left(1);
     return d;

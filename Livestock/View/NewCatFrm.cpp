@@ -240,6 +240,7 @@ bool EditLivestockCategory(int catID)
     category.MarketCategoryMandatory = Flag(q.get(), "MarketCategoryMandatory");
     category.MatingGroups = Flag(q.get(), "MatingGroups");
     category.LinkToAccounts = Flag(q.get(), "LinkToAccounts");
+    category.IncludeInPickLists = Flag(q.get(), "IncludeInPickLists");
     category.DefaultLSUnitRating = Integer(q.get(), "DefaultLSUnitRating");
     category.CategorySubCode = Integer(q.get(), "CategorySubCode");
     category.CategoryCode = Text(q.get(), "CategoryCode");

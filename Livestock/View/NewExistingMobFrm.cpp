@@ -310,10 +310,15 @@ void TNewExistingMobFrm::FillMobList()
             }
         }
     }
+    // Mobs emptied of their head are left out; a mob made without head, which waits for the head a job
+    // brings it (a purchase into a mob started at 0), stays.
+    const auto emptied = [](int mobID) {
+        return GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE (MobID = :MobID) AND (Tally > 0)"), {{"MobID", mobID}}, 0) > 0;
+    };
     if (FMultiSelect && cbCurrentOnly->Checked())
         for (int i = lbMobs->Count() - 1; i >= 0; --i) {
             auto* mob = dynamic_cast<TMobObj*>(lbMobs->Items().Objects(i));
-            if (mob && mob->Tally == 0) {
+            if (mob && mob->Tally == 0 && emptied(mob->MobID)) {
                 delete mob;
                 lbMobs->Items().Delete(i);
             }

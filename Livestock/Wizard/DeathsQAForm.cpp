@@ -166,7 +166,13 @@ TDeathsQAForm::TDeathsQAForm(TComponent* owner) : TMultiPanelForm(owner, QString
     AddField<TIntegerField>(NewRecs, this, "RRations", "Reinstated~Rations");
     AddField<TIntegerField>(NewRecs, this, "Lost", "Lost");
     AddField<TIntegerField>(NewRecs, this, "Found", "Found");
-    AddField<TBooleanField>(NewRecs, this, "IAREntered", "IAR~Details", false)->SetDisplayValues(QStringLiteral("Valid;Invalid"));
+    auto* animals = AddField<TBooleanField>(NewRecs, this, "IAREntered", "IAR~Details", false);
+    animals->SetDisplayValues(QStringLiteral("Valid;Invalid"));
+    // A line waiting for its mob has no animals to judge: its cell stays empty.
+    animals->OnGetText = [](TField* f, QString& text, bool) {
+        TField* mob = f->DataSet()->FindField(QStringLiteral("MobID"));
+        text = !mob || mob->IsNull() || mob->AsInteger() <= 0 ? QString() : f->AsBoolean() ? QStringLiteral("Valid") : QStringLiteral("Invalid");
+    };
     AddField<TBooleanField>(NewRecs, this, "MobIsInternalAgistment", "MobIsInternalAgistment", false);
     AddField<TStringField>(NewRecs, this, "YearGroup", "Year Group", false)->SetSize(4);
     AddField<TFloatField>(NewRecs, this, "Weight", "Avg LW", false);

@@ -261,7 +261,7 @@ TFirstPage::TFirstPage(TComponent* owner)
     lbTime->SetBounds(8, 10, 60, 18);
     TheTime = new TDateTimePicker(paTime, QStringLiteral("TheTime"));
     TheTime->SetKind(dtkTime);
-    TheTime->SetFormat(QStringLiteral("hh:mm AP"));
+    TheTime->SetFormat(QStringLiteral("hh:nn AM/PM"));
     TheTime->SetBounds(72, 6, 110, 24);
     DoNow = new TButton(paTime, QStringLiteral("DoNow"), QStringLiteral("&Now"));
     DoNow->SetBounds(190, 6, 70, 24);

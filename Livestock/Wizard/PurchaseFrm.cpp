@@ -125,7 +125,10 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     total->SetFieldKind(fkCalculated);
     total->SetReadOnly(true);
     AddField<TStringField>(NewRecs, this, "PriceDetails", "Price Details", false)->SetSize(50);
-    AddField<TIntegerField>(NewRecs, this, "SupplierID", "Purchased from");
+    // No supplier chosen (0 or none) shows an empty cell, not the key.
+    AddField<TIntegerField>(NewRecs, this, "SupplierID", "Purchased from")->OnGetText = [](TField* f, QString& text, bool) {
+        text = f->IsNull() || f->AsInteger() == 0 ? QString() : f->AsString();
+    };
     AddField<TStringField>(NewRecs, this, "NationalLivestockNumber", "PIC")->SetSize(50);
     AddField<TStringField>(NewRecs, this, "Comments", "Comments ")->SetSize(50);
     for (const char* name : {"ClientID", "MobID", "NewMobID", "SANID", "AutoID", "SAID", "IARTally", "SRMobID", "LineNo", "CatID", "CurrentMobTally",

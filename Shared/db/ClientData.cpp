@@ -583,6 +583,10 @@ TDataStepList ClientSteps(TValidateOptions options)
     add(data, "UpdateNullInventoryID1", UpdateNullInventoryID1);
     if (data && livestock) {
         add(true, "UpdateCatMG", Statements({QStringLiteral("UPDATE LS_Categories SET MatingGroups = 0 WHERE MatingGroups IS NULL")}));
+        // Categories made before new ones were put in the pick lists hid their mobs from every page that
+        // lists the mobs standing; no form clears the flag, so each category is offered once more.
+        add(true, "LSCategoriesInPickLists1",
+            Statements({QStringLiteral("UPDATE LS_Categories SET IncludeInPickLists = True WHERE (IncludeInPickLists = False) OR (IncludeInPickLists IS NULL)")}));
         add(true, "DefaultSA_AllAnimalsForFieldSET", Statements({QStringLiteral("UPDATE SA_AllAnimals set [SET] = 1 where [SET] is null")}));
     }
     add(data, "UpdateGPDiary1", UpdateGPDiary1);

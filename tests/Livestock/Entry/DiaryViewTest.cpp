@@ -110,7 +110,7 @@ TEST_F(DiaryView, F9DocksTheDiaryWithTheDaysOfTheYearAndTheDaysRows)
 
     ClickNode(diary->DateList, QStringLiteral("1-Fri   (pch)"));
     EXPECT_TRUE(diary->pnlTitle->Caption().endsWith(QStringLiteral(" - Fri. 1 Mar 2024"))) << diary->pnlTitle->Caption().toStdString();
-    EXPECT_EQ(GridRows(diary->RecList), QStringList{QStringLiteral("EWE19|Creek (Hom)||100")});
+    EXPECT_EQ(GridRows(diary->RecList), QStringList{QStringLiteral("EWE19|Creek (Hom)|Livestock Purchases|100")}) << "the activity column names the purchase";
     EXPECT_EQ(diary->RecList->ColCount(), 11);
     // The livestock module's record query is left unfiltered for its other readers.
     TDataSet* purchases = LSData()->DataSet(QStringLiteral("PchRecs"));

@@ -185,8 +185,9 @@ TEST_F(NewExistingMob, MissingFieldsKeepTheDialogOpen)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LS_MobsList")).toInt(), 3);
 }
 
-// The existing page lists the category's mobs; a click chooses one (a copy for the caller), and with
-// linked-record IDs asked for it gets one. Several: those already chosen come chosen, with their IDs.
+// The existing page lists the category's mobs, each with its head and where it stands; a click chooses
+// one (a copy for the caller), and with linked-record IDs asked for it gets one. Several: those already
+// chosen come chosen, with their IDs, and a mob without head yet is offered.
 TEST_F(NewExistingMob, ExistingMobsOneOrSeveral)
 {
     Options.Category = QStringLiteral("Sheep");
@@ -198,7 +199,7 @@ TEST_F(NewExistingMob, ExistingMobsOneOrSeveral)
             auto* list = Find<TListBox>(f, "lbMobs");
             EXPECT_EQ(list->Count(), 3);
             EXPECT_FALSE(Find<TButton>(f, "btOK")->isEnabled());
-            const int row = list->Items().IndexOf(QStringLiteral("HOG20 : Mob HOG20  [5]"));
+            const int row = list->Items().IndexOf(QStringLiteral("HOG20 : Mob HOG20  [5]  Flat"));
             ASSERT_GE(row, 0) << list->Items().Text().toStdString();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(row).center());
             EXPECT_TRUE(Find<TButton>(f, "btOK")->isEnabled());
@@ -221,7 +222,8 @@ TEST_F(NewExistingMob, ExistingMobsOneOrSeveral)
         EXPECT_FALSE(Find<TButton>(f, "btNew")->isVisibleTo(&f));
         auto* list = Find<TListBox>(f, "lbMobs");
         EXPECT_EQ(list->SelCount(), 1);
-        const int row = list->Items().IndexOf(QStringLiteral("HOG20 : Mob HOG20  [5]"));
+        EXPECT_GE(list->Items().IndexOf(QStringLiteral("LAM21 : Mob LAM21  [0]")), 0) << "a mob that never had head waits for the head a job brings";
+        const int row = list->Items().IndexOf(QStringLiteral("HOG20 : Mob HOG20  [5]  Flat"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->ItemRect(row).center());
         ClickFormButton(f, QStringLiteral("btOK"));
     });
@@ -232,6 +234,26 @@ TEST_F(NewExistingMob, ExistingMobsOneOrSeveral)
     EXPECT_EQ(mobs[0]->LinkedRecordID, 777) << "a linked-record ID already given is kept";
     EXPECT_EQ(mobs[1]->MobID, int(Hoggets));
     EXPECT_GT(mobs[1]->LinkedRecordID, 0);
+}
+
+// With "current only" the choice of several leaves out a mob emptied of its head (the hoggets sold) and
+// keeps a mob that never had head (the lambs), which waits for the head a purchase brings.
+TEST_F(NewExistingMob, SeveralLeaveOutEmptiedMobsAndKeepMobsWithoutHeadYet)
+{
+    Sale(Hoggets, Flat, 5, Day(2024, 3, 1));
+    Options.Category = QStringLiteral("Sheep");
+    QStringList listed;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([&](TForm& f) {
+        auto* list = Find<TListBox>(f, "lbMobs");
+        for (int i = 0; i < list->Count(); ++i)
+            listed << list->Items()[i];
+        ClickFormButton(f, QStringLiteral("btCancel"));
+    });
+    TMobObjList mobs;
+    EXPECT_FALSE(SelectNewOrExistingMobs(mobs, Options, true));
+    script.Verify();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("EWE19 : Mob EWE19  [40]  Creek"), QStringLiteral("LAM21 : Mob LAM21  [0]")}));
 }
 
 // "New Category..." adds a category through its dialog (type Sheep puts in the sheep words) and

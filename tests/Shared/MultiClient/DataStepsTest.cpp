@@ -316,7 +316,13 @@ TEST_F(DataStepsTest, LivestockStepsFillWhatOlderVersionsLeftEmpty)
     Exec(QStringLiteral("INSERT INTO LS_Shearings (ClientID, ShearingID, StartDate, ShearYear, [Name]) VALUES (1, 2, #3/14/2024#, '2024', 'Autumn')"));
     Exec(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, MobID, PdkID) VALUES (1, 7, 30, 40)"));
     Exec(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, MobID, PdkID) VALUES (1, 8, -99, -99)"));
+    // Categories as the category dialog wrote them before it put new ones in the pick lists.
+    Exec(QStringLiteral("INSERT INTO LS_Categories (ClientID, CatID, Category, IncludeInPickLists) VALUES (1, 1, 'Sheep', False)"));
+    Exec(QStringLiteral("INSERT INTO LS_Categories (ClientID, CatID, Category) VALUES (1, 2, 'Cattle')"));
+    Exec(QStringLiteral("UPDATE LS_Categories SET IncludeInPickLists = NULL WHERE CatID = 2"));
     InitialiseClientData({});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CatID FROM LS_Categories WHERE IncludeInPickLists <> 0 ORDER BY CatID")), QStringList({"1", "2"}))
+        << "their mobs are offered again";
     EXPECT_EQ(Rows(QStringLiteral("SELECT [Name] FROM LS_Shearings ORDER BY ShearingID")), QStringList({"March 2024", "Autumn"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, JobNo, ToMobID, ToPdkID FROM SA_StkdPdks")), QStringList({"7|-1|30|40"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, JobNo FROM SA_Jobs")), QStringList({"7|-1"}));

@@ -1,0 +1,251 @@
+#pragma once
+
+// The livestock road as a new user walks it on a fresh install: the shipped empty dataset, the main
+// window, the farm "Home" with the paddocks Back Flat (40 ha), River Paddock (30 ha) and Top Hill
+// (20 ha) made in the Farms and Paddocks List, the category "Sheep" with its sub-category "Ewes" and
+// the mob "Merino Ewes" made in "Livestock Categories and Mobs...", and a purchase of 200 of them at
+// $165 a head with $400 of miscellaneous costs into Back Flat posted through the diary's Add. No
+// fixture routine writes a row that a page reads: every row comes from the forms.
+
+#include "Livestock/View/LS_Diary.h"
+#include "Livestock/View/MobsFrm.h"
+#include "Livestock/View/MoverFrm.h"
+#include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/PurchaseFrm.h"
+#include "Shared/Common/LSWizardData.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Controls/kxWizard.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/Spin.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Livestock/Entry/WizardDriving.h"
+#include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+class LivestockRoad : public MaintenanceFixture {
+protected:
+    LivestockRoad() { ShippedDataset = true; }
+    void SetUp() override
+    {
+        MaintenanceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SavedOptions = ProgramOptions;
+        glsWizardData.Reset();
+        Diary = WizardDriving::OpenLivestockDiary(MainWindow);
+        ASSERT_NE(Diary, nullptr) << "F9 opens the livestock diary";
+        Dialogs.Shown.clear();
+    }
+    void TearDown() override
+    {
+        delete LSDiaryForm();
+        delete MainWindow;
+        MainWindow = nullptr;
+        glsWizardData.Reset();
+        ProgramOptions = SavedOptions;
+        MaintenanceFixture::TearDown();
+    }
+
+    template <class T> static T* Find(TForm& f, const char* name) { return FindControl<T>(&f, QString::fromLatin1(name)); }
+    // Text typed into an edit over what it held.
+    static void Type(QWidget* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        GridDriving::Activate(edit);
+        edit->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(edit))
+            line->selectAll();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
+            spin->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    // A date typed into a date picker, day, month and year section by section ("01/03/2026").
+    static void TypeDate(QDateTimeEdit* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        GridDriving::Activate(edit);
+        edit->setFocus();
+        edit->setCurrentSectionIndex(0);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    // The entry of the combo box named as the screen shows it, picked.
+    static void Choose(TComboBox* box, const QString& text)
+    {
+        ASSERT_NE(box, nullptr);
+        const int index = box->Items().IndexOf(text);
+        ASSERT_GE(index, 0) << text.toStdString() << " not in " << box->Items().Text().toStdString();
+        box->UserSelect(index);
+    }
+    static void Choose(TwwDBComboBox* box, const QString& display)
+    {
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < box->Items().Count(); ++i)
+            if (box->DisplayText(i) == display) {
+                box->UserSelect(i);
+                return;
+            }
+        ADD_FAILURE() << "no " << display.toStdString();
+    }
+    // The entry of an outline whose text begins with the text, clicked.
+    static void ClickEntry(TCustomMultiOutline* outline, const QString& text)
+    {
+        for (int i = 1; i <= outline->GetItemCount(); ++i)
+            if (outline->Items(i)->Text().startsWith(text)) {
+                GridDriving::Activate(outline);
+                QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->RowRect(outline->GetRowOfNode(outline->Items(i))).center());
+                return;
+            }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+    }
+
+    // The farm and its three paddocks, made in the Farms and Paddocks List from the main window.
+    void MakeFarmAndPaddocks()
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+            ClickFormButton(f, QStringLiteral("btnNewFarm"));
+            for (int i = 0; i < 3; ++i)
+                ClickFormButton(f, QStringLiteral("btnNewPdk"));
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { Type(Find<TEdit>(f, "edFarm"), QStringLiteral("home")); }).Click(QStringLiteral("btOK"));
+        for (const auto& [name, size] : {std::pair{"back flat", "40"}, std::pair{"river paddock", "30"}, std::pair{"top hill", "20"}})
+            script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([name, size](TForm& f) {
+                Type(Find<TEdit>(f, "edPdk"), QString::fromLatin1(name));
+                Type(Find<TEdit>(f, "edSize"), QString::fromLatin1(size));
+            }).Click(QStringLiteral("btOK"));
+        MainWindow->RunCommand(QStringLiteral("FarmPdkClick"), nullptr);
+        script.Verify();
+    }
+
+    // "Livestock Categories and Mobs...": the category Sheep (number 1, of the type Sheep) with the
+    // breeding sub-category Ewes (code E) in the categories maintenance, then the mob of merino ewes
+    // born 2024, tagged ME, made on 1 March 2026 with the start number typed.
+    void MakeSheepAndMob(const QString& startNumber)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MobsFrm")).Do([](TForm& f) {
+            auto& form = dynamic_cast<TMobsFrm&>(f);
+            form.Categories1->trigger();
+            GridDriving::Click(form.btAdd);
+            ClickFormButton(f, QStringLiteral("btClose"));
+        });
+        script.ExpectForm(QStringLiteral("MoverFrm")).Do([](TForm& f) {
+            auto& mover = dynamic_cast<TMoverFrm&>(f);
+            mover.NewCategory1->trigger();
+            ClickEntry(mover.Tree, QStringLiteral("Sheep [1]"));
+            mover.NewSubCategory1->trigger();
+            ClickFormButton(f, QStringLiteral("btClose"));
+        });
+        script.ExpectForm(QStringLiteral("NewCatFrm")).Do([](TForm& f) {
+            Type(Find<TEdit>(f, "edCategory"), QStringLiteral("sheep"));
+            Choose(Find<TComboBox>(f, "cbCatID"), QStringLiteral("1"));
+            Choose(Find<TComboBox>(f, "cbType"), QStringLiteral("Sheep"));
+            ClickFormButton(f, QStringLiteral("btOK"));
+        });
+        script.ExpectForm(QStringLiteral("AddNewSubCatFrm")).Do([](TForm& f) {
+            Type(Find<TEdit>(f, "edSubCategory"), QStringLiteral("Ewes"));
+            Type(Find<TEdit>(f, "edCode"), QStringLiteral("e"));
+            GridDriving::Click(Find<TCheckBox>(f, "cbBreeder"));
+            ClickFormButton(f, QStringLiteral("btOK"));
+        });
+        script.ExpectForm(QStringLiteral("AddFrm")).Do([startNumber](TForm& f) {
+            Choose(Find<TComboBox>(f, "cbCategory"), QStringLiteral("Sheep"));
+            Choose(Find<TwwDBComboBox>(f, "cbSubCat"), QStringLiteral("Ewes"));
+            Choose(Find<TComboBox>(f, "cbSex"), QStringLiteral("Female"));
+            Choose(Find<TComboBox>(f, "cbYear"), QStringLiteral("2024"));
+            Type(Find<TEdit>(f, "edTag"), QStringLiteral("me"));
+            Type(Find<TEdit>(f, "edNickName"), QStringLiteral("Merino Ewes"));
+            Type(Find<TSpinEdit>(f, "edNumStart"), startNumber);
+            TypeDate(Find<TDateTimePicker>(f, "dtCreated"), QStringLiteral("01/03/2026"));
+            ClickFormButton(f, QStringLiteral("btOK"));
+        });
+        MainWindow->RunCommand(QStringLiteral("mniLS_CatMobsClick"), nullptr);
+        script.Verify();
+    }
+
+    static TPurchaseFrm* PurchasePage() { return WizardForm ? dynamic_cast<TPurchaseFrm*>(WizardForm->CurrentForm.data()) : nullptr; }
+    static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
+
+    // The diary's Add, "Livestock Purchases" on 2 March 2026: the mob dialog's "Existing" list, where
+    // the entry naming the merino ewes is clicked (its text kept in PickedMobEntry), 200 head at $165
+    // into Back Flat, $400 of miscellaneous costs, Finish.
+    void PostPurchase()
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([this](TForm& wizard) {
+            WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Purchases"), QStringLiteral("02/03/2026"));
+            TPurchaseFrm* page = PurchasePage();
+            ASSERT_NE(page, nullptr) << "the purchases page follows the first page";
+            GridDriving::Click(page->MobCodeDlg);
+            GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("200"));
+            GridDriving::Key(Qt::Key_Tab);
+            GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("CostPerHead"), QStringLiteral("165"));
+            GridDriving::Key(Qt::Key_Tab);
+            GridDriving::PickInCell(page->Selections, 0, QStringLiteral("PdkID"), QStringLiteral("Back"), QStringLiteral("Back Flat : Home"));
+            GridDriving::Key(Qt::Key_Tab);
+            PurchaseGridHeadings.clear();
+            PurchaseLineCells.clear();
+            for (int c = 0; c < page->Selections->VisibleColumnCount(); ++c) {
+                const QString field = page->Selections->VisibleColumn(c)->FieldName();
+                PurchaseGridHeadings << page->Selections->VisibleColumn(c)->Title();
+                PurchaseLineCells << page->Selections->CellText(0, field);
+            }
+            Type(page->eMiscCosts, QStringLiteral("400"));
+            QTest::keyClick(page->eMiscCosts, Qt::Key_Tab);
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled()) << "Finish once the line is whole";
+            GridDriving::Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([this](TForm& f) {
+            GridDriving::Click(Find<TButton>(f, "btExisting"));
+            auto* list = Find<TListBox>(f, "lbMobs");
+            ASSERT_NE(list, nullptr);
+            PurchaseMobEntries.clear();
+            int row = -1;
+            for (int i = 0; i < list->Items().Count(); ++i) {
+                PurchaseMobEntries << list->Items()[i];
+                if (list->Items()[i].contains(QLatin1String("Merino Ewes")))
+                    row = i;
+            }
+            ASSERT_GE(row, 0) << list->Items().Text().toStdString();
+            GridDriving::Activate(list);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(row).center());
+            ClickFormButton(f, QStringLiteral("btOK"));
+        });
+        Diary->Add->Click();
+        script.Verify();
+    }
+
+    // The farm, the sheep, the mob and the purchase, as the road's tests start.
+    void WalkToThePurchase(const QString& startNumber = QStringLiteral("0"))
+    {
+        MakeFarmAndPaddocks();
+        if (HasFatalFailure())
+            return;
+        MakeSheepAndMob(startNumber);
+        if (HasFatalFailure())
+            return;
+        PostPurchase();
+    }
+
+    // The mob's code as the mobs set-up composed it.
+    QString MobCode() { return Scalar(QStringLiteral("SELECT MobCode FROM LS_MobsList WHERE NickName = 'Merino Ewes'")).toString(); }
+
+    TScafoldForm* MainWindow = nullptr;
+    TLS_DiaryForm* Diary = nullptr;
+    TProgramOptions SavedOptions;
+    // What the purchase's mob dialog listed, and the purchase page's grid as the line stood.
+    QStringList PurchaseMobEntries, PurchaseGridHeadings, PurchaseLineCells;
+};

@@ -1,0 +1,102 @@
+// Tagged ewes added to the purchased mob on the livestock road: four ear tags made in the tag pool, then
+// "Assign Ear Tags and Traits to Animals..." with a birth date of 9 December 2024 into the merino ewes in
+// Back Flat; each animal's movements in the animal records show it coming into Back Flat on 2 March
+// 2026, the day the purchase brought the mob there, not on its birth date.
+
+#include "Animals/VIDTagForms.h"
+#include "Animals/fmBulkAdd.h"
+#include "Animals/fmIARMain.h"
+#include "Animals/fmIARMainHistory.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Controls/kxStringGrid.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Livestock/Wizard/LivestockRoad.h"
+
+#include <QTabBar>
+
+namespace {
+
+class RoadAnimals : public LivestockRoad {
+protected:
+    void TearDown() override
+    {
+        delete IARMainForm();
+        LivestockRoad::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(RoadAnimals, TaggedEwesComeIntoTheirPaddockWithTheMobsPurchase)
+{
+    WalkToThePurchase();
+    ASSERT_FALSE(HasFatalFailure());
+    ProgramOptions.IndividualAnimalsInUse = true;
+    const QString code = MobCode();
+
+    // Four tags in the pool.
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmVIDList")).Do([](TForm& f) {
+        GridDriving::Click(Find<TButton>(f, "btCreate"));
+        GridDriving::Click(Find<TButton>(f, "btClose"));
+    });
+    script.ExpectForm(QStringLiteral("fmVisualIDs")).Do([](TForm& f) {
+        auto& dialog = static_cast<TfmVisualIDs&>(f);
+        Type(dialog.edPrefix, QStringLiteral("wcg"));
+        Type(dialog.edCount, QStringLiteral("4"));
+        GridDriving::Click(dialog.btOK);
+    });
+    MainWindow->RunCommand(QStringLiteral("SAVIDListClick"), nullptr);
+    script.Verify();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList")).toInt(), 4);
+
+    // The four into the ewes of Back Flat, born 9 December 2024.
+    QStringList places;
+    script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([](TForm& f) {
+        auto& form = dynamic_cast<TfmBulkAdd&>(f);
+        GridDriving::Click(form.btnAddAll);
+        TypeDate(form.dtBirthDate, QStringLiteral("09/12/2024"));
+        Choose(form.cbSex, QStringLiteral("Female"));
+        GridDriving::Click(form.btnMobPdk);
+        GridDriving::Click(form.btnApply);
+        EXPECT_EQ(form.lbChosen->Count(), 0) << "all four added";
+        GridDriving::Click(form.btnClose);
+    });
+    script.ExpectForm(QStringLiteral("fmPickList")).Do([&places](TForm& f) {
+        auto* list = Find<TListBox>(f, "lbPick");
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->Items().Count(); ++i)
+            places << list->Items()[i];
+        ASSERT_FALSE(places.isEmpty());
+        GridDriving::Activate(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
+        GridDriving::Click(Find<TButton>(f, "btOK"));
+    });
+    MainWindow->RunCommand(QStringLiteral("SANewAnimalsClick"), nullptr);
+    script.Verify();
+    EXPECT_EQ(places, QStringList{QStringLiteral("Back Flat : ") + code + QStringLiteral(" [200 Unidentified]")});
+    // Born in December 2024, long before the mob came to Back Flat.
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_AllAnimals WHERE BirthDate < %1").arg(DateToSQLStr(false, EncodeDate(2026, 3, 2)))).toInt(), 4);
+
+    // The animal records, the first animal's movements.
+    auto* records = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
+    ASSERT_NE(records, nullptr);
+    records->SetVisible(true);
+    records->SetEnabled(true);
+    records->trigger();
+    TfmIARMain* form = IARMainForm();
+    ASSERT_NE(form, nullptr);
+    form->ShowListItem(6)->Click();
+    ASSERT_GT(form->qryAnimals->RecordCount(), 0);
+    const QRect cell = form->grdAnimals->visualRect(form->grdAnimals->model()->index(0, 0));
+    QTest::mouseClick(form->grdAnimals->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    TIARHistoryTabs* tabs = IARHistoryTabs(form);
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = form->pgDetails->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(form->pgDetails->indexOf(tabs->tsMovements)).center());
+    ASSERT_GT(tabs->grdMovements->RowCount(), 1);
+    EXPECT_EQ(tabs->grdMovements->Cells(4, 1), QStringLiteral("Back Flat"));
+    EXPECT_EQ(tabs->grdMovements->Cells(0, 1), DateToStr(EncodeDate(2026, 3, 2))) << "the day the purchase brought the mob";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT TheDate FROM SA_StkdPdks")), QStringList{DateToStr(EncodeDate(2026, 3, 2))});
+}
