@@ -59,6 +59,9 @@ struct TPair {
     // Runs after every other pair: its work leaves the machine in a state the others should not start
     // from (files of a gigabyte written, the data's pages gone from the system's file cache).
     bool Last = false;
+    // When set, a line printed under the pair's times after its last round: what the rounds did besides
+    // taking time (statements run, rows read), as firm evidence where the clock is noisy.
+    std::function<std::string()> Note = nullptr;
 };
 
 struct TTimes {
@@ -291,6 +294,8 @@ public:
                         qc > 0 ? pc / qc : 0.0, pu * 1000, qu * 1000, qu > 0 ? pu / qu : 0.0, p.Goal.c_str());
             if (p.Units > 0)
                 std::printf("%-44s %12.3f %12.3f  microseconds per unit\n", "", pc * 1e6 / p.Units, qc * 1e6 / p.Units);
+            if (p.Note)
+                std::printf("%-44s %s\n", "", p.Note().c_str());
             // With TAV_BENCH_HEAP set, the state of the C library's heap after the pair: how much is in
             // use, and how much is free in how many pieces (a heap cut into many pieces makes each
             // allocation of the pairs after it dearer).

@@ -384,7 +384,6 @@ void TChemPanelForm::kxWizardPanel1Create()
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
     SelectGridFieldsFromDataSet(NewRecs, Selections);
-    OpenDataset(Direct()->DataSet(QStringLiteral("ChemRecs")));
     // A job's rows may name a chemical no longer in use: its name is read by its key whatever its kind.
     FItems.Attach(
         KeyCombo, Selections, [this] { FillChemicalsByChemType(KeyCombo, QString(), WizardData.EditingExisting ? 0 : 1, FExcludedTypes); },

@@ -74,11 +74,15 @@ void CopySprayAndWeather(int SprayID, bool Spray, bool Weather)
 
 bool PostChemRecsData(TDataSet* Source, const TCostAllocation& Percents, int JobNo, TAreaInfo* Area, unsigned Options)
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("ChemRecs"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every record of the kind in the dataset).
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     Source->DisableControls();
     const auto enable = qScopeGuard([Source] { Source->EnableControls(); });
     try {
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("ChemRecs"));
+        recs = appendQuery.get();
         const bool sprayOrWeather = Options & (pcoSpray | pcoWeather);
         int sprayID = sprayOrWeather ? GetNextPrimaryID() : -999;
         bool copyArmed = Options & pcoWeather;
@@ -181,7 +185,7 @@ bool PostChemRecsData(TDataSet* Source, const TCostAllocation& Percents, int Job
         return true;
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        if (recs->State() == dsInsert || recs->State() == dsEdit)
+        if (recs && (recs->State() == dsInsert || recs->State() == dsEdit))
             recs->Cancel();
         // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
         if (dynamic_cast<const EAbort*>(&e))

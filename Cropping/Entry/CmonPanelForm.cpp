@@ -208,7 +208,6 @@ int TCmonPanelForm::MixKind() const
 void TCmonPanelForm::kxWizardPanel1Create()
 {
     TMultiPanelForm::kxWizardPanel1Create();
-    OpenDataset(Direct()->DataSet(QStringLiteral("CmonRecs")));
 }
 
 void TCmonPanelForm::kxWizardPanel1New()
@@ -512,7 +511,10 @@ void TCmonPanelForm::EditPestStages1Click()
 
 void TCmonPanelForm::kxWizardPanel1Post()
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("CmonRecs"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every record of the kind in the dataset).
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     NewRecs->DisableControls();
     Selections->SetEnabled(false);
     const auto enable = qScopeGuard([this] {
@@ -520,7 +522,8 @@ void TCmonPanelForm::kxWizardPanel1Post()
         Selections->SetEnabled(true);
     });
     try {
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("CmonRecs"));
+        recs = appendQuery.get();
         const int cmonType = CmonActivity(FActivityID).CmonType;
         if (!WizardData.AreaList || WizardData.AreaList->Count() == 0)
             return;
@@ -553,7 +556,7 @@ void TCmonPanelForm::kxWizardPanel1Post()
         UpdateFPYCosts(area->PdkID, WizardData.Year, TRecsIDSet{GetRecsIDForActivityID(FActivityID, true)}, false);
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        if (recs->State() == dsInsert || recs->State() == dsEdit)
+        if (recs && (recs->State() == dsInsert || recs->State() == dsEdit))
             recs->Cancel();
         // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
         if (dynamic_cast<const EAbort*>(&e))

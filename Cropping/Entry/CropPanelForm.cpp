@@ -389,7 +389,6 @@ void TCropPanelForm::kxWizardPanel1Create()
     NewRecs->Open();
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
-    OpenDataset(Direct()->DataSet(QStringLiteral("CropRecs")));
 }
 
 const TCropPanelForm::TVarietyRow* TCropPanelForm::VarietyRow(int VarietyID)

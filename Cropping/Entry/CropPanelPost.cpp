@@ -73,7 +73,10 @@ bool TCropPanelForm::UpdateSeedDressingsWorkRecs(int DressingsKey, int RecordKey
 
 void TCropPanelForm::kxWizardPanel1Post()
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("CropRecs"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every record of the kind in the dataset).
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     NewRecs->DisableControls();
     const auto done = qScopeGuard([this] {
         Repaint();
@@ -82,7 +85,8 @@ void TCropPanelForm::kxWizardPanel1Post()
     });
     bool abandon = false;
     try {
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("CropRecs"));
+        recs = appendQuery.get();
         qryChemList->Close();
         qryChemList->Open();
         const bool dressings = UseSowingSoilMoisture();
@@ -255,7 +259,7 @@ void TCropPanelForm::kxWizardPanel1Post()
             AssociateCropCosts(WizardData.AreaList, WizardData.Year, WizardData.TheDate);
     } catch (const EDatabaseError& e) {
         ResetBusyCursor();
-        if (recs->State() == dsInsert || recs->State() == dsEdit)
+        if (recs && (recs->State() == dsInsert || recs->State() == dsEdit))
             recs->Cancel();
         ShowDatasetError(e, recs, QStringLiteral("TCropPanelForm.kxWizardPanel1Post()"));
         abandon = true;

@@ -8,7 +8,6 @@
 #include "Inventory/Inv_Globals.h"
 #include "Setup/ListsForm.h"
 #include "Setup/frmFertilizers.h"
-#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -468,19 +467,14 @@ void TFertPanelForm::SumAppliedTonnes()
 void TFertPanelForm::kxWizardPanel1Post()
 {
     // The records are appended through a query of the table that holds no rows (opening the table
-    // itself read every fertiliser record of the dataset); each reaches the edit/delete log as a
-    // record added through the diary's tables does.
+    // itself read every fertiliser record of the dataset).
     std::unique_ptr<TkxQuery> appendQuery;
     TDataSet* recs = nullptr;
     NewRecs->DisableControls();
     const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     try {
-        appendQuery = OpenQuery(QStringLiteral("SELECT * FROM FertRecs WHERE (AutoRecID = -999)"), ooLive | ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("FertRecs"));
         recs = appendQuery.get();
-        recs->AfterInsert = [](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, QStringLiteral("FertRecs")); };
-        recs->BeforeEdit = [](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, QStringLiteral("FertRecs")); };
-        recs->BeforePost = [](TDataSet* ds) { GetEditOrDelete()->BeforePost(ds, QStringLiteral("FertRecs")); };
-        recs->AfterCancel = [](TDataSet* ds) { GetEditOrDelete()->ForgetEdit(ds); };
         const bool required = BatchesRequired();
         const double thisSeason = CostAllocation[0];
         // The keys of the carried-cost rows and batches, for every item row of every area, taken

@@ -260,7 +260,6 @@ void THarvOtherPanelForm::kxWizardPanel1Create()
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
     NewMonRecs->Open();
-    OpenDataset(Direct()->DataSet(QStringLiteral("HarvRecsOther")));
 }
 
 void THarvOtherPanelForm::CheckFodderCrops()
@@ -646,7 +645,10 @@ QString THarvOtherPanelForm::SplitHayCrop(TAreaInfo* Area)
 
 void THarvOtherPanelForm::kxWizardPanel1Post()
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("HarvRecsOther"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every record of the kind in the dataset).
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     const int activity = ActivityID();
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
@@ -656,7 +658,8 @@ void THarvOtherPanelForm::kxWizardPanel1Post()
         const THarvestKind* kind = FindKind(activity);
         if (!kind)
             throw Exception(QStringLiteral("Unknown activity #") + QString::number(activity));
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("HarvRecsOther"));
+        recs = appendQuery.get();
         const bool hay = kind->ActivityID == 10;
         const bool straw = kind->ActivityID == 1;
         const bool splitHay = hay && !WizardData.EditingExisting && PABRState.ConversionKind == 0

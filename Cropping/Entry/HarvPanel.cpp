@@ -276,7 +276,6 @@ void THarvPanelForm::kxWizardPanel1Create()
     NewRecs->Open();
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
-    OpenDataset(Direct()->DataSet(QStringLiteral("HarvRecs")));
     qryHarvestClasses->Close();
     qryHarvestClasses->SetSQLText(QStringLiteral("SELECT HarvestClasses.* FROM HarvestClasses"));
     qryHarvestClasses->Open();
@@ -821,13 +820,17 @@ void THarvPanelForm::NewHarvestUnits1Click()
 
 void THarvPanelForm::kxWizardPanel1Post()
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("HarvRecs"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every record of the kind in the dataset).
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     PushBusyCursor();
     const auto pop = qScopeGuard([] { PopBusyCursor(); });
     NewRecs->DisableControls();
     const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     try {
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("HarvRecs"));
+        recs = appendQuery.get();
         const int areas = WizardData.AreaList ? WizardData.AreaList->Count() : 0;
         const bool split = FPerAreaSplit && !FCotton && areas > 1;
         for (int a = 0; a < areas; ++a) {
@@ -918,7 +921,7 @@ void THarvPanelForm::kxWizardPanel1Post()
         }
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        if (recs->State() == dsInsert || recs->State() == dsEdit)
+        if (recs && (recs->State() == dsInsert || recs->State() == dsEdit))
             recs->Cancel();
         // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
         if (dynamic_cast<const EAbort*>(&e))

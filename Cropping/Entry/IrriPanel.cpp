@@ -254,7 +254,6 @@ void TIrriPanelForm::kxWizardPanel1Create()
     if (FMode == imValve)
         FillValves(KeyCombo, CurrentClientID());
     FilterPumps(WizardData.EditingExisting ? QString() : FMode == imEmitter ? QStringLiteral("=") : QStringLiteral("<>"));
-    OpenDataset(Direct()->DataSet(QStringLiteral("IrriRecs")));
 }
 
 // The client's pumps, all of them, only the "Emitters" pump ("=") or all but it ("<>").
@@ -885,11 +884,15 @@ void TIrriPanelForm::IrriClearAllClick()
 
 void TIrriPanelForm::kxWizardPanel1Post()
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("IrriRecs"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every record of the kind in the dataset).
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     NewRecs->DisableControls();
     const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     try {
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("IrriRecs"));
+        recs = appendQuery.get();
         PostIfEditing(NewRecs);
         const bool alone = WizardData.EditingExisting && !WizardData.ApplyChangesToAll;
         const bool byEmitters = FMode == imEmitter && SeveralAreas();
@@ -957,7 +960,7 @@ void TIrriPanelForm::kxWizardPanel1Post()
         }
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        if (recs->State() == dsInsert || recs->State() == dsEdit)
+        if (recs && (recs->State() == dsInsert || recs->State() == dsEdit))
             recs->Cancel();
         // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
         if (dynamic_cast<const EAbort*>(&e))

@@ -196,7 +196,6 @@ void TMachPanelForm::kxWizardPanel1Create()
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
     WorkList->Open();
-    OpenDataset(Direct()->DataSet(QStringLiteral("MachRecs")));
     FillOperationCombo();
     ResetOperationCombo();
     const QString perArea = Format(PerAreaFormat(), {FormatSettings.CurrencyString});
@@ -693,12 +692,16 @@ void TMachPanelForm::EditMachineOperationsClick()
 
 void TMachPanelForm::kxWizardPanel1Post()
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("MachRecs"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every record of the kind in the dataset).
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     RefreshCostUnits();
     NewRecs->DisableControls();
     const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     try {
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("MachRecs"));
+        recs = appendQuery.get();
         const double total = WizardData.TotalWorkedArea;
         const double thisSeason = CostAllocation[0];
         const bool rowsRecorded = !EditionFlags.CropDiaryEdition && ProgramOptions.RowSelection;
@@ -784,7 +787,7 @@ void TMachPanelForm::kxWizardPanel1Post()
         }
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        if (recs->State() == dsInsert || recs->State() == dsEdit)
+        if (recs && (recs->State() == dsInsert || recs->State() == dsEdit))
             recs->Cancel();
         // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
         if (dynamic_cast<const EAbort*>(&e))

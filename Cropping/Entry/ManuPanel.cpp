@@ -170,7 +170,6 @@ void TManuPanelForm::kxWizardPanel1Create()
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
     WorkList->Open();
-    OpenDataset(Direct()->DataSet(QStringLiteral("ManuRecs")));
     const QString perArea = Format(PerAreaFormat(), {FormatSettings.CurrencyString});
     for (const auto& [field, title] : {std::pair{"Contract", "Contract~Labour (%s)"}, std::pair{"Labour", "Staff~Labour (%s)"}, std::pair{"CostHa", "Cost~(%s)"}})
         NewRecs->FieldByName(QString::fromLatin1(field))->SetDisplayLabel(Format(QString::fromLatin1(title), {perArea}));
@@ -538,12 +537,16 @@ void TManuPanelForm::NewConsumableClick()
 
 void TManuPanelForm::kxWizardPanel1Post()
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("ManuRecs"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every record of the kind in the dataset).
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     RefreshCostUnits();
     NewRecs->DisableControls();
     const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     try {
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("ManuRecs"));
+        recs = appendQuery.get();
         const double total = WizardData.TotalWorkedArea;
         const double thisSeason = CostAllocation[0];
         const bool rowsRecorded = !EditionFlags.CropDiaryEdition && ProgramOptions.RowSelection;
@@ -614,7 +617,7 @@ void TManuPanelForm::kxWizardPanel1Post()
         }
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        if (recs->State() == dsInsert || recs->State() == dsEdit)
+        if (recs && (recs->State() == dsInsert || recs->State() == dsEdit))
             recs->Cancel();
         // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
         if (dynamic_cast<const EAbort*>(&e))

@@ -24,12 +24,14 @@
 #include "Shared/Shell/Terminology.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbDirect.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilCopy.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
@@ -366,12 +368,13 @@ void TPadDateEditForm::ApplyEntries(const QList<TCopyInfo*>& Selected, TDateTime
         const int autoRecID = ds->FieldByName(QStringLiteral("AutoRecID"))->AsInteger();
         const int kind = GetRecsIDForTableName(ds->Name(), true);
         MarkDatasetStale(std::uint8_t(kind));
-        TDataSet* row = GetDatasetForRecsID(kind);
-        row->Close();
-        OpenDataset(row, ooReRaise);
-        if (!row->Locate(QStringLiteral("AutoRecID"), autoRecID))
-            continue;
+        // The record read by its key (opening its table read every record of its kind).
         const QString table = GetTableNameForRecsID(kind);
+        const std::unique_ptr<TkxQuery> rowQuery =
+            OpenDirectRows(table, QStringLiteral("(AutoRecID = :ID) AND (ClientID = :Client)"), {{"ID", autoRecID}, {"Client", CurrentClientID()}});
+        TDataSet* row = rowQuery.get();
+        if (row->IsEmpty())
+            continue;
         // Carried-cost allocations keep their distance from the record's season.
         bool allocationMoved = false;
         const int yearPCID = row->FindField(QStringLiteral("YearPCID")) ? row->FieldByName(QStringLiteral("YearPCID"))->AsInteger() : 0;

@@ -224,8 +224,11 @@ void TPastureMonitoringForm::NewConsumableClick()
 
 void TPastureMonitoringForm::kxWizardPanel1Post()
 {
-    TDataSet* details = Direct()->DataSet(QStringLiteral("PastureRecsDet"));
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("PastureRecs"));
+    // The rows are appended through queries of the tables that hold no rows (opening the tables
+    // themselves read every pasture record of the dataset).
+    std::unique_ptr<TkxQuery> detailsQuery, recsQuery;
+    TDataSet* details = nullptr;
+    TDataSet* recs = nullptr;
     PostIfEditing(tbPastureQuality);
     if (!tbPastureQuality->Active() || tbPastureQuality->IsEmpty())
         return;
@@ -234,14 +237,16 @@ void TPastureMonitoringForm::kxWizardPanel1Post()
     const auto finish = qScopeGuard([this] { NewRecs->EnableControls(); });
     try {
         PostIfEditing(NewRecs);
-        OpenDataset(details, ooReRaise);
+        detailsQuery = OpenDirectRows(QStringLiteral("PastureRecsDet"));
+        details = detailsQuery.get();
+        recsQuery = OpenDirectRows(QStringLiteral("PastureRecs"));
+        recs = recsQuery.get();
         tbPastureQuality->First();
         // The species rows belong to the job: they are saved once for each job number, so that the
         // job's areas, which all join them by job, never show them twice.
         int speciesSavedFor = -1;
         for (int a = 0; a < WizardData.AreaList->Count(); ++a) {
             TAreaInfo* area = WizardData.AreaList->Items(a);
-            OpenDataset(recs, ooReRaise);
             recs->Append();
             CopyRecordValues(tbPastureQuality, recs, QStringLiteral("AutoRecID"));
             recs->FieldByName("JobNo")->SetAsInteger(WizardData.JobNo);
@@ -253,7 +258,6 @@ void TPastureMonitoringForm::kxWizardPanel1Post()
             SetURIField(recs, true);
             SetPABRIDField(recs, -999);
             recs->Post();
-            recs->Close();
             if (speciesSavedFor != WizardData.JobNo) {
                 speciesSavedFor = WizardData.JobNo;
                 for (NewRecs->First(); !NewRecs->Eof(); NewRecs->Next()) {
@@ -271,7 +275,7 @@ void TPastureMonitoringForm::kxWizardPanel1Post()
     } catch (const std::exception& e) {
         ResetBusyCursor();
         for (TDataSet* ds : {recs, details})
-            if (ds->State() == dsInsert || ds->State() == dsEdit)
+            if (ds && (ds->State() == dsInsert || ds->State() == dsEdit))
                 ds->Cancel();
         // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
         if (dynamic_cast<const EAbort*>(&e))

@@ -147,7 +147,6 @@ void TSundPanelForm::kxWizardPanel1Create()
     NewRecs->Open();
     NewRecs->SetFilter(QStringLiteral("ClientID = %1").arg(CurrentClientID()));
     NewRecs->SetFiltered(true);
-    OpenDataset(Direct()->DataSet(QStringLiteral("SundRecs")));
     Consumables->Open();
     FItems.Attach(
         SundryItem, Selections, [this] { FillSundries(SundryItem, WizardData.EditingExisting ? 0 : 1); },
@@ -295,11 +294,15 @@ void TSundPanelForm::BrowseSundryItemsClick()
 
 void TSundPanelForm::kxWizardPanel1Post()
 {
-    TDataSet* recs = Direct()->DataSet(QStringLiteral("SundRecs"));
+    // The records are appended through a query of the table that holds no rows (opening the table
+    // itself read every record of the kind in the dataset).
+    std::unique_ptr<TkxQuery> appendQuery;
+    TDataSet* recs = nullptr;
     NewRecs->DisableControls();
     const auto enable = qScopeGuard([this] { NewRecs->EnableControls(); });
     try {
-        OpenDataset(recs, ooReRaise);
+        appendQuery = OpenDirectRows(QStringLiteral("SundRecs"));
+        recs = appendQuery.get();
         const bool required = IsBatchOrLocationRequired(itaSundry, QString());
         for (int a = 0; a < WizardData.AreaList->Count(); ++a) {
             TAreaInfo* area = WizardData.AreaList->Items(a);
@@ -333,7 +336,7 @@ void TSundPanelForm::kxWizardPanel1Post()
         }
     } catch (const std::exception& e) {
         ResetBusyCursor();
-        if (recs->State() == dsInsert || recs->State() == dsEdit)
+        if (recs && (recs->State() == dsInsert || recs->State() == dsEdit))
             recs->Cancel();
         // The user's Abort in an error trap below ends the whole job: the job's transaction rolls back.
         if (dynamic_cast<const EAbort*>(&e))

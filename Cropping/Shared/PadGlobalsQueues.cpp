@@ -14,7 +14,9 @@
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbDirect.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/StringList.h"
@@ -23,6 +25,8 @@
 
 #include <QHash>
 #include <QScopeGuard>
+
+#include <memory>
 
 // --- Crop-code reassignment ---------------------------------------------------------------------------
 
@@ -123,15 +127,15 @@ bool TCropCodeReAssignmentObjList::ProcessList()
             if (view && !view->Active())
                 view->Open();
             TDataSet* ds = nullptr;
+            std::unique_ptr<TkxQuery> record;
             if (view && view->BookmarkValid(e->Bookmark)) {
-                // The record is written through its own table: the view's crop and variety columns
-                // come from the crop list.
+                // The record is written through its own table, read by its key: the view's crop and
+                // variety columns come from the crop list.
                 view->GotoBookmark(e->Bookmark);
-                ds = GetDatasetForRecsID(e->RecsID);
-                ds->Close();
-                OpenDataset(ds, ooReRaise);
-                if (!ds->Locate(QStringLiteral("AutoRecID"), view->FieldByName(QStringLiteral("AutoRecID"))->AsInteger()))
-                    ds = nullptr;
+                record = OpenDirectRows(GetTableNameForRecsID(e->RecsID), QStringLiteral("(AutoRecID = :ID) AND (ClientID = :Client)"),
+                                        {{"ID", view->FieldByName(QStringLiteral("AutoRecID"))->AsInteger()}, {"Client", CurrentClientID()}});
+                if (!record->IsEmpty())
+                    ds = record.get();
             }
             if (ds) {
                 ds->Edit();

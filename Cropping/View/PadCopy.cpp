@@ -14,7 +14,6 @@
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Cropping/Shared/Seasons.h"
 #include "Cropping/View/PdkBudgetsMaint.h"
-#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -28,6 +27,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbDirect.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilCopy.h"
@@ -754,15 +754,9 @@ void TPadCopyForm::ApplyCopies()
     std::map<int, std::unique_ptr<TkxQuery>> appendTargets;
     const auto appendTarget = [&appendTargets](int recsID) -> TDataSet* {
         std::unique_ptr<TkxQuery>& q = appendTargets[recsID];
-        if (!q) {
-            const QString table = GetTableNameForRecsID(recsID);
-            q = OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE (AutoRecID = -999)").arg(table), ooLive | ooReRaise);
-            // Each copy reaches the edit/delete log as a record added through the diary's tables does.
-            if (table.compare(QLatin1String("SundRecs"), Qt::CaseInsensitive) != 0)
-                q->AfterInsert = [table](TDataSet* ds) { GetEditOrDelete()->BeforeEdit(ds, table); };
-            q->BeforePost = [table](TDataSet* ds) { GetEditOrDelete()->BeforePost(ds, table); };
-            q->AfterCancel = [](TDataSet* ds) { GetEditOrDelete()->ForgetEdit(ds); };
-        }
+        // Each copy reaches the edit/delete log as a record added through the diary's tables does.
+        if (!q)
+            q = OpenDirectRows(GetTableNameForRecsID(recsID));
         return q.get();
     };
     TTotalsAfterPosts totals;

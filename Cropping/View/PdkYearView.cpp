@@ -32,7 +32,7 @@
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
-#include "Shared/db/Formulae.h"
+#include "Shared/db/KeptStatement.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbModuleSQL.h"
 #include "Shared/db/dbRecs.h"
@@ -41,7 +41,9 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -575,6 +577,7 @@ void TPdkYearForm::BuildPaddockList()
             continue;
         if (farm != lastFarm) {
             const QString shown = overheads && farmID == -20 ? PdkYearOverheadsName() : farm;
+            FFarmIDs.insert(farm, farmID);
             farmNode = moPdkYearList->Add(0, shown);
             lastFarm = farm;
             if (overheads && farmID == -20 && overheadsNode == 0)
@@ -717,10 +720,53 @@ void TPdkYearForm::LoadOverheadTotals()
     ReadSelection();
     OverheadsTotal = 0;
     OverheadsArea = 0;
-    if (GeneralOverheads() && FarmID != -20) {
-        OverheadsTotal = GetOnFarmOverheadsTotalValue(BudgetMode ? CurrentBudgetID : -999, BudgetMode ? BudgetSeason : Season, -1, QString());
-        OverheadsArea = GetTotalPaddockArea(0, QStringLiteral("AArea"), QString());
+    if (!GeneralOverheads() || FarmID == -20)
+        return;
+    // The overhead centres' paddock-season (or budget) rows of the season, read through the centres'
+    // farm and each centre's key; rounded as the reports round it.
+    try {
+        const bool budget = BudgetMode && CurrentBudgetID > 0;
+        std::unique_ptr<TKeptStatement>& total = FOverheadsQuery[budget ? 1 : 0];
+        if (!total) {
+            const QString stats = budget ? QStringLiteral("FPYStats_Budget") : QStringLiteral("FPYStats");
+            total = std::make_unique<TKeptStatement>(
+                QStringLiteral("SELECT SUM(%1.Total) AS Total FROM (PdkStats INNER JOIN Farms ON PdkStats.FarmID = Farms.FarmID) INNER JOIN %1 ON "
+                               "%1.PdkID = PdkStats.PdkID WHERE (PdkStats.FarmID = -20) AND ")
+                    .arg(stats)
+                + (budget ? QStringLiteral("(FPYStats_Budget.BudgetID = :BudgetID)") : QStringLiteral("(FPYStats.[Year] = :Year)")));
+        }
+        const auto done = qScopeGuard([&total] { total->Done(); });
+        if (total->Run({{"BudgetID", CurrentBudgetID}, {"Year", BudgetMode ? BudgetSeason : Season, ftString}}))
+            OverheadsTotal = RoundTo(total->Number(QStringLiteral("Total")), -4);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("OverheadsGlobal.GetOnFarmOverheadsTotalValue()"));
     }
+    OverheadsArea = SharedOverheadsArea();
+}
+
+double TPdkYearForm::SharedOverheadsArea()
+{
+    // The arable area of the current paddocks that are no centres (GetTotalPaddockArea), read again
+    // only after the paddocks may have changed.
+    TDatabase* db = CurrentDatabase();
+    if (!db->Connected())
+        db->Open();
+    const TDbConnectionPtr connection = db->ConnectionPtr();
+    const qint64 stamp = connection->TableChangeCount(QStringLiteral("PdkStats"));
+    const qint64 external = connection->ExternalChangeCount();
+    if (FSharedAreaConnection.lock() == connection && stamp >= 0 && external >= 0 && stamp == FSharedAreaStamp && external == FSharedAreaExternal)
+        return FSharedArea;
+    if (!FSharedAreaQuery)
+        FSharedAreaQuery = std::make_unique<TKeptStatement>(
+            QStringLiteral("SELECT SUM(AArea) AS Area FROM PdkStats WHERE (PdkStats.FarmID <> -20) AND (PdkStats.IsCurrent = True)"));
+    const auto done = qScopeGuard([this] { FSharedAreaQuery->Done(); });
+    FSharedArea = FSharedAreaQuery->Run({}) ? RoundTo(FSharedAreaQuery->Number(QStringLiteral("Area")), -6) : 0.0;
+    FSharedAreaConnection = connection;
+    FSharedAreaStamp = stamp;
+    FSharedAreaExternal = external;
+    return FSharedArea;
 }
 
 void TPdkYearForm::FilterData(bool closeOthers)
@@ -829,35 +875,36 @@ void TPdkYearForm::ShowPaddockSummary()
     TSQLParams params{{"SummaryPdkID", PdkID}, {"SummaryYear", Season, ftString}};
     if (BudgetMode)
         params.emplace_back("SummaryBudgetID", CurrentBudgetID);
-    const std::unique_ptr<TkxQuery> q = OpenQuery(sql, params, ooReRaise);
-    if (q->IsEmpty()) {
+    // Kept for the view's life, made again only when its text changes (another client, general
+    // overheads switched).
+    std::unique_ptr<TKeptStatement>& q = FSummaryQuery[BudgetMode ? 1 : 0];
+    if (!q || q->Sql() != sql)
+        q = std::make_unique<TKeptStatement>(sql);
+    const auto done = qScopeGuard([&q] { q->Done(); });
+    if (!q->Run(params)) {
         ResetBusyCursor();
         ShowInfoMessage(ViewCaption(), QStringLiteral("Problem"),
                         Format(QStringLiteral("%s / %s"), {FarmName, PdkName}) + QStringLiteral(" not found in Paddock List Table?!"), 1);
         return;
     }
-    const auto value = [&q](const char* field) {
-        TField* f = q->FindField(QString::fromLatin1(field));
-        return f && !f->IsNull() ? f->AsFloat() : 0.0;
-    };
+    const auto value = [&q](const char* field) { return q->Number(QLatin1String(field)); };
+    const auto isNull = [&q](const char* field) { return q->IsNull(q->Column(QLatin1String(field))); };
     const double area = value("AArea");
-    if (GetConfigBoolean(clUserOrSystem, QStringLiteral("SeasonViewR"), true) && !BudgetMode && RainfallTitle->isVisibleTo(Panel2)
-        && !q->FieldByName(QStringLiteral("RainYear"))->IsNull()) {
-        RainfallTitle->SetCaption(QStringLiteral("Rainfall") + QStringLiteral(" : ") + QLatin1Char('"') + q->FieldByName(QStringLiteral("Gauge"))->AsString()
-                                  + QLatin1Char('"'));
+    if (GetConfigBoolean(clUserOrSystem, QStringLiteral("SeasonViewR"), true) && !BudgetMode && RainfallTitle->isVisibleTo(Panel2) && !isNull("RainYear")) {
+        RainfallTitle->SetCaption(QStringLiteral("Rainfall") + QStringLiteral(" : ") + QLatin1Char('"') + q->Text(QStringLiteral("Gauge")) + QLatin1Char('"'));
         GSR->SetCaption(FloatToStr(value("GSR")) + QLatin1Char(' ') + RainUnitWithDot());
         TotalRain->SetCaption(FloatToStr(value("Rain")) + QLatin1Char(' ') + RainUnitWithDot());
-        const QString year = q->FieldByName(QStringLiteral("RainYear"))->AsString();
+        const QString year = q->Text(QStringLiteral("RainYear"));
         lTotal->SetCaption(year + QLatin1Char(' ') + QStringLiteral("Total") + QStringLiteral(" :"));
         lGSR->SetCaption(year + QLatin1Char(' ') + QStringLiteral("G.S.R.") + QStringLiteral(" :"));
     }
     // Without a row of totals the figures stay unavailable.
-    if (q->FieldByName(QStringLiteral("StatsPdkID"))->IsNull())
+    if (isNull("StatsPdkID"))
         return;
     double expenses = value("Total");
     double net = value("Net");
     if (GeneralOverheads() && FarmID != -20) {
-        const bool current = q->FieldByName(QStringLiteral("IsCurrent"))->AsBoolean();
+        const bool current = q->Value(q->Column(QStringLiteral("IsCurrent")), ftBoolean).toBool();
         const double share = current ? CalculateProRateredOverheadTotalForArea(OverheadsTotal, area, OverheadsArea) : 0.0;
         net -= share;
         expenses += share;
@@ -876,7 +923,15 @@ void TPdkYearForm::ShowPaddockSummary()
 
 void TPdkYearForm::LayoutRainfallPanel()
 {
-    const int gsrStart = GetFormulaeValue(QStringLiteral("gsrstart"), 4).toInt();
+    // The season's start of the rainfall, a setting of the dataset's one Formulae row.
+    if (!FGsrStartQuery)
+        FGsrStartQuery = std::make_unique<TKeptStatement>(QStringLiteral("SELECT gsrstart FROM Formulae"));
+    int gsrStart = 4;
+    {
+        const auto done = qScopeGuard([this] { FGsrStartQuery->Done(); });
+        if (FGsrStartQuery->Run({}) && !FGsrStartQuery->IsNull(0))
+            gsrStart = FGsrStartQuery->Value(0, ftInteger).toInt();
+    }
     const bool rainfall = (ProgramOptions.Rainfall || ProgramOptions.Weather) && !ProgramOptions.Horticulture && !BudgetMode && gsrStart >= 1
                        && gsrStart <= 3 && GetConfigBoolean(clUserOrSystem, QStringLiteral("SeasonViewR"), true);
     for (QWidget* w : std::initializer_list<QWidget*>{RainfallTitle, Bevel1, lTotal, lGSR, GSR, TotalRain})

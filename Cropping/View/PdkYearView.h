@@ -9,15 +9,18 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class TBevel;
 class TButton;
 class TComboBox;
 class TDataSet;
 class TDBGrid;
+class TDbConnection;
 class TDiaryGridRowInfo;
 class TField;
 class TImageList;
+class TKeptStatement;
 class TLabel;
 class TMenuItem;
 class TMultiOutline;
@@ -323,8 +326,19 @@ private:
     QString FPotentialYieldSQL;
     // The record queries by their names in lower case.
     QHash<QString, TkxQuery*> FRecsDataSetByName;
-    // The farms' keys by the names the paddock list shows, read while the list stays as it was built.
+    // The farms' keys by the names the paddock list shows, kept from the list's own rows while the
+    // list stays as it was built.
     QHash<QString, int> FFarmIDs;
+    // What a paddock click reads its values through, prepared once for the view's life: the summary
+    // of a paddock-season and of a paddock's budget, the overhead centres' total of a season and of a
+    // budget, the area the overheads are shared over, the rainfall's season start.
+    std::unique_ptr<TKeptStatement> FSummaryQuery[2], FOverheadsQuery[2], FSharedAreaQuery, FGsrStartQuery;
+    // The shared area as read last, kept while the paddocks cannot have changed: the same connection,
+    // no change of the paddocks through it and no commit of another connection or program since.
+    double FSharedArea = 0;
+    std::weak_ptr<TDbConnection> FSharedAreaConnection;
+    qint64 FSharedAreaStamp = -1, FSharedAreaExternal = -1;
+    double SharedOverheadsArea();
     // What the combined grid was last sized for while it held no records (empty: sized with records).
     QString FCombinedGridSized;
     bool FAbortRefresh = false;

@@ -1483,6 +1483,9 @@ int RunScale(int argc, char** argv, int scale)
     ExecuteSQL(QStringLiteral("INSERT INTO FPYStats (ClientID, PdkID, [Year]) SELECT DISTINCT 1, PdkID, [Year] FROM CropStats WHERE [Year] = :Year AND "
                               "NOT EXISTS (SELECT 1 FROM FPYStats f WHERE f.PdkID = CropStats.PdkID AND f.[Year] = CropStats.[Year])"),
                {{"Year", season}});
+    // What a click read, and the peer's showing of the same paddock-season.
+    auto clickNote = std::make_shared<TReadNote>();
+    clickNote->Own = "records of the paddock-season";
     auto clickPaddock = [&] {
         if (!view) {
             ShowPaddockSeasonView(0, -999, false, season);
@@ -1493,18 +1496,21 @@ int RunScale(int argc, char** argv, int scale)
         TMultiOutline* list = view->moPdkYearList;
         const int wanted = viewNext++ % 40;
         int seen = 0;
-        for (int i = 1; i <= list->ItemCount(); ++i)
-            if (list->Items(i)->GetLevel() == 2 && seen++ == wanted) {
-                list->SetSelectedItem(i);
-                list->Click();
-                break;
-            }
+        clickNote->CountProject([&] {
+            for (int i = 1; i <= list->ItemCount(); ++i)
+                if (list->Items(i)->GetLevel() == 2 && seen++ == wanted) {
+                    list->SetSelectedItem(i);
+                    list->Click();
+                    break;
+                }
+        });
         viewPdk = view->PdkID;
         viewShown = 0;
         for (TInfoPanel* panel : view->Panels)
             if (panel->PanelVisible)
                 if (TDataSet* ds = view->FindDataSet(panel->DataSetName); ds && ds->Active())
                     viewShown += ds->RecordCount();
+        clickNote->OwnRows = viewShown;
     };
     // The paddocks of the list in the order the view's rounds click them, so that each peer round
     // shows the paddock of the same round of the view (also when one side runs alone).
@@ -1519,7 +1525,10 @@ int RunScale(int argc, char** argv, int scale)
             peerViewDb = std::make_unique<TPeerDb>(home.Dataset());
             peerView = std::make_unique<TPeerSeasonView>(*peerViewDb);
         }
+        peerViewDb->TakeEngineSteps();
         peerViewShown = peerView->Show(peerPaddock(peerNext), season);
+        clickNote->PeerSteps = peerViewDb->TakeEngineSteps();
+        clickNote->PeerRows = peerViewShown + 1; // the records and the summary's row
     };
     auto peerReadPaddock = [&] { peerViewShown = PeerPaddockSeasonRecords(peerDb, peerPaddock(peerReadNext), season, peerViewRecords); };
     clickPaddock();
@@ -1571,7 +1580,10 @@ int RunScale(int argc, char** argv, int scale)
         std::printf("  a row shown: %s\n", qPrintable(sample));
         // The rounds go on from the view's next click, the first of this list.
         peerNext = peerReadNext = 0;
-        bench.Add({"F8, another paddock clicked", {{}, clickPaddock}, {{}, peerShowPaddock}, 9, "3x"});
+        TPair click{"F8, another paddock clicked", {{}, clickPaddock}, {{}, peerShowPaddock}, 9,
+                    "3x; growth under 1.5 from 1x to 10x; rows read a small multiple of the paddock-season's"};
+        click.Note = [clickNote] { return clickNote->Text(); };
+        bench.Add(std::move(click));
         bench.Add({"F8 against a peer only reading the records", {{}, clickPaddock}, {{}, peerReadPaddock}, 9, "(as before)"});
     } else {
         std::printf("the Paddock/Season View did not open\n");

@@ -16,7 +16,7 @@ namespace ScaleData {
 namespace {
 
 // The mark of a finished home; a new version of the generator builds its homes again.
-const char* const ReadyMark = "scale-dataset-ready-5";
+const char* const ReadyMark = "scale-dataset-ready-6";
 constexpr int ClientID = 1;
 constexpr double FirstSeasonDay = 43831; // 1 January 2020 as a day count from 30 December 1899
 
@@ -24,6 +24,15 @@ const char* const FarmWords[] = {"Creek", "Hill", "River", "Plains", "Ridge", "V
                                  "Gully", "Vale", "Brook", "Glen", "Heights", "Meadow", "Station", "Range", "Bend", "Point"};
 const char* const PaddockWords[] = {"North", "South", "East", "West", "House", "Dam", "Road", "Back", "Front", "Top",
                                     "Bottom", "Creek", "Hill", "Swamp", "Middle", "Big", "Little", "Long", "New", "Old"};
+const char* const MachineWords[] = {"Tractor", "Seeder", "Boomspray", "Spreader", "Header", "Chaser bin", "Truck", "Ute", "Slasher", "Baler"};
+// The machines' method keys start above the shipped lists' (the same for the destinations).
+constexpr int FirstMachine = 9001, Machines = 60;
+constexpr int FirstDestination = 9000, Destinations = 5;
+// A machine's operation, one of the shipped machine operations.
+int MachineOperation(int machine)
+{
+    return 1 + machine % 5;
+}
 const char* const CropWords[] = {"Wheat", "Barley", "Canola", "Oats", "Lupins", "Peas", "Sorghum", "Maize", "Cotton", "Rice",
                                  "Lentils", "Chickpeas", "Faba Beans", "Triticale", "Sunflower", "Soybean", "Millet", "Vetch", "Pasture", "Hay"};
 
@@ -237,6 +246,23 @@ void FillDataset(const QString& datasetFile, int scale)
         }
     }
 
+    // A fleet of machines, each costed per area unit, and the harvest's destinations: lists, the same
+    // at every scale.
+    {
+        TInsert machine(db.Db, "INSERT INTO WorkList (ClientID, MethodId, Method, Manual, MachOpID, WorkCost, WorkCostType, Fuel, FuelCostType, Labour, "
+                               "LabourCostType, Contract, ContractCostType, IsCurrent) VALUES (?,?,?,0,?,?,'A',?,'A',?,'A',0,'A',-1)");
+        for (int m = 0; m < Machines; ++m) {
+            machine << ClientID << FirstMachine + m << QByteArray(MachineWords[m % 10]) + ' ' + QByteArray::number(m + 1).rightJustified(2, '0')
+                    << MachineOperation(m) << real(5, 30) << real(2, 15) << real(1, 10);
+            machine.Run();
+        }
+        TInsert destination(db.Db, "INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, OnFarm) VALUES (?,?,?,0)");
+        for (int d = 1; d <= Destinations; ++d) {
+            destination << ClientID << FirstDestination + d << QByteArray("Receival ") + QByteArray::number(d);
+            destination.Run();
+        }
+    }
+
     // Crop seasons: every paddock in four of the five seasons, one crop each.
     const QStringList seasons = Seasons();
     struct TCropSeason {
@@ -256,10 +282,10 @@ void FillDataset(const QString& datasetFile, int scale)
         }
     }
 
-    // The diary: sowings, sprays, fertilisers and sundries on the crop seasons, each its own job.
+    // The diary: sprays, fertilisers, machinery, sundries and harvests on the crop seasons, each its own
+    // job; one spray and one fertiliser job in four also has its machine's record on the same area,
+    // as the wizard writes a job with its machinery page.
     {
-        TInsert sow(db.Db, "INSERT INTO CropRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, WorkedArea, "
-                           "PABRID, SowRate, Cost, TotCst, YrPercent, MainCrop) VALUES (?,?,?,?,?,'A',?,?,?,?,0,?,?,?,100,-1)");
         TInsert chem(db.Db, "INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, ConID, "
                             "Rate, Cost, TotCst, YrPercent) VALUES (?,?,?,?,?,'A',?,?,?,0,?,?,?,?,100)");
         TInsert fert(db.Db, "INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, ConID, "
@@ -270,21 +296,33 @@ void FillDataset(const QString& datasetFile, int scale)
         TInsert alloc(db.Db, "INSERT INTO YearAlloc (ClientID, YearPCID, [Year], [Percent], TotCst, SrcTable) VALUES (?,?,?,20,?,'F')");
         TInsert sund(db.Db, "INSERT INTO SundRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, ConID, "
                             "Quantity, Rate, Cost, TotCst, YrPercent) VALUES (?,?,?,?,?,'A',?,?,?,0,?,?,?,?,?,100)");
+        TInsert mach(db.Db, "INSERT INTO MachRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, MethodID, "
+                            "MachOpID, Hours, OHeads, Fuel, Labour, Contract, TotCst, YrPercent, WorkCostType, FuelCostType, LabourCostType, "
+                            "ContractCostType) VALUES (?,?,?,?,?,'A',?,?,?,0,?,?,?,?,?,?,0,?,100,'A','A','A','A')");
+        TInsert harv(db.Db, "INSERT INTO HarvRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, TotCst, "
+                            "YrPercent, Class, Receipt, HarvDestID, TotUnits, GrossTotalUnits, AvgUnitsPerHa, UnitPrice, TotalValue) VALUES "
+                            "(?,?,?,?,?,'A',?,?,?,0,0,100,'APW',?,?,?,?,?,?,?)");
+        const auto machine = [&](int job, double date, const QByteArray& year, const TCropSeason& cs, double area) {
+            const int m = uniform(0, Machines - 1);
+            const double overheads = real(5, 30), fuel = real(2, 15), labour = real(1, 10);
+            mach << ClientID << job << date << year << cs.Pdk << cs.Crop << cs.Variety << area << FirstMachine + m << MachineOperation(m)
+                 << area / real(5, 20) << overheads << fuel << labour << (overheads + fuel + labour) * area;
+            mach.Run();
+        };
         for (int i = 0; i < n.DiaryRecords; ++i) {
             const TCropSeason& cs = cropSeasons[size_t(uniform(0, int(cropSeasons.size()) - 1))];
             const double area = arable[size_t(cs.Pdk)];
             const double date = FirstSeasonDay + cs.Season * 365 + uniform(0, 364);
             const QByteArray year = seasons[cs.Season].toLatin1();
-            const int kind = i % 20; // 3 sowings, 9 sprays, 6 fertilisers, 2 sundries in twenty
+            const int kind = i % 20; // 8 sprays, 5 fertilisers, 4 machinery jobs, 2 sundries, 1 harvest in twenty
             const double rate = real(0.1, 5), cost = real(1, 40);
-            if (kind < 3) {
-                sow << ClientID << i + 1 << date << year << cs.Pdk << cs.Crop << cs.Variety << area << area << rate * 20 << cost << rate * 20 * cost * area;
-                sow.Run();
-            } else if (kind < 12) {
+            if (kind < 8) {
                 chem << ClientID << i + 1 << date << year << cs.Pdk << cs.Crop << cs.Variety << area << uniform(1, chemicals) << rate << cost
                      << rate * cost * area;
                 chem.Run();
-            } else if (kind < 18) {
+                if (i % 4 == 0)
+                    machine(i + 1, date, year, cs, area);
+            } else if (kind < 13) {
                 fert << ClientID << i + 1 << date << year << cs.Pdk << cs.Crop << cs.Variety << area << chemicals + uniform(1, fertilisers)
                      << rate * 50 << cost / 10 << rate * 5 * cost * area;
                 fert.Run();
@@ -294,13 +332,38 @@ void FillDataset(const QString& datasetFile, int scale)
                     alloc << ClientID << i + 1 << seasons[cs.Season + 1].toInt() << rate * cost * area;
                     alloc.Run();
                 }
-            } else {
+                if (i % 4 == 1)
+                    machine(i + 1, date, year, cs, area);
+            } else if (kind < 17) {
+                machine(i + 1, date, year, cs, area);
+            } else if (kind < 19) {
                 const double qty = double(uniform(1, 20));
                 sund << ClientID << i + 1 << date << year << cs.Pdk << cs.Crop << cs.Variety << area
                      << chemicals + fertilisers + uniform(1, n.Consumables - chemicals - fertilisers) << qty << qty / area << cost << qty * cost;
                 sund.Run();
+            } else {
+                const double yield = real(0.5, 6), price = real(150, 450);
+                harv << ClientID << i + 1 << date << year << cs.Pdk << cs.Crop << cs.Variety << area << QByteArray::number(i + 1)
+                     << FirstDestination + uniform(1, Destinations) << yield * area << yield * area << yield << price << yield * area * price;
+                harv.Run();
             }
         }
+    }
+
+    // Sowings beside the diary's jobs: three crop seasons in eight sown, each its own job, so that a
+    // first open has the seed details of the sowings to put right.
+    {
+        TInsert sow(db.Db, "INSERT INTO CropRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, WorkedArea, "
+                           "PABRID, SowRate, Cost, TotCst, YrPercent, MainCrop) VALUES (?,?,?,?,?,'A',?,?,?,?,0,?,?,?,100,-1)");
+        for (size_t c = 0; c < cropSeasons.size(); c += 8)
+            for (size_t k = c; k < c + 3 && k < cropSeasons.size(); ++k) {
+                const TCropSeason& cs = cropSeasons[k];
+                const double area = arable[size_t(cs.Pdk)];
+                const double rate = real(2, 100), cost = real(0.2, 2);
+                sow << ClientID << n.DiaryRecords + int(k) + 1 << FirstSeasonDay + cs.Season * 365 + uniform(0, 120) << seasons[cs.Season].toLatin1()
+                    << cs.Pdk << cs.Crop << cs.Variety << area << area << rate << cost << rate * cost * area;
+                sow.Run();
+            }
     }
 
     // Perennial plantings on one paddock in twenty, so that the planting summary has work.

@@ -1,8 +1,10 @@
 #pragma once
 
 // The datasets of a large farm business, at a scale of 1 (500 farms, 20,000 paddocks, 200 crops with
-// 1,000 varieties, 2,000 consumables, 80,000 crop seasons, 200,000 diary records over five seasons)
-// or a multiple of it. The program builds the databases from its schema files on its first start in
+// 1,000 varieties, 2,000 consumables, 60 machines, 80,000 crop seasons, 200,000 jobs of the diary
+// over five seasons: sprays 40%, fertilisers 25%, machinery 20%, sundries 10%, harvests 5%, one
+// spray and fertiliser job in four with its machine's record too, and 30,000 sowings beside them)
+// or a multiple of it (the machines the same). The program builds the databases from its schema files on its first start in
 // a private home; the rows are then added to its client dataset (client 1, "TAV.mdb").
 
 #include <QString>

@@ -1,16 +1,19 @@
-// The editor of a saved job (the diary's Edit) on a job of 500 records: one fertiliser applied to 500
-// crop areas of the last season, written as the wizard writes such a job (one record per area, its
-// cost the area's share, the areas' totals and the diary's flag brought up to date).
+// The editor of a saved job (the diary's Edit) on two jobs of 500 records each, written as the wizard
+// writes such jobs (one record per crop area of the last season, its cost the area's share, the
+// areas' totals and the diary's flag brought up to date): one fertiliser, and one machine's work.
 //
-//   - opened: the editor built on the job, its areas and its one work row loaded, up to the moment the
-//     form is shown; against the peer's reading of the job's records with their product, paddocks,
-//     farms and crop areas into a plain Qt list of areas and table of products;
-//   - saved: the rate of the fertiliser changed in the editor's work row (which re-costs every record)
-//     and Save pressed, up to the closed editor; against the peer's update of the same records and of
-//     the same crop and paddock-season totals with grouped statements in one transaction.
+//   - opened (each job): the editor built on the job, its areas and its work row loaded, up to the
+//     moment the form is shown; against the peer's reading of the job's records with their item,
+//     paddocks, farms and crop areas into a plain Qt list of areas and table of items. What each side
+//     read is printed under the times: the program's statements and rows by the engines' counts, the
+//     peer's rows and engine steps, and the job's own records;
+//   - saved (the fertiliser): the rate of the fertiliser changed in the editor's work row (which
+//     re-costs every record) and Save pressed, up to the closed editor; against the peer's update of
+//     the same records and of the same crop and paddock-season totals with grouped statements in one
+//     transaction.
 //
-// The job is added when one of the two rows is chosen and removed again after the rows (its areas'
-// totals then brought up to date without it). Each round of the save starts from the job as it was
+// The jobs are added when one of their rows is chosen and removed again after the rows (their areas'
+// totals then brought up to date without them). Each round of the save starts from the job as it was
 // written. Before anything is timed the editor's areas and work row are compared with the peer's
 // reading, and the records and totals the editor's save writes with those of the peer's save.
 
@@ -44,39 +47,70 @@ namespace JobEditorRows {
 constexpr int JobAreas = 500;
 constexpr double JobRate = 2.0, EditedRate = 2.75;
 const char* const UriPrefix = "jobedit-";
-constexpr int JobNumber = 1500000000;
+
+// A kind of job the editor opens: its table and record kind, its number, where its areas lie among
+// the season's crop areas (the newest paddocks first, away from those the other rows use), what the
+// records are written with and how the peer reads them.
+struct TJobKind {
+    const char* Name;       // in the rows' names
+    const char* Table;
+    int RecsID, ActivityID; // the record kind, and the activity whose totals a post brings up to date
+    int JobNumber;
+    int AreasFrom;
+    const char* Columns;    // the item columns written, after the common ones
+    const char* Values;     // their values over the crop area s (%1 the item's key, %2 its cost per area unit)
+    const char* ItemColumn; // the work row's item, and its rate: the record's, or the job's sum of them
+    const char* RateColumn;
+    bool RateSummed;
+    const char* ItemJoin;   // the peer's join of the item's name (n.Name)
+};
+
+const TJobKind FertiliserJob{"500-record job", "FertRecs", 5, 7, 1500000000, 0, "TotCst, ConID, Rate, Cost, BatchNo, MixID",
+                             "ROUND(2.0 * s.Area * %2, 2), %1, 2.0, %2, '', 0", "ConID", "Rate", false,
+                             "JOIN (SELECT ConID AS ItemID, Consumable AS Name FROM Consumables) n ON n.ItemID = r.ConID"};
+const TJobKind MachineryJob{"machinery job", "MachRecs", 10, 12, 1500000001, JobAreas,
+                            "TotCst, MethodID, MachOpID, Hours, OHeads, Fuel, Labour, Contract, WorkCostType, FuelCostType, LabourCostType, "
+                            "ContractCostType",
+                            "ROUND(%2 * s.Area, 2), %1, 1, s.Area / 10, 12, 6, 4, 0, 'A', 'A', 'A', 'A'", "MethodID", "Hours", true,
+                            "JOIN (SELECT MethodId AS ItemID, Method AS Name FROM WorkList) n ON n.ItemID = r.MethodID"};
 
 struct TEditorJob {
+    const TJobKind* Kind = nullptr;
     int JobNo = 0;
     QString Season;
     TDateTime Day = 0;
-    int ConID = 0;
+    int ItemID = 0;
     double Cost = 0;
     bool Ready = false;
 };
 
-// What the peer shows of the job: a list of its areas and a table of its products.
+// What the peer shows of the job: a list of its areas and a table of its items (name, key, rate).
 struct TPeerEditor {
     QListWidget Areas;
     QTableWidget Items;
     double TotalArea = 0;
+    qint64 Rows = 0;
 };
 
-void PeerOpen(TPeerDb& db, int job, TPeerEditor& shown)
+void PeerOpen(TPeerDb& db, const TJobKind& kind, int job, TPeerEditor& shown)
 {
     shown.Areas.clear();
     shown.Items.clear();
     shown.Items.setColumnCount(5);
     shown.Items.setRowCount(0);
     shown.TotalArea = 0;
-    sqlite3_stmt* st = db("SELECT r.PdkID, r.[Year], r.CropCode, r.Area, r.ConID, r.Rate, r.Cost, r.TotCst, c.Consumable, c.ApplUnits, c.PurchUnits, p.Pdk, "
-                          "f.Farm, COALESCE(s.Area, 0), s.CropID, s.VarietyID FROM FertRecs r JOIN Consumables c ON c.ConID = r.ConID JOIN PdkStats p ON "
-                          "p.PdkID = r.PdkID JOIN Farms f ON f.FarmID = p.FarmID LEFT JOIN CropStats s ON s.PdkID = r.PdkID AND s.[Year] = r.[Year] AND "
-                          "s.CropCode = r.CropCode AND s.ClientID = r.ClientID WHERE r.JobNo = ?1 ORDER BY r.AutoRecID");
+    shown.Rows = 0;
+    const std::string sql = std::string("SELECT r.PdkID, r.[Year], r.CropCode, r.Area, r.") + kind.ItemColumn + ", r." + kind.RateColumn +
+                            ", 0, r.TotCst, n.Name, 0, 0, p.Pdk, f.Farm, COALESCE(s.Area, 0), s.CropID, s.VarietyID FROM " + kind.Table + " r " +
+                            kind.ItemJoin +
+                            " JOIN PdkStats p ON p.PdkID = r.PdkID JOIN Farms f ON f.FarmID = p.FarmID LEFT JOIN CropStats s ON s.PdkID = r.PdkID AND "
+                            "s.[Year] = r.[Year] AND s.CropCode = r.CropCode AND s.ClientID = r.ClientID WHERE r.JobNo = ?1 ORDER BY r.AutoRecID";
+    sqlite3_stmt* st = db(sql.c_str());
     sqlite3_bind_int(st, 1, job);
     QHash<int, int> itemRow;
     QSet<QString> areas;
     while (sqlite3_step(st) == SQLITE_ROW) {
+        ++shown.Rows;
         const QString key = QString::number(sqlite3_column_int(st, 0)) + Text(st, 1) + Text(st, 2);
         if (!areas.contains(key)) {
             areas.insert(key);
@@ -84,16 +118,19 @@ void PeerOpen(TPeerDb& db, int job, TPeerEditor& shown)
             shown.TotalArea += area;
             shown.Areas.addItem(Text(st, 11) + QStringLiteral(" (") + Text(st, 12) + QStringLiteral(") - ") + QString::number(area, 'f', 2));
         }
-        const int con = sqlite3_column_int(st, 4);
-        auto row = itemRow.find(con);
+        const int item = sqlite3_column_int(st, 4);
+        auto row = itemRow.find(item);
         if (row == itemRow.end()) {
-            row = itemRow.insert(con, shown.Items.rowCount());
+            row = itemRow.insert(item, shown.Items.rowCount());
             shown.Items.insertRow(*row);
             shown.Items.setItem(*row, 0, new QTableWidgetItem(Text(st, 8)));
-            shown.Items.setItem(*row, 1, new QTableWidgetItem(QString::number(sqlite3_column_double(st, 5))));
-            shown.Items.setItem(*row, 2, new QTableWidgetItem(QString::number(sqlite3_column_double(st, 6))));
+            shown.Items.setItem(*row, 1, new QTableWidgetItem(QString::number(item)));
+            shown.Items.setItem(*row, 2, new QTableWidgetItem(QStringLiteral("0")));
             shown.Items.setItem(*row, 3, new QTableWidgetItem(QStringLiteral("0")));
         }
+        QTableWidgetItem* rate = shown.Items.item(*row, 2);
+        const double recordRate = sqlite3_column_double(st, 5);
+        rate->setText(QString::number(kind.RateSummed ? rate->text().toDouble() + recordRate : recordRate, 'f', 4));
         QTableWidgetItem* total = shown.Items.item(*row, 3);
         total->setText(QString::number(total->text().toDouble() + sqlite3_column_double(st, 7), 'f', 2));
     }
@@ -148,86 +185,77 @@ QStringList SavedResults(sqlite3* db, int job)
                        .arg(j));
 }
 
+// The job written on its areas as the wizard writes it, with its totals as the wizard's posts leave
+// them.
+void WriteJob(sqlite3* db, TEditorJob& job, const QString& season)
+{
+    const TJobKind& kind = *job.Kind;
+    job.Season = season;
+    job.Day = EncodeDate(season.toInt(), 6, 15);
+    if (kind.RecsID == 5) {
+        const QStringList con = PeerRows(db, QStringLiteral("SELECT ConID, Cost FROM Consumables WHERE Type = 1 ORDER BY ConID LIMIT 1"));
+        job.ItemID = con.value(0).section(QLatin1Char('|'), 0, 0).toInt();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT Cost FROM Consumables WHERE ConID = ?1", -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, job.ItemID);
+        job.Cost = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 1;
+        sqlite3_finalize(st);
+    } else {
+        job.ItemID = PeerRows(db, QStringLiteral("SELECT MIN(MethodId) FROM WorkList WHERE Manual = 0")).value(0).toInt();
+        job.Cost = 22;
+    }
+    const QString table = QLatin1String(kind.Table);
+    const QString uri = QLatin1String(UriPrefix) + QString::number(kind.RecsID) + QLatin1Char('-');
+    // A job left by a run that did not end is taken away first.
+    PeerExec(db, QStringLiteral("DELETE FROM %1 WHERE JobNo = %2 OR URI LIKE '%3%'").arg(table).arg(kind.JobNumber).arg(uri));
+    // A job number of its own (the generated diary's jobs do not take theirs from the counter).
+    job.JobNo = kind.JobNumber;
+    PeerExec(db, QStringLiteral("BEGIN"));
+    PeerExec(db, QStringLiteral("INSERT INTO %1 (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, YrPercent, YearPCID, "
+                                "Applied, URI, %2) SELECT 1, %3, %4, '%5', s.PdkID, s.CropCode, s.CropID, s.VarietyID, s.Area, 0, 100, 0, 0, '%6' || "
+                                "s.PdkID, %7 FROM (SELECT c.* FROM CropStats c JOIN PdkStats p ON p.PdkID = c.PdkID WHERE c.[Year] = '%5' AND "
+                                "p.IsCurrent <> 0 ORDER BY c.PdkID DESC LIMIT %8 OFFSET %9) s")
+                     .arg(table, QLatin1String(kind.Columns))
+                     .arg(job.JobNo)
+                     .arg(double(job.Day))
+                     .arg(season, uri, QString::fromLatin1(kind.Values).arg(job.ItemID).arg(job.Cost, 0, 'g', 17))
+                     .arg(JobAreas)
+                     .arg(kind.AreasFrom));
+    PeerExec(db, QStringLiteral("COMMIT"));
+    TTotalsAfterPosts totals;
+    for (const QString& line : PeerRows(db, QStringLiteral("SELECT PdkID, CropCode FROM %1 WHERE JobNo = %2").arg(table).arg(job.JobNo)))
+        totals.Add(kind.ActivityID, line.section(QLatin1Char('|'), 0, 0).toInt(), season, job.Day, line.section(QLatin1Char('|'), 1, 1), kind.RecsID);
+    totals.Apply(true);
+    std::printf("job editor: job %d of %d %s on the season's crop areas\n", job.JobNo,
+                PeerRows(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE JobNo = %2").arg(table).arg(job.JobNo)).value(0).toInt(), kind.Table);
+}
+
+// The job taken away again, its areas' totals brought up to date without it.
+void RemoveJob(sqlite3* db, const TEditorJob& job)
+{
+    if (!job.Ready)
+        return;
+    const TJobKind& kind = *job.Kind;
+    const QString table = QLatin1String(kind.Table);
+    const QStringList areas = PeerRows(db, QStringLiteral("SELECT PdkID, CropCode FROM %1 WHERE JobNo = %2").arg(table).arg(job.JobNo));
+    PeerExec(db, QStringLiteral("DELETE FROM %1 WHERE JobNo = %2").arg(table).arg(job.JobNo));
+    TTotalsAfterPosts totals;
+    for (const QString& line : areas)
+        totals.Add(kind.ActivityID, line.section(QLatin1Char('|'), 0, 0).toInt(), job.Season, job.Day, line.section(QLatin1Char('|'), 1, 1), kind.RecsID);
+    totals.Apply(true);
+}
+
 void AddJobEditorRows(TRun& run)
 {
-    auto job = std::make_shared<TEditorJob>();
     sqlite3* db = run.PeerWrite;
     const QString season = run.Season;
+    const QString dataset = run.Home.Dataset();
 
-    // The job's areas: the last 500 crop areas of the season (away from the paddocks the other rows
-    // use), as the wizard writes a fertiliser on them, and its totals as the wizard leaves them.
-    auto setUp = [job, db, season] {
-        if (job->Ready)
-            return;
-        job->Ready = true;
-        job->Season = season;
-        job->Day = EncodeDate(season.toInt(), 6, 15);
-        {
-            const QStringList con = PeerRows(db, QStringLiteral("SELECT ConID, Cost FROM Consumables WHERE Type = 1 ORDER BY ConID LIMIT 1"));
-            job->ConID = con.value(0).section(QLatin1Char('|'), 0, 0).toInt();
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT Cost FROM Consumables WHERE ConID = ?1", -1, &st, nullptr);
-            sqlite3_bind_int(st, 1, job->ConID);
-            job->Cost = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 1;
-            sqlite3_finalize(st);
-        }
-        // A job left by a run that did not end is taken away first.
-        PeerExec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1 OR URI LIKE '%2%'").arg(JobNumber).arg(QLatin1String(UriPrefix)));
-        // A job number of its own (the generated diary's jobs do not take theirs from the counter).
-        job->JobNo = JobNumber;
-        PeerExec(db, QStringLiteral("BEGIN"));
-        PeerExec(db, QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, CropID, VarietyID, Area, PABRID, TotCst, YrPercent, "
-                                "YearPCID, Applied, URI, ConID, Rate, Cost, BatchNo, MixID) SELECT 1, %1, %2, '%3', s.PdkID, s.CropCode, s.CropID, "
-                                "s.VarietyID, s.Area, 0, ROUND(%4 * s.Area * %5, 2), 100, 0, 0, '%6' || s.PdkID, %7, %4, %5, '', 0 FROM (SELECT c.* FROM "
-                                "CropStats c JOIN PdkStats p ON p.PdkID = c.PdkID WHERE c.[Year] = '%3' AND p.IsCurrent <> 0 ORDER BY c.PdkID DESC LIMIT %8) s")
-                     .arg(job->JobNo)
-                     .arg(double(job->Day))
-                     .arg(season)
-                     .arg(JobRate)
-                     .arg(job->Cost, 0, 'g', 17)
-                     .arg(QLatin1String(UriPrefix))
-                     .arg(job->ConID)
-                     .arg(JobAreas));
-        PeerExec(db, QStringLiteral("COMMIT"));
-        // The totals the wizard's posts leave.
-        TTotalsAfterPosts totals;
-        for (const QString& line : PeerRows(db, QStringLiteral("SELECT PdkID, CropCode FROM FertRecs WHERE JobNo = %1").arg(job->JobNo)))
-            totals.Add(7, line.section(QLatin1Char('|'), 0, 0).toInt(), season, job->Day, line.section(QLatin1Char('|'), 1, 1), 5);
-        totals.Apply(true);
-        // The job as written, to start each save from.
-        for (const char* t : {"JobEditRecs", "JobEditCrops", "JobEditSeasons", "JobEditDiary"})
-            PeerExec(db, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QLatin1String(t)));
-        const QString j = QString::number(job->JobNo);
-        PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditRecs AS SELECT * FROM FertRecs WHERE JobNo = %1").arg(j));
-        PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditCrops AS SELECT c.* FROM CropStats c WHERE EXISTS (SELECT 1 FROM JobEditRecs r WHERE r.PdkID = "
-                                "c.PdkID AND r.[Year] = c.[Year])"));
-        PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditSeasons AS SELECT f.* FROM FPYStats f WHERE EXISTS (SELECT 1 FROM JobEditRecs r WHERE r.PdkID = "
-                                "f.PdkID AND r.[Year] = f.[Year])"));
-        PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditDiary AS SELECT * FROM PA_Diary WHERE CAST(TheDate AS INTEGER) = %1").arg(qint64(job->Day)));
-        std::printf("job editor: job %d of %d fertiliser records on the season's last crop areas\n", job->JobNo,
-                    PeerRows(db, QStringLiteral("SELECT COUNT(*) FROM FertRecs WHERE JobNo = %1").arg(j)).value(0).toInt());
-    };
-    // Back to the job as written: its records, its areas' crop and paddock-season rows and the day's
-    // diary flags.
-    auto restore = [job, db] {
-        const QString j = QString::number(job->JobNo);
-        PeerExec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        PeerExec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1").arg(j));
-        PeerExec(db, QStringLiteral("INSERT INTO FertRecs SELECT * FROM temp.JobEditRecs"));
-        PeerExec(db, QStringLiteral("DELETE FROM CropStats WHERE EXISTS (SELECT 1 FROM temp.JobEditRecs r WHERE r.PdkID = CropStats.PdkID AND r.[Year] = "
-                                "CropStats.[Year])"));
-        PeerExec(db, QStringLiteral("INSERT INTO CropStats SELECT * FROM temp.JobEditCrops"));
-        PeerExec(db, QStringLiteral("DELETE FROM FPYStats WHERE EXISTS (SELECT 1 FROM temp.JobEditRecs r WHERE r.PdkID = FPYStats.PdkID AND r.[Year] = "
-                                "FPYStats.[Year])"));
-        PeerExec(db, QStringLiteral("INSERT INTO FPYStats SELECT * FROM temp.JobEditSeasons"));
-        PeerExec(db, QStringLiteral("DELETE FROM PA_Diary WHERE CAST(TheDate AS INTEGER) = %1").arg(qint64(job->Day)));
-        PeerExec(db, QStringLiteral("INSERT INTO PA_Diary SELECT * FROM temp.JobEditDiary"));
-        PeerExec(db, QStringLiteral("COMMIT"));
-    };
-
-    // The editor opened from the diary's row of the job (the first area's record).
+    // The editor opened from the diary's row of a job (the first area's record): Open shows it and
+    // takes what it loaded, Save changes the fertiliser's rate and saves.
     enum class TStep { None, Open, Save };
     auto step = std::make_shared<TStep>(TStep::None);
+    auto editedKind = std::make_shared<const TJobKind*>(nullptr);
     auto cpuStart = std::make_shared<double>(0);
     auto cpuTaken = std::make_shared<double>(0);
     auto loaded = std::make_shared<QStringList>();
@@ -241,16 +269,18 @@ void AddJobEditorRows(TRun& run)
         if (*step == TStep::None || request.Kind != mkForm || request.Name != QLatin1String("PadEditRecsForm"))
             return std::nullopt;
         auto& editor = static_cast<TPadEditRecsForm&>(*request.Form);
+        const TJobKind& kind = **editedKind;
         if (*step == TStep::Open) {
             *cpuTaken = ThreadCpuSeconds() - *cpuStart;
             loaded->clear();
             *loaded << QString::number(WizardData.AreaList ? WizardData.AreaList->Count() : 0)
                     << QString::number(WizardData.TotalWorkedArea, 'f', 2);
             for (const TPanelForm& page : editor.Pages)
-                if (page.RecsID == 5)
+                if (page.RecsID == kind.RecsID)
                     for (page.NewRecs->First(); !page.NewRecs->Eof(); page.NewRecs->Next())
-                        *loaded << page.NewRecs->FieldByName(QStringLiteral("ConID"))->AsString() + QLatin1Char('|')
-                                       + QString::number(page.NewRecs->FieldByName(QStringLiteral("Rate"))->AsFloat());
+                        if (page.NewRecs->FieldByName(QLatin1String(kind.ItemColumn))->AsInteger() > 0)
+                            *loaded << page.NewRecs->FieldByName(QLatin1String(kind.ItemColumn))->AsString() + QLatin1Char('|')
+                                           + QString::number(page.NewRecs->FieldByName(QLatin1String(kind.RateColumn))->AsFloat(), 'f', 4);
             return mrCancel;
         }
         // The user's change: the fertiliser's rate in its row, then Save.
@@ -265,91 +295,149 @@ void AddJobEditorRows(TRun& run)
         editor.SaveClick();
         return editor.ModalResult();
     });
-    auto editJob = [job, step](TStep what) {
+    auto editJob = [step, editedKind](const TEditorJob& job, TStep what) {
         auto row = std::make_unique<TDiaryGridRowInfo>();
-        row->JobNo = job->JobNo;
-        row->TheDate = job->Day;
-        row->RecsID = 5;
-        row->Year = job->Season;
+        row->JobNo = job.JobNo;
+        row->TheDate = job.Day;
+        row->RecsID = job.Kind->RecsID;
+        row->Year = job.Season;
         row->Mode = 0;
         row->PABRID = 0;
-        row->TableName = QStringLiteral("FertRecs");
+        row->TableName = QLatin1String(job.Kind->Table);
         *step = what;
+        *editedKind = job.Kind;
         ShowPadEdit(row.get(), nullptr);
         *step = TStep::None;
     };
-    auto open = [=] {
-        *cpuStart = ThreadCpuSeconds();
-        editJob(TStep::Open);
-    };
-    auto save = [=] {
-        editJob(TStep::Save);
-        *cpuTaken = ThreadCpuSeconds() - *cpuStart;
-    };
-    auto peerShown = std::make_shared<TPeerEditor>();
-    // The peer reads through a connection of its own, which sees the job as soon as it is written.
-    auto peerDb = std::make_shared<std::unique_ptr<TPeerDb>>();
-    const QString dataset = run.Home.Dataset();
-    auto peerOpen = [job, peerShown, peerDb, dataset] {
-        if (!*peerDb)
-            *peerDb = std::make_unique<TPeerDb>(dataset);
-        PeerOpen(**peerDb, job->JobNo, *peerShown);
-    };
-    // The editor's row total: the new rate over the job's whole area at the record's cost (the units
-    // of application and purchase are the same). The peer saves through a connection of its own, not
-    // the one that puts the job back before each round: as the program's connection, it finds its
-    // cache of the dataset's pages out of date after that write and reads them again.
-    auto peerSaveDb = std::make_shared<std::unique_ptr<TPeerDb>>();
-    auto peerSave = [job, peerSaveDb, dataset, peerShown] {
-        if (!*peerSaveDb)
-            *peerSaveDb = std::make_unique<TPeerDb>(dataset, SQLITE_OPEN_READWRITE);
-        PeerSave((*peerSaveDb)->Handle(), job->JobNo, EditedRate, EditedRate * peerShown->TotalArea * job->Cost, peerShown->TotalArea);
-    };
 
-    const std::string openName = "job editor, 500-record job opened", saveName = "job editor, 500-record job saved";
-    run.Checks.push_back({openName, [=] {
-                              setUp();
-                              open();
-                              peerOpen();
-                              const bool same = loaded->size() == 3 && loaded->value(0).toInt() == peerShown->Areas.count()
-                                                && std::fabs(loaded->value(1).toDouble() - peerShown->TotalArea) < 0.01 && peerShown->Items.rowCount() == 1
-                                                && loaded->value(2) == QStringLiteral("%1|%2").arg(job->ConID).arg(JobRate);
-                              std::printf("job editor opened: %s areas, %s ha, row %s; peer %d areas, %.2f ha, %d item rows: %s\n", qPrintable(loaded->value(0)),
-                                          qPrintable(loaded->value(1)), qPrintable(loaded->value(2)), peerShown->Areas.count(), peerShown->TotalArea,
-                                          peerShown->Items.rowCount(), same ? "the same as the peer's" : "DIFFERENT from the peer's");
-                          }});
-    run.Checks.push_back({saveName, [=] {
-                              setUp();
-                              peerOpen();
-                              restore();
-                              save();
-                              const QStringList project = SavedResults(db, job->JobNo);
-                              restore();
-                              peerSave();
-                              const QStringList peer = SavedResults(db, job->JobNo);
-                              restore();
-                              int differ = 0;
-                              for (int i = 0; i < std::max(project.size(), peer.size()); ++i)
-                                  if (project.value(i) != peer.value(i)) {
-                                      if (++differ <= 3)
-                                          std::printf("  project %s\n  peer    %s\n", qPrintable(project.value(i)), qPrintable(peer.value(i)));
-                                  }
-                              std::printf("job editor saved: %lld lines of records and totals, %d differ from the peer's%s\n", qlonglong(project.size()),
-                                          differ, differ == 0 ? " (none)" : "");
-                          }});
-    run.Bench.Add({openName, {{}, open, [cpuTaken] { return *cpuTaken; }}, {{}, peerOpen}, 7, "5x; flat from 1x to 10x (growth under 1.5)"});
-    run.Bench.Add({saveName, {restore, save, [cpuTaken] { return *cpuTaken; }}, {restore, peerSave}, 7, "5x; flat from 1x to 10x (growth under 1.5)"});
-    // The job goes again, its areas' totals brought up to date without it.
-    run.Done.push_back([job, db] {
-        if (!job->Ready)
-            return;
-        const QStringList areas = PeerRows(db, QStringLiteral("SELECT PdkID, CropCode FROM FertRecs WHERE JobNo = %1").arg(job->JobNo));
-        PeerExec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1").arg(job->JobNo));
-        TTotalsAfterPosts totals;
-        for (const QString& line : areas)
-            totals.Add(7, line.section(QLatin1Char('|'), 0, 0).toInt(), job->Season, job->Day, line.section(QLatin1Char('|'), 1, 1), 5);
-        totals.Apply(true);
-    });
+    // The opening of each job.
+    for (const TJobKind* kind : {&FertiliserJob, &MachineryJob}) {
+        auto job = std::make_shared<TEditorJob>();
+        job->Kind = kind;
+        auto setUp = [job, db, season] {
+            if (!job->Ready) {
+                job->Ready = true;
+                WriteJob(db, *job, season);
+            }
+        };
+        auto note = std::make_shared<TReadNote>();
+        note->OwnRows = JobAreas;
+        note->Own = "records of the job";
+        auto open = [=] {
+            note->CountProject([&] {
+                *cpuStart = ThreadCpuSeconds();
+                editJob(*job, TStep::Open);
+            });
+        };
+        // The peer reads through a connection of its own, which sees the job as soon as it is written.
+        auto peerShown = std::make_shared<TPeerEditor>();
+        auto peerDb = std::make_shared<std::unique_ptr<TPeerDb>>();
+        auto peerOpen = [job, peerShown, peerDb, dataset, note] {
+            if (!*peerDb)
+                *peerDb = std::make_unique<TPeerDb>(dataset);
+            (*peerDb)->TakeEngineSteps();
+            PeerOpen(**peerDb, *job->Kind, job->JobNo, *peerShown);
+            note->PeerSteps = (*peerDb)->TakeEngineSteps();
+            note->PeerRows = peerShown->Rows;
+        };
+        const std::string name = std::string("job editor, ") + kind->Name + " opened";
+        run.Checks.push_back({name, [=] {
+                                  setUp();
+                                  open();
+                                  peerOpen();
+                                  QStringList peerRows;
+                                  for (int r = 0; r < peerShown->Items.rowCount(); ++r)
+                                      peerRows << peerShown->Items.item(r, 1)->text() + QLatin1Char('|') + peerShown->Items.item(r, 2)->text();
+                                  bool same = loaded->size() == 2 + peerRows.size() && loaded->value(0).toInt() == peerShown->Areas.count()
+                                              && std::fabs(loaded->value(1).toDouble() - peerShown->TotalArea) < 0.01;
+                                  for (int r = 0; same && r < peerRows.size(); ++r)
+                                      same = loaded->value(2 + r).section(QLatin1Char('|'), 0, 0) == peerRows[r].section(QLatin1Char('|'), 0, 0)
+                                             && std::fabs(loaded->value(2 + r).section(QLatin1Char('|'), 1).toDouble()
+                                                          - peerRows[r].section(QLatin1Char('|'), 1).toDouble())
+                                                    < 0.01;
+                                  std::printf("job editor opened (%s): %s areas, %s ha, rows %s; peer %d areas, %.2f ha, rows %s: %s\n", kind->Table,
+                                              qPrintable(loaded->value(0)), qPrintable(loaded->value(1)), qPrintable(loaded->mid(2).join(QLatin1Char(' '))),
+                                              peerShown->Areas.count(), peerShown->TotalArea, qPrintable(peerRows.join(QLatin1Char(' '))),
+                                              same ? "the same as the peer's" : "DIFFERENT from the peer's");
+                                  std::printf("  %s\n", note->Text().c_str());
+                              }});
+        TPair pair{name, {{}, open, [cpuTaken] { return *cpuTaken; }}, {{}, peerOpen}, 7,
+                   "3x; flat from 1x to 10x (growth under 1.5); rows read a small multiple of the job's"};
+        pair.Note = [note] { return note->Text(); };
+        run.Bench.Add(std::move(pair));
+        run.Done.push_back([job, db] { RemoveJob(db, *job); });
+
+        if (kind != &FertiliserJob)
+            continue;
+        // The fertiliser's save, from the job as written before each round: its records, its areas'
+        // crop and paddock-season rows and the day's diary flags.
+        auto written = std::make_shared<bool>(false);
+        auto keep = [job, db, setUp, written] {
+            setUp();
+            if (*written)
+                return;
+            *written = true;
+            for (const char* t : {"JobEditRecs", "JobEditCrops", "JobEditSeasons", "JobEditDiary"})
+                PeerExec(db, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QLatin1String(t)));
+            const QString j = QString::number(job->JobNo);
+            PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditRecs AS SELECT * FROM FertRecs WHERE JobNo = %1").arg(j));
+            PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditCrops AS SELECT c.* FROM CropStats c WHERE EXISTS (SELECT 1 FROM JobEditRecs r WHERE r.PdkID = "
+                                        "c.PdkID AND r.[Year] = c.[Year])"));
+            PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditSeasons AS SELECT f.* FROM FPYStats f WHERE EXISTS (SELECT 1 FROM JobEditRecs r WHERE r.PdkID = "
+                                        "f.PdkID AND r.[Year] = f.[Year])"));
+            PeerExec(db, QStringLiteral("CREATE TEMP TABLE JobEditDiary AS SELECT * FROM PA_Diary WHERE CAST(TheDate AS INTEGER) = %1").arg(qint64(job->Day)));
+        };
+        auto restore = [job, db] {
+            const QString j = QString::number(job->JobNo);
+            PeerExec(db, QStringLiteral("BEGIN IMMEDIATE"));
+            PeerExec(db, QStringLiteral("DELETE FROM FertRecs WHERE JobNo = %1").arg(j));
+            PeerExec(db, QStringLiteral("INSERT INTO FertRecs SELECT * FROM temp.JobEditRecs"));
+            PeerExec(db, QStringLiteral("DELETE FROM CropStats WHERE EXISTS (SELECT 1 FROM temp.JobEditRecs r WHERE r.PdkID = CropStats.PdkID AND r.[Year] = "
+                                        "CropStats.[Year])"));
+            PeerExec(db, QStringLiteral("INSERT INTO CropStats SELECT * FROM temp.JobEditCrops"));
+            PeerExec(db, QStringLiteral("DELETE FROM FPYStats WHERE EXISTS (SELECT 1 FROM temp.JobEditRecs r WHERE r.PdkID = FPYStats.PdkID AND r.[Year] = "
+                                        "FPYStats.[Year])"));
+            PeerExec(db, QStringLiteral("INSERT INTO FPYStats SELECT * FROM temp.JobEditSeasons"));
+            PeerExec(db, QStringLiteral("DELETE FROM PA_Diary WHERE CAST(TheDate AS INTEGER) = %1").arg(qint64(job->Day)));
+            PeerExec(db, QStringLiteral("INSERT INTO PA_Diary SELECT * FROM temp.JobEditDiary"));
+            PeerExec(db, QStringLiteral("COMMIT"));
+        };
+        auto save = [=] {
+            editJob(*job, TStep::Save);
+            *cpuTaken = ThreadCpuSeconds() - *cpuStart;
+        };
+        // The editor's row total: the new rate over the job's whole area at the record's cost (the
+        // units of application and purchase are the same). The peer saves through a connection of its
+        // own, not the one that puts the job back before each round: as the program's connection, it
+        // finds its cache of the dataset's pages out of date after that write and reads them again.
+        auto peerSaveDb = std::make_shared<std::unique_ptr<TPeerDb>>();
+        auto peerSave = [job, peerSaveDb, dataset, peerShown] {
+            if (!*peerSaveDb)
+                *peerSaveDb = std::make_unique<TPeerDb>(dataset, SQLITE_OPEN_READWRITE);
+            PeerSave((*peerSaveDb)->Handle(), job->JobNo, EditedRate, EditedRate * peerShown->TotalArea * job->Cost, peerShown->TotalArea);
+        };
+        const std::string saveName = "job editor, 500-record job saved";
+        run.Checks.push_back({saveName, [=] {
+                                  keep();
+                                  peerOpen();
+                                  restore();
+                                  save();
+                                  const QStringList project = SavedResults(db, job->JobNo);
+                                  restore();
+                                  peerSave();
+                                  const QStringList peer = SavedResults(db, job->JobNo);
+                                  restore();
+                                  int differ = 0;
+                                  for (int i = 0; i < std::max(project.size(), peer.size()); ++i)
+                                      if (project.value(i) != peer.value(i)) {
+                                          if (++differ <= 3)
+                                              std::printf("  project %s\n  peer    %s\n", qPrintable(project.value(i)), qPrintable(peer.value(i)));
+                                      }
+                                  std::printf("job editor saved: %lld lines of records and totals, %d differ from the peer's%s\n", qlonglong(project.size()),
+                                              differ, differ == 0 ? " (none)" : "");
+                              }});
+        run.Bench.Add({saveName, {restore, save, [cpuTaken] { return *cpuTaken; }}, {restore, peerSave}, 7, "5x; flat from 1x to 10x (growth under 1.5)"});
+    }
 }
 
 } // namespace JobEditorRows

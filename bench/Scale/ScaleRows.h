@@ -16,6 +16,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/Scale/ScaleData.h"
 
+#include "src/Platform/Data/ReadCounts.h"
 #include "src/Platform/Vcl/Dialogs.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,15 @@ public:
         return st;
     }
     sqlite3* Handle() const { return FDb; }
+    // The engine's steps of the kept statements since they were last taken (a scan takes some for each
+    // row it passes, a keyed read a few in all): what the peer's reading cost the engine.
+    qint64 TakeEngineSteps()
+    {
+        qint64 steps = 0;
+        for (auto& [sql, st] : FStatements)
+            steps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
+        return steps;
+    }
 
 private:
     sqlite3* FDb = nullptr;
@@ -132,6 +142,39 @@ inline QStringList PeerRows(sqlite3* db, const QString& sql)
     sqlite3_finalize(st);
     return rows;
 }
+
+// --- what a round read ---------------------------------------------------------------------------
+
+// What the last round of a pair's sides read: the program's statements and rows as the engines counted
+// them (src/Platform/Data/ReadCounts.h), the peer's rows and engine steps as it counted them itself,
+// and the rows of the work's own (the job's records, the paddock-season's records) they are measured
+// against. Printed under the pair's times.
+struct TReadNote {
+    TDbReadCounts Project;
+    qint64 PeerRows = -1, PeerSteps = -1;
+    qint64 OwnRows = 0;
+    const char* Own = "records"; // what the own rows are
+
+    // The project's work of a round, its counts kept.
+    void CountProject(const std::function<void()>& work)
+    {
+        const TDbReadCounts before = DbReadCounts();
+        work();
+        Project = DbReadCounts() - before;
+    }
+    std::string Text() const
+    {
+        QString text = QStringLiteral("read: program %1 statements prepared, %2 run, %3 rows, %4 engine steps")
+                           .arg(Project.Prepared)
+                           .arg(Project.Runs)
+                           .arg(Project.Rows)
+                           .arg(Project.EngineSteps);
+        if (PeerRows >= 0)
+            text += QStringLiteral("; peer %1 rows, %2 engine steps").arg(PeerRows).arg(PeerSteps);
+        text += QStringLiteral("; %1 %2 of its own").arg(OwnRows).arg(QLatin1String(Own));
+        return text.toStdString();
+    }
+};
 
 // --- the project side ----------------------------------------------------------------------------
 

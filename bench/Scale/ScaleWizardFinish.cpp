@@ -247,7 +247,8 @@ void AddWizardFinishRows(TRun& run)
     // otherwise take the number of a generated one), and below the rows' own fixed jobs.
     const QString below = QStringLiteral(" WHERE JobNo < %1").arg(ScaleRows::BenchJobNumbers);
     const qint64 lastJob = PeerRows(db, QStringLiteral("SELECT MAX(j) FROM (SELECT MAX(JobNo) AS j FROM CropRecs%1 UNION ALL SELECT MAX(JobNo) FROM ChemRecs%1 "
-                                                       "UNION ALL SELECT MAX(JobNo) FROM FertRecs%1 UNION ALL SELECT MAX(JobNo) FROM SundRecs%1)")
+                                                       "UNION ALL SELECT MAX(JobNo) FROM FertRecs%1 UNION ALL SELECT MAX(JobNo) FROM SundRecs%1 UNION ALL SELECT MAX(JobNo) FROM MachRecs%1 "
+                                                       "UNION ALL SELECT MAX(JobNo) FROM HarvRecs%1)")
                                             .arg(below))
                                .value(0)
                                .toLongLong();

@@ -3,6 +3,7 @@
 
 #include "src/Platform/Data/AccessSql.h"
 #include "src/Platform/Data/AccessSqlValues.h"
+#include "src/Platform/Data/ReadCounts.h"
 
 #include "src/Platform/Rtl/DateTime.h"
 
@@ -38,11 +39,14 @@ public:
             FStmt = nullptr;
             EngineFailure(db, sql);
         }
+        DbReadCounting::Prepared();
     }
     ~Stmt()
     {
-        if (FStmt)
+        if (FStmt) {
+            DbReadCounting::EngineSteps(sqlite3_stmt_status(FStmt, SQLITE_STMTSTATUS_VM_STEP, 1));
             sqlite3_finalize(FStmt);
+        }
     }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -50,9 +54,13 @@ public:
     sqlite3_stmt* get() const { return FStmt; }
     bool Step()
     {
+        if (!sqlite3_stmt_busy(FStmt))
+            DbReadCounting::Run();
         const int rc = sqlite3_step(FStmt);
-        if (rc == SQLITE_ROW)
+        if (rc == SQLITE_ROW) {
+            DbReadCounting::Row();
             return true;
+        }
         if (rc == SQLITE_DONE)
             return false;
         EngineFailure(FDb, FSql);

@@ -7,6 +7,7 @@
 #include "src/Platform/Data/DatabaseFiles.h"
 #include "src/Platform/Data/PgConnection.h"
 #include "src/Platform/Data/PgFunctions.h"
+#include "src/Platform/Data/ReadCounts.h"
 #include "src/Platform/Data/SqliteEngine.h"
 
 #include "src/Platform/Rtl/FormatSettings.h"
@@ -881,6 +882,7 @@ void TPgStatement::Run()
         PgLib().PQclear(FResult);
         FResult = nullptr;
     }
+    DbReadCounting::Run();
     FResult = FConn->ExecutePrepared(*this);
     FRow = -1;
     FRowCount = PgLib().PQresultStatus(FResult) == PGRES_TUPLES_OK ? PgLib().PQntuples(FResult) : 0;
@@ -897,6 +899,7 @@ bool TPgStatement::Step()
         return false;
     if (FRow + 1 < FRowCount) {
         ++FRow;
+        DbReadCounting::Row();
         return true;
     }
     FRow = FRowCount;
@@ -1770,6 +1773,7 @@ TDbStatementPtr TPgConnection::Prepare(const QString& sql)
         return st;
     }
     auto st = std::make_shared<TPgStatement>(this, sql);
+    DbReadCounting::Prepared();
     // A write of one row of the datasets gives back the counter's value (LastInsertId), or for a table
     // without a key the row's new identity.
     if (st->FWrites && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {

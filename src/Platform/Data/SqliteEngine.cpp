@@ -1,4 +1,5 @@
 #include "src/Platform/Data/SqliteEngine.h"
+#include "src/Platform/Data/ReadCounts.h"
 
 #include "src/Platform/Data/DatabaseFiles.h"
 #include "src/Platform/Data/Dbf.h"
@@ -210,7 +211,11 @@ public:
                       || head.startsWith(QLatin1String("DELETE")) || head.startsWith(QLatin1String("REPLACE"))
                       || head.startsWith(QLatin1String("WITH")));
     }
-    ~TSqliteStatement() override { sqlite3_finalize(FSt); }
+    ~TSqliteStatement() override
+    {
+        TakeEngineSteps();
+        sqlite3_finalize(FSt);
+    }
 
     QString SqlText() const override { return FSql; }
     int ParamCount() const override { return sqlite3_bind_parameter_count(FSt); }
@@ -355,9 +360,14 @@ public:
 
     bool Step() override
     {
+        if (!sqlite3_stmt_busy(FSt))
+            DbReadCounting::Run();
         const int rc = sqlite3_step(FSt);
-        if (rc == SQLITE_ROW)
+        if (rc == SQLITE_ROW) {
+            DbReadCounting::Row();
             return true;
+        }
+        TakeEngineSteps();
         if (rc == SQLITE_DONE) {
             FChanges = FWrites ? sqlite3_changes64(FDb) : 0;
             return false;
@@ -366,7 +376,13 @@ public:
         sqlite3_reset(FSt);
         RaiseSqliteError(FDb, rc, context);
     }
-    void Reset() override { sqlite3_reset(FSt); }
+    void Reset() override
+    {
+        TakeEngineSteps();
+        sqlite3_reset(FSt);
+    }
+    // The engine's steps of the statement since they were last taken, added to the process's count.
+    void TakeEngineSteps() { DbReadCounting::EngineSteps(sqlite3_stmt_status(FSt, SQLITE_STMTSTATUS_VM_STEP, 1)); }
     qint64 RowsAffected() const override { return FChanges; }
 
     int ColumnCount() const override { return sqlite3_column_count(FSt); }
@@ -843,6 +859,7 @@ TDbStatementPtr TSqliteConnection::Prepare(const QString& sql)
         RaiseSqliteError(FDb, rc, sql);
     if (!st)
         throw EDatabaseError(QStringLiteral("The SQL text holds no statement: %1").arg(sql));
+    DbReadCounting::Prepared();
     auto stmt = std::make_shared<TSqliteStatement>(FDb, st, sql);
     if (!FStamping)
         stmt->Stamp = stamp.isEmpty() ? SchemaStamp(&sql) : stamp;

@@ -23,6 +23,7 @@
 #include "src/Controls/CellGrid.h"
 #include "src/Platform/Report/Prepared.h"
 #include "src/Platform/Report/Report.h"
+#include "src/Platform/Data/ReadCounts.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -609,6 +610,50 @@ TEST_F(PdkYearCommands, ActualsCopiedIntoABudgetLeaveTheDiaryFlagsAsARebuildGive
     EXPECT_EQ(Rows(flagsOf), flagsBefore);
     ValidatePAD(-1, 2, 0);
     EXPECT_EQ(Rows(flagsOf), flagsBefore) << "the flags a rebuild of every day gives";
+}
+
+// A paddock clicked reads its paddock-season, not the dataset around it: the rows the click reads stay
+// the same once thousands of other records lie in the record tables (on another paddock, in another
+// season), and on the embedded engine its own steps do not grow with them as they would for a scan.
+TEST_F(PdkYearCommands, APaddockClickReadsItsPaddockSeasonAlone)
+{
+    PostFertiliser(EncodeDate(2005, 3, 14), {21, 22});
+    TPdkYearForm* view = OpenOn(QStringLiteral("2005"), QStringLiteral("Flat"));
+    ASSERT_NE(view, nullptr);
+    const auto click = [view](const char* paddock) {
+        for (int i = 1; i <= view->moPdkYearList->ItemCount(); ++i)
+            if (view->moPdkYearList->Items(i)->GetLevel() == 2 && view->moPdkYearList->Items(i)->Text() == QLatin1String(paddock)) {
+                view->moPdkYearList->SetSelectedItem(i);
+                view->moPdkYearList->Click();
+            }
+    };
+    const auto counted = [&](const char* paddock) {
+        click("Flat");
+        const TDbReadCounts before = DbReadCounts();
+        click(paddock);
+        return DbReadCounts() - before;
+    };
+    counted("Creek");
+    const TDbReadCounts alone = counted("Creek");
+    ASSERT_EQ(view->PdkID, 21);
+    constexpr int doublings = 11, others = 1 << doublings;
+    for (const char* table : {"FertRecs", "ChemRecs", "MachRecs", "SundRecs"}) {
+        const QString t = QString::fromLatin1(table);
+        Exec(QStringLiteral("INSERT INTO %1 (ClientID, JobNo, TheDate, [Year], PdkID, CropCode) VALUES (1, 900000, #6/1/2004#, '2004', 23, 'A')").arg(t));
+        for (int d = 0; d < doublings; ++d)
+            Exec(QStringLiteral("INSERT INTO %1 (ClientID, JobNo, TheDate, [Year], PdkID, CropCode) SELECT ClientID, JobNo + %2, TheDate, [Year], PdkID, "
+                                "CropCode FROM %1 WHERE JobNo >= 900000")
+                     .arg(t)
+                     .arg(1 << d));
+    }
+    counted("Creek");
+    const TDbReadCounts beside = counted("Creek");
+    EXPECT_EQ(view->PdkID, 21);
+    EXPECT_LE(beside.Rows, alone.Rows + 5) << "rows read beside " << others << " other records of four kinds, against " << alone.Rows << " alone";
+    if (!OnServer()) {
+        EXPECT_LT(beside.EngineSteps - alone.EngineSteps, others / 2)
+            << "the engine's steps grew by " << beside.EngineSteps - alone.EngineSteps << " for " << others << " other records of four kinds";
+    }
 }
 
 } // namespace
