@@ -12,12 +12,16 @@
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/Common/EditOrDelete.h"
+#include "Shared/Shell/GlobalPrograms.h"
+#include "Shared/Shell/HelpViewer.h"
+#include "Shared/Shell/Initialise.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Shared/db/Formulae.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -28,6 +32,7 @@
 
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -899,3 +904,52 @@ TEST_F(PadEditFixture, ARecheckDateBeforeTheJobDateBecomesTheJobDateAndTheWithin
 }
 
 } // namespace
+
+// F1 and the editor's help button open the help of the page shown (the fertiliser page's, as the
+// wizard's); opened five times, the editor opens at one place, its place stored and read back as the
+// program does.
+TEST_F(PadEditFixture, F1OpensThePagesHelpAndTheEditorKeepsItsPlace)
+{
+    const int job = PostFertiliser(EditDay, {21, 22});
+    ASSERT_GT(job, 0);
+    const auto row = RowOf(job, 5, 22);
+    SetHelpFile(DefaultHelpFile);
+    kxGlobal()->SetOnLoadFormDimensions(OnLoadFormDimensions);
+    kxGlobal()->SetOnSaveFormDimensions(OnSaveFormDimensions);
+    const auto unhook = qScopeGuard([] {
+        kxGlobal()->SetOnLoadFormDimensions(nullptr);
+        kxGlobal()->SetOnSaveFormDimensions(nullptr);
+        SetHelpFile(QString());
+    });
+    QList<QRect> places;
+    for (int i = 0; i < 5; ++i) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+            places << form.frameGeometry();
+            TPadEditRecsForm& editor = Editor(form);
+            if (i == 0) {
+                auto* fert = dynamic_cast<TFertPanelForm*>(PageOf(editor, 5)->Form);
+                ASSERT_NE(fert, nullptr);
+                fert->Selections->setFocus();
+                QTest::keyClick(fert->Selections, Qt::Key_F1);
+                THelpViewer* help = HelpViewerShown();
+                ASSERT_NE(help, nullptr) << "F1 on the fertiliser page";
+                EXPECT_EQ(help->CurrentPage(), QStringLiteral("wizard.html"));
+                EXPECT_EQ(help->CurrentAnchor(), QStringLiteral("fertiliser"));
+                EXPECT_EQ(help->parentWidget(), &form) << "beside the modal editor";
+                CloseHelpViewer();
+                QTest::mouseClick(editor.btnHelp, Qt::LeftButton);
+                ASSERT_NE(HelpViewerShown(), nullptr) << "the help button";
+                EXPECT_EQ(HelpViewerShown()->CurrentAnchor(), QStringLiteral("fertiliser"));
+                CloseHelpViewer();
+            }
+            editor.Cancel->Click();
+        });
+        script.ExpectMessage().Always().Answer(mrYes);
+        EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
+        script.Verify();
+    }
+    ASSERT_EQ(places.size(), 5);
+    for (const QRect& r : places)
+        EXPECT_EQ(r, places.first()) << "opened at " << r.x() << "," << r.y() << " after " << places.first().x() << "," << places.first().y();
+}

@@ -6,6 +6,8 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/HelpViewer.h"
+#include "Shared/Shell/Initialise.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -16,6 +18,7 @@
 #include "src/Controls/kxDBDate.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -640,4 +643,50 @@ TEST_F(LSWizardRoad, APurchaseWithNoticesFinishesOnceItsNoticeIsEntered)
     ASSERT_GT(notice, 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT SANType FROM QV_SAN WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("1")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, SANID FROM LS_MobStats WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("%1|%2").arg(Ewes).arg(notice)});
+}
+
+// F1 in the docked livestock diary opens its help, and on the wizard's first page the help of the
+// activity chosen; the wizard opened five times from the diary opens at one place, its place stored
+// and read back as the program does.
+TEST_F(LSWizardRoad, F1OpensTheActivitysHelpAndTheWizardKeepsItsPlace)
+{
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    const auto helpAt = [](QWidget* focus, const char* page, const char* anchor) {
+        CloseHelpViewer();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        THelpViewer* help = HelpViewerShown();
+        ASSERT_NE(help, nullptr) << focus->objectName().toStdString();
+        EXPECT_EQ(help->CurrentPage(), QLatin1String(page)) << focus->objectName().toStdString();
+        EXPECT_EQ(help->CurrentAnchor(), QLatin1String(anchor)) << focus->objectName().toStdString();
+        CloseHelpViewer();
+    };
+    helpAt(diary->Add, "livestock.html", "diary");
+
+    kxGlobal()->SetOnLoadFormDimensions(OnLoadFormDimensions);
+    kxGlobal()->SetOnSaveFormDimensions(OnSaveFormDimensions);
+    const auto unhook = qScopeGuard([] {
+        kxGlobal()->SetOnLoadFormDimensions(nullptr);
+        kxGlobal()->SetOnSaveFormDimensions(nullptr);
+    });
+    QList<QRect> places;
+    for (int i = 0; i < 5; ++i) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            places << wizard.frameGeometry();
+            if (i == 0) {
+                ChooseActivity(wizard, QStringLiteral("Livestock Purchases"));
+                helpAt(FindControl<TListBox>(&wizard, QStringLiteral("lbActivity")), "livestock.html", "purchases");
+                helpAt(FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("TheDate")), "livestock.html", "purchases");
+            }
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectMessage().Always().Answer(mrYes);
+        diary->Add->Click();
+        script.Verify();
+    }
+    ASSERT_EQ(places.size(), 5);
+    for (const QRect& r : places)
+        EXPECT_EQ(r, places.first()) << "opened at " << r.x() << "," << r.y() << " after " << places.first().x() << "," << places.first().y();
 }
