@@ -287,6 +287,24 @@ TEST_F(GridEditing, EveryWayOfLeavingACellKeepsWhatWasTyped)
     EXPECT_EQ(StoredOf("Area", 1), QString::number(value));
 }
 
+// Values typed down a column, each cell reached by a single click on it while the cell above is still
+// being edited: the click posts the row above, and the typing that follows goes to the cell clicked,
+// not to the first column of its row.
+TEST_F(GridEditing, ASingleClickOnAnotherRowsCellTakesTheTypingThatFollows)
+{
+    const QStringList typed{QStringLiteral("11"), QStringLiteral("12.5"), QStringLiteral("13")};
+    for (int row = 0; row < 3; ++row) {
+        ClickCell(grid, row, "Area");
+        EXPECT_EQ(grid->currentIndex().column(), ColumnOf(grid, "Area")) << row;
+        Type(typed[row]);
+        EXPECT_TRUE(grid->Editing()) << "row " << row << ": the typing opened the clicked cell";
+    }
+    ClickCell(grid, 0, "Pdk");
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(grid->CellText(row, "Area").toDouble(), typed[row].toDouble()) << row;
+    EXPECT_EQ(StoredOf("Area", 2), QStringLiteral("12.5"));
+}
+
 // An empty list shows one blank row: typing in it starts the first record, Escape takes it back.
 TEST_F(GridEditing, AnEmptyGridTakesItsFirstRecordByTyping)
 {
