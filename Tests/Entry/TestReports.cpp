@@ -175,6 +175,15 @@ TQRDBText* TTestListingForm::AddColumn(const QString& name, const QString& capti
     data->Width = width;
     head->AutoSize = false;
     head->Width = width;
+    // A heading longer than its column ("Test Depth") goes on in a second line, the band growing with it.
+    head->WordWrap = true;
+    head->AutoStretch = true;
+    // A date prints as a date whatever type the engine gives the query's column (a day count, a text).
+    if (field == QLatin1String("TheDate") || field == QLatin1String("Date"))
+        data->OnPrint = [this, field](TQRCustomLabel*, QString& text) {
+            TField* f = Qry->FindField(field);
+            text = !f || f->IsNull() ? QString() : DateToStr(f->AsDateTime());
+        };
     return data;
 }
 
@@ -570,9 +579,22 @@ void ShowSoilLeafCombinedReport(const QString&, const QString& groupingSQL, cons
             m->Alignment = taRightJustify;
         memos << m;
     }
-    r.Details->BeforePrint = [&r, &rows, &memos, keyOf, full](TQRBand*, bool& print) {
+    // The grouping rows of soil and of leaf tests of one paddock, date and zone (a time of day, or the
+    // engine's type of each part of the union, keeping them apart) print their lines once.
+    QStringList lastKey;
+    r.QR.BeforePrint = [&lastKey, before = r.QR.BeforePrint](TQuickRep* report, bool& print) {
+        lastKey.clear();
+        if (before)
+            before(report, print);
+    };
+    r.Details->BeforePrint = [&r, &rows, &memos, &lastKey, keyOf, full](TQRBand*, bool& print) {
         print = full;
         const QStringList key = keyOf(r.Qry);
+        if (key == lastKey) {
+            print = false;
+            return;
+        }
+        lastKey = key;
         QList<TCombinedRow> mine;
         for (const TKeyed& k : rows)
             if (k.Key == key)
