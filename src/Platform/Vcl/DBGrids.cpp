@@ -416,10 +416,18 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
             DataSetChanged();
         else if (ds) {
             FModel->RowChanged(ds->ActiveRow());
-            if (isVisible())
-                FitRows(ds->ActiveRow(), ds->ActiveRow());
-            else
-                ColumnsNeedFitting();
+            // The row's columns grow to a longer text once the event that wrote it is over: a click
+            // that ended the edit on another cell lands on the cell the person saw under the pointer.
+            const int row = ds->ActiveRow();
+            QMetaObject::invokeMethod(
+                this,
+                [this, row] {
+                    if (isVisible())
+                        FitRows(row, row);
+                    else
+                        ColumnsNeedFitting();
+                },
+                Qt::QueuedConnection);
         }
     };
     FLink->OnEditingChanged = [this] {

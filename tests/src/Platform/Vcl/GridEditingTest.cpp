@@ -11,11 +11,13 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <functional>
 #include <vector>
@@ -303,6 +305,32 @@ TEST_F(GridEditing, ASingleClickOnAnotherRowsCellTakesTheTypingThatFollows)
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(grid->CellText(row, "Area").toDouble(), typed[row].toDouble()) << row;
     EXPECT_EQ(StoredOf("Area", 2), QStringLiteral("12.5"));
+}
+
+// A drop-down cell's editor shows the whole name it opens on beside its arrow: the column is wide
+// enough for the name and the frame and button the editor draws (once the editor has taken the
+// column's width, as the event loop gives it).
+TEST_F(GridEditing, AnOpenedDropDownCellShowsItsNameBesideItsArrow)
+{
+    db->Connection()->Execute("UPDATE Farms SET Farm = 'Homestead Flat Extension' WHERE FarmID = 1");
+    farms->Refresh();
+    paddocks->Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->CellText(0, "FarmID"), QStringLiteral("Homestead Flat Extension"));
+    for (const char* field : {"FarmID", "Soil"}) {
+        ASSERT_TRUE(grid->DropDownCell(ColumnOf(grid, field))) << field;
+        auto* box = qobject_cast<QComboBox*>(grid->CellEditor());
+        ASSERT_NE(box, nullptr) << field;
+        box->hidePopup();
+        QCoreApplication::processEvents();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_GE(text.width(), box->fontMetrics().horizontalAdvance(box->currentText()))
+            << field << " \"" << box->currentText().toStdString() << "\" in a column of " << grid->columnWidth(ColumnOf(grid, field));
+        grid->CancelCellEdit();
+    }
 }
 
 // An empty list shows one blank row: typing in it starts the first record, Escape takes it back.
