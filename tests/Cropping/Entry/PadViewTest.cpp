@@ -240,8 +240,25 @@ protected:
     {
         if (TPadViewForm* form = PadViewForm())
             delete form;
+        delete Main;
         PadWizardFixture::TearDown();
     }
+    // The main window shown, and its F7: the diary docked in it.
+    TPadViewForm* DockDiary()
+    {
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1100, 700);
+        Main->show();
+        auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
+        EXPECT_NE(f7, nullptr);
+        if (!f7)
+            return nullptr;
+        f7->SetEnabled(true);
+        f7->trigger();
+        return PadViewForm();
+    }
+    TScafoldForm* Main = nullptr;
     // A fertiliser job of Urea at 100 kg/ha over both paddocks on 12 March 2005.
     void PostFertiliserJob(const char* mode)
     {
@@ -340,20 +357,7 @@ TEST_F(PadViewRoad, TheDateTreeShowsOneChosenDateAtATime)
 {
     PostFertiliserJob("rbActual");
     Exec(QStringLiteral("INSERT INTO PA_Diary (ClientID, TheDate, FertRecs) VALUES (1, #3/20/2005#, True)"));
-    auto* main = new TScafoldForm;
-    const auto free = qScopeGuard([main] {
-        if (TPadViewForm* form = PadViewForm())
-            delete form;
-        delete main;
-    });
-    main->SetProgramOptions(true);
-    main->resize(1100, 700);
-    main->show();
-    auto* f7 = dynamic_cast<TMenuItem*>(main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
-    ASSERT_NE(f7, nullptr);
-    f7->SetEnabled(true);
-    f7->trigger();
-    TPadViewForm* view = PadViewForm();
+    TPadViewForm* view = DockDiary();
     ASSERT_NE(view, nullptr);
     TMultiOutline* dates = view->DateList;
     ASSERT_EQ(dates->ItemCount(), 3) << "March and its two days";
@@ -394,20 +398,7 @@ TEST_F(PadViewRoad, TheDateTreeShowsEachDayWithItsKindsWhole)
     PostFertiliserJob("rbActual");
     Exec(QStringLiteral("INSERT INTO PA_Diary (ClientID, TheDate, FertRecs, ChemRecs, MachRecs, ManuRecs, IrriRecs, HarvRecs, PestRecs) "
                         "VALUES (1, #3/20/2005#, True, True, True, True, True, True, True)"));
-    auto* main = new TScafoldForm;
-    const auto free = qScopeGuard([main] {
-        if (TPadViewForm* form = PadViewForm())
-            delete form;
-        delete main;
-    });
-    main->SetProgramOptions(true);
-    main->resize(1100, 700);
-    main->show();
-    auto* f7 = dynamic_cast<TMenuItem*>(main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
-    ASSERT_NE(f7, nullptr);
-    f7->SetEnabled(true);
-    f7->trigger();
-    TPadViewForm* view = PadViewForm();
+    TPadViewForm* view = DockDiary();
     ASSERT_NE(view, nullptr);
     QCoreApplication::processEvents();
     TMultiOutline* dates = view->DateList;

@@ -5,10 +5,9 @@
 #include "Cropping/Shared/PABR.h"
 #include "Shared/Shell/GlobalPrograms.h"
 #include "Shared/Shell/HelpViewer.h"
-#include "Shared/Shell/Initialise.h"
 #include "Shared/Shell/ProgramFlags.h"
-#include "src/Global/GlobalTools.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "tests/Support/WindowPlaces.h"
 
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/DBGrids.h"
@@ -364,24 +363,16 @@ TEST_F(PadWizardRoad, F1AndHelpOpenTheHelpOfThePageShown)
 // and read back as the program does.
 TEST_F(PadWizardRoad, OpenedFiveTimesTheWizardOpensAtOnePlace)
 {
-    kxGlobal()->SetOnLoadFormDimensions(OnLoadFormDimensions);
-    kxGlobal()->SetOnSaveFormDimensions(OnSaveFormDimensions);
-    const auto unhook = qScopeGuard([] {
-        kxGlobal()->SetOnLoadFormDimensions(nullptr);
-        kxGlobal()->SetOnSaveFormDimensions(nullptr);
-    });
-    QList<QRect> places;
+    TKeptWindowPlaces kept;
     for (int i = 0; i < 5; ++i) {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            places << wizard.frameGeometry();
+            kept.Places << wizard.frameGeometry();
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
         TDateTime date = EncodeDate(2005, 3, 1);
         ShowPadWizard(date, QStringLiteral("2005"), -999);
         script.Verify();
     }
-    ASSERT_EQ(places.size(), 5);
-    for (const QRect& r : places)
-        EXPECT_EQ(r, places.first()) << "opened at " << r.x() << "," << r.y() << " after " << places.first().x() << "," << places.first().y();
+    kept.ExpectOnePlace(5);
 }

@@ -14,14 +14,12 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/GlobalPrograms.h"
 #include "Shared/Shell/HelpViewer.h"
-#include "Shared/Shell/Initialise.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
 #include "Cropping/Shared/PadGlobals.h"
 #include "Shared/db/Formulae.h"
 #include "src/Controls/kxStringGrid.h"
-#include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -29,6 +27,7 @@
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/WindowPlaces.h"
 
 #include <QComboBox>
 #include <QScopeGuard>
@@ -914,18 +913,12 @@ TEST_F(PadEditFixture, F1OpensThePagesHelpAndTheEditorKeepsItsPlace)
     ASSERT_GT(job, 0);
     const auto row = RowOf(job, 5, 22);
     SetHelpFile(DefaultHelpFile);
-    kxGlobal()->SetOnLoadFormDimensions(OnLoadFormDimensions);
-    kxGlobal()->SetOnSaveFormDimensions(OnSaveFormDimensions);
-    const auto unhook = qScopeGuard([] {
-        kxGlobal()->SetOnLoadFormDimensions(nullptr);
-        kxGlobal()->SetOnSaveFormDimensions(nullptr);
-        SetHelpFile(QString());
-    });
-    QList<QRect> places;
+    const auto unbind = qScopeGuard([] { SetHelpFile(QString()); });
+    TKeptWindowPlaces kept;
     for (int i = 0; i < 5; ++i) {
         TTestScript script;
         script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
-            places << form.frameGeometry();
+            kept.Places << form.frameGeometry();
             TPadEditRecsForm& editor = Editor(form);
             if (i == 0) {
                 auto* fert = dynamic_cast<TFertPanelForm*>(PageOf(editor, 5)->Form);
@@ -949,7 +942,5 @@ TEST_F(PadEditFixture, F1OpensThePagesHelpAndTheEditorKeepsItsPlace)
         EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
         script.Verify();
     }
-    ASSERT_EQ(places.size(), 5);
-    for (const QRect& r : places)
-        EXPECT_EQ(r, places.first()) << "opened at " << r.x() << "," << r.y() << " after " << places.first().x() << "," << places.first().y();
+    kept.ExpectOnePlace(5);
 }

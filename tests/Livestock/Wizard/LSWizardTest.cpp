@@ -7,7 +7,6 @@
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/HelpViewer.h"
-#include "Shared/Shell/Initialise.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -18,7 +17,6 @@
 #include "src/Controls/kxDBDate.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
-#include "src/Global/GlobalTools.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -31,6 +29,7 @@
 #include "tests/Support/FaultInjection.h"
 #include "src/Platform/Vcl/Layout.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/WindowPlaces.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QHeaderView>
@@ -664,17 +663,11 @@ TEST_F(LSWizardRoad, F1OpensTheActivitysHelpAndTheWizardKeepsItsPlace)
     };
     helpAt(diary->Add, "livestock.html", "diary");
 
-    kxGlobal()->SetOnLoadFormDimensions(OnLoadFormDimensions);
-    kxGlobal()->SetOnSaveFormDimensions(OnSaveFormDimensions);
-    const auto unhook = qScopeGuard([] {
-        kxGlobal()->SetOnLoadFormDimensions(nullptr);
-        kxGlobal()->SetOnSaveFormDimensions(nullptr);
-    });
-    QList<QRect> places;
+    TKeptWindowPlaces kept;
     for (int i = 0; i < 5; ++i) {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            places << wizard.frameGeometry();
+            kept.Places << wizard.frameGeometry();
             if (i == 0) {
                 ChooseActivity(wizard, QStringLiteral("Livestock Purchases"));
                 helpAt(FindControl<TListBox>(&wizard, QStringLiteral("lbActivity")), "livestock.html", "purchases");
@@ -686,7 +679,5 @@ TEST_F(LSWizardRoad, F1OpensTheActivitysHelpAndTheWizardKeepsItsPlace)
         diary->Add->Click();
         script.Verify();
     }
-    ASSERT_EQ(places.size(), 5);
-    for (const QRect& r : places)
-        EXPECT_EQ(r, places.first()) << "opened at " << r.x() << "," << r.y() << " after " << places.first().x() << "," << places.first().y();
+    kept.ExpectOnePlace(5);
 }

@@ -90,8 +90,8 @@ TEST_F(HelpViewerTest, F1OpensTheHelpOfTheFocusedControlOrItsParentsBesideAModal
     TForm outer(nullptr, QStringLiteral("Dialog"));
     outer.SetCaption(QStringLiteral("Dialog"));
     outer.SetHelpContext(9800);
-    outer.SetClientWidth(360);
-    outer.SetClientHeight(160);
+    outer.SetClientWidth(480);
+    outer.SetClientHeight(200);
     auto* panel = new TPanel(&outer, QStringLiteral("Panel1"));
     panel->SetBounds(8, 8, 200, 60);
     auto* edPaddock = new TEdit(panel, QStringLiteral("edPaddock"));
@@ -107,7 +107,7 @@ TEST_F(HelpViewerTest, F1OpensTheHelpOfTheFocusedControlOrItsParentsBesideAModal
     edPage->SetBounds(4, 4, 100, 21);
     page->show();
     auto* btOK = new TButton(&outer, QStringLiteral("btOK"), QStringLiteral("OK"));
-    btOK->SetBounds(270, 128, 80, 25);
+    btOK->SetBounds(390, 168, 80, 25);
     btOK->SetModalResult(mrOk);
 
     TTestScript script;

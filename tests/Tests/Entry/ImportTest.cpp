@@ -323,13 +323,21 @@ TEST_F(Imports, AFailureAtTheSecondHeaderLeavesNothing)
 // the cell that does not fit, the window left open to choose another file.
 TEST_F(Imports, APlainFileIsRefusedNamingItsLineAndColumnAndTheWindowStaysOpen)
 {
-    const QString plain = WriteFile(QStringLiteral("plain.csv"), QStringLiteral("Paddock,Site,Date,pH\nNorth,A1,12/03/2026,6.5\nSouth,B1,13/03/2026,5.5\n"));
+    // In a folder whose path is longer than the window is wide.
+    const QString deep = QStringLiteral("Laboratory results received from the agronomist/Season 2026 soil sampling of the home block");
+    ASSERT_TRUE(QDir(folder.Path()).mkpath(deep));
+    const QString plain = WriteFile(deep + QStringLiteral("/plain.csv"), QStringLiteral("Paddock,Site,Date,pH\nNorth,A1,12/03/2026,6.5\nSouth,B1,13/03/2026,5.5\n"));
     TTestScript script;
     script.ExpectForm(QStringLiteral("TextFileImport")).Do([&](TForm& f) {
         const QString layout = FindControl<TMemo>(&f, "memLayout")->Text();
         EXPECT_TRUE(layout.contains(QStringLiteral("column 1 the paddock, column 2 not read (a sample number), column 3 the site, column 4 the date")))
             << layout.toStdString();
         ClickFormButton(f, "btSelectFile");
+        // The path shortened in its middle to the room of its label, whole in its hint.
+        auto* path = FindControl<TLabel>(&f, "lbfile");
+        EXPECT_LE(path->fontMetrics().horizontalAdvance(path->Caption()), path->width()) << path->Caption().toStdString();
+        EXPECT_TRUE(path->Caption().endsWith(QStringLiteral("plain.csv"))) << path->Caption().toStdString();
+        EXPECT_EQ(path->Hint(), plain);
         ClickFormButton(f, "btImport");
         EXPECT_TRUE(f.isVisible()) << "a refused file leaves the window open";
         EXPECT_TRUE(FindControl<TButton>(&f, "btImport")->Enabled()) << "for the file corrected, or another";
