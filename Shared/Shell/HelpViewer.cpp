@@ -131,7 +131,7 @@ THelpViewer::THelpViewer(TComponent* owner) : TForm(owner, QStringLiteral("HelpV
     SetPosition(poOwnerFormCenter);
     SetClientWidth(780);
     SetClientHeight(540);
-    // "Contents" opens the help on help's own page: the contents.
+    // F1 in the help window opens its contents.
     SetHelpContext(1);
 
     paTools = new TPanel(this, QStringLiteral("paTools"));

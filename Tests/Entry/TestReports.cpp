@@ -16,6 +16,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <QScopedValueRollback>
 
 namespace {
@@ -579,22 +580,23 @@ void ShowSoilLeafCombinedReport(const QString&, const QString& groupingSQL, cons
             m->Alignment = taRightJustify;
         memos << m;
     }
-    // The grouping rows of soil and of leaf tests of one paddock, date and zone (a time of day, or the
-    // engine's type of each part of the union, keeping them apart) print their lines once.
-    QStringList lastKey;
-    r.QR.BeforePrint = [&lastKey, before = r.QR.BeforePrint](TQuickRep* report, bool& print) {
-        lastKey.clear();
+    // The grouping rows of soil and of leaf tests of one paddock, day and zone (a time of day keeping
+    // the union's rows apart) print the day's lines once.
+    QSet<QString> printed;
+    r.QR.BeforePrint = [&printed, before = r.QR.BeforePrint](TQuickRep* report, bool& print) {
+        printed.clear();
         if (before)
             before(report, print);
     };
-    r.Details->BeforePrint = [&r, &rows, &memos, &lastKey, keyOf, full](TQRBand*, bool& print) {
+    r.Details->BeforePrint = [&r, &rows, &memos, &printed, keyOf, full](TQRBand*, bool& print) {
         print = full;
         const QStringList key = keyOf(r.Qry);
-        if (key == lastKey) {
+        const QString joined = key.join(QChar(0x1F));
+        if (printed.contains(joined)) {
             print = false;
             return;
         }
-        lastKey = key;
+        printed.insert(joined);
         QList<TCombinedRow> mine;
         for (const TKeyed& k : rows)
             if (k.Key == key)
