@@ -42,6 +42,10 @@ TQRLabel* AddColumnCell(TQRBand* band, const char* name, double left, double wid
     TQRLabel* label = band->AddLabel(QString::fromLatin1(name), QString(), left);
     label->AutoSize = false;
     label->Width = width;
+    // A text longer than its column ("Machinery Shed", a long item name) goes on in lines below, the
+    // band growing with them: never cut, never over the next column.
+    label->WordWrap = true;
+    label->AutoStretch = true;
     if (right)
         label->Alignment = taRightJustify;
     return label;

@@ -17,5 +17,6 @@ QStringList ChosenOutlineItems(TCustomMultiOutline* outline);
 
 // A column heading of the band at the left edge, right-justified when asked.
 TQRLabel* AddColumnHeading(TQRBand* band, const char* name, const QString& caption, double left, bool right = false);
-// A cell of the band of a fixed width, its text set as it prints; right-justified when asked.
+// A cell of the band of a fixed width, its text set as it prints (a longer text wraps in the column,
+// the band growing with it); right-justified when asked.
 TQRLabel* AddColumnCell(TQRBand* band, const char* name, double left, double width, bool right = false);

@@ -109,7 +109,6 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
     PdkFooter->Height = 18;
     PdkFooter->Frame.DrawTop = true;
     PdkFooter->BeforePrint = [this](TQRBand*, bool&) {
-        ftItem->AutoSize = true;
         ftItem->SetCaption(Qry->FieldByName(QStringLiteral("Consumable"))->AsString());
         ftQtyIn->SetCaption(FormatFloat(QuantityMask, FIn).trimmed());
         ftQtyOut->SetCaption(FormatFloat(QuantityMask, FOut).trimmed());

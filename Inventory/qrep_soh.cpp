@@ -79,6 +79,7 @@ Tqrep_soh::Tqrep_soh(TComponent* owner) : T_StdListingForm(owner, QStringLiteral
         qrSOH->SetCaption(FormatFloat(QStringLiteral("########0.000"), stock));
         const bool finished = Qry->FieldByName(QStringLiteral("Finished"))->AsBoolean();
         lblUnits->SetCaption(Qry->FieldByName(QStringLiteral("Unit"))->AsString() + (finished ? QStringLiteral(" *") : QString()));
+        FMarkedOnPage = FMarkedOnPage || (finished && !(FOptions & sohrSummary));
         qrBatch->SetCaption(Qry->FieldByName(QStringLiteral("BatchNo"))->AsString());
         qrPrice->SetCaption(Money(price));
         qrValue->SetCaption(Money(value));
@@ -111,9 +112,19 @@ Tqrep_soh::Tqrep_soh(TComponent* owner) : T_StdListingForm(owner, QStringLiteral
     Summary->AddLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals :"), 10);
     ftTotalValue = AddColumnCell(Summary, "ftTotalValue", 565, 90, true);
     Summary->BeforePrint = [this](TQRBand*, bool&) { ftTotalValue->SetCaption(Money(FTotalValue)); };
-    // Beside the printing date that the page footer starts with.
+    // Beside the printing date that the page footer starts with: the footnote of the "*", on a page
+    // that prints one.
     lblNote = PageFooter->AddLabel(QStringLiteral("lblNote"), QString(), 200, 2);
-    QR.BeforePrint = [this](TQuickRep*, bool&) { FItemQty = FItemValue = FGroupValue = FTotalValue = 0; };
+    PageFooter->BeforePrint = [this, before = PageFooter->BeforePrint](TQRBand* band, bool& print) {
+        if (before)
+            before(band, print);
+        lblNote->SetCaption(FMarkedOnPage ? FNoteText : QString());
+        FMarkedOnPage = false;
+    };
+    QR.BeforePrint = [this](TQuickRep*, bool&) {
+        FItemQty = FItemValue = FGroupValue = FTotalValue = 0;
+        FMarkedOnPage = false;
+    };
     for (TQRBand* b : {static_cast<TQRBand*>(ProjectHeader), ProjectFooter}) {
         b->Enabled = false;
         b->Height = 0;
@@ -154,11 +165,11 @@ void Tqrep_soh::Prepare(int options, const QStringList& items, const QList<QPair
         FLocations.insert(name);
     const bool byBatch = options & sohrByBatch;
     QString caption = byBatch ? QStringLiteral("Stock on Hand Report by Batch Number") : QStringLiteral("Stock on Hand Report");
+    // Without batches the batch column stays empty: the item's column keeps its width (it lies left of
+    // the stock column, so taking the batch column's room would print the name over the stock).
     lblBatch->Enabled = qrBatch->Enabled = byBatch;
-    if (!byBatch)
-        qrItem->Width = qrItem->Width + qrBatch->Width;
-    lblNote->SetCaption(byBatch ? QStringLiteral("* ") + QStringLiteral("One or more Batch Numbers for this Item has been marked as Totally Consumed")
-                                : QStringLiteral("* This Item has been marked as Totally Consumed"));
+    FNoteText = byBatch ? QStringLiteral("* ") + QStringLiteral("One or more Batch Numbers for this Item has been marked as Totally Consumed")
+                        : QStringLiteral("* This Item has been marked as Totally Consumed");
     QString order;
     if (options & sohrByLocation) {
         caption += QStringLiteral(" - ") + QStringLiteral("Grouped by Location");

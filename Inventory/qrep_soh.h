@@ -64,6 +64,9 @@ private:
     QSet<QString> FItems;
     QSet<QString> FLocations;
     double FItemQty = 0, FItemValue = 0, FGroupValue = 0, FTotalValue = 0;
+    // The footnote of the "*" that marks a totally consumed item or batch, and whether the page has one.
+    QString FNoteText;
+    bool FMarkedOnPage = false;
 };
 
 // Fills InvSOH for the options (as-at the end of the report date) and previews the listing.

@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStyle>
 #include <cmath>
 
 namespace {
@@ -85,6 +86,7 @@ TkxCellGrid* NewGrid(QWidget* parent, const QString& name)
 TPadViewForm::TPadViewForm(TComponent* owner) : TForm(owner, QStringLiteral("PadViewForm"))
 {
     SetCaption(QStringLiteral("Paddock Activities Diary"));
+    SetHelpContext(9800);
     SetClientWidth(900);
     SetClientHeight(560);
     ParentPanel = new TPanel(this, QStringLiteral("ParentPanel"));
@@ -403,11 +405,26 @@ void TPadViewForm::FillDateList()
         }
         dropEmptyMonth();
         DateList->FullExpand();
+        FitDateListWidth();
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
         ShowError(e, QStringLiteral("FillDateList()"));
     }
+}
+
+void TPadViewForm::FitDateListWidth()
+{
+    // Each date with the kinds of its records shows whole: the tree widens to its widest line, up to a
+    // third of the view (beyond that its scroll bar shows the rest), and is never made narrower.
+    int widest = 0;
+    for (int i = 1; i <= DateList->ItemCount(); ++i)
+        widest = std::max(widest, DateList->Items(i)->GetDisplayWidth());
+    const int scrollBar = DateList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DateList);
+    const int needed = widest + 2 * DateList->frameWidth() + scrollBar + 4;
+    const int most = std::max(ScaleX(this, 133), ParentPanel->Width() / 3);
+    if (DatesPanel->Width() < needed)
+        DatesPanel->SetWidth(std::min(needed, most));
 }
 
 bool TPadViewForm::GetSelectedDate(TDateTime& date)

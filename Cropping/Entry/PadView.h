@@ -111,6 +111,8 @@ public:
     TDiaryGridRowInfo* GetSelectedGridRowInfo();
     void RefreshRecordGrid();
     void FillDateList();
+    // Widens the date tree to its widest line (within a third of the view).
+    void FitDateListWidth();
     void SelectDate(TDateTime date);
     void YearListClick();
     void SeasonSpinClick(bool up);

@@ -61,10 +61,15 @@ TPADByDate::TPADByDate(TComponent* owner) : T_StdListingForm(owner, QStringLiter
         head->AutoSize = false;
         head->Width = c.width;
         head->Alignment = c.right ? taRightJustify : taLeftJustify;
+        // A heading or a text longer than its column goes on in lines below, its band growing with them.
+        head->WordWrap = true;
+        head->AutoStretch = true;
         if (c.field) {
             TQRDBText* text = Details->AddDBText(QStringLiteral("db") + QString::fromLatin1(c.field), QString::fromLatin1(c.field), c.left);
             text->AutoSize = false;
             text->Width = c.width;
+            text->WordWrap = true;
+            text->AutoStretch = true;
         }
     }
     auto number = [this](const char* name, double left, double width) {

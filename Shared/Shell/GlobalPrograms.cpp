@@ -1,6 +1,7 @@
 #include "Shared/Shell/GlobalPrograms.h"
 
 #include "Shared/Shell/Folders.h"
+#include "Shared/Shell/HelpViewer.h"
 #include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
@@ -8,40 +9,37 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
 
 namespace {
 
 QString HelpFileBound;
 QString HelpLanguage;
-std::function<bool(const QString&)> HelpOpener;
 
 const QString SwardKey = QStringLiteral("\\Software\\Brindell\\SwardLookout");
 
-bool OpenDocument(const QString& fileName)
-{
-    if (HelpOpener)
-        return HelpOpener(fileName);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-}
-
+// Opens the help window at the context's page; a help that is missing or cannot be read is told.
 void ShowHelp(int context)
 {
     const QString file = HelpFileBound;
+    THelpIndex index;
+    QString error;
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         ShowInfoMessage(Application->Title(), QStringLiteral("Please Note"),
-                        QStringLiteral("The help file \"%1\" was not found beside the program, so help (topic %2) cannot be shown.")
-                            .arg(file.isEmpty() ? QStringLiteral("tav.chm") : file)
+                        QStringLiteral("The help \"%1\" was not found beside the program, so help (topic %2) cannot be shown.")
+                            .arg(file.isEmpty() ? DefaultHelpFile : file)
                             .arg(context),
                         5, 2);
         return;
     }
-    if (!OpenDocument(file))
+    if (!index.Load(file, &error)) {
         ShowInfoMessage(Application->Title(), QStringLiteral("Please Note"),
-                        QStringLiteral("No program of the desktop opens the help file \"%1\".").arg(file), 5, 2);
+                        QStringLiteral("The help cannot be shown (topic %1):\n\n%2").arg(context).arg(error), 5, 2);
+        return;
+    }
+    ShowHelpViewer(index, context);
 }
 
 } // namespace
@@ -49,11 +47,6 @@ void ShowHelp(int context)
 void SetHelpLanguageCode(const QString& code)
 {
     HelpLanguage = code;
-}
-
-void SetDocumentOpener(std::function<bool(const QString&)> opener)
-{
-    HelpOpener = std::move(opener);
 }
 
 QString HelpFileName()
@@ -64,19 +57,29 @@ QString HelpFileName()
 void SetHelpFile(const QString& FileName)
 {
     if (FileName.isEmpty()) {
+        CloseHelpViewer();
         HelpFileBound.clear();
         Application->OnHelp = nullptr;
         return;
     }
     if (Application->Terminated())
         return;
-    const QString name = QFileInfo(FileName).fileName();
+    // A name inside the program's folder keeps its folder ("help/contexts.txt"); another path is
+    // taken by its file name, beside the program.
+    const QFileInfo given(FileName);
+    QString relative = given.isRelative() ? QDir::cleanPath(FileName) : given.fileName();
+    if (relative.startsWith(QLatin1String("..")))
+        relative = given.fileName();
+    const QFileInfo rel(relative);
+    const QString folder = rel.path() == QLatin1String(".") ? QString() : rel.path() + QLatin1Char('/');
+    const QString name = rel.fileName();
     QString variant = name;
     const int dot = int(variant.indexOf(QLatin1Char('.')));
     if (!HelpLanguage.isEmpty() && dot >= 0)
         variant.replace(dot, 1, QLatin1Char('_') + HelpLanguage + QLatin1Char('.'));
-    const QString app = GetAppPath();
+    const QString app = GetAppPath() + folder;
     HelpFileBound = !HelpLanguage.isEmpty() && QFileInfo::exists(app + variant) ? app + variant : app + name;
+    CloseHelpViewer();
     Application->OnHelp = ShowHelp;
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 // The help file and the sibling pasture program SwardLookout.
 
-// Binds the help file beside the program (its language variant "tav_EN.chm" when there is one, else
-// the plain name), so that a help context opens it with the desktop's viewer; an empty name unbinds it.
-// A missing file is told in a message when help is asked for.
+// The help index the main window binds: the help's pages beside the program (HelpViewer.h).
+inline const QString DefaultHelpFile = QStringLiteral("help/contexts.txt");
+// Binds the help's index file in the program's folder (its language variant "contexts_EN.txt" when
+// there is one, else the plain name), so that a help context (F1, a Help button, the Help menu) opens
+// the help window at its page; an empty name closes the help window and unbinds it. A missing or
+// unreadable index is told in a message when help is asked for.
 void SetHelpFile(const QString& FileName);
-// The help file bound; empty when none.
+// The help index bound; empty when none.
 QString HelpFileName();
-// The interface language's code for the help file's variant (empty: the plain file).
+// The interface language's code for the help's variant (empty: the plain file).
 void SetHelpLanguageCode(const QString& code);
-// How a file is opened with the desktop's viewer (tests replace it); true when it was.
-void SetDocumentOpener(std::function<bool(const QString& fileName)> opener);
 
 // Whether the main window offers SwardLookout: dataset 1 open in the multi-client editions (but the
 // Central edition), livestock in use, the machine setting "UseTavData" under

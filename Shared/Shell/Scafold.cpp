@@ -221,6 +221,8 @@ TScafoldForm::TScafoldForm(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("ScafoldForm"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // F1 on the window itself.
+    setProperty(HelpContextProperty, 100);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     setFont(font);
@@ -727,7 +729,7 @@ void TScafoldForm::FormCreate()
     const QString calculator = GetConfigString(clUserOrSystem, QStringLiteral("CalculatorProgram"), QString()).trimmed();
     CalculatorCommand = QProcess::splitCommand(calculator);
     LogDebugMsg(QStringLiteral("Setting Help Hook"));
-    SetHelpFile(QStringLiteral("tav.chm"));
+    SetHelpFile(DefaultHelpFile);
     LogDebugMsg(QStringLiteral("Setting Default display variables"));
     AutoSelectClientPending = false;
     ClientChosen = false;

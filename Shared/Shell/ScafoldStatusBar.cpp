@@ -405,8 +405,13 @@ void TScafoldForm::SetMainPanel(QWidget* panel)
         RefreshActiveForm(false);
     });
     update();
-    if (panel && panel == FDockedPanel)
+    // The main window's help is its own until a docked view gives it the view's.
+    setProperty(HelpContextProperty, 10);
+    if (panel && panel == FDockedPanel) {
+        if (auto* form = dynamic_cast<TForm*>(FDockedViewForm.data()))
+            setProperty(HelpContextProperty, form->HelpContext());
         return;
+    }
     if (FDockedPanel) {
         MainPanel->layout()->removeWidget(FDockedPanel);
         FDockedPanel->setParent(FDockedViewForm);
@@ -425,6 +430,8 @@ void TScafoldForm::SetMainPanel(QWidget* panel)
     panel->show();
     FDockedPanel = panel;
     FocusFirstControl(panel);
+    if (auto* form = dynamic_cast<TForm*>(FDockedViewForm.data()))
+        setProperty(HelpContextProperty, form->HelpContext());
     // The view keeps its colour scheme in the main window.
     if (auto* owner = dynamic_cast<TComponent*>(FDockedViewForm.data()))
         if (auto* styling = dynamic_cast<TkxGlobalForm*>(owner->FindComponent(QStringLiteral("kxGlobalForm1"))))

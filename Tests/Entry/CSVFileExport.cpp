@@ -1,6 +1,7 @@
 #include "Tests/Entry/CSVFileExport.h"
 
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "Tests/Entry/TestRecsData.h"
 #include "src/Db/ConfigFiler.h"
@@ -51,7 +52,7 @@ QString CSVLine(const QStringList& values)
     return out.join(QLatin1Char(','));
 }
 
-void ExportTestRecordsCSV(int kind, const QString& season, const QString& fileName)
+int ExportTestRecordsCSV(int kind, const QString& season, const QString& fileName)
 {
     const TTestTables& t = TestTables(ExportKind(kind));
     const bool nutrient = kind == 3;
@@ -120,6 +121,7 @@ void ExportTestRecordsCSV(int kind, const QString& season, const QString& fileNa
     const QByteArray bytes = EncodeText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), QStringLiteral("Windows-1252"));
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot write file %1: %2").arg(fileName, file.errorString()));
+    return int(lines.size()) - 1;
 }
 
 TfrmCSVExport::TfrmCSVExport(int kind, TComponent* owner) : T_KeyForm(owner, QStringLiteral("frmCSVExport")), FKind(kind)
@@ -188,8 +190,15 @@ void TfrmCSVExport::btOkClick()
     const QString fileName = edFileName->Text().trimmed();
     if (season.isEmpty() || fileName.isEmpty())
         return;
-    TCursorGuard busy;
-    ExportTestRecordsCSV(FKind, season, fileName);
+    int tests = 0;
+    {
+        TCursorGuard busy;
+        tests = ExportTestRecordsCSV(FKind, season, fileName);
+    }
+    ShowInfoMessage(Caption(), QStringLiteral("Export Complete"),
+                    tests == 1 ? QStringLiteral("1 test of %1 was exported to \"%2\".").arg(season, fileName)
+                               : QStringLiteral("%1 tests of %2 were exported to \"%3\".").arg(tests).arg(season, fileName),
+                    2, 5);
     SetModalResult(mrOk);
 }
 

@@ -356,8 +356,13 @@ void TSoilLeafRepForm::btDoItClick()
     QString title = QString::fromLatin1(rep.Title);
     const bool indicators = chkListIndicator->isVisible() && chkListIndicator->isEnabled() && chkListIndicator->Checked();
     if (Mode & slmCombined) {
-        ShowSoilLeafCombinedReport(QStringLiteral("soilrecs"), QueryText(QStringLiteral("SoilAndLeafGrouping")),
-                                   QueryText(QStringLiteral("SoilAndLeafData")), indicators, to, from, range, full,
+        // The union's rows in the report's order on every engine (the query text's own order is taken
+        // off with the client's condition put in).
+        ShowSoilLeafCombinedReport(QStringLiteral("soilrecs"),
+                                   QueryText(QStringLiteral("SoilAndLeafGrouping")) + QStringLiteral(" ORDER BY Farm, Pdk, [Year], TheDate, Zone"),
+                                   QueryText(QStringLiteral("SoilAndLeafData"))
+                                       + QStringLiteral(" ORDER BY Farm, Pdk, [Year], TheDate, Zone, Site, TableName, UserPick"),
+                                   indicators, to, from, range, full,
                                    QStringLiteral("Soil and Leaf/Tissue Test Results") + Format(listedBy, {plural}), season);
         return;
     }

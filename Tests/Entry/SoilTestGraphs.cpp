@@ -112,7 +112,10 @@ void TSoilTestGraphs::DrawTestGraph()
             bars->BarPen.Visible = false;
             series = bars;
         } else {
-            series = chart.AddSeries<TLineSeries>();
+            // Each test (or season) marked: a line of one point draws nothing but its mark.
+            auto* line = chart.AddSeries<TLineSeries>();
+            line->Pointer.Visible = true;
+            series = line;
         }
         series->Title = item;
         series->ShowInLegend = true;

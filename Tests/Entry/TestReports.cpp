@@ -16,6 +16,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <QScopedValueRollback>
 
 namespace {
@@ -175,6 +176,15 @@ TQRDBText* TTestListingForm::AddColumn(const QString& name, const QString& capti
     data->Width = width;
     head->AutoSize = false;
     head->Width = width;
+    // A heading longer than its column ("Test Depth") goes on in a second line, the band growing with it.
+    head->WordWrap = true;
+    head->AutoStretch = true;
+    // A date prints as a date whatever type the engine gives the query's column (a day count, a text).
+    if (field == QLatin1String("TheDate") || field == QLatin1String("Date"))
+        data->OnPrint = [this, field](TQRCustomLabel*, QString& text) {
+            TField* f = Qry->FindField(field);
+            text = !f || f->IsNull() ? QString() : DateToStr(f->AsDateTime());
+        };
     return data;
 }
 
@@ -570,9 +580,23 @@ void ShowSoilLeafCombinedReport(const QString&, const QString& groupingSQL, cons
             m->Alignment = taRightJustify;
         memos << m;
     }
-    r.Details->BeforePrint = [&r, &rows, &memos, keyOf, full](TQRBand*, bool& print) {
+    // The grouping rows of soil and of leaf tests of one paddock, day and zone (a time of day keeping
+    // the union's rows apart) print the day's lines once.
+    QSet<QString> printed;
+    r.QR.BeforePrint = [&printed, before = r.QR.BeforePrint](TQuickRep* report, bool& print) {
+        printed.clear();
+        if (before)
+            before(report, print);
+    };
+    r.Details->BeforePrint = [&r, &rows, &memos, &printed, keyOf, full](TQRBand*, bool& print) {
         print = full;
         const QStringList key = keyOf(r.Qry);
+        const QString joined = key.join(QChar(0x1F));
+        if (printed.contains(joined)) {
+            print = false;
+            return;
+        }
+        printed.insert(joined);
         QList<TCombinedRow> mine;
         for (const TKeyed& k : rows)
             if (k.Key == key)

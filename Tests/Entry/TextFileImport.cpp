@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QMap>
 #include <QTextStream>
 #include <cmath>
 
@@ -90,6 +91,38 @@ int MinimumColumns(int type)
     }
 }
 
+} // namespace
+
+QString ImportLayoutText(int type)
+{
+    switch (type) {
+    case 0:
+        return QStringLiteral("The Skarn soil test file: a first line of headings, then one line per sample. Column 4 the paddock, "
+                              "column 6 the site, column 9 the date (day/month/year), columns 10 and 11 texts, and from column 12 on "
+                              "one result per column, headed with its test item.");
+    case 1:
+        return QStringLiteral("The SoilTRAX sampling file (.sxe): the laboratory's header lines, then one line per sample. Column 2 the "
+                              "sampling time, column 3 the paddock, column 4 the site or bag number, columns 7 to 9 the longitude, "
+                              "latitude and altitude, then the laboratory's results.");
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        return QStringLiteral("A first line of headings, then one line per test:\n"
+                              "column 1 the paddock, column 2 not read (a sample number), column 3 the site, column 4 the date "
+                              "(day/month/year), and from column 5 on one column per test item, headed with the item's name.\n"
+                              "With \"Latitude\" and \"Longitude\" as the first two headings (the program's own CSV export), those "
+                              "two columns come first: column 3 the paddock, 5 the site, 6 the date, the items from column 7 on.\n"
+                              "A column headed \"Notes\" gives the test's notes; one headed with an item's name and \" - Comment\" "
+                              "gives that item's comment.");
+    default:
+        return QStringLiteral("A first line of headings, then one line per record of at least %1 columns.").arg(MinimumColumns(type));
+    }
+}
+
+namespace {
+
 // The site a header is stored and found by: its first 20 characters, trimmed.
 QString StoredSite(const QString& site)
 {
@@ -103,35 +136,47 @@ TTextFileImport::TTextFileImport(int importType, TComponent* owner)
 {
     const TImportTypeLook* look = LookOf(importType);
     SetCaption(look ? QString::fromLatin1(look->Caption) : QStringLiteral("Data File Import"));
-    SetDialogLook(*this, 520, 250);
+    SetDialogLook(*this, 520, 370);
     const char* step1 = look && look->Step1 ? look->Step1 : "Step &1.  Select %1 Test Data File to Import";
     grpStep1 = new TGroupBox(this, QStringLiteral("grpStep1"), look ? QString::fromLatin1(step1).arg(QString::fromLatin1(look->Kind)) : QString());
     grpStep1->SetBounds(8, 8, 504, 76);
     btSelectFile = new TButton(grpStep1, QStringLiteral("btSelectFile"), QStringLiteral("&Browse..."));
     btSelectFile->SetBounds(12, 22, 90, 25);
     lbfile = new TLabel(grpStep1, QStringLiteral("lbfile"), QString());
-    lbfile->SetBounds(110, 27, 380, 16);
+    lbfile->SetAutoSize(false);
+    lbfile->SetBounds(110, 27, 384, 16);
     btnEdit = new TButton(grpStep1, QStringLiteral("btnEdit"), QStringLiteral("&Edit"));
     btnEdit->SetBounds(12, 48, 90, 25);
     btnEdit->SetVisible(ProgramFlags.HaldenCompanyFlag && IsAdminUser());
+    // The columns the type reads, so that a file can be made or checked against them.
+    grpLayout = new TGroupBox(this, QStringLiteral("grpLayout"), QStringLiteral("Columns this import reads"));
+    grpLayout->SetBounds(8, 90, 504, 124);
+    memLayout = new TMemo(grpLayout, QStringLiteral("memLayout"));
+    memLayout->SetBounds(8, 18, 488, 98);
+    memLayout->SetReadOnly(true);
+    memLayout->SetWordWrap(true);
+    memLayout->SetScrollBars(ssVertical);
+    memLayout->SetTabStop(false);
+    memLayout->SetColor(clBtnFace);
+    memLayout->SetText(ImportLayoutText(importType));
     auto* seasonLabel = new TLabel(this, QStringLiteral("lblYear"), QStringLiteral("S&eason"));
-    seasonLabel->SetBounds(20, 100, 80, 16);
+    seasonLabel->SetBounds(20, 228, 80, 16);
     cbxYear = new TComboBox(this, QStringLiteral("cbxYear"));
-    cbxYear->SetBounds(110, 96, 90, 22);
+    cbxYear->SetBounds(110, 224, 90, 22);
     cbxYear->SetStyle(csDropDownList);
     seasonLabel->SetFocusControl(cbxYear);
     const bool season = importType != 11 && importType != 12;
     seasonLabel->SetVisible(season);
     cbxYear->SetVisible(season);
     auto* progressLabel = new TLabel(this, QStringLiteral("lblProgress"), QStringLiteral("Progress :"));
-    progressLabel->SetBounds(20, 140, 80, 16);
+    progressLabel->SetBounds(20, 266, 80, 16);
     pg = new TProgressBar(this, QStringLiteral("pg"));
-    pg->SetBounds(110, 138, 400, 18);
+    pg->SetBounds(110, 264, 400, 18);
     pg->SetMax(100);
     btImport = new TButton(this, QStringLiteral("btImport"), QStringLiteral("&Import"));
-    btImport->SetBounds(338, 216, 83, 25);
+    btImport->SetBounds(338, 336, 83, 25);
     btClose = new TButton(this, QStringLiteral("btClose"), QStringLiteral("&Close"));
-    btClose->SetBounds(429, 216, 83, 25);
+    btClose->SetBounds(429, 336, 83, 25);
     btClose->SetModalResult(mrCancel);
     btClose->SetCancel(true);
     od = new TOpenDialog(this);
@@ -174,6 +219,7 @@ void TTextFileImport::ClearFile()
     FHeadingIDs.clear();
     FFormatName.clear();
     FLatLong = false;
+    FLinesBefore = 0;
 }
 
 void TTextFileImport::SelectFileClick()
@@ -182,16 +228,60 @@ void TTextFileImport::SelectFileClick()
         return;
     FFileName = od->FileName();
     SetConfigString(clUser, QStringLiteral("MA_CSVFilePath"), QFileInfo(FFileName).absolutePath());
-    LoadFile();
+    if (LoadFile())
+        SeasonFromTestDates();
     UpdateButtons();
     TrySetFocus(cbxYear);
 }
 
 void TTextFileImport::EditClick()
 {
-    if (!FFileName.isEmpty() && EditTextFile(FFileName, false))
-        LoadFile();
+    if (!FFileName.isEmpty() && EditTextFile(FFileName, false) && LoadFile())
+        SeasonFromTestDates();
     UpdateButtons();
+}
+
+int TTextFileImport::DateColumn() const
+{
+    if (FType == 0)
+        return 9;
+    if (FType >= 4 && FType <= 8)
+        return FLatLong ? 6 : 4;
+    return 0;
+}
+
+void TTextFileImport::SeasonFromTestDates()
+{
+    const int column = DateColumn();
+    if (column == 0 || !cbxYear->Visible())
+        return;
+    // The year most of the file's tests were taken in (the later of two as common).
+    QMap<int, int> years;
+    for (int row = 0; row < FLines.size(); ++row) {
+        QString text;
+        TDateTime date = 0;
+        if (GetColumnData(row, column, QString(), ckDate, false, false, QString(), text)
+            && TryStrToDate(text.replace(QLatin1Char('/'), FormatSettings.DateSeparator), date))
+            ++years[Year(date)];
+    }
+    int best = 0, count = 0;
+    for (auto it = years.cbegin(); it != years.cend(); ++it)
+        if (it.value() >= count) {
+            best = it.key();
+            count = it.value();
+        }
+    if (best <= 0)
+        return;
+    const QString season = QString::number(best);
+    int index = cbxYear->Items().IndexOf(season);
+    if (index < 0) {
+        // The list runs from the latest season down.
+        index = 0;
+        while (index < cbxYear->Items().Count() && cbxYear->Items()[index].toInt() > best)
+            ++index;
+        cbxYear->Items().Insert(index, season);
+    }
+    cbxYear->SetItemIndex(index);
 }
 
 int TTextFileImport::CountColumns(const QString& line)
@@ -209,11 +299,18 @@ int TTextFileImport::CountColumns(const QString& line)
     return quoted ? 0 : commas + 1;
 }
 
-void TTextFileImport::ReportProblem(const QString& columnName, int line, const QString& error)
+void TTextFileImport::ReportProblem(const QString& columnName, int line, const QString& error, int column, const QString& value)
 {
+    QString where;
+    if (column > 0) {
+        // Where a person finds the cell in the file: its line counting the heading line, and its column.
+        where = QStringLiteral("\n\nLine %1 of the file, column %2").arg(line + FLinesBefore).arg(column);
+        where += value.isEmpty() ? QStringLiteral(".") : QStringLiteral(", holds \"%1\".").arg(value);
+        where += QStringLiteral("\n\nThe columns this import reads are shown in its window; please correct the file or choose another.");
+    }
     ShowInfoMessage(Caption(), QStringLiteral("Problem"),
                     QStringLiteral("Invalid Data in File...\n\nField/Column : %1").arg(columnName) + QStringLiteral("\n\n") +
-                        QStringLiteral("Error in line : %1\n\nFile : %2").arg(line).arg(FFileName) + QStringLiteral("\n\n") + error,
+                        QStringLiteral("Error in line : %1\n\nFile : %2").arg(line).arg(FFileName) + QStringLiteral("\n\n") + error + where,
                     1, 0);
 }
 
@@ -228,9 +325,10 @@ bool TTextFileImport::GetColumnData(int row, int column, const QString& defaultV
         ParseStringEx(FLines[row], &fields, false, true);
         while (fields.Count() < FHeadings.size())
             fields.Add(QString());
+        const QString found = column <= fields.Count() ? fields[column - 1].trimmed() : QString();
         auto fail = [&](const QString& error) {
             if (report)
-                ReportProblem(columnName, row + 1, error);
+                ReportProblem(columnName, row + 1, error, column, found);
             return false;
         };
         if (column > fields.Count())
@@ -316,8 +414,11 @@ bool TTextFileImport::LoadFile()
         ShowError(e, QStringLiteral("Error loading data file:\n\n\"%1\" %2").arg(FFileName, ErrorMessage(e)));
         return false;
     }
+    // The path shortened in its middle to the label's room; the whole path in its hint.
     const QFontMetrics metrics(lbfile->font());
-    lbfile->SetCaption(metrics.elidedText(FFileName, Qt::ElideMiddle, std::max(lbfile->Width(), 80)));
+    lbfile->SetCaption(metrics.elidedText(FFileName, Qt::ElideMiddle, std::max(lbfile->Width() - 4, 80)));
+    lbfile->SetHint(FFileName);
+    lbfile->SetShowHint(true);
     bool ok = false;
     if (FType >= 1 && FType <= 3) {
         ok = ReadSoilTRAX();
@@ -334,8 +435,10 @@ bool TTextFileImport::LoadFile()
                 minimum = 6;
         }
         ok = CheckHeadings(minimum);
-        if (ok)
+        if (ok) {
             FLines.removeFirst();
+            FLinesBefore = 1;
+        }
     }
     if (!ok)
         ClearFile();
@@ -431,6 +534,7 @@ int TTextFileImport::FindOrAddHeader(int pdkID, TDateTime date, const QString& s
     if (found > 0) {
         if (!bud)
             ExecuteSQL(QStringLiteral("UPDATE %1 SET [Year] = :Year WHERE JobNo = :JobNo").arg(t.Header), {{"Year", Season()}, {"JobNo", found}});
+        FImportedTests.insert(found);
         return found;
     }
     const int jobNo = GetNextPrimaryID();
@@ -444,6 +548,7 @@ int TTextFileImport::FindOrAddHeader(int pdkID, TDateTime date, const QString& s
                 {"Site", stored},
                 {"TheDate", double(date), ftDateTime},
                 {"URI", NewURI()}});
+    FImportedTests.insert(jobNo);
     return jobNo;
 }
 
@@ -567,9 +672,9 @@ void TTextFileImport::ImportClick()
         SetModalResult(mrCancel);
         return;
     }
+    // A file refused (its message names the line and column) keeps the window open for another.
     if (!LoadFile()) {
         UpdateButtons();
-        SetModalResult(mrCancel);
         return;
     }
     if (FType == 1)
@@ -580,6 +685,7 @@ void TTextFileImport::ImportClick()
         return;
     }
     bool written = false;
+    FImportedTests.clear();
     {
         TCursorGuard busy;
         const auto reset = qScopeGuard([this] {
@@ -599,13 +705,24 @@ void TTextFileImport::ImportClick()
             ShowTestRecordError(e, nullptr, QStringLiteral("Adding Import Tests Details records."));
         }
     }
-    if (written && FType == 1 && FHeader->SkippedLayers > 0)
+    // A check that stopped the import, or a write that failed, wrote nothing: the window stays open.
+    if (!written) {
+        FImportedTests.clear();
+        return;
+    }
+    const int tests = int(FImportedTests.size());
+    const QString file = QFileInfo(FFileName).fileName();
+    ShowInfoMessage(Caption(), QStringLiteral("Import Complete"),
+                    tests == 1 ? QStringLiteral("1 test was imported from \"%1\".").arg(file)
+                               : QStringLiteral("%1 tests were imported from \"%2\".").arg(tests).arg(file),
+                    2, 5);
+    if (FType == 1 && FHeader->SkippedLayers > 0)
         ShowInfoMessage(QStringLiteral("Rinex SoilTrax Data Import"), QStringLiteral("Please Note"),
                         QStringLiteral("%1 test data have been imported, but data for other operations were not. These additional operations can be "
                                        "imported using the Import SoilTrax option from the File/Tools menu.")
                             .arg(QStringLiteral("Soil sampling")),
                         2, 5);
-    SetModalResult(written ? mrOk : mrCancel);
+    SetModalResult(mrOk);
 }
 
 bool ShowDataFileImport(int importType)

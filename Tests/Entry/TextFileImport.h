@@ -3,7 +3,9 @@
 // "Data File Import": a laboratory's comma-separated file of one import type read, checked column by
 // column, its paddocks matched to the dataset's, the test items it names found or added, and one test
 // (header row) per paddock, date and site written with one detail row per item value. The whole import
-// is one transaction: a stop or an error leaves nothing of it.
+// is one transaction: a stop or an error leaves nothing of it. The window shows the columns the type
+// reads; a refused file is named by its line and column and leaves the window open for another; the
+// season follows the year of the file's tests; a finished import says how many tests it wrote.
 //
 // Types: 0 the Skarn soil test file, 1 the SoilTRAX sampling file (SoilTestFiles.cpp), 4 to 8 the
 // generic CSV files of soil, leaf, bud dissection, sap and nutrient tests; 9 (harvest yields), 11
@@ -14,6 +16,7 @@
 #include "src/Platform/Rtl/Variant.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 
@@ -23,6 +26,7 @@ class TfmImportListMatch;
 class TGroupBox;
 class THeaderTest;
 class TLabel;
+class TMemo;
 class TOpenDialog;
 class TProgressBar;
 
@@ -36,6 +40,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TTextFileImport"); }
 
     TGroupBox* grpStep1 = nullptr;
+    TGroupBox* grpLayout = nullptr;
+    TMemo* memLayout = nullptr;
     TButton* btSelectFile = nullptr;
     TLabel* lbfile = nullptr;
     TComboBox* cbxYear = nullptr;
@@ -51,8 +57,9 @@ public:
                        const QString& columnName, QString& value);
     // Runs GetColumnData over every row of a column; false at the first invalid cell.
     bool CheckColumn(int column, TColumnKind kind, bool mayBeEmpty, bool report, const QString& columnName);
-    // Reports a problem of the file in the message every check shows.
-    void ReportProblem(const QString& columnName, int line, const QString& error);
+    // Reports a problem of the file in the message every check shows; with the column (from 1), also
+    // the line of the file (counting its heading line) and the column the cell stands in, and its value.
+    void ReportProblem(const QString& columnName, int line, const QString& error, int column = 0, const QString& value = QString());
 
     // The number of commas outside double quotes plus one; 0 for an empty line or an odd number of
     // double quotes.
@@ -76,6 +83,10 @@ private:
     // The paddock of a row by its value (without regard to case), 0 when it is unmatched.
     int RowPaddock(int row, int column);
     QString Season() const;
+    // The column of the tests' dates, 0 for a type without one the season can follow.
+    int DateColumn() const;
+    // Chooses the season of the year most of the file's tests were taken in.
+    void SeasonFromTestDates();
     void StepProgress(int row);
     // The writers; each raises on a database error, and gives false when a check stopped it.
     bool ImportGeneric();
@@ -99,9 +110,13 @@ private:
     QList<int> FHeadingIDs;
     QString FFormatName;  // the SoilTRAX file's laboratory format
     bool FLatLong = false;
+    int FLinesBefore = 0; // lines of the file before the first of FLines (its heading line)
+    QSet<int> FImportedTests; // the tests an import wrote or updated
     std::unique_ptr<THeaderTest> FHeader;
     TfmImportListMatch* FMatch = nullptr;
 };
 
 // Shows the import of a type; true when an import ran and was written.
 bool ShowDataFileImport(int importType);
+// The columns an import type reads, as its window shows them.
+QString ImportLayoutText(int type);

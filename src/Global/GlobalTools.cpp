@@ -580,7 +580,8 @@ void TkxGlobal::SetToolbarTextureFileName(const QString& name)
 
 void TkxGlobal::PrepareShadowImageList()
 {
-    const TColor form = Form.Normal.Color;
+    // The shade a little darker than the form's colour, a system colour (clBtnFace) taken as it shows.
+    const TColor form = ColorToRGB(Form.Normal.Color);
     const int r = std::max(0, GetRValue(form) - 21);
     const int g = std::max(0, GetGValue(form) - 21);
     const int b = std::max(0, GetBValue(form) - 21);

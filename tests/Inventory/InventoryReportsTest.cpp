@@ -8,6 +8,7 @@
 #include "Inventory/qrep_soh.h"
 #include "src/Controls/DatePanel.h"
 #include "src/Global/MultiOutline.h"
+#include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -121,4 +122,64 @@ TEST_F(InventoryReports, TheMainWindowsStockTakeReportPrintsNothing)
     EXPECT_TRUE(previews.Texts.isEmpty());
     EXPECT_EQ(InventoryListingQuantity(0, QStringLiteral("L")), QString());
     EXPECT_EQ(InventoryListingQuantity(2.5, QStringLiteral(" L ")), QStringLiteral("2.50 L"));
+}
+
+// The reports of the stock a farm holds, printed as a person reads them (and saved as PDF): a long
+// fertiliser name in "Machinery Shed" with its batch, by location and by batch, with costs, in detail
+// and summed; the transactions of the period. No text is cut at its box or printed over another, the
+// subtotals stand on one line each, and the footnote of a totally consumed item prints only on a page
+// that marks one.
+TEST_F(InventoryReports, StockReportsPrintEveryNameAndSubtotalWholeAndTheFootnoteOnlyWhenMarked)
+{
+    Exec(QStringLiteral("UPDATE Consumables SET Consumable = 'MAP (Mono Ammonium Phosphate) Granular' WHERE ConID = 501"));
+    const int shed = AddLocation(QStringLiteral("Machinery Shed"));
+    Price(AddInventory(501, 1200, QStringLiteral("B2026-01"), shed, EncodeDate(2005, 1, 10), QStringLiteral("P"), true), 1234.5678);
+    Price(AddInventory(601, 250.5, QStringLiteral("R-77"), shed, EncodeDate(2005, 1, 11), QStringLiteral("P"), true), 12.5);
+    InvBatchNoTracking().Fertilisers.Mandatory = true;
+    TPreviewTexts previews(true);
+    const QStringList items{QStringLiteral("501"), QStringLiteral("601")};
+    const QList<QPair<QString, int>> locations{{QStringLiteral("Machinery Shed"), shed}};
+    for (int options : {sohrByLocation | sohrShowCosts, sohrByLocation | sohrShowCosts | sohrByBatch, sohrByType | sohrShowCosts | sohrSummary})
+        PrintStockOnHandReport(options, items, locations, EncodeDate(2005, 6, 30));
+    ASSERT_EQ(previews.Texts.size(), 3);
+    EXPECT_TRUE(previews.Cut.isEmpty()) << previews.Cut.join('\n').toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QString pdf = previews.Pdfs[i].simplified();
+        // The long name on two lines of its column.
+        for (const char* shown : {"MAP (Mono Ammonium", "Phosphate) Granular", "Roundup", "Report Totals :"})
+            EXPECT_TRUE(pdf.contains(QLatin1String(shown))) << i << " " << shown << "\n" << previews.Pdfs[i].toStdString();
+        EXPECT_FALSE(pdf.contains(QStringLiteral("Totally Consumed"))) << i << ": nothing is marked consumed";
+    }
+    EXPECT_TRUE(previews.Pdfs[0].contains(QStringLiteral("Machinery Shed"))) << previews.Pdfs[0].toStdString();
+    EXPECT_TRUE(previews.Pdfs[1].contains(QStringLiteral("B2026-01"))) << previews.Pdfs[1].toStdString();
+    // The location's subtotal and the item's line each on one line of the page.
+    const QStringList lines = previews.Pdfs[0].split(QLatin1Char('\n'));
+    bool subtotal = false;
+    for (const QString& line : lines)
+        subtotal = subtotal || (line.contains(QStringLiteral("Machinery Shed")) && line.contains(FormatSettings.CurrencyString));
+    EXPECT_TRUE(subtotal) << "the location's total beside its name\n" << previews.Pdfs[0].toStdString();
+
+    // A batch used up: marked, and the footnote prints on that page.
+    Exec(QStringLiteral("UPDATE Inventory SET Finished = True WHERE ConID = 601"));
+    PrintStockOnHandReport(sohrByLocation | sohrShowCosts | sohrByBatch, items, locations, EncodeDate(2005, 6, 30));
+    ASSERT_EQ(previews.Pdfs.size(), 4);
+    EXPECT_TRUE(previews.Pdfs[3].contains(QStringLiteral("marked as Totally Consumed"))) << previews.Pdfs[3].toStdString();
+
+    // The transactions of the period: the long name, the location and the item's totals whole.
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("InventoryReportForm")).Do([](TForm& f) {
+        auto& d = static_cast<TInventoryReportForm&>(f);
+        d.cbxShowHarvestDeliveries->SetChecked(true);
+        d.cbxShowPurchasesAndAdjOnly->SetChecked(false);
+        d.DatePanel1->SetFromDate(EncodeDate(2005, 1, 1));
+        d.DatePanel1->SetToDate(EncodeDate(2005, 6, 30));
+        ClickFormButton(f, QStringLiteral("btOK"));
+    }).Click(QStringLiteral("btCancel"));
+    ShowInventoryTransactionsReport(2);
+    script.Verify();
+    ASSERT_EQ(previews.Pdfs.size(), 5);
+    EXPECT_TRUE(previews.Cut.isEmpty()) << previews.Cut.join('\n').toStdString();
+    const QString transactions = previews.Pdfs[4];
+    for (const char* shown : {"MAP (Mono Ammonium Phosphate) Granular", "Machinery", "Shed", "B2026-01", "1200.00"})
+        EXPECT_TRUE(transactions.contains(QLatin1String(shown))) << shown << "\n" << transactions.toStdString();
 }

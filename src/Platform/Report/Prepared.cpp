@@ -796,6 +796,35 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page)
 
 void (*QRPagesCheck)(const TQRPreparedReport& report) = nullptr;
 
+QStringList QRCutTexts(const TQRPreparedPage& page)
+{
+    QStringList cut;
+    for (const TQRItem& item : page.Items) {
+        if (item.Kind != ikText || !item.Clip || item.Text.trimmed().isEmpty())
+            continue;
+        const double lh = QRLineHeight(item.Font);
+        const QStringList lines = item.Text.split(QLatin1Char('\n'));
+        // Lines whose ink reaches below the box are cut (a pixel of the line's leading aside).
+        const int shown = std::max(0, int((item.Rect.height() + 1.5) / lh));
+        QString text = item.Text.simplified();
+        if (text.size() > 40)
+            text = text.left(37) + QLatin1String("...");
+        const QString name = item.Name.isEmpty() ? QStringLiteral("text") : item.Name;
+        int hidden = 0;
+        for (int i = shown; i < lines.size(); ++i)
+            if (!lines[i].trimmed().isEmpty())
+                ++hidden;
+        if (hidden > 0)
+            cut << QStringLiteral("%1 \"%2\" shows %3 of its %4 lines").arg(name, text).arg(lines.size() - hidden).arg(lines.size());
+        for (int i = 0; i < std::min(shown, int(lines.size())); ++i)
+            if (QRTextWidth(item.Font, lines[i].trimmed()) > item.Rect.width() + 1) {
+                cut << QStringLiteral("%1 \"%2\" is wider than its box (%3)").arg(name, text).arg(item.Rect.width(), 0, 'f', 0);
+                break;
+            }
+    }
+    return cut;
+}
+
 QStringList QRTextOverlaps(const TQRPreparedPage& page)
 {
     // The boxes the lines of each text are painted in.

@@ -166,6 +166,9 @@ void PaintQRPage(QPainter& painter, const TQRPreparedPage& page);
 // item's rectangle when it clips). One description a problem, each text with where its ink lies, e.g.
 // "lblArea \"Paddock Area :\" (x 0-84, y 21-35) overlaps dbArea \"12.5\" (x 80-98, y 21-35)".
 QStringList QRTextOverlaps(const TQRPreparedPage& page);
+// The texts of a page cut at their element's box: lines wrapped below it or wider than it, which the
+// page does not show whole; one description each, e.g. "lblDepth \"Test Depth\" shows 1 of its 2 lines".
+QStringList QRCutTexts(const TQRPreparedPage& page);
 
 // Called with every prepared report that is previewed, printed or exported, while set: tests check the
 // pages of each report they print (the report engine itself never sets it).

@@ -556,15 +556,31 @@ bool TVclEvents::HandleKey(QWidget* receiver, QKeyEvent* e)
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
         return false; // moving the focus is the window's own business
     TControl* ctl = ControlOf(receiver);
-    if (!ctl)
+    if (!ctl) {
+        // F1 on a widget of a window that names its help context (the main window's tool bar).
+        if (e->type() == QEvent::KeyPress && e->key() == Qt::Key_F1 && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            if (const int context = HelpContextOf(receiver)) {
+                Application->HelpContext(context);
+                return true;
+            }
+        }
         return false;
+    }
     TForm* form = ctl->ParentForm();
     if (!form && dynamic_cast<TForm*>(ctl))
         form = static_cast<TForm*>(ctl);
-    if (form && receiver->window() != static_cast<QWidget*>(form))
-        return false; // keys of a pop-up (a combo box's list) stay with it
     const Word vk = QtKeyToVK(e->key(), e->modifiers());
     const TShiftState shift = ShiftStateFromQt(e->modifiers());
+    const bool helpKey = e->type() == QEvent::KeyPress && vk == VK_F1 && (shift & (ssShift | ssAlt | ssCtrl)) == 0;
+    if (form && receiver->window() != static_cast<QWidget*>(form)) {
+        // Keys of a pop-up (a combo box's list) or of a form docked in another stay with them; F1
+        // still opens the help of the control.
+        if (helpKey) {
+            Application->HelpContext(HelpContextOf(ctl->Widget()));
+            return true;
+        }
+        return false;
+    }
     TControl* formCtl = form;
     const bool preview = form && form->KeyPreview() && formCtl != ctl;
 
@@ -593,6 +609,12 @@ bool TVclEvents::HandleKey(QWidget* receiver, QKeyEvent* e)
             SafeEvent(ctl, [&] { ctl->OnKeyDown(ctl, key, shift); });
         if (key == 0)
             return true;
+        // F1 that no handler took: the help of the focused control, else of the nearest parent
+        // (the form at last) that names one.
+        if (helpKey && key == VK_F1) {
+            Application->HelpContext(HelpContextOf(ctl->Widget()));
+            return true;
+        }
     }
     const QChar ch = KeyChar(e);
     if (ch.isNull() || (shift & (ssCtrl | ssAlt)) == ssCtrl)
@@ -879,8 +901,10 @@ void TControl::SetBounds(int left, int top, int width, int height)
         height = std::min(height, c.MaxHeight);
     if (FWidget->isWindow()) {
         const QSize old = FWidget->size();
-        FWidget->move(left, top);
+        // The size first: a resize gives the window system the place Qt holds, which is not yet the
+        // new one while the window system places the frame.
         ResizeWindow(QSize(std::max(0, width), std::max(0, height)));
+        MoveWindowFrame(FWidget, QPoint(left, top));
         if (!FWidget->isVisible() && old != FWidget->size())
             TVclEvents::ResizeContainer(FWidget, old);
     } else {
@@ -1144,6 +1168,19 @@ void TControl::SetTabStop(bool tabStop)
 }
 
 int TControl::HelpContext() const { return d->HelpContext; }
+
+int HelpContextOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const TControl* c = AsControl(w); c && c->HelpContext() != 0)
+            return c->HelpContext();
+        if (const int context = w->property(HelpContextProperty).toInt(); context != 0)
+            return context;
+        if (w->isWindow())
+            break;
+    }
+    return 0;
+}
 void TControl::SetHelpContext(int context) { d->HelpContext = context; }
 
 TPopupMenu* TControl::PopupMenu() const

@@ -310,6 +310,11 @@ private:
 TControl* ControlOf(QWidget* widget);
 // The form a widget sits on, nullptr when none.
 TForm* FormOf(QWidget* widget);
+// A window that is not a control (the main window) names its help context in this property.
+inline constexpr char HelpContextProperty[] = "HelpContext";
+// The help context F1 opens on a widget: its control's own, else that of the nearest parent (docked
+// forms included, up to the window and its HelpContextProperty) that names one; 0 when none does.
+int HelpContextOf(QWidget* widget);
 // Where a child created on parent goes: the client area of a container control.
 QWidget* ClientOf(QWidget* parent);
 // Lays the aligned and anchored children of a widget out again.

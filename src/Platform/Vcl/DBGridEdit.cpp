@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -241,8 +242,17 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (TColumn* c = FGrid->VisibleColumn(index.column()); c && c->IsCombo())
+        if (TColumn* c = FGrid->VisibleColumn(index.column()); c && c->IsCombo()) {
             size.rwidth() += DropButtonWidth(FGrid);
+            // The editor a person opens there is an editable combo box: its frame and arrow beside
+            // the whole name (and the margins of the line it is typed in).
+            QStyleOptionComboBox box;
+            box.initFrom(FGrid);
+            box.editable = true;
+            const QFontMetrics fm(option.font);
+            const QSize text(fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6, fm.height());
+            size.setWidth(std::max(size.width(), FGrid->style()->sizeFromContents(QStyle::CT_ComboBox, &box, text, FGrid).width()));
+        }
         return size;
     }
 

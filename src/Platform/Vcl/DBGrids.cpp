@@ -416,10 +416,18 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
             DataSetChanged();
         else if (ds) {
             FModel->RowChanged(ds->ActiveRow());
-            if (isVisible())
-                FitRows(ds->ActiveRow(), ds->ActiveRow());
-            else
-                ColumnsNeedFitting();
+            // The row's columns grow to a longer text once the event that wrote it is over: a click
+            // that ended the edit on another cell lands on the cell the person saw under the pointer.
+            const int row = ds->ActiveRow();
+            QMetaObject::invokeMethod(
+                this,
+                [this, row] {
+                    if (isVisible())
+                        FitRows(row, row);
+                    else
+                        ColumnsNeedFitting();
+                },
+                Qt::QueuedConnection);
         }
     };
     FLink->OnEditingChanged = [this] {
@@ -808,10 +816,15 @@ void TDBGrid::ColumnsChanged()
     if (FSyncing)
         return;
     CancelCellEdit();
+    // The current cell keeps its column through the reset (a post, say, that a click on another
+    // row's cell caused: the typing that follows goes to the cell clicked).
+    const int column = currentIndex().column();
     FSyncing = true;
     FModel->Reset();
     for (int i = 0; i < VisibleColumnCount(); ++i)
         setColumnWidth(i, VisibleColumn(i)->Width());
+    if (column >= 0 && column < VisibleColumnCount() && FModel->rowCount() > 0)
+        selectionModel()->setCurrentIndex(FModel->index(0, column), QItemSelectionModel::NoUpdate);
     FSyncing = false;
     ColumnsNeedFitting();
     SyncCurrent();
@@ -827,21 +840,9 @@ void TDBGrid::DataSetChanged()
         FColumns.RebuildColumns();
         FSyncing = wasSyncing;
         ApplyControlTypes();
-    } else {
-        // The columns' change resets the model and fits the columns to the records: the same as below.
-        ColumnsChanged();
-        return;
     }
-    if (FSyncing)
-        return;
-    CancelCellEdit();
-    FSyncing = true;
-    FModel->Reset();
-    for (int i = 0; i < VisibleColumnCount(); ++i)
-        setColumnWidth(i, VisibleColumn(i)->Width());
-    FSyncing = false;
-    ColumnsNeedFitting();
-    SyncCurrent();
+    // The model made again, the columns fitted to the records and the current cell kept.
+    ColumnsChanged();
 }
 
 void TDBGrid::SyncCurrent()

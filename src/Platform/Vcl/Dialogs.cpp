@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <cstdio>
 
@@ -128,6 +132,7 @@ private:
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         box.setText(text);
         box.setTextFormat(Qt::PlainText);
+        WidenForTitle(box);
         switch (r.DlgType) {
         case mtWarning: box.setIcon(QMessageBox::Warning); break;
         case mtError: box.setIcon(QMessageBox::Critical); break;
@@ -188,6 +193,20 @@ TDefaultModalHandler DefaultHandler;
 TModalHandler* CurrentHandler = nullptr;
 
 } // namespace
+
+void WidenForTitle(QMessageBox& box)
+{
+    // The title in a bold face of the program's font, and the room of a title bar's icon and buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int needed = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 140;
+    QScreen* screen = box.screen();
+    const int most = screen ? screen->availableGeometry().width() * 9 / 10 : needed;
+    // A message box lays itself out anew when shown: the width goes in as a spacer of its layout.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(std::min(needed, most), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
 
 QString TModalRequest::Describe() const
 {

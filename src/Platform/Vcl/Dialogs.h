@@ -8,6 +8,8 @@
 #include <functional>
 #include <initializer_list>
 
+class QMessageBox;
+
 // Message boxes, input boxes and file dialogs, and the one modal seam through which they and every
 // modal form go. By default a person sees real dialogs; a test or a scripted run installs its own
 // handler (see TModalScript) that answers them by name, caption, text and button.
@@ -47,6 +49,9 @@ inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 // The modal result a button gives (mbYes -> mrYes).
 TModalResult ButtonResult(TMsgDlgBtn button);
 QString ButtonCaption(TMsgDlgBtn button);
+// Makes a message box at least as wide as its window title needs on a desktop's title bar (the
+// title, its buttons and icon), so that a short message does not cut its caption.
+void WidenForTitle(QMessageBox& box);
 
 // Options of the file dialogs.
 enum TOpenOption : unsigned {

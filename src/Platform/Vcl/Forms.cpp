@@ -536,7 +536,7 @@ void TForm::PlaceOnFirstShow()
     const QSize inner(frame.width() - m.left() - m.right(), frame.height() - m.top() - m.bottom());
     if (inner != size())
         resize(inner);
-    move(frame.topLeft());
+    MoveWindowFrame(this, frame.topLeft());
 }
 
 void TForm::KeepOnScreen()
@@ -556,7 +556,7 @@ void TForm::KeepOnScreen()
     if (inner != size())
         resize(inner);
     if (frame.topLeft() != frameGeometry().topLeft())
-        move(frame.topLeft());
+        MoveWindowFrame(this, frame.topLeft());
 }
 
 void TForm::FireActivate()

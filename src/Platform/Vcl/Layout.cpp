@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -793,6 +794,20 @@ QRect PlaceWindow(const TWindowPlace& place, const QRect& workArea)
 bool FitsWorkArea(const QRect& frame, const QRect& workArea)
 {
     return workArea.contains(frame);
+}
+
+void MoveWindowFrame(QWidget* window, const QPoint& topLeft)
+{
+    QWindow* handle = window->windowHandle();
+    const bool framed = !(window->windowFlags() & Qt::FramelessWindowHint) && window->windowType() != Qt::Popup
+                        && window->windowType() != Qt::ToolTip && window->windowType() != Qt::SplashScreen;
+    // A frame of nothing on a framed window that exists: the window system has not told it yet.
+    if (handle && handle->handle() && framed && window->frameGeometry().topLeft() == window->geometry().topLeft()) {
+        if (handle->framePosition() != topLeft)
+            handle->setFramePosition(topLeft);
+        return;
+    }
+    window->move(topLeft);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -102,6 +102,11 @@ struct TWindowPlace {
 QRect PlaceWindow(const TWindowPlace& place, const QRect& workArea);
 // The frame of a window of that size placed on the work area lies inside it, title bar and all.
 bool FitsWorkArea(const QRect& frame, const QRect& workArea);
+// Puts a window's frame (its title bar's top-left corner) at the point. A window the window system
+// has made or shown but whose frame it has not told yet has the window system place the frame itself,
+// rather than taking the frame as none and putting the client area there: otherwise a place read back
+// from the window and given again would move it a title bar higher each time.
+void MoveWindowFrame(QWidget* window, const QPoint& topLeft);
 
 // Called with each form once it has been shown the first time (after OnShow, the fitting of its
 // captions and the first focus), and with the main window; tests install one to check every window

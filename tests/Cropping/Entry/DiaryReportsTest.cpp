@@ -7,6 +7,7 @@
 #include "Cropping/Entry/qrep_PdkRec3.h"
 #include "src/Platform/Report/Prepared.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/PreviewTexts.h"
 
 namespace {
 
@@ -97,3 +98,28 @@ TEST_F(DiaryReports, RecommendationsDueNowAndWithinTenDays)
 }
 
 } // namespace
+
+// The activities of a date as a person reads them, printed and saved as PDF: an operation and an item
+// too long for their columns go on in a second line under their own (the row growing with them, no
+// text cut or printed over the next row), and every heading shows whole ("Area Treated").
+TEST_F(DiaryReports, LongOperationsAndItemsTakeASecondLineAndEveryHeadingShowsWhole)
+{
+    Exec(QStringLiteral("DELETE FROM PaDiaryReport"), TavWorkDBName);
+    struct Row { const char* pdk; const char* activity; const char* item; const char* crop; };
+    for (const Row r : {Row{"North (Hillview)", "Fertiliser Applications", "MAP (Mono Ammonium Phosphate) Granular Blend", "Wheat / Mace"},
+                        Row{"South", "Machinery Operations and Contract Spreading", "Tractor 180 HP with Spreader", "Barley / Spartacus CL"}})
+        Exec(QStringLiteral("INSERT INTO PaDiaryReport (Farm, Pdk, TheDate, JobNo, Activity, CropVar, Item, Area, Rate, CostHa, Season, Notes) VALUES "
+                            "('Hillview', '%1', #3/12/2026#, 5, '%2', '%3', '%4', '48', '80 kg/Ha', '21.82', '2026', '')")
+                 .arg(QString::fromLatin1(r.pdk), QString::fromLatin1(r.activity), QString::fromLatin1(r.crop), QString::fromLatin1(r.item)),
+             TavWorkDBName);
+    TPreviewTexts previews(true);
+    ShowPADByDateReport(QStringLiteral("12/03/2026"), true, true, -999);
+    ASSERT_EQ(previews.Texts.size(), 1);
+    EXPECT_TRUE(previews.Cut.isEmpty()) << previews.Cut.join('\n').toStdString();
+    const QString pdf = previews.Pdfs.first();
+    const QString words = pdf.simplified();
+    // (The heading "Cost/Ha" reads "Cost/" and the dataset's area unit.)
+    for (const char* shown : {"Area", "Treated", "Cost/", "Total Cost", "Item / Consumable", "Operation", "Mono Ammonium", "Granular",
+                              "Blend", "Contract", "Spreading", "Spartacus", "North (Hillview)", "80 kg/Ha", "1047.36"})
+        EXPECT_TRUE(words.contains(QLatin1String(shown))) << shown << "\n" << pdf.toStdString();
+}

@@ -6,6 +6,7 @@
 #include "Cropping/Shared/PadGlobalsGrids.h"
 #include "Cropping/Shared/PadGlobalsLookups.h"
 #include "Shared/Shell/FarmFilter.h"
+#include "Shared/Shell/HelpViewer.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/UnitsList.h"
@@ -239,8 +240,25 @@ protected:
     {
         if (TPadViewForm* form = PadViewForm())
             delete form;
+        delete Main;
         PadWizardFixture::TearDown();
     }
+    // The main window shown, and its F7: the diary docked in it.
+    TPadViewForm* DockDiary()
+    {
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1100, 700);
+        Main->show();
+        auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
+        EXPECT_NE(f7, nullptr);
+        if (!f7)
+            return nullptr;
+        f7->SetEnabled(true);
+        f7->trigger();
+        return PadViewForm();
+    }
+    TScafoldForm* Main = nullptr;
     // A fertiliser job of Urea at 100 kg/ha over both paddocks on 12 March 2005.
     void PostFertiliserJob(const char* mode)
     {
@@ -314,9 +332,23 @@ TEST_F(PadViewRoad, F7DocksTheDiaryOnADayOfFertiliserActualsAndPlans)
         EXPECT_EQ(info->Year, QStringLiteral("2005"));
     }
 
-    // Closing gives the centre panel back.
+    // F1 in the docked diary opens the diary's help: the main window takes the view's help context.
+    view->RecList->setFocus();
+    QTest::keyClick(view->RecList, Qt::Key_F1);
+    THelpViewer* help = HelpViewerShown();
+    ASSERT_NE(help, nullptr) << "F1 in the diary";
+    EXPECT_EQ(help->CurrentPage(), QStringLiteral("diary.html"));
+    EXPECT_EQ(help->CurrentAnchor(), QStringLiteral("diary"));
+    EXPECT_TRUE(help->Browser->toPlainText().contains(QStringLiteral("day-by-day view of the cropping records")));
+    CloseHelpViewer();
+
+    // Closing gives the centre panel back, and the main window its own help.
     view->CloseUp->Click();
     EXPECT_EQ(main->DockedPanel(), nullptr);
+    QTest::keyClick(main, Qt::Key_F1);
+    ASSERT_NE(HelpViewerShown(), nullptr);
+    EXPECT_EQ(HelpViewerShown()->CurrentPage(), QStringLiteral("main.html"));
+    CloseHelpViewer();
 }
 
 // The date tree holds one chosen date, as a person sees it: clicking one date and then another, or the
@@ -325,20 +357,7 @@ TEST_F(PadViewRoad, TheDateTreeShowsOneChosenDateAtATime)
 {
     PostFertiliserJob("rbActual");
     Exec(QStringLiteral("INSERT INTO PA_Diary (ClientID, TheDate, FertRecs) VALUES (1, #3/20/2005#, True)"));
-    auto* main = new TScafoldForm;
-    const auto free = qScopeGuard([main] {
-        if (TPadViewForm* form = PadViewForm())
-            delete form;
-        delete main;
-    });
-    main->SetProgramOptions(true);
-    main->resize(1100, 700);
-    main->show();
-    auto* f7 = dynamic_cast<TMenuItem*>(main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
-    ASSERT_NE(f7, nullptr);
-    f7->SetEnabled(true);
-    f7->trigger();
-    TPadViewForm* view = PadViewForm();
+    TPadViewForm* view = DockDiary();
     ASSERT_NE(view, nullptr);
     TMultiOutline* dates = view->DateList;
     ASSERT_EQ(dates->ItemCount(), 3) << "March and its two days";
@@ -371,6 +390,23 @@ TEST_F(PadViewRoad, TheDateTreeShowsOneChosenDateAtATime)
     TDateTime shown = 0;
     ASSERT_TRUE(view->GetSelectedDate(shown));
     EXPECT_EQ(shown, EncodeDate(2005, 3, 20));
+}
+
+// A day of many kinds of records shows its line whole: the date tree widens to it.
+TEST_F(PadViewRoad, TheDateTreeShowsEachDayWithItsKindsWhole)
+{
+    PostFertiliserJob("rbActual");
+    Exec(QStringLiteral("INSERT INTO PA_Diary (ClientID, TheDate, FertRecs, ChemRecs, MachRecs, ManuRecs, IrriRecs, HarvRecs, PestRecs) "
+                        "VALUES (1, #3/20/2005#, True, True, True, True, True, True, True)"));
+    TPadViewForm* view = DockDiary();
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    TMultiOutline* dates = view->DateList;
+    ASSERT_EQ(dates->ItemCount(), 3);
+    const QString busy = dates->Items(2)->Text();
+    EXPECT_TRUE(busy.startsWith(QStringLiteral("20-Sun")) && busy.contains(QStringLiteral("Harv"))) << busy.toStdString();
+    for (int i = 1; i <= dates->ItemCount(); ++i)
+        EXPECT_LE(dates->Items(i)->GetDisplayWidth(), dates->viewport()->width()) << dates->Items(i)->Text().toStdString();
 }
 
 TEST_F(PadViewRoad, DisplayOptionsAndTheCommandsNotBuilt)

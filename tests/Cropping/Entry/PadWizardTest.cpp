@@ -3,14 +3,19 @@
 // that fails at the second area; the item-row count that decides Finish.
 
 #include "Cropping/Shared/PABR.h"
+#include "Shared/Shell/GlobalPrograms.h"
+#include "Shared/Shell/HelpViewer.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "tests/Support/WindowPlaces.h"
 
 #include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 
 #include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -307,3 +312,63 @@ TEST_F(PadWizardRoad, ASpecialBlendIsShownByItsNumberAmongTheBlendsListed)
 }
 
 } // namespace
+
+// F1 and the Help button open the help at the page shown: the operation's on the first page, the
+// areas on the area page, the fertiliser page's own on that page.
+TEST_F(PadWizardRoad, F1AndHelpOpenTheHelpOfThePageShown)
+{
+    SetHelpFile(DefaultHelpFile);
+    const auto unbind = qScopeGuard([] { SetHelpFile(QString()); });
+    const auto helpAt = [](QWidget* focus, const char* page, const char* anchor) {
+        CloseHelpViewer();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        THelpViewer* help = HelpViewerShown();
+        ASSERT_NE(help, nullptr) << focus->objectName().toStdString();
+        EXPECT_EQ(help->CurrentPage(), QLatin1String(page)) << focus->objectName().toStdString();
+        EXPECT_EQ(help->CurrentAnchor(), QLatin1String(anchor)) << focus->objectName().toStdString();
+        EXPECT_TRUE(help->Browser->toPlainText().contains(QStringLiteral("Paddock Activity Wizard"))) << "the page is shown";
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+        helpAt(FindControl<TListBox>(&wizard, QStringLiteral("lbOperations")), "wizard.html", "fertiliser");
+        Next(wizard);
+        auto* areas = dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data());
+        ASSERT_NE(areas, nullptr);
+        helpAt(areas->moUnCroppedAreas, "wizard.html", "areas");
+        for (int pdk : AreaPaddocks)
+            MarkNode(areas->moUnCroppedAreas, [pdk](const TAreaInfo& area) { return area.PdkID == pdk; });
+        Next(wizard);
+        ASSERT_NE(FertPage(), nullptr);
+        helpAt(FertPage()->Selections, "wizard.html", "fertiliser");
+        CloseHelpViewer();
+        QTest::mouseClick(FindControl<TButton>(&wizard, QStringLiteral("Help")), Qt::LeftButton);
+        ASSERT_NE(HelpViewerShown(), nullptr) << "Help (F1)";
+        EXPECT_EQ(HelpViewerShown()->CurrentAnchor(), QStringLiteral("fertiliser"));
+        EXPECT_EQ(HelpViewerShown()->parentWidget(), &wizard) << "beside the modal wizard";
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    TDateTime date = EncodeDate(2005, 3, 1);
+    EXPECT_FALSE(ShowPadWizard(date, QStringLiteral("2005"), -999));
+    script.Verify();
+}
+
+// The wizard keeps its place: opened five times it opens where it was each time, its place stored
+// and read back as the program does.
+TEST_F(PadWizardRoad, OpenedFiveTimesTheWizardOpensAtOnePlace)
+{
+    TKeptWindowPlaces kept;
+    for (int i = 0; i < 5; ++i) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            kept.Places << wizard.frameGeometry();
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        TDateTime date = EncodeDate(2005, 3, 1);
+        ShowPadWizard(date, QStringLiteral("2005"), -999);
+        script.Verify();
+    }
+    kept.ExpectOnePlace(5);
+}

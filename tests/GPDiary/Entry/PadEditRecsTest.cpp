@@ -12,6 +12,8 @@
 #include "Cropping/Shared/PABR.h"
 #include "Cropping/Shared/PadWizGlobals.h"
 #include "Shared/Common/EditOrDelete.h"
+#include "Shared/Shell/GlobalPrograms.h"
+#include "Shared/Shell/HelpViewer.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
@@ -25,9 +27,11 @@
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/WindowPlaces.h"
 
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -899,3 +903,44 @@ TEST_F(PadEditFixture, ARecheckDateBeforeTheJobDateBecomesTheJobDateAndTheWithin
 }
 
 } // namespace
+
+// F1 and the editor's help button open the help of the page shown (the fertiliser page's, as the
+// wizard's); opened five times, the editor opens at one place, its place stored and read back as the
+// program does.
+TEST_F(PadEditFixture, F1OpensThePagesHelpAndTheEditorKeepsItsPlace)
+{
+    const int job = PostFertiliser(EditDay, {21, 22});
+    ASSERT_GT(job, 0);
+    const auto row = RowOf(job, 5, 22);
+    SetHelpFile(DefaultHelpFile);
+    const auto unbind = qScopeGuard([] { SetHelpFile(QString()); });
+    TKeptWindowPlaces kept;
+    for (int i = 0; i < 5; ++i) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+            kept.Places << form.frameGeometry();
+            TPadEditRecsForm& editor = Editor(form);
+            if (i == 0) {
+                auto* fert = dynamic_cast<TFertPanelForm*>(PageOf(editor, 5)->Form);
+                ASSERT_NE(fert, nullptr);
+                fert->Selections->setFocus();
+                QTest::keyClick(fert->Selections, Qt::Key_F1);
+                THelpViewer* help = HelpViewerShown();
+                ASSERT_NE(help, nullptr) << "F1 on the fertiliser page";
+                EXPECT_EQ(help->CurrentPage(), QStringLiteral("wizard.html"));
+                EXPECT_EQ(help->CurrentAnchor(), QStringLiteral("fertiliser"));
+                EXPECT_EQ(help->parentWidget(), &form) << "beside the modal editor";
+                CloseHelpViewer();
+                QTest::mouseClick(editor.btnHelp, Qt::LeftButton);
+                ASSERT_NE(HelpViewerShown(), nullptr) << "the help button";
+                EXPECT_EQ(HelpViewerShown()->CurrentAnchor(), QStringLiteral("fertiliser"));
+                CloseHelpViewer();
+            }
+            editor.Cancel->Click();
+        });
+        script.ExpectMessage().Always().Answer(mrYes);
+        EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
+        script.Verify();
+    }
+    kept.ExpectOnePlace(5);
+}

@@ -6,6 +6,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/HelpViewer.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -28,6 +29,7 @@
 #include "tests/Support/FaultInjection.h"
 #include "src/Platform/Vcl/Layout.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/WindowPlaces.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QHeaderView>
@@ -640,4 +642,42 @@ TEST_F(LSWizardRoad, APurchaseWithNoticesFinishesOnceItsNoticeIsEntered)
     ASSERT_GT(notice, 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT SANType FROM QV_SAN WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("1")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, SANID FROM LS_MobStats WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("%1|%2").arg(Ewes).arg(notice)});
+}
+
+// F1 in the docked livestock diary opens its help, and on the wizard's first page the help of the
+// activity chosen; the wizard opened five times from the diary opens at one place, its place stored
+// and read back as the program does.
+TEST_F(LSWizardRoad, F1OpensTheActivitysHelpAndTheWizardKeepsItsPlace)
+{
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    const auto helpAt = [](QWidget* focus, const char* page, const char* anchor) {
+        CloseHelpViewer();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        THelpViewer* help = HelpViewerShown();
+        ASSERT_NE(help, nullptr) << focus->objectName().toStdString();
+        EXPECT_EQ(help->CurrentPage(), QLatin1String(page)) << focus->objectName().toStdString();
+        EXPECT_EQ(help->CurrentAnchor(), QLatin1String(anchor)) << focus->objectName().toStdString();
+        CloseHelpViewer();
+    };
+    helpAt(diary->Add, "livestock.html", "diary");
+
+    TKeptWindowPlaces kept;
+    for (int i = 0; i < 5; ++i) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            kept.Places << wizard.frameGeometry();
+            if (i == 0) {
+                ChooseActivity(wizard, QStringLiteral("Livestock Purchases"));
+                helpAt(FindControl<TListBox>(&wizard, QStringLiteral("lbActivity")), "livestock.html", "purchases");
+                helpAt(FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("TheDate")), "livestock.html", "purchases");
+            }
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectMessage().Always().Answer(mrYes);
+        diary->Add->Click();
+        script.Verify();
+    }
+    kept.ExpectOnePlace(5);
 }

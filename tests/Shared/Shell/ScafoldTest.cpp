@@ -7,6 +7,7 @@
 #include "Shared/Shell/EditionImages.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/HelpViewer.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/ScafoldMenus.h"
 #include "Shared/Shell/UserCaps.h"
@@ -854,8 +855,8 @@ TEST_F(Scafold, CommandsOfTheShellDoTheirWork)
     EXPECT_FALSE(Form->isVisible());
 }
 
-// From the first start the window names the dataset that is open, and Help answers: the help where it
-// ships, else a message that no help is installed.
+// From the first start the window names the dataset that is open, and Help answers: the help that ships
+// beside the program opens at the contents and the questions from the menu, at the main window from F1.
 TEST_F(Scafold, TitleNamesTheOpenDatasetAndHelpAnswersFromTheMenu)
 {
     Exec(QStringLiteral("DELETE FROM ClientBudget WHERE ID = 1"), ClientBudgetDatabaseName());
@@ -865,12 +866,19 @@ TEST_F(Scafold, TitleNamesTheOpenDatasetAndHelpAnswersFromTheMenu)
     const QString title = Form->windowTitle();
     EXPECT_EQ(title, GetMainFormCaption(true, false));
     EXPECT_TRUE(title.contains(QStringLiteral("Riverside Farm"))) << title.toStdString();
-    for (const char* command : {"Contents1", "FrequentlyAskedQuestions1"}) {
-        TTestScript script;
-        script.ExpectMessage(QStringLiteral("help file")).Answer(mrOk);
+    for (const auto& [command, page] : {std::pair{"Contents1", "index.html"}, std::pair{"FrequentlyAskedQuestions1", "faq.html"}}) {
         Item(command)->trigger();
-        script.Verify();
+        THelpViewer* help = HelpViewerShown();
+        ASSERT_NE(help, nullptr) << command;
+        EXPECT_EQ(help->CurrentPage(), QLatin1String(page)) << command;
+        CloseHelpViewer();
     }
+    Form->activateWindow();
+    QTest::keyClick(Form, Qt::Key_F1);
+    ASSERT_NE(HelpViewerShown(), nullptr);
+    EXPECT_EQ(HelpViewerShown()->CurrentPage(), QStringLiteral("main.html"));
+    EXPECT_EQ(HelpViewerShown()->CurrentAnchor(), QStringLiteral("main-window"));
+    CloseHelpViewer();
 }
 
 // Every shortcut a menu shows has one owner: pressed in the main window it reaches its command once

@@ -48,6 +48,8 @@ protected:
             Retype(FindControl<TEdit>(&f, "edFileName"), file);
             ClickFormButton(f, "btOk");
         });
+        // The export says what it wrote: the client's two tests of the season.
+        script.ExpectMessage(QStringLiteral("2 tests of 2024 were exported to \"%1\".").arg(file)).WithCaption(QStringLiteral("CSV File Export")).Answer(mrOk);
         RunEntry(QStringLiteral("Soil1"));
         script.Verify();
     }

@@ -7,6 +7,7 @@
 #include "Tests/Entry/fmImportListMatch.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -55,6 +57,8 @@ protected:
                 SimulateKey(values, VK_SPACE);
             }
         }).Click(QStringLiteral("btok"));
+        // A finished import says how many tests it wrote.
+        script.ExpectMessage(QStringLiteral("imported from \"%1\"").arg(QFileInfo(file).fileName())).Answer(mrOk);
         return ShowDataFileImport(type);
     }
     QStringList Counts()
@@ -177,6 +181,7 @@ TEST_F(Imports, ColumnsAreTextNotesOrNumbersByWhatTheyHold)
         SimulateKey(values, VK_SPACE);
     }).Click(QStringLiteral("btok"));
     script.ExpectMessage(QStringLiteral("The records containing these items will not be imported.")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("2 tests were imported from \"kinds.csv\".")).Answer(mrOk);
     ASSERT_TRUE(ShowDataFileImport(4));
     script.Verify();
     EXPECT_EQ(Rows("SELECT TextOrNum FROM SoilTest WHERE LongName = 'Texture'"), QStringList{"T"});
@@ -250,12 +255,12 @@ TEST_F(Imports, ASkarnFileWithAnEmptyNumberIsRefusedWhole)
     script.ExpectForm(QStringLiteral("TextFileImport")).Do([](TForm& f) {
         ClickFormButton(f, "btSelectFile");
         ClickFormButton(f, "btImport");
-    });
+    }).Click(QStringLiteral("btClose"));
     script.ExpectOpenFile().Answer(WriteFile(QStringLiteral("skarn2.csv"), head + good + empty));
     script.ExpectForm(QStringLiteral("fmImportListMatch")).Do([](TForm& f) { SimulateKey(FindControl<TListBox>(&f, "lb"), VK_SPACE); }).Click(
         QStringLiteral("btok"));
     script.ExpectMessage(QStringLiteral("Error : Empty Field/Column in Data File.")).Answer(mrOk);
-    EXPECT_FALSE(ShowDataFileImport(0));
+    EXPECT_FALSE(ShowDataFileImport(0)) << "refused, the window stays open until closed";
     script.Verify();
     EXPECT_EQ(Counts(), (QStringList{"0", "0", QString::number(items)}));
 }
@@ -277,6 +282,7 @@ TEST_F(Imports, SoilTRAXLayersAndSampleTimes)
     script.ExpectOpenFile().Answer(WriteFile(QStringLiteral("samples.sxe"), text));
     script.ExpectForm(QStringLiteral("fmImportListMatch")).Do([](TForm& f) { SimulateKey(FindControl<TListBox>(&f, "lb"), VK_SPACE); }).Click(
         QStringLiteral("btok"));
+    script.ExpectMessage(QStringLiteral("2 tests were imported from \"samples.sxe\".")).Answer(mrOk);
     script.ExpectMessage(QStringLiteral("test data have been imported, but data for other operations were not")).WithCaption(
         QStringLiteral("Rinex SoilTrax Data Import")).Answer(mrOk);
     EXPECT_TRUE(ShowDataFileImport(1));
@@ -310,4 +316,105 @@ TEST_F(Imports, AFailureAtTheSecondHeaderLeavesNothing)
         script.Verify();
         EXPECT_EQ(Counts(), before) << ModalResultName(answer).toStdString();
     }
+}
+
+// A plain file of paddock, site, date and results is not the layout the import reads: the window shows
+// the columns it reads, and the import refuses the file naming the line of the file and the column of
+// the cell that does not fit, the window left open to choose another file.
+TEST_F(Imports, APlainFileIsRefusedNamingItsLineAndColumnAndTheWindowStaysOpen)
+{
+    // In a folder whose path is longer than the window is wide.
+    const QString deep = QStringLiteral("Laboratory results received from the agronomist/Season 2026 soil sampling of the home block");
+    ASSERT_TRUE(QDir(folder.Path()).mkpath(deep));
+    const QString plain = WriteFile(deep + QStringLiteral("/plain.csv"), QStringLiteral("Paddock,Site,Date,pH\nNorth,A1,12/03/2026,6.5\nSouth,B1,13/03/2026,5.5\n"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("TextFileImport")).Do([&](TForm& f) {
+        const QString layout = FindControl<TMemo>(&f, "memLayout")->Text();
+        EXPECT_TRUE(layout.contains(QStringLiteral("column 1 the paddock, column 2 not read (a sample number), column 3 the site, column 4 the date")))
+            << layout.toStdString();
+        ClickFormButton(f, "btSelectFile");
+        // The path shortened in its middle to the room of its label, whole in its hint.
+        auto* path = FindControl<TLabel>(&f, "lbfile");
+        EXPECT_LE(path->fontMetrics().horizontalAdvance(path->Caption()), path->width()) << path->Caption().toStdString();
+        EXPECT_TRUE(path->Caption().endsWith(QStringLiteral("plain.csv"))) << path->Caption().toStdString();
+        EXPECT_EQ(path->Hint(), plain);
+        ClickFormButton(f, "btImport");
+        EXPECT_TRUE(f.isVisible()) << "a refused file leaves the window open";
+        EXPECT_TRUE(FindControl<TButton>(&f, "btImport")->Enabled()) << "for the file corrected, or another";
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectOpenFile().Answer(plain);
+    script.ExpectForm(QStringLiteral("fmImportListMatch")).Do([](TForm& f) {
+        auto* values = FindControl<TListBox>(&f, "lb");
+        while (values->Count() > 0) {
+            values->SetItemIndex(0);
+            SimulateKey(values, VK_SPACE);
+        }
+    }).Click(QStringLiteral("btok"));
+    script.ExpectMessage(QStringLiteral("Field/Column : pH")).Answer(mrOk);
+    EXPECT_FALSE(ShowDataFileImport(4));
+    script.Verify();
+    const QString message = script.Log().join(QLatin1Char('\n'));
+    for (const char* part : {"Error : Field/Column is an invalid Data type.", "Line 2 of the file, column 4, holds \"6.5\".",
+                             "The columns this import reads are shown in its window"})
+        EXPECT_TRUE(message.contains(QLatin1String(part))) << part << "\n" << message.toStdString();
+    EXPECT_EQ(Counts()[0], QStringLiteral("0")) << "nothing of the refused file";
+}
+
+// The program's own export read back: the tests of a season exported from the soil test form, gone,
+// and imported from the file; the season follows the tests' dates (not the latest of the list), the
+// window says how many tests it imported, and the tests are back with their results.
+TEST_F(Imports, TheProgramsOwnExportIsImportedBackInItsSeason)
+{
+    Exec("INSERT INTO SoilRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site, CropCode, PABRID) VALUES (1, 5001, 101, '2024', #3/12/2024#, 'A1', '#', 0)");
+    Exec("INSERT INTO SoilRecs (ClientID, JobNo, PdkID, [Year], TheDate, Site, CropCode, PABRID) VALUES (1, 5002, 102, '2024', #3/13/2024#, 'B1', '#', 0)");
+    const QString ph = Scalar("SELECT LongName FROM SoilTest WHERE UserPick = 1").toString();
+    const int phID = Scalar("SELECT Id FROM SoilTest WHERE UserPick = 1").toInt();
+    Exec(QStringLiteral("INSERT INTO SoilRecsDet (ClientID, JobNo, Id, UserPick, Result) VALUES (1, 5001, %1, 1, 6.5)").arg(phID));
+    Exec(QStringLiteral("INSERT INTO SoilRecsDet (ClientID, JobNo, Id, UserPick, Result, Comment) VALUES (1, 5002, %1, 1, 5.25, 'edge')").arg(phID));
+    const QString tests = QStringLiteral("SELECT SoilRecs.PdkID, SoilRecs.[Year], SoilRecs.Site, SoilRecs.TheDate, SoilTest.LongName, SoilRecsDet.Result, "
+                                         "SoilRecsDet.Comment FROM (SoilRecs INNER JOIN SoilRecsDet ON SoilRecs.JobNo = SoilRecsDet.JobNo) INNER JOIN "
+                                         "SoilTest ON SoilTest.Id = SoilRecsDet.Id ORDER BY SoilRecs.Site");
+    const QStringList before = Rows(tests);
+    ASSERT_EQ(before.size(), 2);
+
+    const QString file = QDir(folder.Path()).filePath(QStringLiteral("exported.csv"));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmSoilRecs")).Do([](TForm& f) {
+            auto* entry = dynamic_cast<TMenuItem*>(f.FindComponent(QStringLiteral("mniExport")));
+            ASSERT_TRUE(entry);
+            entry->trigger();
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QStringLiteral("frmCSVExport")).Do([&](TForm& f) {
+            Retype(FindControl<TEdit>(&f, "edFileName"), file);
+            ClickFormButton(f, "btOk");
+        });
+        script.ExpectMessage(QStringLiteral("2 tests of 2024 were exported")).Answer(mrOk);
+        RunEntry(QStringLiteral("Soil1"));
+        script.Verify();
+    }
+    Exec("DELETE FROM SoilRecsDet");
+    Exec("DELETE FROM SoilRecs");
+
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("TextFileImport")).Do([](TForm& f) {
+        auto* season = FindControl<TComboBox>(&f, "cbxYear");
+        EXPECT_NE(season->Text(), QStringLiteral("2024")) << "the list starts at its latest season";
+        ClickFormButton(f, "btSelectFile");
+        EXPECT_EQ(season->Text(), QStringLiteral("2024")) << "the season of the file's tests";
+        ClickFormButton(f, "btImport");
+    });
+    script.ExpectOpenFile().Answer(file);
+    script.ExpectForm(QStringLiteral("fmImportListMatch")).Do([](TForm& f) {
+        auto* values = FindControl<TListBox>(&f, "lb");
+        EXPECT_EQ(values->Items().ToQStringList(), (QStringList{QStringLiteral("North"), QStringLiteral("South")}));
+        while (values->Count() > 0) {
+            values->SetItemIndex(0);
+            SimulateKey(values, VK_SPACE);
+        }
+    }).Click(QStringLiteral("btok"));
+    script.ExpectMessage(QStringLiteral("2 tests were imported from \"exported.csv\".")).Answer(mrOk);
+    ASSERT_TRUE(ShowDataFileImport(4));
+    script.Verify();
+    EXPECT_EQ(Rows(tests), before) << "each test back with its paddock, season, site, date, result and comment";
 }

@@ -3,6 +3,7 @@
 // kinds, another client's tests kept apart, a test whose rows fail written not at all, the rows
 // generated again after the picks changed, and the deletes.
 
+#include "Shared/Shell/HelpViewer.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Tests/Entry/fmSoilRecs.h"
 #include "src/Controls/kxDBDate.h"
@@ -13,9 +14,11 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/FaultInjection.h"
+#include "tests/Support/GridDriving.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,4 +210,47 @@ TEST_F(SoilRecs, DeletingAllWhoseSecondTestFailsTakesNothing)
         EXPECT_EQ(Rows("SELECT JobNo FROM SoilRecs ORDER BY JobNo"), (QStringList{"5001", "5002", "5003"})) << ModalResultName(answer).toStdString();
         EXPECT_EQ(Rows("SELECT JobNo FROM SoilRecsDet ORDER BY JobNo"), (QStringList{"5001", "5002", "5003"})) << ModalResultName(answer).toStdString();
     }
+}
+
+// A new test's results typed as a person types them: a single click on each numeric row's result cell
+// (another row's each time), then the value, and a click on the first row again; every value typed is
+// kept. F1 in the window opens the help of the soil test records.
+TEST_F(SoilRecs, ResultsTypedCellByCellWithSingleClicksAreAllKept)
+{
+    QStringList numeric;
+    for (const QString& id : PickedItems())
+        if (Scalar(QStringLiteral("SELECT TextOrNum FROM SoilTest WHERE Id = %1").arg(id)).toString() == QLatin1String("N"))
+            numeric << id;
+    ASSERT_GE(numeric.size(), 3) << "a new dataset picks numeric soil items";
+    const QStringList picked = PickedItems();
+    const QStringList values{QStringLiteral("6.5"), QStringLiteral("30"), QStringLiteral("12.25")};
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmSoilRecs")).Do([&](TForm& f) {
+        ClickFormButton(f, "btnAdd");
+        auto* grid = FindControl<TDBGrid>(&f, "DBGrid1");
+        ASSERT_NE(grid, nullptr);
+        GridDriving::Activate(grid);
+        for (int i = 0; i < 3; ++i)
+            GridDriving::TypeInCell(grid, int(picked.indexOf(numeric[i])), QStringLiteral("Result"), values[i]);
+        GridDriving::ClickCell(grid, int(picked.indexOf(numeric[0])), QStringLiteral("Result"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(grid->CellText(int(picked.indexOf(numeric[i])), QStringLiteral("Result")).toDouble(), values[i].toDouble()) << i;
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F1);
+        THelpViewer* help = HelpViewerShown();
+        ASSERT_NE(help, nullptr) << "F1 on the results";
+        EXPECT_EQ(help->CurrentPage(), QStringLiteral("labtests.html"));
+        EXPECT_EQ(help->CurrentAnchor(), QStringLiteral("soil"));
+        EXPECT_TRUE(help->Browser->toPlainText().contains(QStringLiteral("Soil Test Records")));
+        CloseHelpViewer();
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectForm(QStringLiteral("frmSoilRecsMaint")).Do([](TForm& f) {
+        EnterTest(f, QStringLiteral("North"), QStringLiteral("12/03/2024"), QStringLiteral("2024"), QStringLiteral("1"));
+    }).Click(QStringLiteral("btOK"));
+    RunEntry(QStringLiteral("Soil1"));
+    script.Verify();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Result FROM SoilRecsDet WHERE Id = %1").arg(numeric[i])), QStringList{values[i]}) << i;
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SoilRecsDet WHERE Result IS NOT NULL").toInt(), 3);
 }

@@ -20,6 +20,7 @@
 #include "Shared/db/dbBrowse.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
+#include "tests/Support/PreviewTexts.h"
 #include "tests/Tests/Entry/LabTestsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -451,4 +452,79 @@ TEST_F(LabReports, AFailedSetUpLeavesNoRunningFlag)
         Generate(f, QStringLiteral("Soil Test Results : by Paddocks"), {QStringLiteral("pH (CaCl2)")}, {QStringLiteral("2024")});
     });
     EXPECT_EQ(pages.size(), 1);
+}
+
+// The soil results by paddock as a person reads them, printed and saved as PDF: each test's date as a
+// date (not the engine's day number), the "Test Depth" heading whole on two lines, no text cut at its
+// box or printed over another.
+TEST_F(LabReports, SoilResultsPrintDatesAsDatesAndEveryHeadingWhole)
+{
+    TPreviewTexts previews(true);
+    Run(QStringLiteral("LabTests2"), [&](TSoilLeafRepForm& f) {
+        Generate(f, QStringLiteral("Soil Test Results : by Paddocks"), {QStringLiteral("pH (CaCl2)"), QStringLiteral("Phosphorus Colwell")},
+                 {QStringLiteral("2024")});
+    });
+    ASSERT_EQ(previews.Pdfs.size(), 1);
+    EXPECT_TRUE(previews.Cut.isEmpty()) << previews.Cut.join('\n').toStdString();
+    const QString pdf = previews.Pdfs.first();
+    for (const TDateTime day : {EncodeDate(2024, 3, 12), EncodeDate(2024, 4, 20)}) {
+        EXPECT_TRUE(pdf.contains(DateToStr(day))) << DateToStr(day).toStdString() << "\n" << pdf.toStdString();
+        EXPECT_FALSE(pdf.contains(QString::number(int(day)))) << "the day number " << int(day) << "\n" << pdf.toStdString();
+    }
+    const QString words = pdf.simplified();
+    for (const char* shown : {"Test", "Depth", "Site #", "Averages"})
+        EXPECT_TRUE(words.contains(QLatin1String(shown))) << shown << "\n" << pdf.toStdString();
+}
+
+// The combined report prints each paddock's date once, though its soil and leaf tests were taken at
+// different times of the day; each zone titles its own lines.
+TEST_F(LabReports, CombinedReportPrintsEachDateOnceAndEachZoneUnderItsTitle)
+{
+    const int leafItem = Scalar("SELECT MIN(Id) FROM LeafTest WHERE UserPick > 0").toInt();
+    Exec("INSERT INTO SoilList (ClientID, SoilId, Soil) VALUES (1, 71, 'Red Loam')");
+    Exec("INSERT INTO SoilList (ClientID, SoilId, Soil) VALUES (1, 72, 'Grey Sand')");
+    Exec("UPDATE SoilRecs SET SoilTypeID = 71 WHERE JobNo = 5001");
+    Exec("UPDATE SoilRecs SET SoilTypeID = 72 WHERE JobNo = 5002");
+    // The leaf test of the soil test's day, sampled later that morning.
+    AddSoilTest(9001, 101, "2024", "#4/20/2024 10:30:00#", "L1", {{leafItem, "2.75"}}, "LeafRecs");
+    Exec("UPDATE LeafRecs SET SoilTypeID = 72 WHERE JobNo = 9001");
+    TPreviewTexts previews(true);
+    Run(QStringLiteral("LabTests2"), [&](TSoilLeafRepForm& f) {
+        Generate(f, QStringLiteral("Soil and Leaf/Tissue Test Details : by Paddocks"), {}, {QStringLiteral("2024")});
+    });
+    ASSERT_EQ(previews.Texts.size(), 1);
+    EXPECT_TRUE(previews.Cut.isEmpty()) << previews.Cut.join('\n').toStdString();
+    const QString text = previews.Texts.first();
+    EXPECT_EQ(text.count(QStringLiteral("2.75")), 1) << "the day's lines once\n" << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("30.00")), 1) << text.toStdString();
+    for (const char* zone : {"Red Loam", "Grey Sand"})
+        EXPECT_TRUE(text.contains(QStringLiteral("Zone / Region : ") + QLatin1String(zone)) || text.contains(QStringLiteral("Zone / Region :  ") + QLatin1String(zone)))
+            << zone << "\n" << text.toStdString();
+}
+
+// The tests of one season over years, or one test between dates, make a line of one point: the point
+// is marked, so the graph shows it (a line of one point draws nothing but its mark).
+TEST_F(LabReports, AGraphOfOneSeasonsTestsMarksItsPoint)
+{
+    QString sql = Browse()->Query(QStringLiteral("SoilRecsShort"))->Text();
+    SetSQLSortOrder(sql, QStringLiteral("SoilRecs.Year;Farm;Pdk;SoilRecs.TheDate"), QString());
+    const QString north = QStringLiteral("North") + AreaKeySeparator + QStringLiteral("Hillview");
+    for (int kind : {tgkOverYears, tgkBetweenDates}) {
+        int points = -1;
+        bool marked = false;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("SoilTestGraphs")).Do([&](TForm& form) {
+            TChart& chart = static_cast<TSoilTestGraphs&>(form).Chart();
+            ASSERT_EQ(chart.SeriesCount(), 1);
+            auto* line = dynamic_cast<TLineSeries*>(chart.Series(0));
+            ASSERT_NE(line, nullptr);
+            points = line->Count();
+            marked = line->Pointer.Visible;
+        }).Click(QStringLiteral("CloseButton"));
+        ShowTestGraph(kind, true, sql, false, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31), {QStringLiteral("2024")},
+                      {QStringLiteral("pH (CaCl2)")}, {north}, QStringLiteral("Graph"));
+        script.Verify();
+        EXPECT_EQ(points, 1) << kind;
+        EXPECT_TRUE(marked) << kind;
+    }
 }

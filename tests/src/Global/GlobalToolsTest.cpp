@@ -142,6 +142,12 @@ TEST_F(SchemeFixture, SavedSchemesReadBackWithStringGridsFromTheDataGridSection)
     const QImage& bottom = fresh.ShadowTile(1);
     EXPECT_EQ(bottom.pixelColor(5, 2), QColor(179, 79, 29));
     EXPECT_EQ(bottom.pixelColor(5, 9).alpha(), 0);
+    // A form in the system's face colour casts a shadow a shade darker than that face, not a black one
+    // of the colour constant's digits.
+    fresh.Form.Normal.Color = clBtnFace;
+    fresh.PrepareShadowImageList();
+    const QColor face = ColorToQColor(clBtnFace);
+    EXPECT_EQ(fresh.ShadowTile(1).pixelColor(5, 2), QColor(std::max(0, face.red() - 21), std::max(0, face.green() - 21), std::max(0, face.blue() - 21)));
 }
 
 TEST_F(SchemeFixture, FlatStyleTexturesAndPalette)

@@ -2,6 +2,10 @@
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,4 +193,29 @@ TEST(ModalSeam, QuestionsOfLibrariesWithoutWindowsAreMessageBoxes)
     q.Unattended = qbAbort;
     EXPECT_EQ(AskQuestion(q), qbRetry);
     EXPECT_EQ(AskQuestion(q), qbAbort) << "closed without a choice: the unattended answer";
+}
+
+// A message box is as wide as its caption needs on a title bar, so that a short message does not cut
+// the window's title; a caption wider than the screen is held to it.
+TEST(MessageBoxTitle, AShortMessageKeepsItsWholeCaption)
+{
+    const QString caption = QStringLiteral("Generic CSV Nutrient Depletion Test Data Import (v.1)");
+    QMessageBox box;
+    box.setWindowTitle(caption);
+    box.setText(QStringLiteral("Done."));
+    QMessageBox plain;
+    plain.setWindowTitle(caption);
+    plain.setText(QStringLiteral("Done."));
+    WidenForTitle(box);
+    box.show();
+    plain.show();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(box.width(), QFontMetrics(bold).horizontalAdvance(caption) + 100);
+    EXPECT_GT(box.width(), plain.width()) << "without it the box is as narrow as its text";
+    QMessageBox huge;
+    huge.setWindowTitle(caption.repeated(20));
+    WidenForTitle(huge);
+    huge.show();
+    EXPECT_LE(huge.frameGeometry().width(), huge.screen()->availableGeometry().width());
 }

@@ -266,3 +266,57 @@ TEST(Form, FocusedButtonTakesEnter)
     form.btCancel->setFocus();
     EXPECT_EQ(form.ShowModal(), mrCancel);
 }
+
+// F1 asks the program's help for the focused control's help context, else its nearest parent's, else
+// the form's; a key handler that takes F1 keeps it; Shift+F1 is no help key.
+TEST(Form, F1AsksForTheHelpOfTheFocusedControlOrItsParents)
+{
+    QList<int> asked;
+    Application->OnHelp = [&](int context) { asked << context; };
+    TProbeForm form;
+    form.SetHelpContext(500);
+    auto* panel = new TPanel(&form, "Panel1");
+    panel->SetBounds(10, 40, 200, 30);
+    panel->SetHelpContext(600);
+    auto* edInPanel = new TEdit(panel, "edInPanel");
+    edInPanel->SetBounds(4, 4, 100, 21);
+    form.Show();
+
+    SimulateKey(form.edName, VK_F1);
+    SimulateKey(edInPanel, VK_F1);
+    form.edName->SetHelpContext(700);
+    SimulateKey(form.edName, VK_F1);
+    SimulateKey(form.edName, VK_F1, ssShift);
+    form.SetKeyPreview(true);
+    form.OnKeyDown = [](TObject*, Word& key, TShiftState) {
+        if (key == VK_F1)
+            key = 0;
+    };
+    SimulateKey(form.edName, VK_F1);
+    Application->OnHelp = nullptr;
+    EXPECT_EQ(asked, (QList<int>{500, 600, 700}));
+}
+
+// A window's place is its frame's, read and given alike: a window shown, placed where its place was
+// read the last time and shown again opens where it was, however often (a place read back would
+// otherwise move a title bar each time).
+TEST(Form, AWindowPlacedWhereItWasReadOpensThereEachTime)
+{
+    QRect stored;
+    QList<QRect> frames;
+    for (int i = 0; i < 5; ++i) {
+        TProbeForm form;
+        form.SetPosition(poScreenCenter);
+        form.OnShow = [&](TObject*) {
+            if (stored.isValid())
+                form.SetBounds(stored.left(), stored.top(), stored.width(), stored.height());
+        };
+        form.Show();
+        frames << form.frameGeometry();
+        stored = QRect(form.Left(), form.Top(), form.Width(), form.Height());
+        form.Close();
+    }
+    for (const QRect& f : frames)
+        EXPECT_EQ(f, frames.first());
+    EXPECT_EQ(stored.topLeft(), frames.first().topLeft()) << "Left and Top are the frame's";
+}

@@ -11,11 +11,13 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <functional>
 #include <vector>
@@ -285,6 +287,50 @@ TEST_F(GridEditing, EveryWayOfLeavingACellKeepsWhatWasTyped)
     EXPECT_EQ(grid->CellText(0, "Area"), QString::number(value));
     ClickNavigator(navigator, nbPost);
     EXPECT_EQ(StoredOf("Area", 1), QString::number(value));
+}
+
+// Values typed down a column, each cell reached by a single click on it while the cell above is still
+// being edited: the click posts the row above, and the typing that follows goes to the cell clicked,
+// not to the first column of its row.
+TEST_F(GridEditing, ASingleClickOnAnotherRowsCellTakesTheTypingThatFollows)
+{
+    const QStringList typed{QStringLiteral("11"), QStringLiteral("12.5"), QStringLiteral("13")};
+    for (int row = 0; row < 3; ++row) {
+        ClickCell(grid, row, "Area");
+        EXPECT_EQ(grid->currentIndex().column(), ColumnOf(grid, "Area")) << row;
+        Type(typed[row]);
+        EXPECT_TRUE(grid->Editing()) << "row " << row << ": the typing opened the clicked cell";
+    }
+    ClickCell(grid, 0, "Pdk");
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(grid->CellText(row, "Area").toDouble(), typed[row].toDouble()) << row;
+    EXPECT_EQ(StoredOf("Area", 2), QStringLiteral("12.5"));
+}
+
+// A drop-down cell's editor shows the whole name it opens on beside its arrow: the column is wide
+// enough for the name and the frame and button the editor draws (once the editor has taken the
+// column's width, as the event loop gives it).
+TEST_F(GridEditing, AnOpenedDropDownCellShowsItsNameBesideItsArrow)
+{
+    db->Connection()->Execute("UPDATE Farms SET Farm = 'Homestead Flat Extension' WHERE FarmID = 1");
+    farms->Refresh();
+    paddocks->Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->CellText(0, "FarmID"), QStringLiteral("Homestead Flat Extension"));
+    for (const char* field : {"FarmID", "Soil"}) {
+        ASSERT_TRUE(grid->DropDownCell(ColumnOf(grid, field))) << field;
+        auto* box = qobject_cast<QComboBox*>(grid->CellEditor());
+        ASSERT_NE(box, nullptr) << field;
+        box->hidePopup();
+        QCoreApplication::processEvents();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_GE(text.width(), box->fontMetrics().horizontalAdvance(box->currentText()))
+            << field << " \"" << box->currentText().toStdString() << "\" in a column of " << grid->columnWidth(ColumnOf(grid, field));
+        grid->CancelCellEdit();
+    }
 }
 
 // An empty list shows one blank row: typing in it starts the first record, Escape takes it back.
