@@ -206,6 +206,70 @@ TEST_F(DiaryView, DeletingAJobFromTheToolsMenuTakesItsDayAway)
               QStringList{QStringLiteral("%1|100").arg(Creek)});
 }
 
+// Deleting the move of 10 March with a failure at a row of the delete or of the stock history replayed
+// without it (the ewes' Creek row opened again, the diary's index), answered Abort or Ignore: every
+// table is as before, the ewes still stand 70 in Creek and 30 in Flat. Without a failure the ewes stand
+// whole in Creek.
+TEST_F(DiaryView, AFailureAnywhereInADeleteKeepsTheJobAndTheStockWhereTheyWere)
+{
+    LivestockWriteRight = [] { return true; };
+    TLS_DiaryForm* diary = OpenFromMainWindow();
+    ASSERT_NE(diary, nullptr);
+    const QStringList before = JobTables();
+    struct Case {
+        const char* Table;
+        TestSupport::TWriteKind Kind;
+        int Nth;
+        TModalResult Answer;
+    };
+    using TestSupport::TWriteKind;
+    for (const Case c : {Case{"LS_Moves", TWriteKind::Delete, 1, mrAbort}, Case{"LS_Moves", TWriteKind::Delete, 1, mrIgnore},
+                         Case{"LS_StkdPdks", TWriteKind::Update, 1, mrAbort}, Case{"LS_StkdPdks", TWriteKind::Update, 1, mrIgnore},
+                         Case{"LS_StkdPdks", TWriteKind::Insert, 1, mrIgnore}, Case{"LA_Diary", TWriteKind::Delete, 1, mrAbort},
+                         Case{"LA_Diary", TWriteKind::Insert, 1, mrAbort}, Case{"LA_Diary", TWriteKind::Insert, 1, mrIgnore}}) {
+        SCOPED_TRACE(std::string(c.Table) + " row " + std::to_string(c.Nth) + " kind " + std::to_string(int(c.Kind))
+                     + (c.Answer == mrAbort ? " Abort" : " Ignore"));
+        ClickNode(diary->DateList, QStringLiteral("10-Sun   (mov)"));
+        ASSERT_FALSE(diary->Rows.isEmpty());
+        ClickRow(diary->RecList, 1);
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), c.Kind, c.Nth);
+        Dialogs.Shown.clear();
+        // The confirmation answered Yes, the error trap as the case says.
+        Dialogs.Answer = mrNone;
+        Dialogs.ErrorTrapAnswer = c.Answer;
+        struct TYes : TModalHandler {
+            TModalHandler* Next = nullptr;
+            TModalResult Execute(TModalRequest& request) override
+            {
+                const TModalResult answer = Next->Execute(request);
+                return request.Caption.startsWith(QStringLiteral("Delete Livestock Activity")) ? mrYes : answer;
+            }
+        } yes;
+        yes.Next = &Dialogs;
+        TModalHandler* old = SetModalHandler(&yes);
+        try {
+            diary->Delete1->Click();
+        } catch (const std::exception&) {
+            // the error reaches the event loop's handler in the program
+        }
+        SetModalHandler(old);
+        EXPECT_GT(fault->Counted(), c.Nth - 1) << "the failing row was reached";
+        fault->Remove();
+        EXPECT_EQ(JobTables(), before) << Dialogs.Shown.join('\n').toStdString();
+    }
+    Dialogs.ErrorTrapAnswer = mrIgnore;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE MobID = %1 AND [Current] <> 0 ORDER BY PdkID").arg(Ewes)),
+              (QStringList{QStringLiteral("%1|70").arg(Creek), QStringLiteral("%1|30").arg(Flat)}));
+    ClickNode(diary->DateList, QStringLiteral("10-Sun   (mov)"));
+    ClickRow(diary->RecList, 1);
+    Dialogs.Answer = mrYes;
+    diary->Delete1->Click();
+    Dialogs.Answer = mrNone;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE MobID = %1 AND [Current] <> 0").arg(Ewes)),
+              QStringList{QStringLiteral("%1|100").arg(Creek)});
+    EXPECT_NE(JobTables(), before);
+}
+
 // "Filter by Mob Codes..." with the lambs: only their day; "Clear All Filters" brings every day back.
 TEST_F(DiaryView, TheMobFilterShowsOnlyTheDaysOfTheChosenMobs)
 {
