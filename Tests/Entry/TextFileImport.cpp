@@ -33,7 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QTextStream>
+#include <QStringDecoder>
 #include <cmath>
 
 namespace {
@@ -91,6 +91,65 @@ int MinimumColumns(int type)
 }
 
 // The site a header is stored and found by: its first 20 characters, trimmed.
+// The longest text a cell may hold: the text columns a value is stored in (a comment, a remembered
+// paddock value) hold 255 characters; a notes column is stored as a memo.
+constexpr int MaxCellLength = 255;
+constexpr int MaxNotesLength = 65535;
+
+// The offset of the first byte of the line that is not part of a UTF-8 character; -1 when none.
+qsizetype FirstInvalidUtf8(const QByteArray& bytes)
+{
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        int follow = 0;
+        unsigned min = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            follow = 1;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            follow = 2;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            follow = 3;
+            min = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + follow >= n)
+            return i;
+        unsigned code = c & (0x3F >> follow);
+        for (int k = 1; k <= follow; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + k]);
+            if ((b & 0xC0) != 0x80)
+                return i;
+            code = (code << 6) | (b & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return i;
+        i += follow + 1;
+    }
+    return -1;
+}
+
+// The column (from 1) of a position of a line: the commas outside double quotes before it, plus one.
+int ColumnAt(const QString& line, qsizetype position)
+{
+    int column = 1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < position && i < line.size(); ++i) {
+        if (line[i] == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (line[i] == QLatin1Char(',') && !quoted)
+            ++column;
+    }
+    return column;
+}
+
 QString StoredSite(const QString& site)
 {
     return site.left(20).trimmed();
@@ -235,7 +294,8 @@ bool TTextFileImport::GetColumnData(int row, int column, const QString& defaultV
         };
         if (column > fields.Count())
             return fail(QStringLiteral("Error : Field/Column does not exist."));
-        value = fields[column - 1].trimmed();
+        // A double quote inside a quoted field is written twice; it reads as one.
+        value = fields[column - 1].trimmed().replace(QStringLiteral("\"\""), QStringLiteral("\""));
         if (value.isEmpty())
             value = defaultValue;
         if (value.isEmpty())
@@ -299,16 +359,101 @@ bool TTextFileImport::CheckHeadings(int minimum)
     return FHeadings.size() >= minimum;
 }
 
+bool TTextFileImport::ReadLines(const QByteArray& bytes)
+{
+    const auto refuse = [this](int line, const QString& text, qsizetype position) {
+        const int column = ColumnAt(text, position);
+        QStringList headings;
+        if (line > 0 && !FLines.isEmpty()) {
+            TStringList first;
+            ParseStringEx(FLines.first(), &first, false, true);
+            headings = first.ToQStringList();
+        }
+        ReportProblem(column <= headings.size() ? headings[column - 1] : QStringLiteral("Column %1").arg(column), line,
+                      QStringLiteral("Error : Text that is not %1 in Data File.").arg(QStringLiteral("UTF-8")));
+        return false;
+    };
+    // A file of UTF-16 text says so by its byte order mark.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = decoder.decode(bytes.mid(2));
+        FLines = text.split(QLatin1Char('\n'));
+        for (QString& line : FLines)
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+        if (!FLines.isEmpty() && FLines.last().isEmpty())
+            FLines.removeLast();
+        if (decoder.hasError())
+            for (int i = 0; i < FLines.size(); ++i)
+                if (const qsizetype at = FLines[i].indexOf(QChar::ReplacementCharacter); at >= 0)
+                    return refuse(i, FLines[i], at);
+        return true;
+    }
+    QList<QByteArray> lines = (bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype bad = FirstInvalidUtf8(line);
+        const QString text = QString::fromUtf8(bad >= 0 ? line.left(bad) : line);
+        if (bad >= 0)
+            return refuse(int(FLines.size()), text, text.size());
+        FLines << text;
+    }
+    return true;
+}
+
+bool TTextFileImport::CheckRows()
+{
+    if (FLines.size() < 2) {
+        ReportProblem(FHeadings.value(0), 1, QStringLiteral("Error : No data rows in Data File."));
+        return false;
+    }
+    QList<int> limits;
+    for (const QString& heading : std::as_const(FHeadings))
+        limits << (FType >= 4 && FType <= 8 && heading.trimmed().compare(QStringLiteral("notes"), Qt::CaseInsensitive) == 0 ? MaxNotesLength
+                                                                                                                           : MaxCellLength);
+    for (int line = 1; line < FLines.size(); ++line) {
+        const QString& text = FLines[line];
+        // A quoted field still open at the line's end: the file was cut off, or a field spans lines.
+        bool quoted = false;
+        qsizetype opened = 0;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] == QLatin1Char('"')) {
+                quoted = !quoted;
+                if (quoted)
+                    opened = i;
+            }
+        const auto columnName = [this](int column) { return FHeadings.value(column - 1, QStringLiteral("Column %1").arg(column)); };
+        if (quoted) {
+            ReportProblem(columnName(ColumnAt(text, opened)), line, QStringLiteral("Error : Quoted Field/Column not closed in Data File."));
+            return false;
+        }
+        TStringList fields;
+        ParseStringEx(text, &fields, false, true);
+        for (int column = 1; column <= fields.Count(); ++column) {
+            const int limit = limits.value(column - 1, MaxCellLength);
+            if (fields[column - 1].size() > limit) {
+                ReportProblem(columnName(column), line, QStringLiteral("Error : Field/Column longer than %1 characters in Data File.").arg(limit));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool TTextFileImport::LoadFile()
 {
     ClearFile();
     try {
         QFile file(FFileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!file.open(QIODevice::ReadOnly))
             throw Exception(file.errorString());
-        QTextStream in(&file);
-        while (!in.atEnd())
-            FLines << in.readLine();
+        if (!ReadLines(file.readAll())) {
+            ClearFile();
+            return false;
+        }
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -333,7 +478,7 @@ bool TTextFileImport::LoadFile()
             if (FLatLong)
                 minimum = 6;
         }
-        ok = CheckHeadings(minimum);
+        ok = CheckHeadings(minimum) && CheckRows();
         if (ok)
             FLines.removeFirst();
     }
