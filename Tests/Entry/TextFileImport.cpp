@@ -96,46 +96,6 @@ int MinimumColumns(int type)
 constexpr int MaxCellLength = 255;
 constexpr int MaxNotesLength = 65535;
 
-// The offset of the first byte of the line that is not part of a UTF-8 character; -1 when none.
-qsizetype FirstInvalidUtf8(const QByteArray& bytes)
-{
-    qsizetype i = 0;
-    const qsizetype n = bytes.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        int follow = 0;
-        unsigned min = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            follow = 1;
-            min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            follow = 2;
-            min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            follow = 3;
-            min = 0x10000;
-        } else {
-            return i;
-        }
-        if (i + follow >= n)
-            return i;
-        unsigned code = c & (0x3F >> follow);
-        for (int k = 1; k <= follow; ++k) {
-            const auto b = static_cast<unsigned char>(bytes[i + k]);
-            if ((b & 0xC0) != 0x80)
-                return i;
-            code = (code << 6) | (b & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return i;
-        i += follow + 1;
-    }
-    return -1;
-}
-
 // The column (from 1) of a position of a line: the commas outside double quotes before it, plus one.
 int ColumnAt(const QString& line, qsizetype position)
 {
@@ -361,7 +321,8 @@ bool TTextFileImport::CheckHeadings(int minimum)
 
 bool TTextFileImport::ReadLines(const QByteArray& bytes)
 {
-    const auto refuse = [this](int line, const QString& text, qsizetype position) {
+    QString encodingName = QStringLiteral("UTF-8");
+    const auto refuse = [&](int line, const QString& text, qsizetype position) {
         const int column = ColumnAt(text, position);
         QStringList headings;
         if (line > 0 && !FLines.isEmpty()) {
@@ -370,37 +331,32 @@ bool TTextFileImport::ReadLines(const QByteArray& bytes)
             headings = first.ToQStringList();
         }
         ReportProblem(column <= headings.size() ? headings[column - 1] : QStringLiteral("Column %1").arg(column), line,
-                      QStringLiteral("Error : Text that is not %1 in Data File.").arg(QStringLiteral("UTF-8")));
+                      QStringLiteral("Error : Text that is not %1 in Data File.").arg(encodingName));
         return false;
     };
-    // A file of UTF-16 text says so by its byte order mark.
+    // UTF-8, or UTF-16 where the file says so by its byte order mark.
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    qsizetype mark = 0;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        const QString text = decoder.decode(bytes.mid(2));
-        FLines = text.split(QLatin1Char('\n'));
-        for (QString& line : FLines)
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-        if (!FLines.isEmpty() && FLines.last().isEmpty())
-            FLines.removeLast();
-        if (decoder.hasError())
-            for (int i = 0; i < FLines.size(); ++i)
-                if (const qsizetype at = FLines[i].indexOf(QChar::ReplacementCharacter); at >= 0)
-                    return refuse(i, FLines[i], at);
-        return true;
+        encoding = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        encodingName = QStringLiteral("UTF-16");
+        mark = 2;
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        mark = 3;
     }
-    QList<QByteArray> lines = (bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
+    QStringDecoder decoder(encoding);
+    const QString text = decoder.decode(bytes.mid(mark));
+    FLines = text.split(QLatin1Char('\n'));
+    if (!FLines.isEmpty() && FLines.last().isEmpty())
+        FLines.removeLast();
+    for (QString& line : FLines)
+        if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        const qsizetype bad = FirstInvalidUtf8(line);
-        const QString text = QString::fromUtf8(bad >= 0 ? line.left(bad) : line);
-        if (bad >= 0)
-            return refuse(int(FLines.size()), text, text.size());
-        FLines << text;
-    }
+    // Bytes not of the encoding come out as the replacement character, the first of them where they begin.
+    if (decoder.hasError())
+        for (int i = 0; i < FLines.size(); ++i)
+            if (const qsizetype at = FLines[i].indexOf(QChar::ReplacementCharacter); at >= 0)
+                return refuse(i, FLines[i].left(at), at);
     return true;
 }
 

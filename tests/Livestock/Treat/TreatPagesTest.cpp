@@ -413,14 +413,7 @@ TEST_F(TreatRoad, ATreatmentOrAFeedOfAStockedProductDrawsOnStock)
     TLS_DiaryForm* diary = OpenDiary();
     ASSERT_NE(diary, nullptr);
     const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs WHERE ConID = 601"));
-    diary->ShowDate(true, Day(2024, 3, 12));
-    bool found = false;
-    for (int r = 1; r < diary->RecList->RowCount() && !found; ++r) {
-        QTest::mouseClick(diary->RecList->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          diary->RecList->visualRect(diary->RecList->model()->index(r, 1)).center());
-        found = diary->SelectedRow() && diary->SelectedRow()->JobNo == job;
-    }
-    ASSERT_TRUE(found);
+    ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job));
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
         Click(Button(wizard, "Next"));
