@@ -80,9 +80,12 @@ QList<int> AddBulkAnimals(const TVIDCandidates& tags, const TBulkDetails& d, con
     // Animals put into a mob join it where it stands: not before the job that brought the mob into that
     // paddock, however long before that they were born.
     const TDateTime joined = d.MobID > 0 ? std::floor(double(GetMobLastMoveDate(d.MobID, d.PdkID))) : 0;
-    for (const TVIDListObj& tag : tags) {
-        try {
-            TTransactionScope transaction(db, StartWriteTransaction(db));
+    // Every animal of the batch in one transaction: a failure at any of them adds none.
+    QString current;
+    try {
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        for (const TVIDListObj& tag : tags) {
+            current = tag.VisualID;
             const int id = GetNextPrimaryID();
             const bool dated = d.BirthDate > 0;
             ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, NLISID, ElectronicID, OtherID, SireAID, DamAID, BirthDate, Sex, "
@@ -123,13 +126,15 @@ QList<int> AddBulkAnimals(const TVIDCandidates& tags, const TBulkDetails& d, con
             AssignVisualIDToAnimal(tag.VisualID, true, id);
             if (dated)
                 AddPerformanceStart(id, d.BirthDate);
-            transaction.Commit();
+            transaction.CheckOpen();
             added << id;
-        } catch (const EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            failures << QStringLiteral("%1: %2").arg(tag.VisualID, QString::fromUtf8(e.what()));
         }
+        transaction.Commit();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        failures << QStringLiteral("%1: %2").arg(current, QString::fromUtf8(e.what()));
+        added.clear();
     }
     return added;
 }
@@ -613,7 +618,7 @@ void TfmBulkAdd::Apply()
     UpdateCount();
     if (!failures.isEmpty()) {
         TStringList list;
-        list.AddStrings(QStringList{QStringLiteral("These (%1) animals were not added:").arg(failures.size()), QString()} + failures);
+        list.AddStrings(QStringList{QStringLiteral("None of these (%1) animals were added:").arg(tags.size()), QString()} + failures);
         ShowNotesEditor(&list, 1);
     }
 }

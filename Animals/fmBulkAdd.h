@@ -50,9 +50,9 @@ struct TBulkTraitValue {
     TDateTime Date = 0;
 };
 
-// Adds one animal per tag, each in its own transaction: the row, its trait rows (an empty text writes
-// none), the creation move and job into the mob and paddock, the tag booked, the first performance
-// period. A failed animal is left out whole and reported with its visual ID; the others are added.
+// Adds one animal per tag, all in one transaction: the row, its trait rows (an empty text writes none),
+// the creation move and job into the mob and paddock, the tag booked, the first performance period. A
+// failure at any animal adds none: it is reported with that animal's visual ID and nothing is returned.
 // The AnimalIDs added.
 QList<int> AddBulkAnimals(const TVIDCandidates& tags, const TBulkDetails& details, const QList<TBulkTraitValue>& traits, QStringList& failures);
 

@@ -788,9 +788,10 @@ void TLSMobRecsPage::PostRows()
         const int tally = row.Tally;
         const int key = Int(NewRecs, "MobRecsKey");
         ExecuteSQL(QStringLiteral("INSERT INTO LS_MobRecs (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID, [Group], Tally, CurrentMobTally, "
-                                  "ActivityID, ConID, MethodID, UnitID, MobRecsKey, BatchNo, BatchID, RateHd, Cost, Labour, TtlCst, SelectByIAR) VALUES "
-                                  "(:ClientID, :JobNo, :Sequence, :TheDate, :MobID, :PdkID, :Group, :Tally, :CurrentMobTally, :ActivityID, :ConID, "
-                                  ":MethodID, :UnitID, :MobRecsKey, :BatchNo, :BatchID, :RateHd, :Cost, :Labour, :TtlCst, :SelectByIAR)"),
+                                  "ActivityID, ConID, MethodID, UnitID, MobRecsKey, BatchNo, BatchID, RateHd, TotUnits, Cost, Labour, TtlCst, SelectByIAR) "
+                                  "VALUES (:ClientID, :JobNo, :Sequence, :TheDate, :MobID, :PdkID, :Group, :Tally, :CurrentMobTally, :ActivityID, "
+                                  ":ConID, :MethodID, :UnitID, :MobRecsKey, :BatchNo, :BatchID, :RateHd, :TotUnits, :Cost, :Labour, :TtlCst, "
+                                  ":SelectByIAR)"),
                    {{"ClientID", CurrentClientID()},
                     {"JobNo", glsWizardData.JobNo},
                     {"Sequence", glsWizardData.Sequence},
@@ -808,6 +809,8 @@ void TLSMobRecsPage::PostRows()
                     {"BatchNo", LsRows::Text(NewRecs, "BatchNo")},
                     {"BatchID", Int(NewRecs, "BatchID")},
                     {"RateHd", Num(NewRecs, "RateHd")},
+                    // The quantity used, in the item's purchase unit, by which its stock on hand falls.
+                    {"TotUnits", Div(Num(NewRecs, "TotUnits"), head) * tally},
                     {"Cost", Num(NewRecs, "Cost")},
                     {"Labour", Div(Num(NewRecs, "Labour"), head) * tally},
                     {"TtlCst", Div(Num(NewRecs, "TtlCst"), head) * tally},

@@ -679,6 +679,7 @@ void TFirstPage::kxWizardGlobal1BeforePost()
     FSequenceBefore = glsWizardData.Sequence;
     FFirstSequenceBefore = glsWizardData.FirstSequence;
     FChangedBefore = glsWizardData.NumbersChanged;
+    FIgnoredBefore = IgnoredErrorCount();
     try {
         TDatabase* db = CurrentDatabase();
         if (!db->Connected())
@@ -769,23 +770,8 @@ void TFirstPage::kxWizardGlobal1AfterPost(bool success)
             SaveWizardJobNotes(glsWizardData.JobNo, glsWizardData.PostedCount, false, &JobNotes, LinkedDocuments);
         // A cancelled notice number chosen for the job's notice goes with the job.
         ApplyReusedSAN(glsWizardData.JobNo);
-        if (job)
-            job->Commit();
-        job.reset();
-    } catch (const EAbort&) {
-        notSaved();
-        throw;
-    } catch (const std::exception& e) {
-        notSaved();
-        ShowInfoMessage(WizardCaption, QStringLiteral("Problem"),
-                        QStringLiteral("Error saving Livestock information ... Process Terminated.\n\n") + ErrorMessage(e));
-        throw EAbort(QString());
-    }
-    JobNotes.Clear();
-    LinkedDocuments->clear();
-    glsWizardData.NotesLines.clear();
-    // After the commit: the job stays whatever follows; a failure is told.
-    try {
+        // What the job changes beside its own rows goes with it too: the stock history of its mobs (and
+        // of those an edit dropped) with their attribute records, and the diary's index of the day.
         TDateTime rebuildDate = glsWizardData.GetTheDate();
         if (editing)
             rebuildDate = std::min(rebuildDate, std::floor(glsWizardData.GetOriginalDate()));
@@ -801,16 +787,32 @@ void TFirstPage::kxWizardGlobal1AfterPost(bool success)
         }
         if (editing && std::floor(glsWizardData.GetTheDate()) != std::floor(glsWizardData.GetOriginalDate()))
             SetSANDateToJobDate(glsWizardData.JobNo, glsWizardData.GetTheDate());
-        CloseDatasetForActivityID(glsWizardData.ActivityID);
-        MarkDatasetStale(std::uint8_t(kind));
-        RefreshMainPanelEnabled = true;
-        CloseDiaryDatasets(CloseDiaryOption(cddo_LSWizard));
+        // An error any step of the post let go on past (Ignore in the error trap) leaves the job unsaved.
+        if (IgnoredErrorCount() != FIgnoredBefore)
+            Abort();
+        if (job)
+            job->Commit();
+        job.reset();
     } catch (const EAbort&) {
+        notSaved();
+        throw;
     } catch (const std::exception& e) {
+        job.reset();
+        RestoreNumbers();
         ResetBusyCursor();
         ShowInfoMessage(WizardCaption, QStringLiteral("Problem"),
-                        QStringLiteral("Error saving Livestock information ... Process Terminated.\n\n") + ErrorMessage(e));
+                        QStringLiteral("Error saving Livestock information ... Process Terminated.\n\n") + ErrorMessage(e)
+                            + QStringLiteral("\n\nThe job was not saved: none of its livestock information was kept."));
+        throw EAbort(QString());
     }
+    JobNotes.Clear();
+    LinkedDocuments->clear();
+    glsWizardData.NotesLines.clear();
+    // After the commit the job stays: what follows only refreshes the views.
+    CloseDatasetForActivityID(glsWizardData.ActivityID);
+    MarkDatasetStale(std::uint8_t(kind));
+    RefreshMainPanelEnabled = true;
+    CloseDiaryDatasets(CloseDiaryOption(cddo_LSWizard));
     glsWizardData.EditRebuildList.clear();
     glsWizardData.InsertBefore = false;
     // The next job of the run starts with new numbers.

@@ -147,6 +147,8 @@ private:
     std::unique_ptr<TTransactionScope> FJob;
     int FJobNoBefore = 0, FSequenceBefore = 0, FFirstSequenceBefore = 0;
     bool FChangedBefore = false;
+    // The errors the error trap had let a step go on past when the post began.
+    int FIgnoredBefore = 0;
 };
 
 // The first page of the running wizard (nullptr while none runs).

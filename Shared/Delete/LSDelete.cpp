@@ -249,7 +249,9 @@ bool LSDeleteJobOrRecord(TDataSet* record)
     TDatabase* db = CurrentDatabase();
     db->Open();
     {
-        // One transaction for the job's rows, its notices, notes, stock numbers and animal effects.
+        // One transaction for the job's rows, its notices, notes, stock numbers, animal effects and the
+        // stock history replayed without it.
+        const int ignoredBefore = IgnoredErrorCount();
         TTransactionScope transaction(db, StartWriteTransaction(db));
         const TSQLParams job{{"Job", jobNo}};
         if (wholeMobRecordJob) {
@@ -306,10 +308,15 @@ bool LSDeleteJobOrRecord(TDataSet* record)
             for (const char* table : {"LS_DeathCauses", "LS_RationDetails", "LS_ReinstRationDetails"})
                 ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE JobNo = :Job").arg(QString::fromLatin1(table)), job);
         DeleteAnimalJobRecords(kind, jobNo, jobDate);
+        // The stock history of the job's mobs, their attribute records and the diary's index go with the
+        // delete: no mob is left closed out of a paddock by a job that is gone.
+        replay();
+        // An error a step let go on past (Ignore in the error trap) leaves the job as it was.
+        if (IgnoredErrorCount() != ignoredBefore)
+            Abort();
         transaction.Commit();
     }
     MarkDatasetStale(std::uint8_t(kind));
     MarkDatasetStale(39);
-    replay();
     return true;
 }

@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMap>
+#include <QStringDecoder>
 #include <QTextStream>
 #include <cmath>
 
@@ -124,6 +125,25 @@ QString ImportLayoutText(int type)
 namespace {
 
 // The site a header is stored and found by: its first 20 characters, trimmed.
+// The longest text a cell may hold: the text columns a value is stored in (a comment, a remembered
+// paddock value) hold 255 characters; a notes column is stored as a memo.
+constexpr int MaxCellLength = 255;
+constexpr int MaxNotesLength = 65535;
+
+// The column (from 1) of a position of a line: the commas outside double quotes before it, plus one.
+int ColumnAt(const QString& line, qsizetype position)
+{
+    int column = 1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < position && i < line.size(); ++i) {
+        if (line[i] == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (line[i] == QLatin1Char(',') && !quoted)
+            ++column;
+    }
+    return column;
+}
+
 QString StoredSite(const QString& site)
 {
     return site.left(20).trimmed();
@@ -333,7 +353,8 @@ bool TTextFileImport::GetColumnData(int row, int column, const QString& defaultV
         };
         if (column > fields.Count())
             return fail(QStringLiteral("Error : Field/Column does not exist."));
-        value = fields[column - 1].trimmed();
+        // A double quote inside a quoted field is written twice; it reads as one.
+        value = fields[column - 1].trimmed().replace(QStringLiteral("\"\""), QStringLiteral("\""));
         if (value.isEmpty())
             value = defaultValue;
         if (value.isEmpty())
@@ -397,16 +418,97 @@ bool TTextFileImport::CheckHeadings(int minimum)
     return FHeadings.size() >= minimum;
 }
 
+bool TTextFileImport::ReadLines(const QByteArray& bytes)
+{
+    QString encodingName = QStringLiteral("UTF-8");
+    const auto refuse = [&](int line, const QString& text, qsizetype position) {
+        const int column = ColumnAt(text, position);
+        QStringList headings;
+        if (line > 0 && !FLines.isEmpty()) {
+            TStringList first;
+            ParseStringEx(FLines.first(), &first, false, true);
+            headings = first.ToQStringList();
+        }
+        ReportProblem(column <= headings.size() ? headings[column - 1] : QStringLiteral("Column %1").arg(column), line,
+                      QStringLiteral("Error : Text that is not %1 in Data File.").arg(encodingName));
+        return false;
+    };
+    // UTF-8, or UTF-16 where the file says so by its byte order mark.
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    qsizetype mark = 0;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        encoding = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        encodingName = QStringLiteral("UTF-16");
+        mark = 2;
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        mark = 3;
+    }
+    QStringDecoder decoder(encoding);
+    const QString text = decoder.decode(bytes.mid(mark));
+    FLines = text.split(QLatin1Char('\n'));
+    if (!FLines.isEmpty() && FLines.last().isEmpty())
+        FLines.removeLast();
+    for (QString& line : FLines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    // Bytes not of the encoding come out as the replacement character, the first of them where they begin.
+    if (decoder.hasError())
+        for (int i = 0; i < FLines.size(); ++i)
+            if (const qsizetype at = FLines[i].indexOf(QChar::ReplacementCharacter); at >= 0)
+                return refuse(i, FLines[i].left(at), at);
+    return true;
+}
+
+bool TTextFileImport::CheckRows()
+{
+    if (FLines.size() < 2) {
+        ReportProblem(FHeadings.value(0), 1, QStringLiteral("Error : No data rows in Data File."));
+        return false;
+    }
+    QList<int> limits;
+    for (const QString& heading : std::as_const(FHeadings))
+        limits << (FType >= 4 && FType <= 8 && heading.trimmed().compare(QStringLiteral("notes"), Qt::CaseInsensitive) == 0 ? MaxNotesLength
+                                                                                                                           : MaxCellLength);
+    for (int line = 1; line < FLines.size(); ++line) {
+        const QString& text = FLines[line];
+        // A quoted field still open at the line's end: the file was cut off, or a field spans lines.
+        bool quoted = false;
+        qsizetype opened = 0;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] == QLatin1Char('"')) {
+                quoted = !quoted;
+                if (quoted)
+                    opened = i;
+            }
+        const auto columnName = [this](int column) { return FHeadings.value(column - 1, QStringLiteral("Column %1").arg(column)); };
+        if (quoted) {
+            ReportProblem(columnName(ColumnAt(text, opened)), line, QStringLiteral("Error : Quoted Field/Column not closed in Data File."));
+            return false;
+        }
+        TStringList fields;
+        ParseStringEx(text, &fields, false, true);
+        for (int column = 1; column <= fields.Count(); ++column) {
+            const int limit = limits.value(column - 1, MaxCellLength);
+            if (fields[column - 1].size() > limit) {
+                ReportProblem(columnName(column), line, QStringLiteral("Error : Field/Column longer than %1 characters in Data File.").arg(limit));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool TTextFileImport::LoadFile()
 {
     ClearFile();
     try {
         QFile file(FFileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!file.open(QIODevice::ReadOnly))
             throw Exception(file.errorString());
-        QTextStream in(&file);
-        while (!in.atEnd())
-            FLines << in.readLine();
+        if (!ReadLines(file.readAll())) {
+            ClearFile();
+            return false;
+        }
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -434,7 +536,7 @@ bool TTextFileImport::LoadFile()
             if (FLatLong)
                 minimum = 6;
         }
-        ok = CheckHeadings(minimum);
+        ok = CheckHeadings(minimum) && CheckRows();
         if (ok) {
             FLines.removeFirst();
             FLinesBefore = 1;

@@ -78,6 +78,12 @@ private:
     void ClearFile();
     // The column checks of types other than the SoilTRAX file; false when the file is refused.
     bool CheckHeadings(int minimum);
+    // The file's lines decoded (UTF-8, or UTF-16 by its byte order mark); false, with the line and
+    // column of the first byte that is not text of the encoding reported, when the file holds one.
+    bool ReadLines(const QByteArray& bytes);
+    // The rows under the headings: at least one, no quoted field left open at a line's end, no field
+    // longer than the column it is stored in; false, reported with the line and column, when refused.
+    bool CheckRows();
     // The paddock values of the file matched in the match dialog; false stops the import.
     bool MatchPaddocks(int column);
     // The paddock of a row by its value (without regard to case), 0 when it is unmatched.

@@ -82,9 +82,10 @@ TEST_F(BulkAdd, FiveTagsBecomeFiveAnimalsInTheMob)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList WHERE Assigned <> 0 AND AssignedTo > 0")).toInt(), 5);
 }
 
-// A failure at a trait row of the third animal leaves that animal out whole and reports it; the others
-// are added.
-TEST_F(BulkAdd, AFailedAnimalIsLeftOutWholeAndReported)
+// A failure at any row of any of five animals (its record, a trait row, its creation move or job, its
+// tag booked) adds none of them and reports the animal it met; every tag stays free. Without a failure
+// the five are added.
+TEST_F(BulkAdd, AFailureAtAnyAnimalAddsNone)
 {
     TVIDCandidates tags;
     for (int i = 1; i <= 5; ++i) {
@@ -96,16 +97,39 @@ TEST_F(BulkAdd, AFailedAnimalIsLeftOutWholeAndReported)
     d.TraitDate = Day(2024, 5, 1);
     d.MobID = Ewes;
     d.PdkID = Flat;
-    auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("SA_TraitRecs"), TestSupport::TWriteKind::Insert, 3);
+    const QList<TBulkTraitValue> traits{TBulkTraitValue{61, 0, 2.5, {}, false, 0}};
+    using TestSupport::TWriteKind;
+    struct Case {
+        const char* Table;
+        TWriteKind Kind;
+        int Nth;
+        const char* Tag;
+    };
+    const auto state = [this] {
+        return Rows(QStringLiteral("SELECT VisualID FROM SA_AllAnimals ORDER BY VisualID")) + Rows(QStringLiteral("SELECT AnimalID FROM SA_TraitRecs"))
+               + Rows(QStringLiteral("SELECT AnimalID FROM SA_StkdPdks")) + Rows(QStringLiteral("SELECT AnimalID FROM SA_Jobs"))
+               + Rows(QStringLiteral("SELECT VisualID, Assigned, AssignedTo FROM SA_VIDList ORDER BY VisualID"));
+    };
+    const QStringList before = state();
+    for (const Case c : {Case{"SA_AllAnimals", TWriteKind::Insert, 1, "T1"}, Case{"SA_AllAnimals", TWriteKind::Insert, 5, "T5"},
+                         Case{"SA_TraitRecs", TWriteKind::Insert, 3, "T3"}, Case{"SA_StkdPdks", TWriteKind::Insert, 2, "T2"},
+                         Case{"SA_Jobs", TWriteKind::Insert, 4, "T4"}, Case{"SA_VIDList", TWriteKind::Update, 5, "T5"}}) {
+        SCOPED_TRACE(std::string(c.Table) + " row " + std::to_string(c.Nth));
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), c.Kind, c.Nth);
+        QStringList failures;
+        const QList<int> added = AddBulkAnimals(tags, d, traits, failures);
+        EXPECT_GE(fault->Counted(), c.Nth);
+        fault.reset();
+        EXPECT_TRUE(added.isEmpty());
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.first().startsWith(QString::fromLatin1(c.Tag) + QStringLiteral(": "))) << failures.first().toStdString();
+        EXPECT_EQ(state(), before);
+    }
     QStringList failures;
-    const QList<int> added = AddBulkAnimals(tags, d, {TBulkTraitValue{61, 0, 2.5, {}, false, 0}}, failures);
-    fault.reset();
-    EXPECT_EQ(added.size(), 4);
-    ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("T3: "))) << failures.first().toStdString();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID FROM SA_AllAnimals ORDER BY VisualID")), (QStringList{"T1", "T2", "T4", "T5"}));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_StkdPdks")).toInt(), 4);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Assigned FROM SA_VIDList WHERE VisualID = 'T3'")), QStringList{"False"});
+    EXPECT_EQ(AddBulkAnimals(tags, d, traits, failures).size(), 5);
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID FROM SA_AllAnimals ORDER BY VisualID")), (QStringList{"T1", "T2", "T3", "T4", "T5"}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList WHERE Assigned <> 0")).toInt(), 5);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -328,6 +329,42 @@ TEST_F(GroupEdit, ChosenRowsAndNicknames)
 } // namespace
 
 namespace {
+
+// A nickname typed as a person types it, each key to the control that has the focus: "Nick2" in the
+// box above the grid copied to LAMB2's chosen row by Update Grid, "Nick1" typed into LAMB1's own cell;
+// both are stored whole.
+TEST_F(GroupEdit, ATypedNicknameIsStoredWhole)
+{
+    TTestScript script;
+    const bool saved = Run(script, [&](TfmGroupEdit* form) {
+        ChooseDetail(form, QStringLiteral("Nickname"));
+        const auto type = [](const QString& text) {
+            for (const QChar c : text) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                QTest::keyClicks(focus, QString(c));
+            }
+        };
+        ClickCell(form, 0, RowOf(form, QStringLiteral("LAMB2")));
+        GridDriving::Activate(form->edtValue);
+        QTest::mouseClick(form->edtValue, Qt::LeftButton);
+        type(QStringLiteral("Nick2"));
+        EXPECT_EQ(form->edtValue->Text(), QStringLiteral("Nick2"));
+        FormDriving::Click(*form, QStringLiteral("btnUpdateGrid"));
+        EXPECT_EQ(form->grdAnimals->Cells(1, RowOf(form, QStringLiteral("LAMB2"))), QStringLiteral("Nick2"));
+        GridDriving::Activate(form->grdAnimals);
+        ClickCell(form, 1, RowOf(form, QStringLiteral("LAMB1")));
+        type(QStringLiteral("Nick1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(form->grdAnimals->Cells(1, RowOf(form, QStringLiteral("LAMB1"))), QStringLiteral("Nick1"));
+        FormDriving::Click(*form, QStringLiteral("btnSave"));
+        FormDriving::Click(*form, QStringLiteral("btnClose"));
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(Stored(Lamb1, "NickName"), QStringLiteral("Nick1"));
+    EXPECT_EQ(Stored(Lamb2, "NickName"), QStringLiteral("Nick2"));
+    EXPECT_EQ(Stored(Ewe, "NickName"), QStringLiteral("NULL"));
+}
 
 // A choice from a cell's drop-down is stored as its code.
 TEST_F(GroupEdit, DropDownChoicesAreStoredAsTheirCodes)

@@ -206,6 +206,87 @@ TEST_F(DiaryView, DeletingAJobFromTheToolsMenuTakesItsDayAway)
               QStringList{QStringLiteral("%1|100").arg(Creek)});
 }
 
+// Deleting the move of 10 March, or a sale of 5 lambs on 3 June, with a failure at a row of the delete
+// or of the stock history replayed without the job (the mob's row it closed opened again, the diary's
+// index), answered Abort or Ignore: every table is as before. Without a failure the ewes stand whole in
+// Creek again and the lambs sold come back to Flat.
+TEST_F(DiaryView, AFailureAnywhereInADeleteKeepsTheJobAndTheStockWhereTheyWere)
+{
+    LivestockWriteRight = [] { return true; };
+    Sale(Lambs, Flat, 5, Day(2024, 6, 3));
+    ValidateLivestockDiary(false, false, false, 0);
+    TLS_DiaryForm* diary = OpenFromMainWindow();
+    ASSERT_NE(diary, nullptr);
+    struct Case {
+        const char* Table;
+        TestSupport::TWriteKind Kind;
+        int Nth;
+        TModalResult Answer;
+    };
+    using TestSupport::TWriteKind;
+    // The day's node of the diary clicked (by the day's start, "10-Sun") and its first row chosen.
+    const auto chooseJob = [&](const QString& day) {
+        for (int i = 1; i <= diary->DateList->ItemCount(); ++i)
+            if (diary->DateList->Items(i)->Text().startsWith(day + QStringLiteral(" "))) {
+                ClickNode(diary->DateList, diary->DateList->Items(i)->Text());
+                break;
+            }
+        ASSERT_FALSE(diary->Rows.isEmpty()) << day.toStdString();
+        ClickRow(diary->RecList, 1);
+    };
+    // The confirmations answered Yes, the error trap as asked.
+    struct TYes : TModalHandler {
+        TModalHandler* Next = nullptr;
+        TModalResult Execute(TModalRequest& request) override
+        {
+            const TModalResult answer = Next->Execute(request);
+            return request.Caption.startsWith(QStringLiteral("Delete Livestock Activity")) ? mrYes : answer;
+        }
+    } yes;
+    yes.Next = &Dialogs;
+    // Both deletes take the job's rows, open again the rows it closed and clear its day of the diary's
+    // index; the move's replays the ewes' rows after it and writes the later days' index again.
+    const std::vector<Case> common{Case{"LS_StkdPdks", TWriteKind::Delete, 1, mrAbort}, Case{"LS_StkdPdks", TWriteKind::Delete, 1, mrIgnore},
+                                   Case{"LS_StkdPdks", TWriteKind::Update, 1, mrAbort}, Case{"LS_StkdPdks", TWriteKind::Update, 1, mrIgnore},
+                                   Case{"LA_Diary", TWriteKind::Delete, 1, mrAbort}};
+    std::vector<Case> move = common, sale = common;
+    for (const Case& c : {Case{"LS_Moves", TWriteKind::Delete, 1, mrIgnore}, Case{"LS_StkdPdks", TWriteKind::Insert, 1, mrIgnore},
+                          Case{"LA_Diary", TWriteKind::Insert, 1, mrAbort}, Case{"LA_Diary", TWriteKind::Insert, 1, mrIgnore}})
+        move.push_back(c);
+    sale.push_back(Case{"LS_MobStats", TWriteKind::Delete, 1, mrAbort});
+    for (const auto& [day, cases] : {std::pair{QStringLiteral("10-Sun"), move}, std::pair{QStringLiteral("3-Mon"), sale}}) {
+        const QStringList before = JobTables();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(day.toStdString() + ": " + std::string(c.Table) + " row " + std::to_string(c.Nth) + " kind " + std::to_string(int(c.Kind))
+                         + (c.Answer == mrAbort ? " Abort" : " Ignore"));
+            chooseJob(day);
+            auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), c.Kind, c.Nth);
+            Dialogs.Shown.clear();
+            Dialogs.Answer = mrNone;
+            Dialogs.ErrorTrapAnswer = c.Answer;
+            TModalHandler* old = SetModalHandler(&yes);
+            try {
+                diary->Delete1->Click();
+            } catch (const std::exception&) {
+                // the error reaches the event loop's handler in the program
+            }
+            SetModalHandler(old);
+            EXPECT_GE(fault->Counted(), c.Nth) << "the failing row was reached";
+            fault->Remove();
+            EXPECT_EQ(JobTables(), before) << Dialogs.Shown.join('\n').toStdString();
+        }
+        Dialogs.ErrorTrapAnswer = mrIgnore;
+        chooseJob(day);
+        Dialogs.Answer = mrYes;
+        diary->Delete1->Click();
+        Dialogs.Answer = mrNone;
+        EXPECT_NE(JobTables(), before);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 ORDER BY MobID, PdkID")),
+              (QStringList{QStringLiteral("%1|%2|100").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|5").arg(Lambs).arg(Flat),
+                           QStringLiteral("%1|%2|15").arg(Lambs).arg(Hill)}));
+}
+
 // "Filter by Mob Codes..." with the lambs: only their day; "Clear All Filters" brings every day back.
 TEST_F(DiaryView, TheMobFilterShowsOnlyTheDaysOfTheChosenMobs)
 {

@@ -118,6 +118,21 @@ QStringList LivestockFixture::DiaryIndex()
     return Rows(QStringLiteral("SELECT * FROM LA_Diary ORDER BY TheDate"));
 }
 
+QStringList LivestockFixture::JobTables()
+{
+    QStringList all;
+    for (const char* sql : {"SELECT JobNo, [Sequence], TheDate, MobID, PdkID, Tally, [Current], DaysIn, OutDate, GoneToPdkID, URI FROM LS_StkdPdks "
+                            "ORDER BY URI",
+                            "SELECT JobNo, [Sequence], MobID, PdkID, DSE, CS, BW, URI FROM LS_Attributes ORDER BY URI",
+                            "SELECT * FROM LA_Diary ORDER BY TheDate",
+                            "SELECT JobNo, [Sequence], MobID, FromPdkID, ToPdkID, Tally FROM LS_Moves ORDER BY JobNo, MobID, FromPdkID, ToPdkID, Tally",
+                            "SELECT JobNo, [Sequence], MobID, PdkID, Purchases, Sales, Deaths, CostPerHead FROM LS_MobStats ORDER BY JobNo, MobID, PdkID",
+                            "SELECT JobNo, MobID, PdkID, ActivityID, Tally, TotUnits FROM LS_MobRecs ORDER BY JobNo, MobID, PdkID",
+                            "SELECT JobNo, Notes FROM JobNotes ORDER BY JobNo"})
+        all << Rows(QString::fromLatin1(sql)).join(QLatin1Char('\n'));
+    return all;
+}
+
 QStringList LivestockFixture::Markers()
 {
     return Rows(QStringLiteral("SELECT ClientID, TheDate FROM LS_Messages WHERE MsgType = 1 ORDER BY TheDate")) +

@@ -51,6 +51,9 @@ protected:
     // Every attribute record, the diary index and the rebuild markers of both databases.
     QStringList Attributes();
     QStringList DiaryIndex();
+    // Every table a job, its edit or its delete writes (chain, attribute records, diary index, moves,
+    // number rows, notes), all rows, one text per table.
+    QStringList JobTables();
     QStringList Markers();
     int Count(const QString& sql, const QString& databaseName = QStringLiteral("TavLocal"));
     // A rebuild marker of the current business unit in the dataset and in the clients and budgets.

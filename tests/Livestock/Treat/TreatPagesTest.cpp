@@ -9,6 +9,7 @@
 #include "Livestock/Wizard/SuppFeedFrm.h"
 #include "Livestock/Wizard/TreatDetailsFrm.h"
 #include "Cropping/Entry/PickLabour.h"
+#include "Inventory/StockOnHand.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
@@ -350,6 +351,87 @@ TEST_F(TreatRoad, AFeedingSharesItsQuantityAndCostsByHead)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs WHERE ConID = 501 AND RateHd = 2 AND UnitID = 2")), 2);
     ValidateLivestockDiary(false, false, false, 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LA_Diary WHERE TheDate = %1 AND suprecs <> 0").arg(DateToSQLStr(false, Day(2024, 3, 12)))), 1);
+}
+
+// A drench and a feed of products held in inventory, 500 kg on hand from a purchase of 1 March, each
+// used at 0.85 kg a head over the mobs of 30 and 70: the job's rows carry the 85 kg used, shared by
+// head (25.5 and 59.5), and the stock on hand after the job is 415. An edit of the drench to 1 kg a
+// head leaves 400.
+TEST_F(TreatRoad, ATreatmentOrAFeedOfAStockedProductDrawsOnStock)
+{
+    struct Case {
+        const char* Activity;
+        int ConsumableType;
+        const char* ItemActivity;
+        int RecordKind;
+    };
+    const Case cases[] = {{"Veterinary Treatments", 16, "Drenching", 23}, {"Supplementary Feed", 32, "Feeding", 35}};
+    int conID = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Activity);
+        ++conID;
+        const int activity = Count(QStringLiteral("SELECT ActivityID FROM LS_Activity WHERE Activity = '%1'").arg(QLatin1String(c.ItemActivity)));
+        ASSERT_GT(activity, 0);
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, [Type], ActivityID, ApplUnits, PurchUnits, Cost, DefaultRate, "
+                            "CurrentlyInUse) VALUES (1, %1, 'Stocked %1', %2, %3, 2, 2, 4, 0.85, True)")
+                 .arg(conID)
+                 .arg(c.ConsumableType)
+                 .arg(activity));
+        Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, TheDate, Quantity, Cost, Purchase, TransactionType) VALUES "
+                            "(1, %1, %1, %2, 500, 4, True, 'P')")
+                 .arg(conID)
+                 .arg(DateToSQLStr(false, Day(2024, 3, 1))));
+        const TDateTime end = Day(2024, 3, 31);
+        ASSERT_NEAR(CalculateStockOnHand(0, conID, QString(), end, -2), 500, 1e-9);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToSelectionPage(wizard, QString::fromLatin1(c.Activity));
+            ChooseBothMobs();
+            Click(Button(wizard, "Next"));
+            TLSMobRecsPage* page = Items();
+            ASSERT_NE(page, nullptr);
+            if (c.ConsumableType == 16) {
+                PickInCell(page->Selections, 0, QStringLiteral("ActivityID"), QStringLiteral("Dren"), QStringLiteral("Drenching"));
+                Key(Qt::Key_Tab);
+            }
+            PickInCell(page->Selections, 0, QStringLiteral("Consumable"), QStringLiteral("Stoc"), QStringLiteral("Stocked %1").arg(conID));
+            Key(Qt::Key_Tab);
+            EXPECT_NEAR(page->NewRecs->FieldByName("TotUnits")->AsFloat(), 85, 1e-9);
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 12);
+        EXPECT_TRUE(ShowLivestockWizard(day, c.RecordKind));
+        script.Verify();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, TotUnits FROM LS_MobRecs WHERE ConID = %1 ORDER BY MobID").arg(conID)),
+                  (QStringList{QStringLiteral("%1|25.5").arg(Ewes), QStringLiteral("%1|59.5").arg(Hoggets)}));
+        EXPECT_NEAR(CalculateStockOnHand(0, conID, QString(), end, -2), 415, 1e-9);
+        EXPECT_NEAR(CalculateStockOnHand(0, conID, QString(), Day(2024, 3, 11), -2), 500, 1e-9) << "the day before the job";
+    }
+
+    // The drench edited to 1 kg a head: 100 kg used.
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs WHERE ConID = 601"));
+    ASSERT_TRUE(WizardDriving::SelectJobRow(diary, Day(2024, 3, 12), job));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        Click(Button(wizard, "Next"));
+        Click(Button(wizard, "Next"));
+        TLSMobRecsPage* page = Items();
+        ASSERT_NE(page, nullptr);
+        EXPECT_NEAR(page->NewRecs->FieldByName("TotUnits")->AsFloat(), 85, 1e-9) << "the saved job's quantity";
+        TypeInCell(page->Selections, 0, QStringLiteral("RateHd"), QStringLiteral("1"));
+        Key(Qt::Key_Tab);
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+    diary->EditRec->Click();
+    script.Verify();
+    EXPECT_NEAR(CalculateStockOnHand(0, 601, QString(), Day(2024, 3, 31), -2), 400, 1e-9);
 }
 
 // Production: 500 litres of milk at 1.20 over mobs of 30 and 70 give each mob its share by head, 150

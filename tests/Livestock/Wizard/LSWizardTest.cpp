@@ -456,6 +456,99 @@ TEST_F(LSWizardRoad, AFailureAtAnyRowOfThePurchaseLeavesNothing)
     EXPECT_EQ(Chain(), chainBefore);
 }
 
+// A failure after the purchase's own rows, in what the job changes beside them (the day's diary index,
+// the stock history replayed, the attribute records), answered Abort or Ignore where the error trap
+// asks: nothing of the job is kept, the wizard says it was not saved and stays on its page. The same for
+// an edit of a saved purchase (30 head to 25): the saved job stays as it was.
+TEST_F(LSWizardRoad, AFailureAfterTheJobsRowsLeavesNothingOfANewOrEditedPurchase)
+{
+    using TestSupport::TWriteKind;
+    struct Case {
+        const char* Table;
+        TWriteKind Kind;
+        int Nth;
+        TModalResult Answer;
+    };
+    // The ewes move on 20 March, so that a purchase into their mob on 12 March replays the history after
+    // it; an edit rewrites its own rows and replays them.
+    Move(Ewes, Creek, Hill, 10, Day(2024, 3, 20));
+    ValidateLivestockDiary(false, false, false, 0);
+    const Case newCases[] = {{"LA_Diary", TWriteKind::Insert, 1, mrAbort},      {"LA_Diary", TWriteKind::Insert, 1, mrIgnore},
+                             {"LS_StkdPdks", TWriteKind::Delete, 1, mrAbort},   {"LS_StkdPdks", TWriteKind::Insert, 2, mrIgnore},
+                             {"LS_StkdPdks", TWriteKind::Update, 1, mrIgnore},  {"LS_Attributes", TWriteKind::Insert, 1, mrIgnore}};
+    const Case editCases[] = {{"LA_Diary", TWriteKind::Delete, 1, mrAbort},     {"LA_Diary", TWriteKind::Insert, 1, mrIgnore},
+                              {"LS_StkdPdks", TWriteKind::Delete, 2, mrAbort},  {"LS_StkdPdks", TWriteKind::Insert, 1, mrIgnore},
+                              {"LS_Attributes", TWriteKind::Insert, 1, mrAbort}, {"LS_MobStats", TWriteKind::Delete, 1, mrIgnore}};
+    // Every message of a run: the error trap answered as the case says, the others with their default.
+    const auto answerAll = [](TTestScript& script, TModalResult answer, QStringList& shown) {
+        script.ExpectMessage().Always().Handle([answer, &shown](TModalRequest& request) {
+            shown << request.Text;
+            return request.Caption == QLatin1String("Error Trap...") ? answer : request.DefaultResult;
+        });
+    };
+    const auto trace = [](const Case& c) {
+        return std::string(c.Table) + " row " + std::to_string(c.Nth) + " kind " + std::to_string(int(c.Kind))
+               + (c.Answer == mrAbort ? " Abort" : " Ignore");
+    };
+    const auto runFailing = [&](const Case& c, const std::function<void(TTestScript&, QStringList&)>& run) {
+        const QStringList before = JobTables();
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), c.Kind, c.Nth);
+        QStringList shown;
+        {
+            TTestScript script;
+            answerAll(script, c.Answer, shown);
+            run(script, shown);
+            script.Verify();
+        }
+        EXPECT_GE(fault->Counted(), c.Nth) << "the failing row was reached";
+        fault->Remove();
+        EXPECT_EQ(JobTables(), before);
+        EXPECT_TRUE(shown.join('|').contains(QStringLiteral("The job was not saved"))) << shown.join('\n').toStdString();
+    };
+
+    // A new purchase of 30 into Flat, through the wizard of the diary's Add.
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    for (const Case& c : newCases) {
+        SCOPED_TRACE("new: " + trace(c));
+        runFailing(c, [&](TTestScript& script, QStringList&) {
+            script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+                ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
+                EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"));
+                Click(Button(wizard, "Commit"));
+                EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
+                FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+            });
+            ExistingMob(script, QStringLiteral("EWE19"));
+            diary->Add->Click();
+        });
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_MobStats WHERE ActivityID = 1161")), 0);
+
+    // The saved purchase edited down to 25.
+    AddPurchaseOfEwes(diary);
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobStats WHERE ActivityID = 1161"));
+    ASSERT_GT(job, 0);
+    for (const Case& c : editCases) {
+        SCOPED_TRACE("edit: " + trace(c));
+        ASSERT_TRUE(SelectJobRow(diary, Day(2024, 3, 12), job));
+        runFailing(c, [&](TTestScript& script, QStringList&) {
+            script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+                Click(Button(wizard, "Next"));
+                ASSERT_NE(Page(), nullptr);
+                TypeInCell(Page()->Selections, 0, QStringLiteral("Tally"), QStringLiteral("25"));
+                Key(Qt::Key_Tab);
+                Click(Button(wizard, "Commit"));
+                EXPECT_NE(Page(), nullptr) << "the wizard stays on the page";
+                FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+            });
+            diary->EditRec->Click();
+        });
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE MobID = %1 AND [Current] <> 0 ORDER BY PdkID").arg(Ewes)),
+              (QStringList{QStringLiteral("%1|90").arg(Creek), QStringLiteral("%1|30").arg(Flat), QStringLiteral("%1|10").arg(Hill)}));
+}
+
 // The diary's Edit on the purchase: Finish without a change rewrites nothing; a new head count rewrites
 // the job under its own number and the chain follows.
 TEST_F(LSWizardRoad, EditingAPurchaseRewritesItOnlyWhenChanged)

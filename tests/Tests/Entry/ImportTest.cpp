@@ -142,6 +142,77 @@ TEST_F(Imports, TheFilesLayoutsAndChecks)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SoilRecs").toInt(), 0);
 }
 
+// Hostile files, each refused on loading with a message naming the line and the column, and nothing
+// written: a file cut off inside a quoted field, a comment of 300 characters (its column holds 255), a
+// notes field of 5 MB, a file of headings only, Latin-1 text, and UTF-8 text cut inside a character.
+TEST_F(Imports, HostileFilesAreRefusedWithTheirLineAndColumn)
+{
+    const QByteArray head = "Paddock,Sample,Site,Date,pH,pH - Comment,Notes\n";
+    const QByteArray good = "North,1,A1,12/03/2024,6.5,fine,\n";
+    struct Case {
+        const char* What;
+        QByteArray Bytes;
+        QString Column;
+        int Line;
+        QString Error;
+    };
+    const Case cases[] = {
+        {"cut off inside a quoted field", head + good + "North,2,A2,12/03/2024,5.5,\"acid ed", QStringLiteral("pH - Comment"), 2,
+         QStringLiteral("Quoted Field/Column not closed")},
+        {"a comment longer than its column", head + "North,1,A1,12/03/2024,6.5," + QByteArray(300, 'x') + ",\n", QStringLiteral("pH - Comment"), 1,
+         QStringLiteral("longer than 255 characters")},
+        {"a huge notes field", head + good + "North,2,A2,12/03/2024,5.5,,\"" + QByteArray(5 * 1024 * 1024, 'n') + "\"\n", QStringLiteral("Notes"), 2,
+         QStringLiteral("longer than 65535 characters")},
+        {"headings only", head, QStringLiteral("Paddock"), 1, QStringLiteral("No data rows")},
+        {"Latin-1 text", head + good + "Nor\xE9th,2,A2,12/03/2024,5.5,,\n", QStringLiteral("Paddock"), 2, QStringLiteral("not UTF-8")},
+        {"a character cut short", head + "North,1,A1,12/03/2024,6.5,\xC3,\n", QStringLiteral("pH - Comment"), 1, QStringLiteral("not UTF-8")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString path = QDir(folder.Path()).filePath(QStringLiteral("hostile.csv"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.Bytes);
+        }
+        TTestScript script;
+        bool importable = true;
+        script.ExpectForm(QStringLiteral("TextFileImport")).Do([&](TForm& f) {
+            ClickFormButton(f, "btSelectFile");
+            importable = FindControl<TButton>(&f, "btImport")->Enabled();
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectOpenFile().Answer(path);
+        QString shown;
+        script.ExpectMessage(QStringLiteral("Invalid Data in File")).Handle([&](TModalRequest& request) {
+            shown = request.Text;
+            return mrOk;
+        });
+        EXPECT_FALSE(ShowDataFileImport(4));
+        script.Verify();
+        EXPECT_FALSE(importable) << "nothing loaded";
+        EXPECT_TRUE(shown.contains(QStringLiteral("Field/Column : %1\n").arg(c.Column))) << shown.left(300).toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Error in line : %1\n").arg(c.Line))) << shown.left(300).toStdString();
+        EXPECT_TRUE(shown.contains(c.Error)) << shown.left(300).toStdString();
+    }
+    EXPECT_EQ(Counts(), (QStringList{"0", "0", Scalar("SELECT COUNT(*) FROM SoilTest").toString()}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ImportInfo").toInt(), 0);
+}
+
+// A quoted field with doubled double quotes reads them as one: the paddock offered, remembered and
+// matched is Bob's "Top"; a UTF-8 file with its byte order mark and Windows line ends reads whole.
+TEST_F(Imports, DoubledQuotesReadAsOne)
+{
+    const QString file = WriteFile(QStringLiteral("doubled.csv"), QStringLiteral("\uFEFFPaddock,Sample,Site,Date,pH,pH - Comment\r\n"
+                                                                                 "\"Bob's \"\"Top\"\"\",1,A1,12/03/2024,6,\"sandy, \"\"grey\"\"\"\r\n"));
+    QStringList offered;
+    ASSERT_TRUE(Import(4, file, &offered));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Bob's \"Top\"")});
+    EXPECT_EQ(Rows("SELECT IncomingValue FROM ImportInfo"), QStringList{QStringLiteral("Bob's \"Top\"")});
+    EXPECT_EQ(Rows("SELECT Comment FROM SoilRecsDet WHERE Comment IS NOT NULL"), QStringList{QStringLiteral("sandy, \"grey\"")});
+    ASSERT_TRUE(Import(4, file, &offered));
+    EXPECT_EQ(offered, QStringList()) << "remembered";
+}
+
 // A paddock value holding both quote kinds is matched, remembered as it stands and found again by the
 // next import, which offers it no more.
 TEST_F(Imports, AMatchWithQuotesIsRememberedAsItStands)
