@@ -547,7 +547,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"TendroRecommendations1Click", "ShowPestDiseaseModels"},
     {"TreatmentsandOperationsReports1Click", "ShowTreatmentReports"},
     {"TruTestImport1Click", "ShowCSVImport"},
-    {"Viewanydatabasefile1Click", "ShowBrowseAnyDataset"},
     {"WeatherStationModel1Click", "ShowWeatherStationModel"},
     {"WeatherStationsList1Click", "ShowEnvironConfigLists"},
     {"WeeklyTotalsReport1Click", "ShowWeeklyRainfallReport"},
@@ -555,9 +554,7 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"menuExportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightExport"},
     {"menuImportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightImport"},
     {"miGrowerRepClick", "ShowContractGrowerReport"},
-    {"miSwardLookoutClick", "GetSwardLookoutPath"},
     {"mniPaddockStatusReportsClick", "ShowPaddockStatusReports"},
-    {"mniPocketTAV2Utilities1Click", "ShowPocketTavUtilities"},
     {"mniREIClick", "ShowChemicalIntervalReports"},
 };
 
