@@ -14,6 +14,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
