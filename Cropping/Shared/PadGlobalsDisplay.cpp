@@ -866,6 +866,12 @@ std::function<TComponent*()>& DiaryViewFormFinder()
     return finder;
 }
 
+std::function<TComponent*()>& SeasonViewFormFinder()
+{
+    static std::function<TComponent*()> finder;
+    return finder;
+}
+
 } // namespace
 
 TComponent* PaddockDiaryViewForm()
@@ -876,4 +882,14 @@ TComponent* PaddockDiaryViewForm()
 void SetPaddockDiaryViewFormFinder(std::function<TComponent*()> finder)
 {
     DiaryViewFormFinder() = std::move(finder);
+}
+
+TComponent* PaddockSeasonViewForm()
+{
+    return SeasonViewFormFinder() ? SeasonViewFormFinder()() : nullptr;
+}
+
+void SetPaddockSeasonViewFormFinder(std::function<TComponent*()> finder)
+{
+    SeasonViewFormFinder() = std::move(finder);
 }

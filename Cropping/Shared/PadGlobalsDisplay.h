@@ -77,3 +77,7 @@ int DiaryImageForRecsID(int RecsID);
 // nullptr until the diary's library installs the finder.
 TComponent* PaddockDiaryViewForm();
 void SetPaddockDiaryViewFormFinder(std::function<TComponent*()> finder);
+// The Paddock/Season View form while one exists (the diary status legend shows then too); nullptr
+// until the view's library installs the finder.
+TComponent* PaddockSeasonViewForm();
+void SetPaddockSeasonViewFormFinder(std::function<TComponent*()> finder);

@@ -1275,6 +1275,7 @@ const bool PdkYearViewCommandsRegistered = [] {
         ShowPaddockSeasonView(0, 0, false, QString());
     });
     RegisterAreaCommand(QStringLiteral("PaddockBudgetView1Click"), [](TScafoldForm&, TObject*) { ShowPaddockSeasonView(0, 0, true, QString()); });
+    SetPaddockSeasonViewFormFinder([]() -> TComponent* { return PdkYearForm(); });
     return true;
 }();
 

@@ -21,6 +21,7 @@
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/PrintImage.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dBLists.h"

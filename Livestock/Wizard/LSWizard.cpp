@@ -188,8 +188,6 @@ TForm* CreateLivestockPage(int page)
 
 bool LivestockActivityPagesBuilt(int activityID, bool editing)
 {
-    if (editing && IsLivestockJobEditNotBuilt(activityID))
-        return false;
     const std::vector<int> pages = BuildLivestockPageList(activityID, editing);
     // An activity without pages is offered: the wizard engine says it has none (nothing is posted).
     return std::all_of(pages.begin(), pages.end(), [](int page) { return IsLivestockPageBuilt(page); });

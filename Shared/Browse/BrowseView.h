@@ -2,13 +2,18 @@
 
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QHash>
 #include <QList>
 #include <functional>
 #include <QPair>
 #include <QStringList>
 
 class TButton;
+class TCheckBox;
+class TComboBox;
 class TDataSet;
+class TEdit;
+class TLabel;
 class TDataSource;
 class TkxQuery;
 class TSpeedButton;
@@ -36,6 +41,40 @@ QString BrowseCaption(const QString& caption);
 // The key under which a query's layout is kept: "BV" and its component name, cut to 20 characters;
 // empty without a name.
 QString BrowseLayoutKey(const QString& componentName);
+
+// The dataset filter of the browser's filter criteria: per field a value in which "*" ends a partial
+// match, "or" and "and" join values and "null" stands for an empty field; the fields' criteria all
+// hold, or any one with matchAny. Every value is written as a quoted literal of the filter language
+// (quotes doubled), so quotes and brackets in it are matched as they stand. Empty without criteria.
+QString BrowseFilterText(const QList<QPair<QString, QString>>& criteria, bool matchAny);
+
+// The browser's "Filter" dialog: a field of the browsed dataset chosen by its caption, the value it
+// must hold, and whether any field's value (rather than all of them) lets a row through.
+class TBrowseFilterForm : public TForm {
+public:
+    TBrowseFilterForm(TComponent* owner, const QList<QPair<QString, QString>>& fields);
+    QString ClassName() const override { return QStringLiteral("TBrowseFilterForm"); }
+
+    TLabel* lblField = nullptr;
+    TComboBox* cbField = nullptr;
+    TLabel* lblValue = nullptr;
+    TEdit* edValue = nullptr;
+    TLabel* lblHint = nullptr;
+    TCheckBox* cbMatchAny = nullptr;
+    TButton* btnClear = nullptr;
+    TButton* btnOK = nullptr;
+    TButton* btnCancel = nullptr;
+
+    // Field name and value of every field given a value.
+    QList<QPair<QString, QString>> Criteria() const;
+    void SetCriteria(const QList<QPair<QString, QString>>& criteria);
+
+private:
+    void FieldChanged();
+    QList<QPair<QString, QString>> FFields;  // field name, caption
+    QHash<QString, QString> FValues;
+    QString FCurrent;
+};
 
 class TBrowseViewForm : public TForm {
 public:
@@ -79,6 +118,26 @@ public:
     // The fields of the grid's columns, in the grid's order.
     QStringList GridFields() const;
 
+    // Freezes one more (delta 1) or one fewer (delta -1) of the leftmost columns: one more only while
+    // fewer are frozen than the dataset has fields. Frozen columns are drawn bold.
+    void FreezeColumns(int delta);
+    int FrozenColumns() const { return FFrozen; }
+    bool IsFrozenField(const QString& fieldName) const;
+    // Shows the filter dialog and applies its criteria through the dataset's filter (over the filter
+    // the dataset came with); a filter the dataset refuses is shown and the rows stay unfiltered.
+    void ChooseFilterClick();
+    // The query's layout (selected, frozen and sorted columns; key BrowseLayoutKey of its component
+    // name, per user) read at opening, and saved on close when the user agrees.
+    QString LayoutKey() const;
+    void LoadLayout();
+    void SaveLayout();
+    bool LayoutChanged = false;
+    QList<QPair<QString, QString>> FilterCriteria;
+    bool FilterMatchAny = false;
+
 private:
+    bool AskToSaveLayout();
     TDataSet* FDataSet = nullptr;
+    int FFrozen = 0;
+    QString FBaseFilter;
 };

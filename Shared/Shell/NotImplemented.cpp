@@ -4,7 +4,6 @@
 #include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Vcl/Forms.h"
 
-#include <QApplication>
 #include <QSet>
 #include <algorithm>
 
@@ -35,34 +34,10 @@ int ShowChemDBDlg(int, const QString&, int, int, int, int, const QString&, const
     return 0;
 }
 
-namespace {
-
-// A top-level form of the class, or nullptr.
-TComponent* OpenFormOfClass(const QString& className)
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* form = dynamic_cast<TComponent*>(top); form && form->ClassName() == className)
-            return form;
-    return nullptr;
-}
-
-} // namespace
-
-TComponent* PaddockSeasonViewForm()
-{
-    return OpenFormOfClass(QStringLiteral("TPdkYearForm"));
-}
-
 bool ShowAnimalRecordsTool(const QString&)
 {
     ShowNotImplemented();
     return false;
-}
-
-bool IsLivestockJobEditNotBuilt(int activityID)
-{
-    static const QSet<int> activities;
-    return activities.contains(activityID);
 }
 
 void VitiUpdateCropConfigurationItems(const QStringList&)
@@ -101,12 +76,6 @@ void ExportDatasetColumns(TDataSet*, const QStringList&)
     ShowNotImplemented();
 }
 
-bool StoreUserRight(int, const QString&, bool)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
 
 bool EditTextFile(const QString&, bool)
@@ -130,11 +99,6 @@ bool AddRainGauge(TDataSet*)
 }
 
 void ShowEnvironConfigLists(int, int)
-{
-    ShowNotImplemented();
-}
-
-void PrintControlImage(TControl*, const QString&, bool)
 {
     ShowNotImplemented();
 }
@@ -167,16 +131,6 @@ void ShowAnnualPaddockSummaryReports(int, int, int, int)
 }
 
 void ExportBudgetToAccounting(int)
-{
-    ShowNotImplemented();
-}
-
-void FreezeBrowseColumns(TControl*, int)
-{
-    ShowNotImplemented();
-}
-
-void ShowBrowseFilterDialog(TDataSet*)
 {
     ShowNotImplemented();
 }

@@ -30,18 +30,10 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
-// The paddock/season view (TPdkYearForm): the view's form while one is open; the diary status legend
-// shows only then. Not built: the form of that class when one is open (a stand-in), else nullptr.
-TComponent* PaddockSeasonViewForm();
-
 // Individual Animal Records screen: the entries of its menus whose routines are not built yet, by the
 // routine's name: the history tabs' "Import Pregnancy Tests..." (the pregnancy test import of the data
 // exchange). Not built: the notice; nothing changed (false).
 bool ShowAnimalRecordsTool(const QString& routine);
-
-// The livestock activities whose new jobs the wizard enters but whose saved jobs it cannot change yet
-// (none at present): opened from the diary such a job shows the notice and is left as it is.
-bool IsLivestockJobEditNotBuilt(int activityID);
 
 // Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
 // Not built: nothing copied. While not built (false) the viticulture client data steps that end with
@@ -77,10 +69,6 @@ bool RunDatasetExchangeJob(int jobType);
 // Data exchange: the delimited-text export of the chosen columns. Not built: the notice.
 void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);
 
-// Users and rights: stores one right of a user's permission tree (write flag on or off). Not built:
-// the notice; nothing is stored (false).
-bool StoreUserRight(int userID, const QString& right, bool write);
-
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.
 // Viticulture decision support: the petiole nutrient recommendations of a leaf test. Not built: the
@@ -102,9 +90,6 @@ void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
 
 
-// Application shell: prints the picture of a control (a form's panel of figures) as one page with the
-// job title, portrait or landscape. Not built: the notice; nothing is printed.
-void PrintControlImage(TControl* control, const QString& title, bool portrait);
 // Viticulture decision support, for the area page of the disease-model operation: the time up to which
 // a weather station's data were converted (not built: the notice once per run; 0, no converted data,
 // so the page asks for an update before it may be left); the station's conversion for a gauge, paddock,
@@ -125,11 +110,6 @@ void ShowAnnualPaddockSummaryReports(int budgetID, int pdkID, int season, int fo
 // Accounting export: the export of a budget to accounting software. Not built: the notice; nothing
 // is exported.
 void ExportBudgetToAccounting(int budgetID);
-// Data browser: freezing one more (Delta 1) or one fewer (Delta -1) of the grid's leftmost columns,
-// and the filter dialog over the browsed dataset. Not built: the notice; the grid and the dataset stay
-// as they are.
-void FreezeBrowseColumns(TControl* grid, int delta);
-void ShowBrowseFilterDialog(TDataSet* dataSet);
 // Cropping and paddock reports: the tree and row layout report (the perennial layouts report's
 // variant of the Brenmoor set-up) over the query given. Not built: the notice.
 void ShowOrchardLayoutReport(const QString& SQL);

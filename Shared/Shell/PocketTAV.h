@@ -6,10 +6,16 @@
 #include <QString>
 
 class TButton;
+class TCheckBox;
 class TComboBox;
+class TDateTimePicker;
 class TEdit;
 class TLabel;
+class TListBox;
+class TPageControl;
 class TPanel;
+class TSpinEdit;
+class TTabSheet;
 
 // The hand-held companion program's users and the system-wide synchronisation settings, as the
 // "PocketTAV2 Utilities" dialog keeps them. Users are rows of CurrentUsers of the clients-and-budgets
@@ -74,3 +80,53 @@ private:
 
 // Shows "Add PocketTAV User"; true when a user was added.
 bool AddPocketTavUser();
+
+// "PocketTAV2 Utilities": the companion users (added and removed here), the months of history sent to
+// the hand-held, and, with option bit 0, the schedule of synchronisation through the exchange service.
+// "&OK" stores the settings; "&Cancel" stores nothing.
+class TfmPocketTAV2Utilities : public TForm {
+public:
+    TfmPocketTAV2Utilities(TComponent* owner, int options);
+    QString ClassName() const override { return QStringLiteral("TfmPocketTAV2Utilities"); }
+
+    TPageControl* pcMain = nullptr;
+    TTabSheet* tsUsers = nullptr;
+    TTabSheet* tsSync = nullptr;
+    TTabSheet* tsExchange = nullptr;
+    TListBox* lbUsers = nullptr;
+    TButton* btAdd = nullptr;
+    TButton* btDelete = nullptr;
+    TLabel* lbCropping = nullptr;
+    TLabel* lbWeather = nullptr;
+    TLabel* lbGPDiary = nullptr;
+    TSpinEdit* seCropping = nullptr;
+    TSpinEdit* seWeather = nullptr;
+    TSpinEdit* seGPDiary = nullptr;
+    TCheckBox* cbAutoSync = nullptr;
+    TLabel* lbEvery = nullptr;
+    TComboBox* cbIntervalType = nullptr;
+    TSpinEdit* seInterval = nullptr;
+    TLabel* lbStarting = nullptr;
+    TDateTimePicker* dtpStartDate = nullptr;
+    TDateTimePicker* dtpStartTime = nullptr;
+    TButton* btOK = nullptr;
+    TButton* btCancel = nullptr;
+
+    // The users as listed, in the order of the list.
+    const QList<TPPUser>& Users() const { return FUsers; }
+    void LoadSettings();
+    void LoadUsers();
+    void SaveSettings();
+
+private:
+    void UpdateButtons();
+    void AutoSyncClick();
+    void IntervalTypeChange();
+    void btDeleteClick();
+    int FOptions = 0;
+    QList<TPPUser> FUsers;
+};
+
+// Shows "PocketTAV2 Utilities" with the options (bit 0: the exchange-service page); the main menu
+// passes 0.
+void ShowPocketTavUtilities(int options);

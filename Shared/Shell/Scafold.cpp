@@ -21,6 +21,7 @@
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/OptionBox97.h"
+#include "Shared/Shell/PocketTAV.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/db/UserData.h"
@@ -31,6 +32,7 @@
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/PickBrowse.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
@@ -530,6 +532,12 @@ void TScafoldForm::BuildCommands()
             RefreshActiveForm(false);
     });
     FCommands.insert(QStringLiteral("Farmfilter1Click"), [](TObject*) { ShowFarmFilter(); });
+    // Browse Any Dataset (menu, F4, tool bar): the data table picker, which opens the browser.
+    FCommands.insert(QStringLiteral("Viewanydatabasefile1Click"), [](TObject*) { ShowPickBrowse(); });
+    // Sward Lookout: the pasture program of the configured folder, waited for.
+    FCommands.insert(QStringLiteral("miSwardLookoutClick"), [](TObject*) { RunSwardLookout(); });
+    // PocketTAV2 Utilities, without the exchange-service page; a long dialog, so guarded.
+    FCommands.insert(QStringLiteral("mniPocketTAV2Utilities1Click"), [this](TObject*) { RunGuarded(false, [] { ShowPocketTavUtilities(0); }); });
     FCommands.insert(QStringLiteral("ToggleStaffHoursRecording1Click"), [this](TObject*) {
         TMenuItem* staff = MenuItem(QStringLiteral("StaffRecords1"));
         SetStaffHoursRecording(!(staff && staff->Visible()));

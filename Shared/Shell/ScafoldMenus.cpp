@@ -549,7 +549,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"TendroRecommendations1Click", "ShowPestDiseaseModels"},
     {"TreatmentsandOperationsReports1Click", "ShowTreatmentReports"},
     {"TruTestImport1Click", "ShowCSVImport"},
-    {"Viewanydatabasefile1Click", "ShowBrowseAnyDataset"},
     {"WeatherStationModel1Click", "ShowWeatherStationModel"},
     {"WeatherStationsList1Click", "ShowEnvironConfigLists"},
     {"WeeklyTotalsReport1Click", "ShowWeeklyRainfallReport"},
@@ -557,9 +556,7 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"menuExportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightExport"},
     {"menuImportNZBreedSocietyWeightsMatureClick", "ShowBreedSocietyWeightImport"},
     {"miGrowerRepClick", "ShowContractGrowerReport"},
-    {"miSwardLookoutClick", "GetSwardLookoutPath"},
     {"mniPaddockStatusReportsClick", "ShowPaddockStatusReports"},
-    {"mniPocketTAV2Utilities1Click", "ShowPocketTavUtilities"},
     {"mniREIClick", "ShowChemicalIntervalReports"},
 };
 

@@ -4,7 +4,9 @@
 // nothing; the costing arithmetic and the week offered.
 
 #include "Cropping/Entry/TimeSheetForm.h"
+#include "Cropping/Shared/PadGlobalsDisplay.h"
 #include "Cropping/Shared/Seasons.h"
+#include "Cropping/View/PdkYearView.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
@@ -18,6 +20,7 @@
 #include "tests/Support/FaultInjection.h"
 
 #include <QDate>
+#include <QScopeGuard>
 
 namespace {
 
@@ -307,6 +310,8 @@ public:
 TEST_F(TimeSheet, ASaveReshowsTheDockedSeasonView)
 {
     TPdkYearStandIn view;
+    SetPaddockSeasonViewFormFinder([&view]() -> TComponent* { return &view; });
+    const auto realView = qScopeGuard([] { SetPaddockSeasonViewFormFinder([]() -> TComponent* { return PdkYearForm(); }); });
     QWidget panel;
     mainWindow->SetMainPanel(&panel);
     int refreshed = 0;

@@ -12,8 +12,14 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "src/Platform/Report/Export.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Support/ExportReaders.h"
 #include "tests/Support/FaultInjection.h"
+#include "tests/Support/TestSupport.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 namespace {
@@ -54,6 +60,74 @@ protected:
     std::string Joined(const QString& sql) { return Rows(sql).join(QLatin1Char(',')).toStdString(); }
     static TYearCostsForm& Costs(TForm& f) { return dynamic_cast<TYearCostsForm&>(f); }
 };
+
+// A printed PDF page as a viewer draws it (poppler's SVG output): the page's size in points and where
+// its one picture lies on it.
+struct TPrintedPicture {
+    int Pages = 0;
+    double PageWidth = 0, PageHeight = 0;
+    double Left = -1, Width = -1;
+};
+
+TPrintedPicture ReadPrintedPicture(const QByteArray& pdf)
+{
+    TPrintedPicture p;
+    TestSupport::TempFolder dir;
+    const QString file = dir.File(QStringLiteral("job.pdf"));
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    const QString info = ExportReaders::Run(QStringLiteral("pdfinfo"), {file});
+    p.Pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    p.PageWidth = size.captured(1).toDouble();
+    p.PageHeight = size.captured(2).toDouble();
+    const QString svg = ExportReaders::Run(QStringLiteral("pdftocairo"), {QStringLiteral("-svg"), file, QStringLiteral("-")});
+    const auto image = QRegularExpression(QStringLiteral("<image[^>]*width=\"([\\d.]+)\"")).match(svg);
+    const auto place = QRegularExpression(QStringLiteral("transform=\"matrix\\(([-\\d.]+),[-\\d.]+,[-\\d.]+,[-\\d.]+,([-\\d.]+),[-\\d.]+\\)\"")).match(svg);
+    if (image.hasMatch() && place.hasMatch()) {
+        p.Width = image.captured(1).toDouble() * place.captured(1).toDouble();
+        p.Left = place.captured(2).toDouble();
+    } else {
+        ADD_FAILURE() << svg.left(3000).toStdString();
+    }
+    return p;
+}
+
+// "Print..." prints the panel of figures through the printer seam: one portrait page with the panel's
+// picture 90% of the page wide from 5% of it. Without a printer "Problem Printing" shows, no job reaches
+// the printer and the panel has its colour back.
+TEST_F(YearCosts, PrintPutsThePanelOfFiguresOnOnePortraitPage)
+{
+    QList<QByteArray> jobs;
+    TQRPrinterSeam seam{{QStringLiteral("Office")}, QStringLiteral("Office"), [&jobs](const QByteArray& pdf, const QString&) { jobs << pdf; }};
+    QRPrinterSeam = &seam;
+    const auto noSeam = qScopeGuard([] { QRPrinterSeam = nullptr; });
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("YearCostsForm"))
+        .Do([&](TForm& f) {
+            auto* panel = FindControl<TkxPanel>(&f, QStringLiteral("IncAndExp"));
+            const TColor colour = panel->Color();
+            Costs(f).Print1->trigger();
+            EXPECT_EQ(panel->Color(), colour);
+            seam.Printers.clear();
+            seam.DefaultPrinter.clear();
+            Costs(f).Print1->trigger();
+            EXPECT_EQ(panel->Color(), colour);
+        })
+        .Click(QStringLiteral("OK"));
+    script.ExpectMessage(QStringLiteral("Problem Printing...")).Answer(mrOk);
+    bool ok = false, changed = false;
+    ShowPaddockSeasonCosts(21, 0, QStringLiteral("2005"), ok, changed);
+    script.Verify();
+    ASSERT_EQ(jobs.size(), 1) << "the failed job reached no printer";
+    const TPrintedPicture printed = ReadPrintedPicture(jobs.first());
+    EXPECT_EQ(printed.Pages, 1);
+    EXPECT_LT(printed.PageWidth, printed.PageHeight) << "portrait";
+    EXPECT_NEAR(printed.Width / printed.PageWidth, 0.9, 0.01);
+    EXPECT_NEAR(printed.Left / printed.PageWidth, 0.05, 0.01);
+}
 
 // Each paddock's figures: the costs without and with the prior season, the net and the amounts per
 // area; an area of 0 reads "N/A" and a loss shows red.

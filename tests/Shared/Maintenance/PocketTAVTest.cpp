@@ -2,14 +2,19 @@
 // schema: adding refuses a taken name, names are bound, and the schedule keys are only touched when
 // the exchange-service page is shown.
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/PocketTAV.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,4 +99,161 @@ TEST_F(PocketTavTest, TheAddDialogAddsANewNameAndStaysOpenOnATakenOne)
     EXPECT_EQ(Names(LoadPocketTavUsers()), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
     script.ExpectForm(QStringLiteral("fmPPAddUser")).Click(QStringLiteral("btCancel"));
     EXPECT_FALSE(AddPocketTavUser());
+}
+
+namespace {
+
+// The rows of the user "Ann" and their companion flag, as the database holds them.
+const QString AnnRows = QStringLiteral("SELECT UserName, PPUser FROM CurrentUsers WHERE UserName = 'Ann' ORDER BY PPUser");
+
+void ClickListItem(TListBox* list, int index)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(index).center());
+}
+
+void ClickTab(TPageControl* pages, int index)
+{
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(index).center());
+}
+
+void TypeInto(QAbstractSpinBox* spin, const QString& text)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Tab);
+}
+
+} // namespace
+
+// The dialog of the main menu (without the exchange-service page) driven as a person does: a user
+// added through the add dialog, a name taken twice refused with nothing written, Delete answered No
+// keeps her and Yes removes her, the months stored by OK.
+TEST_F(PocketTavTest, TheUtilitiesDialogAddsAndRemovesUsersAndStoresTheMonths)
+{
+    EditionFlags = TEditionFlags();
+    auto addAnn = [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("fmPPAddUser")).Do([](TForm& f) {
+            auto& d = dynamic_cast<TfmPPAddUser&>(f);
+            QTest::keyClicks(d.edtUserName, QStringLiteral(" Ann "));
+            ClickFormButton(f, QStringLiteral("btOK"));
+        });
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmPocketTAV2Utilities")).Do([&](TForm& f) {
+        auto& d = dynamic_cast<TfmPocketTAV2Utilities&>(f);
+        EXPECT_FALSE(d.tsExchange->TabVisible()) << "no exchange page without option bit 0";
+        EXPECT_FALSE(d.btDelete->Enabled()) << "nothing selected";
+        {
+            TTestScript inner;
+            addAnn(inner);
+            ClickFormButton(f, QStringLiteral("btAdd"));
+            inner.Verify();
+        }
+        ASSERT_EQ(d.lbUsers->Count(), 1);
+        EXPECT_EQ(d.lbUsers->Items().Strings(0), QStringLiteral("Ann"));
+        {
+            // A second "Ann": refused, the add dialog stays open until cancelled, nothing written.
+            TTestScript inner;
+            inner.ExpectForm(QStringLiteral("fmPPAddUser")).Do([](TForm& a) {
+                QTest::keyClicks(dynamic_cast<TfmPPAddUser&>(a).edtUserName, QStringLiteral("Ann"));
+                ClickFormButton(a, QStringLiteral("btOK"));
+                EXPECT_TRUE(a.isVisible());
+            }).Click(QStringLiteral("btCancel"));
+            inner.ExpectMessage(QStringLiteral("PocketTAV User \"Ann\" already exists")).Answer(mrOk);
+            ClickFormButton(f, QStringLiteral("btAdd"));
+            inner.Verify();
+        }
+        EXPECT_EQ(Rows(AnnRows, ClientBudgetDatabaseName()), QStringList{QStringLiteral("Ann|1")});
+        ClickListItem(d.lbUsers, 0);
+        EXPECT_TRUE(d.btDelete->Enabled());
+        for (const TModalResult answer : {mrNo, mrYes}) {
+            TTestScript inner;
+            inner.ExpectMessage(QStringLiteral("Are you sure you want to remove this PocketTAV User?")).Answer(answer);
+            ClickFormButton(f, QStringLiteral("btDelete"));
+            inner.Verify();
+            EXPECT_EQ(d.lbUsers->Count(), answer == mrNo ? 1 : 0);
+        }
+        EXPECT_FALSE(d.btDelete->Enabled());
+        ClickTab(d.pcMain, 1);
+        TypeInto(d.seCropping, QStringLiteral("24"));
+        TypeInto(d.seWeather, QStringLiteral("0"));
+        TypeInto(d.seGPDiary, QStringLiteral("7"));
+    }).Click(QStringLiteral("btOK"));
+    ShowPocketTavUtilities(0);
+    script.Verify();
+    EXPECT_TRUE(Rows(AnnRows, ClientBudgetDatabaseName()).isEmpty());
+    const TPocketTavSettings s = LoadPocketTavSettings(false);
+    EXPECT_EQ(QList<int>({s.CroppingMonths, s.WeatherMonths, s.GPDiaryMonths}), QList<int>({24, 0, 7}));
+}
+
+// Cancel stores nothing, also after a page switch and a change.
+TEST_F(PocketTavTest, CancelStoresNothing)
+{
+    SetConfigInteger(clSystem, QStringLiteral("PocketTAV.CroppingData.SyncMonths"), 6);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmPocketTAV2Utilities")).Do([](TForm& f) {
+        auto& d = dynamic_cast<TfmPocketTAV2Utilities&>(f);
+        ClickTab(d.pcMain, 1);
+        EXPECT_EQ(d.seCropping->Value(), 6);
+        TypeInto(d.seCropping, QStringLiteral("12"));
+    }).Click(QStringLiteral("btCancel"));
+    ShowPocketTavUtilities(0);
+    script.Verify();
+    EXPECT_EQ(LoadPocketTavSettings(false).CroppingMonths, 6);
+}
+
+// With option bit 0 the exchange-service page shows; each interval type sets the interval's range and
+// step and starts it at the minimum; OK stores the schedule.
+TEST_F(PocketTavTest, TheExchangePageSetsTheIntervalByItsType)
+{
+    struct Case { const char* type; int minimum, maximum, step; };
+    const Case cases[] = {{"Hour", 1, 24, 1}, {"Days", 1, 7, 1}, {"Weeks", 1, 52, 1}, {"Months", 1, 12, 1}, {"Minutes", 15, 720, 15}};
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmPocketTAV2Utilities")).Do([&](TForm& f) {
+        auto& d = dynamic_cast<TfmPocketTAV2Utilities&>(f);
+        ASSERT_TRUE(d.tsExchange->TabVisible());
+        ClickTab(d.pcMain, 2);
+        EXPECT_FALSE(d.cbIntervalType->isEnabled()) << "no schedule stored";
+        QTest::mouseClick(d.cbAutoSync, Qt::LeftButton, {}, QPoint(6, d.cbAutoSync->height() / 2));
+        EXPECT_TRUE(d.cbIntervalType->isEnabled());
+        for (const Case& c : cases) {
+            d.cbIntervalType->UserSelect(d.cbIntervalType->Items().IndexOf(QString::fromLatin1(c.type)));
+            EXPECT_EQ(QList<int>({d.seInterval->MinValue(), d.seInterval->MaxValue(), d.seInterval->Increment(), d.seInterval->Value()}),
+                      QList<int>({c.minimum, c.maximum, c.step, c.minimum}))
+                << c.type;
+        }
+        d.cbIntervalType->UserSelect(d.cbIntervalType->Items().IndexOf(QStringLiteral("Hour")));
+        TypeInto(d.seInterval, QStringLiteral("6"));
+    }).Click(QStringLiteral("btOK"));
+    ShowPocketTavUtilities(1);
+    script.Verify();
+    const TPocketTavSettings s = LoadPocketTavSettings(true);
+    EXPECT_TRUE(s.AutoSync);
+    EXPECT_EQ(s.IntervalType, 2);
+    EXPECT_EQ(s.Interval, 6);
+}
+
+// Removing a companion user by name takes only the companion row: a desktop user of that name stays.
+// In the server editions a system user becomes a companion user and back, without a notice.
+TEST_F(PocketTavTest, RemovingByNameKeepsADesktopUserAndServerUsersStay)
+{
+    const TEditionFlags edition = EditionFlags;
+    const QString users = TavCBDBName;
+    EditionFlags.SqlServerEdition = false;
+    Exec(QStringLiteral("INSERT INTO CurrentUsers (UserID, UserName, PPUser, Active) VALUES (501, 'Ann', 0, True)"), users);
+    TPPUser ann;
+    ann.UserID = 501;
+    ann.UserName = QStringLiteral("Ann");
+    RemovePocketTavUser(ann);
+    EXPECT_EQ(Rows(AnnRows, users), QStringList{QStringLiteral("Ann|0")});
+
+    EditionFlags.SqlServerEdition = true;
+    Dialogs.Shown.clear();
+    EXPECT_TRUE(AddPocketTavUserNamed(QStringLiteral("Ann"), 501));
+    EXPECT_EQ(Rows(AnnRows, users), QStringList{QStringLiteral("Ann|1")});
+    RemovePocketTavUser(ann);
+    EXPECT_EQ(Rows(AnnRows, users), QStringList{QStringLiteral("Ann|0")});
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('|')).toStdString();
+    EditionFlags = edition;
 }

@@ -3,26 +3,33 @@
 // key chords and the closing steps.
 
 #include "Cropping/Shared/PABR.h"
+#include "Shared/Browse/BrowseView.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/EditionImages.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/HelpViewer.h"
+#include "Shared/Shell/RegistryValues.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/ScafoldMenus.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/db/dBLists.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
+#include "src/Platform/Registry/Registry.h"
 #include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Support/TestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QCoreApplication>
@@ -47,7 +54,7 @@ const QString NotImplementedText = QStringLiteral("Function has not been impleme
 
 // The commands the main window does its own work for (tested one by one below).
 const QSet<QString> BuiltCommands = {
-    "EXitfromTAV1Click", "NumericCalculator1Click", "btFarmMapClick", "TestResultsClick", "btnBackupRestoreClick",
+    "EXitfromTAV1Click", "NumericCalculator1Click", "Viewanydatabasefile1Click", "miSwardLookoutClick", "mniPocketTAV2Utilities1Click", "btFarmMapClick", "TestResultsClick", "btnBackupRestoreClick",
     "btnHelpMenuClick", "btnTendroClick", "Farmfilter1Click", "ToggleStaffHoursRecording1Click", "Contents1Click",
     "MappingHelpContents1Click", "FrequentlyAskedQuestions1Click", "MultiClient1Click", "ProcessTransfers1Click",
     "ProcessAgistments1Click", "About1Click", "CustomiseClick", "LSS1Click",
@@ -310,6 +317,108 @@ TEST_F(Scafold, EveryCommandIsReachableByNameAndTheOpenOnesAreCounted)
         EXPECT_TRUE(used.contains(c)) << c.toStdString();
     std::cout << "Commands not implemented yet: " << notBuilt.size() << " of " << (used.size() + BuiltCommands.size())
               << " (" << entries << " entries and buttons checked)" << std::endl;
+}
+
+// Browse Any Dataset from the main window: F4 and the tool-bar button open "View Data Table...", the
+// paddock statistics entry picked by name and "Browse" show its rows; a reporter's grid is read-only.
+class ScafoldBrowse : public Scafold {
+protected:
+    ScafoldBrowse() { StandInModules = false; }
+    void SetUp() override
+    {
+        Scafold::SetUp();
+        OpenDatabases();
+    }
+    void TearDown() override
+    {
+        SetCommandLineParams({});
+        UpdateUserIsAdmin();
+        Scafold::TearDown();
+    }
+};
+
+TEST_F(ScafoldBrowse, F4AndTheToolBarButtonBrowseAnyDatasetAndAReporterOnlyReads)
+{
+    // Only the firm whose users may maintain the configuration edits rows through the browser.
+    ProgramFlags.BrenmoorCompanyFlag = true;
+    for (const bool reporter : {true, false}) {
+        SCOPED_TRACE(reporter ? "reporter" : "user");
+        SetCommandLineParams(reporter ? QStringList{QStringLiteral("/reporter")} : QStringList{});
+        UpdateUserIsAdmin();
+        Open();
+        Form->show();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+        for (const bool fromButton : {false, true}) {
+            SCOPED_TRACE(fromButton ? "tool-bar button" : "F4");
+            // A reporter of the desktop editions has the Utilities menu closed, its F4 with it; the
+            // tool-bar button still opens the picker.
+            if (!fromButton && !Item("Utilities1")->Enabled()) {
+                EXPECT_TRUE(reporter);
+                continue;
+            }
+            QString pickerCaption;
+            QString browserCaption;
+            bool readOnly = !reporter;
+            int rows = -1;
+            int records = -2;
+            TTestScript script;
+            script.ExpectForm(QStringLiteral("BrowseViewForm")).Do([&](TForm& f) {
+                auto& form = dynamic_cast<TBrowseViewForm&>(f);
+                browserCaption = f.windowTitle();
+                readOnly = form.BrowseGrid->ReadOnly();
+                rows = form.BrowseGrid->model()->rowCount();
+                records = form.BrowseGrid->DataSet()->RecordCount();
+            }).Click(QStringLiteral("CloseButton"));
+            script.ExpectForm(QStringLiteral("PickBrowseForm")).Do([&](TForm& f) {
+                pickerCaption = f.windowTitle();
+                auto* list = FindControl<TListBox>(&f, QStringLiteral("ViewList"));
+                const int at = list->Items().IndexOf(QStringLiteral("Paddock  Statistics"));
+                ASSERT_GE(at, 0);
+                list->SetItemIndex(at);
+                ClickFormButton(f, QStringLiteral("btnBrowse"));
+            }).Click(QStringLiteral("btnClose"));
+            if (fromButton)
+                Form->findChild<QToolButton*>(QStringLiteral("ViewAnyDatabaseFile"))->click();
+            else
+                QTest::keyClick(Form, Qt::Key_F4);
+            QCoreApplication::processEvents();
+            script.Verify();
+            EXPECT_EQ(pickerCaption, QStringLiteral("View Data Table..."));
+            EXPECT_TRUE(browserCaption.contains(QStringLiteral("Paddock"))) << browserCaption.toStdString();
+            EXPECT_EQ(readOnly, reporter);
+            // Every record is a row; an editable empty grid offers the row of a new record.
+            EXPECT_EQ(rows, records + (records == 0 && !readOnly ? 1 : 0));
+        }
+        delete Form;
+        Form = nullptr;
+    }
+}
+
+// "Sward Lookout..." runs the program of the configured absolute folder and waits for it; a relative
+// folder is refused with the message.
+TEST_F(Scafold, SwardLookoutRunsTheConfiguredProgramAndWaitsForIt)
+{
+    Open();
+    const QString key = QStringLiteral("\\Software\\Brindell\\SwardLookout");
+    TestSupport::TempFolder folder;
+    QFile f(folder.File(QStringLiteral("SwardLookout.exe")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nsleep 1\ntouch \"$(dirname \"$0\")/ran\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TMenuItem* item = Item("miSwardLookout");
+    item->SetEnabled(true);
+    RegistryWriteString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Path"), QStringLiteral("relative/dir"));
+    {
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("SwardLookout was not found")).Answer(mrOk);
+        item->trigger();
+        script.Verify();
+    }
+    RegistryWriteString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Path"), folder.Path());
+    item->trigger();
+    EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("ran")))) << "the program ran to its end before the command returned";
 }
 
 TEST_F(Scafold, LastCommandIsRecordedForTheMainMenuAndClearedForDropDowns)
