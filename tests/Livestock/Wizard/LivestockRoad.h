@@ -70,13 +70,14 @@ protected:
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
     }
-    // A date typed into a date picker, day, month and year section by section ("01/03/2026").
+    // A date typed into a date picker over the date shown ("01/03/2026").
     static void TypeDate(QDateTimeEdit* edit, const QString& text)
     {
         ASSERT_NE(edit, nullptr);
         GridDriving::Activate(edit);
         edit->setFocus();
-        edit->setCurrentSectionIndex(0);
+        // The whole date chosen, as coming in by the keyboard does, and typed over.
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
