@@ -29,7 +29,7 @@
 #include "src/Shared/SystemInfo.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
-#include "tests/Livestock/Reports/ReportPages.h"
+#include "tests/Livestock/Reports/PrintedCapture.h"
 #include "tests/Support/ExportReaders.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -38,13 +38,6 @@
 #include <QTest>
 
 namespace {
-
-// One report as printed: its title, its pages and their text as a PDF reader reads it.
-struct TPrinted {
-    QString Title;
-    TQRPreparedReport Pages;
-    QString Text;
-};
 
 class PrintedReports : public LivestockFixture {
 protected:
@@ -95,12 +88,10 @@ protected:
         Purchase(Lambs, Hill, 20, Day(2026, 3, 24));
         fewer("Rations", 1157, Lambs, Hill, Day(2026, 3, 26));
         ValidateLivestockDiary(false, false, false, 0);
-        Old = RegisterPreviewClass([this](const TQRPreviewRequest& r) { Keep(*r.Pages); });
         Dialogs.Shown.clear();
     }
     void TearDown() override
     {
-        RegisterPreviewClass(Old);
         FreeSelectionLists();
         ReportIsRunning = false;
         delete LSDiaryForm();
@@ -108,38 +99,8 @@ protected:
         FormatSettings = SavedFormats;
         LivestockFixture::TearDown();
     }
-    // A report previewed: written to PDF as the previewer's Export writes it and read back.
-    void Keep(const TQRPreparedReport& pages)
-    {
-        TPrinted p{pages.Title, pages, QString()};
-        if (pages.PageCount() == 0) {
-            Printed.push_back(std::move(p));
-            return;
-        }
-        const QString file = folder.File(QStringLiteral("report%1.pdf").arg(Printed.size()));
-        ExportQRReport(pages, qefPdf, file, TQRPdfInfo{pages.Title, QStringLiteral("TAV"), QStringLiteral("Brindell Farm Software"), QStringLiteral(" Report")});
-        p.Text = ExportReaders::PdfText(file);
-        if (qEnvironmentVariableIsSet("TAV_KEEP_REPORTS"))
-            QFile::copy(file, qEnvironmentVariable("TAV_KEEP_REPORTS") + QStringLiteral("/%1.pdf").arg(Printed.size()));
-        Printed.push_back(std::move(p));
-    }
-    // What every printed report must be: some text, each caption and value given printed whole as one
-    // text, no column or key names, no text cut, the dates as the program writes them, no text over
-    // another.
-    void Check(const TPrinted& p, const QStringList& captions, const QString& what)
-    {
-        const QStringList items = ItemTexts(p.Pages);
-        SCOPED_TRACE(what.toStdString() + "\n" + p.Text.toStdString());
-        EXPECT_GT(p.Pages.PageCount(), 0);
-        for (const QString& caption : captions)
-            EXPECT_TRUE(items.contains(caption)) << "\"" << caption.toStdString() << "\" is not printed whole";
-        const QString all = p.Text + items.join(QLatin1Char('\n'));
-        EXPECT_EQ(FieldNamesShown(all), QStringList());
-        EXPECT_EQ(CutTexts(p.Pages), QStringList());
-        EXPECT_EQ(DatesNotInProgramFormat(all), QStringList());
-        for (int i = 0; i < p.Pages.PageCount(); ++i)
-            EXPECT_EQ(QRTextOverlaps(p.Pages.Page(i)), QStringList()) << "page " << i + 1;
-    }
+    // What every printed report must be.
+    static void Check(const TPrinted& p, const QStringList& captions, const QString& what) { ExpectPrintedWell(p, captions, what); }
     static void TypeDate(TForm& form, const char* name, TDateTime date)
     {
         auto* edit = form.findChild<TwwDBDateEdit*>(QLatin1String(name));
@@ -194,8 +155,9 @@ protected:
     }
     TProgramFlags SavedFlags;
     TFormatSettings SavedFormats;
-    TQRPreviewer Old;
-    std::vector<TPrinted> Printed;
+    // Every report previewed, printed to PDF and read back.
+    TPrintedCapture Capture{folder.Path()};
+    std::vector<TPrinted>& Printed = Capture.Printed;
     QMap<QString, int> NumbersReports;
 };
 

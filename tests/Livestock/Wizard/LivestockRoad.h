@@ -7,6 +7,8 @@
 // $165 a head with $400 of miscellaneous costs into Back Flat posted through the diary's Add. No
 // fixture routine writes a row that a page reads: every row comes from the forms.
 
+#include "Animals/VIDTagForms.h"
+#include "Animals/fmBulkAdd.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/MoverFrm.h"
@@ -15,6 +17,7 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
+#include "src/Controls/CellGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Buttons.h"
@@ -31,6 +34,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 class LivestockRoad : public MaintenanceFixture {
 protected:
@@ -109,6 +113,22 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no entry " << text.toStdString();
+    }
+
+    // The outlines of a window that list mobs: each visible one whose entries carry a mob.
+    static std::vector<TCustomMultiOutline*> MobOutlines(QWidget* root)
+    {
+        std::vector<TCustomMultiOutline*> found;
+        for (auto* outline : root->findChildren<TCustomMultiOutline*>()) {
+            if (!outline->isVisibleTo(root))
+                continue;
+            for (int i = 1; i <= outline->GetItemCount(); ++i)
+                if (TMobObj::IsMobObj(outline->Items(i)->Data)) {
+                    found.push_back(outline);
+                    break;
+                }
+        }
+        return found;
     }
 
     // The farm and its three paddocks, made in the Farms and Paddocks List from the main window.
@@ -239,6 +259,68 @@ protected:
         if (HasFatalFailure())
             return;
         PostPurchase();
+    }
+
+    // Four ear tags made in the tag pool ("WCG"), then "Assign Ear Tags and Traits to Animals..." puts
+    // them into the first mob and paddock its pick list offers, born 9 December 2024, female; the pick
+    // list's entries kept in places.
+    void AddFourTaggedEwes(QStringList& places)
+    {
+        // Four tags in the pool.
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmVIDList")).Do([](TForm& f) {
+            GridDriving::Click(Find<TButton>(f, "btCreate"));
+            GridDriving::Click(Find<TButton>(f, "btClose"));
+        });
+        script.ExpectForm(QStringLiteral("fmVisualIDs")).Do([](TForm& f) {
+            auto& dialog = static_cast<TfmVisualIDs&>(f);
+            Type(dialog.edPrefix, QStringLiteral("wcg"));
+            Type(dialog.edCount, QStringLiteral("4"));
+            GridDriving::Click(dialog.btOK);
+        });
+        MainWindow->RunCommand(QStringLiteral("SAVIDListClick"), nullptr);
+        script.Verify();
+        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList")).toInt(), 4);
+
+        // The four into the place the pick list offers first, born 9 December 2024.
+        script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([](TForm& f) {
+            auto& form = dynamic_cast<TfmBulkAdd&>(f);
+            GridDriving::Click(form.btnAddAll);
+            TypeDate(form.dtBirthDate, QStringLiteral("09/12/2024"));
+            Choose(form.cbSex, QStringLiteral("Female"));
+            GridDriving::Click(form.btnMobPdk);
+            GridDriving::Click(form.btnApply);
+            EXPECT_EQ(form.lbChosen->Count(), 0) << "all four added";
+            GridDriving::Click(form.btnClose);
+        });
+        script.ExpectForm(QStringLiteral("fmPickList")).Do([&places](TForm& f) {
+            auto* list = Find<TListBox>(f, "lbPick");
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->Items().Count(); ++i)
+                places << list->Items()[i];
+            ASSERT_FALSE(places.isEmpty());
+            GridDriving::Activate(list);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
+            GridDriving::Click(Find<TButton>(f, "btOK"));
+        });
+        MainWindow->RunCommand(QStringLiteral("SANewAnimalsClick"), nullptr);
+        script.Verify();
+    }
+
+    // The diary's grid on the day shown: its headings and each row's cells from the mob column on.
+    QStringList DiaryHeadings()
+    {
+        QStringList headings;
+        for (int c = 0; c < Diary->RecList->ColCount(); ++c)
+            headings << Diary->RecList->Cells(c, 0);
+        return headings;
+    }
+    QStringList DiaryRow(int row)
+    {
+        QStringList cells;
+        for (int c = 1; c < Diary->RecList->ColCount(); ++c)
+            cells << Diary->RecList->Cells(c, row).trimmed();
+        return cells;
     }
 
     // The mob's code as the mobs set-up composed it.

@@ -3,8 +3,6 @@
 // Back Flat; each animal's movements in the animal records show it coming into Back Flat on 2 March
 // 2026, the day the purchase brought the mob there, not on its birth date.
 
-#include "Animals/VIDTagForms.h"
-#include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/fmIARMainHistory.h"
 #include "Shared/db/dbUtil.h"
@@ -35,46 +33,9 @@ TEST_F(RoadAnimals, TaggedEwesComeIntoTheirPaddockWithTheMobsPurchase)
     ProgramOptions.IndividualAnimalsInUse = true;
     const QString code = MobCode();
 
-    // Four tags in the pool.
-    TTestScript script;
-    script.ExpectForm(QStringLiteral("fmVIDList")).Do([](TForm& f) {
-        GridDriving::Click(Find<TButton>(f, "btCreate"));
-        GridDriving::Click(Find<TButton>(f, "btClose"));
-    });
-    script.ExpectForm(QStringLiteral("fmVisualIDs")).Do([](TForm& f) {
-        auto& dialog = static_cast<TfmVisualIDs&>(f);
-        Type(dialog.edPrefix, QStringLiteral("wcg"));
-        Type(dialog.edCount, QStringLiteral("4"));
-        GridDriving::Click(dialog.btOK);
-    });
-    MainWindow->RunCommand(QStringLiteral("SAVIDListClick"), nullptr);
-    script.Verify();
-    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList")).toInt(), 4);
-
-    // The four into the ewes of Back Flat, born 9 December 2024.
     QStringList places;
-    script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([](TForm& f) {
-        auto& form = dynamic_cast<TfmBulkAdd&>(f);
-        GridDriving::Click(form.btnAddAll);
-        TypeDate(form.dtBirthDate, QStringLiteral("09/12/2024"));
-        Choose(form.cbSex, QStringLiteral("Female"));
-        GridDriving::Click(form.btnMobPdk);
-        GridDriving::Click(form.btnApply);
-        EXPECT_EQ(form.lbChosen->Count(), 0) << "all four added";
-        GridDriving::Click(form.btnClose);
-    });
-    script.ExpectForm(QStringLiteral("fmPickList")).Do([&places](TForm& f) {
-        auto* list = Find<TListBox>(f, "lbPick");
-        ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->Items().Count(); ++i)
-            places << list->Items()[i];
-        ASSERT_FALSE(places.isEmpty());
-        GridDriving::Activate(list);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
-        GridDriving::Click(Find<TButton>(f, "btOK"));
-    });
-    MainWindow->RunCommand(QStringLiteral("SANewAnimalsClick"), nullptr);
-    script.Verify();
+    AddFourTaggedEwes(places);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(places, QStringList{QStringLiteral("Back Flat : ") + code + QStringLiteral(" [200 Unidentified]")});
     // Born in December 2024, long before the mob came to Back Flat.
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_AllAnimals WHERE BirthDate < %1").arg(DateToSQLStr(false, EncodeDate(2026, 3, 2)))).toInt(), 4);

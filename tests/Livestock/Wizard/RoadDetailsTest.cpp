@@ -12,24 +12,7 @@
 
 namespace {
 
-class RoadDetails : public LivestockRoad {
-protected:
-    // The diary's grid on the day: its headings and each row's cells from the mob column on.
-    QStringList DiaryHeadings()
-    {
-        QStringList headings;
-        for (int c = 0; c < Diary->RecList->ColCount(); ++c)
-            headings << Diary->RecList->Cells(c, 0);
-        return headings;
-    }
-    QStringList DiaryRow(int row)
-    {
-        QStringList cells;
-        for (int c = 1; c < Diary->RecList->ColCount(); ++c)
-            cells << Diary->RecList->Cells(c, row).trimmed();
-        return cells;
-    }
-};
+class RoadDetails : public LivestockRoad {};
 
 } // namespace
 

@@ -32,21 +32,6 @@ struct TPickerPage {
 
 class StandingMobs : public LivestockRoad {
 protected:
-    // The outlines of a window that list mobs: each visible one whose entries carry a mob.
-    static std::vector<TCustomMultiOutline*> MobOutlines(QWidget* root)
-    {
-        std::vector<TCustomMultiOutline*> found;
-        for (auto* outline : root->findChildren<TCustomMultiOutline*>()) {
-            if (!outline->isVisibleTo(root))
-                continue;
-            for (int i = 1; i <= outline->GetItemCount(); ++i)
-                if (TMobObj::IsMobObj(outline->Items(i)->Data)) {
-                    found.push_back(outline);
-                    break;
-                }
-        }
-        return found;
-    }
     // The entries of an outline that carry a mob, each with the entry above it ("Back Flat / ...").
     static QStringList Entries(TCustomMultiOutline* outline)
     {
