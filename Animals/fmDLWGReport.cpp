@@ -21,6 +21,7 @@
 #include "src/Platform/Vcl/Vcl.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 
 using namespace LSReportBands;
@@ -284,26 +285,39 @@ void TfmSARep_DLWG::FillDLWGBatch(const QString& animalIDs, const QString& datas
         }
         return;
     }
-    // The gain follows the columns it is made of, as the dialect reads an alias only after it is named.
-    QString sql = Format(QStringLiteral("SELECT SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID, Min(SA_WeightRecs.TheDate) AS StartDate, Min(SA_WeightRecs.Weight) AS StartWeight, "
-                                        "Max(SA_WeightRecs.TheDate) AS EndDate, Max(SA_WeightRecs.Weight) AS EndWeight, IIf(EndDate - StartDate>0,(EndWeight-StartWeight)/"
-                                        "(EndDate-StartDate),%s) AS DLWG FROM SA_WeightRecs INNER JOIN SA_AllAnimals ON SA_WeightRecs.AnimalID = "
-                                        "SA_AllAnimals.AnimalID WHERE (SA_WeightRecs.AnimalID in (%s)) GROUP BY SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID ORDER BY "
-                                        "SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID "),
-                         {FloatToSQLStr(defaultGain), animalIDs});
+    // The gain runs from the first weighing to the last by date (the heavier of a day's weighings),
+    // signed, so an animal losing weight shows a loss; records spanning no time give the default gain.
+    QString sql = Format(QStringLiteral("SELECT SA_WeightRecs.AnimalID, SA_WeightRecs.TheDate, SA_WeightRecs.Weight FROM SA_WeightRecs INNER JOIN SA_AllAnimals ON "
+                                        "SA_WeightRecs.AnimalID = SA_AllAnimals.AnimalID WHERE (SA_WeightRecs.AnimalID in (%s)) ORDER BY SA_WeightRecs.AnimalID, "
+                                        "SA_WeightRecs.TheDate"),
+                         {animalIDs});
     if (cbxCalcDLWG->Checked() && rbCalcTypeRange->Checked())
         InsertSQLWhere(sql, QStringLiteral("((SA_WeightRecs.TheDate >= ") + DateToSQLStr(false, edCalcDateFrom->Value()) + QStringLiteral(") AND (SA_WeightRecs.TheDate <= ") +
                                 DateToSQLStr(false, edCalcDateTo->Value()) + QStringLiteral("))"));
     auto q = OpenQuery(sql, ooReRaise);
-    const auto date = [&q](const char* field) {
-        TField* f = q->FieldByName(QLatin1String(field));
-        return f->IsNull() ? TDateTime(0) : TDateTime(std::floor(double(f->AsDateTime())));
-    };
-    for (q->First(); !q->Eof(); q->Next()) {
-        TField* gain = q->FieldByName(QStringLiteral("DLWG"));
-        UpdateAnimalRow(q->FieldByName(QStringLiteral("AnimalID"))->AsInteger(), gain->IsNull() ? defaultGain : gain->AsFloat(),
-                        q->FieldByName(QStringLiteral("StartWeight"))->AsFloat(), date("StartDate"), q->FieldByName(QStringLiteral("EndWeight"))->AsFloat(),
-                        date("EndDate"));
+    q->First();
+    while (!q->Eof()) {
+        const int animalID = q->FieldByName(QStringLiteral("AnimalID"))->AsInteger();
+        double startDay = 0, endDay = 0, startWeight = 0, endWeight = 0;
+        bool first = true;
+        for (; !q->Eof() && q->FieldByName(QStringLiteral("AnimalID"))->AsInteger() == animalID; q->Next()) {
+            const double day = std::floor(double(q->FieldByName(QStringLiteral("TheDate"))->AsDateTime()));
+            const double weight = q->FieldByName(QStringLiteral("Weight"))->AsFloat();
+            if (first) {
+                startDay = day;
+                startWeight = weight;
+            } else if (day == startDay) {
+                startWeight = std::max(startWeight, weight);
+            }
+            if (first || day != endDay)
+                endWeight = weight;
+            else
+                endWeight = std::max(endWeight, weight);
+            endDay = day;
+            first = false;
+        }
+        const double gain = endDay > startDay ? (endWeight - startWeight) / (endDay - startDay) : defaultGain;
+        UpdateAnimalRow(animalID, gain, startWeight, TDateTime(startDay), endWeight, TDateTime(endDay));
     }
 }
 
