@@ -131,7 +131,8 @@ void ReplayRow(TDataSet* row)
         in(0, pdk, purchases, QStringLiteral("N"), false, 0);
     } else if (numberChange) {
         const int tally = Integer(row, "Corrections") - Integer(row, "Deaths") - Integer(row, "Rations") - Integer(row, "Losses") + Integer(row, "Strays");
-        in(0, pdk, tally, QStringLiteral("N"), false, 0);
+        // A number change stays in its paddock, as the pages post it.
+        in(pdk, pdk, tally, QStringLiteral("N"), false, 0);
     } else if (agistments < 0) {
         out(pdk, supplier, mob, group, -agistments, 0, false);
     } else if (agistments > 0) {
@@ -215,6 +216,12 @@ void RebuildStockedPaddocksEngine(int sequence, const TRebuildMobList* mobPdkLis
                                   ":Sequence)))  AND (JobNo IS NOT NULL) AND (ClientID = :ClientID) ")
                        .arg(table),
                    point);
+        // A job's number rows keep no time: they take the time their job's rows were posted at (a number
+        // change at a move carries the move's time), so the replay closes the rows where the pages did.
+        ExecuteSQL(QStringLiteral("UPDATE %1 SET TheTime = (SELECT MAX(LS_StkdPdks.TheTime) FROM LS_StkdPdks WHERE (LS_StkdPdks.JobNo = %1.JobNo) AND "
+                                  "(LS_StkdPdks.MobID = %1.MobID) AND (LS_StkdPdks.PdkID = %1.PdkID) AND (LS_StkdPdks.ClientID = %1.ClientID)) WHERE "
+                                  "(QryOrder = 2) AND (TheTime IS NULL)")
+                       .arg(table));
         // Attribute records missing for stocked rows of the whole history are written again.
         ExecuteSQL(QStringLiteral("INSERT INTO LS_Attributes (ClientID, JobNo, TheDate, [Sequence], MobID, PdkID, [Group], DSE, CS, BW, MinBW, MaxBW, "
                                   "TallyWeighed, WOSB, Mated, Wet, Pregnant, OneEmbryo, TwoEmbryos, ThreeEmbryos, FourEmbryos, URI) SELECT "

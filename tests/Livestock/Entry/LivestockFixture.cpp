@@ -76,10 +76,11 @@ void LivestockFixture::Sale(int mob, int pdk, int tally, TDateTime date)
     JobStats(QStringLiteral("Sales"), 1161, mob, pdk, tally, date);
 }
 
-void LivestockFixture::Deaths(int mob, int pdk, int deaths, TDateTime date)
+void LivestockFixture::Deaths(int mob, int pdk, int deaths, TDateTime date, TDateTime time)
 {
-    NewJob(date);
-    MoveTheseIn(0, pdk, mob, date, 0, -deaths, QString(), 0, 0, 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, false, 0);
+    NewJob(date, time);
+    MoveTheseIn(pdk, pdk, mob, glsWizardData.GetTheDate(), glsWizardData.GetTheTime(), -deaths, QString(), 0, 0, 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, false,
+                0);
     TLSMobStatistics s;
     s.Deaths = s.DeathsSA = deaths;
     UpdateMobStatistics(glsWizardData.JobNo, glsWizardData.Sequence, 1154, date, mob, pdk, s, 1);
