@@ -65,7 +65,7 @@ protected:
         return diary;
     }
     // 40 of the ewes sent away on 2 March 2024 through the agistment page to the station "Bourke
-    // Downs" at 2.10 a head a week with 10 of costs shared (2.35 a head on the record).
+    // Downs" with 10 of costs shared (0.25 a head on the record).
     void EwesAwayOnAgistment()
     {
         ASSERT_TRUE(MakeAgistmentFarm());
@@ -84,7 +84,6 @@ protected:
             ASSERT_NE(page, nullptr);
             SelectionDriving::ClickMob(Ewes, Creek);
             typeInLine("Tally", QStringLiteral("40"));
-            typeInLine("CostPerHead", QStringLiteral("2.10"));
             PickInCell(page->Lines->grdSel, 0, QStringLiteral("SupplierID"), QStringLiteral("Bour"), QStringLiteral("Bourke Downs"));
             Key(Qt::Key_Tab);
             page->Lines->PostPending();
@@ -104,7 +103,7 @@ protected:
         script.Verify();
         ASSERT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Agistments, SaleGroup, CostPerHead, MiscCosts, TotVal FROM LS_MobStats WHERE ActivityID = 1172 "
                                       "ORDER BY SaleGroup")),
-                  (QStringList{QStringLiteral("%1|%2|-40|E|2.35|10|94").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|40|I|0|0|0").arg(Ewes).arg(Station)}));
+                  (QStringList{QStringLiteral("%1|%2|-40|E|0.25|10|10").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|40|I|0|0|0").arg(Ewes).arg(Station)}));
         ValidateLivestockDiary(false, false, false, 0);
     }
     QStringList Standing(int mob)
@@ -270,8 +269,8 @@ TEST_F(AgistRoad, FinishWaitsForTheCurrentLine)
 }
 
 // "Agistment Return": the mob away at the station comes back with its 40 head, 14 days away and the
-// expenses per head a week it left with (2.10 once the costs shared on the way out are taken off):
-// 40 x 2.10 / 7 x 14 = 168, a row "E" for the mob arriving in Flat and a row "I" taking the head out
+// expenses per head a week it left with (none once the costs shared on the way out are taken off),
+// 2.10 typed: 40 x 2.10 / 7 x 14 = 168, a row "E" for the mob arriving in Flat and a row "I" taking the head out
 // of the station. More head than the mob has there is cut back.
 TEST_F(AgistRoad, AReturnFromAgistmentCostsItsDaysAway)
 {
@@ -298,7 +297,9 @@ TEST_F(AgistRoad, AReturnFromAgistmentCostsItsDaysAway)
         EXPECT_EQ(lines->FieldByName(QStringLiteral("Tally"))->AsInteger(), 40);
         EXPECT_EQ(lines->FieldByName(QStringLiteral("TotalDays"))->AsInteger(), 10);
         EXPECT_EQ(lines->FieldByName(QStringLiteral("Supplier"))->AsString(), QStringLiteral("Bourke Downs"));
-        EXPECT_NEAR(lines->FieldByName(QStringLiteral("CostPerHead"))->AsFloat(), 2.10, 1e-9);
+        EXPECT_NEAR(lines->FieldByName(QStringLiteral("CostPerHead"))->AsFloat(), 0, 1e-9);
+        TypeInCell(page->Selections, 0, QStringLiteral("CostPerHead"), QStringLiteral("2.10"));
+        Key(Qt::Key_Tab);
         TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("50"));
         Key(Qt::Key_Tab);
         EXPECT_EQ(lines->FieldByName(QStringLiteral("Tally"))->AsInteger(), 40) << "no more than the mob has at the station";
@@ -527,6 +528,8 @@ TEST_F(AgistRoad, EditingAnAgistmentRewritesItWholeOnlyWhenChanged)
         TPurchaseFrm* returns = ToKind<TPurchaseFrm>(wizard, "rbAgistmentReturn");
         ASSERT_NE(returns, nullptr);
         Click(returns->MobCodeDlg);
+        TypeInCell(returns->Selections, 0, QStringLiteral("CostPerHead"), QStringLiteral("2.10"));
+        Key(Qt::Key_Tab);
         PickInCell(returns->Selections, 0, QStringLiteral("PdkID"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"));
         Key(Qt::Key_Tab);
         Click(Button(wizard, "Commit"));
