@@ -13,6 +13,7 @@
 #include "Livestock/Wizard/SplitsFrm.h"
 #include "Livestock/Wizard/StockRemain.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
+#include "Reports/StockingCalcs.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "src/Controls/CellGrid.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int Weaners = 105;
 
-class RebuildPostings : public BreedPageFixture, public ::testing::WithParamInterface<const char*> {
+class RebuildPostings : public BreedPageFixture, public ::testing::WithParamInterface<int> {
 public:
     // Ewes 10 in Creek, hoggets 60 in Flat, lambs 10 and one weaner in Hill, bought on 1 March 2024.
     void SetUp() override
@@ -212,6 +213,25 @@ public:
         EXPECT_TRUE(RunWizard(script));
         EXPECT_EQ(Count(QStringLiteral("SELECT Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1 AND PdkID = %2").arg(Lambs).arg(Creek)), 4);
     }
+    // "Split and Join Mobs": the ewes and the hoggets joined into the lambs' mob.
+    void Join()
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            WizardDriving::StartActivity(wizard, QStringLiteral("Split and Join Mobs"), QStringLiteral("12/03/2024"));
+            auto* page = Page<TSplitsForm>();
+            ASSERT_NE(page, nullptr);
+            BreedPageFixture::TickMob(page->MO, Ewes);
+            BreedPageFixture::TickMob(page->MO, Hoggets);
+            PickExistingMob(script, page->btnAddLine, QStringLiteral("LAM21"));
+            ASSERT_EQ(page->Lines.size(), 1u);
+            EXPECT_EQ(page->Lines[0].Tally, 70) << "a join takes the whole sources";
+            Finish(wizard);
+            Cancel(wizard);
+        });
+        EXPECT_TRUE(RunWizard(script));
+        EXPECT_EQ(Count(QStringLiteral("SELECT SUM(Tally) FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1").arg(Lambs)), 80);
+    }
     // "Livestock Births": the ewes and hoggets mothers of 35 weaners, the line's attributes cell
     // weighing 9 of them at 30 kg.
     void BirthsWithAttributes()
@@ -265,7 +285,7 @@ public:
         EXPECT_TRUE(RunWizard(script));
         EXPECT_EQ(Count(QStringLiteral("SELECT SUM(Tally) FROM LS_StkdPdks WHERE [Current] <> 0 AND PdkID = -1")), 120);
     }
-    // The ewes weighed at 45 kg on 5 March ("Mob Attributes", units left empty); on 12 March two of
+    // The ewes weighed at 45 kg and 1.5 livestock units a head on 5 March ("Mob Attributes"); on 12 March two of
     // their eight tagged animals ticked on the first page of "Livestock Movements" go to Flat.
     void TickedAnimalsMoved()
     {
@@ -276,6 +296,7 @@ public:
             InsertAnimalMove(id, -1, 100 + id, -1, Day(2024, 3, 1), -99, -99, Ewes, Creek);
             InsertAnimalJob(id, -1, 100 + id, Day(2024, 3, 1), -1, -1, QString(), 0, 0, 0);
         }
+        ProgramOptions.LsAutoUpdateLU = false;
         {
             TTestScript script;
             script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
@@ -285,6 +306,7 @@ public:
                 WizardDriving::ClickOutlineEntry(page->moPaddocks, QStringLiteral("EWE19"));
                 ASSERT_EQ(page->SelectedMobs.Count(), 1);
                 TypeNumber(page->edAve, 45);
+                TypeNumber(page->edLU, QStringLiteral("1.5"));
                 Finish(wizard);
                 Cancel(wizard);
             });
@@ -315,6 +337,20 @@ public:
         });
         EXPECT_TRUE(RunWizard(script));
         EXPECT_EQ(Count(QStringLiteral("SELECT Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1 AND PdkID = %2").arg(Ewes).arg(Flat)), 2);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DSE, BodyWgt FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1 ORDER BY PdkID").arg(Ewes)),
+                  (QStringList{QStringLiteral("1.5|45"), QStringLiteral("1.5|45")}))
+            << "the figures stay on the source row and go with the animals";
+    }
+    // March's stocking of each paddock, as the stocking reports figure it from the chain's times.
+    QStringList MarchStocking()
+    {
+        QStringList figures;
+        for (const int pdk : {Creek, Flat, Hill}) {
+            std::vector<TLSPdkMonthInfo> months;
+            EXPECT_TRUE(CalcPdkMonthlyStocking(months, pdk, false, {Day(2024, 3, 1)}, {Day(2024, 3, 31) + EndOfDay}, false, 1));
+            figures << (months.empty() ? QStringLiteral("none") : QString::number(months[0].Stocking, 'f', 6));
+        }
+        return figures;
     }
 
     TProgramFlags SavedFlags;
@@ -331,6 +367,7 @@ const TPosting Postings[] = {
     {"MoveWithANewWeight", &RebuildPostings::MoveWithANewWeight},
     {"Deaths", &RebuildPostings::Deaths},
     {"Split", &RebuildPostings::Split},
+    {"Join", &RebuildPostings::Join},
     {"BirthsWithAttributes", &RebuildPostings::BirthsWithAttributes},
     {"AgistedIn", &RebuildPostings::AgistedIn},
     {"TickedAnimalsMoved", &RebuildPostings::TickedAnimalsMoved},
@@ -339,15 +376,11 @@ const TPosting Postings[] = {
 } // namespace
 
 // Each kind posted through its page, then "Rebuild Stock Numbers" from the first event: the chain's
-// rows, the attribute records and the mob statistics are the same, column by column.
+// rows, the attribute records and the mob statistics are the same, column by column (a record written
+// again for each row without one), and so is March's stocking of every paddock.
 TEST_P(RebuildPostings, TheRebuildGivesWhatThePagesPosted)
 {
-    const TPosting* posting = nullptr;
-    for (const TPosting& p : Postings)
-        if (QLatin1String(p.Name) == QLatin1String(GetParam()))
-            posting = &p;
-    ASSERT_NE(posting, nullptr);
-    (this->*(posting->Post))();
+    (this->*(Postings[GetParam()].Post))();
     ASSERT_FALSE(HasFailure()) << "the posting through the page";
     const QStringList chain = StockedPaddocks();
     const QStringList attributes = AttributeRecords();
@@ -357,8 +390,10 @@ TEST_P(RebuildPostings, TheRebuildGivesWhatThePagesPosted)
                                                  "LS_Attributes a WHERE a.JobNo = s.JobNo AND a.MobID = s.MobID AND a.PdkID = s.PdkID) ORDER BY s.JobNo, "
                                                  "s.MobID, s.PdkID");
     const QStringList missing = Rows(withoutRecord);
+    const QStringList march = MarchStocking();
     RebuildStockedPaddocks(0, nullptr, nullptr, 0, nullptr, true, false);
     EXPECT_EQ(StockedPaddocks(), chain);
+    EXPECT_EQ(MarchStocking(), march);
     QStringList kept, written;
     for (const QString& record : AttributeRecords()) {
         const auto field = [&record](const char* name) {
@@ -379,7 +414,5 @@ TEST_P(RebuildPostings, TheRebuildGivesWhatThePagesPosted)
     EXPECT_EQ(MobStatistics(), statistics);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, RebuildPostings,
-                         ::testing::Values("MoveWithDeathsAtNoon", "MoveWithANewWeight", "Deaths", "Split", "BirthsWithAttributes", "AgistedIn",
-                                           "TickedAnimalsMoved"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Pages, RebuildPostings, ::testing::Range(0, int(std::size(Postings))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(Postings[info.param].Name); });
