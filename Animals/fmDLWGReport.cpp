@@ -352,18 +352,18 @@ void TfmSARep_DLWG::btnGenerateReportClick()
         const int report = cbReportList->ItemIndex();
         const QString tw = FloatToSQLStr(edTargetWeight->Value());
         const TDateTime targetDate = std::floor(edTargetDate->Value());
+        // Only a gain is projected: an animal gaining nothing or losing weight gets no target date and
+        // no expected weight (the listing shows "-").
         if (report == 0) {
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET TargetDate = IIF((NOT IsNull(DLWG)) AND ") + QStringLiteral("(DLWG <> 0), Int(EndDate + ((") + tw +
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET TargetDate = IIF((NOT IsNull(DLWG)) AND ") + QStringLiteral("(DLWG > 0), Int(EndDate + ((") + tw +
                            QStringLiteral(" - EndWeight) / DLWG)),NULL)"));
             ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET DaysToTarget = Int(TargetDate - EndDate)"));
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET DaysToTarget = 0, TargetDate = NULL WHERE ((EndWeight > ") + tw + QStringLiteral(") AND (DLWG > 0)) OR ") +
-                           QStringLiteral("((EndWeight < ") + tw + QStringLiteral(") AND (DLWG < 0))"));
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET DaysToTarget = 0, TargetDate = NULL WHERE (EndWeight > ") + tw + QStringLiteral(") AND (DLWG > 0)"));
         } else if (report == 1) {
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET ExpWeight = EndWeight + ((") + FloatToSQLStr(targetDate) +
-                           QStringLiteral(" - EndDate) * DLWG)"));
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET ExpWeight = IIF((NOT IsNull(DLWG)) AND (DLWG > 0), EndWeight + ((") +
+                           FloatToSQLStr(targetDate) + QStringLiteral(" - EndDate) * DLWG), NULL)"));
             const QString day = DateToSQLStr(false, targetDate);
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET ExpWeight = 0 WHERE ((EndDate > ") + day + QStringLiteral(") AND (DLWG > 0)) OR ") + QStringLiteral("((EndDate < ") +
-                           day + QStringLiteral(") AND (DLWG < 0))"));
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET ExpWeight = 0 WHERE (EndDate > ") + day + QStringLiteral(") AND (DLWG > 0)"));
         }
         QString sort;
         if (rbSortDLWG->Checked())
@@ -443,10 +443,18 @@ TfmSARep_DLWGList::TfmSARep_DLWGList(int layout, TComponent* owner)
         h->WordWrap = true;
         h->AutoStretch = true;
         TQRDBText* t = Field(Details, QStringLiteral("db") + field, field, left, width - 6, !text, text || c.Date ? QString() : DLWGNumberMask);
-        if (c.Date)
-            t->OnPrint = [this, field](TQRCustomLabel*, QString& s) {
+        // The projection columns of an animal gaining nothing or losing weight show "-".
+        const bool projection = field == QLatin1String("DaysToTarget") || field == QLatin1String("TargetDate") || field == QLatin1String("ExpWeight");
+        if (c.Date || projection)
+            t->OnPrint = [this, field, projection, date = c.Date](TQRCustomLabel*, QString& s) {
+                TField* gain = Qry->FieldByName(QStringLiteral("DLWG"));
+                if (projection && (gain->IsNull() || gain->AsFloat() <= 0)) {
+                    s = QStringLiteral("-");
+                    return;
+                }
                 TField* f = Qry->FieldByName(field);
-                s = f->IsNull() ? QString() : DateToStr(f->AsDateTime());
+                if (date)
+                    s = f->IsNull() ? QString() : DateToStr(f->AsDateTime());
             };
         left += width;
     }

@@ -175,9 +175,9 @@ TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
 }
 
 // All records, one animal a case: the gain runs signed from the first weighing to the last by date; a
-// losing animal keeps its first weight as the start, is projected to no target date above it and to no
-// weight at a later date; one weighing, or weighings of a single day, give no gain (the default, 0
-// here), no division and no target date.
+// losing animal keeps its first weight as the start and is projected to no target date (above or below
+// its weight) and to no weight at a later date; one weighing, or weighings of a single day, give no
+// gain (the default, 0 here), no division and no projection: "-" in the projection columns.
 TEST_F(DLWGReport, SignedGainFromTheFirstAndLastWeighings)
 {
     struct Case {
@@ -193,6 +193,7 @@ TEST_F(DLWGReport, SignedGainFromTheFirstAndLastWeighings)
         {"D04", {{Day(2024, 3, 1), 300}, {Day(2024, 4, 1), 340}, {Day(2024, 5, 1), 310}}, 300, 310, 10.0 / 61, true},
         {"O05", {{Day(2024, 5, 1), 300}}, 300, 300, 0, false},
         {"E06", {{Day(2024, 5, 1), 300}, {Day(2024, 5, 1), 310}}, 310, 310, 0, false},
+        {"L07", {{Day(2024, 3, 1), 500}, {Day(2024, 5, 1), 450}}, 500, 450, -50.0 / 61, false},
     };
     int id = 10;
     for (const Case& c : cases) {
@@ -225,10 +226,20 @@ TEST_F(DLWGReport, SignedGainFromTheFirstAndLastWeighings)
                 EXPECT_EQ(r.EndDate, double(c.Weighings.back().first));
                 EXPECT_NEAR(r.Gain, c.Gain, 1e-9);
                 EXPECT_EQ(!std::isnan(r.TargetDate), c.Projected);
+                EXPECT_EQ(!std::isnan(r.Days), c.Projected);
                 if (c.Projected)
                     EXPECT_EQ(r.TargetDate, std::floor(double(c.Weighings.back().first) + (400 - c.EndWeight) / c.Gain));
                 const double expected = Gains.value(visualID).ExpWeight;
-                EXPECT_NEAR(expected, c.Gain < 0 ? 0 : c.EndWeight + 31 * c.Gain, 1e-9);
+                if (c.Projected)
+                    EXPECT_NEAR(expected, c.EndWeight + 31 * c.Gain, 1e-9);
+                else
+                    EXPECT_TRUE(std::isnan(expected)) << "no weight projected from a gain of " << c.Gain;
+                // The projection columns show "-" for a gain of nothing or a loss: days and date, weight.
+                const auto dashes = [&visualID](const QString& text) {
+                    return int(LinesOf(text, visualID).value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts).count(QStringLiteral("-")));
+                };
+                EXPECT_EQ(dashes(Texts[0]), c.Projected ? 0 : 2) << LinesOf(Texts[0], visualID).value(0).toStdString();
+                EXPECT_EQ(dashes(Texts[1]), c.Projected ? 0 : 1) << LinesOf(Texts[1], visualID).value(0).toStdString();
                 if (c.Gain != 0)
                     EXPECT_TRUE(LinesOf(Texts[1], visualID).value(0).contains(FormatFloat(QStringLiteral("#########.##"), c.Gain)))
                         << LinesOf(Texts[1], visualID).value(0).toStdString();
