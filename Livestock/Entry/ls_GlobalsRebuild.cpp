@@ -297,7 +297,10 @@ void RebuildStockedPaddocksEngine(int sequence, const TRebuildMobList* mobPdkLis
                    point);
         progress.Step();
 
-        auto events = OpenQuery(QStringLiteral("SELECT * FROM %1 ORDER BY TheDate, [Sequence], JobNo, QryOrder , IsSplit").arg(table), ooReRaise);
+        // Rows of one job and kind in the order of their paddocks and mobs, as the pages post them (a
+        // join takes its sources in the outline's order), the same on either engine.
+        auto events = OpenQuery(QStringLiteral("SELECT * FROM %1 ORDER BY TheDate, [Sequence], JobNo, QryOrder , IsSplit, PdkID, SourceMobID, MobID").arg(table),
+                                ooReRaise);
         progress.Start(events->RecordCount(), QStringLiteral("Rebuilding Stock Numbers"));
         for (events->First(); !events->Eof(); events->Next()) {
             ReplayRow(events.get());

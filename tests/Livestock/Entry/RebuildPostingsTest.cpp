@@ -67,7 +67,7 @@ public:
         BreedPageFixture::TearDown();
     }
 
-    // Every column of every row but the row's URI, by name, in a fixed order.
+    // Every column of every row but the row's own identities (URI, GUID), by name, in a fixed order.
     QStringList Table(const QString& table, const QString& order)
     {
         TkxQuery q;
@@ -79,7 +79,7 @@ public:
             QStringList values;
             for (int i = 0; i < q.FieldCount(); ++i) {
                 TField* f = q.Fields().Fields(i);
-                if (f->FieldName().compare(QLatin1String("URI"), Qt::CaseInsensitive) != 0)
+                if (f->FieldName().compare(QLatin1String("URI"), Qt::CaseInsensitive) != 0 && f->FieldName().compare(QLatin1String("GUID"), Qt::CaseInsensitive) != 0)
                     values << f->FieldName() + QLatin1Char('=') + (f->IsNull() ? QStringLiteral("NULL") : f->AsString());
             }
             rows << values.join(QLatin1Char(' '));

@@ -45,14 +45,15 @@ TEST_F(StockRebuild, ReplayFromTheFirstEventGivesTheSameChain)
 }
 
 // Two deaths recorded at a move at 12:00 on 12 March (the page posts them in their paddock at the
-// move's time, then the move): the rebuild closes the rows at 12:00 again, each number row comes from
-// its own paddock, and March's stocking of both paddocks is the same before and after.
+// move's time, then the move with the 11.5 days the mob stood there): the rebuild closes the rows at
+// 12:00 again with those days, each number row comes from its own paddock, and March's stocking of
+// both paddocks is the same before and after.
 TEST_F(StockRebuild, DeathsAtAMoveAtNoonKeepTheirTime)
 {
     const TDateTime noon = EncodeTime(12, 0, 0, 0);
     Purchase(Ewes, Creek, 100, Day(2024, 3, 1));
     Deaths(Ewes, Creek, 2, Day(2024, 3, 12), noon);
-    Move(Ewes, Creek, Flat, 30, Day(2024, 3, 12), noon);
+    Move(Ewes, Creek, Flat, 30, Day(2024, 3, 12), noon, 11.5);
     const auto stocking = [this] {
         QStringList figures;
         for (const int pdk : {Creek, Flat}) {
