@@ -10,6 +10,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/OpenGatesFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
+#include "Livestock/Wizard/SelectMobLines.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
