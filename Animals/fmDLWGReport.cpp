@@ -21,6 +21,7 @@
 #include "src/Platform/Vcl/Vcl.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 
 using namespace LSReportBands;
@@ -285,26 +286,39 @@ void TfmSARep_DLWG::FillDLWGBatch(const QString& animalIDs, const QString& datas
         }
         return;
     }
-    // The gain follows the columns it is made of, as the dialect reads an alias only after it is named.
-    QString sql = Format(QStringLiteral("SELECT SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID, Min(SA_WeightRecs.TheDate) AS StartDate, Min(SA_WeightRecs.Weight) AS StartWeight, "
-                                        "Max(SA_WeightRecs.TheDate) AS EndDate, Max(SA_WeightRecs.Weight) AS EndWeight, IIf(EndDate - StartDate>0,(EndWeight-StartWeight)/"
-                                        "(EndDate-StartDate),%s) AS DLWG FROM SA_WeightRecs INNER JOIN SA_AllAnimals ON SA_WeightRecs.AnimalID = "
-                                        "SA_AllAnimals.AnimalID WHERE (SA_WeightRecs.AnimalID in (%s)) GROUP BY SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID ORDER BY "
-                                        "SA_AllAnimals.VisualID, SA_WeightRecs.AnimalID "),
-                         {FloatToSQLStr(defaultGain), animalIDs});
+    // The gain runs from the first weighing to the last by date (the heavier of a day's weighings),
+    // signed, so an animal losing weight shows a loss; records spanning no time give the default gain.
+    QString sql = Format(QStringLiteral("SELECT SA_WeightRecs.AnimalID, SA_WeightRecs.TheDate, SA_WeightRecs.Weight FROM SA_WeightRecs INNER JOIN SA_AllAnimals ON "
+                                        "SA_WeightRecs.AnimalID = SA_AllAnimals.AnimalID WHERE (SA_WeightRecs.AnimalID in (%s)) ORDER BY SA_WeightRecs.AnimalID, "
+                                        "SA_WeightRecs.TheDate"),
+                         {animalIDs});
     if (cbxCalcDLWG->Checked() && rbCalcTypeRange->Checked())
         InsertSQLWhere(sql, QStringLiteral("((SA_WeightRecs.TheDate >= ") + DateToSQLStr(false, edCalcDateFrom->Value()) + QStringLiteral(") AND (SA_WeightRecs.TheDate <= ") +
                                 DateToSQLStr(false, edCalcDateTo->Value()) + QStringLiteral("))"));
     auto q = OpenQuery(sql, ooReRaise);
-    const auto date = [&q](const char* field) {
-        TField* f = q->FieldByName(QLatin1String(field));
-        return f->IsNull() ? TDateTime(0) : TDateTime(std::floor(double(f->AsDateTime())));
-    };
-    for (q->First(); !q->Eof(); q->Next()) {
-        TField* gain = q->FieldByName(QStringLiteral("DLWG"));
-        UpdateAnimalRow(q->FieldByName(QStringLiteral("AnimalID"))->AsInteger(), gain->IsNull() ? defaultGain : gain->AsFloat(),
-                        q->FieldByName(QStringLiteral("StartWeight"))->AsFloat(), date("StartDate"), q->FieldByName(QStringLiteral("EndWeight"))->AsFloat(),
-                        date("EndDate"));
+    q->First();
+    while (!q->Eof()) {
+        const int animalID = q->FieldByName(QStringLiteral("AnimalID"))->AsInteger();
+        double startDay = 0, endDay = 0, startWeight = 0, endWeight = 0;
+        bool first = true;
+        for (; !q->Eof() && q->FieldByName(QStringLiteral("AnimalID"))->AsInteger() == animalID; q->Next()) {
+            const double day = std::floor(double(q->FieldByName(QStringLiteral("TheDate"))->AsDateTime()));
+            const double weight = q->FieldByName(QStringLiteral("Weight"))->AsFloat();
+            if (first) {
+                startDay = day;
+                startWeight = weight;
+            } else if (day == startDay) {
+                startWeight = std::max(startWeight, weight);
+            }
+            if (first || day != endDay)
+                endWeight = weight;
+            else
+                endWeight = std::max(endWeight, weight);
+            endDay = day;
+            first = false;
+        }
+        const double gain = endDay > startDay ? (endWeight - startWeight) / (endDay - startDay) : defaultGain;
+        UpdateAnimalRow(animalID, gain, startWeight, TDateTime(startDay), endWeight, TDateTime(endDay));
     }
 }
 
@@ -339,18 +353,18 @@ void TfmSARep_DLWG::btnGenerateReportClick()
         const int report = cbReportList->ItemIndex();
         const QString tw = FloatToSQLStr(edTargetWeight->Value());
         const TDateTime targetDate = std::floor(edTargetDate->Value());
+        // Only a gain is projected: an animal gaining nothing or losing weight gets no target date and
+        // no expected weight (the listing shows "-").
         if (report == 0) {
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET TargetDate = IIF((NOT IsNull(DLWG)) AND ") + QStringLiteral("(DLWG <> 0), Int(EndDate + ((") + tw +
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET TargetDate = IIF((NOT IsNull(DLWG)) AND ") + QStringLiteral("(DLWG > 0), Int(EndDate + ((") + tw +
                            QStringLiteral(" - EndWeight) / DLWG)),NULL)"));
             ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET DaysToTarget = Int(TargetDate - EndDate)"));
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET DaysToTarget = 0, TargetDate = NULL WHERE ((EndWeight > ") + tw + QStringLiteral(") AND (DLWG > 0)) OR ") +
-                           QStringLiteral("((EndWeight < ") + tw + QStringLiteral(") AND (DLWG < 0))"));
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET DaysToTarget = 0, TargetDate = NULL WHERE (EndWeight > ") + tw + QStringLiteral(") AND (DLWG > 0)"));
         } else if (report == 1) {
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET ExpWeight = EndWeight + ((") + FloatToSQLStr(targetDate) +
-                           QStringLiteral(" - EndDate) * DLWG)"));
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET ExpWeight = IIF((NOT IsNull(DLWG)) AND (DLWG > 0), EndWeight + ((") +
+                           FloatToSQLStr(targetDate) + QStringLiteral(" - EndDate) * DLWG), NULL)"));
             const QString day = DateToSQLStr(false, targetDate);
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET ExpWeight = 0 WHERE ((EndDate > ") + day + QStringLiteral(") AND (DLWG > 0)) OR ") + QStringLiteral("((EndDate < ") +
-                           day + QStringLiteral(") AND (DLWG < 0))"));
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET ExpWeight = 0 WHERE (EndDate > ") + day + QStringLiteral(") AND (DLWG > 0)"));
         }
         QString sort;
         if (rbSortDLWG->Checked())
@@ -433,10 +447,18 @@ TfmSARep_DLWGList::TfmSARep_DLWGList(int layout, TComponent* owner)
         h->WordWrap = true;
         h->AutoStretch = true;
         TQRDBText* t = Field(Details, QStringLiteral("db") + field, field, left, width - 6, !text, text || c.Date ? QString() : DLWGNumberMask);
-        if (c.Date)
-            t->OnPrint = [this, field](TQRCustomLabel*, QString& s) {
+        // The projection columns of an animal gaining nothing or losing weight show "-".
+        const bool projection = field == QLatin1String("DaysToTarget") || field == QLatin1String("TargetDate") || field == QLatin1String("ExpWeight");
+        if (c.Date || projection)
+            t->OnPrint = [this, field, projection, date = c.Date](TQRCustomLabel*, QString& s) {
+                TField* gain = Qry->FieldByName(QStringLiteral("DLWG"));
+                if (projection && (gain->IsNull() || gain->AsFloat() <= 0)) {
+                    s = QStringLiteral("-");
+                    return;
+                }
                 TField* f = Qry->FieldByName(field);
-                s = f->IsNull() ? QString() : DateToStr(f->AsDateTime());
+                if (date)
+                    s = f->IsNull() ? QString() : DateToStr(f->AsDateTime());
             };
         left += width;
     }

@@ -98,6 +98,10 @@ struct TLSMeasures {
 // daysIn -1: the days since the row began. Nothing is written when the mob has no row there.
 void AttributeChanges(int pdkID, int mobID, TDateTime theDate, const TLSMeasures& measures, double daysIn, int jobNo, int sequence,
                       const QString& recordLetter, bool currentOnly);
+// The livestock units an attribute record of a weighing carries: those typed (dse not 0); none (0)
+// when the automatic rule gives them from the weight; else those the mob's row in the paddock holds
+// (the mob's default rating for a row without), so a weighing never changes the mob's units.
+double UnitsOfWeighing(int mobID, int pdkID, double dse, double bw);
 // Replaces the job's attribute record of the mob and paddock (client -1: the current one); a DSE of 0
 // becomes the livestock units of the weight (with LsAutoUpdateLU and a weight) or 1.
 void UpdateAttributes(int jobNo, int sequence, int mobID, TDateTime theDate, int pdkID, const QString& group, const QString& recordLetter,

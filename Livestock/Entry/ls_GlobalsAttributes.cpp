@@ -89,6 +89,19 @@ void AttributeChanges(int pdkID, int mobID, TDateTime theDate, const TLSMeasures
     }
 }
 
+double UnitsOfWeighing(int mobID, int pdkID, double dse, double bw)
+{
+    if (dse != 0 || (ProgramOptions.LsAutoUpdateLU && bw > 0))
+        return dse;
+    auto r = OpenQuery(QStringLiteral("SELECT TOP 1 DSE FROM ls_StkdPdks WHERE (PdkID = :PdkID) AND (MobID = :MobID) ORDER BY [Current] ASC, TheDate DESC, "
+                                      "[Sequence] DESC"),
+                       {{"PdkID", pdkID}, {"MobID", mobID}}, ooReRaise);
+    if (r->IsEmpty())
+        return dse;
+    const double held = Number(r.get(), "DSE");
+    return held != 0 ? held : MobDefaultRating(mobID);
+}
+
 void UpdateAttributes(int jobNo, int sequence, int mobID, TDateTime theDate, int pdkID, const QString& group, const QString& recordLetter,
                       const TLSMeasures& measures, bool display, int clientID)
 {
@@ -351,6 +364,7 @@ void WriteJobAttributesFromLine(int lineNo, int mobID, int pdkID, int total, int
             AttributeChanges(pdkID, mobID, glsWizardData.TheDate, change, -1, 0, 0, QStringLiteral("B"), true);
         }
         const TLSJobPoint job = ResolveLSJob(0, 0);
+        m.DSE = UnitsOfWeighing(mobID, pdkID, m.DSE, m.BW);
         m.WeightNameID = -1;
         m.Pregnant = true;
         UpdateAttributes(job.JobNo, job.Sequence, mobID, glsWizardData.TheDate, pdkID, Text(q.get(), "Group"), QStringLiteral("B"), m, display, -1);

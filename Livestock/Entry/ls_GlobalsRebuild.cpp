@@ -19,6 +19,8 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace LsRows;
@@ -85,6 +87,41 @@ private:
     bool FShown = false;
 };
 
+// Whether the mob's current row in the paddock is the job's own.
+bool CurrentRowOfJob(int mob, int pdk, int job)
+{
+    return GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE (MobID = :MobID) AND (PdkID = :PdkID) AND ([Current] <> 0) AND (JobNo = "
+                                          ":JobNo) AND (ClientID = :ClientID)"),
+                           {{"MobID", mob}, {"PdkID", pdk}, {"JobNo", job}, {"ClientID", CurrentClientID()}}, 0)
+               .toInt()
+        > 0;
+}
+
+// The days the mob stood in the paddock as the movement page showed them, when a number change of
+// another job at the move's own instant (deaths recorded at the move) opened the row the move closes:
+// the days-in of the row that number change closed. Otherwise 0 (the elapsed days hold).
+double DaysBeforeNumberChange(int mob, int pdk, int job, TDateTime date, TDateTime time)
+{
+    const TSQLParams at{{"MobID", mob}, {"PdkID", pdk}, {"JobNo", job}, {"TheDate", date, ftDateTime}, {"ClientID", CurrentClientID()}};
+    const auto sameInstant = [time](TDataSet* q, const char* field) { return std::abs(double(TimeOfDay(Date(q, field))) - double(time)) < 1e-6; };
+    bool numberChange = false;
+    auto opened = OpenQuery(QStringLiteral("SELECT TheTime FROM LS_StkdPdks WHERE (MobID = :MobID) AND (PdkID = :PdkID) AND (BCDExcept = 'N') AND "
+                                           "(TheDate = :TheDate) AND (JobNo <> :JobNo) AND (ClientID = :ClientID)"),
+                            at, ooReRaise);
+    for (opened->First(); !opened->Eof(); opened->Next())
+        numberChange = numberChange || sameInstant(opened.get(), "TheTime");
+    if (!numberChange)
+        return 0;
+    double days = 0;
+    auto closed = OpenQuery(QStringLiteral("SELECT DaysIn, OutTime FROM LS_StkdPdks WHERE (MobID = :MobID) AND (PdkID = :PdkID) AND (GoneToPdkID = "
+                                           ":PdkID) AND (OutDate = :TheDate) AND ([Current] = 0) AND (JobNo <> :JobNo) AND (ClientID = :ClientID)"),
+                            at, ooReRaise);
+    for (closed->First(); !closed->Eof(); closed->Next())
+        if (sameInstant(closed.get(), "OutTime"))
+            days = std::max(days, Number(closed.get(), "DaysIn"));
+    return days;
+}
+
 // Replays one event row through the posting routine its first matching rule names.
 void ReplayRow(TDataSet* row)
 {
@@ -117,6 +154,10 @@ void ReplayRow(TDataSet* row)
         numberChange = numberChange || Integer(row, f) != 0;
 
     if (Integer(row, "QryOrder") == 3 && (letter == QLatin1String("B") || letter == QLatin1String("C") || letter == QLatin1String("D"))) {
+        // The record of a job that moved the mob in or gave birth to it here was taken into that row as
+        // it was posted (one row at the job's figures): nothing more to change.
+        if (CurrentRowOfJob(mob, pdk, job))
+            return;
         TLSMeasures m;
         m.WeightNameID = Integer(row, "WeightNameID");
         m.DSE = Number(row, "DSE");
@@ -131,7 +172,8 @@ void ReplayRow(TDataSet* row)
         in(0, pdk, purchases, QStringLiteral("N"), false, 0);
     } else if (numberChange) {
         const int tally = Integer(row, "Corrections") - Integer(row, "Deaths") - Integer(row, "Rations") - Integer(row, "Losses") + Integer(row, "Strays");
-        in(0, pdk, tally, QStringLiteral("N"), false, 0);
+        // A number change stays in its paddock, as the pages post it.
+        in(pdk, pdk, tally, QStringLiteral("N"), false, 0);
     } else if (agistments < 0) {
         out(pdk, supplier, mob, group, -agistments, 0, false);
     } else if (agistments > 0) {
@@ -140,12 +182,17 @@ void ReplayRow(TDataSet* row)
         out(pdk, 0, mob, group, sales, -1, false);
     } else if (moves > 0 && Integer(row, "IsSplit") != 0) {
         out(pdk, supplier, Integer(row, "SourceMobID"), Text(row, "SourceGroup"), moves, -1, false);
-        CreateNewMob(supplier, mob, group, date, moves, QStringLiteral("#"), job, sequence, CurrentClientID(), 0, 0);
+        // The split page puts the head into the destination mob coming from the source's paddock.
+        in(pdk, supplier, moves, QStringLiteral("#"), false, 0);
     } else if (moves > 0) {
-        out(pdk, supplier, mob, group, moves, 0, true);
+        out(pdk, supplier, mob, group, moves, DaysBeforeNumberChange(mob, pdk, job, date, time), true);
         in(pdk, supplier, moves, QStringLiteral("#"), false, 0);
     } else if (births != 0) {
-        CreateNewMob(pdk, mob, group, date, births, letter, job, sequence, CurrentClientID(), 0, 0);
+        // The newborns stand at the livestock units of their job's record, as the births page posts them.
+        double dse = 0, cs = 0, bw = 0, x = 0, y = 0, z = 0;
+        QString recordLetter;
+        ReadJobAttributes(job, mob, pdk, dse, cs, bw, x, y, z, recordLetter);
+        CreateNewMob(pdk, mob, group, date, births, letter, job, sequence, CurrentClientID(), dse, 0);
     } else if (transfers != 0 && Integer(row, "ActivityID") == 1165) {
         in(0, pdk, transfers, QStringLiteral("N"), !ProgramFlags.KelmCompanyFlag, attributeID);
     } else if (transfers != 0) {
@@ -215,12 +262,19 @@ void RebuildStockedPaddocksEngine(int sequence, const TRebuildMobList* mobPdkLis
                                   ":Sequence)))  AND (JobNo IS NOT NULL) AND (ClientID = :ClientID) ")
                        .arg(table),
                    point);
-        // Attribute records missing for stocked rows of the whole history are written again.
+        // A job's number rows keep no time: they take the time their job's rows were posted at (a number
+        // change at a move carries the move's time), so the replay closes the rows where the pages did.
+        ExecuteSQL(QStringLiteral("UPDATE %1 SET TheTime = (SELECT MAX(LS_StkdPdks.TheTime) FROM LS_StkdPdks WHERE (LS_StkdPdks.JobNo = %1.JobNo) AND "
+                                  "(LS_StkdPdks.MobID = %1.MobID) AND (LS_StkdPdks.PdkID = %1.PdkID) AND (LS_StkdPdks.ClientID = %1.ClientID)) WHERE "
+                                  "(QryOrder = 2) AND (TheTime IS NULL)")
+                       .arg(table));
+        // Attribute records missing for stocked rows of the whole history are written again; a number
+        // change's record keeps its letter, so that its replay writes the row as its page did.
         ExecuteSQL(QStringLiteral("INSERT INTO LS_Attributes (ClientID, JobNo, TheDate, [Sequence], MobID, PdkID, [Group], DSE, CS, BW, MinBW, MaxBW, "
-                                  "TallyWeighed, WOSB, Mated, Wet, Pregnant, OneEmbryo, TwoEmbryos, ThreeEmbryos, FourEmbryos, URI) SELECT "
+                                  "TallyWeighed, WOSB, Mated, Wet, Pregnant, OneEmbryo, TwoEmbryos, ThreeEmbryos, FourEmbryos, URI, BCDExcept) SELECT "
                                   "LS_StkdPdks.ClientID, LS_StkdPdks.JobNo, LS_StkdPdks.TheDate, LS_StkdPdks.[Sequence], LS_StkdPdks.MobID, "
                                   "LS_StkdPdks.PdkID, LS_StkdPdks.[Group], LS_StkdPdks.DSE, LS_StkdPdks.CsIn, LS_StkdPdks.BodyWgt, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-                                  "0, 0, LS_StkdPdks.URI FROM LS_StkdPdks LEFT OUTER JOIN LS_Attributes ON LS_StkdPdks.JobNo = LS_Attributes.JobNo AND "
+                                  "0, 0, LS_StkdPdks.URI, IIf(LS_StkdPdks.BCDExcept = 'N', 'N', NULL) FROM LS_StkdPdks LEFT OUTER JOIN LS_Attributes ON LS_StkdPdks.JobNo = LS_Attributes.JobNo AND "
                                   "LS_StkdPdks.MobID = LS_Attributes.MobID AND LS_StkdPdks.PdkID = LS_Attributes.PdkID WHERE (LS_StkdPdks.ClientID = "
                                   ":ClientID)  AND (LS_Attributes.JobNo IS NULL) "),
                    {{"ClientID", client}});
@@ -243,7 +297,10 @@ void RebuildStockedPaddocksEngine(int sequence, const TRebuildMobList* mobPdkLis
                    point);
         progress.Step();
 
-        auto events = OpenQuery(QStringLiteral("SELECT * FROM %1 ORDER BY TheDate, [Sequence], JobNo, QryOrder , IsSplit").arg(table), ooReRaise);
+        // Rows of one job and kind in the order of their paddocks and mobs, as the pages post them (a
+        // join takes its sources in the outline's order), the same on either engine.
+        auto events = OpenQuery(QStringLiteral("SELECT * FROM %1 ORDER BY TheDate, [Sequence], JobNo, QryOrder , IsSplit, PdkID, SourceMobID, MobID").arg(table),
+                                ooReRaise);
         progress.Start(events->RecordCount(), QStringLiteral("Rebuilding Stock Numbers"));
         for (events->First(); !events->Eof(); events->Next()) {
             ReplayRow(events.get());

@@ -568,7 +568,7 @@ void TPregTestForm::Post()
                 m.MinBW = line.MinWeight;
                 m.BW = line.AveWeight;
                 m.CS = line.CS;
-                m.DSE = line.DSE;
+                m.DSE = UnitsOfWeighing(mob->MobID, mob->PdkID, line.DSE, line.AveWeight);
                 UpdateAttributes(glsWizardData.JobNo, glsWizardData.Sequence, mob->MobID, date, mob->PdkID, mob->Group, code, m, code == QStringLiteral("B"),
                                  -1);
             }

@@ -440,7 +440,9 @@ void TMobAttribsFrm::kxWizardPanel1Post()
                 m.MaxBW = edMax->Value();
                 m.TallyWeighed = heads[size_t(k)];
                 m.WeightNameID = -1;
-                UpdateAttributes(glsWizardData.JobNo, glsWizardData.Sequence, mob->MobID, date, mob->PdkID, mob->Group, QStringLiteral("B"), m, true, -1);
+                TLSMeasures record = m;
+                record.DSE = UnitsOfWeighing(mob->MobID, mob->PdkID, m.DSE, m.BW);
+                UpdateAttributes(glsWizardData.JobNo, glsWizardData.Sequence, mob->MobID, date, mob->PdkID, mob->Group, QStringLiteral("B"), record, true, -1);
                 AttributeChanges(mob->PdkID, mob->MobID, date, m, -1, glsWizardData.JobNo, glsWizardData.Sequence, QStringLiteral("B"), false);
             }
             glsWizardData.PostedCount = std::max(1, glsWizardData.PostedCount);

@@ -14,6 +14,7 @@
 
 #include <QMap>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -103,9 +104,9 @@ protected:
 
 } // namespace
 
-// 300, 280 and 320 kg on 1 March, 1 April and 1 May: with all records the lowest and highest weights
-// over the earliest and latest dates (40 over 61 days); with the last two 40 over 30; two weighings of
-// one day count as the heavier; an animal without weighings gets the default gain and no dates.
+// 300, 280 and 320 kg on 1 March, 1 April and 1 May: with all records the first weighing to the last by
+// date (20 over 61 days); with the last two 40 over 30; two weighings of one day count as the heavier;
+// an animal without weighings gets the default gain and no dates.
 TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
 {
     AddAnimal(1, QStringLiteral("A01"));
@@ -125,9 +126,9 @@ TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
     };
     // Calculate cleared: the default gain for every animal, the weighings still from all records.
     const Case cases[] = {
-        {"rbCalcTypeAll", "Daily Liveweight Gain values (All Weight Records)", 280, Day(2024, 3, 1), 40.0 / 61, 15.0 / 30, 300, "0.66"},
+        {"rbCalcTypeAll", "Daily Liveweight Gain values (All Weight Records)", 300, Day(2024, 3, 1), 20.0 / 61, 15.0 / 30, 300, "0.33"},
         {"rbCalcTypeLast", "Daily Liveweight Gain values (Last calculated Daily Liveweight Gain)", 280, Day(2024, 4, 1), 40.0 / 30, 15.0 / 30, 300, "1.33"},
-        {"cbxCalcDLWG", "Daily Liveweight Gain values", 280, Day(2024, 3, 1), 0.25, 0.25, 300, "0.25"},
+        {"cbxCalcDLWG", "Daily Liveweight Gain values", 300, Day(2024, 3, 1), 0.25, 0.25, 300, "0.25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Choice);
@@ -175,6 +176,80 @@ TEST_F(DLWGReport, GainsFromAllRecordsAndFromTheLastTwo)
         EXPECT_TRUE(Texts[0].contains(QStringLiteral("Avg. Daily Gain")) && Texts[0].contains(QStringLiteral("(kg/day)"))) << Texts[0].toStdString();
         EXPECT_TRUE(WorkTableGone());
     }
+}
+
+// All records, one animal a case: the gain runs signed from the first weighing to the last by date; a
+// losing animal keeps its first weight as the start and is projected to no target date (above or below
+// its weight) and to no weight at a later date; one weighing, or weighings of a single day, give no
+// gain (the default, 0 here), no division and no projection: "-" in the projection columns.
+TEST_F(DLWGReport, SignedGainFromTheFirstAndLastWeighings)
+{
+    struct Case {
+        const char* VisualID;
+        std::vector<std::pair<TDateTime, double>> Weighings;
+        double StartWeight, EndWeight, Gain;
+        bool Projected;
+    };
+    const Case cases[] = {
+        {"L01", {{Day(2024, 3, 1), 320}, {Day(2024, 5, 1), 280}}, 320, 280, -40.0 / 61, false},
+        {"G02", {{Day(2024, 3, 1), 280}, {Day(2024, 5, 1), 320}}, 280, 320, 40.0 / 61, true},
+        {"U03", {{Day(2024, 3, 1), 300}, {Day(2024, 4, 1), 280}, {Day(2024, 5, 1), 320}}, 300, 320, 20.0 / 61, true},
+        {"D04", {{Day(2024, 3, 1), 300}, {Day(2024, 4, 1), 340}, {Day(2024, 5, 1), 310}}, 300, 310, 10.0 / 61, true},
+        {"O05", {{Day(2024, 5, 1), 300}}, 300, 300, 0, false},
+        {"E06", {{Day(2024, 5, 1), 300}, {Day(2024, 5, 1), 310}}, 310, 310, 0, false},
+        {"L07", {{Day(2024, 3, 1), 500}, {Day(2024, 5, 1), 450}}, 500, 450, -50.0 / 61, false},
+    };
+    int id = 10;
+    for (const Case& c : cases) {
+        AddAnimal(++id, QString::fromLatin1(c.VisualID));
+        for (const auto& [date, weight] : c.Weighings)
+            Weigh(id, date, weight);
+    }
+    TTestScript script;
+    RunDialog(
+        [&](TfmSARep_DLWG& f) {
+            SelectAll(f);
+            Tick(f.rbCalcTypeAll);
+            TypeText(f.edDefaultDLWG, QStringLiteral("0"));
+            f.cbReportList->UserSelect(0);
+            TypeText(f.edTargetWeight, QStringLiteral("400"));
+            GridDriving::Click(f.btnGenerateReport);
+            ASSERT_EQ(Texts.size(), 1);
+            const QMap<QString, TGainRow> byTarget = Gains;
+            f.cbReportList->UserSelect(1);
+            TypeDate(f.edTargetDate, Day(2024, 6, 1));
+            GridDriving::Click(f.btnGenerateReport);
+            ASSERT_EQ(Texts.size(), 2);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.VisualID);
+                const QString visualID = QString::fromLatin1(c.VisualID);
+                const TGainRow r = byTarget.value(visualID);
+                EXPECT_EQ(r.StartWeight, c.StartWeight);
+                EXPECT_EQ(r.StartDate, double(c.Weighings.front().first));
+                EXPECT_EQ(r.EndWeight, c.EndWeight);
+                EXPECT_EQ(r.EndDate, double(c.Weighings.back().first));
+                EXPECT_NEAR(r.Gain, c.Gain, 1e-9);
+                EXPECT_EQ(!std::isnan(r.TargetDate), c.Projected);
+                EXPECT_EQ(!std::isnan(r.Days), c.Projected);
+                if (c.Projected)
+                    EXPECT_EQ(r.TargetDate, std::floor(double(c.Weighings.back().first) + (400 - c.EndWeight) / c.Gain));
+                const double expected = Gains.value(visualID).ExpWeight;
+                if (c.Projected)
+                    EXPECT_NEAR(expected, c.EndWeight + 31 * c.Gain, 1e-9);
+                else
+                    EXPECT_TRUE(std::isnan(expected)) << "no weight projected from a gain of " << c.Gain;
+                // The projection columns show "-" for a gain of nothing or a loss: days and date, weight.
+                const auto dashes = [&visualID](const QString& text) {
+                    return int(LinesOf(text, visualID).value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts).count(QStringLiteral("-")));
+                };
+                EXPECT_EQ(dashes(Texts[0]), c.Projected ? 0 : 2) << LinesOf(Texts[0], visualID).value(0).toStdString();
+                EXPECT_EQ(dashes(Texts[1]), c.Projected ? 0 : 1) << LinesOf(Texts[1], visualID).value(0).toStdString();
+                if (c.Gain != 0)
+                    EXPECT_TRUE(LinesOf(Texts[1], visualID).value(0).contains(FormatFloat(QStringLiteral("#########.##"), c.Gain)))
+                        << LinesOf(Texts[1], visualID).value(0).toStdString();
+            }
+        },
+        script);
 }
 
 // A target of 400 kg: an animal at 380 gaining 0.5 a day reaches it 40 days after its last weighing,

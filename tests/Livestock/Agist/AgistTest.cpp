@@ -10,6 +10,8 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/OpenGatesFrm.h"
 #include "Livestock/Wizard/PurchaseFrm.h"
+#include "Livestock/Wizard/SelectMobLines.h"
+#include "Livestock/Wizard/SelectTreatMobs.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
@@ -24,6 +26,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
+#include "tests/Livestock/Entry/SelectionDriving.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
@@ -62,27 +65,51 @@ protected:
         Dialogs.Shown.clear();
         return diary;
     }
-    // 40 of the ewes sent away on 26 February 2024 to the station "Bourke Downs" at 2.10 a head a week.
+    // 40 of the ewes sent away on 2 March 2024 through the agistment page to the station "Bourke
+    // Downs" with 10 of costs shared (0.25 a head on the record).
     void EwesAwayOnAgistment()
     {
         ASSERT_TRUE(MakeAgistmentFarm());
         ASSERT_TRUE(MakeAgistmentPdkUsingKelmStation(QStringLiteral("Bourke Downs"), Station, false, -1));
-        Move(Ewes, Creek, Station, 40, Day(2024, 3, 2));
-        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, Agistments, SaleGroup, CostPerHead, "
-                            "MiscCosts, TotVal) VALUES (1, %1, %2, 1172, %3, %4, %5, -40, 'E', 2.35, 10, 94)")
-                 .arg(glsWizardData.JobNo)
-                 .arg(glsWizardData.Sequence)
-                 .arg(DateToSQLStr(false, Day(2024, 3, 2)))
-                 .arg(Ewes)
-                 .arg(Creek));
-        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, Agistments, SaleGroup, CostPerHead) "
-                            "VALUES (1, %1, %2, 1172, %3, %4, %5, 40, 'I', 0)")
-                 .arg(glsWizardData.JobNo)
-                 .arg(glsWizardData.Sequence)
-                 .arg(DateToSQLStr(false, Day(2024, 3, 2)))
-                 .arg(Ewes)
-                 .arg(Station));
+        const auto typeInLine = [](const char* field, const QString& text) {
+            TypeInCell(SelectionDriving::SelectionPage()->Lines->grdSel, 0, QString::fromLatin1(field), text);
+            Key(Qt::Key_Tab);
+            SelectionDriving::SelectionPage()->Lines->PostPending();
+        };
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            WizardDriving::StartActivity(wizard, QStringLiteral("Agistment Event"), QStringLiteral("02/03/2024"));
+            Click(Choice(wizard, "rbAgistmentAway"));
+            Click(Button(wizard, "Next"));
+            TSelectTreatMobs* page = SelectionDriving::SelectionPage();
+            ASSERT_NE(page, nullptr);
+            SelectionDriving::ClickMob(Ewes, Creek);
+            typeInLine("Tally", QStringLiteral("40"));
+            PickInCell(page->Lines->grdSel, 0, QStringLiteral("SupplierID"), QStringLiteral("Bour"), QStringLiteral("Bourke Downs"));
+            Key(Qt::Key_Tab);
+            page->Lines->PostPending();
+            TEdit* misc = page->edMiscCosts;
+            Activate(misc);
+            misc->setFocus();
+            misc->selectAll();
+            QTest::keyClicks(misc, QStringLiteral("10"));
+            page->CanNext();
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+            Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        glsWizardData.IsEdit = false;
+        TDateTime day = Day(2024, 3, 2);
+        ShowLivestockWizard(day, 24);
+        script.Verify();
+        ASSERT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Agistments, SaleGroup, CostPerHead, MiscCosts, TotVal FROM LS_MobStats WHERE ActivityID = 1172 "
+                                      "ORDER BY SaleGroup")),
+                  (QStringList{QStringLiteral("%1|%2|-40|E|0.25|10|10").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|40|I|0|0|0").arg(Ewes).arg(Station)}));
         ValidateLivestockDiary(false, false, false, 0);
+    }
+    QStringList Standing(int mob)
+    {
+        return Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1 ORDER BY PdkID").arg(mob));
     }
     static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
     static TRadioButton* Choice(TForm& wizard, const char* name) { return FindControl<TRadioButton>(&wizard, QString::fromLatin1(name)); }
@@ -243,12 +270,17 @@ TEST_F(AgistRoad, FinishWaitsForTheCurrentLine)
 }
 
 // "Agistment Return": the mob away at the station comes back with its 40 head, 14 days away and the
-// expenses per head a week it left with (2.10 once the costs shared on the way out are taken off):
-// 40 x 2.10 / 7 x 14 = 168, a row "E" for the mob arriving in Flat and a row "I" taking the head out
+// expenses per head a week it left with (none once the costs shared on the way out are taken off),
+// 2.10 typed: 40 x 2.10 / 7 x 14 = 168, a row "E" for the mob arriving in Flat and a row "I" taking the head out
 // of the station. More head than the mob has there is cut back.
 TEST_F(AgistRoad, AReturnFromAgistmentCostsItsDaysAway)
 {
     EwesAwayOnAgistment();
+    // The rebuild derives the chain the away posted: 60 at home, 40 at the station.
+    const QStringList away = Chain();
+    EXPECT_EQ(Standing(Ewes), (QStringList{QStringLiteral("%1|60").arg(Creek), QStringLiteral("%1|40").arg(Station)}));
+    RebuildStockedPaddocks(0, nullptr, nullptr, 0, nullptr, true, false);
+    EXPECT_EQ(Chain(), away);
     TLS_DiaryForm* diary = OpenDiary();
     ASSERT_NE(diary, nullptr);
     TTestScript script;
@@ -266,7 +298,9 @@ TEST_F(AgistRoad, AReturnFromAgistmentCostsItsDaysAway)
         EXPECT_EQ(lines->FieldByName(QStringLiteral("Tally"))->AsInteger(), 40);
         EXPECT_EQ(lines->FieldByName(QStringLiteral("TotalDays"))->AsInteger(), 10);
         EXPECT_EQ(lines->FieldByName(QStringLiteral("Supplier"))->AsString(), QStringLiteral("Bourke Downs"));
-        EXPECT_NEAR(lines->FieldByName(QStringLiteral("CostPerHead"))->AsFloat(), 2.10, 1e-9);
+        EXPECT_NEAR(lines->FieldByName(QStringLiteral("CostPerHead"))->AsFloat(), 0, 1e-9);
+        TypeInCell(page->Selections, 0, QStringLiteral("CostPerHead"), QStringLiteral("2.10"));
+        Key(Qt::Key_Tab);
         TypeInCell(page->Selections, 0, QStringLiteral("Tally"), QStringLiteral("50"));
         Key(Qt::Key_Tab);
         EXPECT_EQ(lines->FieldByName(QStringLiteral("Tally"))->AsInteger(), 40) << "no more than the mob has at the station";
@@ -286,8 +320,11 @@ TEST_F(AgistRoad, AReturnFromAgistmentCostsItsDaysAway)
 
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, NewMobID, PdkID, Agistments, SaleGroup, TotVal FROM LS_MobStats WHERE ActivityID = 1173 ORDER BY SaleGroup")),
               (QStringList{QStringLiteral("%1|%1|%2|40|E|168").arg(Ewes).arg(Flat), QStringLiteral("%1|%1|%2|-40|I|0").arg(Ewes).arg(Station)}));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1 ORDER BY PdkID").arg(Ewes)),
-              (QStringList{QStringLiteral("%1|60").arg(Creek), QStringLiteral("%1|40").arg(Flat)}));
+    EXPECT_EQ(Standing(Ewes), (QStringList{QStringLiteral("%1|60").arg(Creek), QStringLiteral("%1|40").arg(Flat)}));
+    const QStringList returned = Chain();
+    RebuildStockedPaddocks(0, nullptr, nullptr, 0, nullptr, true, false);
+    EXPECT_EQ(Chain(), returned);
+    EXPECT_EQ(Standing(Ewes), (QStringList{QStringLiteral("%1|60").arg(Creek), QStringLiteral("%1|40").arg(Flat)}));
 }
 
 // The arrivals of an agisted-in mob: only its arrivals (head in, not a return, on or before the
@@ -492,6 +529,8 @@ TEST_F(AgistRoad, EditingAnAgistmentRewritesItWholeOnlyWhenChanged)
         TPurchaseFrm* returns = ToKind<TPurchaseFrm>(wizard, "rbAgistmentReturn");
         ASSERT_NE(returns, nullptr);
         Click(returns->MobCodeDlg);
+        TypeInCell(returns->Selections, 0, QStringLiteral("CostPerHead"), QStringLiteral("2.10"));
+        Key(Qt::Key_Tab);
         PickInCell(returns->Selections, 0, QStringLiteral("PdkID"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"));
         Key(Qt::Key_Tab);
         Click(Button(wizard, "Commit"));

@@ -2,7 +2,10 @@
 // shared over mobs, the attributes dialog of a work line and the attributes page posted from the
 // wizard.
 
+#include "Livestock/Entry/fmRebuildStockNumbers.h"
+#include "Livestock/View/LS_Diary.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Reports/StockingCalcs.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
 #include "Livestock/Wizard/PastureCovers.h"
 #include "Livestock/Wizard/ls_MobAttribs.h"
@@ -235,6 +238,47 @@ TEST_F(CoversAndAttributes, TheAttributesPageWritesEachMobsRecord)
               (QStringList{QStringLiteral("%1|%2|45|10").arg(Ewes).arg(Creek), QStringLiteral("%1|%2|45|10").arg(Hoggets).arg(Flat)}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, BodyWgt, Tally FROM LS_StkdPdks WHERE [Current] <> 0 ORDER BY MobID")),
               (QStringList{QStringLiteral("%1|45|10").arg(Ewes), QStringLiteral("%1|45|10").arg(Hoggets)}));
+}
+
+// Weighing both mobs with the livestock units left empty and the automatic units off: each attribute
+// record carries the 2 units the mob's row holds, not 1; "Rebuild Stock Numbers..." from the diary's
+// Tools menu then leaves the chain, the units and March's stocking of both paddocks as they were.
+TEST_F(CoversAndAttributes, AWeighingWithoutUnitsKeepsThemThroughARebuild)
+{
+    const bool savedAuto = ProgramOptions.LsAutoUpdateLU;
+    const auto restore = qScopeGuard([savedAuto] { ProgramOptions.LsAutoUpdateLU = savedAuto; });
+    ProgramOptions.LsAutoUpdateLU = false;
+    WeighBothMobs();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, DSE, BW FROM LS_Attributes WHERE BCDExcept = 'B' ORDER BY MobID")),
+              (QStringList{QStringLiteral("%1|2|45").arg(Ewes), QStringLiteral("%1|2|45").arg(Hoggets)}));
+    const auto stocking = [this] {
+        QStringList figures;
+        for (const int pdk : {Creek, Flat}) {
+            std::vector<TLSPdkMonthInfo> months;
+            EXPECT_TRUE(CalcPdkMonthlyStocking(months, pdk, false, {Day(2024, 3, 1)}, {Day(2024, 3, 31) + EndOfDay}, false, 1));
+            figures << (months.empty() ? QStringLiteral("none") : QString::number(months[0].Stocking, 'f', 6));
+        }
+        return figures;
+    };
+    const QStringList chain = Chain();
+    const QStringList march = stocking();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT DSE FROM LS_StkdPdks")), QStringList{QStringLiteral("2")});
+
+    TLS_DiaryForm* diary = WizardDriving::OpenLivestockDiary(MainWindow);
+    ASSERT_NE(diary, nullptr);
+    ProgramOptions.LsAutoUpdateLU = false;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmRebuildStockNumbers")).Do([](TForm& f) {
+        auto& dialog = static_cast<TfmRebuildStockNumbers&>(f);
+        dialog.rbAll->click();
+        ClickFormButton(f, QStringLiteral("btnImport"));
+    });
+    diary->RebuildStockNumbers1->trigger();
+    script.Verify();
+    delete LSDiaryForm();
+    EXPECT_EQ(Chain(), chain);
+    EXPECT_EQ(stocking(), march);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT DSE FROM LS_StkdPdks")), QStringList{QStringLiteral("2")});
 }
 
 // The diary's Edit of a mob attributes job: its mobs chosen again with its figures; Finish without a

@@ -62,10 +62,10 @@ void LivestockFixture::JobStats(const QString& countField, int activity, int mob
              .arg(count));
 }
 
-void LivestockFixture::Move(int mob, int from, int to, int tally, TDateTime date, TDateTime time)
+void LivestockFixture::Move(int mob, int from, int to, int tally, TDateTime date, TDateTime time, double daysIn)
 {
     NewJob(date, time);
-    MoveTheseOut(from, to, mob, date, time, QString(), tally, 0, true, true, 0, 0, false, 0);
+    MoveTheseOut(from, to, mob, date, time, QString(), tally, daysIn, true, true, 0, 0, false, 0);
     MoveTheseIn(from, to, mob, date, time, tally, QString(), 0, 0, 0, 0, QStringLiteral("#"), 0, 0, 0, 0, 0, false, 0);
 }
 
@@ -76,10 +76,11 @@ void LivestockFixture::Sale(int mob, int pdk, int tally, TDateTime date)
     JobStats(QStringLiteral("Sales"), 1161, mob, pdk, tally, date);
 }
 
-void LivestockFixture::Deaths(int mob, int pdk, int deaths, TDateTime date)
+void LivestockFixture::Deaths(int mob, int pdk, int deaths, TDateTime date, TDateTime time)
 {
-    NewJob(date);
-    MoveTheseIn(0, pdk, mob, date, 0, -deaths, QString(), 0, 0, 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, false, 0);
+    NewJob(date, time);
+    MoveTheseIn(pdk, pdk, mob, glsWizardData.GetTheDate(), glsWizardData.GetTheTime(), -deaths, QString(), 0, 0, 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, false,
+                0);
     TLSMobStatistics s;
     s.Deaths = s.DeathsSA = deaths;
     UpdateMobStatistics(glsWizardData.JobNo, glsWizardData.Sequence, 1154, date, mob, pdk, s, 1);
@@ -89,7 +90,7 @@ void LivestockFixture::Split(int mob, int pdk, int newMob, int toPdk, int tally,
 {
     NewJob(date);
     MoveTheseOut(pdk, toPdk, mob, date, 0, QString(), tally, -1, false, false, 0, 0, false, 0);
-    CreateNewMob(toPdk, newMob, QStringLiteral("Split off"), date, tally, QStringLiteral("#"), 0, 0, 1, 0, 0);
+    MoveTheseIn(pdk, toPdk, newMob, date, 0, tally, QStringLiteral("Split off"), 0, 0, 0, 0, QStringLiteral("#"), 0, 0, 0, 0, 0, false, 0);
     AddSplitRecord(glsWizardData.JobNo, glsWizardData.Sequence, mob, date, newMob, tally, 0, pdk, toPdk, QStringLiteral("Split off"), QString(), QString(),
                    QString(), 0, 0, 0, 0);
 }

@@ -38,9 +38,10 @@ protected:
     void NewJob(TDateTime date, TDateTime time = 0);
     // The pages' jobs.
     void Purchase(int mob, int pdk, int tally, TDateTime date);
-    void Move(int mob, int from, int to, int tally, TDateTime date, TDateTime time = 0);
+    // daysIn: the days the movement page shows the mob in its paddock (0: those elapsed).
+    void Move(int mob, int from, int to, int tally, TDateTime date, TDateTime time = 0, double daysIn = 0);
     void Sale(int mob, int pdk, int tally, TDateTime date);
-    void Deaths(int mob, int pdk, int deaths, TDateTime date);
+    void Deaths(int mob, int pdk, int deaths, TDateTime date, TDateTime time = 0);
     void Split(int mob, int pdk, int newMob, int toPdk, int tally, TDateTime date);
     void Rename(int mob, int pdk, const QString& group, TDateTime date);
     // The number row of the wizard's current job: the count in its field (Purchases, Sales, Births).

@@ -1,6 +1,7 @@
 // The stock-number rebuild: the chain derived again from the recorded events, from a date, under the
 // rebuild lock, and a failure in the middle of it.
 
+#include "Reports/StockingCalcs.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "src/Db/ConfigFiler.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
@@ -41,6 +42,35 @@ TEST_F(StockRebuild, ReplayFromTheFirstEventGivesTheSameChain)
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
     // The replay table is gone and the diary index names every day with records.
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LA_Diary")), 7);
+}
+
+// Two deaths recorded at a move at 12:00 on 12 March (the page posts them in their paddock at the
+// move's time, then the move with the 11.5 days the mob stood there): the rebuild closes the rows at
+// 12:00 again with those days, each number row comes from its own paddock, and March's stocking of
+// both paddocks is the same before and after.
+TEST_F(StockRebuild, DeathsAtAMoveAtNoonKeepTheirTime)
+{
+    const TDateTime noon = EncodeTime(12, 0, 0, 0);
+    Purchase(Ewes, Creek, 100, Day(2024, 3, 1));
+    Deaths(Ewes, Creek, 2, Day(2024, 3, 12), noon);
+    Move(Ewes, Creek, Flat, 30, Day(2024, 3, 12), noon, 11.5);
+    const auto stocking = [this] {
+        QStringList figures;
+        for (const int pdk : {Creek, Flat}) {
+            std::vector<TLSPdkMonthInfo> months;
+            EXPECT_TRUE(CalcPdkMonthlyStocking(months, pdk, false, {Day(2024, 3, 1)}, {Day(2024, 3, 31) + EndOfDay}, false, 1));
+            figures << (months.empty() ? QStringLiteral("none") : QString::number(months[0].Stocking, 'f', 6));
+        }
+        return figures;
+    };
+    const QStringList posted = Chain();
+    const QStringList march = stocking();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ComeFromPdkID, Tally FROM LS_StkdPdks WHERE BCDExcept = 'N' AND JobNo IN (SELECT JobNo FROM LS_MobStats WHERE "
+                                  "Deaths = 2)")),
+              QStringList{QStringLiteral("%1|98").arg(Creek)});
+    Rebuild(0, false);
+    EXPECT_EQ(Chain(), posted);
+    EXPECT_EQ(stocking(), march);
 }
 
 // A rebuild from a date keeps the rows before it; with the rebuild lock on, a rebuild from the first
