@@ -48,6 +48,14 @@ tav_pg_start() {
     echo "PostgreSQL test cluster on $tav_pg_sock port $tav_pg_port"
 }
 
+# CPU seconds the cluster has spent so far: its postmaster and every backend it has reaped.
+tav_pg_cpu() {
+    local pid ticks
+    pid=$(head -n 1 "${tav_pg_data:-/nonexistent}/postmaster.pid" 2>/dev/null) || { echo 0; return; }
+    ticks=$(awk '{ print $14 + $15 + $16 + $17 }' "/proc/$pid/stat" 2>/dev/null) || { echo 0; return; }
+    awk -v t="${ticks:-0}" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f\n", t / hz }'
+}
+
 tav_pg_stop() {
     local bindir
     bindir=$(pg_config --bindir 2>/dev/null)
