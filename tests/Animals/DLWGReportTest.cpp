@@ -245,7 +245,7 @@ TEST_F(DLWGReport, SignedGainFromTheFirstAndLastWeighings)
                 EXPECT_EQ(dashes(Texts[0]), c.Projected ? 0 : 2) << LinesOf(Texts[0], visualID).value(0).toStdString();
                 EXPECT_EQ(dashes(Texts[1]), c.Projected ? 0 : 1) << LinesOf(Texts[1], visualID).value(0).toStdString();
                 if (c.Gain != 0)
-                    EXPECT_TRUE(LinesOf(Texts[1], visualID).value(0).contains(FormatFloat(QStringLiteral("#########.##"), c.Gain)))
+                    EXPECT_TRUE(LinesOf(Texts[1], visualID).value(0).contains(FormatFloat(QStringLiteral("#########0.##"), c.Gain)))
                         << LinesOf(Texts[1], visualID).value(0).toStdString();
             }
         },
