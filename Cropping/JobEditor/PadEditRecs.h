@@ -100,11 +100,11 @@ public:
     bool SaveJobDecided = false;
     // The job's records of the pages' tables as they stood when the editor read them
     // (JobRecordsText); emptied once a save of this editor has written to the job.
-    QString JobAsLoaded;
+    QByteArray JobAsLoaded;
 
-    // The job's records of the pages' tables, every column of every record, as one text: another
-    // desk's save of the job gives another text.
-    QString JobRecordsText(int JobNo) const;
+    // The job's records of the pages' tables, every column of every record, in the bytes the engine
+    // holds them in: another desk's save of the job gives other bytes.
+    QByteArray JobRecordsText(int JobNo) const;
     // Inside the save's write transaction, before anything of the job is written: whether the job's
     // records are still those the editor read. When another desk saved the job since, says so in plain
     // words and answers false; the pages keep what was typed and nothing is saved.
