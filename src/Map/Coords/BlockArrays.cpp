@@ -164,149 +164,107 @@ void ShowArrayCheck(int errors, qint64 size)
 
 namespace {
 
-template <typename E>
-void Check1D(int i, int n)
-{
-    if (i < 0 || i > n)
-        throw E(QStringLiteral("1d Index %1 out of range 0 to %2").arg(i).arg(n));
-}
-
-// N, CR LF, then each element followed by a CR alone.
-template <typename A, typename F>
-void Save1D(const A& array, const QString& fileName, F text)
-{
-    TextFile file;
-    OpenForWriting(file, fileName);
-    file.Write(QString::number(array.Count()) + QStringLiteral("\r\n"));
-    for (int i = 0; i < array.Count(); ++i)
-        file.Write(text(array.GetItem(i)) + QLatin1Char('\r'));
-    CloseTextFile(file);
-}
-
-QString IntegerText(qint32 v)
+QString ElementText(qint32 v)
 {
     return QString::number(v);
 }
 
+QString ElementText(double v)
+{
+    return RunTimeFloatText(v);
+}
+
+qint32 ReadElement(TNumberReader& reader, qint32*)
+{
+    return qint32(reader.Integer());
+}
+
+double ReadElement(TNumberReader& reader, double*)
+{
+    return reader.Real();
+}
+
 } // namespace
 
-TInteger1DArray::TInteger1DArray(int n)
+template <typename T, typename E>
+T1DArray<T, E>::T1DArray(int n)
 {
     Redim(n);
 }
 
-void TInteger1DArray::Redim(int n)
+template <typename T, typename E>
+void T1DArray<T, E>::Redim(int n)
 {
-    Allocate(n);
+    this->Allocate(n);
     FN = n;
 }
 
-void TInteger1DArray::Check(int i) const
+template <typename T, typename E>
+void T1DArray<T, E>::Check(int i) const
 {
-    Check1D<EintegerIndexErr>(i, FN);
+    if (i < 0 || i > FN)
+        throw E(QStringLiteral("1d Index %1 out of range 0 to %2").arg(i).arg(FN));
 }
 
-qint32 TInteger1DArray::GetItem(int i) const
-{
-    Check(i);
-    return At(i, "1d ");
-}
-
-void TInteger1DArray::SetItem(int i, qint32 value)
+template <typename T, typename E>
+T T1DArray<T, E>::GetItem(int i) const
 {
     Check(i);
-    At(i, "1d ") = value;
+    return this->At(i, "1d ");
 }
 
-void TInteger1DArray::SaveToFile(const QString& fileName) const
-{
-    Save1D(*this, fileName, IntegerText);
-}
-
-void TInteger1DArray::ReadFromFile(const QString& fileName)
-{
-    TNumberReader reader(fileName);
-    const qint64 n = reader.Integer();
-    Redim(int(n));
-    for (int i = 0; i < n; ++i)
-        SetItem(i, qint32(reader.Integer()));
-}
-
-int TInteger1DArray::Test1DArray()
-{
-    constexpr int size = 150000;
-    TInteger1DArray array(size);
-    for (int i = 0; i < size; ++i)
-        array.SetItem(i, i);
-    int errors = 0;
-    for (int i = 0; i < size; ++i)
-        if (array.GetItem(i) != i)
-            ++errors;
-    ShowArrayCheck(errors, size);
-    return errors;
-}
-
-TDouble1DArray::TDouble1DArray(int n)
-{
-    Redim(n);
-}
-
-void TDouble1DArray::Redim(int n)
-{
-    Allocate(n);
-    FN = n;
-}
-
-void TDouble1DArray::Check(int i) const
-{
-    Check1D<EDoubleIndexErr>(i, FN);
-}
-
-double TDouble1DArray::GetItem(int i) const
+template <typename T, typename E>
+void T1DArray<T, E>::SetItem(int i, T value)
 {
     Check(i);
-    return At(i, "1d ");
+    this->At(i, "1d ") = value;
 }
 
-void TDouble1DArray::SetItem(int i, double value)
-{
-    Check(i);
-    At(i, "1d ") = value;
-}
-
-void TDouble1DArray::Zero()
+template <typename T, typename E>
+void T1DArray<T, E>::Zero()
 {
     for (int i = 0; i < FN; ++i)
         SetItem(i, 0);
 }
 
-void TDouble1DArray::SaveToFile(const QString& fileName) const
+template <typename T, typename E>
+void T1DArray<T, E>::SaveToFile(const QString& fileName) const
 {
-    Save1D(*this, fileName, RunTimeFloatText);
+    TextFile file;
+    OpenForWriting(file, fileName);
+    file.Write(QString::number(FN) + QStringLiteral("\r\n"));
+    for (int i = 0; i < FN; ++i)
+        file.Write(ElementText(GetItem(i)) + QLatin1Char('\r'));
+    CloseTextFile(file);
 }
 
-void TDouble1DArray::ReadFromFile(const QString& fileName)
+template <typename T, typename E>
+void T1DArray<T, E>::ReadFromFile(const QString& fileName)
 {
     TNumberReader reader(fileName);
     const qint64 n = reader.Integer();
     Redim(int(n));
     for (int i = 0; i < n; ++i)
-        SetItem(i, reader.Real());
+        SetItem(i, ReadElement(reader, static_cast<T*>(nullptr)));
 }
 
-int TDouble1DArray::Test1DArray()
+template <typename T, typename E>
+int T1DArray<T, E>::Test1DArray()
 {
     constexpr int size = 150000;
-    TDouble1DArray array(size);
+    T1DArray array(size);
     for (int i = 0; i < size; ++i)
-        array.SetItem(i, i);
+        array.SetItem(i, T(i));
     int errors = 0;
     for (int i = 0; i < size; ++i)
-        if (array.GetItem(i) != i)
+        if (array.GetItem(i) != T(i))
             ++errors;
     ShowArrayCheck(errors, size);
     return errors;
 }
+
+template class T1DArray<qint32, EintegerIndexErr>;
+template class T1DArray<double, EDoubleIndexErr>;
 
 // --- Two-dimensional arrays -----------------------------------------------------------------------
 

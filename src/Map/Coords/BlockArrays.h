@@ -51,13 +51,17 @@ private:
     mutable int FLastBlock = 0;
 };
 
-class TInteger1DArray : public TBlockStorage<qint32, EintegerIndexErr> {
+// The one-dimensional arrays: TInteger1DArray and TDouble1DArray.
+template <typename T, typename E>
+class T1DArray : public TBlockStorage<T, E> {
 public:
-    explicit TInteger1DArray(int n);
+    explicit T1DArray(int n);
+    // Keeps every block and its content, adds blocks until the storage holds n elements.
     void Redim(int n);
     int Count() const { return FN; }
-    qint32 GetItem(int i) const;
-    void SetItem(int i, qint32 value);
+    T GetItem(int i) const;
+    void SetItem(int i, T value);
+    void Zero();
     // N, CR LF, then each element followed by a CR alone.
     void SaveToFile(const QString& fileName) const;
     void ReadFromFile(const QString& fileName);
@@ -70,22 +74,10 @@ private:
     int FN = 0;
 };
 
-class TDouble1DArray : public TBlockStorage<double, EDoubleIndexErr> {
-public:
-    explicit TDouble1DArray(int n);
-    void Redim(int n);
-    int Count() const { return FN; }
-    double GetItem(int i) const;
-    void SetItem(int i, double value);
-    void Zero();
-    void SaveToFile(const QString& fileName) const;
-    void ReadFromFile(const QString& fileName);
-    static int Test1DArray();
-
-private:
-    void Check(int i) const;
-    int FN = 0;
-};
+using TInteger1DArray = T1DArray<qint32, EintegerIndexErr>;
+using TDouble1DArray = T1DArray<double, EDoubleIndexErr>;
+extern template class T1DArray<qint32, EintegerIndexErr>;
+extern template class T1DArray<double, EDoubleIndexErr>;
 
 template <typename T>
 class T2DArray : public TBlockStorage<T, EDoubleIndexErr> {
