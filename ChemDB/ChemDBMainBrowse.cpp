@@ -92,8 +92,13 @@ QString CaptionText(const QString& name)
 
 QString ChemDBRegistryAddress(const QString& nraCode)
 {
-    QUrl url(GetConfigString(clSystem, QStringLiteral("ChemDBRegistryHost"), QStringLiteral("https://portal.apvma.gov.au"))
-             + QStringLiteral("/PubcrisWebClient/details.do"));
+    // The registry's server is a setting of the system (its address left to whoever installs it).
+    QString host = QStringLiteral("https://portal.apvma.gov.au");
+    try {
+        host = GetConfigString(clSystem, QStringLiteral("ChemDBRegistryHost"), host);
+    } catch (const std::exception&) {
+    }
+    QUrl url(host + QStringLiteral("/PubcrisWebClient/details.do"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("view"), QStringLiteral("general"));
     query.addQueryItem(QStringLiteral("pcode"), nraCode.trimmed());
@@ -826,11 +831,16 @@ TChemDBReturnCode ShowChemDBBrowser(TChemDBOperatingModes modes, const QString& 
     gChemDBOperatingModes = modes;
     gSharedData = modes.Contains(cdSharedData);
     gProgramPath = gAppPath = ChemDB::GetAppPath();
+    // A module the caller holds stays its own.
+    const bool hadModule = ChemDBDataModule() != nullptr;
     if (!CreateChemDBDataModule()) {
         ChemDB::PopCursorWait();
         return cdrtCanceled;
     }
-    const auto freeModule = qScopeGuard([] { DestroyChemDBDataModule(); });
+    const auto freeModule = qScopeGuard([hadModule] {
+        if (!hadModule)
+            DestroyChemDBDataModule();
+    });
 
     // The configuration store serves the browser from the chemical database while it is open, and the
     // program from its own databases again once it closes, however it closes.
