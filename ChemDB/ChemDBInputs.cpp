@@ -138,45 +138,42 @@ QString EditCaption(bool isEdit, const QString& itemName, const QString& caption
 
 } // namespace
 
-bool AskUser(const QString& prompt, const QString& mask, QString& value, const QString& caption, bool rightAlign, bool editResize,
-             const QString& editPrompt)
+namespace {
+
+TChemDBInputForm::TSetup Setup(const QString& prompt, const QString& value, const QString& mask, int maxLen, const QString& caption,
+                               bool rightAlign, bool editResize, const QString& editPrompt)
 {
     TChemDBInputForm::TSetup s;
     s.Prompt = prompt;
-    s.Mask = mask;
     s.Value = value;
+    s.Mask = mask;
+    s.MaxLen = maxLen;
     s.Caption = caption;
     s.RightAlign = rightAlign;
     s.EditResize = editResize;
     s.EditPrompt = editPrompt;
-    return Ask(s, value);
+    return s;
+}
+
+} // namespace
+
+bool AskUser(const QString& prompt, const QString& mask, QString& value, const QString& caption, bool rightAlign, bool editResize,
+             const QString& editPrompt)
+{
+    return Ask(Setup(prompt, value, mask, 0, caption, rightAlign, editResize, editPrompt), value);
 }
 
 bool AskUserProperLen(const QString& prompt, QString& value, int maxLen, const QString& mask, const QString& caption, bool rightAlign,
                       bool editResize, const QString& editPrompt)
 {
-    TChemDBInputForm::TSetup s;
-    s.Prompt = prompt;
-    s.Mask = mask;
-    s.MaxLen = maxLen;
-    s.Caption = caption;
-    s.RightAlign = rightAlign;
-    s.EditResize = editResize;
-    s.EditPrompt = editPrompt;
-    return Ask(s, value);
+    return Ask(Setup(prompt, QString(), mask, maxLen, caption, rightAlign, editResize, editPrompt), value);
 }
 
 bool AskUserProperLenPassword(const QString& prompt, QString& value, int maxLen, const QString& caption, bool rightAlign, bool editResize,
                               const QString& editPrompt)
 {
-    TChemDBInputForm::TSetup s;
-    s.Prompt = prompt;
+    TChemDBInputForm::TSetup s = Setup(prompt, QString(), QString(), maxLen, caption, rightAlign, editResize, editPrompt);
     s.Password = true;
-    s.MaxLen = maxLen;
-    s.Caption = caption;
-    s.RightAlign = rightAlign;
-    s.EditResize = editResize;
-    s.EditPrompt = editPrompt;
     return Ask(s, value);
 }
 
@@ -192,15 +189,7 @@ bool AskUserProperLenWithEditCbx(bool isEdit, const QString& itemName, QString& 
                                  bool cbxEnabled, bool cbxChecked, bool& cbxResult, const QString& mask, const QString& caption,
                                  bool rightAlign, bool editResize, const QString& editPrompt)
 {
-    TChemDBInputForm::TSetup s;
-    s.Prompt = itemName;
-    s.Value = value;
-    s.Mask = mask;
-    s.MaxLen = maxLen;
-    s.Caption = EditCaption(isEdit, itemName, caption);
-    s.RightAlign = rightAlign;
-    s.EditResize = editResize;
-    s.EditPrompt = editPrompt;
+    TChemDBInputForm::TSetup s = Setup(itemName, value, mask, maxLen, EditCaption(isEdit, itemName, caption), rightAlign, editResize, editPrompt);
     s.ShowCheck = showCbx;
     s.CheckCaption = cbxCaption;
     s.CheckEnabled = cbxEnabled;

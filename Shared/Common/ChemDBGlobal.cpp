@@ -234,10 +234,10 @@ void FillObject(QObject* target, TDataSet* dataSet, const QString& textField, co
     if (auto* list = dynamic_cast<TListBox*>(target)) {
         list->Clear();
         const QStringList texts = RowTexts(dataSet, textField, idField, false);
+        list->Items().AddStrings(texts);
         const QFontMetrics metrics(list->font());
         int widest = 0;
         for (const QString& t : texts) {
-            list->Items().Add(t);
             const int w = metrics.horizontalAdvance(t);
             if (w > widest + 10) {
                 widest = w + 10;

@@ -9,6 +9,7 @@
 #include "ChemDB/ChemDBMain.h"
 #include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QApplication>
