@@ -26,11 +26,28 @@ namespace {
 const char* const Words[] = {"Glyphosate", "Paraquat", "Copper", "Sulfur", "Mancozeb", "Atrazine", "Simazine", "Diquat", "Chlorpyrifos", "Captan"};
 const char* const States[] = {"NSW", "VIC", "QLD", "SA", "WA", "TAS", "NT", "ACT"};
 
+// The chemical database's schema applied to a new file.
+void Build(const QString& file)
+{
+    if (!CreateDatabaseFile(file))
+        std::exit(1);
+    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
+    {
+        TAccessDDF ddf;
+        ddf.ApplySchemaFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/ChemDBdbSchema.xml"), QStringLiteral("ChemDB"),
+                                QStringLiteral("zBench"), TDDFOptions());
+    }
+    Session()->DeleteAlias(QStringLiteral("zBench"));
+    Session()->DropConnections();
+}
+
 void Fill(const QString& file, int products)
 {
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
     Exec(db, QStringLiteral("BEGIN"));
+    for (const char* unit : {"1, 'mL', 'MilliLitres', 'L', 0.001", "2, 'L', 'Litres', 'L', 1", "3, 'g', 'Grams', 'M', 0.001"})
+        Exec(db, QStringLiteral("INSERT INTO ChemDB_Units (UnitID, Unit, LongUnit, Type, Scale, IsImperial) VALUES (%1, 0)").arg(QLatin1String(unit)));
     for (int i = 0; i < 200; ++i)
         Exec(db, QStringLiteral("INSERT INTO ChemDB_PEST (PESTNAME, CompanyCode) VALUES ('Pest %1', 'InfoPest')").arg(i, 3, 10, QLatin1Char('0')));
     for (int i = 0; i < 10; ++i)
@@ -172,7 +189,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 2; ++i) {
         const int products = i == 0 ? 2000 : 20000;
         files[i] = data + QStringLiteral("ChemDB%1.mdb").arg(products);
-        BenchSchemaData::Build(files[i], QStringLiteral("ChemDB"));
+        Build(files[i]);
         Fill(files[i], products);
         const QString file = files[i];
         bench.Add({QStringLiteral("browser on %1 products, opened and searched / its statements through sqlite3").arg(products).toStdString(),
