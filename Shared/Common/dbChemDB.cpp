@@ -302,12 +302,12 @@ void TdmChemDB::SetTargetProductsSQL(const QString& pest, const QString& seconda
         }
     } else if (!stateName.isEmpty()) {
         // The second target's registrations, of the products also registered against the first.
-        sql += QStringLiteral("WHERE ((ChemDB_REGISTRY.PESTNAME = :SecondaryPest) AND (ChemDB_STATE.State_Name = :State1)) AND  "
+        sql += QStringLiteral(" WHERE ((ChemDB_REGISTRY.PESTNAME = :SecondaryPest) AND (ChemDB_STATE.State_Name = :State1)) AND  "
                               "(ChemDB_REGISTRY.PRODUCT IN    (")
                + inner + QStringLiteral("    WHERE (ChemDB_REGISTRY.PESTNAME = :Pest) AND (ChemDB_STATE.State_Name = :State2))  ) ");
         names << QStringLiteral("SecondaryPest") << QStringLiteral("State1") << QStringLiteral("Pest") << QStringLiteral("State2");
     } else {
-        sql += QStringLiteral("WHERE (ChemDB_REGISTRY.PESTNAME = :SecondaryPest) AND  (ChemDB_REGISTRY.PRODUCT IN    (") + inner
+        sql += QStringLiteral(" WHERE (ChemDB_REGISTRY.PESTNAME = :SecondaryPest) AND  (ChemDB_REGISTRY.PRODUCT IN    (") + inner
                + QStringLiteral("    WHERE (ChemDB_REGISTRY.PESTNAME = :Pest) )  ) ");
         names << QStringLiteral("SecondaryPest") << QStringLiteral("Pest");
     }

@@ -27,6 +27,8 @@ TEST(ChemDBFilters, LettersGiveTheirTypesAndConditions)
     // A set holding Any, or an empty one, adds nothing.
     for (int codes : {0, ChemDB::ccAny, ChemDB::ccAny | ChemDB::ccTendro})
         EXPECT_TRUE(GetCompanyCodesSQLWhere(codes, QStringLiteral("P")).isEmpty()) << codes;
+    EXPECT_TRUE(GetIndustryTypesSQLWhere(ChemDB::itAny | ChemDB::itViticulture, QStringLiteral("P")).isEmpty());
+    EXPECT_EQ(GetIndustryTypesSQLWhere(ChemDB::itViticulture, QStringLiteral("P")), QStringLiteral("((P.INDUSTRYTYPE = 'V'))"));
 }
 
 TEST(ChemDBFilters, LastDataSourceIsTheLowestOfTheSet)
