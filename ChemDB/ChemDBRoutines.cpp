@@ -1,6 +1,7 @@
 #include "ChemDB/ChemDBRoutines.h"
 
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Shared/Dates.h"
 #include "src/Platform/Vcl/Controls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -234,20 +235,9 @@ double StrToFloatDef(const QString& text, double defaultValue)
 
 QString GetDayExtension(TDateTime date)
 {
-    switch (QDate(1899, 12, 30).addDays(qint64(double(date))).day()) {
-    case 1:
-    case 21:
-    case 31:
-        return QStringLiteral("st.");
-    case 2:
-    case 22:
-        return QStringLiteral("nd.");
-    case 3:
-    case 23:
-        return QStringLiteral("rd.");
-    default:
-        return QStringLiteral("th.");
-    }
+    int year = 0, month = 0, day = 0;
+    DecodeDate(date, year, month, day);
+    return GetDayExtention(day);
 }
 
 QString FormatDateWithGetDayExtension(TDateTime date, const QString& format1, const QString& format2, const QString& format3)
