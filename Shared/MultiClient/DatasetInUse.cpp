@@ -66,6 +66,7 @@ TDatasetFileUse DatasetFileUse(const QString& path, TDatabaseFileLock& lock)
     }
     if (!lock.TryLock(path)) {
         use.User = TDatasetFileUser::OtherProgram;
+        use.Process = ProcessHoldingFile(QFileInfo(path).absoluteFilePath());
         return use;
     }
     // Under the lock: a program that has the file open without a lock (between two reads) shows among

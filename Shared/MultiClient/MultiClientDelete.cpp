@@ -200,7 +200,7 @@ bool DeleteClientDatasetFile(int clientID)
         LogDebug(DeleteContext, QStringLiteral("Not removed, it is the main dataset : ") + InDoubleQuotes(named));
         const QString mainName = NameOfRow(files, 1);
         RefuseDelete(QStringLiteral("The Database could not be deleted because its file %1 is the main dataset%2.")
-                         .arg(ShownPath(file), mainName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(mainName)));
+                         .arg(ShownPath(ResolvedPath(MainDatasetFile())), mainName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(mainName)));
     }
 
     // The dataset open in this program, whichever row it was opened through.
