@@ -187,16 +187,8 @@ bool DeleteClientDatasetFile(int clientID)
     const QString file = ResolvedPath(named);
 
     // The main dataset is never deleted, whichever row names it.
-    const bool mainRow = clientID == 1;
-    const QList<TClientFile> mainRows = [&] {
-        QList<TClientFile> rows;
-        for (const TClientFile& f : files)
-            if (f.ID == 1)
-                rows << f;
-        return rows;
-    }();
-    if (mainRow || SameDatasetFile(file, MainDatasetFile())
-        || std::any_of(mainRows.begin(), mainRows.end(), [&](const TClientFile& f) { return SameDatasetFile(f.Path, file); })) {
+    if (clientID == 1 || SameDatasetFile(file, MainDatasetFile())
+        || std::any_of(files.begin(), files.end(), [&](const TClientFile& f) { return f.ID == 1 && SameDatasetFile(f.Path, file); })) {
         LogDebug(DeleteContext, QStringLiteral("Not removed, it is the main dataset : ") + InDoubleQuotes(named));
         const QString mainName = NameOfRow(files, 1);
         RefuseDelete(QStringLiteral("The Database could not be deleted because its file %1 is the main dataset%2.")
@@ -342,6 +334,9 @@ void TBusinessUnitHold::Hold(int clientID)
         params.Options << QStringLiteral("Shared=0");
         FConnection = PostgresEngine().Connect(params);
     }
+    // The connection is not read between switches: it hears no changes, whose notices would pile up
+    // at the server until its session could not go on (nor let a database be dropped).
+    FConnection->Execute(QStringLiteral("UNLISTEN *"));
     // The new unit's lock is taken first: it waits for a deletion of the unit under way (up to the
     // lock wait of the connection), and the unit is then looked for.
     FConnection->Execute(QStringLiteral("SELECT pg_advisory_lock_shared(%1, %2)").arg(BusinessUnitLockKey).arg(clientID));

@@ -113,7 +113,6 @@ protected:
     }
     void TearDown() override
     {
-        ReleaseBusinessUnit();
         DatasetFixture::TearDown();
         Application->ResetTerminated();
         EditionFlags = TEditionFlags();
