@@ -740,10 +740,12 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
     }
     // A file removed (or replaced) while this connection waited for another program's lock on it, as a
     // client dataset deleted by another program: the connection would read and write a file that no
-    // name leads to any longer, and lose every row it wrote. It is refused as a missing file.
-    if (check == SQLITE_OK && fileName != QLatin1String(":memory:") && !fileName.isEmpty()) {
+    // name leads to any longer, and lose every row it wrote (or fail on it). It is refused as a missing
+    // file.
+    if (fileName != QLatin1String(":memory:") && !fileName.isEmpty()) {
         int moved = 0;
         if (sqlite3_file_control(FDb, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+            sqlite3_free(err);
             sqlite3_close_v2(FDb);
             FDb = nullptr;
             RaiseFileNotFound(fileName);

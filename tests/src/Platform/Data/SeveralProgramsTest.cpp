@@ -387,8 +387,11 @@ TEST(SeveralPrograms, AProgramWaitingForAFileRemovedMeanwhileRefusesIt)
         while (!HoldsFile(opener.Pid(), file) && ++looks < 4000)
             QThread::msleep(5);
         ASSERT_TRUE(HoldsFile(opener.Pid(), file)) << "the opener never opened the file";
+        // Removed as a client dataset is deleted: the file and the engine's files beside it.
         if (removed) {
             ASSERT_TRUE(QFile::remove(file));
+            for (const char* companion : {"-wal", "-shm", "-journal"})
+                QFile::remove(file + QLatin1String(companion));
         }
         lock.Release();
         EXPECT_EQ(opener.Finish(), removed ? 2 : 1) << (removed ? "removed" : "left");
