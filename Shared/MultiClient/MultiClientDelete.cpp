@@ -6,6 +6,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 
 #include "Shared/MultiClient/DatasetInUse.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
