@@ -218,8 +218,7 @@ bool SwitchToDB(int clientID, TSwitchOptions switchOptions, TValidateOptions val
 // The lock a program of the server editions holds on the business unit it has open, on a connection
 // of its own to the server database (the descriptor), for as long as the object lives or until
 // Release: a business unit is never deleted while a program holds it. Hold takes the unit's lock
-// (waiting for a deletion of it under way), raises EClientNotFound, holding nothing new, when the unit
-// is gone, and lets the former unit go.
+// (waiting for a deletion of it under way) and lets the former unit go.
 class TBusinessUnitHold {
 public:
     explicit TBusinessUnitHold(const QString& descriptor);

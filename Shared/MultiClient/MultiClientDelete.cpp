@@ -280,7 +280,7 @@ bool DeleteBusinessUnit(int clientID)
         TTransactionScope transaction(dataset, StartWriteTransaction(dataset));
         // Every program holds the unit it has open under a shared lock: the unit goes only when this
         // deletion gets the lock whole, which it keeps until the row is gone, so that a program opening
-        // the unit meanwhile waits and then finds it gone.
+        // the unit meanwhile waits for the deletion.
         held = !GetValueFromSQL(QStringLiteral("/*KX*/SELECT pg_try_advisory_xact_lock(%1, %2)").arg(BusinessUnitLockKey).arg(clientID), {},
                                 false, CurrentDatabaseName())
                     .toBool();
@@ -338,17 +338,9 @@ void TBusinessUnitHold::Hold(int clientID)
     // The connection is not read between switches: it hears no changes, whose notices would pile up
     // at the server until its session could not go on (nor let a database be dropped).
     FConnection->Execute(QStringLiteral("UNLISTEN *"));
-    // The new unit's lock is taken first: it waits for a deletion of the unit under way (up to the
-    // lock wait of the connection), and the unit is then looked for.
+    // The new unit's lock is taken before the former one goes: it waits for a deletion of the unit
+    // under way (up to the lock wait of the connection).
     FConnection->Execute(QStringLiteral("SELECT pg_advisory_lock_shared(%1, %2)").arg(BusinessUnitLockKey).arg(clientID));
-    TDbStatementPtr st = FConnection->Prepare(QStringLiteral("SELECT COUNT(*) FROM clientbudget WHERE id = ?"));
-    st->BindInt64(0, clientID);
-    const bool exists = st->Step() && st->Value(0).toInt() > 0;
-    st->Reset();
-    if (!exists) {
-        FConnection->Execute(QStringLiteral("SELECT pg_advisory_unlock_shared(%1, %2)").arg(BusinessUnitLockKey).arg(clientID));
-        throw EClientNotFound(clientID);
-    }
     if (FClientID != 0)
         FConnection->Execute(QStringLiteral("SELECT pg_advisory_unlock_shared(%1, %2)").arg(BusinessUnitLockKey).arg(FClientID));
     FClientID = clientID;

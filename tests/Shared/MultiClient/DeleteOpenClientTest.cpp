@@ -355,10 +355,6 @@ TEST_F(DeleteOpenBusinessUnit, AnOpenBusinessUnitIsNotDeleted)
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Message();
     EXPECT_EQ(Units(1002), 0);
     EXPECT_EQ(Farms(1002), farms);
-    // A program opening the deleted unit finds it gone, and holds nothing.
-    TBusinessUnitHold late(descriptor);
-    EXPECT_THROW(late.Hold(1002), EClientNotFound);
-    EXPECT_EQ(late.ClientID(), 0);
     EXPECT_EQ(Units(1001), 1);
 }
 
