@@ -92,6 +92,9 @@ endfunction()
 #   TavSetup          Setup: the set-up lists the diaries pick from.
 #   TavInventory      Inventory, above TavReports and TavSetup, whose reports and set-up lists it uses;
 #                     the set-up lists reach it through the inventory hooks of Shared/Common.
+#   TavRainfall       Rainfall, above TavSetup and TavReports: the environment lists, the station dialog, the
+#                     rain and weather rules and the pickers; the set-up lists reach it through the
+#                     rainfall hooks of Shared/Common, the cropping library calls it directly.
 #   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, GPDiary/Entry: the diary, the
 #                     wizard, the paddock-season view and the saved-job editor open one another.
 #   TavLabTestsQA     Tests/Entry's laboratory and quality-assurance units, above TavCropping, whose
@@ -105,7 +108,7 @@ endfunction()
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavReports
-    TavSetup TavInventory PlatformMail PlatformFiles TavCropping TavLabTestsQA TavLivestock TavExchange TavGPDiary)
+    TavSetup TavInventory TavRainfall PlatformMail PlatformFiles TavCropping TavLabTestsQA TavLivestock TavExchange TavGPDiary)
 
 function(tav_check_program_libraries)
     get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)
