@@ -677,10 +677,11 @@ void TfrmEnvironConfigLists::Prepare(int page)
         lbLastModelUpdate->SetVisible(ProgramOptions.VitOnly);
         txLastModelUpdate->SetVisible(ProgramOptions.VitOnly);
         if (!ProgramOptions.VitOnly) {
-            // The temperatures take the row of the model update.
-            const int top = RowTop(6);
-            Pages[epStations].Details->findChild<TLabel*>(QStringLiteral("lbTemps"))->SetTop(top + 3);
-            grdTemps->SetBounds(grdTemps->Left(), top, grdTemps->Width(), grdTemps->Height() + RowStep);
+            // The temperatures take the row of the model update (as the form's font placed it).
+            auto* temps = Pages[epStations].Details->findChild<TLabel*>(QStringLiteral("lbTemps"));
+            const int shift = temps->Top() - lbLastModelUpdate->Top();
+            temps->SetTop(lbLastModelUpdate->Top());
+            grdTemps->SetBounds(grdTemps->Left(), grdTemps->Top() - shift, grdTemps->Width(), grdTemps->Height() + shift);
         }
         SetHelpContext(1011);
         btnHelp->SetHelpContext(1011);
@@ -710,7 +711,18 @@ void TfrmEnvironConfigLists::showEvent(QShowEvent* event)
 
 bool TfrmEnvironConfigLists::CloseQuery()
 {
-    PostPageEdits();
+    // A row that could not be stored (refused, or its post failed and was told) keeps the form open
+    // with what was typed.
+    try {
+        PostPageEdits();
+    } catch (const EAbort&) {
+        return false;
+    }
+    if (Current) {
+        for (TDataSet* ds : {static_cast<TDataSet*>(Current->Table), static_cast<TDataSet*>(Current->ChildQuery)})
+            if (ds && ds->Active() && (ds->State() == dsEdit || ds->State() == dsInsert))
+                return false;
+    }
     return T_KeyForm::CloseQuery();
 }
 

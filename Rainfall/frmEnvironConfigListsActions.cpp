@@ -296,7 +296,9 @@ void TfrmEnvironConfigLists::DeleteClick()
             DBDelAll(QStringLiteral("ValvePdks"), QStringLiteral("ValveID"), valves.join(QLatin1Char(',')), false, true);
         transaction.Commit();
     } catch (const EAbort&) {
-        throw;
+        // The delete told its failure itself and ended; the paddocks keep their station.
+        p.Table->Refresh();
+        return;
     } catch (const std::exception& e) {
         ShowDatasetError(e, p.Table, QStringLiteral("btnDeleteClick()"));
         p.Table->Refresh();

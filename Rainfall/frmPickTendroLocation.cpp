@@ -67,8 +67,6 @@ TfrmPickTendroLocation::~TfrmPickTendroLocation()
 
 bool TfrmPickTendroLocation::LoadLocations()
 {
-    // The clients-and-budgets database of the edition (the dataset itself on the server).
-    qryTendroLocations->SetDatabaseName(ClientBudgetDatabaseName());
     qryTendroLocations->Open();
     if (qryTendroLocations->IsEmpty())
         return false;

@@ -183,9 +183,12 @@ bool RemoveRainStation(TDataSet* table)
         table->Refresh();
         return true;
     } catch (const EAbort&) {
-        throw;
+        // The delete told its failure itself and ended; everything went back.
+        table->Refresh();
+        return false;
     } catch (const std::exception& e) {
         ShowError(e, QStringLiteral("Removing a Rain Station"));
+        table->Refresh();
         return false;
     }
 }
