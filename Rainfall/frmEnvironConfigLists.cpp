@@ -4,9 +4,9 @@
 
 #include "Rainfall/frmEnvironConfigLists.h"
 
-#include "Cropping/Shared/PadGlobals.h"
 #include "Rainfall/fmPdkValves.h"
 #include "Shared/Common/EditOrDelete.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/GlobalDisplay.h"

@@ -9,7 +9,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/Forms.h"
-#include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/Shared/CropAreas/CroppingFixture.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
