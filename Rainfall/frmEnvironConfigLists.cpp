@@ -193,9 +193,11 @@ void TfrmEnvironConfigLists::BuildFrame()
     PageControl->SetAlign(alClient);
 }
 
-TfrmEnvironConfigLists::TPageContext& TfrmEnvironConfigLists::BuildListPage(int page, const QString& tab, const QString& listName,
-                                                                            const QStringList& hints)
+TfrmEnvironConfigLists::TPageContext& TfrmEnvironConfigLists::BuildListPage(int page, const TPageDesign& design)
 {
+    const QString& tab = design.Tab;
+    const QString& listName = design.ListName;
+    const QStringList& hints = design.Hints;
     static const char* const sheets[] = {"tsWater", "tsWeatherStations", "tsValves"};
     static const char* const suffixes[] = {"Water", "Stations", "Valves"};
     TPageContext& p = Pages[page];
@@ -238,6 +240,11 @@ TfrmEnvironConfigLists::TPageContext& TfrmEnvironConfigLists::BuildListPage(int 
     p.Details->SetTag(6);
     p.Menu = new TPopupMenu(this, QStringLiteral("pm") + suffix);
     p.List->SetPopupMenu(p.Menu);
+    p.Table = LiveQuery(this, design.TableName, design.SQL);
+    p.Source->SetDataSet(p.Table);
+    p.NameField = design.NameField;
+    p.IDField = design.IDField;
+    p.ItemKind = design.ItemKind;
 
     p.List->OnClick = [this](TObject*) { SelectItem(); };
     p.List->OnChange = [this](TObject*, TOutlineNode*) { SelectItem(); };
@@ -263,16 +270,13 @@ TMenuItem* TfrmEnvironConfigLists::AddMenuItem(TPageContext& p, const QString& n
 
 void TfrmEnvironConfigLists::BuildWaterPage()
 {
-    TPageContext& p = BuildListPage(epWater, QStringLiteral("Water Sources"), QStringLiteral("molWater"),
-                                    {QStringLiteral("Add a Water Source..."), QStringLiteral("Water Source Notes..."), QStringLiteral("Tools Menu"),
-                                     QStringLiteral("Browse Water Sources list...")});
+    TPageContext& p = BuildListPage(epWater, {QStringLiteral("Water Sources"), QStringLiteral("molWater"), "tblPumps",
+                                              QStringLiteral("Select * from PumpList\nOrder By Pump"), QStringLiteral("Pump"), QStringLiteral("PumpID"),
+                                              QStringLiteral("Water Source"),
+                                              {QStringLiteral("Add a Water Source..."), QStringLiteral("Water Source Notes..."),
+                                               QStringLiteral("Tools Menu"), QStringLiteral("Browse Water Sources list...")}});
     molWater = p.List;
-    tblPumps = LiveQuery(this, "tblPumps", QStringLiteral("Select * from PumpList\nOrder By Pump"));
-    p.Table = tblPumps;
-    p.Source->SetDataSet(tblPumps);
-    p.NameField = QStringLiteral("Pump");
-    p.IDField = QStringLiteral("PumpID");
-    p.ItemKind = QStringLiteral("Water Source");
+    tblPumps = p.Table;
     p.BrowseQuery = QStringLiteral("PumpList");
     TPanel* d = p.Details;
     TDataSource* src = p.Source;
@@ -347,17 +351,13 @@ void TfrmEnvironConfigLists::BuildWaterPage()
 
 void TfrmEnvironConfigLists::BuildStationPage()
 {
-    TPageContext& p =
-        BuildListPage(epStations, QStringLiteral("Weather and Rainfall Stations"), QStringLiteral("molWeatherStations"),
-                      {QStringLiteral("Add a Weather Station..."), QStringLiteral("Weather Station Notes..."), QStringLiteral("Tools Menu"),
-                       QStringLiteral("Browse Weather Stations list...")});
+    TPageContext& p = BuildListPage(epStations, {QStringLiteral("Weather and Rainfall Stations"), QStringLiteral("molWeatherStations"), "tblGauges",
+                                                 QStringLiteral("Select * from RainGauges\nOrder By Gauge"), QStringLiteral("Gauge"),
+                                                 QStringLiteral("GaugeID"), QStringLiteral("Weather / Rainfall Station"),
+                                                 {QStringLiteral("Add a Weather Station..."), QStringLiteral("Weather Station Notes..."),
+                                                  QStringLiteral("Tools Menu"), QStringLiteral("Browse Weather Stations list...")}});
     molWeatherStations = p.List;
-    tblGauges = LiveQuery(this, "tblGauges", QStringLiteral("Select * from RainGauges\nOrder By Gauge"));
-    p.Table = tblGauges;
-    p.Source->SetDataSet(tblGauges);
-    p.NameField = QStringLiteral("Gauge");
-    p.IDField = QStringLiteral("GaugeID");
-    p.ItemKind = QStringLiteral("Weather / Rainfall Station");
+    tblGauges = p.Table;
     p.BrowseQuery = QStringLiteral("WeatherStations");
     TPanel* d = p.Details;
     TDataSource* src = p.Source;
@@ -459,16 +459,13 @@ void TfrmEnvironConfigLists::BuildStationPage()
 
 void TfrmEnvironConfigLists::BuildValvePage()
 {
-    TPageContext& p = BuildListPage(epValves, QStringLiteral("Irrigation Valves"), QStringLiteral("molValves"),
-                                    {QStringLiteral("Add a Valve..."), QStringLiteral("Valve Notes..."), QStringLiteral("Tools Menu"),
-                                     QStringLiteral("Browse Water Sources list...")});
+    TPageContext& p = BuildListPage(epValves, {QStringLiteral("Irrigation Valves"), QStringLiteral("molValves"), "tblValves",
+                                               QStringLiteral("Select * from Valves\nOrder By Valve"), QStringLiteral("Valve"), QStringLiteral("ValveID"),
+                                               QStringLiteral("Irrigation Valve"),
+                                               {QStringLiteral("Add a Valve..."), QStringLiteral("Valve Notes..."), QStringLiteral("Tools Menu"),
+                                                QStringLiteral("Browse Water Sources list...")}});
     molValves = p.List;
-    tblValves = LiveQuery(this, "tblValves", QStringLiteral("Select * from Valves\nOrder By Valve"));
-    p.Table = tblValves;
-    p.Source->SetDataSet(tblValves);
-    p.NameField = QStringLiteral("Valve");
-    p.IDField = QStringLiteral("ValveID");
-    p.ItemKind = QStringLiteral("Irrigation Valve");
+    tblValves = p.Table;
     TPanel* d = p.Details;
     TDataSource* src = p.Source;
     RowLabel(d, "lbValvePump", QStringLiteral(" Water Source"), 0);

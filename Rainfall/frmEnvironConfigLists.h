@@ -8,6 +8,7 @@
 #include "Shared/Shell/BaseForms.h"
 
 #include <QString>
+#include <QStringList>
 
 class TBitBtn;
 class TButton;
@@ -191,7 +192,15 @@ protected:
 
 private:
     void BuildFrame();
-    TPageContext& BuildListPage(int page, const QString& tab, const QString& listName, const QStringList& hints);
+    // What makes a page: its tab, list and table query (its name, text, name and ID fields), the kind
+    // of its items and the hints of its Add, Notes, Tools and Browse buttons.
+    struct TPageDesign {
+        QString Tab, ListName;
+        const char* TableName;
+        QString SQL, NameField, IDField, ItemKind;
+        QStringList Hints;
+    };
+    TPageContext& BuildListPage(int page, const TPageDesign& design);
     void BuildWaterPage();
     void BuildStationPage();
     void BuildValvePage();

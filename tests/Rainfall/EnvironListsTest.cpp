@@ -136,14 +136,7 @@ TEST_F(EnvironLists, NewItemsStartWithTheirDefaults)
 // without it and its rain and temperature rows go; a failure at its monthly rows writes nothing.
 TEST_F(EnvironLists, AStationsDeleteKeepsItsPaddocks)
 {
-    const int home = AddStation(QStringLiteral("Home Gauge"));
-    const int creek = AddStation(QStringLiteral("Creek"));
-    const int farm = AddFarm(QStringLiteral("Home"));
-    AddPaddock(farm, QStringLiteral("North"), 12.5, 0, home);
-    AddPaddock(farm, QStringLiteral("South"), 20, 0, creek);
-    AddMonthRow(home, 2005, {10});
-    AddMonthRow(creek, 2005, {3});
-    Exec(QStringLiteral("INSERT INTO Temperatures (ClientID, GaugeID, MonthNumber, MinReading, MaxReading) VALUES (1, %1, 1, 10, 30)").arg(home));
+    TwoStationsWithPaddocks();
     const auto paddocks = [this] { return Rows(QStringLiteral("SELECT Pdk, GaugeId FROM PdkStats ORDER BY Pdk")); };
     const QStringList linked = paddocks();
     const auto deleteHome = [](TForm& f) {
@@ -171,14 +164,7 @@ TEST_F(EnvironLists, AStationsDeleteKeepsItsPaddocks)
 
 TEST_F(EnvironLists, ADeletedStationTakesItsRowsAndTheFirstStationIsShown)
 {
-    const int home = AddStation(QStringLiteral("Home Gauge"));
-    const int creek = AddStation(QStringLiteral("Creek"));
-    const int farm = AddFarm(QStringLiteral("Home"));
-    AddPaddock(farm, QStringLiteral("North"), 12.5, 0, home);
-    AddMonthRow(home, 2005, {10});
-    AddDayRow(home, 2005, 1, {10});
-    AddMonthRow(creek, 2005, {3});
-    Exec(QStringLiteral("INSERT INTO Temperatures (ClientID, GaugeID, MonthNumber, MinReading, MaxReading) VALUES (1, %1, 1, 10, 30)").arg(home));
+    const int creek = TwoStationsWithPaddocks().Creek;
     TTestScript script;
     script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) {
         TfrmEnvironConfigLists& lists = Lists(f);
@@ -192,7 +178,8 @@ TEST_F(EnvironLists, ADeletedStationTakesItsRowsAndTheFirstStationIsShown)
     script.ExpectMessage(QStringLiteral("The number of records that will be removed")).Answer(mrYes);
     ShowEnvironConfigLists(epStations, true);
     script.Verify();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, GaugeId FROM PdkStats")), QStringList{QStringLiteral("North|NULL")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, GaugeId FROM PdkStats ORDER BY Pdk")),
+              (QStringList{QStringLiteral("North|NULL"), QStringLiteral("South|%1").arg(creek)}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT GaugeID FROM MonthTot")), QStringList{QString::number(creek)});
     EXPECT_EQ(Count(QStringLiteral("DayTotal")) + Count(QStringLiteral("Temperatures")), 0);
 }

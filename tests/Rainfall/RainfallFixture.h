@@ -127,6 +127,23 @@ protected:
                                    "DayNumber")
                         .arg(gaugeID));
     }
+    // The stations "Home Gauge" (watering North, with a monthly, a day and a temperature row) and
+    // "Creek" (South, a monthly row) of the farm Home.
+    struct TTwoStations {
+        int Home = 0, Creek = 0;
+    };
+    TTwoStations TwoStationsWithPaddocks()
+    {
+        TTwoStations s{AddStation(QStringLiteral("Home Gauge")), AddStation(QStringLiteral("Creek"))};
+        const int farm = AddFarm(QStringLiteral("Home"));
+        AddPaddock(farm, QStringLiteral("North"), 12.5, 0, s.Home);
+        AddPaddock(farm, QStringLiteral("South"), 20, 0, s.Creek);
+        AddMonthRow(s.Home, 2005, {10});
+        AddDayRow(s.Home, 2005, 1, {10});
+        AddMonthRow(s.Creek, 2005, {3});
+        Exec(QStringLiteral("INSERT INTO Temperatures (ClientID, GaugeID, MonthNumber, MinReading, MaxReading) VALUES (1, %1, 1, 10, 30)").arg(s.Home));
+        return s;
+    }
     int Count(const QString& table, const QString& where = QString())
     {
         return Scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)).toInt();

@@ -116,15 +116,7 @@ TEST_F(StationDialog, ARenameInOtherLetterCaseIsTakenAnotherStationsNameRefused)
 // station's rain and temperature rows go.
 TEST_F(StationDialog, RemovingAStationKeepsItsPaddocks)
 {
-    const int gauge = AddStation(QStringLiteral("Home Gauge"));
-    const int other = AddStation(QStringLiteral("Creek"));
-    const int farm = AddFarm(QStringLiteral("Home"));
-    AddPaddock(farm, QStringLiteral("North"), 12.5, 0, gauge);
-    AddPaddock(farm, QStringLiteral("South"), 20, 0, other);
-    AddMonthRow(gauge, 2005, {10});
-    AddDayRow(gauge, 2005, 1, {10});
-    AddMonthRow(other, 2005, {3});
-    Exec(QStringLiteral("INSERT INTO Temperatures (ClientID, GaugeID, MonthNumber, MinReading, MaxReading) VALUES (1, %1, 1, 10, 30)").arg(gauge));
+    const auto [gauge, other] = TwoStationsWithPaddocks();
     const auto linked = [this] { return Rows(QStringLiteral("SELECT Pdk, GaugeId FROM PdkStats ORDER BY Pdk")); };
     const QStringList before = linked();
     auto gauges = Gauges();
@@ -152,15 +144,7 @@ TEST_F(StationDialog, RemovingAStationKeepsItsPaddocks)
 
 TEST_F(StationDialog, ARemovedStationTakesItsRowsAndLeavesItsPaddocksWithout)
 {
-    const int gauge = AddStation(QStringLiteral("Home Gauge"));
-    const int other = AddStation(QStringLiteral("Creek"));
-    const int farm = AddFarm(QStringLiteral("Home"));
-    AddPaddock(farm, QStringLiteral("North"), 12.5, 0, gauge);
-    AddPaddock(farm, QStringLiteral("South"), 20, 0, other);
-    AddMonthRow(gauge, 2005, {10});
-    AddDayRow(gauge, 2005, 1, {10});
-    AddMonthRow(other, 2005, {3});
-    Exec(QStringLiteral("INSERT INTO Temperatures (ClientID, GaugeID, MonthNumber, MinReading, MaxReading) VALUES (1, %1, 1, 10, 30)").arg(gauge));
+    const auto [gauge, other] = TwoStationsWithPaddocks();
     auto gauges = Gauges();
     ASSERT_TRUE(gauges->Locate(QStringLiteral("GaugeId"), gauge, {}));
     TTestScript script;
