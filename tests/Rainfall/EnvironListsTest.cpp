@@ -151,7 +151,7 @@ TEST_F(EnvironLists, AStationsDeleteKeepsItsPaddocks)
     }
     EXPECT_EQ(paddocks(), linked) << "declined";
     {
-        InjectFault({QStringLiteral("MonthTot"), TWriteKind::Delete});
+        FailAt(QStringLiteral("MonthTot"), TWriteKind::Delete);
         TTestScript script;
         script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do(deleteHome).Click(QStringLiteral("btnClose"));
         script.ExpectMessage(QStringLiteral("Delete the Weather / Rainfall Station \"Home Gauge\"")).Answer(mrYes);

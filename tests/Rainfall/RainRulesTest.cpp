@@ -240,7 +240,7 @@ TEST_F(RainRules, AFailedAveragesInsertLeavesTheOldAverages)
     AddMonthRow(Gauge, 2004, {10});
     ASSERT_TRUE(GenerateLongTermAverages(Gauge));
     AddMonthRow(Gauge, 2005, {30});
-    InjectFault({QStringLiteral("LngtRmav"), TWriteKind::Insert});
+    FailAt(QStringLiteral("LngtRmav"), TWriteKind::Insert);
     EXPECT_FALSE(GenerateLongTermAverages(Gauge));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Jan FROM LngtRmav")), QStringList{QStringLiteral("10")});
     EXPECT_TRUE(Dialogs.Shown.join(QLatin1Char('\n')).contains(QStringLiteral("disk full"))) << Dialogs.Shown.join('\n').toStdString();
@@ -265,7 +265,7 @@ TEST_F(RainRules, ADaySavedWritesTheRowItsWeatherAndItsMonthTogether)
     EXPECT_EQ(MonthFigures(2005, "May"), QStringLiteral("5.5|2|5.5|5.5"));
 
     // The month row's post fails: nothing of the job is written, and the day stays as entered.
-    InjectFault({QStringLiteral("MonthTot"), TWriteKind::Update});
+    FailAt(QStringLiteral("MonthTot"), TWriteKind::Update);
     auto day = DayRow(2005, 5);
     auto month = MonthRow(2005);
     day->Edit();
@@ -291,7 +291,7 @@ TEST_F(RainRules, AFailedMonthLeavesEveryMonthAsItWas)
     auto days = OpenQuery(QStringLiteral("SELECT * FROM DayTotal ORDER BY [Month]"), ooLive | ooReRaise);
     {
         auto month = MonthRow(2005);
-        InjectFault({QStringLiteral("MonthTot"), TWriteKind::Update, 3});
+        FailAt(QStringLiteral("MonthTot"), TWriteKind::Update, 3);
         EXPECT_FALSE(UpdateAllMonthlyTotalsFromDailyData(days.get(), month.get()));
         EXPECT_EQ(month->FieldByName("JanTot")->AsFloat(), 0) << "the view shows what is stored";
     }

@@ -144,6 +144,15 @@ protected:
         Exec(QStringLiteral("INSERT INTO Temperatures (ClientID, GaugeID, MonthNumber, MinReading, MaxReading) VALUES (1, %1, 1, 10, 30)").arg(s.Home));
         return s;
     }
+    // The n-th write of the kind on the table fails with "disk full", until the test ends.
+    void FailAt(const QString& table, TestSupport::TWriteKind kind, int nth = 1)
+    {
+        TestSupport::TWriteFault fault;
+        fault.Table = table;
+        fault.Kind = kind;
+        fault.Nth = nth;
+        InjectFault(fault);
+    }
     int Count(const QString& table, const QString& where = QString())
     {
         return Scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)).toInt();

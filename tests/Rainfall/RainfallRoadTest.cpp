@@ -14,6 +14,7 @@
 #include "src/Controls/kxTreeView.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Global/GlobalTools.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"

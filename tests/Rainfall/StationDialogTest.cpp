@@ -131,7 +131,7 @@ TEST_F(StationDialog, RemovingAStationKeepsItsPaddocks)
 
     // The station's monthly rows fail to go: nothing of the removal is written.
     {
-        InjectFault({QStringLiteral("MonthTot"), TWriteKind::Delete});
+        FailAt(QStringLiteral("MonthTot"), TWriteKind::Delete);
         TTestScript script;
         script.ExpectMessage(QStringLiteral("Delete the Weather Station \"Home Gauge\"")).Answer(mrYes);
         script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);

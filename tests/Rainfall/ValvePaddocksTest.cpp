@@ -162,7 +162,7 @@ TEST_F(ValvePaddocks, AFailedRowWritesNothingOfTheChoice)
     AddPaddock(Farm, QStringLiteral("South"), 20, 10);
     const int west = AddPaddock(Farm, QStringLiteral("West"), 7, 0);
     AddValvePaddock(Valve, west, 7, 0);
-    InjectFault({QStringLiteral("ValvePdks"), TWriteKind::Insert, 2});
+    FailAt(QStringLiteral("ValvePdks"), TWriteKind::Insert, 2);
     TTestScript script;
     script.ExpectForm(QStringLiteral("fmPdkValves")).Do([](TForm& f) {
         TfmPdkValves& c = Chooser(f);
