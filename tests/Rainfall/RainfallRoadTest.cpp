@@ -178,14 +178,19 @@ TEST_F(RainfallRoad, WaterSourcesValvesAndStationsFromAFreshInstall)
             Press(f, "btnAddWater");
             EXPECT_EQ(Names(lists.molWater), QStringList{QStringLiteral("Bore 1")});
             EXPECT_EQ(lists.Pages[epWater].Title->Caption(), QStringLiteral("Bore 1"));
+            // With the report units left empty, litres report in litres and millimetres in kilolitres.
+            const auto clearReportUnits = [&lists] {
+                GridDriving::Activate(lists.cbReportUnitID);
+                lists.cbReportUnitID->setFocus();
+                QTest::keyClick(lists.cbReportUnitID, Qt::Key_Delete);
+                EXPECT_TRUE(lists.tblPumps->FieldByName("ReportUnitID")->IsNull());
+                EXPECT_EQ(lists.cbReportUnitID->Text(), QString());
+            };
+            clearReportUnits();
             PickByName(lists.cbUnitId, QStringLiteral("Litres"));
             EXPECT_EQ(lists.lbOutputUnit->Caption(), QStringLiteral("Litres / Hour"));
             EXPECT_EQ(lists.tblPumps->FieldByName("ReportUnitID")->AsInteger(), UnitLitre);
-            // The report unit cleared: the millimetres' own is the kilolitre.
-            GridDriving::Activate(lists.cbReportUnitID);
-            lists.cbReportUnitID->setFocus();
-            QTest::keyClick(lists.cbReportUnitID, Qt::Key_Delete);
-            EXPECT_TRUE(lists.tblPumps->FieldByName("ReportUnitID")->IsNull());
+            clearReportUnits();
             PickByName(lists.cbUnitId, QStringLiteral("Millimetres"));
             EXPECT_EQ(lists.tblPumps->FieldByName("ReportUnitID")->AsInteger(), UnitKilolitre);
             EXPECT_EQ(lists.cbReportUnitID->Text(), QStringLiteral("KiloLitres"));
