@@ -23,17 +23,17 @@ int PBNResponsePeriod = 2;
 
 namespace {
 
-TSQLParam ClientParam()
-{
-    return {"ClientID", CurrentClientID()};
-}
-
 TSQLParam DayParam(const char* name, TDateTime date)
 {
     return {name, std::floor(double(date)), ftDateTime};
 }
 
 } // namespace
+
+TSQLParam PBClientParam()
+{
+    return {"ClientID", CurrentClientID()};
+}
 
 // --- arithmetic ---------------------------------------------------------------------------------------
 
@@ -75,7 +75,7 @@ void LoadPBBudgetInfo(int budgetID)
 {
     ClearPBBudgetInfo();
     auto q = OpenQuery(QStringLiteral("SELECT * FROM PB_Budgets WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID)"),
-                       {{"BudgetID", budgetID}, ClientParam()}, ooReRaise);
+                       {{"BudgetID", budgetID}, PBClientParam()}, ooReRaise);
     if (q->Eof())
         return;
     TPBBudgetInfo& info = PBBudgetInfo;
@@ -220,7 +220,7 @@ void SavePBStats(int budgetID, int stockClassID, int tallyType, TDateTime date, 
         return;
     ExecuteSQL(QStringLiteral("INSERT INTO PB_Stats (ClientID, BudgetID, TheDate, StockClassID, TallyType, Tally) "
                               "VALUES (:ClientID, :BudgetID, :TheDate, :StockClassID, :TallyType, :Tally)"),
-               {ClientParam(), {"BudgetID", budgetID}, DayParam("TheDate", date), {"StockClassID", stockClassID},
+               {PBClientParam(), {"BudgetID", budgetID}, DayParam("TheDate", date), {"StockClassID", stockClassID},
                 {"TallyType", tallyType}, {"Tally", tally.ToDouble(), ftFloat}});
 }
 
@@ -230,7 +230,7 @@ void SavePBPdkStats(int budgetID, int pdkID, int tallyType, TDateTime date, Curr
         return;
     ExecuteSQL(QStringLiteral("INSERT INTO PB_PdkStats (ClientID, BudgetID, TheDate, PdkID, TallyType, Tally, StockClassID, ColumnNum) "
                               "VALUES (:ClientID, :BudgetID, :TheDate, :PdkID, :TallyType, :Tally, :StockClassID, :ColumnNum)"),
-               {ClientParam(), {"BudgetID", budgetID}, DayParam("TheDate", date), {"PdkID", pdkID}, {"TallyType", tallyType},
+               {PBClientParam(), {"BudgetID", budgetID}, DayParam("TheDate", date), {"PdkID", pdkID}, {"TallyType", tallyType},
                 {"Tally", tally.ToDouble(), ftFloat}, {"StockClassID", stockClassID}, {"ColumnNum", columnNum}});
 }
 
@@ -249,11 +249,11 @@ void RetrievePBTallies(int budgetID, const TStringList& mobLinks, TDateTime date
     {
         auto q = OpenQuery(QStringLiteral("SELECT DISTINCT StockClassID FROM PB_Stats WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID) "
                                           "AND (TheDate = :TheDate) AND (TallyType = 1)"),
-                           {{"BudgetID", budgetID}, ClientParam(), DayParam("TheDate", day)}, ooReRaise);
+                           {{"BudgetID", budgetID}, PBClientParam(), DayParam("TheDate", day)}, ooReRaise);
         for (; !q->Eof(); q->Next())
             seen.insert(q->FieldByName(QStringLiteral("StockClassID"))->AsInteger());
     }
-    auto rows = OpenQuery(sql, {ClientParam()}, ooReRaise);
+    auto rows = OpenQuery(sql, {PBClientParam()}, ooReRaise);
     for (; !rows->Eof(); rows->Next()) {
         const int link = mobLinks.IndexOf(rows->FieldByName(QStringLiteral("MobCode"))->AsString().toLower());
         if (link < 0)
@@ -263,7 +263,7 @@ void RetrievePBTallies(int budgetID, const TStringList& mobLinks, TDateTime date
             continue;
         const int stockClassID = int(ObjToInt(mobLinks.Objects(link)));
         const double tally = rows->FieldByName(QStringLiteral("Tally"))->AsFloat();
-        const TSQLParams key = {{"BudgetID", budgetID}, ClientParam(), DayParam("TheDate", day), {"StockClassID", stockClassID}};
+        const TSQLParams key = {{"BudgetID", budgetID}, PBClientParam(), DayParam("TheDate", day), {"StockClassID", stockClassID}};
         if (!seen.contains(stockClassID)) {
             seen.insert(stockClassID);
             for (const auto& [type, value] : {std::pair{1, tally}, std::pair{2, 1.0}}) {
@@ -306,27 +306,27 @@ void DeletePBBudget(int budgetID)
     DeleteBudgetRows({QStringLiteral("PB_Budgets"), QStringLiteral("PB_MobSCLinks"), QStringLiteral("PB_Stats"), QStringLiteral("PB_PdkStats"),
                       QStringLiteral("PB_Slider"), QStringLiteral("PB_Supplements"), QStringLiteral("PB_PdkPGR"),
                       QStringLiteral("PB_UsedStockClasses"), QStringLiteral("PB_Paddocks")},
-                     QStringLiteral("(BudgetID = :BudgetID)"), {ClientParam(), {"BudgetID", budgetID}});
+                     QStringLiteral("(BudgetID = :BudgetID)"), {PBClientParam(), {"BudgetID", budgetID}});
     transaction.Commit();
 }
 
 void DeletePBBudgetPaddock(int budgetID, int pdkID)
 {
     DeleteBudgetRows({QStringLiteral("PB_PdkPGR"), QStringLiteral("PB_PdkStats"), QStringLiteral("PB_Slider"), QStringLiteral("PB_Supplements")},
-                     QStringLiteral("(BudgetID = :BudgetID) AND (PdkID = :PdkID)"), {ClientParam(), {"BudgetID", budgetID}, {"PdkID", pdkID}});
+                     QStringLiteral("(BudgetID = :BudgetID) AND (PdkID = :PdkID)"), {PBClientParam(), {"BudgetID", budgetID}, {"PdkID", pdkID}});
 }
 
 void DeletePBBudgetStockClass(int budgetID, int stockClassID)
 {
     DeleteBudgetRows({QStringLiteral("PB_MobSCLinks"), QStringLiteral("PB_PdkStats"), QStringLiteral("PB_Stats"), QStringLiteral("PB_UsedStockClasses")},
                      QStringLiteral("(BudgetID = :BudgetID) AND (StockClassID = :StockClassID)"),
-                     {ClientParam(), {"BudgetID", budgetID}, {"StockClassID", stockClassID}});
+                     {PBClientParam(), {"BudgetID", budgetID}, {"StockClassID", stockClassID}});
 }
 
 bool IsUserDefinedStockClass(int stockClassID)
 {
     auto q = OpenQuery(QStringLiteral("SELECT UserDefined FROM PB_StockClasses WHERE (StockClassID = :StockClassID) AND (ClientID = :ClientID)"),
-                       {{"StockClassID", stockClassID}, ClientParam()}, ooReRaise);
+                       {{"StockClassID", stockClassID}, PBClientParam()}, ooReRaise);
     return !q->Eof() && q->FieldByName(QStringLiteral("UserDefined"))->AsBoolean();
 }
 
@@ -336,13 +336,13 @@ void DeletePBStockClass(int stockClassID)
         return;
     DeleteBudgetRows({QStringLiteral("PB_MobSCLinks"), QStringLiteral("PB_PdkStats"), QStringLiteral("PB_Stats"), QStringLiteral("PB_StockClasses"),
                       QStringLiteral("PB_UsedStockClasses")},
-                     QStringLiteral("(StockClassID = :StockClassID)"), {ClientParam(), {"StockClassID", stockClassID}});
+                     QStringLiteral("(StockClassID = :StockClassID)"), {PBClientParam(), {"StockClassID", stockClassID}});
 }
 
 bool PBBudgetNameExists(const QString& name, int budgetID)
 {
     // Names are compared as the embedded engine compares texts, without case, on both engines.
-    auto q = OpenQuery(QStringLiteral("SELECT BudgetID, BudgetName FROM PB_Budgets WHERE (ClientID = :ClientID)"), {ClientParam()}, ooReRaise);
+    auto q = OpenQuery(QStringLiteral("SELECT BudgetID, BudgetName FROM PB_Budgets WHERE (ClientID = :ClientID)"), {PBClientParam()}, ooReRaise);
     for (; !q->Eof(); q->Next()) {
         if (q->FieldByName(QStringLiteral("BudgetName"))->AsString().compare(name, Qt::CaseInsensitive) != 0)
             continue;
@@ -358,7 +358,7 @@ void InsertPBBudget(int budgetID, const QString& budgetName, int periods, TDateT
     ExecuteSQL(QStringLiteral("INSERT INTO PB_Budgets (ClientID, BudgetID, BudgetName, StartDate, LinkedMobs, ExistingCover, ResidualCover, "
                               "BudgetMode, Periods, BudgetType, FarmID) VALUES (:ClientID, :BudgetID, :BudgetName, :StartDate, :LinkedMobs, "
                               ":ExistingCover, :ResidualCover, :BudgetMode, :Periods, :BudgetType, :FarmID)"),
-               {ClientParam(), {"BudgetID", budgetID}, {"BudgetName", budgetName, ftString}, DayParam("StartDate", startDate),
+               {PBClientParam(), {"BudgetID", budgetID}, {"BudgetName", budgetName, ftString}, DayParam("StartDate", startDate),
                 {"LinkedMobs", linkedMobs ? 1 : 0}, {"ExistingCover", existingCover.ToDouble(), ftFloat},
                 {"ResidualCover", residualCover.ToDouble(), ftFloat}, {"BudgetMode", weekly ? 1 : 0}, {"Periods", periods},
                 {"BudgetType", isActual ? 1 : 0}, {"FarmID", farmID}});
@@ -373,7 +373,7 @@ bool CopyPBBudget(int newID, const QString& newName)
     TTransactionScope transaction(db, StartWriteTransaction(db));
     InsertPBBudget(newID, newName, info.Periods, info.StartDate, info.LinkedMobs, info.ExistingCover, info.ResidualCover, info.Weekly,
                    info.IsActual, info.FarmID);
-    const TSQLParams params = {{"NewID", newID}, {"BudgetID", info.BudgetID}, ClientParam()};
+    const TSQLParams params = {{"NewID", newID}, {"BudgetID", info.BudgetID}, PBClientParam()};
     const std::pair<const char*, const char*> tables[] = {{"PB_Slider", "PdkID, TheDate, Position"},
                                                           {"PB_UsedStockClasses", "StockClassID"},
                                                           {"PB_Paddocks", "PdkID"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/db/SQLParams.h"
 #include "src/Platform/Rtl/Currency.h"
 #include "src/Platform/Rtl/DateTime.h"
 
@@ -49,6 +50,9 @@ inline double PBDay(TDateTime date)
 {
     return std::floor(double(date));
 }
+
+// The current client as the bound value ":ClientID" every read and write of the plan tables keeps to.
+TSQLParam PBClientParam();
 
 // --- the open plan and its periods -----------------------------------------------------------------------
 void ClearPBBudgetInfo();

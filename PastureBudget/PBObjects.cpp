@@ -25,11 +25,6 @@
 
 namespace {
 
-TSQLParam Client()
-{
-    return {"ClientID", CurrentClientID()};
-}
-
 // Each period of the plan takes the value of its month, where that is not 0.
 void AddMonthlyPGR(TValueList& pgr, const std::array<Currency, 13>& values)
 {
@@ -54,7 +49,7 @@ struct TPaddockSources {
     void Read(int budgetID, int pdkID)
     {
         const QString onePaddock = pdkID != 0 ? QStringLiteral(" AND (PdkID = :PdkID)") : QString();
-        TSQLParams params = {{"BudgetID", budgetID}, Client()};
+        TSQLParams params = {{"BudgetID", budgetID}, PBClientParam()};
         if (pdkID != 0)
             params.emplace_back("PdkID", pdkID);
         auto own = OpenQuery(QStringLiteral("SELECT PdkID, TheDate, PGR FROM PB_PdkPGR WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID)%1 "
@@ -68,7 +63,7 @@ struct TPaddockSources {
         if (pdkID != 0)
             paddock.emplace_back("PdkID", pdkID);
         else
-            paddock = {{"BudgetID", budgetID}, Client()};
+            paddock = {{"BudgetID", budgetID}, PBClientParam()};
         auto rates = OpenQuery(pdkID != 0 ? QStringLiteral("SELECT PdkID, TheMonth, PGR FROM PdkGrowthRates WHERE (PdkID = :PdkID) AND (PGR <> 0)")
                                           : QStringLiteral("SELECT PdkGrowthRates.PdkID, PdkGrowthRates.TheMonth, PdkGrowthRates.PGR FROM PdkGrowthRates "
                                                            "INNER JOIN PB_Paddocks ON PdkGrowthRates.PdkID = PB_Paddocks.PdkID "
@@ -331,7 +326,7 @@ void TPBSaver::Run(std::unique_ptr<TKeptStatement>& statement, const QString& sq
 {
     if (!statement)
         statement = std::make_unique<TKeptStatement>(sql);
-    values.emplace_back(Client());
+    values.emplace_back(PBClientParam());
     values.emplace_back("BudgetID", FTarget);
     statement->Run(values);
     statement->Done();
@@ -376,7 +371,7 @@ void TPBSaver::Supplement(int pdkID, TDateTime date, int conID, Currency applyPc
 
 void TPBSaver::Delete(const QString& sql, int key, int tallyType)
 {
-    TSQLParams params = {Client(), {"BudgetID", FTarget}, {"Key", key}};
+    TSQLParams params = {PBClientParam(), {"BudgetID", FTarget}, {"Key", key}};
     if (tallyType >= 0)
         params.emplace_back("TallyType", tallyType);
     ExecuteSQL(sql, params);
@@ -467,7 +462,7 @@ void TBudgetListObj::Load(int budgetID)
     Clear();
     try {
         auto classes = OpenQuery(QStringLiteral("SELECT * FROM PB_ViewSC WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID)"),
-                                 {{"BudgetID", budgetID}, Client()}, ooReRaise);
+                                 {{"BudgetID", budgetID}, PBClientParam()}, ooReRaise);
         for (; !classes->Eof(); classes->Next())
             AddStockClass(std::make_unique<TBudgetObj>(budgetID, classes->FieldByName(QStringLiteral("LivestockType"))->AsInteger(),
                                                        classes->FieldByName(QStringLiteral("StockClassID"))->AsInteger(),
@@ -476,7 +471,7 @@ void TBudgetListObj::Load(int budgetID)
                                                        classes->FieldByName(QStringLiteral("Color"))->AsInteger()));
         auto stats = OpenQuery(QStringLiteral("SELECT StockClassID, TallyType, TheDate, Tally FROM PB_Stats WHERE (BudgetID = :BudgetID) "
                                               "AND (ClientID = :ClientID) ORDER BY TheDate"),
-                               {{"BudgetID", budgetID}, Client()}, ooReRaise | ooOneWay);
+                               {{"BudgetID", budgetID}, PBClientParam()}, ooReRaise | ooOneWay);
         for (; !stats->Eof(); stats->Next()) {
             TBudgetObj* item = Items(IndexOfStockClass(stats->FieldByName(QStringLiteral("StockClassID"))->AsInteger()));
             if (!item)
@@ -888,11 +883,11 @@ void TPaddockListObj::Load(int budgetID)
     Clear();
     try {
         UseOwnPGR = GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM PB_PdkPGR WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID)"),
-                                      {{"BudgetID", budgetID}, Client()}, 0)
+                                      {{"BudgetID", budgetID}, PBClientParam()}, 0)
                     > 0;
         TPaddockSources sources;
         sources.Read(budgetID, 0);
-        auto rows = OpenQuery(PaddockSQL(true), {{"BudgetID", budgetID}, Client()}, ooReRaise);
+        auto rows = OpenQuery(PaddockSQL(true), {{"BudgetID", budgetID}, PBClientParam()}, ooReRaise);
         for (; !rows->Eof(); rows->Next()) {
             auto paddock = std::make_unique<TPaddockObj>(budgetID, rows->FieldByName(QStringLiteral("FarmID"))->AsInteger(),
                                                          rows->FieldByName(QStringLiteral("PdkID"))->AsInteger(),
@@ -908,7 +903,7 @@ void TPaddockListObj::Load(int budgetID)
             byID.insert(p->PdkID, p.get());
         auto stats = OpenQuery(QStringLiteral("SELECT PdkID, TallyType, TheDate, Tally, StockClassID, ColumnNum FROM PB_PdkStats "
                                               "WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID) ORDER BY TheDate"),
-                               {{"BudgetID", budgetID}, Client()}, ooReRaise | ooOneWay);
+                               {{"BudgetID", budgetID}, PBClientParam()}, ooReRaise | ooOneWay);
         TField* pdk = stats->FieldByName(QStringLiteral("PdkID"));
         TField* type = stats->FieldByName(QStringLiteral("TallyType"));
         TField* date = stats->FieldByName(QStringLiteral("TheDate"));
@@ -946,7 +941,7 @@ void TPaddockListObj::Load(int budgetID)
 void TPaddockListObj::AddMissingPaddocks()
 {
     try {
-        auto rows = OpenQuery(PaddockSQL(false), {{"BudgetID", BudgetID}, Client()}, ooReRaise);
+        auto rows = OpenQuery(PaddockSQL(false), {{"BudgetID", BudgetID}, PBClientParam()}, ooReRaise);
         for (; !rows->Eof(); rows->Next()) {
             const int pdkID = rows->FieldByName(QStringLiteral("PdkID"))->AsInteger();
             if (IndexOfPaddock(pdkID) >= 0)
@@ -968,7 +963,7 @@ void TPaddockListObj::SyncPaddocks()
 {
     QSet<int> planned;
     auto q = OpenQuery(QStringLiteral("SELECT PdkID FROM PB_Paddocks WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID)"),
-                       {{"BudgetID", BudgetID}, Client()}, ooReRaise);
+                       {{"BudgetID", BudgetID}, PBClientParam()}, ooReRaise);
     for (; !q->Eof(); q->Next())
         planned.insert(q->FieldByName(QStringLiteral("PdkID"))->AsInteger());
     FItems.erase(std::remove_if(FItems.begin(), FItems.end(), [&](const auto& p) { return !planned.contains(p->PdkID); }), FItems.end());
@@ -1161,7 +1156,7 @@ void TMasterObj::SyncStockClasses()
                                       "PB_UsedStockClasses.StockClassID) INNER JOIN LivestockTypes ON PB_StockClasses.LivestockType = "
                                       "LivestockTypes.TypeID WHERE (PB_UsedStockClasses.BudgetID = :BudgetID) AND "
                                       "(PB_UsedStockClasses.ClientID = :ClientID)"),
-                       {{"BudgetID", BudgetID}, Client()}, ooReRaise);
+                       {{"BudgetID", BudgetID}, PBClientParam()}, ooReRaise);
     QSet<int> used;
     for (q->First(); !q->Eof(); q->Next())
         used.insert(q->FieldByName(QStringLiteral("StockClassID"))->AsInteger());
