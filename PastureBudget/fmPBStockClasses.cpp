@@ -56,7 +56,6 @@ TfmPBStockClasses::TfmPBStockClasses(TComponent* owner) : T_KeyDlgForm(owner, QS
         memSC->FieldByName(hidden)->SetVisible(false);
     // The colour cell shows the colour only.
     memSC->FieldByName("Color")->OnGetText = [](TField*, QString& text, bool) { text.clear(); };
-    memSC->FieldByName("Color")->SetReadOnly(true);
     dsSC = new TDataSource(this);
     dsSC->SetDataSet(memSC);
     DBNavigator1 = new TDBNavigator(this, QStringLiteral("DBNavigator1"));
@@ -168,6 +167,8 @@ void TfmPBStockClasses::LivestockTypeChange()
 void TfmPBStockClasses::RebuildNames()
 {
     FNames.Clear();
+    if (memSC->IsEmpty())
+        return;
     const TBookmark mark = memSC->Bookmark();
     memSC->DisableControls();
     for (memSC->First(); !memSC->Eof(); memSC->Next())
@@ -239,9 +240,6 @@ void TfmPBStockClasses::ChooseColour()
     TColor colour = 0;
     if (!PickColour(colour))
         return;
-    const bool readOnly = memSC->FieldByName("Color")->ReadOnly();
-    memSC->FieldByName("Color")->SetReadOnly(false);
-    const auto back = qScopeGuard([&] { memSC->FieldByName("Color")->SetReadOnly(readOnly); });
     if (memSC->State() == dsBrowse)
         memSC->Edit();
     memSC->FieldByName("Color")->SetAsInteger(int(colour));
