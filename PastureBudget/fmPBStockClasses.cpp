@@ -185,11 +185,12 @@ void TfmPBStockClasses::NewRecord()
         ShowInfoMessage(Caption(), QStringLiteral("Problem"), QStringLiteral("Please select a Livestock Type first"), 1, 2);
         Abort();
     }
+    memSC->FieldByName("StockClass")->SetReadOnly(false);
+    memSC->FieldByName("LivestockType")->SetReadOnly(false);
     memSC->FieldByName("LivestockType")->SetAsInteger(ChosenType());
     memSC->FieldByName("StockClassID")->SetAsInteger(-1);
     memSC->FieldByName("Color")->SetAsInteger(0xFFFF);
     memSC->FieldByName("UserDefined")->SetAsBoolean(false);
-    memSC->FieldByName("StockClass")->SetReadOnly(false);
 }
 
 void TfmPBStockClasses::BeforePost()

@@ -33,6 +33,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -206,8 +207,6 @@ TfmPastureBudgetConfig::TfmPastureBudgetConfig(TComponent* owner) : T_KeyForm(ow
     memLink->FieldDefs().Add(QStringLiteral("StockClassID"), ftInteger);
     memLink->FieldDefs().Add(QStringLiteral("MobID"), ftInteger);
     memLink->CreateTable();
-    for (const char* readOnly : {"LivestockType", "Category", "SubCategory", "MobCode"})
-        memLink->FieldByName(readOnly)->SetReadOnly(true);
     memLink->FieldByName("MobID")->SetVisible(false);
     memLink->FieldByName("LivestockType")->OnGetText = [](TField* f, QString& text, bool) { text = LivestockTypeText(f->AsInteger()); };
     memLink->FieldByName("StockClassID")->OnGetText = [this](TField* f, QString& text, bool) {
@@ -232,6 +231,8 @@ TfmPastureBudgetConfig::TfmPastureBudgetConfig(TComponent* owner) : T_KeyForm(ow
         TColumn* c = grdLink->Columns().Add(QString::fromLatin1(field));
         c->SetTitle(QString::fromLatin1(title));
         c->SetWidth(field == std::string_view("LivestockType") ? 60 : 96);
+        // Only the stock class of a mob is chosen.
+        c->SetReadOnly(field != std::string_view("StockClassID"));
     }
     grdLink->Columns().Find(QStringLiteral("StockClassID"))->SetCombo(QStringLiteral("cbxLinkClass"));
     pcLinks->OnChange = [this](TObject*) {

@@ -735,6 +735,12 @@ void TfmPastureBudgetView::ParentPanelResize()
 
 bool TfmPastureBudgetView::CheckModifiedPlans(bool discard)
 {
+    // A user who may not change plans has nothing to save (a plan's defaults may have changed it).
+    if (ReadOnlyView) {
+        if (discard)
+            DiscardPlans();
+        return true;
+    }
     bool result = true;
     if (PlanKey != -1 && Plan)
         Copies->Store(*Plan);
@@ -747,7 +753,7 @@ bool TfmPastureBudgetView::CheckModifiedPlans(bool discard)
                 TMasterObj saving;
                 if (!Copies->Restore(key, saving))
                     continue;
-                const bool saved = !ReadOnlyView && saving.Save(0);
+                const bool saved = saving.Save(0);
                 result = saved && result;
                 if (saved)
                     Copies->Store(saving);

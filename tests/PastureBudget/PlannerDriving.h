@@ -13,6 +13,7 @@
 #include "tests/Support/GridDriving.h"
 
 #include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,6 +85,9 @@ inline void TypeInCell(TkxCellGrid* grid, int col, int row, const QString& text)
             QTest::keyClicks(focus, QString(c));
     if (QWidget* focus = GridDriving::Focus())
         QTest::keyClick(focus, Qt::Key_Return);
+    // The editor closes on Enter once the events queued by the key have run, as they do for a person.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->EditorMode()) << "Enter ends the cell's edit";
 }
 
 // A press on one cell, the mouse moved past the drag distance and released over a cell of another grid
