@@ -192,12 +192,13 @@ TfmPastureBudgetConfig::TfmPastureBudgetConfig(TComponent* owner) : T_KeyForm(ow
 
     auto* dateRow = new TPanel(tsLinks, QStringLiteral("pnlDate"));
     dateRow->SetAlign(alBottom);
-    dateRow->SetHeight(32);
+    dateRow->SetHeight(54);
     dateRow->SetBevelOuter(bvNone);
-    lblDate = CaptionLabel(dateRow, "lblDate", QStringLiteral("Retrieve Livestock Tallies up to (and Including)"), 6, 6, 290);
+    lblDate = CaptionLabel(dateRow, "lblDate", QStringLiteral("Retrieve Livestock Tallies up to (and Including)"), 6, 4, 290);
     cbxDate = new TComboBox(dateRow, QStringLiteral("cbxDate"));
     cbxDate->SetStyle(csDropDownList);
-    cbxDate->SetBounds(300, 6, 200, 22);
+    cbxDate->SetBounds(6, 26, 200, 22);
+    lblDate->SetFocusControl(cbxDate);
     memLink = new TMemTable(this);
     memLink->SetName(QStringLiteral("memLink"));
     memLink->FieldDefs().Add(QStringLiteral("LivestockType"), ftInteger);

@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/PastureBudget/PlannerDriving.h"
 #include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
@@ -225,6 +226,12 @@ TEST_F(PlannerRoad, NewPlanStockedSavedCopiedAndClosed)
     EXPECT_EQ(view->grdSupplements->Cells(2, aRow), QStringLiteral("22.0"));
     EXPECT_EQ(StyleOf(view->grdSupplements, 2, aRow).FontColor, clBlack);
     view->mnuMain->Click();
+    // The docked view, its grids filled, as the main window shows it.
+    const TLayoutReport layout = CheckWindowLayout(MainWindow);
+    for (const TLayoutProblem& problem : layout.Problems)
+        ADD_FAILURE() << problem.Control.toStdString() << ": " << problem.Problem.toStdString();
+    EXPECT_GT(layout.Grids, 0);
+    EXPECT_EQ(layout.ClippedTitles + layout.ClippedCells, 0);
 
     GridDriving::Click(view->btnSave);
     const QString id = Scalar(QStringLiteral("SELECT BudgetID FROM PB_Budgets")).toString();
