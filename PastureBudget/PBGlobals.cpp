@@ -23,6 +23,22 @@ int PBNResponsePeriod = 2;
 
 namespace {
 
+// The year, month and day of a whole day count (30 December 1899 is 0) by arithmetic alone: the
+// periods' sums and the intakes ask for them at every value.
+void CivilFromDays(double date, int& year, int& month, int& day)
+{
+    // Days from 1 March 0000 of the proleptic Gregorian calendar.
+    const qint64 z = qint64(std::floor(date)) + 693594 + 306 - 1;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
 TSQLParam DayParam(const char* name, TDateTime date)
 {
     return {name, std::floor(double(date)), ftDateTime};
@@ -113,8 +129,27 @@ TDateTime PrevPBPeriod(TDateTime date)
 
 void GetPBPeriodRange(TDateTime date, TDateTime& first, TDateTime& last)
 {
-    first = PBBudgetInfo.Weekly ? PBWeekStart(date) : StartOfTheMonth(std::floor(double(date)));
-    last = double(NextPBPeriod(std::floor(double(date)))) - 1;
+    const double day = PBDay(date);
+    if (PBBudgetInfo.Weekly) {
+        first = PBWeekStart(day);
+        last = day + 6;
+        return;
+    }
+    // A month's range from the calendar arithmetic: its first day, and the day before the same day
+    // of the next month (kept within that month), as IncMonth steps.
+    int y, m, d;
+    CivilFromDays(day, y, m, d);
+    first = day - (d - 1);
+    const int ny = m == 12 ? y + 1 : y;
+    const int nm = m == 12 ? 1 : m + 1;
+    last = day + (DaysInAMonth(y, m) - d) + std::min(d, DaysInAMonth(ny, nm)) - 1;
+}
+
+int PBMonthOf(TDateTime date)
+{
+    int y, m, d;
+    CivilFromDays(PBDay(date), y, m, d);
+    return m;
 }
 
 int PBDaysInPeriod(TDateTime date)
@@ -122,7 +157,7 @@ int PBDaysInPeriod(TDateTime date)
     if (PBBudgetInfo.Weekly)
         return 7;
     int y, m, d;
-    DecodeDate(date, y, m, d);
+    CivilFromDays(PBDay(date), y, m, d);
     return DaysInAMonth(y, m);
 }
 
@@ -176,9 +211,7 @@ void LoadPBIntakes()
 
 Currency GetPBIntake(TDateTime date)
 {
-    int y, m, d;
-    DecodeDate(date, y, m, d);
-    return PBIntake[size_t(m)];
+    return PBIntake[size_t(PBMonthOf(date))];
 }
 
 void LoadPBNResponse()
@@ -190,7 +223,7 @@ void LoadPBNResponse()
 Currency GetPBResidualPerDay(TDateTime date)
 {
     int y, m, d;
-    DecodeDate(date, y, m, d);
+    CivilFromDays(PBDay(date), y, m, d);
     return PBRound(SafeDivide(PBBudgetInfo.ResidualCover.ToDouble(), DaysInAMonth(y, m)));
 }
 

@@ -64,6 +64,8 @@ TDateTime PrevPBPeriod(TDateTime date);
 // The first and last day of the period the date lies in.
 void GetPBPeriodRange(TDateTime date, TDateTime& first, TDateTime& last);
 int PBDaysInPeriod(TDateTime date);
+// The calendar month (1 to 12) of a date.
+int PBMonthOf(TDateTime date);
 TDateTime PBWeekStart(TDateTime date);
 TDateTime PBWeekEnd(TDateTime date);
 TDateTime PBMonthEnd(TDateTime date);

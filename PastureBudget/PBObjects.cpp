@@ -19,11 +19,22 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QHash>
+#include <functional>
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The rows of a statement read straight from the engine, without a dataset: the reads of a whole
+// plan's values.
+void ForEachRow(const QString& sql, const TSQLParams& params, const std::function<void(const TKeptStatement&)>& row)
+{
+    TKeptStatement statement(sql);
+    for (bool more = statement.Run(params); more; more = statement.Next())
+        row(statement);
+    statement.Done();
+}
 
 // Each period of the plan takes the value of its month, where that is not 0.
 void AddMonthlyPGR(TValueList& pgr, const std::array<Currency, 13>& values)
@@ -52,13 +63,13 @@ struct TPaddockSources {
         TSQLParams params = {{"BudgetID", budgetID}, PBClientParam()};
         if (pdkID != 0)
             params.emplace_back("PdkID", pdkID);
-        auto own = OpenQuery(QStringLiteral("SELECT PdkID, TheDate, PGR FROM PB_PdkPGR WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID)%1 "
-                                            "ORDER BY PdkID, TheDate")
-                                 .arg(onePaddock),
-                             params, ooReRaise | ooOneWay);
-        for (; !own->Eof(); own->Next())
-            OwnPGR[own->FieldByName(QStringLiteral("PdkID"))->AsInteger()].push_back(
-                {PBDay(own->FieldByName(QStringLiteral("TheDate"))->AsDateTime()), Currency(own->FieldByName(QStringLiteral("PGR"))->AsFloat())});
+        ForEachRow(QStringLiteral("SELECT PdkID, TheDate, PGR FROM PB_PdkPGR WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID)%1 "
+                                  "ORDER BY PdkID, TheDate")
+                       .arg(onePaddock),
+                   params, [this](const TKeptStatement& row) {
+                       OwnPGR[row.Value(0, ftInteger).toInt()].push_back(
+                           {PBDay(row.Value(1, ftDateTime).toDouble()), Currency(row.Value(2, ftFloat).toDouble())});
+                   });
         TSQLParams paddock;
         if (pdkID != 0)
             paddock.emplace_back("PdkID", pdkID);
@@ -234,8 +245,9 @@ void TPdkTallyList::AddTally(const TPdkTallyObj& tally)
 {
     TPdkTallyObj entry = tally;
     entry.TheDate = PBDay(tally.TheDate);
-    auto at = std::find_if(FItems.begin(), FItems.end(), [&](const TPdkTallyObj& t) {
-        return double(t.TheDate) > double(entry.TheDate) || (double(t.TheDate) == double(entry.TheDate) && t.ColumnNum > entry.ColumnNum);
+    // After every tally of an earlier date, or of the same date and a column not after its own.
+    const auto at = std::upper_bound(FItems.begin(), FItems.end(), entry, [](const TPdkTallyObj& a, const TPdkTallyObj& b) {
+        return double(a.TheDate) < double(b.TheDate) || (double(a.TheDate) == double(b.TheDate) && a.ColumnNum < b.ColumnNum);
     });
     FItems.insert(at, entry);
 }
@@ -469,22 +481,20 @@ void TBudgetListObj::Load(int budgetID)
                                                        classes->FieldByName(QStringLiteral("TypeName"))->AsString(),
                                                        classes->FieldByName(QStringLiteral("StockClass"))->AsString(),
                                                        classes->FieldByName(QStringLiteral("Color"))->AsInteger()));
-        auto stats = OpenQuery(QStringLiteral("SELECT StockClassID, TallyType, TheDate, Tally FROM PB_Stats WHERE (BudgetID = :BudgetID) "
-                                              "AND (ClientID = :ClientID) ORDER BY TheDate"),
-                               {{"BudgetID", budgetID}, PBClientParam()}, ooReRaise | ooOneWay);
-        for (; !stats->Eof(); stats->Next()) {
-            TBudgetObj* item = Items(IndexOfStockClass(stats->FieldByName(QStringLiteral("StockClassID"))->AsInteger()));
-            if (!item)
-                continue;
-            const TValueObj value{PBDay(stats->FieldByName(QStringLiteral("TheDate"))->AsDateTime()),
-                                  Currency(stats->FieldByName(QStringLiteral("Tally"))->AsFloat())};
-            switch (stats->FieldByName(QStringLiteral("TallyType"))->AsInteger()) {
-            case 1: item->TallyList.Add(value, false); break;
-            case 2: item->DSEList.Add(value, false); break;
-            case 3: item->IntakeList.Add(value, false); break;
-            default: break;
-            }
-        }
+        ForEachRow(QStringLiteral("SELECT StockClassID, TallyType, TheDate, Tally FROM PB_Stats WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID) "
+                                  "ORDER BY TheDate"),
+                   {{"BudgetID", budgetID}, PBClientParam()}, [this](const TKeptStatement& row) {
+                       TBudgetObj* item = Items(IndexOfStockClass(row.Value(0, ftInteger).toInt()));
+                       if (!item)
+                           return;
+                       const TValueObj value{PBDay(row.Value(2, ftDateTime).toDouble()), Currency(row.Value(3, ftFloat).toDouble())};
+                       switch (row.Value(1, ftInteger).toInt()) {
+                       case 1: item->TallyList.Add(value, false); break;
+                       case 2: item->DSEList.Add(value, false); break;
+                       case 3: item->IntakeList.Add(value, false); break;
+                       default: break;
+                       }
+                   });
         RecalcIntakes();
     } catch (const EAbort&) {
         throw;
@@ -901,35 +911,28 @@ void TPaddockListObj::Load(int budgetID)
         QHash<int, TPaddockObj*> byID;
         for (auto& p : FItems)
             byID.insert(p->PdkID, p.get());
-        auto stats = OpenQuery(QStringLiteral("SELECT PdkID, TallyType, TheDate, Tally, StockClassID, ColumnNum FROM PB_PdkStats "
-                                              "WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID) ORDER BY TheDate"),
-                               {{"BudgetID", budgetID}, PBClientParam()}, ooReRaise | ooOneWay);
-        TField* pdk = stats->FieldByName(QStringLiteral("PdkID"));
-        TField* type = stats->FieldByName(QStringLiteral("TallyType"));
-        TField* date = stats->FieldByName(QStringLiteral("TheDate"));
-        TField* tally = stats->FieldByName(QStringLiteral("Tally"));
-        TField* stockClass = stats->FieldByName(QStringLiteral("StockClassID"));
-        TField* column = stats->FieldByName(QStringLiteral("ColumnNum"));
-        for (; !stats->Eof(); stats->Next()) {
-            TPaddockObj* p = byID.value(pdk->AsInteger());
-            if (!p)
-                continue;
-            const TValueObj value{PBDay(date->AsDateTime()), Currency(tally->AsFloat())};
-            switch (type->AsInteger()) {
-            case 1: p->StockingRate.Add(value, false); break;
-            case 2: p->Capacity.Add(value, false); break;
-            case 3: {
-                TPdkTallyObj t;
-                t.TheDate = value.TheDate;
-                t.Value = value.Value;
-                t.StockClassID = stockClass->AsInteger();
-                t.ColumnNum = column->AsInteger();
-                p->Tallies.AddTally(t);
-                break;
-            }
-            default: break;
-            }
-        }
+        ForEachRow(QStringLiteral("SELECT PdkID, TallyType, TheDate, Tally, StockClassID, ColumnNum FROM PB_PdkStats "
+                                  "WHERE (BudgetID = :BudgetID) AND (ClientID = :ClientID) ORDER BY TheDate"),
+                   {{"BudgetID", budgetID}, PBClientParam()}, [&byID](const TKeptStatement& row) {
+                       TPaddockObj* p = byID.value(row.Value(0, ftInteger).toInt());
+                       if (!p)
+                           return;
+                       const TValueObj value{PBDay(row.Value(2, ftDateTime).toDouble()), Currency(row.Value(3, ftFloat).toDouble())};
+                       switch (row.Value(1, ftInteger).toInt()) {
+                       case 1: p->StockingRate.Add(value, false); break;
+                       case 2: p->Capacity.Add(value, false); break;
+                       case 3: {
+                           TPdkTallyObj t;
+                           t.TheDate = value.TheDate;
+                           t.Value = value.Value;
+                           t.StockClassID = row.Value(4, ftInteger).toInt();
+                           t.ColumnNum = row.Value(5, ftInteger).toInt();
+                           p->Tallies.AddTally(t);
+                           break;
+                       }
+                       default: break;
+                       }
+                   });
         RecalcCapacity();
     } catch (const EAbort&) {
         throw;

@@ -303,28 +303,48 @@ void TPaddockListObj::RecalcCapacity()
 
 // --- the plan -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// The stocking rate of a paddock at a period from the head of its two tally columns and their
+// classes' ratings.
+Currency StockingRateAt(const TMasterObj& plan, const TPaddockObj& p, TDateTime date)
+{
+    Currency sum;
+    for (int column = 0; column <= 1; ++column) {
+        const TPdkTallyObj* tally = p.Tallies.Tally(p.Tallies.IndexOfTally(2, column, date));
+        const TBudgetObj* stockClass = tally ? plan.Budgets.Items(plan.Budgets.IndexOfStockClass(tally->StockClassID)) : nullptr;
+        if (stockClass)
+            sum += PBMul(stockClass->ValueAt(2, date), tally->Value);
+    }
+    return PBDiv(sum, p.DSEArea);
+}
+
+} // namespace
+
 void TMasterObj::RecalcStockingRates(TDateTime date)
 {
     for (int i = 0; i < Paddocks.Count(); ++i) {
         TPaddockObj& p = *Paddocks.Items(i);
         TValueList kept;
         kept.Assign(p.StockingRate);
-        Currency sum;
-        for (int column = 0; column <= 1; ++column) {
-            const TPdkTallyObj* tally = p.Tallies.Tally(p.Tallies.IndexOfTally(2, column, date));
-            const TBudgetObj* stockClass = tally ? Budgets.Items(Budgets.IndexOfStockClass(tally->StockClassID)) : nullptr;
-            if (stockClass)
-                sum += PBMul(stockClass->ValueAt(2, date), tally->Value);
-        }
-        p.StockingRate.SetValue(true, false, date, PBDiv(sum, p.DSEArea));
+        p.StockingRate.SetValue(true, false, date, StockingRateAt(*this, p, date));
         p.StockingRate.Modified = kept.Modified || p.StockingRate.Differs(kept);
     }
 }
 
 void TMasterObj::RecalcAllStockingRates()
 {
-    for (TDateTime d : PBPeriodDates())
-        RecalcStockingRates(d);
+    // Each period's rate in turn, as RecalcStockingRates sets it; each touches its own date only, so the
+    // list differs from its start exactly when one of the periods changed it.
+    const std::vector<TDateTime> dates = PBPeriodDates();
+    for (int i = 0; i < Paddocks.Count(); ++i) {
+        TPaddockObj& p = *Paddocks.Items(i);
+        TValueList kept;
+        kept.Assign(p.StockingRate);
+        for (TDateTime d : dates)
+            p.StockingRate.SetValue(true, false, d, StockingRateAt(*this, p, d));
+        p.StockingRate.Modified = kept.Modified || p.StockingRate.Differs(kept);
+    }
 }
 
 Currency TMasterObj::AverageDemand(TDateTime date) const

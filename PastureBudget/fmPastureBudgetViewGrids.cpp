@@ -13,6 +13,7 @@
 #include "Shared/Shell/Terminology.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Global/GlobalTools.h"
+#include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Layout.h"
@@ -32,9 +33,22 @@ qint64 Whole(Currency value)
     return value.Raw() / 10000;
 }
 
+// The value in tenths, halves away from zero: what "0.0" shows of it.
+qint64 Tenths(Currency value)
+{
+    const qint64 raw = value.Raw();
+    return raw < 0 ? -((-raw + 500) / 1000) : (raw + 500) / 1000;
+}
+
+// "0.0" of a value, written straight from its tenths (a grid of a large plan shows a great many).
 QString OneDecimal(Currency value)
 {
-    return FormatFloat(QStringLiteral("0.0"), value.ToDouble());
+    const qint64 tenths = Tenths(value);
+    const qint64 magnitude = tenths < 0 ? -tenths : tenths;
+    QString text = QString::number(magnitude / 10);
+    text += FormatSettings.DecimalSeparator;
+    text += QChar(u'0' + int(magnitude % 10));
+    return tenths < 0 ? QLatin1Char('-') + text : text;
 }
 
 // Black or white text on a fill, by its lightness.
@@ -43,16 +57,6 @@ TColor TextOn(TColor fill)
     const int r = GetRValue(fill), g = GetGValue(fill), b = GetBValue(fill);
     const int lightness = (std::max({r, g, b}) + std::min({r, g, b})) / 2;
     return lightness > 127 ? clBlack : clWhite;
-}
-
-void ClearCells(TkxCellGrid* grid)
-{
-    for (int r = 0; r < grid->RowCount(); ++r)
-        for (int c = 0; c < grid->ColCount(); ++c) {
-            if (!grid->Cells(c, r).isEmpty())
-                grid->SetCells(c, r, QString());
-            grid->SetObjects(c, r, nullptr);
-        }
 }
 
 void ResetGrid(TkxCellGrid* grid, int defaultWidth, int fixed0, int fixed1, int fixedRows, int cols, int rows)
@@ -65,7 +69,7 @@ void ResetGrid(TkxCellGrid* grid, int defaultWidth, int fixed0, int fixed1, int 
     grid->SetFixedRows(fixedRows);
     grid->SetColWidths(0, fixed0);
     grid->SetColWidths(1, fixed1);
-    ClearCells(grid);
+    grid->ClearCells();
 }
 
 const TColor SkyBlue = clSkyBlue;
@@ -119,10 +123,10 @@ void TfmPastureBudgetView::RefreshBudgetGrid(int col, int row)
     FPeriods = PBPeriodDates();
     const int periods = int(FPeriods.size());
     const int classes = Plan->Budgets.Count();
-    grdBudget->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([this] { grdBudget->setUpdatesEnabled(true); });
+    grdBudget->BeginUpdate();
+    const auto resume = qScopeGuard([this] { grdBudget->EndUpdate(); });
     if (col == -1 && row == -1)
-        ClearCells(grdBudget);
+        grdBudget->ClearCells();
     if (col == -1 || row == -1) {
         grdBudget->ClearMerges();
         grdBudget->SetColCount(2 + 3 * periods + 1);
@@ -251,10 +255,10 @@ void TfmPastureBudgetView::RefreshPaddockGrid(int col)
     const bool capacityRow = RowsPerPaddock == 2;
     const int periods = int(FPeriods.size());
     const int paddocks = Plan->Budgets.Count() > 0 ? Plan->Paddocks.Count() : 0;
-    grdPaddock->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([this] { grdPaddock->setUpdatesEnabled(true); });
+    grdPaddock->BeginUpdate();
+    const auto resume = qScopeGuard([this] { grdPaddock->EndUpdate(); });
     if (col == -1) {
-        ClearCells(grdPaddock);
+        grdPaddock->ClearCells();
         grdPaddock->ClearMerges();
         grdPaddock->SetColCount(grdBudget->ColCount());
         grdPaddock->SetRowCount(std::max(2, 1 + RowsPerPaddock * paddocks));
@@ -318,23 +322,28 @@ void TfmPastureBudgetView::FillPaddockCells(int c)
     }
 }
 
-// The day-weighted average of every row's stocking rates (and capacities on the capacity rows).
+// The day-weighted average of every row's stocking rates (and capacities on the capacity rows), of
+// the values as the rows show them.
 void TfmPastureBudgetView::FillAverageColumn()
 {
     const int last = grdPaddock->ColCount() - 1;
+    std::vector<int> days(FPeriods.size());
+    qint64 totalDays = 0;
+    for (size_t k = 0; k < FPeriods.size(); ++k)
+        totalDays += days[k] = PBDaysInPeriod(FPeriods[k]);
     for (int r = 1; r < grdPaddock->RowCount(); ++r) {
-        if (!PaddockOfRow(r))
+        const TPaddockObj* p = PaddockOfRow(r);
+        if (!p)
             continue;
-        const bool capacity = RowsPerPaddock == 2 && r != PaddockFirstRow(r);
-        double sum = 0;
-        double days = 0;
+        const int kind = RowsPerPaddock == 2 && r != PaddockFirstRow(r) ? 2 : 1;
+        qint64 sum = 0;
         for (size_t k = 0; k < FPeriods.size(); ++k) {
-            const int c = 2 + 3 * int(k);
-            const int n = PBDaysInPeriod(FPeriods[k]);
-            sum += SafeStrToFloat(grdPaddock->Cells(capacity ? c : c + 2, r), 0) * n;
-            days += n;
+            const Currency value = p->ValueAt(kind, FPeriods[k]);
+            // An empty stocking-rate cell (nothing above 0) counts 0.
+            if (kind == 2 || value.Raw() > 0)
+                sum += Tenths(value) * days[k];
         }
-        grdPaddock->SetCells(last, r, FormatFloat(QStringLiteral("0.0"), SafeDivide(sum, days)));
+        grdPaddock->SetCells(last, r, OneDecimal(Currency(SafeDivide(double(sum) / 10, double(totalDays)))));
     }
 }
 
@@ -344,10 +353,10 @@ void TfmPastureBudgetView::RefreshPaddockFooter(int col)
         return;
     const bool totals = ViewDSETotals->Checked();
     const int rows = totals ? 3 : 1;
-    grdPdkFooter->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([this] { grdPdkFooter->setUpdatesEnabled(true); });
+    grdPdkFooter->BeginUpdate();
+    const auto resume = qScopeGuard([this] { grdPdkFooter->EndUpdate(); });
     if (col == -1) {
-        ClearCells(grdPdkFooter);
+        grdPdkFooter->ClearCells();
         grdPdkFooter->ClearMerges();
         grdPdkFooter->SetColCount(grdPaddock->ColCount());
         grdPdkFooter->SetRowCount(rows);
@@ -392,7 +401,7 @@ namespace {
 void FillPaddockRows(TkxCellGrid* grid, const TPaddockListObj& paddocks, const std::vector<TDateTime>& periods)
 {
     grid->ClearMerges();
-    ClearCells(grid);
+    grid->ClearCells();
     grid->SetColCount(2 + int(periods.size()));
     grid->SetRowCount(std::max(2, 1 + paddocks.Count()));
     grid->SetFixedCols(2);
@@ -415,8 +424,8 @@ void TfmPastureBudgetView::RefreshPGRGrid()
     if (FUpdating || !Plan || cbxBudget->ItemIndex() < 0)
         return;
     FPeriods = PBPeriodDates();
-    grdPaddockPGR->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([this] { grdPaddockPGR->setUpdatesEnabled(true); });
+    grdPaddockPGR->BeginUpdate();
+    const auto resume = qScopeGuard([this] { grdPaddockPGR->EndUpdate(); });
     FillPaddockRows(grdPaddockPGR, Plan->Paddocks, FPeriods);
     for (int i = 0; i < Plan->Paddocks.Count(); ++i)
         for (size_t k = 0; k < FPeriods.size(); ++k)
@@ -443,8 +452,8 @@ void TfmPastureBudgetView::RefreshSupplementsGrid(int, int)
     if (FUpdating || !Plan || cbxBudget->ItemIndex() < 0)
         return;
     FPeriods = PBPeriodDates();
-    grdSupplements->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([this] { grdSupplements->setUpdatesEnabled(true); });
+    grdSupplements->BeginUpdate();
+    const auto resume = qScopeGuard([this] { grdSupplements->EndUpdate(); });
     FillPaddockRows(grdSupplements, Plan->Paddocks, FPeriods);
     for (int i = 0; i < Plan->Paddocks.Count(); ++i) {
         const TPaddockObj* p = Plan->Paddocks.Items(i);

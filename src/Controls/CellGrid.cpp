@@ -345,8 +345,16 @@ int TkxCellGrid::ShownWidth(int col) const
     if (given <= 1)
         return std::max(0, given);
     int shown = given;
-    for (int r = 0; r < FRowCount; ++r)
+    const QFontMetrics metrics = fontMetrics();
+    const int widest = metrics.maxWidth();
+    const int sides = 4 + FGridLineWidth;
+    for (int r = 0; r < FRowCount; ++r) {
+        const QString& text = FCells[size_t(r)][size_t(col)].Text;
+        // A text that surely fits is not measured.
+        if (text.isEmpty() || text.size() * widest + sides <= shown || TextWidthBound(metrics, font(), text) + sides <= shown)
+            continue;
         shown = std::max(shown, CellWidthNeeded(col, r));
+    }
     return shown;
 }
 
@@ -459,6 +467,8 @@ void TkxCellGrid::SetCells(int col, int row, const QString& text)
     if (col < 0 || row < 0 || row >= FRowCount || col >= FColCount)
         return;
     FCells[size_t(row)][size_t(col)].Text = text;
+    if (FUpdateCount > 0)
+        return;
     FModel->CellChanged(col, row);
     // A text wider than its shown column widens it; a text that surely fits is not measured.
     if (FColWidths[size_t(col)] > 1 && !text.isEmpty() && columnSpan(row, col) == 1) {
@@ -470,6 +480,34 @@ void TkxCellGrid::SetCells(int col, int row, const QString& text)
                 setColumnWidth(col, need);
         }
     }
+}
+
+void TkxCellGrid::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TkxCellGrid::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0)
+        return;
+    if (FRowCount > 0 && FColCount > 0)
+        emit FModel->dataChanged(FModel->index(0, 0), FModel->index(FRowCount - 1, FColCount - 1));
+    ApplySizes();
+    setUpdatesEnabled(true);
+    PlaceCellButton();
+}
+
+void TkxCellGrid::ClearCells()
+{
+    for (auto& row : FCells)
+        for (Cell& cell : row) {
+            cell.Text.clear();
+            cell.Object = nullptr;
+        }
+    if (FUpdateCount == 0 && FRowCount > 0 && FColCount > 0)
+        emit FModel->dataChanged(FModel->index(0, 0), FModel->index(FRowCount - 1, FColCount - 1));
 }
 
 QString TkxCellGrid::PlainText(const QString& text) const

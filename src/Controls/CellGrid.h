@@ -108,6 +108,12 @@ public:
     void SetCells(int col, int row, const QString& text);
     // A text as shown: without its bold marks and with line breaks as blanks (with MarkupText).
     QString PlainText(const QString& text) const;
+    // Many cells written at once: between BeginUpdate and EndUpdate (the pairs nest) no cell tells the
+    // view that it changed and no column is widened; EndUpdate shows them all and sizes the columns once.
+    void BeginUpdate();
+    void EndUpdate();
+    // Every cell's text and object cleared.
+    void ClearCells();
 
     // --- merged cells, marked-up texts, looks and hints -------------------------------------------------
     // The cell and the colSpan x rowSpan cells from it show as one (a span of 1 x 1 undoes a merge).
@@ -278,6 +284,7 @@ private:
     bool FMoving = false;
     bool FPressed = false;
     bool FMarkupText = false;
+    int FUpdateCount = 0;
     QString FEditStartText;
     int FEditCol = -1;
     int FEditRow = -1;
