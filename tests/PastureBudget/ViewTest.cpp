@@ -68,6 +68,26 @@ protected:
             Choose(view->cbxBudget, QStringLiteral("Winter Plan"));
         return view;
     }
+    // An actual plan of the three paddocks whose mobs of ewes, hoggets (its code in other letters) and
+    // lambs (sold on 30 June) are linked to the class Ewes, opened in the view.
+    TfmPastureBudgetView* OpenActualPlan()
+    {
+        Purchase(Ewes, Creek, 120, Day(2025, 6, 1));
+        Purchase(Hoggets, Flat, 80, Day(2025, 6, 1));
+        Purchase(Lambs, Hill, 50, Day(2025, 6, 1));
+        Sale(Lambs, Hill, 50, Day(2025, 6, 30));
+        Exec(QStringLiteral("UPDATE LS_MobsList SET MobCode = 'Hog20' WHERE MobID = %1").arg(Hoggets));
+        PlanID = MakePlan(QStringLiteral("Actual"), Day(2025, 7, 1), 3, false, 0, 0, {Creek, Flat, Hill});
+        Exec(QStringLiteral("UPDATE PB_Budgets SET BudgetType = 1, LinkedMobs = 1 WHERE BudgetID = %1").arg(PlanID));
+        for (int mob : {int(Ewes), int(Hoggets), int(Lambs)})
+            Exec(QStringLiteral("INSERT INTO PB_MobSCLinks (ClientID, BudgetID, MobID, StockClassID) VALUES (1, %1, %2, %3)").arg(PlanID).arg(mob).arg(EwesClass));
+        MainWindow->RunCommand(QStringLiteral("PastureBudget1Click"), nullptr);
+        TfmPastureBudgetView* view = PastureBudgetView();
+        EXPECT_NE(view, nullptr);
+        if (view)
+            Choose(view->cbxBudget, QStringLiteral("Actual"));
+        return view;
+    }
     TBudgetObj* Class(TfmPastureBudgetView* view, int id) { return view->Plan->Budgets.Items(view->Plan->Budgets.IndexOfStockClass(id)); }
     TPaddockObj* Paddock(TfmPastureBudgetView* view, int id) { return view->Plan->Paddocks.Items(view->Plan->Paddocks.IndexOfPaddock(id)); }
     QString Text(Currency c) { return QString::number(c.ToDouble(), 'f', 4); }
@@ -255,6 +275,26 @@ TEST_F(PlannerView, StockClassesWrittenOnOK)
         }
         EXPECT_EQ(classes.memSC->FieldByName("Color")->AsInteger(), 0xFFFF) << "a new class starts yellow";
     }).Click(QStringLiteral("btOK"));
+    {
+        // The second new class refused at its row: nothing of either is written and the dialog stays open.
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("PB_StockClasses"), TestSupport::TWriteKind::Insert, 2);
+        TTestScript refused;
+        refused.ExpectForm(QStringLiteral("fmPBStockClasses")).Do([&refused](TForm& f) {
+            auto& classes = dynamic_cast<TfmPBStockClasses&>(f);
+            Choose(classes.cbxLivestockType, QStringLiteral("Sheep"));
+            for (const char* name : {"Rams", "Hoggets"}) {
+                GridDriving::ClickNavigator(classes.DBNavigator1, nbInsert);
+                GridDriving::TypeInCell(classes.grdSC, classes.grdSC->currentIndex().row(), QStringLiteral("StockClass"), QString::fromLatin1(name));
+                GridDriving::ClickNavigator(classes.DBNavigator1, nbPost);
+            }
+            refused.ExpectMessage(QStringLiteral("disk full")).WithCaption(QStringLiteral("Error Trap...")).Answer(mrAbort);
+            GridDriving::Click(classes.btOK);
+            EXPECT_TRUE(classes.isVisible());
+        }).Click(QStringLiteral("btCancel"));
+        EXPECT_FALSE(ShowPBStockClasses());
+        refused.Verify();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT StockClass FROM PB_StockClasses ORDER BY StockClass")), (QStringList{"Ewes", "Wethers"}));
+    }
     ASSERT_TRUE(ShowPBStockClasses());
     script.Verify();
     EXPECT_EQ(Rows(QStringLiteral("SELECT StockClass, LivestockType, Color FROM PB_StockClasses WHERE UserDefined <> 0 ORDER BY StockClass, "
@@ -363,19 +403,9 @@ TEST_F(PlannerView, ReadOnlyWithoutTheBudgetingRight)
 // ewes (one code in other letters) in one row, a rating of 1, and nothing of a mob gone on 30 June.
 TEST_F(PlannerView, RetrievedTalliesOfAnActualPlan)
 {
-    Purchase(Ewes, Creek, 120, Day(2025, 6, 1));
-    Purchase(Hoggets, Flat, 80, Day(2025, 6, 1));
-    Purchase(Lambs, Hill, 50, Day(2025, 6, 1));
-    Sale(Lambs, Hill, 50, Day(2025, 6, 30));
-    Exec(QStringLiteral("UPDATE LS_MobsList SET MobCode = 'Hog20' WHERE MobID = %1").arg(Hoggets));
-    const int id = MakePlan(QStringLiteral("Actual"), Day(2025, 7, 1), 3, false, 0, 0, {Creek, Flat, Hill});
-    Exec(QStringLiteral("UPDATE PB_Budgets SET BudgetType = 1, LinkedMobs = 1 WHERE BudgetID = %1").arg(id));
-    for (int mob : {int(Ewes), int(Hoggets), int(Lambs)})
-        Exec(QStringLiteral("INSERT INTO PB_MobSCLinks (ClientID, BudgetID, MobID, StockClassID) VALUES (1, %1, %2, %3)").arg(id).arg(mob).arg(EwesClass));
-    MainWindow->RunCommand(QStringLiteral("PastureBudget1Click"), nullptr);
-    TfmPastureBudgetView* view = PastureBudgetView();
+    TfmPastureBudgetView* view = OpenActualPlan();
     ASSERT_NE(view, nullptr);
-    Choose(view->cbxBudget, QStringLiteral("Actual"));
+    const int id = PlanID;
     EXPECT_TRUE(view->actRetrieveTallies->Enabled());
     TTestScript script;
     script.ExpectForm(QStringLiteral("fmTavMessage")).WithText(QStringLiteral("Changes have been made to this plan")).Click(QStringLiteral("Save"));
@@ -392,6 +422,30 @@ TEST_F(PlannerView, RetrievedTalliesOfAnActualPlan)
     const int july = PeriodColumn(view->grdBudget, QStringLiteral("July 2025"));
     EXPECT_EQ(view->grdBudget->Cells(july, RowOf(view->grdBudget, 1, QStringLiteral("Ewes"))), QStringLiteral("200")) << "the plan is read again";
     EXPECT_EQ(GetPrivateConfigInteger(QStringLiteral("PB_TallyDate"), -1), 0);
+}
+
+// A retrieval that fails at a row writes nothing: the links and head rows stay as they were.
+TEST_F(PlannerView, FailedRetrievalWritesNothing)
+{
+    TfmPastureBudgetView* view = OpenActualPlan();
+    ASSERT_NE(view, nullptr);
+    view->SaveClick();
+    const QStringList links = Rows(QStringLiteral("SELECT MobID, StockClassID FROM PB_MobSCLinks ORDER BY MobID"));
+    const QStringList stats = Rows(QStringLiteral("SELECT * FROM PB_Stats ORDER BY TheDate, StockClassID, TallyType"));
+    auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("PB_Stats"), TestSupport::TWriteKind::Insert, 2);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmPastureBudgetConfig")).Do([&script](TForm& f) {
+        auto& config = dynamic_cast<TfmPastureBudgetConfig&>(f);
+        Choose(config.cbxDate, QStringLiteral("August 2025"));
+        script.ExpectMessage(QStringLiteral("disk full")).WithCaption(QStringLiteral("Error Trap...")).Answer(mrAbort);
+        GridDriving::Click(config.OK_Btn);
+        EXPECT_TRUE(config.isVisible());
+    }).Click(QStringLiteral("Cancel_Btn"));
+    view->actRetrieveTallies->Execute();
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, StockClassID FROM PB_MobSCLinks ORDER BY MobID")), links);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM PB_Stats ORDER BY TheDate, StockClassID, TallyType")), stats);
+    EXPECT_EQ(GetPrivateConfigInteger(QStringLiteral("PB_TallyDate"), -1), -1) << "the choice is kept only when the retrieval was written";
 }
 
 // The status bar's page panels: a click on one that is not lowered shows its page; a resize lays them
