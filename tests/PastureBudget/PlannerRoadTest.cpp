@@ -20,7 +20,7 @@
 #include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/PastureBudget/PlannerDriving.h"
-#include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
