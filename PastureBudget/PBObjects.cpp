@@ -1115,7 +1115,7 @@ void TMasterObj::SaveRows(TPBSaver& saver)
     Paddocks.Save(saver);
 }
 
-bool TMasterObj::Save(int newKey)
+bool TMasterObj::Save(int newKey, const std::function<bool()>& first)
 {
     PushBusyCursor();
     SetStatusText(QStringLiteral("Saving ") + BudgetName);
@@ -1130,6 +1130,8 @@ bool TMasterObj::Save(int newKey)
     try {
         TDatabase* db = CurrentDatabase();
         TTransactionScope transaction(db, StartWriteTransaction(db));
+        if (first && !first())
+            return false;
         TPBSaver saver(BudgetID, newKey);
         SaveRows(saver);
         transaction.Commit();

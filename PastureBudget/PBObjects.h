@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -323,8 +324,10 @@ public:
 
     // Writes the plan under its own key (0) or a new one, in one transaction (the caller's when open):
     // on a failure nothing is written, the error is shown once, the plan stays modified and the answer is
-    // false. Under its own key the plan is then unmodified.
-    bool Save(int newKey);
+    // false. Under its own key the plan is then unmodified. `first` runs inside the same transaction
+    // before the rows (Save As copies the plan's own rows there); when it answers false nothing is
+    // written and the answer is false (it has said why).
+    bool Save(int newKey, const std::function<bool()>& first = {});
     // The rows of the plan, inside the caller's transaction; errors reach the caller.
     void SaveRows(TPBSaver& saver);
     void Reload();

@@ -24,7 +24,6 @@
 #include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/Formulae.h"
-#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Db/ConfigFiler.h"
@@ -528,25 +527,12 @@ void TfmPastureBudgetView::UndoClick()
 
 bool TfmPastureBudgetView::SaveAs(int newKey, const QString& name)
 {
-    try {
-        TDatabase* db = CurrentDatabase();
-        TTransactionScope transaction(db, StartWriteTransaction(db));
-        if (!CopyPBBudget(newKey, name)) {
-            ShowInfoMessage(Caption(), QStringLiteral("Save Plan As"), QStringLiteral("Could not finish saving this Plan"));
-            return false;
-        }
-        TPBSaver saver(Plan->BudgetID, newKey);
-        Plan->SaveRows(saver);
-        transaction.Commit();
-        saver.Committed();
-        return true;
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ShowInfoMessageEx(QStringLiteral("Pasture Budgeting"), QStringLiteral("Error"),
-                          QStringLiteral("An error occured while saving values\n\n") + ErrorMessage(e), 2, 1);
+    return Plan->Save(newKey, [this, newKey, &name] {
+        if (CopyPBBudget(newKey, name))
+            return true;
+        ShowInfoMessage(Caption(), QStringLiteral("Save Plan As"), QStringLiteral("Could not finish saving this Plan"));
         return false;
-    }
+    });
 }
 
 void TfmPastureBudgetView::SaveAsClick()

@@ -19,7 +19,6 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <cmath>
@@ -337,18 +336,6 @@ int PlanRows(int plan)
                                  .arg(plan));
 }
 
-double PeakMb(const std::function<void()>& work)
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const long long before = StatusKb("VmRSS:");
-    work();
-    const long long peak = StatusKb("VmHWM:");
-    return before >= 0 && peak >= 0 ? double(peak - before) / 1024.0 : -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -388,15 +375,20 @@ int main(int argc, char** argv)
     if (!bench.ParseOptions(argc, argv))
         return 0;
 
-    // Each side once before the timing: the rows it writes, counted alike, and its peak memory.
-    const double projectPeak = PeakMb([&] {
+    // Each side once before the timing: the rows it writes, counted alike; then its peak memory, each
+    // in a process of its own.
+    const auto projectSave = [&] {
         ViewFill(view, LargePlan);
         MarkEverything(*view.Plan);
         view.Plan->Save(0);
-    });
+    };
+    const auto peerSave = [&] { PeerSave(main, LargePlan, PeerFill(main, LargePlan)); };
+    projectSave();
     const int projectRows = PlanRows(LargePlan);
-    const double peerPeak = PeakMb([&] { PeerSave(main, LargePlan, PeerFill(main, LargePlan)); });
+    peerSave();
     const int peerRows = PlanRows(LargePlan);
+    const double projectPeak = double(MeasureMemory(projectSave).Peak) / 1048576.0;
+    const double peerPeak = double(MeasureMemory(peerSave).Peak) / 1048576.0;
     std::printf("rows of the large plan after each side's save: project %d, peer %d; grid cells filled: %d + %d + %d; peak resident growth: "
                 "project %.1f MB, peer %.1f MB\n",
                 projectRows, peerRows, view.grdBudget->ColCount() * view.grdBudget->RowCount(), view.grdPaddock->ColCount() * view.grdPaddock->RowCount(),
