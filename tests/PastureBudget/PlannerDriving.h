@@ -5,6 +5,8 @@
 // view's buttons chosen. (Test executables that include it link Qt6::Test.)
 
 #include "PastureBudget/fmPastureBudgetView.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Version.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ModalScript.h"
@@ -12,9 +14,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/GridDriving.h"
 
-#include <QAbstractSpinBox>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,15 +30,18 @@ template <class T> T* Find(TForm& form, const char* name)
 // Text typed over what an edit or spin edit held.
 inline void Type(QWidget* edit, const QString& text)
 {
-    ASSERT_NE(edit, nullptr);
-    GridDriving::Activate(edit);
-    edit->setFocus();
-    if (auto* line = qobject_cast<QLineEdit*>(edit))
-        line->selectAll();
-    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
-        spin->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
+    GridDriving::TypeOver(edit, text);
+}
+
+// The main window of the edition that ships (it has livestock), shown at a size the planner fits.
+inline TScafoldForm* OpenMainWindow()
+{
+    EditionFlags.UseLivestock = true;
+    auto* main = new TScafoldForm;
+    main->SetProgramOptions(true);
+    main->resize(1200, 760);
+    main->show();
+    return main;
 }
 
 inline void Choose(TComboBox* box, const QString& text)

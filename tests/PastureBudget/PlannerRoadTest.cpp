@@ -39,12 +39,7 @@ protected:
         if (HasFatalFailure())
             return;
         SavedOptions = ProgramOptions;
-        // The edition that ships (TAVExe.config) has livestock.
-        EditionFlags.UseLivestock = true;
-        MainWindow = new TScafoldForm;
-        MainWindow->SetProgramOptions(true);
-        MainWindow->resize(1200, 760);
-        MainWindow->show();
+        MainWindow = OpenMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWindow));
         Dialogs.Shown.clear();
     }

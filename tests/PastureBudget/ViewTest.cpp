@@ -40,11 +40,7 @@ protected:
         PlanFixture::SetUp();
         if (HasFatalFailure())
             return;
-        EditionFlags.UseLivestock = true;
-        MainWindow = new TScafoldForm;
-        MainWindow->SetProgramOptions(true);
-        MainWindow->resize(1200, 760);
-        MainWindow->show();
+        MainWindow = OpenMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWindow));
         Dialogs.Shown.clear();
     }
