@@ -16,6 +16,7 @@
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Data/MemTable.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"

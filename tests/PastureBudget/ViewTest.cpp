@@ -11,6 +11,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Rtl/StringList.h"
