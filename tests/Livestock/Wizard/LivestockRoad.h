@@ -62,18 +62,7 @@ protected:
 
     template <class T> static T* Find(TForm& f, const char* name) { return FindControl<T>(&f, QString::fromLatin1(name)); }
     // Text typed into an edit over what it held.
-    static void Type(QWidget* edit, const QString& text)
-    {
-        ASSERT_NE(edit, nullptr);
-        GridDriving::Activate(edit);
-        edit->setFocus();
-        if (auto* line = qobject_cast<QLineEdit*>(edit))
-            line->selectAll();
-        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
-            spin->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
+    static void Type(QWidget* edit, const QString& text) { GridDriving::TypeOver(edit, text); }
     // A date typed into a date picker over the date shown ("01/03/2026").
     static void TypeDate(QDateTimeEdit* edit, const QString& text)
     {
