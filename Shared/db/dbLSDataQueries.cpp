@@ -61,12 +61,13 @@ TLSRec MobStatsRecord(const QString& tally, const QString& where)
     return r;
 }
 
-// Treatments and the other mob records, with their activity, method, consumable and unit.
+// Treatments and the other mob records, with their activity, method, consumable and unit; the
+// record's total cost (TtlCst) is also given as TotCost, the total every record kind shows by.
 TLSRec MobRecsRecord(const QString& where)
 {
     TLSRec r;
     r.Table = QStringLiteral("LS_MobRecs");
-    r.Extra = QStringLiteral("LS_Activity.Activity, LS_Method.Method, Consumables.Consumable, Units.Unit");
+    r.Extra = QStringLiteral("LS_MobRecs.TtlCst AS TotCost, LS_Activity.Activity, LS_Method.Method, Consumables.Consumable, Units.Unit");
     r.Joins = {QStringLiteral("LEFT JOIN LS_Activity ON LS_MobRecs.ActivityID = LS_Activity.ActivityId"),
                QStringLiteral("LEFT JOIN LS_Method ON LS_MobRecs.MethodID = LS_Method.MethodId"),
                QStringLiteral("LEFT JOIN Consumables ON LS_MobRecs.ConID = Consumables.ConID"),

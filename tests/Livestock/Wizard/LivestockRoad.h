@@ -17,6 +17,7 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Version.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
@@ -45,6 +46,13 @@ protected:
         if (HasFatalFailure())
             return;
         SavedOptions = ProgramOptions;
+        // The edition the program ships with, read from its edition file as a start reads it; on the
+        // server, the server edition the dataset there is kept by.
+        ExtractVersionInfo();
+        DeriveFeatureFlags();
+        if (OnServer())
+            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
+        ASSERT_TRUE(EditionFlags.UseLivestock);
         glsWizardData.Reset();
         Diary = WizardDriving::OpenLivestockDiary(MainWindow);
         ASSERT_NE(Diary, nullptr) << "F9 opens the livestock diary";
