@@ -359,7 +359,7 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
         GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
     });
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(DiaryDay(2026, 3, 22), QStringList{QStringLiteral("Alter Mob Numbers | Back Flat (Hom) | 2 |  |  | ")});
+    EXPECT_EQ(DiaryDay(2026, 3, 22), QStringList{QStringLiteral("Deaths | Back Flat (Hom) | 2 |  |  | ")});
     EXPECT_EQ(StockNumbers(), QStringList{QStringLiteral("Sheep | Ewes | %1 | Females | 168 | 168").arg(code)});
 
     // Four ewes of Back Flat tagged, each weighed on 1 and 31 March in the animal records' Weights tab
@@ -434,6 +434,10 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
                   d22 = DateToStr(EncodeDate(2026, 3, 22));
     ExpectPrintedWell(capture.Printed[1], {"Date", "Farm", "Paddock", "Purch.", "Deaths", "Sales", "Mob Totals :", code, "Back Flat", "200", "30", "2", d2, d20, d22},
                       QStringLiteral("numbers"));
-    ExpectPrintedWell(capture.Printed[2], {"Livestock Purchases", "Livestock Movements", "Livestock Sales", "Alter Mob Numbers", code, "Back Flat", "River Paddock", d2, d5, d20, d22},
+    ExpectPrintedWell(capture.Printed[2], {"Livestock Purchases", "Livestock Movements", "Livestock Sales", "Alter Mob Numbers", "Deaths", "Drenching (Sheep Drench)", code, "Back Flat", "River Paddock", d2, d5, d20, d22},
                       QStringLiteral("diary"));
+    // Every row of the diary report names the mob by its code and its description.
+    const QStringList diaryTexts = ItemTexts(capture.Printed[2].Pages);
+    EXPECT_EQ(diaryTexts.count(code), 8) << diaryTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(diaryTexts.count(QStringLiteral("Merino Ewes")), 8) << diaryTexts.join(QLatin1Char('\n')).toStdString();
 }
