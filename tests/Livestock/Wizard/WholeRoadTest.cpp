@@ -54,7 +54,8 @@ protected:
         return Page<T>();
     }
 
-    // The diary's rows of the day, each as "activity | paddock | No. | Rate / Hd | $ / Hd | Total $".
+    // The diary's rows of the day, each as "activity | paddock | No. | Rate / Hd | $ / Hd | Total $", in
+    // order of their text (the rows of one job come in no set order).
     QStringList DiaryDay(int year, int month, int day)
     {
         Diary->ShowDate(true, EncodeDate(year, month, day));
@@ -65,26 +66,31 @@ protected:
                 continue;
             rows << QStringList{cells[4], cells[2], cells[6], cells[7], cells[8], cells[9]}.join(QStringLiteral(" | "));
         }
+        rows.sort();
         return rows;
     }
 
-    // "Category Mob Numbers Report..." of the diary's Reports menu: each row of its grid as its cells
-    // (category, sub-category, mob, sex, tally, livestock units).
-    QStringList StockNumbers()
+    // A listing of the diary's Reports menu shown in the data browser: each row of its grid as the
+    // cells of the fields named, or of every visible column.
+    QStringList Listing(const char* menuItem, const QStringList& fields = {})
     {
-        auto* item = dynamic_cast<TMenuItem*>(Diary->FindComponent(QStringLiteral("CategoryMobNumbers1")));
-        EXPECT_NE(item, nullptr);
+        auto* item = dynamic_cast<TMenuItem*>(Diary->FindComponent(QString::fromLatin1(menuItem)));
+        EXPECT_NE(item, nullptr) << menuItem;
         QStringList rows;
         if (!item)
             return rows;
         TTestScript script;
         script.ExpectForm(QStringLiteral("BrowseViewForm"))
-            .Do([&rows](TForm& form) {
+            .Do([&rows, &fields](TForm& form) {
                 auto& f = static_cast<TBrowseViewForm&>(form);
+                QStringList names = fields;
+                if (names.isEmpty())
+                    for (int c = 0; c < f.BrowseGrid->VisibleColumnCount(); ++c)
+                        names << f.BrowseGrid->VisibleColumn(c)->FieldName();
                 for (int r = 0; r < f.BrowseGrid->model()->rowCount(); ++r) {
                     QStringList cells;
-                    for (int c = 0; c < f.BrowseGrid->VisibleColumnCount(); ++c)
-                        cells << f.BrowseGrid->CellText(r, f.BrowseGrid->VisibleColumn(c)->FieldName()).trimmed();
+                    for (const QString& name : std::as_const(names))
+                        cells << f.BrowseGrid->CellText(r, name).trimmed();
                     rows << cells.join(QStringLiteral(" | "));
                 }
             })
@@ -93,6 +99,10 @@ protected:
         script.Verify();
         return rows;
     }
+    // "Category Mob Numbers Report...": category, sub-category, mob, sex, tally, livestock units.
+    QStringList StockNumbers() { return Listing("CategoryMobNumbers1"); }
+    // "Paddock - Mob Listing...": paddock, mob and head of every mob standing in a paddock.
+    QStringList PaddockNumbers() { return Listing("PaddockMobListing1", {QStringLiteral("Pdk"), QStringLiteral("MobCode"), QStringLiteral("Tally")}); }
 
     // The merino ewes' entry under the paddock clicked in the first outline of the page that lists mobs
     // (by their code and name, or by their name where the page lists them by group).
@@ -256,6 +266,7 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
     // The purchase: 200 at $165 a head, $167 with the $400 shared over them.
     EXPECT_EQ(DiaryDay(2026, 3, 2), QStringList{QStringLiteral("Livestock Purchases | Back Flat (Hom) | 200 | $165.00 | $167.00 | $33,400.00")});
     EXPECT_EQ(StockNumbers(), QStringList{QStringLiteral("Sheep | Ewes | %1 | Females | 200 | 200").arg(code)});
+    EXPECT_EQ(PaddockNumbers(), QStringList{QStringLiteral("Back Flat | %1 | 200").arg(code)});
 
     // 50 moved on 5 March from Back Flat to River Paddock.
     Job(QStringLiteral("Livestock Movements"), QStringLiteral("05/03/2026"), [&](TForm& wizard, TTestScript&) {
@@ -276,6 +287,7 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(DiaryDay(2026, 3, 5), QStringList{QStringLiteral("From: Back Flat (Hom) | River Paddock (Hom) | 50 |  |  | ")});
     EXPECT_EQ(StockNumbers(), QStringList{QStringLiteral("Sheep | Ewes | %1 | Females | 200 | 200").arg(code)});
+    EXPECT_EQ(PaddockNumbers(), (QStringList{QStringLiteral("Back Flat | %1 | 150").arg(code), QStringLiteral("River Paddock | %1 | 50").arg(code)}));
 
     // The whole mob shorn on 10 March, in both paddocks, at $2 a head: the shearing named for the job.
     Job(QStringLiteral("Shearing and Crutching"), QStringLiteral("10/03/2026"), [&](TForm& wizard, TTestScript& script) {
@@ -292,8 +304,8 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
     });
     ASSERT_FALSE(HasFatalFailure());
     // The rows name the shearing, where and how many, its rate a head, its cost a head and its total.
-    EXPECT_EQ(DiaryDay(2026, 3, 10), (QStringList{QStringLiteral("Shearing Event | River Paddock (Hom) | 50 | 2 | $2.00 | $100.00"),
-                                                 QStringLiteral("Shearing Event | Back Flat (Hom) | 150 | 2 | $2.00 | $300.00")}));
+    EXPECT_EQ(DiaryDay(2026, 3, 10), (QStringList{QStringLiteral("Shearing Event | Back Flat (Hom) | 150 | 2 | $2.00 | $300.00"),
+                                                 QStringLiteral("Shearing Event | River Paddock (Hom) | 50 | 2 | $2.00 | $100.00")}));
 
     // The whole mob drenched on 15 March with 10 mL a head of a drench held in stock: 2 litres of the 5
     // bought, at $20 a litre, shared by head.
@@ -320,8 +332,10 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
         EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("TotUnits")).trimmed(), QStringLiteral("2 L"));
     });
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(DiaryDay(2026, 3, 15), (QStringList{QStringLiteral("Drenching (Sheep Drench) | River Paddock (Hom) | 50 | 10 | $0.20 | $10.00"),
-                                                 QStringLiteral("Drenching (Sheep Drench) | Back Flat (Hom) | 150 | 10 | $0.20 | $30.00")}));
+    EXPECT_EQ(DiaryDay(2026, 3, 15), (QStringList{QStringLiteral("Drenching (Sheep Drench) | Back Flat (Hom) | 150 | 10 | $0.20 | $30.00"),
+                                                 QStringLiteral("Drenching (Sheep Drench) | River Paddock (Hom) | 50 | 10 | $0.20 | $10.00")}));
+    EXPECT_EQ(StockNumbers(), QStringList{QStringLiteral("Sheep | Ewes | %1 | Females | 200 | 200").arg(code)}) << "a shearing and a drench change no numbers";
+    EXPECT_EQ(PaddockNumbers(), (QStringList{QStringLiteral("Back Flat | %1 | 150").arg(code), QStringLiteral("River Paddock | %1 | 50").arg(code)}));
     PrintStockOnHand(QStringLiteral("31/03/2026"));
     ASSERT_EQ(capture.Printed.size(), 1u);
     ExpectPrintedWell(capture.Printed[0], {"Sheep Drench", "3.000", "$60.00"}, QStringLiteral("stock on hand"));
@@ -345,6 +359,7 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(DiaryDay(2026, 3, 20), QStringList{QStringLiteral("Livestock Sales | Back Flat (Hom) | 30 |  | $120.00 | $3,600.00")});
     EXPECT_EQ(StockNumbers(), QStringList{QStringLiteral("Sheep | Ewes | %1 | Females | 170 | 170").arg(code)});
+    EXPECT_EQ(PaddockNumbers(), (QStringList{QStringLiteral("Back Flat | %1 | 120").arg(code), QStringLiteral("River Paddock | %1 | 50").arg(code)}));
 
     // 2 died in Back Flat on 22 March.
     Job(QStringLiteral("Alter Mob Numbers"), QStringLiteral("22/03/2026"), [&](TForm&, TTestScript& script) {
@@ -361,6 +376,7 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(DiaryDay(2026, 3, 22), QStringList{QStringLiteral("Deaths | Back Flat (Hom) | 2 |  |  | ")});
     EXPECT_EQ(StockNumbers(), QStringList{QStringLiteral("Sheep | Ewes | %1 | Females | 168 | 168").arg(code)});
+    EXPECT_EQ(PaddockNumbers(), (QStringList{QStringLiteral("Back Flat | %1 | 118").arg(code), QStringLiteral("River Paddock | %1 | 50").arg(code)}));
 
     // Four ewes of Back Flat tagged, each weighed on 1 and 31 March in the animal records' Weights tab
     // (51.2 kg, then 54.2 kg and up by one for each): 3 kg over 30 days each, 0.10 kg a day.
