@@ -1,8 +1,11 @@
-// The livestock road from a fresh install to the end of a season's first jobs, walked through the forms
-// alone, by names typed and picked: the farm, its paddocks, the sheep and the mob at 0, the purchase of
-// 200 ewes, a move of 50 to River Paddock and a shearing of them all. After each job the diary's grid
-// for the day and the "Category Mob Numbers" screen are read as the farmer reads them; at the end the
-// numbers report of every change and the diary report are printed to PDF and their text read back.
+// The livestock road from a fresh install to the end of a season's first jobs, in the edition the
+// program ships with, walked through the forms alone, by names typed and picked: the farm, its
+// paddocks, the sheep and the mob at 0, the purchase of 200 ewes, a move of 50 to River Paddock, a
+// shearing of them all, a drench of them all with a product of a 14-day withholding period bought into
+// stock, a sale of 30, two deaths and four tagged ewes weighed twice. After each job the diary's grid
+// for the day, "Category Mob Numbers" and "Paddock - Mob Listing" are read as the farmer reads them;
+// the drench's stock is read from the inventory's list and its stock on hand report, and at the end
+// the numbers report of every change and the diary report are printed to PDF and their text read back.
 
 #include "Animals/IARDetailTabs.h"
 #include "Animals/IARMeasureTabs.h"
@@ -257,8 +260,8 @@ protected:
 TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
 {
     TPrintedCapture capture(folder.Path());
-    // Wool kept: the shearing is a job of the list.
-    ProgramOptions.WoolSystem = true;
+    ASSERT_TRUE(ProgramOptions.WoolSystem) << "the shearing is a job of the list";
+    ASSERT_TRUE(ProgramOptions.IndividualAnimalsInUse);
     WalkToThePurchase(QStringLiteral("0"));
     ASSERT_FALSE(HasFatalFailure());
     const QString code = MobCode();
@@ -380,7 +383,6 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
 
     // Four ewes of Back Flat tagged, each weighed on 1 and 31 March in the animal records' Weights tab
     // (51.2 kg, then 54.2 kg and up by one for each): 3 kg over 30 days each, 0.10 kg a day.
-    ProgramOptions.IndividualAnimalsInUse = true;
     QStringList places;
     AddFourTaggedEwes(places);
     ASSERT_FALSE(HasFatalFailure());
