@@ -9,6 +9,7 @@
 
 #include "Animals/VIDTagForms.h"
 #include "Animals/fmBulkAdd.h"
+#include "Animals/fmIARMain.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/MoverFrm.h"
@@ -25,6 +26,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -60,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        delete IARMainForm();
         delete LSDiaryForm();
         delete MainWindow;
         MainWindow = nullptr;
@@ -313,6 +316,23 @@ protected:
         });
         MainWindow->RunCommand(QStringLiteral("SANewAnimalsClick"), nullptr);
         script.Verify();
+    }
+
+    // "Individual Animal Records Main Screen..." from the main window, listing the current animals.
+    TfmIARMain* OpenAnimalRecords()
+    {
+        auto* records = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
+        EXPECT_NE(records, nullptr);
+        if (!records)
+            return nullptr;
+        records->SetVisible(true);
+        records->SetEnabled(true);
+        records->trigger();
+        TfmIARMain* form = IARMainForm();
+        EXPECT_NE(form, nullptr);
+        if (form)
+            form->ShowListItem(6)->Click();
+        return form;
     }
 
     // The diary's grid on the day shown: its headings and each row's cells from the mob column on.

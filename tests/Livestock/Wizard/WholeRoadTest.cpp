@@ -43,7 +43,6 @@ protected:
     void TearDown() override
     {
         FreeSelectionLists();
-        delete IARMainForm();
         LivestockRoad::TearDown();
     }
     template <class T> static T* Page() { return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr; }
@@ -387,14 +386,8 @@ TEST_F(WholeRoad, FromAFreshInstallThroughTheSeasonsJobs)
     AddFourTaggedEwes(places);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(places.value(0), QStringLiteral("Back Flat : %1 [118 Unidentified]").arg(code)) << places.join(QStringLiteral(", ")).toStdString();
-    auto* records = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
-    ASSERT_NE(records, nullptr);
-    records->SetVisible(true);
-    records->SetEnabled(true);
-    records->trigger();
-    TfmIARMain* animals = IARMainForm();
+    TfmIARMain* animals = OpenAnimalRecords();
     ASSERT_NE(animals, nullptr);
-    animals->ShowListItem(6)->Click();
     QStringList tags;
     for (int r = 0; r < animals->qryAnimals->RecordCount(); ++r)
         tags << animals->grdAnimals->CellText(r, QStringLiteral("VisualID"));
