@@ -992,12 +992,12 @@ void TSelectTreatMobs::SaveShearing()
         FLabourKey > 0 &&
         GetIntegerFromSQLAlias(QStringLiteral("SELECT COUNT(*) FROM LabrRecsWork WHERE WorkRecsKey = %1").arg(FLabourKey), 0, TavWorkDBName) > 0;
     const int key = labourRows ? FLabourKey : 0;
-    for (int i = 0; i < glsWizardData.MobList.Count(); ++i) {
-        const TMobObj* mob = EntryAt(i);
-        int mobID = mob->MobID;
-        if (mobID == -999 && glsWizardData.SelectByIAR)
-            mobID = -99;
-        const int shorn = mob->ActionTally;
+    // One row per mob shorn: a group chosen in the group view stands for its member mobs in the
+    // paddock, each with its share of the group's number shorn.
+    for (const TChosenMobRow& row : ChosenMobRows()) {
+        const TMobObj* mob = row.Entry;
+        const int mobID = row.MobID;
+        const int shorn = row.Tally;
         // Each mob's row carries the whole labour of the job.
         ExecuteSQL(QStringLiteral("INSERT INTO LS_MobRecs (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID, [Group], Tally, CurrentMobTally, ConID, "
                                   "MethodID, UnitID, BatchID, BatchNo, ActivityID, MobRecsKey, RateHd, Labour, Cost, TtlCst, ShearingID, SelectByIAR, "
@@ -1011,7 +1011,7 @@ void TSelectTreatMobs::SaveShearing()
                     {"PdkID", mob->PdkID},
                     {"Group", mob->Group},
                     {"Tally", shorn},
-                    {"CurrentMobTally", mob->Tally},
+                    {"CurrentMobTally", row.MemberTally},
                     {"ActivityID", crutching ? CrutchingActivityID : ShearingActivityID},
                     {"MobRecsKey", key},
                     {"RateHd", rate},
