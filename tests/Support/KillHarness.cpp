@@ -277,7 +277,7 @@ struct TKillHarness::TImpl {
                 "IF n = (SELECT at FROM kx_kill.arm) THEN PERFORM setval('kx_kill.pid', pg_backend_pid()); PERFORM pg_sleep(3600); END IF; "
                 "RETURN NULL; END$kx$; "
                 "CREATE FUNCTION kx_kill.digest(nsp text, name text) RETURNS text LANGUAGE plpgsql AS $kx$DECLARE d text; BEGIN "
-                "EXECUTE format('SELECT md5(coalesce(string_agg(x::text, chr(10) ORDER BY x::text), '''')) FROM %I.%I x', nsp, name) INTO d; "
+                "EXECUTE format('SELECT md5(coalesce(string_agg(kx_whole_row::text, chr(10) ORDER BY kx_whole_row::text), '''')) FROM %I.%I kx_whole_row', nsp, name) INTO d; "
                 "RETURN d; END$kx$; "
                 "DO $kx$DECLARE r record; BEGIN "
                 "FOR r IN SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
@@ -286,17 +286,18 @@ struct TKillHarness::TImpl {
                 "r.nspname, r.relname); "
                 "INSERT INTO kx_kill.tables VALUES (r.oid, r.nspname, r.relname, NULL); "
                 "END LOOP; END$kx$; "
-                "CREATE FUNCTION kx_kill.restore() RETURNS void LANGUAGE plpgsql AS $kx$DECLARE r record; BEGIN "
+                "CREATE FUNCTION kx_kill.restore() RETURNS text LANGUAGE plpgsql AS $kx$DECLARE r record; restored text := ''; BEGIN "
                 "SET LOCAL session_replication_role = replica; "
                 "FOR r IN SELECT * FROM kx_kill.tables LOOP "
                 "IF kx_kill.digest(r.nsp, r.name) IS DISTINCT FROM r.digest THEN "
                 "EXECUTE format('TRUNCATE %I.%I', r.nsp, r.name); "
                 "EXECUTE format('INSERT INTO %I.%I SELECT * FROM kx_kill.%I', r.nsp, r.name, 'p' || r.rel); "
+                "restored := restored || ' ' || r.name; "
                 "END IF; END LOOP; "
                 "PERFORM setval(format('%I.%I', s.schemaname, s.sequencename), coalesce(s.last_value, s.start_value), s.last_value IS NOT NULL) "
                 "FROM kx_kill.sequences s JOIN pg_sequences q ON q.schemaname = s.schemaname AND q.sequencename = s.sequencename "
                 "WHERE q.last_value IS DISTINCT FROM s.last_value; "
-                "END$kx$;")
+                "RETURN restored; END$kx$;")
                                 .arg(schemas.join(QStringLiteral(", "))));
         } else {
             for (const QString& name : Target.Compared) {
@@ -380,8 +381,11 @@ struct TKillHarness::TImpl {
             if (!QFile::copy(Saved.File(name), folder.filePath(name)))
                 throw std::runtime_error("the run's files could not be put back");
         }
-        if (OnServer())
-            Server->Execute(QStringLiteral("SELECT kx_kill.restore()"));
+        if (OnServer()) {
+            const QStringList restored = ServerRow(*Server, QStringLiteral("SELECT kx_kill.restore()"));
+            if (qEnvironmentVariableIsSet("TAV_KILL_SHOW"))
+                std::printf("tables put back: %s\n", restored.value(0).toUtf8().constData());
+        }
     }
 
     QSet<QString> ServerBackends()
@@ -452,8 +456,8 @@ struct TKillHarness::TImpl {
             if (waitpid(child, &status, WNOHANG) == child)
                 break;
             if (OnServer()) {
-                const QStringList held = ServerRow(*Server, QStringLiteral("SELECT is_called, last_value FROM kx_kill.pid"));
-                if (held.value(0) == QLatin1String("true") || held.value(0) == QLatin1String("1") || held.value(0) == QLatin1String("t")) {
+                const QStringList held = ServerRow(*Server, QStringLiteral("SELECT CASE WHEN is_called THEN 1 ELSE 0 END, last_value FROM kx_kill.pid"));
+                if (held.value(0) == QLatin1String("1")) {
                     kill(child, SIGKILL);
                     waitpid(child, &status, 0);
                     Server->Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(held.value(1).toLongLong()));
@@ -482,9 +486,7 @@ struct TKillHarness::TImpl {
                     break;
                 usleep(10000);
             }
-            const QStringList n = ServerRow(*Server, QStringLiteral("SELECT is_called, last_value FROM kx_kill.n"));
-            const bool called = n.value(0) == QLatin1String("true") || n.value(0) == QLatin1String("1") || n.value(0) == QLatin1String("t");
-            rows = called ? n.value(1).toInt() : 0;
+            rows = ServerRow(*Server, QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM kx_kill.n")).value(0).toInt();
         }
         run.Rows = rows;
         run.Killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -593,6 +595,19 @@ TKillRound TKillHarness::Run(const QString& name, const std::function<void()>& j
             for (const QString& table : asBefore)
                 if (asAfter.contains(table))
                     neither << table;
+            if (qEnvironmentVariableIsSet("TAV_KILL_SHOW"))
+                for (const QString& table : asBefore) {
+                    const auto u = unsettled.find(table);
+                    const QSet<QString> leftOut = u == unsettled.end() ? QSet<QString>() : u->second;
+                    const QStringList b = RowTexts(before.count(table) ? before.at(table) : TTableRows(), leftOut);
+                    const QStringList f = RowTexts(found.count(table) ? found.at(table) : TTableRows(), leftOut);
+                    for (const QString& row : b)
+                        if (!f.contains(row))
+                            std::printf("row %d: %s before %s\n", n, table.toUtf8().constData(), row.toUtf8().constData());
+                    for (const QString& row : f)
+                        if (!b.contains(row))
+                            std::printf("row %d: %s found %s\n", n, table.toUtf8().constData(), row.toUtf8().constData());
+                }
             fail(QStringLiteral("row %1 of %2: as neither before nor after: %3 (as before: %4; as after: %5)")
                      .arg(n)
                      .arg(round.Writes)
