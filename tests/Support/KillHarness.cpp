@@ -25,6 +25,16 @@ namespace TestSupport {
 
 namespace {
 
+// A child starts threads of its own (the raster engine draws with a pool of them). Locks of glib's
+// allocator are copied from the parent at the fork as they stand, and a thread whose event dispatcher is
+// glib's can wait on one of them for ever: the processes that use the harness take Qt's own dispatcher
+// and glib's allocator takes plain malloc (made safe across a fork), both before the application starts.
+const bool ForkSafeThreads = [] {
+    qputenv("QT_NO_GLIB", "1");
+    qputenv("G_SLICE", "always-malloc");
+    return true;
+}();
+
 // One table as read: its columns and every row's values as texts.
 struct TTableRows {
     QStringList Columns;
@@ -300,8 +310,10 @@ struct TKillHarness::TImpl {
                 "RETURN restored; END$kx$;")
                                 .arg(schemas.join(QStringLiteral(", "))));
         } else {
+            // One transaction a database: a statement of its own each would wait on the disk.
             for (const QString& name : Target.Compared) {
                 TDbConnection& c = *Session()->OpenDatabase(name)->Connection();
+                c.BeginTransaction();
                 int i = 0;
                 for (const QString& table : c.TableNames(false, false)) {
                     if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
@@ -312,6 +324,7 @@ struct TKillHarness::TImpl {
                                       .arg(i)
                                       .arg(QLatin1String(verb), c.QuoteIdentifier(table)));
                 }
+                c.Commit();
             }
         }
         CloseAll();
@@ -337,8 +350,10 @@ struct TKillHarness::TImpl {
                 while (st->Step())
                     triggers << st->Value(0).toString();
                 st->Reset();
+                c.BeginTransaction();
                 for (const QString& t : triggers)
                     c.Execute(QStringLiteral("DROP TRIGGER ") + t);
+                c.Commit();
             }
         }
         CloseAll();
