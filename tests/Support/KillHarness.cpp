@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -85,6 +86,27 @@ QStringList Differing(const TSnapshot& a, const TSnapshot& b, const TUnsettled& 
             tables << name;
     }
     return tables;
+}
+
+// With TAV_KILL_SHOW set, the rows of the tables named that stand in one snapshot and not in the
+// other, each line marked with the snapshot it stands in.
+void ShowRows(const QString& prefix, const QStringList& tables, const TSnapshot& a, const QString& inA, const TSnapshot& b, const QString& inB,
+              const TUnsettled& unsettled)
+{
+    if (!qEnvironmentVariableIsSet("TAV_KILL_SHOW"))
+        return;
+    static const TTableRows none;
+    for (const QString& table : tables) {
+        const auto u = unsettled.find(table);
+        const QSet<QString> leftOut = u == unsettled.end() ? QSet<QString>() : u->second;
+        const QStringList ra = RowTexts(a.count(table) ? a.at(table) : none, leftOut);
+        const QStringList rb = RowTexts(b.count(table) ? b.at(table) : none, leftOut);
+        for (const auto& [rows, others, mark] : {std::tuple{&ra, &rb, &inA}, std::tuple{&rb, &ra, &inB}})
+            for (const QString& row : *rows)
+                if (!others->contains(row))
+                    std::printf("%s%s %s %s\n", prefix.toUtf8().constData(), table.toUtf8().constData(), mark->toUtf8().constData(),
+                                row.toUtf8().constData());
+    }
 }
 
 // The settings of a table the whole job leaves as they were but found otherwise, by their key.
@@ -562,19 +584,7 @@ TKillRound TKillHarness::Run(const QString& name, const std::function<void()>& j
             unsettled[table] << c.toLower();
     if (Differing(before, after, unsettled).isEmpty())
         fail(QStringLiteral("the whole job changed nothing"));
-    if (qEnvironmentVariableIsSet("TAV_KILL_SHOW"))
-        for (const QString& table : Differing(before, after, unsettled)) {
-            const auto u = unsettled.find(table);
-            const QSet<QString> leftOut = u == unsettled.end() ? QSet<QString>() : u->second;
-            const QStringList b = RowTexts(before.count(table) ? before.at(table) : TTableRows(), leftOut);
-            const QStringList a = RowTexts(after.count(table) ? after.at(table) : TTableRows(), leftOut);
-            for (const QString& row : b)
-                if (!a.contains(row))
-                    std::printf("%s - %s\n", table.toUtf8().constData(), row.toUtf8().constData());
-            for (const QString& row : a)
-                if (!b.contains(row))
-                    std::printf("%s + %s\n", table.toUtf8().constData(), row.toUtf8().constData());
-        }
+    ShowRows(QString(), Differing(before, after, unsettled), before, QStringLiteral("-"), after, QStringLiteral("+"), unsettled);
     for (const int n : KillPoints(round.Writes)) {
         ++round.Trials;
         const TImpl::TChildRun trial = F->RunChild(n, job);
@@ -610,19 +620,7 @@ TKillRound TKillHarness::Run(const QString& name, const std::function<void()>& j
             for (const QString& table : asBefore)
                 if (asAfter.contains(table))
                     neither << table;
-            if (qEnvironmentVariableIsSet("TAV_KILL_SHOW"))
-                for (const QString& table : asBefore) {
-                    const auto u = unsettled.find(table);
-                    const QSet<QString> leftOut = u == unsettled.end() ? QSet<QString>() : u->second;
-                    const QStringList b = RowTexts(before.count(table) ? before.at(table) : TTableRows(), leftOut);
-                    const QStringList f = RowTexts(found.count(table) ? found.at(table) : TTableRows(), leftOut);
-                    for (const QString& row : b)
-                        if (!f.contains(row))
-                            std::printf("row %d: %s before %s\n", n, table.toUtf8().constData(), row.toUtf8().constData());
-                    for (const QString& row : f)
-                        if (!b.contains(row))
-                            std::printf("row %d: %s found %s\n", n, table.toUtf8().constData(), row.toUtf8().constData());
-                }
+            ShowRows(QStringLiteral("row %1: ").arg(n), asBefore, before, QStringLiteral("before"), found, QStringLiteral("found"), unsettled);
             fail(QStringLiteral("row %1 of %2: as neither before nor after: %3 (as before: %4; as after: %5)")
                      .arg(n)
                      .arg(round.Writes)

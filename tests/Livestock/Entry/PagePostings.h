@@ -123,19 +123,6 @@ public:
     {
         return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr;
     }
-    static void TypeSpin(QWidget* edit, const QString& text)
-    {
-        ASSERT_NE(edit, nullptr);
-        GridDriving::Activate(edit);
-        edit->setFocus();
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
-            spin->selectAll();
-        else if (auto* line = qobject_cast<QLineEdit*>(edit))
-            line->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
-    }
     // Types into a cell of the move grid and leaves it with Tab.
     static void TypeInMoveGrid(TkxStringGrid* grid, int col, int row, const QString& text)
     {
@@ -226,17 +213,24 @@ public:
         EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1 ORDER BY PdkID").arg(Ewes)),
                   (QStringList{QStringLiteral("%1|10").arg(Creek), QStringLiteral("%1|30").arg(Flat)}));
     }
+    // "Livestock Movements" on 12 March 2024: the mob clicked on the first page, then each destination,
+    // and Next.
+    static void ChooseMove(TForm& wizard, const QString& mob, const QStringList& destinations)
+    {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Movements"), QStringLiteral("12/03/2024"));
+        auto* first = Page<TMoveStockFrm>();
+        ASSERT_NE(first, nullptr);
+        WizardDriving::ClickOutlineEntry(first->moMobCodes, mob);
+        for (const QString& destination : destinations)
+            WizardDriving::ClickOutlineEntry(first->moDestPaddocks, destination);
+        GridDriving::Click(Button(wizard, "Next"));
+    }
     // "Livestock Movements": the whole mob of ewes from Creek to Hill.
     void MoveEwes()
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Movements"), QStringLiteral("12/03/2024"));
-            auto* first = Page<TMoveStockFrm>();
-            ASSERT_NE(first, nullptr);
-            WizardDriving::ClickOutlineEntry(first->moMobCodes, QStringLiteral("EWE19"));
-            WizardDriving::ClickOutlineEntry(first->moDestPaddocks, QStringLiteral("Hill"));
-            GridDriving::Click(Button(wizard, "Next"));
+            ChooseMove(wizard, QStringLiteral("EWE19"), {QStringLiteral("Hill")});
             ASSERT_NE(Page<TMoveMobfrm>(), nullptr);
             Finish(wizard);
             Cancel(wizard);
@@ -252,19 +246,14 @@ public:
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Movements"), QStringLiteral("12/03/2024"));
-            auto* first = Page<TMoveStockFrm>();
-            ASSERT_NE(first, nullptr);
-            WizardDriving::ClickOutlineEntry(first->moMobCodes, QStringLiteral("EWE19"));
-            WizardDriving::ClickOutlineEntry(first->moDestPaddocks, QStringLiteral("Hill"));
-            GridDriving::Click(Button(wizard, "Next"));
+            ChooseMove(wizard, QStringLiteral("EWE19"), {QStringLiteral("Hill")});
             auto* page = Page<TMoveMobfrm>();
             ASSERT_NE(page, nullptr);
             script.ExpectForm(QStringLiteral("StockRemain")).Do([](TForm& form) {
                 auto& dialog = static_cast<TStockRemain&>(form);
-                TypeSpin(dialog.edtDeaths, QStringLiteral("2"));
-                TypeSpin(dialog.edtLeaving, QStringLiteral("0"));
-                TypeSpin(dialog.edtMoving, QStringLiteral("8"));
+                WizardDriving::TypeNumber(dialog.edtDeaths, QStringLiteral("2"));
+                WizardDriving::TypeNumber(dialog.edtLeaving, QStringLiteral("0"));
+                WizardDriving::TypeNumber(dialog.edtMoving, QStringLiteral("8"));
                 GridDriving::Click(dialog.btOK);
             });
             TypeInMoveGrid(page->Grid, TMoveMobfrm::colMoved, 1, QStringLiteral("8"));
@@ -282,13 +271,7 @@ public:
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Movements"), QStringLiteral("12/03/2024"));
-            auto* first = Page<TMoveStockFrm>();
-            ASSERT_NE(first, nullptr);
-            WizardDriving::ClickOutlineEntry(first->moMobCodes, QStringLiteral("HOG20"));
-            WizardDriving::ClickOutlineEntry(first->moDestPaddocks, QStringLiteral("Creek"));
-            WizardDriving::ClickOutlineEntry(first->moDestPaddocks, QStringLiteral("Hill"));
-            GridDriving::Click(Button(wizard, "Next"));
+            ChooseMove(wizard, QStringLiteral("HOG20"), {QStringLiteral("Creek"), QStringLiteral("Hill")});
             auto* page = Page<TMoveMobfrm>();
             ASSERT_NE(page, nullptr);
             TypeInMoveGrid(page->Grid, TMoveMobfrm::colBW, 1, QStringLiteral("52"));
@@ -377,7 +360,7 @@ public:
             auto* page = Page<TDeathsFrm>();
             ASSERT_NE(page, nullptr);
             BreedPageFixture::TickMob(page->MO, Ewes);
-            TypeSpin(page->edtDeaths, QStringLiteral("3"));
+            WizardDriving::TypeNumber(page->edtDeaths, QStringLiteral("3"));
             Finish(wizard);
             Cancel(wizard);
         });
