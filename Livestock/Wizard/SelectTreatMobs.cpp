@@ -1121,18 +1121,21 @@ void TSelectTreatMobs::LoadEditedLines()
     // The farm of the job's first paddock, every category.
     if (!loaded.empty())
         ChooseFarmOfPaddock(cbFarm, cbCategory, loaded.front().PdkID);
-    FillOutlines();
-    pcViews->SetActivePage(tsMobCodes);
-    rgSortBy->SetItemIndex(0);
-    for (const TLoaded& l : loaded)
-        for (int i = 1; i <= moMobCodes->GetItemCount(); ++i)
-            if (TMobObj* mob = MobOf(moMobCodes->Items(i)); mob && mob->MobID == l.MobID && mob->PdkID == l.PdkID) {
-                moMobCodes->Items(i)->SetSelect(true);
-                mob->ActionTally = l.Tally;
-                FLoadedHead += l.Tally;
-                ++FLoadedRows;
-            }
-    Lines->Open(false);
+    // The mobs as they stand at the job's point without it.
+    LoadWithoutEditedJob(FRecordKind, [&] {
+        FillOutlines();
+        pcViews->SetActivePage(tsMobCodes);
+        rgSortBy->SetItemIndex(0);
+        for (const TLoaded& l : loaded)
+            for (int i = 1; i <= moMobCodes->GetItemCount(); ++i)
+                if (TMobObj* mob = MobOf(moMobCodes->Items(i)); mob && mob->MobID == l.MobID && mob->PdkID == l.PdkID) {
+                    moMobCodes->Items(i)->SetSelect(true);
+                    mob->ActionTally = l.Tally;
+                    FLoadedHead += l.Tally;
+                    ++FLoadedRows;
+                }
+        Lines->Open(false);
+    });
 }
 
 void TSelectTreatMobs::SaveLines()
