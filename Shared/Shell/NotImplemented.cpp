@@ -40,16 +40,6 @@ bool ShowAnimalRecordsTool(const QString&)
     return false;
 }
 
-void VitiUpdateCropConfigurationItems(const QStringList&)
-{
-    ShowNotImplemented();
-}
-
-bool VitiUpdateCropConfigurationItemsBuilt()
-{
-    return false;
-}
-
 void UpdateDailyWeatherRecords(int)
 {
     ShowNotImplementedOnce("UpdateDailyWeatherRecords");

@@ -35,12 +35,6 @@ int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int indus
 // exchange). Not built: the notice; nothing changed (false).
 bool ShowAnimalRecordsTool(const QString& routine);
 
-// Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
-// Not built: nothing copied. While not built (false) the viticulture client data steps that end with
-// the copy are left out of the run, their done-flags unset.
-void VitiUpdateCropConfigurationItems(const QStringList& tables);
-bool VitiUpdateCropConfigurationItemsBuilt();
-
 
 // Rainfall, weather and water: the daily weather rows of a client (0 or less: the current one) from
 // its monthly day-total rows. Not built: nothing; while not built (false) the client data step that
