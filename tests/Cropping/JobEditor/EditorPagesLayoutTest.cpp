@@ -147,6 +147,7 @@ TEST_F(EditorPagesLayout, TheMachineryPagesOperationChooserStandsOnTheDatesPanel
     script.ExpectMessage().Always().Answer(mrYes);
     EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
     script.Verify();
+    EXPECT_FALSE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("not been implemented"))) << script.Log().join(QLatin1Char('\n')).toStdString();
 }
 
 namespace {
@@ -192,6 +193,7 @@ protected:
         TDateTime shown = LayoutDay;
         ShowPadWizard(shown, QStringLiteral("2005"), -999);
         script.Verify();
+    EXPECT_FALSE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("not been implemented"))) << script.Log().join(QLatin1Char('\n')).toStdString();
         return Scalar(QStringLiteral("SELECT MAX(JobNo) FROM IrriRecs")).toInt();
     }
     // The job's records, but for their paddock.
@@ -238,6 +240,7 @@ TEST_F(EmitterJobs, AJobRescaledToTwelveHectaresIsTheJobEnteredAtTwelve)
     script.ExpectMessage().Always().Answer(mrYes);
     EXPECT_TRUE(ShowPadEdit(row.get(), nullptr));
     script.Verify();
+    EXPECT_FALSE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("not been implemented"))) << script.Log().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Job(job), entered);
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ROUND(Irrigation, 6) FROM FPYStats WHERE PdkID IN (21, 22) AND [Year] = '2005' ORDER BY PdkID")),
               (QStringList{QStringLiteral("21|") + entered[0].section(QLatin1Char('|'), 7), QStringLiteral("22|") + entered[0].section(QLatin1Char('|'), 7)}))
