@@ -667,10 +667,6 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
                   + QStringLiteral(" AS Units, MAX(AppRate) AS [Totalmm], FIRST(IrriRecs.URI) AS URI  FROM IrriRecs WHERE JobNo = ") + job
                   + QStringLiteral(" GROUP BY PumpID, ValveID");
         }
-        // A pump's row outside valves carries valve 0, as the wizard's own rows do: the row's key
-        // (client, pump, valve) then finds it again when the page changes it.
-        if (!WizardData.RecordByValves)
-            ExecuteWorkSQL(QStringLiteral("UPDATE IrriRecsWork SET ValveID = 0 WHERE ValveID IS NULL"));
         const auto q = OpenQuery(sql, ooReRaise);
         for (q->First(); !q->Eof(); q->Next()) {
             QString where = PadLoadKeyCondition(q->FieldByName("PumpID"), "PumpID", false);
@@ -687,6 +683,10 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
             ExecuteWorkSQL(QStringLiteral("DELETE FROM IrriRecsWork WHERE (URI <> ") + Quote(q->FieldByName("URI")->AsString()) + QStringLiteral(") AND (") + where
                            + QStringLiteral(")") + suffix);
         }
+        // A pump's one row outside valves carries valve 0, as the wizard's own rows do: the row's key
+        // (client, pump, valve) then finds it again when the page changes it.
+        if (!WizardData.RecordByValves)
+            ExecuteWorkSQL(QStringLiteral("UPDATE IrriRecsWork SET ValveID = 0 WHERE ValveID IS NULL"));
         break;
     }
     case 6:

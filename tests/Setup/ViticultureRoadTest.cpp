@@ -9,6 +9,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/ClientData.h"
@@ -23,6 +24,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QFile>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +54,12 @@ protected:
     {
         delete Main;
         Main = nullptr;
+        // The vineyard's words the viticulture edition gave the dataset go with it: the next test
+        // starts with the farm's words a run starts with.
+        for (const auto& [key, word] : {std::pair{"FarmName", "Farm"}, {"FarmNamePlural", "Farms"}, {"PaddockName", "Paddock"},
+                                        {"PaddockNamePlural", "Paddocks"}})
+            SetConfigString(clPrivate, QString::fromLatin1(key), QString::fromLatin1(word));
+        LoadTerminology(true);
         SetUserIsAdmin(false);
         SetDebugLogging(false);
         EditionFlags = TEditionFlags();
