@@ -109,6 +109,11 @@ TfmAssocActSelect::TfmAssocActSelect(TComponent* owner, const PadWizard::TOperat
     FillGrid(grdSelect, false);
 }
 
+bool TfmAssocActSelect::IsDataRow(TListBox* grid, int row)
+{
+    return row >= 0 && row < grid->Items().Count();
+}
+
 void TfmAssocActSelect::KeepEmptyRow(TListBox* grid)
 {
     if (grid->Items().Count() == 0)

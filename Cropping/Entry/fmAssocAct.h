@@ -53,7 +53,7 @@ private:
     bool MoveRow(TListBox* from, TListBox* to, int row);
     // A grid shows one empty data row when it holds no activity.
     static void KeepEmptyRow(TListBox* grid);
-    static bool IsDataRow(TListBox* grid, int row) { return row >= 0 && row < grid->Items().Count(); }
+    static bool IsDataRow(TListBox* grid, int row);
     void WatchDrags(TListBox* grid);
     TListBox* GridAt(const QPoint& globalPos) const;
     const PadWizard::TOperation* FOperation;

@@ -8,6 +8,7 @@
 #include "Cropping/Entry/IrriCalc.h"
 #include "Cropping/Entry/IrriPanel.h"
 #include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/Shell/ProgramOptions.h"
