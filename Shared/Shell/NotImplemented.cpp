@@ -66,16 +66,6 @@ bool ShowAnimalRecordsTool(const QString&)
     return false;
 }
 
-void UpdateDailyWeatherRecords(int)
-{
-    ShowNotImplementedOnce("UpdateDailyWeatherRecords");
-}
-
-bool UpdateDailyWeatherRecordsBuilt()
-{
-    return false;
-}
-
 void ServerEditionClientListImport()
 {
     ShowNotImplemented();
@@ -108,13 +98,12 @@ void ShowAnnualMonthTotsGraph() { ShowNotImplemented(); }
 void ShowDecilesGraph() { ShowNotImplemented(); }
 void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }
 
-bool AddRainGauge(TDataSet*)
+void CalculateStationSpringRainfall(int)
 {
     ShowNotImplemented();
-    return false;
 }
 
-void ShowEnvironConfigLists(int, int)
+void ChooseStationModelLocation(int)
 {
     ShowNotImplemented();
 }
