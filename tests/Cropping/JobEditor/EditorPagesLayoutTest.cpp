@@ -40,17 +40,7 @@ protected:
         PABRState = TPABRState();
         DiaryActionsFixture::TearDown();
     }
-    static std::unique_ptr<TDiaryGridRowInfo> RowOf(int job, int recsID, int pdk)
-    {
-        auto row = std::make_unique<TDiaryGridRowInfo>();
-        row->JobNo = job;
-        row->TheDate = LayoutDay;
-        row->RecsID = recsID;
-        row->Year = QStringLiteral("2005");
-        row->PdkID = pdk;
-        row->CropCode = QStringLiteral("#");
-        return row;
-    }
+    static std::unique_ptr<TDiaryGridRowInfo> RowOf(int job, int recsID, int pdk) { return DiaryRow(job, LayoutDay, recsID, pdk); }
     static TPanelForm* PageOf(TPadEditRecsForm& editor, int recsID)
     {
         for (TPanelForm& p : editor.Pages)
