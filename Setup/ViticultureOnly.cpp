@@ -215,48 +215,6 @@ bool VitiUpdateGrowingSeasonDataForVitiVariety()
     }
 }
 
-bool VitiUpdateCropConfigurationItems(const QStringList& tables, int options)
-{
-    if (!MayAct())
-        return false;
-    const QStringList list = tables.isEmpty() ? VitiConfigurationTables() : tables;
-    if (list.isEmpty())
-        return true;
-    if (!VitiGetConfigFlag(QStringLiteral("VitOnlyPromoted"), -1) && !(options & 1))
-        return true;
-    try {
-        QList<int> varieties;
-        {
-            auto q = OpenQuery(QStringLiteral("SELECT DISTINCT CropID FROM CropNames WHERE CropID > 0 AND CropID <> -999 AND "
-                                              "NOT (Viticulture IS NULL) AND Viticulture <> 0"),
-                               ooReRaise);
-            for (q->First(); !q->Eof(); q->Next())
-                varieties << q->FieldByName("CropID")->AsInteger();
-        }
-        // The copy is all or nothing: a failure leaves every variety's rows as they were.
-        TTransactionScope transaction(CurrentDatabase(), StartWriteTransaction(CurrentDatabase()));
-        for (const QString& table : list) {
-            for (int id : varieties)
-                ExecuteSQL(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE (CropID = ") + QString::number(id) + QStringLiteral(")"));
-            auto master = OpenQuery(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE CropID = -999"), ooReRaise);
-            auto target = OpenQuery(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE CropID = -1000"), ooLive | ooReRaise);
-            for (master->First(); !master->Eof(); master->Next())
-                for (int id : varieties) {
-                    target->Append();
-                    CopyRecordValues(master.get(), target.get(), QString());
-                    target->FieldByName("CropID")->SetAsInteger(id);
-                    target->FieldByName("URI")->Clear();
-                    target->Post();
-                }
-        }
-        transaction.Commit();
-        return true;
-    } catch (const std::exception& e) {
-        ShowVitiError(QStringLiteral("ViticultureOnly.VitiUpdateCropConfigurationItems()"), ErrorMessage(e));
-        return false;
-    }
-}
-
 void VitiAutoPromoteCurrentDataset()
 {
     if (MayAct() && !VitiGetConfigFlag(QStringLiteral("VitOnlyPromoted"), -1))
@@ -284,12 +242,62 @@ void VitiEvaluateCurrentDataset()
 
 namespace {
 
-// The options pass settles the mode of the dataset it applies the options to.
+// The copy of the master crop's configuration tables to every grape variety (installed as
+// VitiUpdateCropConfigurationItems). Each variety's rows are deleted and the master's inserted in
+// their place, in one transaction (the caller's when one is open), so that a failure leaves every
+// variety as it was.
+bool CopyCropConfigurationItems(const QStringList& tables, int options)
+{
+    if (!MayAct())
+        return false;
+    const QStringList list = tables.isEmpty() ? VitiConfigurationTables() : tables;
+    if (list.isEmpty())
+        return true;
+    if (!VitiGetConfigFlag(QStringLiteral("VitOnlyPromoted"), -1) && !(options & vcForceUnpromoted))
+        return true;
+    try {
+        QList<int> varieties;
+        {
+            auto q = OpenQuery(QStringLiteral("SELECT DISTINCT CropID FROM CropNames WHERE CropID > 0 AND CropID <> -999 AND "
+                                              "NOT (Viticulture IS NULL) AND Viticulture <> 0"),
+                               ooReRaise);
+            for (q->First(); !q->Eof(); q->Next())
+                varieties << q->FieldByName("CropID")->AsInteger();
+        }
+        TTransactionScope transaction(CurrentDatabase(), StartWriteTransaction(CurrentDatabase()));
+        for (const QString& table : list) {
+            for (int id : varieties)
+                ExecuteSQL(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE (CropID = :CropID)"), {{"CropID", id}});
+            auto master = OpenQuery(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE CropID = -999"), ooReRaise);
+            auto target = OpenQuery(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE CropID = -1000"), ooLive | ooReRaise);
+            for (master->First(); !master->Eof(); master->Next())
+                for (int id : varieties) {
+                    target->Append();
+                    CopyRecordValues(master.get(), target.get(), QString());
+                    target->FieldByName("CropID")->SetAsInteger(id);
+                    target->FieldByName("URI")->Clear();
+                    target->Post();
+                    transaction.CheckOpen();
+                }
+        }
+        transaction.Commit();
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowVitiError(QStringLiteral("ViticultureOnly.VitiUpdateCropConfigurationItems()"), ErrorMessage(e));
+        return false;
+    }
+}
+
+// The options pass settles the mode of the dataset it applies the options to; the libraries below
+// reach the configuration copy through their hook.
 const bool ViticultureModeRegistered = [] {
     ViticultureModeEvaluation = [] {
         ProgramFlags.ViticultureOnlyFlag = IsViticultureOnly(CurrentClientID());
         VitiEvaluateCurrentDataset();
     };
+    SetViticultureHooks({CopyCropConfigurationItems, MayAct});
     return true;
 }();
 

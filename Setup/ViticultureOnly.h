@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/Common/ViticultureHooks.h"
 #include "Shared/db/UserData.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 // The viticulture-only mode: every crop of the dataset is a grape variety configured from one master
 // crop (-999), whose configuration tables are copied to each of them; four monitoring items of the vine
 // are built in with fixed IDs. IsViticultureOnly and VitiGetConfigFlag live with the user data.
+// The operations act only in the viticulture-only mode of the current dataset for an administrator.
 
 // Writes a dataset-wide flag: the first Config row of the domain (a new one when none) gets ClientID -2,
 // no user name and "1" or "0". Setting VitOnly also clears the system-wide Viticulture setting. An
@@ -25,9 +27,8 @@ void VitiEnsureMasterCrop();
 bool VitiAddHardwiredCMonItems();
 // Copies the master crop's growing-season values to every grape variety.
 bool VitiUpdateGrowingSeasonDataForVitiVariety();
-// Copies the master crop's rows of the named configuration tables (all six when none is named) to
-// every grape variety; bit 0 of the options forces the copy on a dataset not marked promoted.
-bool VitiUpdateCropConfigurationItems(const QStringList& tables = {}, int options = 0);
+// The copy of the master crop's configuration tables to every grape variety is
+// VitiUpdateCropConfigurationItems of Shared/Common/ViticultureHooks.h, which this library installs.
 // Marks the current dataset promoted when an administrator opens it in the viticulture-only mode.
 void VitiAutoPromoteCurrentDataset();
 // The mode evaluation of the options pass: writes VitOnly of the current dataset and, when on, runs

@@ -381,6 +381,19 @@ void TIrriPanelForm::SetEmitterColumnsWritable(bool writable)
         NewRecs->FieldByName(QString::fromLatin1(f))->SetReadOnly(!writable);
 }
 
+void TIrriPanelForm::AreasRescaled()
+{
+    if (FMode != imEmitter)
+        return;
+    SetupEmitterColumns();
+    if (!NewRecs->Active() || NewRecs->IsEmpty())
+        return;
+    ApplyPump(false, true);
+    if (NewRecs->State() == dsBrowse)
+        NewRecs->Edit();
+    NewRecsHoursChange();
+}
+
 void TIrriPanelForm::SetupEmitterColumns()
 {
     const bool locked = !LoadingEditedJob();

@@ -54,6 +54,10 @@ public:
     // One row per chosen valve, its output from the emitters of the chosen paddocks under it; rows of
     // valves no longer chosen go. Missing valves and paddocks are reported once per page.
     void PrepareWorkTableRecordsForSelectedValves();
+    // After the saved-job editor rescaled the rows to changed areas: on the emitters the columns are
+    // laid out again and the current row takes its output from the emitters of the areas now chosen,
+    // its water, depth and cost worked out again from its hours (the row is left in edit state).
+    void AreasRescaled();
 
     // The emitters of all areas (nullptr) or of one area and the water they give over the hours, in
     // the row's unit.

@@ -80,11 +80,12 @@ TMachPanelForm::TMachPanelForm(TComponent* owner)
     ToolsMenu->Items()->Insert(1, EditMachineOperations);
     EditMachineOperations->OnClick = [this](TObject*) { EditMachineOperationsClick(); };
 
-    auto* top = new TPanel(DialogBody, QStringLiteral("pnlOperation"));
+    pnlOperation = new TPanel(DialogBody, QStringLiteral("pnlOperation"));
+    TPanel* top = pnlOperation;
     top->SetAlign(alTop);
     top->SetHeight(32);
     top->SetBevelOuter(bvNone);
-    new TLabel(top, QStringLiteral("lblOperation"), QStringLiteral("Operation :"));
+    lblOp = new TLabel(top, QStringLiteral("lblOp"), QStringLiteral("Operation :"));
     cbOperation = new TComboBox(top, QStringLiteral("cbOperation"));
     cbOperation->SetBounds(80, 5, 260, 21);
     cbOperation->SetStyle(csDropDownList);

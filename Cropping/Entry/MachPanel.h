@@ -5,6 +5,8 @@
 class TBitBtn;
 class TComboBox;
 class TkxQuery;
+class TLabel;
+class TPanel;
 
 // The machinery page of the paddock activity wizard: the machines and machine operations of the job
 // (one work row per method in WorkRecsWork) with their hours, worked area and costs per area unit,
@@ -15,6 +17,10 @@ public:
     explicit TMachPanelForm(TComponent* owner);
     QString ClassName() const override { return QStringLiteral("TMachPanelForm"); }
 
+    // The operation chooser above the grid: its panel, label and combo (the saved-job editor shows the
+    // label and the combo on its dates panel).
+    TPanel* pnlOperation = nullptr;
+    TLabel* lblOp = nullptr;
     TComboBox* cbOperation = nullptr;
     TwwDBComboBox* cbMethod = nullptr;
     TBitBtn *LabourDlg = nullptr, *ContractDlg = nullptr;

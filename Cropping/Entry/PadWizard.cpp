@@ -17,6 +17,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MemoEdit.h"
@@ -25,6 +26,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/ToolbarPictures.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
@@ -40,10 +42,13 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTextEdit>
+#include <algorithm>
 #include <limits>
 
 bool PadWizardOpen = false;
@@ -99,7 +104,52 @@ bool RecommendationsOffered()
     return !EditionFlags.CropDiaryEdition;
 }
 
+constexpr int OperationImageCount = 18;
+
+// The operations' pictures, drawn once a run from the sheet beside the program.
+const std::vector<QPixmap>& OperationPictures()
+{
+    static const std::vector<QPixmap> pictures = [] {
+        QStringList names;
+        for (int i = 0; i < OperationImageCount; ++i)
+            names << QStringLiteral("Operation%1").arg(i);
+        std::vector<QPixmap> drawn;
+        const std::vector<TNamedPicture> cells = RenderToolbarPictures(GetAppPath() + QStringLiteral("OperationImages.svg"), names, QSize(16, 16));
+        // A sheet that lacks a picture gives none at all, so that no operation shows another's.
+        if (int(cells.size()) == OperationImageCount)
+            for (const TNamedPicture& cell : cells)
+                drawn.push_back(QPixmap::fromImage(cell.Image));
+        return drawn;
+    }();
+    return pictures;
+}
+
 } // namespace
+
+int OperationImageIndex(int operationID)
+{
+    switch (operationID) {
+    case 1138: return 12;
+    case 1139: return 10;
+    case 1140: return 8;
+    case 1141: return 9;
+    case 1142: return 5;
+    case 1143: return 0;
+    case 1144: return 3;
+    case 1145: return 4;
+    case 1147: return 7;
+    case 1148: return 1;
+    case 1149:
+    case 1180: return 13;
+    case 1150: return 14;
+    case 1151: return 6;
+    case 1152: return 11;
+    case 1177: return 15;
+    case 1188: return 16;
+    case 1189: return 17;
+    default: return -1;
+    }
+}
 
 TPadWizardForm::TPadWizardForm(TComponent* owner)
     : TForm(owner, QStringLiteral("PadWizardForm"))
@@ -131,8 +181,20 @@ TPadWizardForm::TPadWizardForm(TComponent* owner)
 
     auto* lbOp = new TLabel(paMain, QStringLiteral("lbOperationsLabel"), QStringLiteral("&Operation"));
     lbOp->SetBounds(10, 6, 204, 16);
+    ImageList1 = new TImageList(this, QStringLiteral("ImageList1"));
+    ImageList1->SetSize(16, 16);
+    for (const QPixmap& picture : OperationPictures())
+        ImageList1->Add(picture);
     lbOperations = new TListBox(paMain, QStringLiteral("lbOperations"));
     lbOperations->SetBounds(10, 24, 204, 200);
+    lbOperations->SetStyle(lbOwnerDrawFixed);
+    lbOperations->SetItemHeight(std::max(ImageList1->Height() + 2, lbOperations->fontMetrics().height() + 2));
+    lbOperations->OnDrawItem = [this](TListBox* list, int index, const QRect& rect, TOwnerDrawState) { lbOperationsDrawItem(list, index, rect); };
+    lbOperations->SetItemImages([this](int index) {
+        auto* op = dynamic_cast<PadWizard::TOperation*>(lbOperations->Items().Objects(index));
+        const int image = op ? OperationImageIndex(op->OperationID) : -1;
+        return image >= 0 && image < ImageList1->Count() ? ImageList1->GetIcon(image) : QIcon();
+    });
     // The operations list takes the height a larger window gives; the projects stay at the foot.
     lbOperations->SetAnchors(akLeft | akTop | akBottom);
     ActivitiesList = new TCheckListBox(paMain, QStringLiteral("ActivitiesList"));
@@ -299,6 +361,17 @@ void TPadWizardForm::kxWizardPanel1Create()
     ExecuteWorkSQL(QStringLiteral("DELETE FROM ChemRecsBatchWork"));
     if (WizardForm)
         WizardForm->Next->SetEnabled(DateValid());
+}
+
+void TPadWizardForm::lbOperationsDrawItem(TListBox* Control, int Index, const QRect& Rect)
+{
+    QPainter* canvas = Control->Canvas();
+    canvas->fillRect(Rect, canvas->brush());
+    auto* op = dynamic_cast<PadWizard::TOperation*>(Control->Items().Objects(Index));
+    const int image = op ? OperationImageIndex(op->OperationID) : -1;
+    if (image >= 0 && image < ImageList1->Count())
+        canvas->drawPixmap(Rect.left(), Rect.top() + (Rect.height() - ImageList1->Height()) / 2, ImageList1->GetBitmap(image));
+    canvas->drawText(Rect.adjusted(ImageList1->Width() + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, Control->Items()[Index]);
 }
 
 void TPadWizardForm::FillOperationsList(int group, int defaultOperation)

@@ -16,6 +16,7 @@ class TCheckListBox;
 class TComboBox;
 class TDateTimePicker;
 class TEdit;
+class TImageList;
 class TkxDBDateEdit;
 class TkxWizardGlobal;
 class TkxWizardPanel;
@@ -53,6 +54,10 @@ TForm* CreateActivityPage(int ActivityID);
 // The operations' flags folded over their activities (activity 0 left out).
 void FoldActivityIntoOperation(PadWizard::TOperation& operation, const TPadActivity& activity, bool first);
 
+// The picture of an operation in the wizard's list of operations: its index in the wizard's image
+// list, -1 for an operation without one.
+int OperationImageIndex(int operationID);
+
 class TPadWizardForm : public TForm {
 public:
     explicit TPadWizardForm(TComponent* owner = nullptr);
@@ -64,6 +69,8 @@ public:
     TPanel* paTitle = nullptr;
     TPanel* paMain = nullptr;
     TListBox* lbOperations = nullptr;
+    // The operations' pictures (OperationImages.svg beside the program), by OperationImageIndex.
+    TImageList* ImageList1 = nullptr;
     TCheckListBox* ActivitiesList = nullptr;
     TButton* btnAssocActSelect = nullptr;
     TNotebook* nb = nullptr;
@@ -113,6 +120,9 @@ public:
     void kxWizardGlobal1AfterChange();
     void OperationsChange();
     void ActivitiesListClickCheck(int index);
+    // Each operation drawn with its picture at the left edge and its name 6 pixels after the
+    // picture's width.
+    void lbOperationsDrawItem(TListBox* Control, int Index, const QRect& Rect);
     void DoTodayClick();
     void DoNowClick();
     void edTheDateChange();

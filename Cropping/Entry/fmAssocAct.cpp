@@ -12,9 +12,11 @@
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 bool ActivityMayBeAssociated(int primaryActivityID, int activityID)
 {
@@ -81,16 +83,125 @@ TfmAssocActSelect::TfmAssocActSelect(TComponent* owner, const PadWizard::TOperat
     btnExAll->OnClick = [this](TObject*) { btnExAllClick(); };
     btnMoveUp->OnClick = [this](TObject*) { btnMoveUpClick(); };
     btnMoveDown->OnClick = [this](TObject*) { btnMoveDownClick(); };
-    grdMaster->OnDblClick = [this](TObject*) { btnIncludeClick(); };
-    grdSelect->OnDblClick = [this](TObject*) { btnExcludeClick(); };
+    l1->SetFocusControl(grdMaster);
+    l2->SetFocusControl(grdSelect);
+    grdMaster->OnDblClick = [this](TObject*) {
+        if (btnInclude->Enabled())
+            btnIncludeClick();
+    };
+    grdSelect->OnDblClick = [this](TObject*) {
+        if (btnExclude->Enabled())
+            btnExcludeClick();
+    };
+    grdMaster->OnKeyUp = [this](TObject*, Word& key, TShiftState) { grdMasterKeyUp(key); };
+    grdSelect->OnKeyUp = [this](TObject*, Word& key, TShiftState) { grdSelectKeyUp(key); };
+    // The space key moves the current row when it is let go; pressed, it leaves the row where it is
+    // (a list would search for the next text starting with a blank, and every row starts with one).
+    for (TListBox* grid : {grdMaster, grdSelect})
+        grid->OnKeyDown = [](TObject*, Word& key, TShiftState) {
+            if (key == VK_SPACE)
+                key = 0;
+        };
+    WatchDrags(grdMaster);
+    WatchDrags(grdSelect);
     btOK->OnClick = [this](TObject*) { btnokClick(); };
     FillGrid(grdMaster, true);
     FillGrid(grdSelect, false);
 }
 
+bool TfmAssocActSelect::IsDataRow(TListBox* grid, int row)
+{
+    return row >= 0 && row < grid->Items().Count();
+}
+
+void TfmAssocActSelect::KeepEmptyRow(TListBox* grid)
+{
+    if (grid->Items().Count() == 0)
+        grid->Items().AddObject(QString(), nullptr);
+}
+
+void TfmAssocActSelect::grdMasterKeyUp(Word& Key)
+{
+    if (Key == VK_SPACE && btnInclude->Enabled())
+        btnIncludeClick();
+}
+
+void TfmAssocActSelect::grdSelectKeyUp(Word& Key)
+{
+    if (Key == VK_SPACE && btnExclude->Enabled())
+        btnExcludeClick();
+}
+
+bool TfmAssocActSelect::grdMasterDragOver(TListBox* Source)
+{
+    return Source == grdSelect && IsDataRow(grdSelect, grdSelect->ItemIndex());
+}
+
+bool TfmAssocActSelect::grdSelectDragOver(TListBox* Source)
+{
+    return Source == grdMaster && IsDataRow(grdMaster, grdMaster->ItemIndex());
+}
+
+void TfmAssocActSelect::grdMasterDragDrop(TListBox* Source)
+{
+    if (grdMasterDragOver(Source) && btnExclude->Enabled())
+        btnExcludeClick();
+}
+
+void TfmAssocActSelect::grdSelectDragDrop(TListBox* Source)
+{
+    if (grdSelectDragOver(Source) && btnInclude->Enabled())
+        btnIncludeClick();
+}
+
+TListBox* TfmAssocActSelect::GridAt(const QPoint& globalPos) const
+{
+    for (TListBox* grid : {grdMaster, grdSelect})
+        if (grid->isVisible() && grid->rect().contains(grid->mapFromGlobal(globalPos)))
+            return grid;
+    return nullptr;
+}
+
+// A row is dragged with the left button held down beyond the drag distance; the grid under the
+// pointer when the button is let go takes the drop.
+void TfmAssocActSelect::WatchDrags(TListBox* grid)
+{
+    grid->OnMouseDown = [this, grid](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+        FDragging = false;
+        FDragSource = button == mbLeft && !(shift & ssDouble) ? grid : nullptr;
+        FDragStart = QPoint(x, y);
+    };
+    grid->OnMouseMove = [this, grid](TObject*, TShiftState, int x, int y) {
+        // Between the press and the release of the left button only.
+        if (FDragSource != grid)
+            return;
+        if (!FDragging && (QPoint(x, y) - FDragStart).manhattanLength() >= QApplication::startDragDistance())
+            FDragging = true;
+        if (!FDragging)
+            return;
+        TListBox* over = GridAt(grid->mapToGlobal(QPoint(x, y)));
+        const bool accepted = over == grdMaster ? grdMasterDragOver(grid) : over == grdSelect ? grdSelectDragOver(grid) : false;
+        grid->viewport()->setCursor(accepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    };
+    grid->OnMouseUp = [this, grid](TObject*, TMouseButton button, TShiftState, int x, int y) {
+        const bool dropped = FDragging && FDragSource == grid && button == mbLeft;
+        FDragging = false;
+        FDragSource = nullptr;
+        grid->viewport()->unsetCursor();
+        if (!dropped)
+            return;
+        TListBox* target = GridAt(grid->mapToGlobal(QPoint(x, y)));
+        if (target == grdSelect)
+            grdSelectDragDrop(grid);
+        else if (target == grdMaster)
+            grdMasterDragDrop(grid);
+    };
+}
+
 void TfmAssocActSelect::FillGrid(TListBox* grid, bool available)
 {
     grid->Items().Clear();
+    const auto keep = qScopeGuard([grid] { KeepEmptyRow(grid); });
     if (!FOperation)
         return;
     const int operation = FOperation->OperationID;
@@ -139,12 +250,24 @@ void TfmAssocActSelect::FillGrid(TListBox* grid, bool available)
 
 bool TfmAssocActSelect::MoveRow(TListBox* from, TListBox* to, int row)
 {
-    if (row < 0 || row >= from->Items().Count() || from->Items()[row].trimmed().isEmpty()) {
-        QApplication::beep();
+    if (!IsDataRow(from, row) || from->Items()[row].trimmed().isEmpty()) {
+        Beep();
         return false;
+    }
+    from->setUpdatesEnabled(false);
+    to->setUpdatesEnabled(false);
+    const auto unlock = qScopeGuard([from, to] {
+        from->setUpdatesEnabled(true);
+        to->setUpdatesEnabled(true);
+    });
+    // The other grid's empty row takes the activity; otherwise a row is added for it.
+    const int last = to->Items().Count() - 1;
+    if (last >= 0 && !to->Items().Objects(last) && to->Items()[last].trimmed().isEmpty()) {
+        to->Items().Delete(last);
     }
     to->Items().AddObject(from->Items()[row], from->Items().Objects(row));
     from->Items().Delete(row);
+    KeepEmptyRow(from);
     from->SetItemIndex(std::min(row, from->Items().Count() - 1));
     return true;
 }
@@ -161,21 +284,21 @@ void TfmAssocActSelect::btnExcludeClick()
 
 void TfmAssocActSelect::btnIncAllClick()
 {
-    while (grdMaster->Items().Count() > 0)
+    while (grdMaster->Items().Objects(0))
         MoveRow(grdMaster, grdSelect, 0);
 }
 
 void TfmAssocActSelect::btnExAllClick()
 {
-    while (grdSelect->Items().Count() > 0)
+    while (grdSelect->Items().Objects(0))
         MoveRow(grdSelect, grdMaster, 0);
 }
 
 void TfmAssocActSelect::btnMoveUpClick()
 {
     const int row = grdSelect->ItemIndex();
-    if (row <= 0) {
-        QApplication::beep();
+    if (row <= 0 || !grdSelect->Items().Objects(row)) {
+        Beep();
         return;
     }
     grdSelect->Items().Exchange(row, row - 1);
@@ -185,8 +308,8 @@ void TfmAssocActSelect::btnMoveUpClick()
 void TfmAssocActSelect::btnMoveDownClick()
 {
     const int row = grdSelect->ItemIndex();
-    if (row < 0 || row >= grdSelect->Items().Count() - 1) {
-        QApplication::beep();
+    if (row < 0 || row >= grdSelect->Items().Count() - 1 || !grdSelect->Items().Objects(row)) {
+        Beep();
         return;
     }
     grdSelect->Items().Exchange(row, row + 1);

@@ -35,13 +35,34 @@ public:
     void btnExAllClick();
     void btnMoveUpClick();
     void btnMoveDownClick();
+    // The space key released in a grid acts as the Include (available list) or Exclude (chosen list)
+    // button when that button is enabled.
+    void grdMasterKeyUp(Word& Key);
+    void grdSelectKeyUp(Word& Key);
+    // A row dragged from one grid is accepted over the other while the grid it came from has a data
+    // row current; dropped there it acts as the Include or Exclude button when that is enabled. A drop
+    // on the grid it came from does nothing.
+    bool grdMasterDragOver(TListBox* Source);
+    bool grdSelectDragOver(TListBox* Source);
+    void grdMasterDragDrop(TListBox* Source);
+    void grdSelectDragDrop(TListBox* Source);
     // The activities of the chosen list, in order.
     std::vector<int> Chosen() const;
 
 private:
     bool MoveRow(TListBox* from, TListBox* to, int row);
+    // A grid shows one empty data row when it holds no activity.
+    static void KeepEmptyRow(TListBox* grid);
+    static bool IsDataRow(TListBox* grid, int row);
+    void WatchDrags(TListBox* grid);
+    TListBox* GridAt(const QPoint& globalPos) const;
     const PadWizard::TOperation* FOperation;
     std::vector<std::unique_ptr<TPadActivity>> FEntries;
+    // The row being dragged: the grid it came from, where the press was, whether it moved far enough
+    // to be a drag.
+    TListBox* FDragSource = nullptr;
+    QPoint FDragStart;
+    bool FDragging = false;
 };
 
 // Edits the operation's associated activities; true when closed with OK.

@@ -1,5 +1,6 @@
 #include "Cropping/JobEditor/PadEditRecs.h"
 
+#include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/PadWizard.h"
 #include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/BudgetMode.h"
@@ -28,14 +29,17 @@
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 TPadEditRecsForm* PadEditRecsForm = nullptr;
 
@@ -147,6 +151,7 @@ TPadEditRecsForm::TPadEditRecsForm(TComponent* owner)
     pnlDates->SetBounds(0, 0, 632, 30);
     pnlDates->SetBevelOuter(bvNone);
     pnlDates->SetVisible(false);
+    pnlDates->OnResize = [this](TObject*) { LayoutOperationChooser(); };
     lblSeasonEd = new TLabel(pnlDates, QStringLiteral("lblSeasonEd"), QStringLiteral("Season :"));
     lblSeasonEd->SetBounds(5, 8, 46, 16);
     lblSeasonEd2 = new TLabel(pnlDates, QStringLiteral("lblSeasonEd2"), QString());
@@ -542,6 +547,7 @@ bool TPadEditRecsForm::CreateFormPanels(int& OperationID)
 
 void TPadEditRecsForm::DestroyFormPanels()
 {
+    ReturnOperationChooser();
     // The dates panel may sit under a page's title: it comes home before the pages go.
     if (pnlDates && pnlDates->ParentWidget() != this) {
         pnlDates->SetParent(this);
@@ -611,6 +617,8 @@ void TPadEditRecsForm::ShowPanel(int Index)
     pnlDates->SetVisible(true);
     const QString title = RowInfo && RowInfo->PABRID > 0 ? RowInfo->PABRName : (RowInfo ? RowInfo->PlanNoText : QString());
     DecoratePageTitles(page.Form, pnlDates, page.ActivityID, title);
+    // Under the page's title the panel has the page's width.
+    LayoutOperationChooser();
     kxGlobalForm1->UpdateViaControl(page.Panel);
 }
 
@@ -693,6 +701,60 @@ void TPadEditRecsForm::LayoutDatesPanel(bool LoadValues)
         cbxRecheck->SetLeft(lbldaysEd->Left() + lbldaysEd->Width() + 10);
         edRecheckDate->SetLeft(cbxRecheck->Left() + cbxRecheck->Width() + 5);
     }
+    LayoutOperationChooser();
+}
+
+void TPadEditRecsForm::LayoutOperationChooser()
+{
+    const TPanelForm* page = CurrentPage >= 0 && CurrentPage < int(Pages.size()) ? &Pages[size_t(CurrentPage)] : nullptr;
+    auto* machinery = page && page->RecsID == 10 ? dynamic_cast<TMachPanelForm*>(page->Form) : nullptr;
+    if (!machinery) {
+        if (page && page->RecsID == 21)
+            return;
+        for (QObject* child : pnlDates->ClientWidget()->children())
+            if ((child->objectName() == QLatin1String("cbOperation") && dynamic_cast<TComboBox*>(child))
+                || (child->objectName() == QLatin1String("lblOp") && dynamic_cast<TLabel*>(child)))
+                static_cast<QWidget*>(child)->setVisible(false);
+        return;
+    }
+    if (!machinery->lblOp || !machinery->cbOperation)
+        return;
+    if (FChooserPage && FChooserPage != machinery)
+        ReturnOperationChooser();
+    FChooserPage = machinery;
+    if (machinery->pnlOperation)
+        machinery->pnlOperation->SetVisible(false);
+    TLabel* label = machinery->lblOp;
+    TComboBox* combo = machinery->cbOperation;
+    if (label->ParentWidget() != pnlDates->ClientWidget())
+        label->SetParent(pnlDates);
+    if (combo->ParentWidget() != pnlDates->ClientWidget())
+        combo->SetParent(pnlDates);
+    int right = 0;
+    for (QObject* child : pnlDates->ClientWidget()->children()) {
+        auto* control = dynamic_cast<TControl*>(child);
+        if (!control || control == label || control == combo || !control->Widget()->isVisibleTo(pnlDates))
+            continue;
+        right = std::max(right, control->Left() + control->Width());
+    }
+    label->SetLeft(right + 10);
+    label->SetTop((pnlDates->ClientHeight() - label->Height()) / 2);
+    label->SetVisible(true);
+    combo->SetLeft(label->Left() + label->Width() + 5);
+    combo->SetTop((pnlDates->ClientHeight() - combo->Height()) / 2);
+    combo->SetWidth(std::clamp(pnlDates->ClientWidth() - combo->Left() - 5, 40, 250));
+    combo->SetVisible(true);
+}
+
+void TPadEditRecsForm::ReturnOperationChooser()
+{
+    TMachPanelForm* page = std::exchange(FChooserPage, nullptr);
+    if (!page || !page->pnlOperation)
+        return;
+    for (TControl* c : {static_cast<TControl*>(page->lblOp), static_cast<TControl*>(page->cbOperation)})
+        if (c && c->ParentWidget() != page->pnlOperation->ClientWidget())
+            c->SetParent(page->pnlOperation);
+    page->pnlOperation->SetVisible(true);
 }
 
 void TPadEditRecsForm::UpdateCurrentArea()

@@ -25,6 +25,7 @@ class TkxGlobalForm;
 class TkxPanel;
 class TkxWizardPanel;
 class TLabel;
+class TMachPanelForm;
 class TSpinEdit;
 class TStringList;
 
@@ -122,6 +123,10 @@ public:
     void ShowPanel(int Index);
     void UpdateNavButtons();
     void LayoutDatesPanel(bool LoadValues);
+    // The machinery page's operation label and combo stand on the dates panel, 10 pixels after its
+    // last date control, the combo filling the rest up to 250 pixels, with the page's own chooser
+    // panel hidden; on the other pages (but kind 21) they are hidden.
+    void LayoutOperationChooser();
     void LayoutSinglePanel();
     void UpdateCurrentArea();
 
@@ -168,6 +173,10 @@ private:
     void DeleteConvertedPlanRecords(TPanelForm& Page, int OldJobNo);
     // The grades of a harvest page while it loads: their text and the URI of the row kept for each.
     QHash<QString, QString> FPerAreaGroupURI;
+    // The machinery page whose operation label and combo stand on the dates panel; they go back to
+    // its chooser panel before the page goes.
+    TMachPanelForm* FChooserPage = nullptr;
+    void ReturnOperationChooser();
 };
 
 // Opens the editor on a diary row (RowInfo) or on the current record of a record table's dataset

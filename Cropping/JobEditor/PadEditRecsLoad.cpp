@@ -683,6 +683,10 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
             ExecuteWorkSQL(QStringLiteral("DELETE FROM IrriRecsWork WHERE (URI <> ") + Quote(q->FieldByName("URI")->AsString()) + QStringLiteral(") AND (") + where
                            + QStringLiteral(")") + suffix);
         }
+        // A pump's one row outside valves carries valve 0, as the wizard's own rows do: the row's key
+        // (client, pump, valve) then finds it again when the page changes it.
+        if (!WizardData.RecordByValves)
+            ExecuteWorkSQL(QStringLiteral("UPDATE IrriRecsWork SET ValveID = 0 WHERE ValveID IS NULL"));
         break;
     }
     case 6:

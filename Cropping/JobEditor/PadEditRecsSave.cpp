@@ -310,6 +310,11 @@ void TPadEditRecsForm::UpdatePanelsFromAreaChange(bool AreaChanged, double Facto
             break;
         }
         UpdateWorkRecsFromAreaChange(page.NewRecs, kind, fields, r);
+        // On the emitters the irrigation page lays its columns out again and works its row out anew
+        // from the emitters of the areas now chosen.
+        if (kind == 4 && ProgramOptions.UseEmitter)
+            if (auto* irri = dynamic_cast<TIrriPanelForm*>(page.Form))
+                irri->AreasRescaled();
 
         if (kind == 3 && firstChem) {
             firstChem = false;

@@ -14,7 +14,6 @@
 #include "src/Xml/SAXQuillParser.h"
 #include "src/Xml/XMLSimpleDoc.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -42,11 +41,6 @@ QString WithSlash(const QString& folder)
 QString ApplicationTitle()
 {
     return Application ? Application->Title() : QStringLiteral("TAV");
-}
-
-void Beep()
-{
-    QApplication::beep();
 }
 
 // A mask of the Windows kind ("*.ZIP", "KWD *.XML", "*.*") as a match of whole file names, without case.

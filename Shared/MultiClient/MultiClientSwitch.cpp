@@ -11,6 +11,7 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/MainWindow.h"
 #include "Shared/Shell/NotImplemented.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/UnitsList.h"
@@ -149,6 +150,9 @@ bool SetTavClient(int clientID, TSwitchOptions switchOptions, TValidateOptions v
                 if (!switchOptions.Contains(soBypassRefreshActiveActivities))
                     RefreshActiveActivities();
                 timer.Step(QStringLiteral("Refresh"));
+                // The mode of the dataset now open holds from here on (the options pass after the
+                // switch settles it again): the data steps that follow act by it.
+                ProgramFlags.ViticultureOnlyFlag = IsViticultureOnly(clientID);
                 if (!switchOptions.Contains(soBypassInitUserData)) {
                     InitialiseUserData(validateOptions, progress);
                     timer.Step(QStringLiteral("InitialiseUserData"));

@@ -7,7 +7,6 @@
 #include "Shared/Shell/ImportLog.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MergeItems.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbListsConsumables.h"
@@ -317,7 +316,6 @@ void TMergeForm::btnokClick()
     const int typeIndex = cbItemTypes->ItemIndex();
     const int target = cbTo->ItemIndex();
     QStringList failures;
-    QStringList recopy;
     int failedItems = 0;
     PushBusyCursor();
     {
@@ -333,15 +331,10 @@ void TMergeForm::btnokClick()
             }
             if (O == N)
                 continue;
-            const TMergeKind info = MergeKindInfo(kind);
-            if (!info.RecopyTable.isEmpty() && !recopy.contains(info.RecopyTable))
-                recopy << info.RecopyTable;
             if (!MergeItem(kind, O, N, ListCaption(), lb->Items().Strings(i), TableNames, failures))
                 ++failedItems;
         }
     }
-    if (EditionFlags.VitOnly && !recopy.isEmpty())
-        VitiUpdateCropConfigurationItems(recopy);
     ShowInfoMessage(QStringLiteral("Merge Items"), QStringLiteral("Please Note"), MergeCompletionText(kind, failedItems), 5, 2);
     for (int i = 0; i < cbfrom->Items().Count(); ++i)
         if (ItemNumber(cbfrom->Items(), i) == kind)

@@ -1,8 +1,10 @@
 #include "Shared/Shell/MergeItems.h"
 
 #include "Shared/Common/EditOrDelete.h"
+#include "Shared/Common/ViticultureHooks.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/TransactionScope.h"
@@ -268,6 +270,13 @@ bool MergeItem(int kind, const QString& O, const QString& N, const QString& list
             db->SetKeepConnection(false);
             return false;
         }
+    }
+    // In the viticulture-only mode the grape varieties take the master crop's merged list again, in
+    // the item's transaction: a copy that fails (it says why) takes the merge of the item back with it.
+    if (success && EditionFlags.VitOnly && !info.RecopyTable.isEmpty() && VitiConfigurationCopyActs()
+        && !VitiUpdateCropConfigurationItems({info.RecopyTable}, 0)) {
+        failures << failureText.arg(info.RecopyTable, QStringLiteral("The master crop's items could not be copied to the grape varieties."));
+        success = false;
     }
     if (success)
         transaction.Commit();

@@ -10,7 +10,8 @@
 // and every child table commit together or not at all.
 
 // One list kind: its number, the master table and key field it merges, and the configuration table
-// that viticulture-only mode copies again from the master crop afterwards.
+// that the viticulture-only mode copies again from the master crop to every grape variety, in the
+// item's own transaction.
 struct TMergeKind {
     int No = -1;
     QString MasterTable;
@@ -26,8 +27,9 @@ constexpr int mkCropTypes = 0, mkVarieties = 1, mkHarvestClasses = 6, mkVetActiv
 // Merges one source item into the target in one transaction. O and N are the item IDs as text (for
 // harvest classes the class names). listCaption and itemCaption name the list and the source item in
 // failure texts; tableNames are the dataset's tables (others named in FieldList are skipped). A child
-// table that cannot be repointed adds its failure text and rolls the whole item back. True when the
-// item was merged.
+// table that cannot be repointed adds its failure text and rolls the whole item back; so does, in the
+// viticulture-only mode, a failed copy of the merged list to the grape varieties. True when the item
+// was merged.
 bool MergeItem(int kind, const QString& O, const QString& N, const QString& listCaption, const QString& itemCaption,
                const QStringList& tableNames, QStringList& failures);
 // Gives the target contact every role the merged contact has.

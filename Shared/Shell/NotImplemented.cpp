@@ -66,16 +66,6 @@ bool ShowAnimalRecordsTool(const QString&)
     return false;
 }
 
-void VitiUpdateCropConfigurationItems(const QStringList&)
-{
-    ShowNotImplemented();
-}
-
-bool VitiUpdateCropConfigurationItemsBuilt()
-{
-    return false;
-}
-
 void ServerEditionClientListImport()
 {
     ShowNotImplemented();

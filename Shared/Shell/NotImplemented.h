@@ -49,12 +49,6 @@ void ShowChemDBScreenSettings();
 // exchange). Not built: the notice; nothing changed (false).
 bool ShowAnimalRecordsTool(const QString& routine);
 
-// Farm set-up: copies the master crop's configuration rows of the tables to every viticulture crop.
-// Not built: nothing copied. While not built (false) the viticulture client data steps that end with
-// the copy are left out of the run, their done-flags unset.
-void VitiUpdateCropConfigurationItems(const QStringList& tables);
-bool VitiUpdateCropConfigurationItemsBuilt();
-
 
 // Backups: the import of configuration lists for the business units of the server editions (its
 // main-window command; the lists' export and import of the current dataset are built). Not built: the

@@ -5,8 +5,8 @@
 
 #include "Shared/Common/RainfallHooks.h"
 #include "Shared/Common/URI.h"
+#include "Shared/Common/ViticultureHooks.h"
 #include "Shared/Shell/Global.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/UnitsList.h"
@@ -469,12 +469,17 @@ TDataStepList ClientSteps(TValidateOptions options)
     add(data, "RemoveDuplicateTestItems1", RemoveDuplicateTestItems1);
     add(!EditionFlags.SqlServerEdition && CurrentClientID() > 0, "UpdateClientID2", UpdateClientID2);
     add(data, "PABRDefaults1", PABRDefaults1);
-    // Steps whose work ends in a routine of an area not built yet stay out of the run, their done-flags
-    // unset, until that routine is built (NotImplemented.h).
+    // The viticulture model steps end with the set-up library's copy to the grape varieties: without
+    // that library they stay out of the run, and each is done only once its transaction is committed.
     const bool viticulture = data && IsViticultureOnly(CurrentClientID());
-    add(viticulture && notDone(QStringLiteral("VitiMasterLists1")) && VitiUpdateCropConfigurationItemsBuilt(), "VitiMasterLists1", VitiMasterLists1);
+    const bool copy = VitiConfigurationCopyInstalled();
+    auto attempt = [&](bool when, const char* name, std::function<bool()> routine) {
+        if (when)
+            steps.push_back({QString::fromLatin1(name), nullptr, std::move(routine)});
+    };
+    attempt(viticulture && copy && notDone(QStringLiteral("VitiMasterLists1")), "VitiMasterLists1", VitiMasterLists1);
     add(viticulture, "VitiRecs1", VitiRecs1);
-    add(viticulture && VitiUpdateCropConfigurationItemsBuilt(), "VitiMapTendroIDs1", VitiMapTendroIDs1);
+    attempt(viticulture && copy, "VitiMapTendroIDs1", VitiMapTendroIDs1);
     add(data, "PEXFactors1", PEXFactors1);
     add(data, "PestStageDefaults1", PestStageDefaults1);
     add(data, "PastureRecsToPA_Diary1", PastureRecsToPA_Diary1);

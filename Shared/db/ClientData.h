@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/db/SQLParams.h"
 
 #include <functional>
 
@@ -23,13 +24,20 @@ void SetContactImporter(TContactImporter importer);
 QStringList ClientDataStepNames(TValidateOptions options);
 
 // The viticulture model steps: the model tables, weather station types and growth stages from the
-// templates; the models' nutrient and pest numbers on the dataset's leaf tests and pests.
-void VitiMasterLists1();
-void VitiMapTendroIDs1();
-// Gives the model number to one of the rows the condition selects: in descending order of the order
-// field, the rows before the first that holds the number lose theirs; without such a row the first
-// takes it. False when the condition selects no row.
-bool AssignModelID(const QString& table, const QString& condition, int id, const QString& idField, const QString& orderField);
+// templates; the models' nutrient and pest numbers on the dataset's leaf tests and pests. Each ends
+// with the copy of the master crop's table (growth stages, pests) to every grape variety, and each is
+// one transaction on the dataset: true once committed; false, with nothing of it kept, when the copy
+// failed (it showed why) or does not act (not an administrator, not the viticulture-only mode).
+bool VitiMasterLists1();
+bool VitiMapTendroIDs1();
+// Gives the model number to one of the rows the condition (its values bound) selects: in descending
+// order of the order field, the rows before the first that holds the number lose theirs; without such
+// a row the first takes it. False when the condition selects no row.
+bool AssignModelID(const QString& table, const QString& condition, const TSQLParams& params, int id, const QString& idField,
+                   const QString& orderField);
+// The models' nutrient numbers on the leaf test items and their pest numbers on the pests, by the
+// items' names; a model pest that no item matches is added and given to the master crop.
+void MapModelNutrientsAndPests();
 
 // The repair steps (run by the client data steps), each on the current dataset.
 void PastureRecsToPA_Diary1();

@@ -3,9 +3,10 @@
 
 #include "Shared/db/ClientData.h"
 
-#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Common/ViticultureHooks.h"
 #include "Shared/db/DataSteps.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "src/Db/kxDBTables.h"
@@ -50,10 +51,45 @@ struct TModelPest {
     const char* Short;
 };
 
+// The models' pests: their numbers, the name patterns ("*" any run of characters) by which a
+// dataset's own item is recognised, and the item added when none is.
+const std::vector<TModelPest>& ModelPests()
+{
+    static const std::vector<TModelPest> pests{
+        {1, {"BlackSpot*", "Black Spot*", "BSpot*", "Blk Spot*"}, "Black Spot", "BS"},
+        {2, {"Botrytis*"}, "Botrytis", "Bot"},
+        {3, {"DownyMildew*", "Downy Mildew*", "DMildew*", "Dwny Mildew*"}, "Downy Mildew", "DM"},
+        {4,
+         {"Light Brown Apple Moth*", "Lightbrown Apple Moth*", "Lightbrown Apple Mot*", "Lght Brwn Apple Moth*", "Lt Brown Apple Moth*",
+          "Lghtbrown Apple Moth*", "LB Apple Moth*", "L B Apple Moth*", "LBAM*"},
+         "Lt Brown Apple Moth",
+         "LAM"},
+        {5, {"PowderyMildew*", "Powdery Mildew*", "PMildew*", "Pwdry Mildew*"}, "Powdery Mildew", "PM"},
+        {6, {"MealyBug*", "Mealy Bug*", "MBug*", "Mly Bug*"}, "Mealybugs", "MB"},
+    };
+    return pests;
+}
+
+// The condition that the field matches one of the patterns, each bound as a value.
+QString ModelPatternsCondition(const QString& field, const QStringList& patterns, TSQLParams& params)
+{
+    QStringList conditions;
+    for (const QString& pattern : patterns) {
+        const QString name = QStringLiteral("Pattern%1").arg(params.size());
+        conditions << field + QStringLiteral(" LIKE :") + name;
+        params.push_back({name, pattern, ftString});
+    }
+    return conditions.join(QStringLiteral(" OR "));
+}
+
 } // namespace
 
-void VitiMasterLists1()
+bool VitiMasterLists1()
 {
+    // The copy at the end acts only for an administrator in the viticulture-only mode; without it the
+    // step waits for a run where it does.
+    if (!VitiConfigurationCopyActs())
+        return false;
     ReplaceModelTable(QStringLiteral("TendroExplanations"), QStringLiteral("ExpType, Scenario, Descr"), QStringLiteral("TendroExplanations1"),
                       QStringLiteral("Data1, Data2, Other1"));
     ReplaceModelTable(QStringLiteral("TendroNutrRecmdOutComes"), QStringLiteral("NutrientID, Nutrient, RangeType, OutCome, LowerValue, UpperValue"),
@@ -67,6 +103,8 @@ void VitiMasterLists1()
     ReplaceModelTable(QStringLiteral("TendroLocations"), QStringLiteral("Location, State, AvgRain, Latitude, Longitude, TimeZone, LocationID"),
                       QStringLiteral("TendroLocations"), QStringLiteral("Data1, Data2, Data3, Data4, Data5, Data6, Data7"));
 
+    // The dataset's own rows change together: a failure, or a copy that fails, leaves them as they were.
+    TTransactionScope transaction(CurrentDatabase(), StartWriteTransaction(CurrentDatabase()));
     // Weather station types the dataset lacks.
     ExecuteSQL(QStringLiteral("INSERT INTO WeatherStationTypes (ClientID, WeatherStationType, WeatherStationTypeID, URI) SELECT 0, Data1, Data2, "
                               "NULL FROM Updates IN %1 WHERE (UpdateName = \"WeatherStationTypes1\") AND (Data1 NOT IN (SELECT "
@@ -93,18 +131,25 @@ void VitiMasterLists1()
         master->FieldByName("TendroGrowthStageID")->SetAsInteger(model->FieldByName("GrowthStageID")->AsInteger());
         master->Post();
     }
-    // The viticulture master crop (-999) gets every model stage it lacks, and the viticulture crops its
-    // stages.
+    // The viticulture master crop (-999) gets every model stage it lacks (a stage a grape variety holds
+    // already counts as lacking: the copy replaces the varieties' stages by the master's), and the
+    // grape varieties its stages. The step runs at the opening, before the dataset is marked promoted,
+    // so the copy is forced.
     ExecuteSQL(QStringLiteral("INSERT INTO GrowthStages (ClientID, CropID, GrowthID, DaysFromOrigin, URI) SELECT 0, -999, GrowthID, 0, NULL FROM "
-                              "GrowthStagesMaster WHERE (TendroGrowthStageID > 0) AND (GrowthID NOT IN (SELECT GrowthID FROM GrowthStages))"));
+                              "GrowthStagesMaster WHERE (TendroGrowthStageID > 0) AND (GrowthID NOT IN (SELECT GrowthID FROM GrowthStages "
+                              "WHERE CropID = -999))"));
     RepostRows(QStringLiteral("SELECT * FROM GrowthStages WHERE URI IS NULL"));
-    VitiUpdateCropConfigurationItems({QStringLiteral("GrowthStages")});
+    if (!VitiUpdateCropConfigurationItems({QStringLiteral("GrowthStages")}, vcForceUnpromoted))
+        return false;
+    transaction.Commit();
+    return true;
 }
 
-bool AssignModelID(const QString& table, const QString& condition, int id, const QString& idField, const QString& orderField)
+bool AssignModelID(const QString& table, const QString& condition, const TSQLParams& params, int id, const QString& idField,
+                   const QString& orderField)
 {
     std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT [%1].* FROM [%1] WHERE %2 ORDER BY %3 DESC").arg(table, condition, orderField),
-                                            ooLive | ooReRaise);
+                                            params, ooLive | ooReRaise);
     if (q->IsEmpty())
         return false;
     // The rows before the one that already holds the number give it up; without such a row the first
@@ -123,34 +168,22 @@ bool AssignModelID(const QString& table, const QString& condition, int id, const
     return true;
 }
 
-void VitiMapTendroIDs1()
+void MapModelNutrientsAndPests()
 {
     struct TNutrient { const char* Pattern; int ID; };
     for (const TNutrient n : {TNutrient{"Boron ppm", 192}, {"Calcium (*", 193}, {"Chlorine (*", 194}, {"Copper ppm", 195}, {"Germination(*", 196},
                               {"Iron ppm", 197}, {"Magnesium (*", 198}, {"Manganese ppm", 199}, {"Molybdenum ppm", 200}, {"Nitrate ppm", 201},
                               {"Nitrogen (*", 202}, {"Phosphorus (*", 203}, {"Phosphorus ppm", 204}, {"Potassium (*", 205}, {"Potassium ppm", 206},
-                              {"Sodium (*", 207}, {"Purity", 208}, {"Sulphur (*", 209}, {"Zinc ppm", 210}})
-        AssignModelID(QStringLiteral("LeafTest"), QStringLiteral("LongName LIKE ") + Quote(QString::fromLatin1(n.Pattern)), n.ID,
-                      QStringLiteral("TendroNutrientID"), QStringLiteral("LongName"));
+                              {"Sodium (*", 207}, {"Purity", 208}, {"Sulphur (*", 209}, {"Zinc ppm", 210}}) {
+        TSQLParams params;
+        const QString condition = ModelPatternsCondition(QStringLiteral("LongName"), {QString::fromLatin1(n.Pattern)}, params);
+        AssignModelID(QStringLiteral("LeafTest"), condition, params, n.ID, QStringLiteral("TendroNutrientID"), QStringLiteral("LongName"));
+    }
 
-    const TModelPest pests[] = {
-        {1, {"BlackSpot*", "Black Spot*", "BSpot*", "Blk Spot*"}, "Black Spot", "BS"},
-        {2, {"Botrytis*"}, "Botrytis", "Bot"},
-        {3, {"DownyMildew*", "Downy Mildew*", "DMildew*", "Dwny Mildew*"}, "Downy Mildew", "DM"},
-        {4,
-         {"Light Brown Apple Moth*", "Lightbrown Apple Moth*", "Lightbrown Apple Mot*", "Lght Brwn Apple Moth*", "Lt Brown Apple Moth*",
-          "Lghtbrown Apple Moth*", "LB Apple Moth*", "L B Apple Moth*", "LBAM*"},
-         "Lt Brown Apple Moth",
-         "LAM"},
-        {5, {"PowderyMildew*", "Powdery Mildew*", "PMildew*", "Pwdry Mildew*"}, "Powdery Mildew", "PM"},
-        {6, {"MealyBug*", "Mealy Bug*", "MBug*", "Mly Bug*"}, "Mealybugs", "MB"},
-    };
-    for (const TModelPest& p : pests) {
-        QStringList conditions;
-        for (const QString& pattern : p.Patterns)
-            conditions << QStringLiteral("ItemName LIKE ") + Quote(pattern);
-        if (AssignModelID(QStringLiteral("TargetsList"), conditions.join(QStringLiteral(" OR ")), p.TendroID, QStringLiteral("TendroID"),
-                          QStringLiteral("ItemName")))
+    for (const TModelPest& p : ModelPests()) {
+        TSQLParams params;
+        const QString condition = ModelPatternsCondition(QStringLiteral("ItemName"), p.Patterns, params);
+        if (AssignModelID(QStringLiteral("TargetsList"), condition, params, p.TendroID, QStringLiteral("TendroID"), QStringLiteral("ItemName")))
             continue;
         const int item = GetNextPrimaryID();
         std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT * FROM TargetsList"), ooLive | ooReRaise);
@@ -165,5 +198,20 @@ void VitiMapTendroIDs1()
         if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM PestList WHERE (CropID = -999) AND (PestID = :Pest)"), {{"Pest", item}}, 0) == 0)
             ExecuteSQL(QStringLiteral("INSERT INTO PestList (ClientID, CropID, PestID) VALUES (0, -999, :Pest)"), {{"Pest", item}});
     }
-    VitiUpdateCropConfigurationItems({QStringLiteral("PestList")});
+}
+
+bool VitiMapTendroIDs1()
+{
+    // The copy at the end acts only for an administrator in the viticulture-only mode; without it the
+    // step waits for a run where it does.
+    if (!VitiConfigurationCopyActs())
+        return false;
+    TTransactionScope transaction(CurrentDatabase(), StartWriteTransaction(CurrentDatabase()));
+    MapModelNutrientsAndPests();
+    // The grape varieties take the master crop's pests; the step runs at the opening, before the
+    // dataset is marked promoted, so the copy is forced.
+    if (!VitiUpdateCropConfigurationItems({QStringLiteral("PestList")}, vcForceUnpromoted))
+        return false;
+    transaction.Commit();
+    return true;
 }

@@ -115,13 +115,20 @@ void RunDataSteps(const TDataStepRun& run, const TDataStepList& steps)
         try {
             if (named)
                 LogDebugMsg(QStringLiteral("Start Function : ") + stepText);
+            // An attempt step is done only once its work is committed; any other step is marked done
+            // also when it fails.
+            bool done = !step.Attempt;
             const auto markDone = qScopeGuard([&] {
                 if (named) {
                     LogDebugMsg(QStringLiteral("End Function : ") + stepText);
-                    SetConfigBoolean(run.Location, step.Name, true);
+                    if (done)
+                        SetConfigBoolean(run.Location, step.Name, true);
                 }
             });
-            step.Routine();
+            if (step.Attempt)
+                done = step.Attempt();
+            else
+                step.Routine();
             if (bar) {
                 bar->SetPosition(int(double(i + 1) / n * 100));
                 bar->repaint();

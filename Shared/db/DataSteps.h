@@ -14,6 +14,10 @@ class TProgressBar;
 struct TDataStep {
     QString Name;
     std::function<void()> Routine;
+    // In place of Routine, a step that commits its own work and answers whether it was done: its
+    // done-flag is set only when it answers true, never when it fails, so a step that could not do its
+    // work yet (or whose work was rolled back) runs again on the next run.
+    std::function<bool()> Attempt;
 };
 using TDataStepList = std::vector<TDataStep>;
 
@@ -30,7 +34,7 @@ struct TDataStepRun {
 };
 
 // Runs the steps in order: a named step that is done is skipped unless forced; a step that runs is
-// marked done whether it returns or fails; after each step that returns the progress bar shows the
+// marked done whether it returns or fails (an attempt step only when it answers that it was done); after each step that returns the progress bar shows the
 // share of steps done. A step that fails is logged and listed and the next one follows; at the end
 // the listed failures are reported at once (ReportDataStepErrors) and the run ends with the silent
 // abort, so that nobody is left thinking the dataset was brought up to date.

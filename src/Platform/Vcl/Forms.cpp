@@ -39,6 +39,21 @@ void RaiseWindow(QWidget* w)
 TScreen* const Screen = &ScreenInstance;
 TApplication* const Application = &ApplicationInstance;
 
+namespace {
+int Beeps = 0;
+}
+
+void Beep()
+{
+    ++Beeps;
+    QApplication::beep();
+}
+
+int BeepCount()
+{
+    return Beeps;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TForm
 

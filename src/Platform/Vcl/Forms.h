@@ -252,6 +252,11 @@ private:
 };
 extern TApplication* const Application;
 
+// The system's warning beep, for a key or a move that a control refuses; each is counted, so that a
+// test can tell that a refused action sounded it.
+void Beep();
+int BeepCount();
+
 // Flags and results of TApplication::MessageBox.
 constexpr unsigned MB_OK = 0x0;
 constexpr unsigned MB_OKCANCEL = 0x1;

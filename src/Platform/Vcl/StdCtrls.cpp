@@ -928,6 +928,15 @@ int TListBox::ItemIndex() const
     return r < FItems.Count() ? r : -1;
 }
 
+void TListBox::SetItemImages(std::function<QIcon(int Index)> image)
+{
+    if (image)
+        FModel->Decoration = [image](int row) { return QVariant(image(row)); };
+    else
+        FModel->Decoration = nullptr;
+    ItemsModified();
+}
+
 void TListBox::SetItemIndex(int index)
 {
     FSyncing = true;

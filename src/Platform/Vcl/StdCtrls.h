@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -409,6 +410,9 @@ public:
     TMeasureListItemEvent OnMeasureItem;
     // The painter of the item being drawn, for OnDrawItem (nullptr outside drawing).
     QPainter* Canvas() const { return FCanvas; }
+    // The picture each item shows before its text, as the list gives it (its decoration); a list
+    // that draws its items itself draws the picture in OnDrawItem.
+    void SetItemImages(std::function<QIcon(int Index)> image);
     bool OwnerDraws() const { return (FStyle == lbOwnerDrawFixed || FStyle == lbOwnerDrawVariable) && OnDrawItem; }
 
 protected:

@@ -23,6 +23,7 @@ QVariant TStringsModel::data(const QModelIndex& index, int role) const
         if (CheckState)
             return int(CheckState(row));
         return QVariant();
+    case Qt::DecorationRole: return Decoration ? Decoration(row) : QVariant();
     default: return QVariant();
     }
 }

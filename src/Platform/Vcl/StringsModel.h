@@ -23,6 +23,8 @@ public:
     std::function<Qt::CheckState(int row)> CheckState;
     std::function<void(int row)> ToggleCheck;
     std::function<bool(int row)> ItemEnabled;
+    // The picture shown before a row's text (its decoration); none without it.
+    std::function<QVariant(int row)> Decoration;
 
 private:
     TStringList* FList;

@@ -2,11 +2,14 @@
 
 #include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/PickLabour.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Shared/CropAreas/PadGlobalsCopy.h"
 #include "Shared/db/dbRecs.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+
+#include <memory>
 
 // The diary's records made as the wizard posts them: a third paddock "Hill" (10 ha) beside Creek and
 // Flat, a tractor priced by the hectare and Sam, paid 25 an hour, to drive it.
@@ -29,6 +32,20 @@ protected:
         ExecuteWorkSQL(QStringLiteral("DELETE FROM LabrRecsWork"));
     }
 
+    // The diary's row of a job's record of a kind on a paddock, as the diary gives it to the editor.
+    static std::unique_ptr<TDiaryGridRowInfo> DiaryRow(int job, TDateTime day, int recsID, int pdk, int pabr = 0, int mode = 0)
+    {
+        auto row = std::make_unique<TDiaryGridRowInfo>();
+        row->JobNo = job;
+        row->TheDate = day;
+        row->RecsID = recsID;
+        row->Year = QStringLiteral("2005");
+        row->PdkID = pdk;
+        row->CropCode = QStringLiteral("#");
+        row->PABRID = pabr;
+        row->Mode = mode;
+        return row;
+    }
     static int YearOfDate(TDateTime date)
     {
         int y = 0, m = 0, d = 0;

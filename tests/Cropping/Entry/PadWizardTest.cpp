@@ -10,12 +10,18 @@
 #include "tests/Support/WindowPlaces.h"
 
 #include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 
+#include <QIcon>
+#include <QPainter>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
+
+#include <map>
 
 namespace {
 
@@ -372,3 +378,56 @@ TEST_F(PadWizardRoad, OpenedFiveTimesTheWizardOpensAtOnePlace)
     }
     kept.ExpectOnePlace(5);
 }
+
+namespace {
+
+// The first page lists each operation with its picture, as the table of pictures by operation gives
+// it; each row is drawn with the picture at its left edge.
+TEST_F(PadWizardRoad, EachOperationIsListedWithItsPicture)
+{
+    const std::map<int, int> pictures{{1138, 12}, {1139, 10}, {1140, 8},  {1141, 9},  {1142, 5},  {1143, 0},
+                                      {1144, 3},  {1145, 4},  {1147, 7},  {1148, 1},  {1149, 13}, {1180, 13},
+                                      {1150, 14}, {1151, 6},  {1152, 11}, {1177, 15}, {1188, 16}, {1189, 17}};
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        auto* list = FindControl<TListBox>(&wizard, QStringLiteral("lbOperations"));
+        auto* page = dynamic_cast<TPadWizardForm*>(WizardForm->CurrentForm.data());
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->ImageList1->Count(), 18) << "every picture of the sheet beside the program";
+        ASSERT_GT(list->Items().Count(), 10);
+        QSet<QByteArray> distinct;
+        for (int i = 0; i < list->Items().Count(); ++i) {
+            auto* op = dynamic_cast<PadWizard::TOperation*>(list->Items().Objects(i));
+            ASSERT_NE(op, nullptr);
+            SCOPED_TRACE(op->Name.toStdString());
+            const QVariant decoration = list->model()->data(list->model()->index(i, 0), Qt::DecorationRole);
+            const auto expected = pictures.find(op->OperationID);
+            if (expected == pictures.end()) {
+                EXPECT_TRUE(decoration.value<QIcon>().isNull());
+                continue;
+            }
+            const QImage shown = decoration.value<QIcon>().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(shown, page->ImageList1->GetBitmap(expected->second).toImage().convertToFormat(QImage::Format_ARGB32));
+            distinct.insert(QByteArray(reinterpret_cast<const char*>(shown.constBits()), int(shown.sizeInBytes())));
+        }
+        EXPECT_GE(distinct.size(), 10) << "the operations' pictures differ";
+
+        // A row not chosen, drawn: its picture at the left edge over the list's background.
+        const int row = list->ItemIndex() == 0 ? 1 : 0;
+        auto* op = dynamic_cast<PadWizard::TOperation*>(list->Items().Objects(row));
+        const QRect rect = list->ItemRect(row);
+        const QImage drawn = list->viewport()->grab(QRect(rect.left(), rect.top() + (rect.height() - 16) / 2, 16, 16)).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(16, 16, QImage::Format_RGB32);
+        expected.fill(list->palette().color(QPalette::Active, QPalette::Base));
+        {
+            QPainter p(&expected);
+            p.drawPixmap(0, 0, page->ImageList1->GetBitmap(pictures.at(op->OperationID)));
+        }
+        EXPECT_EQ(drawn, expected) << op->Name.toStdString();
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    TDateTime date = EncodeDate(2005, 3, 12);
+    ShowPadWizard(date, QStringLiteral("2005"), -999);
+}
+
+} // namespace

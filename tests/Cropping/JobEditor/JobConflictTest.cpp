@@ -76,17 +76,7 @@ protected:
     }
 
     // The diary's row of the job's fertiliser record on the paddock.
-    static std::unique_ptr<TDiaryGridRowInfo> RowOf(int job, int pdk)
-    {
-        auto row = std::make_unique<TDiaryGridRowInfo>();
-        row->JobNo = job;
-        row->TheDate = JobDay;
-        row->RecsID = 5;
-        row->Year = QStringLiteral("2005");
-        row->PdkID = pdk;
-        row->CropCode = QStringLiteral("#");
-        return row;
-    }
+    static std::unique_ptr<TDiaryGridRowInfo> RowOf(int job, int pdk) { return DiaryRow(job, JobDay, 5, pdk); }
     static TFertPanelForm* FertiliserPage(TPadEditRecsForm& editor)
     {
         for (TPanelForm& p : editor.Pages)

@@ -84,16 +84,7 @@ protected:
     // The row object the diary gives a record of the job.
     static std::unique_ptr<TDiaryGridRowInfo> RowOf(int job, int recsID, int pdk, int pabr = 0, int mode = 0)
     {
-        auto row = std::make_unique<TDiaryGridRowInfo>();
-        row->JobNo = job;
-        row->TheDate = EditDay;
-        row->RecsID = recsID;
-        row->Year = QStringLiteral("2005");
-        row->PdkID = pdk;
-        row->CropCode = QStringLiteral("#");
-        row->PABRID = pabr;
-        row->Mode = mode;
-        return row;
+        return DiaryRow(job, EditDay, recsID, pdk, pabr, mode);
     }
 
     static TPadEditRecsForm& Editor(TForm& form) { return static_cast<TPadEditRecsForm&>(form); }

@@ -38,8 +38,9 @@ protected:
 
 } // namespace
 
-// Steps whose work ends in a routine of an area not built yet are not in the run (their done-flags stay
-// unset, so they run once it is built); the others are.
+// Steps whose work ends in a routine of an area not built yet, or of a library not loaded (the set-up
+// library's copy to the grape varieties), are not in the run (their done-flags stay unset, so they run
+// once it is there); the others are.
 TEST_F(ClientStepsTest, StepsWaitingForAreasNotBuiltStayOutOfTheRun)
 {
     Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (-2, 'VitOnly', '1')"));
@@ -83,40 +84,40 @@ TEST_F(ClientStepsTest, TheDailyWeatherStepRunsOnceTheRainfallLibraryIsThere)
 TEST_F(ClientStepsTest, AModelNumberGoesToOneRowOfTheCondition)
 {
     struct Case {
-        const char* condition;
+        const char* pattern;
         int holder;      // the row holding the number before, 0 for none
         bool matched;
         const char* ids; // Id:TendroNutrientID of the rows of Phosphorus, by Id
     };
     const Case cases[] = {
         // No row holds it: the first in descending name order ("Phosphorus ppm") takes it.
-        {"LongName LIKE 'Phosphorus*'", 0, true, "102:NULL,116:203"},
+        {"Phosphorus*", 0, true, "102:NULL,116:203"},
         // A later row holds it already: the rows before it lose theirs, the holder keeps it.
-        {"LongName LIKE 'Phosphorus*'", 102, true, "102:203,116:NULL"},
+        {"Phosphorus*", 102, true, "102:203,116:NULL"},
         // The first row holds it: nothing changes.
-        {"LongName LIKE 'Phosphorus*'", 116, true, "102:NULL,116:203"},
-        {"LongName LIKE 'Selenium*'", 0, false, "102:NULL,116:NULL"},
+        {"Phosphorus*", 116, true, "102:NULL,116:203"},
+        {"Selenium*", 0, false, "102:NULL,116:NULL"},
     };
     for (const Case& c : cases) {
         Exec(QStringLiteral("UPDATE LeafTest SET TendroNutrientID = NULL"));
         if (c.holder)
             Exec(QStringLiteral("UPDATE LeafTest SET TendroNutrientID = 203 WHERE [Id] = %1").arg(c.holder));
-        EXPECT_EQ(AssignModelID(QStringLiteral("LeafTest"), QString::fromLatin1(c.condition), 203, QStringLiteral("TendroNutrientID"),
-                                QStringLiteral("LongName")),
+        EXPECT_EQ(AssignModelID(QStringLiteral("LeafTest"), QStringLiteral("LongName LIKE :Pattern"), {{"Pattern", QString::fromLatin1(c.pattern)}}, 203,
+                                QStringLiteral("TendroNutrientID"), QStringLiteral("LongName")),
                   c.matched)
-            << c.condition << " " << c.holder;
+            << c.pattern << " " << c.holder;
         EXPECT_EQ(Rows(QStringLiteral("SELECT [Id] & ':' & IIf(TendroNutrientID IS NULL, 'NULL', TendroNutrientID) FROM LeafTest WHERE [Id] IN (102, "
                                       "116) ORDER BY [Id]"))
                       .join(QLatin1Char(',')),
                   QString::fromLatin1(c.ids))
-            << c.condition << " " << c.holder;
+            << c.pattern << " " << c.holder;
     }
 }
 
 TEST_F(ClientStepsTest, TheModelsNumbersReachTheShippedLeafTestsAndTheirPests)
 {
     Exec(QStringLiteral("INSERT INTO TargetsList (ClientID, ItemID, ItemName, ItemType, ShortName) VALUES (1, 5000, 'Botrytis Bunch Rot', 1, 'BBR')"));
-    VitiMapTendroIDs1();
+    MapModelNutrientsAndPests();
     // Every nutrient of the models has its leaf test item.
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LeafTest WHERE TendroNutrientID BETWEEN 192 AND 210")).toInt(), 19);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT TendroNutrientID FROM LeafTest WHERE LongName = 'Nitrogen (%)'")).toInt(), 202);
@@ -126,7 +127,7 @@ TEST_F(ClientStepsTest, TheModelsNumbersReachTheShippedLeafTestsAndTheirPests)
               QStringList({"1:Black Spot:BS", "3:Downy Mildew:DM", "4:Lt Brown Apple Moth:LAM", "5:Powdery Mildew:PM", "6:Mealybugs:MB"}));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PestList WHERE CropID = -999")).toInt(), 5);
     // Run again, nothing is added twice.
-    VitiMapTendroIDs1();
+    MapModelNutrientsAndPests();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TargetsList")).toInt(), 6);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PestList WHERE CropID = -999")).toInt(), 5);
 }
