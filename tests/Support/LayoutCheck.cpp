@@ -114,16 +114,22 @@ public:
         if (seen.Times == 0)
             seen.Report = report;
         ++seen.Times;
-        QStringList lines;
-        for (const TLayoutProblem& p : report.Problems) {
-            const QString line = p.Control + QStringLiteral(": ") + p.Problem;
-            seen.Problems.insert(line);
-            lines << QStringLiteral("  ") + line;
+        Fail(key, report, seen, "");
+    }
+
+    // A window as it closes, after what the test did on it: what it draws.
+    void Closing(QWidget* window)
+    {
+        if (!window->isWindow())
+            return;
+        const TLayoutReport report = CheckWindowLayout(window, TLayoutRules::Drawn);
+        const QString key = report.Window.isEmpty() ? QStringLiteral("<%1>").arg(report.ClassName) : report.Window;
+        TSeen& seen = FSeen[key];
+        if (seen.Times == 0) {
+            seen.Report = report;
+            seen.Times = 1;
         }
-        if (!lines.isEmpty())
-            ADD_FAILURE() << "layout of " << key.toStdString() << " (" << report.ClassName.toStdString() << ", \""
-                          << report.Caption.toStdString() << "\", font scale " << FontScale() << "):\n"
-                          << lines.join(QLatin1Char('\n')).toStdString();
+        Fail(key, report, seen, " as it closes");
     }
 
     void TearDown() override
@@ -158,6 +164,20 @@ public:
     }
 
 private:
+    static void Fail(const QString& key, const TLayoutReport& report, TSeen& seen, const char* when)
+    {
+        QStringList lines;
+        for (const TLayoutProblem& p : report.Problems) {
+            const QString line = p.Control + QStringLiteral(": ") + p.Problem;
+            seen.Problems.insert(line);
+            lines << QStringLiteral("  ") + line;
+        }
+        if (!lines.isEmpty())
+            ADD_FAILURE() << "layout of " << key.toStdString() << when << " (" << report.ClassName.toStdString() << ", \""
+                          << report.Caption.toStdString() << "\", font scale " << FontScale() << "):\n"
+                          << lines.join(QLatin1Char('\n')).toStdString();
+    }
+
     static void ExpectKeyButtons(QWidget* window, TLayoutReport& report)
     {
         const auto& table = KeyButtonsOfForms();
@@ -191,4 +211,5 @@ void InstallLayoutCheck()
     auto* log = new TLayoutLog;
     ::testing::AddGlobalTestEnvironment(log);
     SetWindowShownHook([log](QWidget* window) { log->Seen(window); });
+    SetWindowClosingHook([log](QWidget* window) { log->Closing(window); });
 }
