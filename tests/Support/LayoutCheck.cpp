@@ -3,7 +3,9 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Layout.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QHash>
 #include <QSet>
 #include <QTextStream>
@@ -115,6 +117,7 @@ public:
             seen.Report = report;
         ++seen.Times;
         Fail(key, report, seen, "");
+        Picture(window, key, report, "");
     }
 
     // A window as it closes, after what the test did on it: what it draws.
@@ -130,6 +133,7 @@ public:
             seen.Times = 1;
         }
         Fail(key, report, seen, " as it closes");
+        Picture(window, key, report, "-closing");
     }
 
     void TearDown() override
@@ -164,6 +168,16 @@ public:
     }
 
 private:
+    // With TAV_LAYOUT_PICTURES naming a folder, a window with a problem is drawn into it, to be looked at.
+    static void Picture(QWidget* window, const QString& key, const TLayoutReport& report, const char* when)
+    {
+        const QString folder = qEnvironmentVariable("TAV_LAYOUT_PICTURES");
+        if (folder.isEmpty() || report.Problems.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        window->grab().save(QStringLiteral("%1/%2%3-%4.png").arg(folder, key, QLatin1String(when)).arg(FontScale() > 1 ? QStringLiteral("larger") : QStringLiteral("design")));
+    }
+
     static void Fail(const QString& key, const TLayoutReport& report, TSeen& seen, const char* when)
     {
         QStringList lines;

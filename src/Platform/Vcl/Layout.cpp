@@ -397,8 +397,11 @@ int CaptionWidthNeeded(const QWidget* w)
             document.setHtml(label->text());
             return int(std::ceil(document.idealWidth())) + m.left() + m.right() + 2 * label->margin();
         }
-        return label->fontMetrics().horizontalAdvance(label->text().remove(QLatin1Char('&'))) + m.left() + m.right()
-               + 2 * label->margin();
+        // Each line of a caption that holds line breaks as wide as it is drawn.
+        int widest = 0;
+        for (const QString& line : label->text().remove(QLatin1Char('&')).split(QLatin1Char('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        return widest + m.left() + m.right() + 2 * label->margin();
     }
     if (auto* panel = dynamic_cast<const TPanel*>(w)) {
         if (!panel->ShowCaption() || panel->Text().isEmpty())
@@ -792,30 +795,43 @@ void CheckTabs(QTabWidget* pages, const QString& name, TLayoutReport& report)
     }
 }
 
-// A grid shows its title row and one row of cells whole.
+// A grid shows its title row and one row of cells whole: its header, or the rows that are its titles
+// (a string grid's fixed rows), and the first row after them.
 void CheckGridRoom(QTableView* grid, const QString& name, TLayoutReport& report)
 {
     QHeaderView* titles = grid->horizontalHeader();
     const bool hasTitles = !titles->isHidden();
-    int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    const auto* measured = dynamic_cast<const TMeasuredCells*>(grid);
+    int titleRows = measured ? measured->TitleRows() : 0;
+    int need = 0, titleHeight = 0;
+    bool row = false;
     if (QAbstractItemModel* model = grid->model())
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (!grid->isRowHidden(r)) {
-                rowHeight = grid->rowHeight(r);
-                break;
+        for (int r = 0; r < model->rowCount() && !row; ++r) {
+            if (grid->isRowHidden(r))
+                continue;
+            if (titleRows > 0) {
+                --titleRows;
+                titleHeight += grid->rowHeight(r);
+                continue;
             }
+            need = grid->rowHeight(r);
+            row = true;
+        }
+    if (!row)
+        need = grid->verticalHeader()->defaultSectionSize();
+    need += titleHeight;
     int room = 0;
     if (grid->isVisible()) {
         room = grid->viewport()->height();
     } else {
-        // Not laid out yet (a page not showing): its height less its frame, title row and a scroll bar that is always there.
+        // Not laid out yet (a page behind its tab): its height less its frame, header and a scroll bar that is always there.
         room = PlacedRect(grid).height() - 2 * grid->frameWidth() - (hasTitles ? titles->sizeHint().height() : 0);
         if (grid->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
             room -= grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     }
-    if (room < rowHeight)
-        report.Problems.append({name, QStringLiteral("shows no whole row below its titles: it has %1 pixels for rows of %2")
-                                          .arg(std::max(0, room)).arg(rowHeight)});
+    if (room < need)
+        report.Problems.append({name, QStringLiteral("shows no whole row below its titles: it has %1 pixels for %2")
+                                          .arg(std::max(0, room)).arg(need)});
 }
 
 // The room a check box's or radio button's text has beside its box: to its own right edge, the edge

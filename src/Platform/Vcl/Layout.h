@@ -47,12 +47,14 @@ void FitCaptions(QWidget* window);
 // button or page control's tabs.
 void FocusFirstControl(QWidget* root, QWidget* preferred = nullptr);
 
-// A grid that draws its cells itself says how wide the text of each of its cells needs its column;
-// the layout check measures such a grid's cells this way.
+// A grid that draws its cells itself says how wide the text of each of its cells needs its column,
+// and how many of its first rows are its titles (fixed rows drawn as rows of the grid); the layout
+// check measures such a grid's cells this way, and wants room for its titles and one more row.
 class TMeasuredCells {
 public:
     virtual ~TMeasuredCells() = default;
     virtual int CellWidthNeeded(int col, int row) const = 0;
+    virtual int TitleRows() const { return 0; }
 };
 
 // What the layout check found on a shown window.
