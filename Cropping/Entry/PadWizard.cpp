@@ -40,10 +40,12 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
 #include <QTextEdit>
+#include <algorithm>
 #include <limits>
 
 bool PadWizardOpen = false;
@@ -462,11 +464,14 @@ void TPadWizardForm::SetupRecordTypeControls()
         rbActual->SetChecked(mode == amActual);
         rbPlan->SetChecked(mode == amPlan);
         rbRecommendation->SetChecked(mode == amRecommendation);
+        // In a row, each as wide as its caption needs with the running font (a button shown only
+        // now was not there to be fitted when the window opened).
         int left = 0;
         for (TRadioButton* rb : {rbActual, rbPlan, rbRecommendation, rbVerifyable})
             if (rb->Visible()) {
+                rb->SetWidth(std::max(rb->Width(), CaptionWidthNeeded(rb->Widget())));
                 rb->SetLeft(left);
-                left += rb->Width() + 5;
+                left += rb->Width() + ScaleX(rb->Widget(), 5);
             }
         // The plan's or recommendation's name has the row under the buttons to itself.
         stRecmdOrPlanName->SetLeft(0);
