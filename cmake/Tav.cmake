@@ -38,6 +38,34 @@ function(tav_target_setup name)
     endif()
 endfunction()
 
+# A folder's top name says its library: every source of a library sits under the top folder of the
+# CMakeLists.txt that declares it (the system's own libraries under src/, TavCore under Shared/,
+# TavCropping under Cropping/, ...), so that whoever looks for a unit by its area opens the right
+# folder. A library that must take a folder of another top name is listed here as
+# "<library>=<top folder>", each with its reason:
+#   TavLivestock=Animals   the animal register and the livestock pages call each other, and shared
+#                          libraries cannot link in a cycle.
+set(TAV_LIBRARY_FOLDER_EXCEPTIONS "TavLivestock=Animals")
+
+function(tav_check_library_folders name)
+    file(RELATIVE_PATH home ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX MATCH "^[^/]+" home_top "${home}")
+    foreach(file IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE absolute)
+        cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${absolute}" NORMALIZE in_tree)
+        if(NOT in_tree)
+            continue()
+        endif()
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${absolute})
+        string(REGEX MATCH "^[^/]+" top "${relative}")
+        if(NOT top STREQUAL home_top AND NOT "${name}=${top}" IN_LIST TAV_LIBRARY_FOLDER_EXCEPTIONS)
+            message(FATAL_ERROR "The library ${name}, declared in ${home}/, takes ${relative}: a library's sources sit under "
+                "its own top folder (${home_top}/); move the unit there, or list \"${name}=${top}\" with its reason in "
+                "TAV_LIBRARY_FOLDER_EXCEPTIONS (cmake/Tav.cmake)")
+        endif()
+    endforeach()
+endfunction()
+
 # Sources of the named folders (relative to the checkout), not recursive.
 function(tav_collect_sources out)
     set(files)
@@ -54,6 +82,7 @@ endfunction()
 function(tav_library name)
     cmake_parse_arguments(A "GUI;STATIC" "" "DIRS;SOURCES;LINKS" ${ARGN})
     tav_collect_sources(files ${A_DIRS})
+    tav_check_library_folders(${name} ${files} ${A_SOURCES})
     if(A_STATIC)
         add_library(${name} STATIC ${files} ${A_SOURCES})
     else()
@@ -82,46 +111,65 @@ endfunction()
 #   kx*70             src/Shared, src/Xml, src/Db, src/DbDDF, src/Global, src/Controls: the system's
 #                     own deliverables, one library each.
 #   TavCore           Shared/db, Shared/Common, Shared/MultiClient, Shared/Shell, Shared/Delete,
-#                     Shared/Browse, Cropping/Shared: the database layer and the shell call each
+#                     Shared/Browse, Shared/CropAreas: the database layer and the shell call each
 #                     other (start-up opens the data modules, which answer through the shell's message
 #                     box and main window); the table picker opens the browser, the shell's tools
 #                     delete, and the pick lists, start-up and Program Settings use the diary's area
 #                     objects and totals. A unit of the database layer or the shell goes here.
-#   TavSprayerOutput  Tests/Entry's sprayer output only: the chemical page of TavCropping calls it.
+#   TavSprayerOutput  LabTests/SprayerOutput: the chemical page of TavCropping calls it.
 #   TavReports        Reports: the report framework every area's reports stand on.
 #   TavSetup          Setup: the set-up lists the diaries pick from.
 #   TavInventory      Inventory, above TavReports and TavSetup, whose reports and set-up lists it uses;
 #                     the set-up lists reach it through the inventory hooks of Shared/Common.
-#   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, GPDiary/Entry: the diary, the
+#   TavRainfall       Rainfall, above TavSetup and TavReports: the environment lists, the station dialog, the
+#                     rain and weather rules and the pickers; the set-up lists reach it through the
+#                     rainfall hooks of Shared/Common, the cropping library calls it directly.
+#   KWDChemDB         ChemDB: the chemical database's browser, dialogs and routines, above TavReports, whose
+#                     report framework its reports use; the consumable dialogs and the inventory below it
+#                     reach the browser through the hook of Shared/Common/ChemDBLink.h. The data module and
+#                     types it shares with them sit in TavCore (Shared/Common).
+#   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, Cropping/JobEditor: the diary, the
 #                     wizard, the paddock-season view and the saved-job editor open one another.
-#   TavLabTestsQA     Tests/Entry's laboratory and quality-assurance units, above TavCropping, whose
+#   TavLabTestsQA     LabTests: the laboratory and quality-assurance units, above TavCropping, whose
 #                     pickers they use.
 #   TavLivestock      Livestock/Entry, Livestock/View, Livestock/Reports, Animals, above TavCropping, whose
 #                     page base, mixes and labour picker its pages use; cropping never calls it.
-#   TavExchange       Shared/Backup and Exchange: backups are written in the exchange's XML table
+#   TavExchange       Exchange/Backup and Exchange: backups are written in the exchange's XML table
 #                     files, and the exchanges' imports and exports run on the backup's file service.
-#   TavGPDiary        GPDiary (not GPDiary/Entry): the general-purpose diary.
+#   TavGPDiary        GPDiary (not Cropping/JobEditor): the general-purpose diary.
 # A new area is a library of its own after the libraries it uses, unless it and an existing library
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavReports
-    TavSetup TavInventory PlatformMail PlatformFiles TavCropping TavLabTestsQA TavLivestock TavExchange TavGPDiary)
+    TavSetup TavInventory TavRainfall PlatformMail PlatformFiles KWDChemDB TavCropping TavLabTestsQA TavLivestock TavExchange TavGPDiary)
+
+# The system's deliverables that no program of ours links: libraries of their own for the host
+# programs that load them (the map library; later the synchronisation library, the internet library
+# and the installer's support library). tav_program leaves them out, so the program's start does not
+# set them up; they stand on the system libraries and Platform only and include nothing of Shared/ or
+# an area. Tests link them as shared libraries like any other.
+#   kxMap70           src/Map/*: the map model, its coordinates, view, printing, dialogs, images and
+#                     exchange formats.
+set(TAV_DELIVERABLE_LIBRARIES kxMap70)
 
 function(tav_check_program_libraries)
     get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)
     foreach(lib IN LISTS libraries)
-        if(NOT lib IN_LIST TAV_PROGRAM_LIBRARIES)
-            message(FATAL_ERROR "The library ${lib} is not in TAV_PROGRAM_LIBRARIES (cmake/Tav.cmake): add it after the libraries it uses")
+        if(lib IN_LIST TAV_PROGRAM_LIBRARIES AND lib IN_LIST TAV_DELIVERABLE_LIBRARIES)
+            message(FATAL_ERROR "The library ${lib} is in both TAV_PROGRAM_LIBRARIES and TAV_DELIVERABLE_LIBRARIES (cmake/Tav.cmake): a deliverable of its own is not part of the program")
+        endif()
+        if(NOT lib IN_LIST TAV_PROGRAM_LIBRARIES AND NOT lib IN_LIST TAV_DELIVERABLE_LIBRARIES)
+            message(FATAL_ERROR "The library ${lib} is not in TAV_PROGRAM_LIBRARIES (cmake/Tav.cmake): add it after the libraries it uses, or to TAV_DELIVERABLE_LIBRARIES when no program of ours links it")
         endif()
     endforeach()
 endfunction()
 
 # tav_program(<name> <sources>...)
-# A program of the sources and the objects of every library of the program's own, linked into it
-# rather than loaded as some twenty shared libraries: the loader then looks each symbol of Qt and
-# the C and C++ run times up once for the program instead of once for every library, through a
-# shorter list of loaded objects (a fifth of a start, before). The tests keep linking the shared
-# libraries.
+# A program of the sources and the objects of every library of TAV_PROGRAM_LIBRARIES (never those of
+# TAV_DELIVERABLE_LIBRARIES), linked into it rather than loaded as some twenty shared libraries: the
+# loader then looks each symbol of Qt and the C and C++ run times up once for the program instead of
+# once for every library, through a shorter list of loaded objects (a fifth of a start, before). The
+# tests keep linking the shared libraries.
 function(tav_program name)
     # Once every folder is read: a library missing from the list would be missing from the program,
     # its registrations silently with it.

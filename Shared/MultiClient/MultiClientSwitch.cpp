@@ -2,7 +2,7 @@
 
 #include "Shared/MultiClient/MultiClient.h"
 
-#include "Cropping/Shared/ActivityFilter.h"
+#include "Shared/CropAreas/ActivityFilter.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/CompanySettings.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -116,6 +116,10 @@ bool SetTavClient(int clientID, TSwitchOptions switchOptions, TValidateOptions v
             CheckDatasetFile(path);
             pointed = SetTavDBPath(TTavAlias::TAV, path);
         }
+        // In the server editions the program holds the business unit it opens, so that no other
+        // program deletes it meanwhile; a unit deleted before the hold was had is refused.
+        if (pointed && EditionFlags.SqlServerEdition && !switchOptions.Contains(soAppIsClosing))
+            HoldBusinessUnit(clientID);
         if (pointed) {
             SetCurrentClientID(clientID);
             if (EditionFlags.UseMTE) {

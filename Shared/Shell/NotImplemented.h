@@ -22,10 +22,22 @@ void ShowNotImplemented();
 // nowhere else; a routine leaves this file when its own area builds it. Routines called for every
 // field, record or opening of a dataset show the notice once per run.
 
-// Chemical database: the product browser with the operating modes, caption, filters and the product,
-// active and registration code to open on; the browser's result code. Not built: the notice; 0.
-int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int industryTypes, int chemTypes, int targetType,
-                  const QString& product, const QString& active, const QString& registrationCode);
+// Chemical database browser, for its menus and buttons:
+// - the maintenance utilities of the "Brindell Utilities" menu and the import items, by the routine's
+//   name ("TableMaintenance", "CompactChemDB", "ImportDatabase", "KWDCreateUpdateFile",
+//   "KWDMasterProductList", "KWDCreateMasterActivesList", "KWDMasterUnResolvedActivesList"). Not built:
+//   the notice; nothing done (false).
+bool RunChemDBMaintenance(const QString& routine);
+// - the update check of the Tools menu and the version panel. Not built: the notice; nothing installed
+//   (false).
+bool CheckForChemDBUpdate();
+// - a report of the Reports menu, by its caption and tag. Not built: the notice.
+void DoReportOptionsSelection(const QString& caption, int tag);
+// - the contact details of the product's company, the residue limits of an active by host crop for a
+//   country, and the screen settings of the stand-alone browser. Not built: the notice.
+void ShowContactDetails(TComponent* dataSource);
+void ShowMRLHostsDlg(const QString& country, const QString& constituent);
+void ShowChemDBScreenSettings();
 
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
@@ -42,23 +54,17 @@ void VitiUpdateCropConfigurationItems(const QStringList& tables);
 bool VitiUpdateCropConfigurationItemsBuilt();
 
 
-// Rainfall, weather and water: the daily weather rows of a client (0 or less: the current one) from
-// its monthly day-total rows. Not built: nothing; while not built (false) the client data step that
-// calls it is left out of the run, its done-flag unset.
-void UpdateDailyWeatherRecords(int clientID);
-bool UpdateDailyWeatherRecordsBuilt();
-
 // Backups: the import of configuration lists for the business units of the server editions (its
 // main-window command; the lists' export and import of the current dataset are built). Not built: the
 // notice; nothing is imported.
 void ServerEditionClientListImport();
 
-// Rainfall and water: the rain gauge dialog appending one gauge to the gauge table; true on OK with the
-// table on the new gauge. Not built: the notice; nothing is added (false).
-bool AddRainGauge(TDataSet* gauges);
-// Rainfall and water: the environment lists opened on one page (0 water sources, 1 weather and rainfall
-// stations) with the option. Not built: the notice.
-void ShowEnvironConfigLists(int page, int option);
+// Weather stations in viticulture-only mode, the station page of the environment lists: the spring
+// rainfall of the station from its rainfall records ("Calculate") and the choice of its model location
+// with the location's default temperatures (the button beside "Location"). Not built: the notice;
+// nothing changes.
+void CalculateStationSpringRainfall(int gaugeID);
+void ChooseStationModelLocation(int gaugeID);
 
 // Data exchange: the jobs of the exchange dialog with the central system and of logged-out datasets
 // (stock-number, stock advice notice and live-weight exports, list import from the central system,

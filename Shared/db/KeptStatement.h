@@ -30,6 +30,8 @@ public:
     // Lets go of the rows read (the statement is made ready to run again).
     void Done();
 
+    // The number of columns the statement gives.
+    int ColumnCount() const { return int(FColumns.size()); }
     // The column of the name (without case), -1 when the statement has none.
     int Column(const QString& name) const;
     bool IsNull(int column) const;

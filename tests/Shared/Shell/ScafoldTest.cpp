@@ -2,7 +2,7 @@
 // names, the options pass by edition, the last-command record, the centre panel, the timers, the
 // key chords and the closing steps.
 
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/CommandLine.h"
@@ -66,6 +66,8 @@ const QSet<QString> BuiltCommands = {
     "DemoSwitchClick", "ImportConfigurationListsforaClient1Click", "BackupDataClick", "RestoreDataClick",
     "ExportConfigurationLists2Click", "ImportConfigurationLists1Click",
     "TAVDisconnectedDesktop1Click", "RemoteSupport1Click",
+    // The chemical database browser, which its library registers (tested with it).
+    "ChemicalDatabase1Click",
     // The report framework's commands, which its library registers (tested with it).
     "Favourites1Click", "HarvestStockOnHandReport1Click", "PerennialRepsClick",
     "Searchnotesforkeywords1Click", "Printselectednotes1Click", "CroppedAreasReport1Click", "ProductsConsumed1Click",
@@ -111,6 +113,9 @@ const QSet<QString> BuiltCommands = {
     "SprayerCalibrationRecords1Click", "SprayerCalibrationReport1Click",
     "DocumentRegister1Click", "WaterSourceMonitoringRecords1Click", "btnMachineryEventsClick", "SkarnQAReports2Click", "StoredGrain1Click",
     "WaterSourcemonitoringReport1Click",
+    // The environment lists' water sources and stations, which the rainfall library registers (tested
+    // with it).
+    "Pump1Click", "WeatherStationsList1Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
