@@ -226,6 +226,7 @@ TfmIARMain::TfmIARMain(TComponent* owner) : TForm(owner, QStringLiteral("fmIARMa
     btnHideDetails->SetBounds(300, 0, 130, 22);
     pgDetails = new TPageControl(pnlDetails, QStringLiteral("pgDetails"));
     pgDetails->SetAlign(alClient);
+    pgDetails->SetMultiLine(true); // the history's tabs take as many rows as the window's width asks
     new TTabSheet(pgDetails, QStringLiteral("tsOtherDetails"), QStringLiteral("Other Details"));
     Splitter1 = new TSplitter(ParentPanel, QStringLiteral("Splitter1"));
     Splitter1->SetAlign(alBottom);

@@ -256,7 +256,7 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
     btnEditSuppFeed = TabGridBarButton(bar, "btnEditSuppFeed", QStringLiteral("&Edit..."), 554);
     grdSuppFeedTotal = HistoryGrid(tsSuppFeed, "grdSuppFeedTotal", {"Total", "", "", ""}, {506, 80, 80, 80});
     grdSuppFeedTotal->SetAlign(alBottom);
-    grdSuppFeedTotal->SetHeight(28);
+    grdSuppFeedTotal->SetHeight(52); // its title row and the row of the sums
     grdSuppFeedTotal->setFocusPolicy(Qt::NoFocus);
     grdSuppFeed = HistoryGrid(tsSuppFeed, "grdSuppFeed", {"Consumable", "Method", "Date", "Rate/Head", "Labour Cost", "Feed Cost", "Total Cost"},
                               {171, 171, 75, 85, 80, 80, 80});
@@ -288,7 +288,7 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
     btnEditVetTask = TabGridBarButton(bar, "btnEditVetTask", QStringLiteral("&Edit..."), 770);
     grdVetTasksTotal = HistoryGrid(tsVetTasks, "grdVetTasksTotal", {"Total", "", "", ""}, {535, 70, 70, 71});
     grdVetTasksTotal->SetAlign(alBottom);
-    grdVetTasksTotal->SetHeight(28);
+    grdVetTasksTotal->SetHeight(52); // its title row and the row of the sums
     grdVetTasksTotal->setFocusPolicy(Qt::NoFocus);
     grdVetTasks = HistoryGrid(tsVetTasks, "grdVetTasks",
                               {"Activity", "Consumable", "Method", "Date", "Rate/Head", "Labour Cost", "Unit Cost", "Total Cost", "Safe Date"},

@@ -164,7 +164,8 @@ TfmSARepSel::TfmSARepSel(TComponent* owner, const QString& name)
     pnlInfo->SetColor(clInfoBk);
     ReportTitlepnl->SetColor(clActiveCaption);
     FillDateRangePresets(DatePanel1);
-    DoCreate();
+    // The form is created (scaled to the running font, its components loaded) when it is first
+    // shown: a selector built on this one adds its controls first, and they are scaled with the rest.
 }
 
 TfmSARepSel::~TfmSARepSel() = default;

@@ -24,6 +24,8 @@ class TPopupMenu;
 // The base of the individual-animal report selectors: a report list (step 1), the animals to report on
 // with their Show Animals and Tools menus and selection buttons (step 2), an options group each
 // selector fills (step 3), a date range (step 4) and the chosen report's title and description.
+// DoCreate runs when the form is first shown, so that the controls a selector built on it adds in its
+// own constructor are scaled to the running font with the base's.
 class TfmSARepSel : public T_KeyForm {
 public:
     explicit TfmSARepSel(TComponent* owner = nullptr, const QString& name = QStringLiteral("fmSARepSel"));

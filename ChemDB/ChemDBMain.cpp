@@ -215,12 +215,13 @@ void TChemDBMainForm::BuildTitleBar()
     SetHelpContext(18000);
 }
 
-// From the right edge leftwards, 7 pixels apart; a hidden button takes no room.
+// From the right edge leftwards, 7 pixels apart; a button the form hides takes no room (before the
+// window is first shown its buttons are not shown yet, but they are not hidden).
 void TChemDBMainForm::LayoutTitleButtons()
 {
     int right = pnlTitleBar->Width() - 7;
     for (TButton* b : {btnSelect, btnSelectProperties, btnClose, btnReports, btnTools, btnView, btnHelp}) {
-        if (b->isHidden())
+        if (!b->Visible())
             continue;
         b->SetLeft(right - b->Width());
         right = b->Left() - 7;

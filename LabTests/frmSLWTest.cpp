@@ -243,10 +243,12 @@ void SaveNutrientPicks(const QStringList& available, const QStringList& chosen)
 TfrmSLWTest::TfrmSLWTest(TComponent* owner) : T_KeyForm(owner, QStringLiteral("frmSLWTest"))
 {
     SetCaption(QStringLiteral("Configure Laboratory Test Items"));
-    SetDialogLook(*this, 660, 440);
+    SetDialogLook(*this, 660, 464);
     SetHelpContext(15200);
     PageControl1 = new TPageControl(this, QStringLiteral("PageControl1"));
-    PageControl1->SetBounds(8, 8, 644, 384);
+    // The test items' tabs in rows, the pages as tall as their buttons need under two rows of them.
+    PageControl1->SetBounds(8, 8, 644, 408);
+    PageControl1->SetMultiLine(true);
     PageControl1->SetAnchors(akLeft | akTop | akRight | akBottom);
     BuildItemsPage(lpSoil, QStringLiteral("tsSoil"), QStringLiteral("Soil Test Items"), QStringLiteral("Soil"));
     BuildItemsPage(lpLeaf, QStringLiteral("tsLeaf"), QStringLiteral("Leaf Test Items"), QStringLiteral("Leaf"));
@@ -270,7 +272,7 @@ TfrmSLWTest::TfrmSLWTest(TComponent* owner) : T_KeyForm(owner, QStringLiteral("f
     };
 
     btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
-    btnClose->SetBounds(569, 404, 83, 25);
+    btnClose->SetBounds(569, 428, 83, 25);
     btnClose->SetAnchors(akRight | akBottom);
     btnClose->SetModalResult(mrOk);
     btnClose->SetCancel(true);

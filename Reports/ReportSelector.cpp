@@ -25,6 +25,7 @@
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
@@ -326,12 +327,28 @@ TControl* StackBelow(TControl* previous, TControl* control, int gap)
         return previous;
     }
     const bool isButton = dynamic_cast<TButton*>(control) != nullptr;
+    const int space = ScaleY(control->Widget(), afterButton && !isButton ? 2 * gap : gap);
     control->SetLeft(previous->Left());
-    control->SetTop(previous->Top() + previous->Height() + (afterButton && !isButton ? 2 * gap : gap));
+    control->SetTop(previous->Top() + previous->Height() + space);
     return control;
 }
 
-void LayoutListGroup(TControl* list, TControl* header, TControl* invert, TControl* deselect, TControl* select)
+namespace {
+
+// The width of a column of selection buttons: the widest its visible controls are or need.
+int SelectionColumnWidth(std::initializer_list<TControl*> column)
+{
+    int width = 0;
+    for (TControl* c : column)
+        if (c && c->Visible())
+            width = std::max({width, c->Width(), CaptionWidthNeeded(c->Widget())});
+    return width;
+}
+
+} // namespace
+
+void LayoutListGroup(TControl* list, TControl* header, TControl* invert, TControl* deselect, TControl* select,
+                     std::initializer_list<TControl*> underButtons)
 {
     QWidget* group = list->ParentWidget();
     if (!group)
@@ -342,27 +359,38 @@ void LayoutListGroup(TControl* list, TControl* header, TControl* invert, TContro
         if (TControl* container = list->Parent(); container && container->Parent())
             box = dynamic_cast<TPage*>(container) ? container->Parent() : container;
     QWidget* frame = box->ParentWidget();
-    const int buttonWidth = select ? select->Width() : 0;
-    const int top = header ? header->Top() + header->Height() + 10 : 17;
-    box->SetBounds(4, top, frame->width() - buttonWidth - 24, std::max(20, frame->height() - 6 - top));
+    const auto x = [frame](int v) { return ScaleX(frame, v); };
+    const auto y = [frame](int v) { return ScaleY(frame, v); };
+    // The column is as wide as the widest of its buttons and of the controls under them needs.
+    int column = select ? SelectionColumnWidth({select, deselect, invert}) : 0;
+    for (TControl* c : underButtons)
+        if (c && c->Visible())
+            column = std::max(column, CaptionWidthNeeded(c->Widget()));
+    const int top = header ? header->Top() + header->Height() + y(10) : y(17);
+    box->SetBounds(x(4), top, frame->width() - column - x(24), std::max(y(20), frame->height() - y(6) - top));
     if (box != list)
         list->SetBounds(0, 0, box->Width(), box->Height());
+    for (TControl* b : {select, deselect, invert})
+        if (b)
+            b->SetWidth(column);
     if (select) {
-        select->SetLeft(frame->width() - 8 - buttonWidth);
+        select->SetLeft(frame->width() - x(8) - column);
         select->SetTop(top);
     }
-    StackBelow(StackBelow(select, deselect, 4), invert, 4);
+    TControl* last = StackBelow(StackBelow(select, deselect, 4), invert, 4);
+    for (TControl* c : underButtons) {
+        if (c && c->Visible() && !dynamic_cast<TBevel*>(c))
+            c->SetWidth(std::min(column, std::max(c->Width(), CaptionWidthNeeded(c->Widget()))));
+        last = StackBelow(last, c, 4);
+    }
 }
 
 void T_ReportSelector::LayoutSelectionControls()
 {
     LayoutListGroup(AvailableItems, nullptr, Invert, DeSelectAll, SelectAll);
-    LayoutListGroup(AvailableAreas, nullptr, Invert2, DeSelectAll2, SelectAll2);
-    tvAvailableAreas->SetBounds(0, 0, NoteBook1->Width(), NoteBook1->Height());
     // Under the area buttons: the display choices.
-    TControl* last = Invert2;
-    for (TControl* c : std::initializer_list<TControl*>{lblIndicator, CurrentPdk, cbIndicatorPdks, ListOrMO})
-        last = StackBelow(last, c, 4);
+    LayoutListGroup(AvailableAreas, nullptr, Invert2, DeSelectAll2, SelectAll2, {lblIndicator, CurrentPdk, cbIndicatorPdks, ListOrMO});
+    tvAvailableAreas->SetBounds(0, 0, NoteBook1->Width(), NoteBook1->Height());
     LayoutListGroup(YearList, nullptr, Invert3, DeselectAll3, Select3);
 }
 

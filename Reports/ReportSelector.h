@@ -4,6 +4,7 @@
 #include "src/Platform/Vcl/Forms.h"
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class TPanel;
@@ -165,8 +166,11 @@ TControl* StackBelow(TControl* previous, TControl* control, int gap);
 // Sizes a list (or its container) inside its group: 4 from the left, 10 below the header control (17
 // from the top without one), as wide as the group less the button column and 24, down to 6 above the
 // group's bottom; the Select button at the group's right edge less 8, level with the list, and the
-// other two below it.
-void LayoutListGroup(TControl* list, TControl* header, TControl* invert, TControl* deselect, TControl* select);
+// other two below it, then the controls under the buttons. The column is as wide as the widest of its
+// buttons and of the controls under them needs with the running font, every button of it that wide;
+// lengths are design pixels at the running font (ScaleX, ScaleY).
+void LayoutListGroup(TControl* list, TControl* header, TControl* invert, TControl* deselect, TControl* select,
+                     std::initializer_list<TControl*> underButtons = {});
 
 // Fills a list box with the paddocks that have a paddock-season in the season (every paddock for a
 // season below 2) as "paddock: farm" with the paddock ID; another kind of control raises EBadParam.

@@ -73,7 +73,9 @@ TWoolGraphs::TWoolGraphs(TComponent* owner) : TGraphForm(owner, QStringLiteral("
     rgXAxis->Items().Add(QStringLiteral("Years"));
     rgXAxis->Items().Add(QStringLiteral("Shearings"));
     rgXAxis->SetItemIndex(0);
-    rgXAxis->SetBounds(340, 0, 150, 48);
+    // Side by side: the bar above the chart has room for one row of them.
+    rgXAxis->SetColumns(2);
+    rgXAxis->SetBounds(340, 0, 180, 48);
     for (int i = 0; i < 5; ++i) {
         Series[i] = Chart().AddSeries<TLineSeries>(QStringLiteral("Series%1").arg(i + 1));
         Series[i]->Pointer.Visible = true;

@@ -203,6 +203,7 @@ TCropSetupForm::TCropSetupForm(TComponent* owner) : T_KeyDlgForm(owner, QStringL
     btClose->SetCancel(true);
     pcPages = new TPageControl(this, QStringLiteral("pcPages"));
     pcPages->SetBounds(220, 94, 530, 358);
+    pcPages->SetMultiLine(true); // seven tabs: two rows
     pcPages->SetAnchors(akLeft | akTop | akRight | akBottom);
     auto page = [this](const char* name, const QString& caption) { return new TTabSheet(pcPages, QString::fromLatin1(name), caption); };
     tsVarieties = page("tsVarieties", QStringLiteral("Varieties"));

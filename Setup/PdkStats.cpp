@@ -68,7 +68,8 @@ QString NoneTitle()
 struct TRowColumns {
     int labelWidth, controlLeft, controlWidth;
 };
-constexpr TRowColumns GeneralColumns{160, 176, 140};
+// The first column of the General Details tab ends before the detail panels' column (310).
+constexpr TRowColumns GeneralColumns{130, 142, 110};
 
 // A captioned data control of one paddock field on the row at top: the label, named after the field, on the
 // left and the control beside it.
@@ -166,7 +167,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     dsPdkStats->SetDataSet(tblPdkStats);
     int top = 12;
     auto areaEdit = [&](const char* name, const char* field, const QString& caption) {
-        auto* edit = AddRowControl<TDBEdit>(areaTab, {180, 196, 120}, top, name, field, caption, dsPdkStats);
+        auto* edit = AddRowControl<TDBEdit>(areaTab, {160, 172, 120}, top, name, field, caption, dsPdkStats);
         top += 28;
         return edit;
     };
@@ -208,7 +209,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
         combo->SetKeyField(QStringLiteral("SoilId"));
         combo->SetListField(QStringLiteral("Soil"));
         auto* add = new TButton(general, QStringLiteral("btnNewSoil0%1").arg(tag), QStringLiteral("New..."));
-        add->SetBounds(322, top, 60, 21);
+        add->SetBounds(256, top, 48, 21);
         add->SetTag(tag);
         add->OnClick = [this, tag](TObject*) { btnNewSoilClick(tag); };
         top += 26;
@@ -218,7 +219,7 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     std::tie(cbSubSoil, btnNewSoil02) = soilPicker("cbSubSoil", "SoilAtDepthId", QStringLiteral("Sub Soil"), 2);
     edTopSoilDepth = generalEdit("edTopSoilDepth", "TopSoilDepth", QStringLiteral("Top Soil Depth (cm)"));
     btnSoilTypes = new TButton(general, QStringLiteral("btnSoilTypes"), QStringLiteral("Soil Type List Maintenance..."));
-    btnSoilTypes->SetBounds(176, top, 206, 23);
+    btnSoilTypes->SetBounds(142, top, 162, 23);
     btnSoilTypes->OnClick = [this](TObject*) { btnSoilTypesClick(); };
 
     PerennialTabs = std::make_unique<TPdkPerennialTabs>(*this);
@@ -303,10 +304,11 @@ TPdkStatsForm::TPdkStatsForm(TComponent* owner) : T_KeyForm(owner, QStringLitera
     QObject::connect(PdkList, &QTreeWidget::currentItemChanged, PdkList, [this] { ShowNodeOfTree(); });
     QObject::connect(PdkList, &QTreeWidget::itemDoubleClicked, PdkList, [this] { PdkListDblClick(); });
     PdkList->SetPopupMenu(Menu);
-    DoCreate();
     tblPdkStats->Open();
     ApplyPermissions();
     DetailPanels = std::make_unique<TPdkDetailPanels>(*this);
+    // Created last: the detail panels' controls are scaled to the running font with the rest.
+    DoCreate();
 }
 
 void TPdkStatsForm::ApplyPermissions()

@@ -25,7 +25,6 @@
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/FormatSettings.h"
-#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -81,9 +80,9 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     // The detail panels take a second column of the General Details tab, close beside the first, so
     // that the window fits the smallest screen at the larger font too.
     // The pages are anchored to every edge: they grow with the window.
-    F.SetClientWidth(F.ClientWidth() + 240);
+    F.SetClientWidth(F.ClientWidth() + 210);
     F.SetClientHeight(F.ClientHeight() + 60);
-    const int left = ScaleX(&F, 330);
+    const int left = 310;
     int top = 12;
 
     // The rainfall station of the paddock, with "New..." to add a gauge.
@@ -92,9 +91,9 @@ TPdkDetailPanels::TPdkDetailPanels(TPdkStatsForm& form) : F(form)
     FGaugeSource->SetDataSet(FGauges.get());
     lbGauge = new TLabel(general, QStringLiteral("lbGaugeId"),
                          ProgramOptions.VitOnly ? QStringLiteral(" Weather / Rainfall Station") : QStringLiteral("Rainfall Station"));
-    lbGauge->SetBounds(left, top + 4, 120, 16);
+    lbGauge->SetBounds(left, top + 4, 128, 16);
     cbGauge = new TDBLookupComboBox(general, QStringLiteral("cbGauge"));
-    cbGauge->SetBounds(left + 124, top, 110, 21);
+    cbGauge->SetBounds(left + 132, top, 102, 21);
     cbGauge->SetDataSource(F.dsPdkStats);
     cbGauge->SetDataField(QStringLiteral("GaugeId"));
     cbGauge->SetListSource(FGaugeSource);

@@ -138,10 +138,8 @@ TPdkPerennialTabs::TPdkPerennialTabs(TPdkStatsForm& form) : FForm(form)
         irrigation << QStringLiteral("Undervine Sprinkler");
     choice("cbIrrigationType", "IrrigationType", QStringLiteral("Irrigation"), irrigation);
     edEmmitterSpacing = edit("edEmmitterSpacing", "EmmitterSpacing", QStringLiteral("Emitter Spacing")).second;
-    top -= 24;
+    // The total emitters have their own row, with "Calc" beside them.
     edTotalEmmitters = edit("edTotalEmmitters", "TotalEmmitters", QStringLiteral("Total Emitters")).second;
-    edTotalEmmitters->SetBounds(160, top + 24, 70, 21);
-    top += 24;
     btTotalEmittersCalculationPerennial = new TButton(paViti, QStringLiteral("btTotalEmittersCalculationPerennial"), QStringLiteral("Calc"));
     btTotalEmittersCalculationPerennial->SetBounds(236, top - 24, 50, 21);
     btTotalEmittersCalculationPerennial->OnClick = [this](TObject*) { btTotalEmittersCalculationPerennialClick(); };
@@ -187,6 +185,8 @@ TPdkPerennialTabs::TPdkPerennialTabs(TPdkStatsForm& form) : FForm(form)
     btnSetGrowthStage->SetBounds(264, top - 24, 24, 21);
     btnSetGrowthStage->OnClick = [this](TObject*) { btnSetGrowthStageClick(); };
     edGrowthIDLastUpdated = shown("edGrowthIDLastUpdated", "GrowthIDLastUpdated", QStringLiteral("Last Updated"));
+    // The panel holds every row: the scroll box scrolls to the last.
+    paViti->SetHeight(top + 4);
 }
 
 void TPdkPerennialTabs::btnSetGrowthStageClick()

@@ -303,13 +303,16 @@ void TAreaPanelForm::BuildSelectedViews()
             RemoveSelectedRow(grdSelectedAreas->Row());
     };
 
-    // The single-area panel.
-    PdkInfo = InfoBox(SingleAreaTab, QStringLiteral("PdkInfo"), QStringLiteral("Paddock :"), 8);
-    FarmInfo = InfoBox(SingleAreaTab, QStringLiteral("FarmInfo"), QStringLiteral("Farm :"), 34);
-    SeasonInfo = InfoBox(SingleAreaTab, QStringLiteral("SeasonInfo"), QStringLiteral("Season :"), 60);
-    pnlCroppedAreaInfo = InfoBox(SingleAreaTab, QStringLiteral("pnlCroppedAreaInfo"), QStringLiteral("Crop / Variety :"), 86, &lblCroppedAreaInfo);
-    nbSingleArea = new TNotebook(SingleAreaTab, QStringLiteral("nbSingleArea"));
-    nbSingleArea->SetBounds(8, 116, 640, 110);
+    // The single-area panel: it scrolls where the source views leave the page too little height.
+    auto* singleArea = new TScrollBox(SingleAreaTab, QStringLiteral("sbSingleArea"));
+    singleArea->SetAlign(alClient);
+    singleArea->SetBorderStyle(bsNone);
+    PdkInfo = InfoBox(singleArea, QStringLiteral("PdkInfo"), QStringLiteral("Paddock :"), 8);
+    FarmInfo = InfoBox(singleArea, QStringLiteral("FarmInfo"), QStringLiteral("Farm :"), 34);
+    SeasonInfo = InfoBox(singleArea, QStringLiteral("SeasonInfo"), QStringLiteral("Season :"), 60);
+    pnlCroppedAreaInfo = InfoBox(singleArea, QStringLiteral("pnlCroppedAreaInfo"), QStringLiteral("Crop / Variety :"), 86, &lblCroppedAreaInfo);
+    nbSingleArea = new TNotebook(singleArea, QStringLiteral("nbSingleArea"));
+    nbSingleArea->SetBounds(8, 116, 640, 80);
     TPage* defaultPage = nbSingleArea->AddPage(QStringLiteral("Default"), QStringLiteral("pgDefault"));
     TPage* phenologyPage = nbSingleArea->AddPage(QStringLiteral("Phenology"), QStringLiteral("pgPhenology"));
     auto* arableLabel = new TLabel(defaultPage, QStringLiteral("lblTheAreaInfo"), QStringLiteral("Arable Area :"));

@@ -80,6 +80,8 @@ TFertPanelForm::TFertPanelForm(TComponent* owner)
     BatchDlg = new TBitBtn(Panel4, QStringLiteral("BatchDlg"), QStringLiteral("..."));
     BatchDlg->SetBounds(214, 5, 28, 24);
     BatchDlg->OnClick = [this](TObject*) { BatchDlgCustomDlg(); };
+    // The total cost keeps to the right of the batch button.
+    TotCostHa->SetBounds(248, 10, 372, 16);
 
     qryFertList = new TkxQuery(this);
     qryFertList->SetName(QStringLiteral("qryFertList"));

@@ -153,7 +153,10 @@ TMultiPanelForm::TMultiPanelForm(TComponent* owner, const QString& name)
                             QStringLiteral("Removes the highlighted row"), QString(), QStringLiteral("Saves the data for the current row"),
                             QStringLiteral("Cancels editing/inserting of the current row")});
     DBNavigator1->SetConfirmDelete(false);
+    // A box from beside the navigator to near the panel's right edge, its text right-aligned in it:
+    // it keeps its place as the text changes.
     TotCostHa = new TLabel(Panel4, QStringLiteral("TotCostHa"));
+    TotCostHa->SetAutoSize(false);
     TotCostHa->SetBounds(220, 10, 400, 16);
     TotCostHa->SetAnchors(akLeft | akRight | akTop);
     TotCostHa->SetAlignment(taRightJustify);

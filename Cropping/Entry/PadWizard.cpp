@@ -43,12 +43,14 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/ImgList.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 bool PadWizardOpen = false;
@@ -519,6 +521,24 @@ void TPadWizardForm::kxWizardGlobal1CreateForm(int ActivityID, TForm*& form)
     form = CreateActivityPage(ActivityID);
 }
 
+namespace {
+
+// The record kinds shown stand in a row, each as wide as its caption needs with the running font and
+// its style (the chosen one is bold; a kind shown only now was not there to be fitted when the window
+// opened).
+void PlaceRecordTypes(std::initializer_list<TRadioButton*> kinds)
+{
+    int left = 0;
+    for (TRadioButton* rb : kinds)
+        if (rb->Visible()) {
+            rb->SetWidth(std::max(rb->Width(), CaptionWidthNeeded(rb->Widget())));
+            rb->SetLeft(left);
+            left += rb->Width() + ScaleX(rb->Widget(), 5);
+        }
+}
+
+} // namespace
+
 void TPadWizardForm::SetupRecordTypeControls()
 {
     if (FBudgetKey == -999) {
@@ -535,12 +555,7 @@ void TPadWizardForm::SetupRecordTypeControls()
         rbActual->SetChecked(mode == amActual);
         rbPlan->SetChecked(mode == amPlan);
         rbRecommendation->SetChecked(mode == amRecommendation);
-        int left = 0;
-        for (TRadioButton* rb : {rbActual, rbPlan, rbRecommendation, rbVerifyable})
-            if (rb->Visible()) {
-                rb->SetLeft(left);
-                left += rb->Width() + 5;
-            }
+        PlaceRecordTypes({rbActual, rbPlan, rbRecommendation, rbVerifyable});
         // The plan's or recommendation's name has the row under the buttons to itself.
         stRecmdOrPlanName->SetLeft(0);
         nb->SetActivePage(QStringLiteral("Standard"));
@@ -602,6 +617,7 @@ void TPadWizardForm::rbActualClick(TRadioButton* chosen)
     font.Style |= fsBold;
     font.Color = GetPABRModeColour(mode);
     chosen->SetFont(font);
+    PlaceRecordTypes({rbActual, rbPlan, rbRecommendation, rbVerifyable});
     const bool rec = chosen == rbRecommendation;
     for (TControl* c : std::initializer_list<TControl*>{edRecDays, lblRecDays1, lblRecDays2, cbxRecheck})
         c->SetVisible(rec);

@@ -133,7 +133,7 @@ TfmCropSeedInfo::TfmCropSeedInfo(TComponent* owner) : TForm(owner, QStringLitera
     SetBorderIcons(0);
     SetPosition(poScreenCenter);
     SetClientWidth(520);
-    SetClientHeight(430);
+    SetClientHeight(446);
     tbSeedRecs = new TkxTable(this);
     tbSeedRecs->SetName(QStringLiteral("tbSeedRecs"));
     tbSeedRecs->SetDatabaseName(TavWorkDBName);
@@ -144,7 +144,8 @@ TfmCropSeedInfo::TfmCropSeedInfo(TComponent* owner) : TForm(owner, QStringLitera
     dsSeedRecs->SetDataSet(tbSeedRecs);
 
     PageControl1 = new TPageControl(this, QStringLiteral("PageControl1"));
-    PageControl1->SetBounds(8, 8, 504, 378);
+    // Tall enough for the contract details' fifteen rows.
+    PageControl1->SetBounds(8, 8, 504, 394);
     tsSetup = new TTabSheet(PageControl1, QStringLiteral("tsSetup"), QStringLiteral("&Setup"));
     tsContract = new TTabSheet(PageControl1, QStringLiteral("tsContract"), QStringLiteral("Contract Details"));
     tsPaddock = new TTabSheet(PageControl1, QStringLiteral("tsPaddock"), QStringLiteral("&Paddock Details"));
@@ -293,10 +294,10 @@ TfmCropSeedInfo::TfmCropSeedInfo(TComponent* owner) : TForm(owner, QStringLitera
     }
 
     btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
-    btOK->SetBounds(346, 396, 75, 25);
+    btOK->SetBounds(346, 412, 75, 25);
     btOK->SetDefault(true);
     btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
-    btCancel->SetBounds(430, 396, 75, 25);
+    btCancel->SetBounds(430, 412, 75, 25);
     btCancel->SetCancel(true);
     btOK->OnClick = [this](TObject*) { OKClick(); };
     btCancel->OnClick = [this](TObject*) { CancelClick(); };

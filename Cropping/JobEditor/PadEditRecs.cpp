@@ -30,6 +30,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -131,19 +132,21 @@ TPadEditRecsForm::TPadEditRecsForm(TComponent* owner)
     Label1 = new TLabel(Panel1, QStringLiteral("Label1"), QStringLiteral("to all x Areas"));
     Label1->SetBounds(203, 30, 10, 4);
     Label1->SetVisible(false);
+    // Back, Next, Save and Cancel keep to the right, each as wide as its caption and glyph need,
+    // leaving the apply box room for "Apply changes to all 100 Areas" beside the Areas button.
     btnPrevious = new TBitBtn(Panel1, QStringLiteral("btnPrevious"), QStringLiteral("Back (F5)"));
-    place(btnPrevious, 360, 96, akRight | akBottom);
+    place(btnPrevious, 396, 90, akRight | akBottom);
     btnPrevious->SetHint(QStringLiteral("Move to previous screen..."));
     btnPrevious->SetEnabled(false);
     btnNext = new TBitBtn(Panel1, QStringLiteral("btnNext"), QStringLiteral("Next (F8)"));
-    place(btnNext, 460, 96, akRight | akBottom);
+    place(btnNext, 490, 90, akRight | akBottom);
     btnNext->SetHint(QStringLiteral("Move to next screen..."));
     btnNext->SetEnabled(false);
     Save = new TBitBtn(Panel1, QStringLiteral("Save"), QStringLiteral("Save (F10)"));
-    place(Save, 575, 96, akRight | akBottom);
+    place(Save, 590, 90, akRight | akBottom);
     Save->SetHint(QStringLiteral("Save changes to job"));
     Cancel = new TButton(Panel1, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    place(Cancel, 678, 96, akRight | akBottom);
+    place(Cancel, 684, 90, akRight | akBottom);
     Cancel->SetHint(QStringLiteral("Cancel editing of job"));
 
     // The dates panel: placed under the shown page's title.
@@ -634,9 +637,9 @@ void TPadEditRecsForm::LayoutSinglePanel()
         return;
     btnPrevious->SetVisible(false);
     btnNext->SetVisible(false);
-    ShowAreas->SetWidth(90);
-    cbApply->SetLeft(ShowAreas->Left() + ShowAreas->Width() + 6);
-    Label1->SetLeft(cbApply->Left() + 19);
+    ShowAreas->SetWidth(std::max(ScaleX(this, 90), CaptionWidthNeeded(ShowAreas)));
+    cbApply->SetLeft(ShowAreas->Left() + ShowAreas->Width() + ScaleX(this, 6));
+    Label1->SetLeft(cbApply->Left() + ScaleX(this, 19));
 }
 
 void TPadEditRecsForm::LayoutDatesPanel(bool LoadValues)

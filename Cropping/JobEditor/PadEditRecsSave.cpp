@@ -37,6 +37,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -139,8 +140,15 @@ void TPadEditRecsForm::UpdateApplyCheckBox(bool Reset)
     if (visible) {
         cbApply->SetHint(QStringLiteral("Untick to apply changes to \"%1\" only").arg(CurrentAreaCaption));
         cbApply->SetCaption(QStringLiteral("Apply changes to all %1 Areas").arg(areas));
-        if (!Saving)
+        if (!Saving) {
             cbApply->SetTop(ShowAreas->Top() + (ShowAreas->Height() - cbApply->Height()) / 2);
+            // Beside the Areas button as it now is, as wide as as many "L"s as its caption has letters
+            // and never narrower than its caption needs.
+            ShowAreas->SetWidth(std::max(ShowAreas->Width(), CaptionWidthNeeded(ShowAreas)));
+            cbApply->SetLeft(ShowAreas->Left() + ShowAreas->Width() + ScaleX(this, 6));
+            const int letters = QFontMetrics(font()).horizontalAdvance(QString(cbApply->Caption().size(), QLatin1Char('L')));
+            cbApply->SetWidth(std::max(letters, CaptionWidthNeeded(cbApply)));
+        }
     }
     Label1->SetVisible(false);
     if (Reset) {

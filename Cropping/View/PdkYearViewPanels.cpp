@@ -531,7 +531,8 @@ bool TPdkYearForm::ApplyColumnLayout(TDataSet* dataSet)
 void TPdkYearForm::GetGridRowHeight(TDBGrid* grid, int& titleHeight, int& rowHeight)
 {
     try {
-        titleHeight = grid->horizontalHeader()->isVisible() ? grid->horizontalHeader()->sizeHint().height() : 0;
+        // The grid itself may not be shown yet: its header's own setting counts.
+        titleHeight = grid->horizontalHeader()->isHidden() ? 0 : grid->horizontalHeader()->sizeHint().height();
         rowHeight = grid->verticalHeader()->defaultSectionSize() + 1;
     } catch (const std::exception& e) {
         ShowError(e, QStringLiteral("PdkYearView.GetGridRowHeight() - ") + grid->Name());

@@ -81,6 +81,7 @@ void TDataMaintenance::ShowDataIntegrityResults(int checkID)
     TCheckListBox* results = clbDataIntegrityCheckListResults;
     results->Items().Clear();
     pnlNoResults->SetVisible(false);
+    results->SetVisible(true);
     TDataIntegrityCheckListItem* item = FindDataIntegrityCheck(CheckList, checkID);
     if (!item) {
         btnDataIntegritySelectAllResults->SetEnabled(false);
@@ -98,7 +99,9 @@ void TDataMaintenance::ShowDataIntegrityResults(int checkID)
         results->SetItemEnabled(i, item->Results[size_t(i)]->Enabled);
     }
     const bool any = !item->Results.empty();
+    // The notice takes the list's place, not a place over it.
     pnlNoResults->SetVisible(!any);
+    results->SetVisible(any);
     btnDataIntegritySelectAllResults->SetEnabled(any);
     btnDataIntegritySelectNone->SetEnabled(any);
     if (any)

@@ -132,7 +132,7 @@ TfrmJobsList::TfrmJobsList(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
 
     // Supplementary feeding.
     molSF = new TListBox(tsSF, QStringLiteral("molSF"));
-    molSF->SetBounds(4, 4, 200, 360);
+    molSF->SetBounds(4, 4, 200, 330);
     pnlActSF = new TPanel(tsSF, QStringLiteral("pnlActSF"));
     pnlActSF->SetBounds(212, 4, 480, 24);
     pnlSF = new TPanel(tsSF, QStringLiteral("pnlSF"));
@@ -144,9 +144,10 @@ TfrmJobsList::TfrmJobsList(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     grdMethodsSF->SetBounds(0, 190, 360, 140);
     btnMethodsSF = Button(pnlSF, "btnMethodsSF", QStringLiteral("Add &Feeding Method..."), 366, 190);
     btnRemSFMeth = Button(pnlSF, "btnRemSFMeth", QStringLiteral("&Remove Feeding Method"), 366, 220);
-    btnAddSF = Button(tsSF, "btnAddSF", QStringLiteral("&Add..."), 212, 370, 80);
-    btnEditSF = Button(tsSF, "btnEditSF", QStringLiteral("Edit..."), 298, 370, 80);
-    btnDelSF = Button(tsSF, "btnDelSF", QStringLiteral("Delete"), 384, 370, 80);
+    // The feeds' own buttons stand under their list, on the page.
+    btnAddSF = Button(tsSF, "btnAddSF", QStringLiteral("&Add..."), 4, 340, 64);
+    btnEditSF = Button(tsSF, "btnEditSF", QStringLiteral("Edit..."), 72, 340, 64);
+    btnDelSF = Button(tsSF, "btnDelSF", QStringLiteral("Delete"), 140, 340, 64);
     btnNotesSF = new TBitBtn(pnlSF, QStringLiteral("btnNotesSF"), QStringLiteral("&Notes"));
     btnNotesSF->SetBounds(366, 250, 110, 25);
     btnBrowseSF = Button(pnlSF, "btnBrowseSF", QStringLiteral("&Browse..."), 366, 280);

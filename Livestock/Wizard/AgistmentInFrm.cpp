@@ -59,7 +59,7 @@ TAgistmentInFrm::TAgistmentInFrm(TComponent* owner)
     SetCaption(QStringLiteral("Agistment In"));
     btnSAN->SetLeft(282);
     laSANWarning->SetLeft(390);
-    TotCostHa->SetBounds(222, 10, 418, 16);
+    TotCostHa->SetBounds(280, 10, 354, 16); // right of the mob button, clear of the panel's edge
 
     AddField<TStringField>(NewRecs, this, "MobCode", "Mob Code")->SetSize(15);
     auto* descr = AddField<TStringField>(NewRecs, this, "Descr", "Description");

@@ -167,7 +167,7 @@ TBirthsFrm::TBirthsFrm(TComponent* owner) : TForm(owner, QStringLiteral("BirthsF
     paLeft->SetAlign(alClient);
     paLeft->SetBevelOuter(bvNone);
     PageLabel(paLeft, "lbStep1", QStringLiteral("Step 1 : Select the mothers' mobs"), 8, 6, 300);
-    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 374, 396);
+    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 326, 380); // the page's room left of paRight
     lbFarm = picker.lbFarm;
     cbFarm = picker.cbFarm;
     cbStock = picker.cbStock;

@@ -45,7 +45,7 @@ TEdit* TextEdit(QWidget* parent, const char* name, const QString& caption, int t
 TRadioGroup* ApplyGroup(QWidget* parent, const char* name, const QString& caption, int left, int top)
 {
     auto* group = new TRadioGroup(parent, QString::fromLatin1(name), caption);
-    group->SetBounds(left, top, 180, 62);
+    group->SetBounds(left, top, 150, 62);
     group->Items().Add(QStringLiteral("Selected Offspring"));
     group->Items().Add(QStringLiteral("All Offspring"));
     group->SetItemIndex(0);
@@ -97,7 +97,8 @@ TfmBirthsSelParents::TfmBirthsSelParents(TComponent* owner) : TForm(owner, QStri
 
     // The parents, applied to the chosen newborns or to all of them.
     pnlParents = new TPanel(body, QStringLiteral("pnlParents"));
-    pnlParents->SetBounds(320, 6, 506, 146);
+    // The right-hand column: from beside the list to the page's right edge (the wizard's page is 780 wide).
+    pnlParents->SetBounds(320, 6, 454, 146);
     pnlParents->SetBevelOuter(bvNone);
     TLabel* sireLabel = PageLabel(pnlParents, "lblSireVID", QStringLiteral("&Sire Visual ID"), 8, 22, 100);
     cbxSireVID = new TComboBox(pnlParents, QStringLiteral("cbxSireVID"));
@@ -108,7 +109,8 @@ TfmBirthsSelParents::TfmBirthsSelParents(TComponent* owner) : TForm(owner, QStri
     edtSireVID->SetBounds(266, 18, 28, 24);
     rgpSire = ApplyGroup(pnlParents, "rgpSire", QStringLiteral("Apply Selected Sire to"), 300, 0);
     btnApplySire = new TButton(pnlParents, QStringLiteral("btnApplySire"), QStringLiteral("Apply"));
-    btnApplySire->SetBounds(486 - 60, 64, 60, 24);
+    // Under the sire's box, as the dam's Apply stands under the dam's.
+    btnApplySire->SetBounds(8, 46, 60, 24);
     TLabel* damLabel = PageLabel(pnlParents, "lblDamVID", QStringLiteral("&Dam Visual ID"), 8, 102, 100);
     cbxDamVID = new TComboBox(pnlParents, QStringLiteral("cbxDamVID"));
     cbxDamVID->SetStyle(csDropDownList);
@@ -121,9 +123,9 @@ TfmBirthsSelParents::TfmBirthsSelParents(TComponent* owner) : TForm(owner, QStri
 
     // The details of the one newborn chosen.
     lblDetails = new TMarkupLabel(body, QStringLiteral("lblDetails"));
-    lblDetails->SetBounds(320, 166, 500, 18);
+    lblDetails->SetBounds(320, 166, 454, 18);
     pnlDetails = new TPanel(body, QStringLiteral("pnlDetails"));
-    pnlDetails->SetBounds(320, 186, 506, 300);
+    pnlDetails->SetBounds(320, 186, 454, 300);
     pnlDetails->SetBevelOuter(bvNone);
     txtMob = ReadOnlyText(pnlDetails, "txtMob", QStringLiteral("Mob Code"), 8, 6, 90, 120);
     txtSex = ReadOnlyText(pnlDetails, "txtSex", QStringLiteral("Sex"), 250, 6, 60, 120);
@@ -137,9 +139,9 @@ TfmBirthsSelParents::TfmBirthsSelParents(TComponent* owner) : TForm(owner, QStri
     edtWeight = PageNumberEdit(pnlDetails, "edtWeight", QStringLiteral("B&irth Weight"), 156, 1, false, 90);
     PageLabel(pnlDetails, "lblKg", QStringLiteral("Kg"), 200, 159, 30);
     txtSireVID = ReadOnlyText(pnlDetails, "txtSireVID", QStringLiteral("Sire's VID"), 8, 192, 90, 120);
-    txtSireNick = ReadOnlyText(pnlDetails, "txtSireNick", QStringLiteral("Nickname"), 250, 192, 60, 170);
+    txtSireNick = ReadOnlyText(pnlDetails, "txtSireNick", QStringLiteral("Nickname"), 250, 192, 60, 140);
     txtDamVID = ReadOnlyText(pnlDetails, "txtDamVID", QStringLiteral("Dam's VID"), 8, 220, 90, 120);
-    txtDamNick = ReadOnlyText(pnlDetails, "txtDamNick", QStringLiteral("Nickname"), 250, 220, 60, 170);
+    txtDamNick = ReadOnlyText(pnlDetails, "txtDamNick", QStringLiteral("Nickname"), 250, 220, 60, 140);
     btnUpdate = new TButton(pnlDetails, QStringLiteral("btnUpdate"), QStringLiteral("&Update Details"));
     btnUpdate->SetBounds(8, 256, 120, 25);
 

@@ -231,16 +231,17 @@ void SetupLineGrid(TkxStringGrid* grid, const std::vector<const char*>& titles, 
 TBreedPageTop MakeBreedPageTop(TForm* page, const QString& title)
 {
     TBreedPageTop top;
-    page->SetClientWidth(834);
+    // The size of the wizard's page (the wizard is 780 wide), so that the page's controls fit it.
+    page->SetClientWidth(780);
     page->SetClientHeight(520);
     top.Panel = new TkxWizardPanel(page, QStringLiteral("kxWizardPanel1"));
-    top.Panel->SetBounds(0, 0, 834, 520);
+    top.Panel->SetBounds(0, 0, 780, 520);
     top.Title = new TPanel(top.Panel, QStringLiteral("paTitle"), title);
     top.Title->SetAlign(alTop);
     top.Title->SetHeight(28);
     top.Title->SetColor(clYellow);
     top.OnlyView = new TLabel(top.Title, QStringLiteral("stOnlyView"), QStringLiteral("View Mode Only"));
-    top.OnlyView->SetBounds(680, 6, 120, 16);
+    top.OnlyView->SetBounds(650, 6, 120, 16);
     top.OnlyView->SetVisible(false);
     return top;
 }

@@ -51,7 +51,7 @@ TCommodityFrm2::TCommodityFrm2(TComponent* owner)
     TipText->SetWordWrap(true);
     TipText->SetCaption(QStringLiteral("Select the produce item, enter the total quantity and the unit price; add another line with the Down Arrow or "
                                        "\"+\"; then press Finish."));
-    TotCostHa->SetBounds(340, 10, 300, 16);
+    TotCostHa->SetBounds(340, 10, 294, 16); // clear of the panel's edge
     TotCostHa->SetVisible(true);
     cbProduce = new TwwDBComboBox(pnlGridBack, QStringLiteral("cbProduce"));
     cbProduce->SetMapList(true);

@@ -101,7 +101,7 @@ TLSMobRecsPage::TLSMobRecsPage(TComponent* owner, const QString& name, int consu
     BatchDlg = new TBitBtn(Panel4, QStringLiteral("BatchDlg"), QStringLiteral("..."));
     BatchDlg->SetBounds(300, 5, 28, 24);
     BatchDlg->SetHint(QStringLiteral("Batch # and Location"));
-    TotCostHa->SetBounds(340, 10, 300, 16);
+    TotCostHa->SetBounds(340, 10, 294, 16); // clear of the panel's edge
     TotCostHa->SetVisible(true);
 
     Operation = new TwwDBComboBox(pnlGridBack, QStringLiteral("Operation"));

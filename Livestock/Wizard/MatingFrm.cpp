@@ -107,7 +107,7 @@ TMatingFrm::TMatingFrm(TComponent* owner) : TForm(owner, QStringLiteral("MatingF
     paLeft->SetAlign(alClient);
     paLeft->SetBevelOuter(bvNone);
     PageLabel(paLeft, "lbStep1", QStringLiteral("Step 1 : Select the female mobs"), 8, 6, 300);
-    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 374, 396);
+    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 326, 380); // the page's room left of paRight
     lbFarm = picker.lbFarm;
     cbFarm = picker.cbFarm;
     cbStock = picker.cbStock;

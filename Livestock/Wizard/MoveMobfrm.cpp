@@ -105,11 +105,12 @@ TMoveMobfrm::TMoveMobfrm(TComponent* owner)
     : TForm(owner, QStringLiteral("MoveMobfrm"))
 {
     SetCaption(QStringLiteral("Livestock Movements"));
-    SetClientWidth(820);
+    // The size of the wizard's page (the wizard is 780 wide).
+    SetClientWidth(780);
     SetClientHeight(500);
     kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
     kxWizardPanel1->SetAlign(alClient);
-    paTitle = MakeWizardPageTitle(kxWizardPanel1, QStringLiteral("Move Livestock Mobs from Paddock to Paddock"), 680, stOnlyView);
+    paTitle = MakeWizardPageTitle(kxWizardPanel1, QStringLiteral("Move Livestock Mobs from Paddock to Paddock"), 650, stOnlyView);
 
     paMain = new TPanel(kxWizardPanel1, QStringLiteral("paMain"));
     paMain->SetAlign(alClient);
@@ -126,7 +127,7 @@ TMoveMobfrm::TMoveMobfrm(TComponent* owner)
     DefaultMoveMode = new TCheckBox(AllocMethod, QStringLiteral("DefaultMoveMode"), QStringLiteral("Set as Default Method"));
     DefaultMoveMode->SetBounds(424, 30, 170, 20);
     btPastureCovers = new TButton(AllocMethod, QStringLiteral("btPastureCovers"), QStringLiteral("Pasture Covers..."));
-    btPastureCovers->SetBounds(640, 26, 130, 25);
+    btPastureCovers->SetBounds(630, 26, 130, 25);
     btPastureCovers->SetVisible(false);
     laEditPastureCovers = new TLabel(paMain, QStringLiteral("laEditPastureCovers"),
                                      QStringLiteral("Editing of Pasture Covers is available through the Paddock Activities Diary"));

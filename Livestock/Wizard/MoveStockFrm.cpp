@@ -124,7 +124,8 @@ TMoveStockFrm::TMoveStockFrm(TComponent* owner)
     cbStocktype->SetBounds(92, 34, 160, 24);
     Label1->SetFocusControl(cbStocktype);
     Notebook1 = new TNotebook(paMobs, QStringLiteral("Notebook1"));
-    Notebook1->SetBounds(8, 62, 405, 206);
+    // Below the category box and the sort choice, with room for each to grow with its font.
+    Notebook1->SetBounds(8, 68, 405, 200);
     Notebook1->SetAnchors(TAnchors() << akLeft << akTop << akRight << akBottom);
     TPage* byPaddock = Notebook1->AddPage(QStringLiteral("MobCodes"));
     TPage* byMob = Notebook1->AddPage(QStringLiteral("Paddocks"));

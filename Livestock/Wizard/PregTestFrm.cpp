@@ -108,7 +108,7 @@ TPregTestForm::TPregTestForm(TComponent* owner) : TForm(owner, QStringLiteral("P
     paLeft->SetAlign(alClient);
     paLeft->SetBevelOuter(bvNone);
     PageLabel(paLeft, "lbStep1", QStringLiteral("Step 1 : Select the female mobs"), 8, 6, 300);
-    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 390, 396);
+    const TBreedMobPicker picker = MakeMobPicker(paLeft, 30, 346, 380); // the page's room left of paRight
     lbFarm = picker.lbFarm;
     cbFarm = picker.cbFarm;
     cbStock = picker.cbStock;

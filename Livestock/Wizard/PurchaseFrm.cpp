@@ -39,6 +39,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -293,8 +294,11 @@ void TPurchaseFrm::SetupDataEntryLayout()
     // where the totals were, and the totals and the warning after it.
     btnSAN->SetCaption(QStringLiteral("&%1 Details").arg(noticeName));
     btnSAN->SetVisible(notices);
-    TotCostHa->SetLeft(notices ? 546 : 440);
-    laSANWarning->SetLeft(notices ? 546 : 440);
+    // Design pixels at the running font; the totals keep their right edge.
+    const int totalsLeft = ScaleX(this, notices ? 546 : 440);
+    const int totalsRight = TotCostHa->Left() + TotCostHa->Width();
+    TotCostHa->SetBounds(totalsLeft, TotCostHa->Top(), std::max(0, totalsRight - totalsLeft), TotCostHa->Height());
+    laSANWarning->SetLeft(totalsLeft);
     const bool viewOnly = !LivestockEditAllowed;
     DialogTitle->SetCaption(glsWizardData.ActivityName + (viewOnly ? QStringLiteral("  (View Mode Only)") : QString()));
     Tools->SetEnabled(!viewOnly);

@@ -121,9 +121,10 @@ TfmPregTestsResult::TfmPregTestsResult(TComponent* owner) : TForm(owner, QString
     }
 
     grpCurrent = new TGroupBox(body, QStringLiteral("grpCurrent"), QStringLiteral(" Test Results Are Currently Set To: "));
-    grpCurrent->SetBounds(320, 32, 500, 130);
+    // The groups take the page's width beside the list (the wizard's page is 780 wide).
+    grpCurrent->SetBounds(320, 32, 452, 130);
     lblDetails = new TMarkupLabel(grpCurrent, QStringLiteral("lblDetails"));
-    lblDetails->SetBounds(10, 20, 480, 18);
+    lblDetails->SetBounds(10, 20, 432, 18);
     PageLabel(grpCurrent, "lblPregnant", QStringLiteral("P&regnant"), 10, 46, 150);
     txtPregnant = PageLabel(grpCurrent, "txtPregnant", QString(), 170, 46, 120);
     PageLabel(grpCurrent, "lblEmbryosDetected", QStringLiteral("E&mbryos Detected"), 10, 66, 150);
@@ -134,7 +135,7 @@ TfmPregTestsResult::TfmPregTestsResult(TComponent* owner) : TForm(owner, QString
     txtBirthDate = PageLabel(grpCurrent, "txtBirthDate", QString(), 170, 106, 120);
 
     grpSet = new TGroupBox(body, QStringLiteral("grpSet"), QStringLiteral(" Set Test Result For Selected Females To: "));
-    grpSet->SetBounds(320, 170, 500, 160);
+    grpSet->SetBounds(320, 170, 452, 160);
     chkPregnant = new TCheckBox(grpSet, QStringLiteral("chkPregnant"), QStringLiteral("Pregnant"));
     chkPregnant->SetBounds(10, 22, 150, 20);
     chkPregnant->SetChecked(true);
@@ -156,10 +157,10 @@ TfmPregTestsResult::TfmPregTestsResult(TComponent* owner) : TForm(owner, QString
     dtpBirthDate = new TDateTimePicker(grpSet, QStringLiteral("dtpBirthDate"));
     dtpBirthDate->SetBounds(170, 108, 130, 24);
     btnApply = new TButton(grpSet, QStringLiteral("btnApply"), QStringLiteral("Apply to Selected Females"));
-    btnApply->SetBounds(310, 106, 180, 27);
+    btnApply->SetBounds(302, 106, 146, 27);
 
     grpSummary = new TGroupBox(body, QStringLiteral("grpSummary"), QStringLiteral(" Summary For All Animals: "));
-    grpSummary->SetBounds(320, 338, 500, 110);
+    grpSummary->SetBounds(320, 338, 452, 110);
     int row = 22;
     for (auto [label, caption] : {std::pair{&txtTotal, "Total"}, std::pair{&txtPregnantCount, "Pregnant"}, std::pair{&txtEmpty, "Empty"},
                                   std::pair{&txtMultiples, "Total with Multiple Embryos"}}) {
@@ -170,7 +171,7 @@ TfmPregTestsResult::TfmPregTestsResult(TComponent* owner) : TForm(owner, QString
         row += 20;
     }
     grpLastMating = new TGroupBox(body, QStringLiteral("grpLastMating"), QStringLiteral(" Last Mating Information: "));
-    grpLastMating->SetBounds(320, 454, 500, 30);
+    grpLastMating->SetBounds(320, 454, 452, 30);
     grpLastMating->SetVisible(false);
 
     kxWizardPanel1->OnEntry = [this](TObject*) {

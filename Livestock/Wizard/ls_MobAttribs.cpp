@@ -88,12 +88,13 @@ TMobAttribsFrm::TMobAttribsFrm(TComponent* owner)
     : TForm(owner, QStringLiteral("MobAttribsFrm"))
 {
     SetCaption(AttributesCaption);
-    SetClientWidth(834);
+    // The size of the wizard's page (the wizard is 780 wide).
+    SetClientWidth(780);
     SetClientHeight(550);
     SelectedMobs.SetOwnsObjects(true);
     kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
-    kxWizardPanel1->SetBounds(0, 0, 834, 510);
-    paTitle = MakeWizardPageTitle(kxWizardPanel1, QStringLiteral("Livestock Attributes"), 680, stOnlyView);
+    kxWizardPanel1->SetBounds(0, 0, 780, 510);
+    paTitle = MakeWizardPageTitle(kxWizardPanel1, QStringLiteral("Livestock Attributes"), 650, stOnlyView);
 
     paRight = new TPanel(kxWizardPanel1, QStringLiteral("paRight"));
     paRight->SetAlign(alRight);
@@ -130,7 +131,7 @@ TMobAttribsFrm::TMobAttribsFrm(TComponent* owner)
     lbCategory->SetBounds(240, 10, 70, 16);
     cbCategory = new TComboBox(paFarm, QStringLiteral("cbCategory"));
     cbCategory->SetStyle(csDropDownList);
-    cbCategory->SetBounds(312, 6, 200, 24);
+    cbCategory->SetBounds(312, 6, 170, 24);
     lbCategory->SetFocusControl(cbCategory);
     paSort = new TPanel(paLeft, QStringLiteral("paSort"));
     paSort->SetAlign(alBottom);

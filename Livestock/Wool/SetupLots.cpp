@@ -36,13 +36,14 @@ TSetupLotsForm::TSetupLotsForm(TComponent* owner) : TForm(owner, QStringLiteral(
     btnDelete->SetBounds(110, 282, 48, 25);
     auto* step2 = new TLabel(this, QStringLiteral("lbStep2"), QStringLiteral("Step 2:  Choose Bales in the Lot"));
     step2->SetBounds(170, 8, 250, 16);
+    // The views are as wide as the grid they fill: their captions take the lot's brand.
     rbAll = new TRadioButton(this, QStringLiteral("rbAll"), QStringLiteral("Show &All Bales"));
-    rbAll->SetBounds(170, 26, 150, 20);
+    rbAll->SetBounds(170, 26, 300, 20);
     rbAll->SetChecked(true);
     rbUnassigned = new TRadioButton(this, QStringLiteral("rbUnassigned"), QStringLiteral("Show &Unassigned Bales"));
-    rbUnassigned->SetBounds(170, 48, 150, 20);
+    rbUnassigned->SetBounds(170, 48, 300, 20);
     rbThisLot = new TRadioButton(this, QStringLiteral("rbThisLot"), QStringLiteral("Show &Bales for this lot"));
-    rbThisLot->SetBounds(170, 70, 150, 20);
+    rbThisLot->SetBounds(170, 70, 300, 20);
     BaleGrid = new TLotBaleGrid(this, QStringLiteral("BaleGrid"));
     BaleGrid->SetBounds(170, 96, 300, 280);
     BaleGrid->SetColCount(4);

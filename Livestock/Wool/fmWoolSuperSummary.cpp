@@ -208,20 +208,21 @@ TfmWoolSuperSummary::TfmWoolSuperSummary(TComponent* owner) : T_KeyForm(owner, Q
     for (const TCostRow& c : CostRows) {
         auto* caption = new TLabel(tsExpenses, QStringLiteral("lb") + QString::fromLatin1(c.Field), QString::number(row + 1) + QLatin1Char(' ') + QString::fromLatin1(c.Caption));
         caption->SetBounds(6, 10 + row * 26, 130, 16);
-        for (const auto& [name, x] : {std::pair{c.Field, 140}, std::pair{c.PerKg, 240}, std::pair{c.Third, 340}}) {
+        // Three columns of values, then the third's unit, within the page.
+        for (const auto& [name, x] : {std::pair{c.Field, 140}, std::pair{c.PerKg, 228}, std::pair{c.Third, 316}}) {
             auto* value = new TLabel(tsExpenses, QStringLiteral("va") + QString::fromLatin1(name));
-            value->SetBounds(x, 10 + row * 26, 90, 16);
+            value->SetBounds(x, 10 + row * 26, 84, 16);
             value->SetAlignment(taRightJustify);
             Values.insert(QString::fromLatin1(name), value);
         }
-        (new TLabel(tsExpenses, QStringLiteral("lbThird") + QString::fromLatin1(c.Field), QString::fromLatin1(c.ThirdCaption)))->SetBounds(436, 10 + row * 26, 30, 16);
+        (new TLabel(tsExpenses, QStringLiteral("lbThird") + QString::fromLatin1(c.Field), QString::fromLatin1(c.ThirdCaption)))->SetBounds(406, 10 + row * 26, 30, 16);
         ++row;
     }
     auto* totals = new TLabel(tsExpenses, QStringLiteral("lbTotCost"), QStringLiteral("Total Costs"));
     totals->SetBounds(6, 10 + row * 26, 130, 16);
-    for (const auto& [name, x] : {std::pair{"TotCost", 140}, std::pair{"TotCostKg", 240}, std::pair{"TotCostPerc", 340}}) {
+    for (const auto& [name, x] : {std::pair{"TotCost", 140}, std::pair{"TotCostKg", 228}, std::pair{"TotCostPerc", 316}}) {
         auto* value = new TLabel(tsExpenses, QStringLiteral("va") + QString::fromLatin1(name));
-        value->SetBounds(x, 10 + row * 26, 90, 16);
+        value->SetBounds(x, 10 + row * 26, 84, 16);
         value->SetAlignment(taRightJustify);
         Values.insert(QString::fromLatin1(name), value);
     }

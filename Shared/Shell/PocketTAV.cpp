@@ -213,10 +213,11 @@ TfmPocketTAV2Utilities::TfmPocketTAV2Utilities(TComponent* owner, int options)
     : TForm(owner, QStringLiteral("fmPocketTAV2Utilities")), FOptions(options)
 {
     SetCaption(QStringLiteral("PocketTAV2 Utilities"));
-    SetDialogLook(*this, 420, 330);
+    // Wide enough for its three tabs' captions in one row.
+    SetDialogLook(*this, 460, 330);
     SetPosition(poScreenCenter);
     pcMain = new TPageControl(this, QStringLiteral("pcMain"));
-    pcMain->SetBounds(8, 8, 404, 280);
+    pcMain->SetBounds(8, 8, 444, 280);
     tsUsers = new TTabSheet(pcMain, QStringLiteral("tsUsers"), QStringLiteral("&User Registration"));
     tsSync = new TTabSheet(pcMain, QStringLiteral("tsSync"), QStringLiteral("&Synchronisation Settings"));
     tsExchange = new TTabSheet(pcMain, QStringLiteral("tsExchange"), QStringLiteral("&Brindell Exchange Service"));
@@ -273,11 +274,11 @@ TfmPocketTAV2Utilities::TfmPocketTAV2Utilities(TComponent* owner, int options)
     dtpStartTime->SetBounds(218, 72, 90, 22);
 
     btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
-    btOK->SetBounds(256, 297, 75, 25);
+    btOK->SetBounds(296, 297, 75, 25);
     btOK->SetDefault(true);
     btOK->SetModalResult(mrOk);
     btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
-    btCancel->SetBounds(337, 297, 75, 25);
+    btCancel->SetBounds(377, 297, 75, 25);
     btCancel->SetCancel(true);
     btCancel->SetModalResult(mrCancel);
 

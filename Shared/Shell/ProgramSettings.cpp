@@ -339,6 +339,7 @@ TMoreGeneralSettingsForm::TMoreGeneralSettingsForm(TComponent* owner)
 
     PageControl = new TPageControl(this, QStringLiteral("PageControl1"));
     PageControl->SetAlign(alClient);
+    PageControl->SetMultiLine(true); // up to eight tabs: in rows
     BuildSettings1();
     BuildSettings2();
     BuildCropping();
@@ -586,7 +587,8 @@ void TMoreGeneralSettingsForm::BuildSettings2()
 void TMoreGeneralSettingsForm::BuildCropping()
 {
     Cropping = new TTabSheet(PageControl, QStringLiteral("Cropping"), QStringLiteral("Cropping"));
-    auto* panel = AddPagePanel(Cropping, QStringLiteral("Panel6"));
+    // Taller than the page below two rows of tabs: it scrolls.
+    auto* panel = AddScrollingPagePanel(Cropping, QStringLiteral("sbCropping"), QStringLiteral("Panel6"), 590);
     int y = 6;
     AddLabel(panel, QStringLiteral("laSeasonInfo"),
              QStringLiteral("TAV will use the information below to calculate the season you are in as you enter the date "
@@ -887,16 +889,16 @@ void TMoreGeneralSettingsForm::BuildPasture()
     pnlPGR = new TPanel(panel, QStringLiteral("pnlPGR"), QStringLiteral("Default Pasture Growth Rates"));
     pnlPGR->SetBounds(0, y, 490, 170);
     grdPGR = new TkxCellGrid(pnlPGR, QStringLiteral("grdPGR"));
-    grdPGR->SetBounds(6, 20, 476, 46);
+    grdPGR->SetBounds(6, 20, 476, 52); // its title row and one row
     grdPGR->SetColCount(12);
     grdPGR->SetRowCount(2);
     grdPGR->SetFixedRows(1);
     grdPGR->SetFixedCols(0);
     grdPGR->SetDefaultColWidth(38);
     laIntake = new TLabel(pnlPGR, QStringLiteral("laIntake"), QStringLiteral("Default Daily Intake of 1 DSE"));
-    laIntake->SetBounds(6, 70, 300, 17);
+    laIntake->SetBounds(6, 76, 300, 17);
     grdIntake = new TkxCellGrid(pnlPGR, QStringLiteral("grdIntake"));
-    grdIntake->SetBounds(6, 88, 476, 24);
+    grdIntake->SetBounds(6, 94, 476, 28); // one row
     grdIntake->SetColCount(12);
     grdIntake->SetRowCount(1);
     grdIntake->SetFixedRows(0);
@@ -905,11 +907,12 @@ void TMoreGeneralSettingsForm::BuildPasture()
     for (TkxCellGrid* g : {grdPGR, grdIntake}) {
         g->SetEditing(true);
         g->OnDrawCell = nullptr;
+        g->SetShowScrollBars(false); // the twelve months fit across: no bar takes a row's room
     }
     btnCalcPGR = new TButton(pnlPGR, QStringLiteral("btnCalcPGR"), QStringLiteral("Calculate"));
-    btnCalcPGR->SetBounds(6, 120, 90, 25);
+    btnCalcPGR->SetBounds(6, 128, 90, 25);
     btnApplyPGR = new TButton(pnlPGR, QStringLiteral("btnApplyPGR"), QStringLiteral("Apply to every Paddock"));
-    btnApplyPGR->SetBounds(106, 120, 160, 25);
+    btnApplyPGR->SetBounds(106, 128, 160, 25);
     btnCalcPGR->OnClick = [this](TObject*) { btnCalcPGRClick(); };
     btnApplyPGR->OnClick = [this](TObject*) { btnApplyPGRClick(); };
 }

@@ -217,6 +217,7 @@ public:
     int StyledColWidth(int col) const override { return ColWidths(col); }
     void SetStyledColWidth(int col, int width) override { SetColWidths(col, width); }
     int StyledFixedRows() const override { return FixedRows(); }
+    int TitleRows() const override { return FixedRows(); }
     void SetStyledFixedColor(TColor color) override { SetFixedColor(color); }
     QString StyledCellText(int col, int row) const override { return Cells(col, row); }
     // The styling component draws the cells from now on (OnDrawCell, without the default drawing),

@@ -398,9 +398,20 @@ void TDatePanel::ArrangeControls()
 void TDatePanel::ArrangeLayout()
 {
     SetCaption(QString());
-    // The design's places, as they are with the window's running font.
+    // The design's places and sizes, as they are with the window's running font (the panel may be
+    // made after its form was scaled), kept inside the panel: in a panel narrower than the design the
+    // dates' column moves left and the list of periods narrows, down to a width it still shows its
+    // periods in; narrower still, the three stand one above the other.
     const auto x = [this](int v) { return ScaleX(this, v); };
     const auto y = [this](int v) { return ScaleY(this, v); };
+    for (TControl* edit : std::initializer_list<TControl*>{edFromDate, edToDate}) {
+        edit->SetWidth(x(102));
+        edit->SetHeight(y(21));
+    }
+    cbDate->SetHeight(y(21));
+    const int right = ClientRect().right() + 1 - x(6);
+    const int column = std::min(x(181), right - edFromDate->Width());
+    const int listRoom = column - x(8) - cbDate->Left();
     if (Height() < y(66)) {
         laStartingDate->SetLeft(x(181));
         laStartingDate->SetTop(y(10));
@@ -410,7 +421,8 @@ void TDatePanel::ArrangeLayout()
         laEndingDate->SetTop(laStartingDate->Top());
         edToDate->SetLeft(laEndingDate->Left());
         edToDate->SetTop(edFromDate->Top());
-    } else if (Width() < x(180)) {
+        cbDate->SetWidth(x(155));
+    } else if (Width() < x(180) || listRoom < x(110)) {
         const int left = laDateSelection->Left();
         const int top = laDateSelection->Top();
         laStartingDate->SetLeft(left);
@@ -421,15 +433,17 @@ void TDatePanel::ArrangeLayout()
         laEndingDate->SetTop(laStartingDate->Top() + y(44));
         edToDate->SetLeft(left);
         edToDate->SetTop(laEndingDate->Top() + y(14));
+        cbDate->SetWidth(std::min(x(155), std::max(edFromDate->Width(), right - cbDate->Left())));
     } else {
-        laStartingDate->SetLeft(x(181));
+        laStartingDate->SetLeft(column);
         laStartingDate->SetTop(y(10));
-        edFromDate->SetLeft(x(181));
+        edFromDate->SetLeft(column);
         edFromDate->SetTop(y(24));
         laEndingDate->SetLeft(laStartingDate->Left());
         laEndingDate->SetTop(y(54));
         edToDate->SetLeft(edFromDate->Left());
         edToDate->SetTop(y(68));
+        cbDate->SetWidth(std::min(x(155), listRoom));
     }
     // Each caption sits just above its box, whatever its font makes of its height.
     for (const auto& [label, box] : {std::pair<TControl*, TControl*>{laDateSelection, cbDate}, {laStartingDate, edFromDate},

@@ -5,6 +5,7 @@
 
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/Layout.h"
 
 #include <QComboBox>
 
@@ -671,13 +672,15 @@ bool ShowWizard(TForm* firstPage)
         wizard->UserButton->SetVisible(global->UserButtonVisible);
         wizard->UserButton->SetEnabled(global->UserButtonEnabled());
         wizard->UserButton->SetCaption(global->UserButtonCaption);
-        if (wizard->Height() < global->Height)
-            wizard->SetHeight(global->Height);
-        if (wizard->Width() < global->Width)
-            wizard->SetWidth(global->Width);
+        // The settings' size is in design pixels, as the window is at the running font.
+        const int height = ScaleY(wizard, global->Height), width = ScaleX(wizard, global->Width);
+        if (wizard->Height() < height)
+            wizard->SetHeight(height);
+        if (wizard->Width() < width)
+            wizard->SetWidth(width);
         TSizeConstraints limits = wizard->Constraints();
-        limits.MinHeight = global->Height;
-        limits.MinWidth = global->Width;
+        limits.MinHeight = height;
+        limits.MinWidth = width;
         wizard->SetConstraints(limits);
         wizard->SetBorderIcons(global->BorderIcons);
         wizard->SetBorderStyle(global->BorderStyle);

@@ -10,6 +10,7 @@
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QTabBar>
 #include <QTest>
@@ -65,8 +66,7 @@ protected:
         ASSERT_GE(row, 0) << vid;
         const QRect cell = form->grdAnimals->visualRect(form->grdAnimals->model()->index(row, 0));
         QTest::mouseClick(form->grdAnimals->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        QTabBar* bar = form->pgDetails->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(form->pgDetails->indexOf(tab)).center());
+        GridDriving::ClickTab(form->pgDetails, tab);
         ASSERT_EQ(form->pgDetails->currentWidget(), tab);
     }
     static QStringList Column(TkxStringGrid* grid, int col)

@@ -126,9 +126,8 @@ protected:
         const QRect cell = form->grdAnimals->visualRect(form->grdAnimals->model()->index(row, 0));
         QTest::mouseClick(form->grdAnimals->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         ASSERT_EQ(form->qryAnimals->FieldByName("VisualID")->AsString(), QLatin1String(vid));
-        QTabBar* bar = form->pgDetails->tabBar();
-        ASSERT_TRUE(bar->isTabVisible(form->pgDetails->indexOf(tab)));
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(form->pgDetails->indexOf(tab)).center());
+        ASSERT_TRUE(form->pgDetails->isTabVisible(form->pgDetails->indexOf(tab)));
+        GridDriving::ClickTab(form->pgDetails, tab);
         ASSERT_EQ(form->pgDetails->currentWidget(), tab);
     }
     static QStringList Column(TkxStringGrid* grid, int col)

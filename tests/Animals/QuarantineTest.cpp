@@ -12,6 +12,7 @@
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QImage>
 #include <QTabBar>
@@ -103,8 +104,7 @@ protected:
         QTest::mouseClick(form->grdAnimals->viewport(), Qt::LeftButton, Qt::NoModifier,
                           form->grdAnimals->visualRect(form->grdAnimals->model()->index(row, 0)).center());
         TIARHistoryTabs* tabs = IARHistoryTabs(form);
-        QTabBar* bar = form->pgDetails->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(form->pgDetails->indexOf(tabs->tsVetTasks)).center());
+        GridDriving::ClickTab(form->pgDetails, tabs->tsVetTasks);
         ASSERT_EQ(form->pgDetails->currentWidget(), tabs->tsVetTasks);
     }
     static int TaskRow(TIARHistoryTabs* tabs, const char* activity)

@@ -182,7 +182,7 @@ TEST_F(SARepSel, TraitAndBreedValueListsGiveTheirIDs)
     Open(form, [&](TfmSARepSel& f) {
         auto* traits = new TListBox(f.GroupBox3, QStringLiteral("lbxTraits"));
         traits->SetMultiSelect(true);
-        traits->SetBounds(8, 18, 300, 200);
+        traits->SetBounds(8, 18, 190, 200);
         f.FillTraitItems(traits, true, true, true, true);
         QStringList ours;
         for (const QString& t : Texts(traits))
@@ -208,7 +208,7 @@ TEST_F(SARepSel, TraitAndBreedValueListsGiveTheirIDs)
 
         auto* values = new TListBox(f.GroupBox3, QStringLiteral("lbxValues"));
         values->SetMultiSelect(true);
-        values->SetBounds(8, 220, 300, 100);
+        values->SetBounds(202, 18, 190, 200); // beside the traits, inside the options group
         f.FillBreedValueItems(values);
         f.FillBreedIndexItems(values);
         const int growth = Texts(values).indexOf(QStringLiteral("zz Growth"));

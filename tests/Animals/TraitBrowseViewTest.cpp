@@ -188,9 +188,7 @@ protected:
     }
     static void ShowPage(TForm& f, int page)
     {
-        auto* bar = FindControl<TPageControl>(&f, QStringLiteral("pcSettings"))->findChild<QTabBar*>();
-        ASSERT_NE(bar, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+        GridDriving::ClickTab(FindControl<TPageControl>(&f, QStringLiteral("pcSettings")), page);
     }
     static void MenuEntry(TButton* button, TPopupMenu* menu, TMenuItem* item)
     {

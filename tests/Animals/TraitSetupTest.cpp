@@ -24,6 +24,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QLineEdit>
 #include <QTabBar>
@@ -73,7 +74,7 @@ protected:
     static void Page(TForm& f, const QString& pages, int index)
     {
         auto* pc = FindControl<TPageControl>(&f, pages);
-        QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {}, pc->tabBar()->tabRect(index).center());
+        GridDriving::ClickTab(pc, index);
         EXPECT_EQ(pc->ActivePageIndex(), index);
     }
     // A new list item typed into the input dialog that the Insert key of the list opens.

@@ -8,6 +8,7 @@
 #include "src/Controls/kxTreeView.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -161,25 +162,43 @@ TEST_F(ReportSelector, ItemFillers)
     EXPECT_EQ(ObjToInt(list.Items().Objects(0)), 21);
 }
 
-// The lists fill their groups beside their button column; the buttons stack under Select All.
+// The lists fill their groups beside their button column; the buttons stack under Select All. The
+// column is as wide as its widest caption needs (Invert Selections, Current Paddocks) at the running
+// font, every control of it inside its group; lengths are design pixels at that font.
 TEST_F(ReportSelector, ListsAndButtonsAreLaidOut)
 {
     TTestScript script;
     script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk).Always();
     auto s = Selector(1);
     s->LayoutSelectionControls();
+    const auto x = [&](int v) { return ScaleX(s.get(), v); };
+    const auto y = [&](int v) { return ScaleY(s.get(), v); };
     const int groupWidth = s->grpSelect_1->width();
-    EXPECT_EQ(s->AvailableItems->Left(), 4);
-    EXPECT_EQ(s->AvailableItems->Top(), 17);
-    EXPECT_EQ(s->AvailableItems->Width(), groupWidth - s->SelectAll->Width() - 24);
-    EXPECT_EQ(s->AvailableItems->Top() + s->AvailableItems->Height(), s->grpSelect_1->height() - 6);
-    EXPECT_EQ(s->SelectAll->Left() + s->SelectAll->Width(), groupWidth - 8);
-    EXPECT_EQ(s->DeSelectAll->Top(), s->SelectAll->Top() + s->SelectAll->Height() + 4);
-    EXPECT_EQ(s->Invert->Top(), s->DeSelectAll->Top() + s->DeSelectAll->Height() + 4);
-    EXPECT_EQ(s->NoteBook1->Width(), s->grpSelect_2->width() - s->SelectAll2->Width() - 24);
-    EXPECT_EQ(s->lblIndicator->Top(), s->Invert2->Top() + s->Invert2->Height() + 8) << "twice the gap under a button";
-    EXPECT_EQ(s->CurrentPdk->Top(), s->lblIndicator->Top() + s->lblIndicator->Height() + 4);
-    EXPECT_EQ(s->ListOrMO->Top(), s->CurrentPdk->Top() + s->CurrentPdk->Height() + 4) << "the hidden box takes no place";
+    EXPECT_EQ(s->AvailableItems->Left(), x(4));
+    EXPECT_EQ(s->AvailableItems->Top(), y(17));
+    EXPECT_EQ(s->AvailableItems->Width(), groupWidth - s->SelectAll->Width() - x(24));
+    EXPECT_EQ(s->AvailableItems->Top() + s->AvailableItems->Height(), s->grpSelect_1->height() - y(6));
+    EXPECT_EQ(s->SelectAll->Left() + s->SelectAll->Width(), groupWidth - x(8));
+    EXPECT_EQ(s->DeSelectAll->Top(), s->SelectAll->Top() + s->SelectAll->Height() + y(4));
+    EXPECT_EQ(s->Invert->Top(), s->DeSelectAll->Top() + s->DeSelectAll->Height() + y(4));
+    EXPECT_EQ(s->NoteBook1->Width(), s->grpSelect_2->width() - s->SelectAll2->Width() - x(24));
+    EXPECT_EQ(s->lblIndicator->Top(), s->Invert2->Top() + s->Invert2->Height() + y(8)) << "twice the gap under a button";
+    EXPECT_EQ(s->CurrentPdk->Top(), s->lblIndicator->Top() + s->lblIndicator->Height() + y(4));
+    EXPECT_EQ(s->ListOrMO->Top(), s->CurrentPdk->Top() + s->CurrentPdk->Height() + y(4)) << "the hidden box takes no place";
+    struct Column {
+        TGroupBox* Group;
+        std::vector<TControl*> Controls;
+    };
+    for (const Column& c : {Column{s->grpSelect_1, {s->SelectAll, s->DeSelectAll, s->Invert}},
+                            Column{s->grpSelect_2, {s->SelectAll2, s->DeSelectAll2, s->Invert2, s->CurrentPdk, s->ListOrMO}},
+                            Column{s->grpYearSelection, {s->Select3, s->DeselectAll3, s->Invert3}}})
+        for (TControl* control : c.Controls) {
+            SCOPED_TRACE(control->Name().toStdString());
+            EXPECT_GE(control->Width(), CaptionWidthNeeded(control->Widget())) << "its caption fits";
+            EXPECT_LE(control->Left() + control->Width(), c.Group->width() - 1) << "inside its group";
+            EXPECT_EQ(control->Left(), c.Controls.front()->Left()) << "one column";
+        }
+    EXPECT_EQ(s->Invert->Width(), s->SelectAll->Width()) << "the buttons are as wide as the widest";
 }
 
 // A report whose name holds "&" shows it once in the title panel.

@@ -1,9 +1,10 @@
 #pragma once
 
 // Driving forms as a person does: mouse clicks on a data grid's cells, keys to whatever has the
-// focus, a name picked from the list that typing in a drop-down cell shows, and clicks on buttons.
+// focus, a name picked from the list that typing in a drop-down cell shows, and clicks on buttons and tabs.
 // (Test executables that include it link Qt6::Test.)
 
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 
@@ -159,6 +160,21 @@ inline void ClickNavigator(TDBNavigator* navigator, TNavigateBtn button)
 {
     ASSERT_NE(navigator, nullptr);
     Click(navigator->Button(button));
+}
+
+// A click on the tab of a page control's page (by its Qt index), where the tab is drawn: in one row or
+// in the rows of a multi-line page control.
+inline void ClickTab(TPageControl* pages, int index)
+{
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GE(index, 0);
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, pages->TabRect(index).center());
+}
+
+inline void ClickTab(TPageControl* pages, QWidget* page)
+{
+    ASSERT_NE(pages, nullptr);
+    ClickTab(pages, pages->indexOf(page));
 }
 
 } // namespace GridDriving

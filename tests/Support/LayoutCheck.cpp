@@ -3,7 +3,9 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Layout.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QHash>
 #include <QSet>
 #include <QTextStream>
@@ -114,16 +116,24 @@ public:
         if (seen.Times == 0)
             seen.Report = report;
         ++seen.Times;
-        QStringList lines;
-        for (const TLayoutProblem& p : report.Problems) {
-            const QString line = p.Control + QStringLiteral(": ") + p.Problem;
-            seen.Problems.insert(line);
-            lines << QStringLiteral("  ") + line;
+        Fail(key, report, seen, "");
+        Picture(window, key, report, "");
+    }
+
+    // A window as it closes, after what the test did on it: what it draws.
+    void Closing(QWidget* window)
+    {
+        if (!window->isWindow())
+            return;
+        const TLayoutReport report = CheckWindowLayout(window, TLayoutRules::Drawn);
+        const QString key = report.Window.isEmpty() ? QStringLiteral("<%1>").arg(report.ClassName) : report.Window;
+        TSeen& seen = FSeen[key];
+        if (seen.Times == 0) {
+            seen.Report = report;
+            seen.Times = 1;
         }
-        if (!lines.isEmpty())
-            ADD_FAILURE() << "layout of " << key.toStdString() << " (" << report.ClassName.toStdString() << ", \""
-                          << report.Caption.toStdString() << "\", font scale " << FontScale() << "):\n"
-                          << lines.join(QLatin1Char('\n')).toStdString();
+        Fail(key, report, seen, " as it closes");
+        Picture(window, key, report, "-closing");
     }
 
     void TearDown() override
@@ -158,6 +168,30 @@ public:
     }
 
 private:
+    // With TAV_LAYOUT_PICTURES naming a folder, a window with a problem is drawn into it, to be looked at.
+    static void Picture(QWidget* window, const QString& key, const TLayoutReport& report, const char* when)
+    {
+        const QString folder = qEnvironmentVariable("TAV_LAYOUT_PICTURES");
+        if (folder.isEmpty() || report.Problems.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        window->grab().save(QStringLiteral("%1/%2%3-%4.png").arg(folder, key, QLatin1String(when)).arg(FontScale() > 1 ? QStringLiteral("larger") : QStringLiteral("design")));
+    }
+
+    static void Fail(const QString& key, const TLayoutReport& report, TSeen& seen, const char* when)
+    {
+        QStringList lines;
+        for (const TLayoutProblem& p : report.Problems) {
+            const QString line = p.Control + QStringLiteral(": ") + p.Problem;
+            seen.Problems.insert(line);
+            lines << QStringLiteral("  ") + line;
+        }
+        if (!lines.isEmpty())
+            ADD_FAILURE() << "layout of " << key.toStdString() << when << " (" << report.ClassName.toStdString() << ", \""
+                          << report.Caption.toStdString() << "\", font scale " << FontScale() << "):\n"
+                          << lines.join(QLatin1Char('\n')).toStdString();
+    }
+
     static void ExpectKeyButtons(QWidget* window, TLayoutReport& report)
     {
         const auto& table = KeyButtonsOfForms();
@@ -191,4 +225,5 @@ void InstallLayoutCheck()
     auto* log = new TLayoutLog;
     ::testing::AddGlobalTestEnvironment(log);
     SetWindowShownHook([log](QWidget* window) { log->Seen(window); });
+    SetWindowClosingHook([log](QWidget* window) { log->Closing(window); });
 }

@@ -7,6 +7,8 @@
 #include "src/Platform/Vcl/Menus.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -114,13 +116,260 @@ void TTabSheet::hideEvent(QHideEvent* event)
         SafeEvent(this, [this] { OnHide(this); });
 }
 
+namespace {
+
+// The tab bar of a page control: Qt's one row, or for a multi-line page control whose tabs do not
+// fit one row, rows of tabs laid out and drawn here (Qt's bar has no rows).
+class TPageTabBar : public QTabBar {
+public:
+    explicit TPageTabBar(QWidget* parent) : QTabBar(parent)
+    {
+        connect(this, &QTabBar::currentChanged, this, [this] { update(); });
+    }
+
+    bool MultiLine() const { return FMultiLine; }
+    void SetMultiLine(bool multiLine)
+    {
+        FMultiLine = multiLine;
+        setUsesScrollButtons(!multiLine);
+        updateGeometry();
+        update();
+    }
+    // Laid out in more than one row (the rows are worked out from the tabs and the page control's
+    // width whenever they are asked for: a few tabs).
+    bool Rowed() const
+    {
+        if (!FMultiLine)
+            return false;
+        Layout();
+        return FRows > 1;
+    }
+    int NeededWidth(int index) const { return QTabBar::tabSizeHint(index).width(); }
+    QRect TabRect(int index) const
+    {
+        if (!Rowed())
+            return tabRect(index);
+        if (index < 0 || index >= int(FPlaces.size()) || FPlaces[size_t(index)].Row < 0)
+            return QRect();
+        const TPlace& p = FPlaces[size_t(index)];
+        return QRect(p.Left, RowTop(p.Row), p.Width, FRowHeight);
+    }
+    int TabAt(const QPoint& point) const
+    {
+        if (!Rowed())
+            return tabAt(point);
+        for (int i = 0; i < count(); ++i)
+            if (TabRect(i).contains(point))
+                return i;
+        return -1;
+    }
+    QSize sizeHint() const override
+    {
+        if (!Rowed())
+            return QTabBar::sizeHint();
+        return QSize(Room(), FRows * FRowHeight);
+    }
+    QSize minimumSizeHint() const override
+    {
+        if (!Rowed())
+            return QTabBar::minimumSizeHint();
+        return QSize(0, FRows * FRowHeight);
+    }
+protected:
+    void tabLayoutChange() override
+    {
+        QTabBar::tabLayoutChange();
+        if (FMultiLine)
+            updateGeometry();
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!Rowed()) {
+            QTabBar::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const int current = currentIndex();
+        auto draw = [&](int i) {
+            QStyleOptionTab option;
+            initStyleOption(&option, i);
+            const TPlace& p = FPlaces[size_t(i)];
+            option.rect = TabRect(i);
+            option.row = 0;
+            const bool first = p.Left == 0;
+            const bool last = p.Left + p.Width >= Room() - 1;
+            option.position = first && last ? QStyleOptionTab::OnlyOneTab
+                              : first      ? QStyleOptionTab::Beginning
+                              : last       ? QStyleOptionTab::End
+                                           : QStyleOptionTab::Middle;
+            option.selectedPosition = QStyleOptionTab::NotAdjacent;
+            option.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
+            if (i == current) {
+                option.state |= QStyle::State_Selected;
+                if (hasFocus())
+                    option.state |= QStyle::State_HasFocus;
+            }
+            style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+        };
+        for (int i = 0; i < count(); ++i)
+            if (i != current && FPlaces[size_t(i)].Row >= 0)
+                draw(i);
+        if (current >= 0 && current < int(FPlaces.size()) && FPlaces[size_t(current)].Row >= 0)
+            draw(current);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!Rowed()) {
+            QTabBar::mousePressEvent(event);
+            return;
+        }
+        if (event->button() == Qt::LeftButton)
+            if (const int i = TabAt(event->position().toPoint()); i >= 0)
+                setCurrentIndex(i);
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!Rowed())
+            QTabBar::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!Rowed())
+            QTabBar::mouseReleaseEvent(event);
+    }
+    bool event(QEvent* event) override
+    {
+        // Qt's hover marks follow its own one-row places.
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::HoverMove || t == QEvent::HoverEnter || t == QEvent::HoverLeave) && Rowed())
+            return QWidget::event(event);
+        return QTabBar::event(event);
+    }
+
+private:
+    struct TPlace {
+        int Row = -1; // -1: hidden tab
+        int Left = 0;
+        int Width = 0;
+    };
+    // The width the page control gives its tabs.
+    int Room() const
+    {
+        const auto* pages = qobject_cast<const QTabWidget*>(parentWidget());
+        if (!pages)
+            return width();
+        int room = pages->width();
+        for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner})
+            if (QWidget* w = pages->cornerWidget(corner); w && !w->isHidden())
+                room -= w->sizeHint().width();
+        return std::max(1, room);
+    }
+    // The rows in their order from the top: the row of the current tab lies next to the pages.
+    int RowTop(int row) const
+    {
+        const int current = currentIndex();
+        const int currentRow = current >= 0 && current < int(FPlaces.size()) ? std::max(0, FPlaces[size_t(current)].Row) : 0;
+        const bool below = shape() == QTabBar::RoundedSouth || shape() == QTabBar::TriangularSouth;
+        const int place = below ? (row - currentRow + FRows) % FRows : (row - currentRow - 1 + 2 * FRows) % FRows;
+        return place * FRowHeight;
+    }
+    void Layout() const
+    {
+        const int room = Room();
+        const bool across = shape() == QTabBar::RoundedNorth || shape() == QTabBar::RoundedSouth
+                            || shape() == QTabBar::TriangularNorth || shape() == QTabBar::TriangularSouth;
+        FPlaces.assign(size_t(count()), TPlace{});
+        FRows = 1;
+        FRowHeight = 0;
+        if (!across)
+            return;
+        std::vector<std::vector<int>> rows(1);
+        int x = 0;
+        for (int i = 0; i < count(); ++i) {
+            if (!isTabVisible(i))
+                continue;
+            const QSize need = QTabBar::tabSizeHint(i);
+            FRowHeight = std::max(FRowHeight, need.height());
+            const int w = std::min(need.width(), room);
+            if (x > 0 && x + w > room) {
+                rows.emplace_back();
+                x = 0;
+            }
+            FPlaces[size_t(i)] = TPlace{int(rows.size()) - 1, x, w};
+            rows.back().push_back(i);
+            x += w;
+        }
+        FRows = int(rows.size());
+        if (FRows < 2)
+            return;
+        // Each row stretched to the width, its tabs sharing the room left in proportion.
+        for (const std::vector<int>& row : rows) {
+            int used = 0;
+            for (int i : row)
+                used += FPlaces[size_t(i)].Width;
+            int left = 0, spare = room - used, given = 0;
+            for (size_t k = 0; k < row.size(); ++k) {
+                TPlace& p = FPlaces[size_t(row[k])];
+                const int extra = k + 1 == row.size() ? spare - given : used > 0 ? spare * p.Width / used : 0;
+                given += extra;
+                p.Left = left;
+                p.Width += extra;
+                left += p.Width;
+            }
+        }
+    }
+
+    bool FMultiLine = false;
+    mutable std::vector<TPlace> FPlaces;
+    mutable int FRows = 1;
+    mutable int FRowHeight = 0;
+};
+
+TPageTabBar* PageTabBar(const QTabWidget* pages)
+{
+    return static_cast<TPageTabBar*>(pages->tabBar());
+}
+
+} // namespace
+
 TPageControl::TPageControl(QWidget* parent, const QString& name)
     : QTabWidget(ClientOf(parent)), TControl(this)
 {
     SetName(name);
+    setTabBar(new TPageTabBar(this));
+    FBarReady = true;
     resize(289, 193);
     tabBar()->installEventFilter(this);
 }
+
+void TPageControl::SetMultiLine(bool multiLine)
+{
+    if (multiLine == FMultiLine)
+        return;
+    FMultiLine = multiLine;
+    PageTabBar(this)->SetMultiLine(multiLine);
+    LayOutTabs();
+}
+
+QRect TPageControl::TabRect(int index) const
+{
+    return PageTabBar(this)->TabRect(index);
+}
+
+int TPageControl::TabWidthNeeded(int index) const
+{
+    return PageTabBar(this)->NeededWidth(index);
+}
+
+// The tab bar and the pages placed again at once (the rows of a multi-line bar change their height).
+void TPageControl::LayOutTabs()
+{
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+    ControlsAligned();
+}
+
 
 TPageControl::~TPageControl()
 {
@@ -162,6 +411,8 @@ QRect TPageControl::PageRect() const
 
 void TPageControl::ControlsAligned()
 {
+    if (!FBarReady)
+        return; // Qt's own bar is being replaced
     const QRect r = PageRect();
     for (TTabSheet* page : FPages)
         PlaceControl(page, r);
@@ -206,7 +457,10 @@ void TPageControl::UpdateTabs()
     blockSignals(blocked);
     if (tabBar()->isHidden() == anyTab)
         tabBar()->setVisible(anyTab);
-    ControlsAligned();
+    if (FMultiLine)
+        LayOutTabs();
+    else
+        ControlsAligned();
 }
 
 TTabSheet* TPageControl::ActivePage() const
@@ -300,7 +554,7 @@ bool TPageControl::eventFilter(QObject* watched, QEvent* event)
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() != Qt::LeftButton)
             return false;
-        const int i = tabBar()->tabAt(me->position().toPoint());
+        const int i = PageTabBar(this)->TabAt(me->position().toPoint());
         if (i < 0 || i == currentIndex())
             return false;
         UserChangePage(dynamic_cast<TTabSheet*>(widget(i)));

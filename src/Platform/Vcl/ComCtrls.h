@@ -80,8 +80,16 @@ public:
     bool UserChangePage(TTabSheet* page);
     TTabPosition TabPosition() const;
     void SetTabPosition(TTabPosition position);
+    // Tabs that do not fit one row wrap into as many rows as they need, each row stretched to the
+    // width, the row of the active tab next to the pages (the pages are as much shorter). Off: one
+    // row, scrolled by arrows when it does not fit.
     bool MultiLine() const { return FMultiLine; }
-    void SetMultiLine(bool multiLine) { FMultiLine = multiLine; }
+    void SetMultiLine(bool multiLine);
+    // Where the tab of the page at the Qt index is drawn on tabBar() (a click at its centre chooses
+    // it), in rows or not; empty for a hidden tab.
+    QRect TabRect(int index) const;
+    // The width the tab at the Qt index needs for its caption.
+    int TabWidthNeeded(int index) const;
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* images) { FImages = images; }
 
@@ -100,6 +108,7 @@ protected:
 private:
     friend class TTabSheet;
     QRect PageRect() const;
+    void LayOutTabs();
     void InsertPage(TTabSheet* page, int index);
     void RemovePage(TTabSheet* page);
     void UpdateTab(TTabSheet* page);
@@ -108,6 +117,7 @@ private:
     std::vector<TTabSheet*> FPages;
     TImageList* FImages = nullptr;
     bool FMultiLine = false;
+    bool FBarReady = false;
 };
 
 enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };

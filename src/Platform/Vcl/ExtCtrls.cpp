@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 void DrawBevel(QPainter& painter, QRect& rect, TBevelCut cut, int width)
@@ -503,9 +504,10 @@ TRadioGroup::~TRadioGroup()
 
 void TRadioGroup::RebuildButtons()
 {
-    for (QRadioButton* b : FButtons)
+    // The old buttons leave the list before they go: their removal lays the group out again.
+    const std::vector<QRadioButton*> old = std::exchange(FButtons, {});
+    for (QRadioButton* b : old)
         delete b;
-    FButtons.clear();
     for (int i = 0; i < FItems.Count(); ++i) {
         auto* b = new QRadioButton(FItems.Strings(i), this);
         b->setObjectName(QStringLiteral("%1_%2").arg(Name()).arg(i));

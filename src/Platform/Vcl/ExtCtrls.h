@@ -240,6 +240,9 @@ public:
     // The radio button of an item, nullptr outside the items.
     QRadioButton* Buttons(int index) const;
     QRect ClientRect() const override;
+    // The items take their places as the group's bounds change, shown or not (a group on a page
+    // behind its tab has its items where they will show).
+    void ControlsAligned() override { ArrangeButtons(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

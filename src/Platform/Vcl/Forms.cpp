@@ -117,6 +117,13 @@ void TForm::SetVisible(bool visible)
     TControl::SetVisible(visible);
 }
 
+void TForm::setVisible(bool visible)
+{
+    if (!visible && FShownOnce && isVisible())
+        WindowClosing(this);
+    QDialog::setVisible(visible);
+}
+
 void TForm::Show()
 {
     SetVisible(true);

@@ -68,6 +68,8 @@ public:
     void DoDestroy();
 
     void SetVisible(bool visible) override;
+    // Qt's show and hide; a form that was shown tells the closing hook (Layout.h) before it hides.
+    void setVisible(bool visible) override;
     void Show();
     TModalResult ShowModal();
     // Asks the form to close: a modal form gets ModalResult mrCancel; another form runs CloseQuery

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -26,6 +27,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <cmath>
 #include <vector>
 
@@ -395,8 +397,11 @@ int CaptionWidthNeeded(const QWidget* w)
             document.setHtml(label->text());
             return int(std::ceil(document.idealWidth())) + m.left() + m.right() + 2 * label->margin();
         }
-        return label->fontMetrics().horizontalAdvance(label->text().remove(QLatin1Char('&'))) + m.left() + m.right()
-               + 2 * label->margin();
+        // Each line of a caption that holds line breaks as wide as it is drawn.
+        int widest = 0;
+        for (const QString& line : label->text().remove(QLatin1Char('&')).split(QLatin1Char('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        return widest + m.left() + m.right() + 2 * label->margin();
     }
     if (auto* panel = dynamic_cast<const TPanel*>(w)) {
         if (!panel->ShowCaption() || panel->Text().isEmpty())
@@ -490,6 +495,44 @@ void FocusFirstControl(QWidget* root, QWidget* preferred)
 
 // ---------------------------------------------------------------------------------------------------
 // The check
+//
+// The rules of the check, each what a person would see wrong:
+//   - a caption wider than its control (buttons, check boxes, radio buttons, labels, group boxes,
+//     radio groups and their items, panels);
+//   - a check box's or radio button's text wider than the room beside its box: to its own right
+//     edge, the edge of its parent's inside and the left edge of a sibling over it;
+//   - a page control's tab whose caption does not show whole: past the end of a one-row bar (under
+//     its scroll arrows), or wider than the row of a multi-line one;
+//   - a control that leaves the inside of its parent: a group box's or radio group's frame below its
+//     title, a panel's bevels and border lines, a form's area below its menu bar, a page; a radio
+//     group's item that leaves the group's inside;
+//   - two sibling controls that overlap, two radio items drawn over each other;
+//   - a grid (data grid or string grid) with no room for a whole row below its titles;
+//   - and, when a window is first shown, of the controls showing: more than one default or cancel
+//     button, no focus, a grid column titled with its field name, a column narrower than its title
+//     or a text of its first rows, columns past the edge of a grid without a horizontal scroll bar,
+//     a main list, grid, chart or page control that does not grow with a sizeable window, a window
+//     outside its screen's work area.
+// The rules of what is drawn are applied when a window is first shown and again as it closes
+// (TLayoutRules::Drawn), to the controls showing and to those on the pages of page controls that a
+// person reaches by their tabs.
+//
+// What the check leaves alone, and why:
+//   - controls hidden by the form's code, a notebook's pages other than the one showing and pages
+//     whose tab is hidden: the form's code chooses them and places them when it shows them;
+//   - the place of a control that a Qt layout or a page stack places (the pages of a page control or
+//     notebook, the inner parts of Qt's composite widgets): the layout gives it its place;
+//   - the scrolled area of a scroll box against the box's view: it is larger on purpose and scrolls,
+//     so its controls are held to the scrolled area, the parent that counts;
+//   - bevels, shapes and pictures under other controls: drawn behind them on purpose;
+//   - the width of a label that fills its parent (alClient) or wraps its words: it is its parent's
+//     width, its text wraps;
+//   - one pixel either way at every edge: frames drawn one pixel inside or out are no fault;
+//   - vertical tabs (left or right of the pages) are held to the length of their bar only;
+//   - the grids' titles and cells as a window closes: they are measured when it is first shown, with
+//     the rows the test gave it, and rows typed in afterwards are the person's;
+//   - (tests/Support/LayoutCheck.cpp) columns titled with their field names in the data browser and
+//     the bare pick form, whose tables are any table of any dataset.
 
 namespace {
 
@@ -512,6 +555,84 @@ bool Backdrop(const QWidget* w)
 bool ShownIn(const QWidget* w, const QWidget* window)
 {
     return w->isVisibleTo(const_cast<QWidget*>(window)) && !w->isWindow();
+}
+
+// A control the check looks at: on the window and not hidden by the form's code. The pages of a page
+// control that are not showing count as shown when their tab is: a person reaches them by it. A
+// notebook's other pages, and pages whose tab is hidden, are the form's code's to choose and to place
+// when it shows them.
+bool Looked(const QWidget* w, const QWidget* window)
+{
+    if (w->isWindow())
+        return false;
+    for (const QWidget* x = w; x && x != window; x = x->parentWidget()) {
+        if (!x->isHidden())
+            continue;
+        const auto* stack = qobject_cast<const QStackedWidget*>(x->parentWidget());
+        const auto* pages = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+        const int index = pages ? pages->indexOf(const_cast<QWidget*>(x)) : -1;
+        if (index < 0 || pages->tabBar()->isHidden() || !pages->isTabVisible(index))
+            return false;
+    }
+    return true;
+}
+
+// The place of a control in its parent (an automatically sized label off screen measured first).
+QRect PlacedRect(const QWidget* w)
+{
+    if (const auto* c = dynamic_cast<const TControl*>(w))
+        return c->BoundsRect();
+    return w->geometry();
+}
+
+// Where a group box draws its title.
+QRect GroupTitleRect(const QGroupBox* box)
+{
+    if (box->title().isEmpty())
+        return QRect();
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+}
+
+// The part of a parent its children may take: a group box's or radio group's inside of its frame,
+// below its title; a panel's inside of its border line and bevels; a form's below its menu bar; all of a
+// page, a notebook page and a scroll box's scrolled area (which grows to hold its controls, so that
+// the scroll area is the parent that counts).
+QRect ChildArea(const QWidget* parent)
+{
+    if (const auto* box = qobject_cast<const QGroupBox*>(parent)) {
+        QRect area = parent->rect().adjusted(1, 1, -1, -1);
+        if (const QRect title = GroupTitleRect(box); title.isValid())
+            area.setTop(title.top() + title.height());
+        return area;
+    }
+    // A panel's border width without an inner bevel is the panel's plain colour: a control on it covers nothing drawn.
+    if (const auto* panel = dynamic_cast<const TPanel*>(parent); panel && panel->BevelInner() == bvNone) {
+        const int inset = (panel->BorderStyle() != bsNone ? 1 : 0) + (panel->BevelOuter() != bvNone ? panel->BevelWidth() : 0);
+        return parent->rect().adjusted(inset, inset, -inset, -inset);
+    }
+    if (const auto* c = dynamic_cast<const TControl*>(parent))
+        return c->ClientRect();
+    return parent->rect();
+}
+
+// Whether a rectangle lies in an area, give or take a pixel.
+bool Inside(const QRect& r, const QRect& area)
+{
+    return r.left() >= area.left() - 1 && r.top() >= area.top() - 1 && r.left() + r.width() <= area.left() + area.width() + 1
+           && r.top() + r.height() <= area.top() + area.height() + 1;
+}
+
+QString RectText(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
 }
 
 // A column title that is the name of its field as the database knows it ("PdkID", "AArea", "Pdk"),
@@ -626,9 +747,159 @@ void CheckTableTexts(QTableView* table, const QString& name, TLayoutReport& repo
     }
 }
 
+// A page control's tabs show their captions whole. In one row the tabs keep the width of their
+// captions, and those that run past the end of the tab bar, under its scroll buttons, are cut; in the
+// rows of a multi-line page control only a tab wider than the whole row is.
+void CheckTabs(QTabWidget* pages, const QString& name, TLayoutReport& report)
+{
+    QTabBar* bar = pages->tabBar();
+    if (bar->isHidden() || bar->count() == 0)
+        return;
+    auto* control = dynamic_cast<TPageControl*>(pages);
+    const bool across = pages->tabPosition() == QTabWidget::North || pages->tabPosition() == QTabWidget::South;
+    int room = across ? pages->width() : pages->height();
+    for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner, Qt::BottomLeftCorner, Qt::BottomRightCorner})
+        if (QWidget* w = pages->cornerWidget(corner); w && !w->isHidden())
+            room -= across ? w->sizeHint().width() : w->sizeHint().height();
+    struct TTab {
+        int Index, Need, Length;
+    };
+    std::vector<TTab> tabs;
+    int total = 0;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QRect r = control ? control->TabRect(i) : bar->tabRect(i);
+        const int length = across ? r.width() : r.height();
+        tabs.push_back({i, control && across ? control->TabWidthNeeded(i) : length, length});
+        total += length;
+    }
+    auto cut = [&](const TTab& t, int has) {
+        report.Problems.append({name, QStringLiteral("tab \"%1\" needs %2 pixels, has %3")
+                                          .arg(ShownText(bar->tabText(t.Index)).left(40)).arg(t.Need).arg(std::max(0, has))});
+    };
+    if (control && control->MultiLine()) {
+        for (const TTab& t : tabs)
+            if (t.Need > t.Length || t.Length > room)
+                cut(t, std::min(t.Length, room));
+        return;
+    }
+    if (total <= room)
+        return;
+    const int end = room - 2 * bar->style()->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, bar);
+    int at = 0;
+    for (const TTab& t : tabs) {
+        if (at + t.Length > end)
+            cut(t, end - at);
+        at += t.Length;
+    }
+}
+
+// A grid shows its title row and one row of cells whole: its header, or the rows that are its titles
+// (a string grid's fixed rows), and the first row after them.
+void CheckGridRoom(QTableView* grid, const QString& name, TLayoutReport& report)
+{
+    QHeaderView* titles = grid->horizontalHeader();
+    const bool hasTitles = !titles->isHidden();
+    const auto* measured = dynamic_cast<const TMeasuredCells*>(grid);
+    int titleRows = measured ? measured->TitleRows() : 0;
+    int need = 0, titleHeight = 0;
+    bool row = false;
+    if (QAbstractItemModel* model = grid->model())
+        for (int r = 0; r < model->rowCount() && !row; ++r) {
+            if (grid->isRowHidden(r))
+                continue;
+            if (titleRows > 0) {
+                --titleRows;
+                titleHeight += grid->rowHeight(r);
+                continue;
+            }
+            need = grid->rowHeight(r);
+            row = true;
+        }
+    if (!row)
+        need = grid->verticalHeader()->defaultSectionSize();
+    need += titleHeight;
+    int room = 0;
+    if (grid->isVisible()) {
+        room = grid->viewport()->height();
+    } else {
+        // Not laid out yet (a page behind its tab): its height less its frame, header and a scroll bar that is always there.
+        room = PlacedRect(grid).height() - 2 * grid->frameWidth() - (hasTitles ? titles->sizeHint().height() : 0);
+        if (grid->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+            room -= grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    }
+    if (room < need)
+        report.Problems.append({name, QStringLiteral("shows no whole row below its titles: it has %1 pixels for %2")
+                                          .arg(std::max(0, room)).arg(need)});
+}
+
+// The room a check box's or radio button's text has beside its box: to its own right edge, the edge
+// of the area of its parent it lies in, and the left edge of a sibling over it.
+int TextRoom(const QAbstractButton* button, const QRect& placed, const QRect& area, const std::vector<QRect>& others)
+{
+    const QStyle* style = button->style();
+    const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
+    const int box = radio ? style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button)
+                              + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button)
+                          : style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button)
+                              + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+    const int textLeft = placed.left() + box;
+    int right = std::min(placed.left() + placed.width(), area.left() + area.width());
+    for (const QRect& o : others)
+        if (o.left() >= placed.left() && o.left() < right && RowsOverlap(o.adjusted(0, 1, 0, -1), placed))
+            right = std::max(placed.left(), o.left());
+    return right - textLeft;
+}
+
+// The width a check box's or radio button's text takes.
+int TextWidth(const QAbstractButton* button)
+{
+    int width = QFontMetrics(button->font()).horizontalAdvance(ShownText(button->text()));
+    if (!button->icon().isNull())
+        width += button->iconSize().width() + 4;
+    return width;
+}
+
+// A radio group's items: each item's text within the group, and no item drawn over another.
+void CheckRadioItems(TRadioGroup* group, const QString& name, TLayoutReport& report)
+{
+    const QRect area = ChildArea(group);
+    std::vector<QRadioButton*> items;
+    for (int i = 0; QRadioButton* b = group->Buttons(i); ++i)
+        if (!b->isHidden())
+            items.push_back(b);
+    // What an item draws: its box and text, centred in its height.
+    auto drawn = [](const QRadioButton* b) {
+        const int h = std::max(QFontMetrics(b->font()).height(), b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, b));
+        const QRect g = b->geometry();
+        return QRect(g.left(), g.top() + (g.height() - h) / 2, g.width(), h);
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        QRadioButton* b = items[i];
+        const QString item = ShownText(b->text()).left(40);
+        std::vector<QRect> others;
+        for (QRadioButton* o : items)
+            if (o != b)
+                others.push_back(drawn(o));
+        const int room = TextRoom(b, drawn(b), area, others);
+        if (const int need = TextWidth(b); need > room)
+            report.Problems.append({name, QStringLiteral("item \"%1\" needs %2 pixels beside its box, has %3").arg(item).arg(need).arg(room)});
+        const QRect mine = drawn(b);
+        if (!Inside(mine, area))
+            report.Problems.append({name, QStringLiteral("item \"%1\" %2 lies outside the group's inside %3").arg(item, RectText(mine), RectText(area))});
+        for (size_t j = i + 1; j < items.size(); ++j) {
+            const QRect common = mine & drawn(items[j]);
+            if (common.width() > 1 && common.height() > 1)
+                report.Problems.append({name, QStringLiteral("item \"%1\" overlaps item \"%2\" by %3x%4")
+                                                  .arg(item, ShownText(items[j]->text()).left(40)).arg(common.width()).arg(common.height())});
+        }
+    }
+}
+
 } // namespace
 
-TLayoutReport CheckWindowLayout(QWidget* window)
+TLayoutReport CheckWindowLayout(QWidget* window, TLayoutRules rules)
 {
     TLayoutReport report;
     if (!window)
@@ -643,70 +914,100 @@ TLayoutReport CheckWindowLayout(QWidget* window)
     std::vector<QWidget*> all;
     Descendants(window, all);
     bool focusable = false;
+    // The siblings of each container that the check looks at, as their code placed them.
+    std::map<const QWidget*, std::vector<QWidget*>> looked;
+    for (QWidget* w : all)
+        if (ControlAt(w) && Looked(w, window) && !PlacedByParent(w))
+            looked[w->parentWidget()].push_back(w);
     for (QWidget* w : all) {
         TControl* c = ControlAt(w);
+        const bool shown = ShownIn(w, window);
         // String grids of every kind have their cells measured.
-        if (auto* table = qobject_cast<QTableView*>(w); table && !dynamic_cast<TDBGrid*>(w) && ShownIn(w, window))
+        if (auto* table = qobject_cast<QTableView*>(w); table && !dynamic_cast<TDBGrid*>(w) && shown && rules == TLayoutRules::All)
             CheckTableTexts(table, ControlName(w), report);
-        if (!c || !ShownIn(w, window))
+        // Every grid a form placed (not the inner tables of Qt's composite widgets, which their layouts place).
+        if (auto* table = qobject_cast<QTableView*>(w); table && Looked(w, window) && (c || (!PlacedByParent(w) && ControlAt(w->parentWidget()))))
+            CheckGridRoom(table, ControlName(w), report);
+        if (!c || !Looked(w, window))
             continue;
-        ++report.Controls;
         const QString name = ControlName(w);
-        if (auto* b = dynamic_cast<TButton*>(w)) {
-            if (b->Default())
-                defaults << name;
-            if (b->Cancel())
-                cancels << name;
+        const QRect placed = PlacedRect(w);
+        if (shown) {
+            ++report.Controls;
+            if (auto* b = dynamic_cast<TButton*>(w)) {
+                if (b->Default())
+                    defaults << name;
+                if (b->Cancel())
+                    cancels << name;
+            }
+            if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                focusable = true;
         }
-        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
-            focusable = true;
         // The caption.
         const int need = CaptionWidthNeeded(w);
-        if (need > w->width() && !(dynamic_cast<TLabel*>(w) && static_cast<TLabel*>(w)->Align() == alClient))
+        const bool clientLabel = dynamic_cast<TLabel*>(w) && static_cast<TLabel*>(w)->Align() == alClient;
+        if (need > placed.width() && !clientLabel)
             report.Problems.append({name, QStringLiteral("caption \"%1\" needs %2 pixels, has %3")
-                                              .arg(ShownText(c->Text()).left(40)).arg(need).arg(w->width())});
-        if (auto* grid = dynamic_cast<TDBGrid*>(w)) {
+                                              .arg(ShownText(c->Text()).left(40)).arg(need).arg(placed.width())});
+        QWidget* parent = w->parentWidget();
+        const bool placedByHand = parent && !PlacedByParent(w) && !qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+        // A check box's or radio button's text beside its box, within its parent and clear of the siblings over it.
+        if (auto* button = qobject_cast<QAbstractButton*>(w);
+            button && placedByHand && need <= placed.width() && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            && !button->text().isEmpty()) {
+            std::vector<QRect> others;
+            for (QWidget* s : looked[parent])
+                if (s != w && !Backdrop(s))
+                    others.push_back(PlacedRect(s));
+            const int room = TextRoom(button, placed, ChildArea(parent), others);
+            if (const int text = TextWidth(button); text > room)
+                report.Problems.append({name, QStringLiteral("text \"%1\" needs %2 pixels beside its box, has %3")
+                                                  .arg(ShownText(button->text()).left(40)).arg(text).arg(room)});
+        }
+        if (auto* grid = dynamic_cast<TDBGrid*>(w); grid && shown && rules == TLayoutRules::All) {
             for (int i = 0; i < grid->Columns().Count(); ++i)
                 if (TColumn* column = grid->Columns()[i]; column->Visible() && FieldNameTitle(column))
                     report.Problems.append({name, QStringLiteral("column %1 is titled with its field name").arg(column->FieldName())});
             CheckGridTexts(grid, name, report);
         }
-        if (auto* group = dynamic_cast<TRadioGroup*>(w))
+        if (auto* pages = qobject_cast<QTabWidget*>(w))
+            CheckTabs(pages, name, report);
+        if (auto* group = dynamic_cast<TRadioGroup*>(w)) {
             for (int i = 0; QRadioButton* r = group->Buttons(i); ++i)
-                if (r->isVisibleTo(window) && r->sizeHint().width() > r->width() + 1)
+                if (!r->isHidden() && r->sizeHint().width() > r->width() + 1)
                     report.Problems.append({name, QStringLiteral("item \"%1\" needs %2 pixels, has %3")
                                                       .arg(ShownText(r->text()).left(40)).arg(r->sizeHint().width()).arg(r->width())});
-        // Inside its parent.
-        QWidget* parent = w->parentWidget();
-        if (parent && parent != window->parentWidget() && !PlacedByParent(w)
-            && !qobject_cast<QAbstractScrollArea*>(parent->parentWidget())) {
-            const QRect g = w->geometry();
-            const QRect inside = parent->rect();
-            if (g.left() < inside.left() - 1 || g.top() < inside.top() - 1 || g.left() + g.width() > inside.width() + 1
-                || g.top() + g.height() > inside.height() + 1)
-                report.Problems.append({name, QStringLiteral("lies outside its parent %1: (%2,%3 %4x%5) in %6x%7")
-                                                  .arg(ControlName(parent)).arg(g.left()).arg(g.top()).arg(g.width())
-                                                  .arg(g.height()).arg(inside.width()).arg(inside.height())});
+            CheckRadioItems(group, name, report);
+        }
+        // Inside the area of its parent that its children may take.
+        if (placedByHand) {
+            const QRect area = ChildArea(parent);
+            if (!Inside(placed, area))
+                report.Problems.append({name, QStringLiteral("lies outside its parent %1: %2 in %3")
+                                                  .arg(ControlName(parent), RectText(placed), RectText(area))});
         }
     }
     // Siblings that overlap.
     std::vector<QWidget*> containers{window};
     containers.insert(containers.end(), all.begin(), all.end());
     for (QWidget* parent : containers) {
-        if (parent != window && !ShownIn(parent, window))
+        const auto kids = looked.find(parent);
+        if (kids == looked.end())
             continue;
-        std::vector<QWidget*> kids;
-        for (QWidget* s : PlacedChildren(parent))
-            if (ControlAt(s) && ShownIn(s, window) && !PlacedByParent(s) && !Backdrop(s))
-                kids.push_back(s);
-        for (size_t i = 0; i < kids.size(); ++i)
-            for (size_t j = i + 1; j < kids.size(); ++j) {
-                const QRect common = kids[i]->geometry() & kids[j]->geometry();
+        std::vector<QWidget*> drawn;
+        for (QWidget* k : kids->second)
+            if (!Backdrop(k))
+                drawn.push_back(k);
+        for (size_t i = 0; i < drawn.size(); ++i)
+            for (size_t j = i + 1; j < drawn.size(); ++j) {
+                const QRect common = PlacedRect(drawn[i]) & PlacedRect(drawn[j]);
                 if (common.width() > 1 && common.height() > 1)
-                    report.Problems.append({ControlName(kids[i]), QStringLiteral("overlaps %1 by %2x%3")
-                                                                      .arg(ControlName(kids[j])).arg(common.width()).arg(common.height())});
+                    report.Problems.append({ControlName(drawn[i]), QStringLiteral("overlaps %1 by %2x%3")
+                                                                       .arg(ControlName(drawn[j])).arg(common.width()).arg(common.height())});
             }
     }
+    if (rules == TLayoutRules::Drawn)
+        return report;
     report.DefaultButton = defaults.isEmpty() ? QStringLiteral("-") : defaults.join(QLatin1Char(','));
     report.CancelButton = cancels.isEmpty() ? QStringLiteral("-") : cancels.join(QLatin1Char(','));
     if (defaults.size() > 1)
@@ -820,6 +1121,12 @@ TWindowShownHook& ShownHook()
     return hook;
 }
 
+TWindowShownHook& ClosingHook()
+{
+    static TWindowShownHook hook;
+    return hook;
+}
+
 } // namespace
 
 TWindowShownHook SetWindowShownHook(TWindowShownHook hook)
@@ -833,4 +1140,17 @@ void WindowShown(QWidget* window)
 {
     if (ShownHook())
         ShownHook()(window);
+}
+
+TWindowShownHook SetWindowClosingHook(TWindowShownHook hook)
+{
+    TWindowShownHook previous = std::move(ClosingHook());
+    ClosingHook() = std::move(hook);
+    return previous;
+}
+
+void WindowClosing(QWidget* window)
+{
+    if (ClosingHook())
+        ClosingHook()(window);
 }

@@ -47,12 +47,14 @@ void FitCaptions(QWidget* window);
 // button or page control's tabs.
 void FocusFirstControl(QWidget* root, QWidget* preferred = nullptr);
 
-// A grid that draws its cells itself says how wide the text of each of its cells needs its column;
-// the layout check measures such a grid's cells this way.
+// A grid that draws its cells itself says how wide the text of each of its cells needs its column,
+// and how many of its first rows are its titles (fixed rows drawn as rows of the grid); the layout
+// check measures such a grid's cells this way, and wants room for its titles and one more row.
 class TMeasuredCells {
 public:
     virtual ~TMeasuredCells() = default;
     virtual int CellWidthNeeded(int col, int row) const = 0;
+    virtual int TitleRows() const { return 0; }
 };
 
 // What the layout check found on a shown window.
@@ -76,12 +78,22 @@ struct TLayoutReport {
     bool OffWorkArea = false;
     QList<TLayoutProblem> Problems;
 };
-// Looks at every visible control of a shown window: its caption fits its width, no two visible
-// sibling controls overlap (bevels, shapes and pictures behind others aside), no control lies outside
-// its parent, at most one default and one cancel button, a control has the focus when the window
-// has a control that can take it, every grid's column titles and the texts of its first rows fit their
-// columns, and the window lies on its screen's work area.
-TLayoutReport CheckWindowLayout(QWidget* window);
+// Which rules the check applies. A window just shown is held to all of them. A window that closes
+// is held to what it draws as the person leaves it (its captions and texts, tabs, grids' rows, its
+// controls within their parents and clear of each other), after the person's changes of report,
+// page or mode have placed its controls again.
+enum class TLayoutRules { All, Drawn };
+// Looks at every control of a window that is not hidden by the form's code, on the page showing and
+// on the pages of its page controls and notebooks that are not (the rules and their exemptions:
+// Layout.cpp, "The rules of the check"): its caption fits its width, a check box's or radio button's
+// text has room beside its box, a page control's tabs show their captions whole, a grid shows its
+// titles and one row, no control leaves the area of its parent that its children may take (a group
+// box's inside below its title, a panel's inside its bevels, a scroll box's scrolled area), no two
+// sibling controls overlap (bevels, shapes and pictures behind others aside); of the visible ones:
+// at most one default and one cancel button, a control has the focus when the window has a control
+// that can take it, every grid's column titles and the texts of its first rows fit their columns,
+// and the window lies on its screen's work area.
+TLayoutReport CheckWindowLayout(QWidget* window, TLayoutRules rules = TLayoutRules::All);
 
 // Where a window opens on a screen. A window opens where its code put it, else centred on the
 // screen's work area (poScreenCenter), else over the window it belongs to (its owner, the window it
@@ -114,3 +126,7 @@ void MoveWindowFrame(QWidget* window, const QPoint& topLeft);
 using TWindowShownHook = std::function<void(QWidget* window)>;
 TWindowShownHook SetWindowShownHook(TWindowShownHook hook);
 void WindowShown(QWidget* window);
+// Called with each form that was shown as it is about to be hidden (closed), still drawn as the
+// person left it.
+TWindowShownHook SetWindowClosingHook(TWindowShownHook hook);
+void WindowClosing(QWidget* window);

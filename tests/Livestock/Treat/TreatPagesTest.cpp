@@ -108,7 +108,7 @@ protected:
         TPageControl* pages = Selection()->pcViews;
         const int index = pages->indexOf(sheet);
         ASSERT_GE(index, 0);
-        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, pages->tabBar()->tabRect(index).center());
+        GridDriving::ClickTab(pages, index);
         ASSERT_EQ(pages->ActivePage(), sheet);
     }
     // A node of the view clicked: the mob in the paddock (or the group there, mob 0).

@@ -10,6 +10,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Livestock/Wizard/LivestockRoad.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QTabBar>
 
@@ -41,8 +42,7 @@ TEST_F(RoadAnimals, TaggedEwesComeIntoTheirPaddockWithTheMobsPurchase)
     QTest::mouseClick(form->grdAnimals->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     TIARHistoryTabs* tabs = IARHistoryTabs(form);
     ASSERT_NE(tabs, nullptr);
-    QTabBar* bar = form->pgDetails->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(form->pgDetails->indexOf(tabs->tsMovements)).center());
+    GridDriving::ClickTab(form->pgDetails, tabs->tsMovements);
     ASSERT_GT(tabs->grdMovements->RowCount(), 1);
     EXPECT_EQ(tabs->grdMovements->Cells(4, 1), QStringLiteral("Back Flat"));
     EXPECT_EQ(tabs->grdMovements->Cells(0, 1), DateToStr(EncodeDate(2026, 3, 2))) << "the day the purchase brought the mob";

@@ -110,7 +110,7 @@ TEST_F(TreatAnimals, ShownUntilTheChosenAnimalsMakeUpTheNumberTreated)
         TSelectTreatMobs* selection = SelectionDriving::SelectionPage();
         ASSERT_NE(selection, nullptr);
         TPageControl* views = selection->pcViews;
-        QTest::mouseClick(views->tabBar(), Qt::LeftButton, Qt::NoModifier, views->tabBar()->tabRect(views->indexOf(selection->tsMobCodes)).center());
+        GridDriving::ClickTab(views, selection->tsMobCodes);
         SelectionDriving::ClickMob(Ewes, Creek);
         ASSERT_EQ(selection->Selected->Cells(4, 1), QStringLiteral("30"));
         TypeCount(QStringLiteral("2"));

@@ -33,6 +33,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Livestock/Reports/PrintedCapture.h"
 #include "tests/Livestock/Wizard/LivestockRoad.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QTabBar>
 
@@ -162,8 +163,7 @@ protected:
         QTest::mouseClick(form->grdAnimals->viewport(), Qt::LeftButton, Qt::NoModifier,
                           form->grdAnimals->visualRect(form->grdAnimals->model()->index(row, 0)).center());
         TIARMeasureTabs* tabs = details->Measures;
-        QTabBar* bar = form->pgDetails->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(form->pgDetails->indexOf(tabs->tsWeights)).center());
+        GridDriving::ClickTab(form->pgDetails, tabs->tsWeights);
         return tabs;
     }
     // "Consumables List (Fertilisers, Chemicals etc.)...": the veterinary treatment "Sheep Drench" for

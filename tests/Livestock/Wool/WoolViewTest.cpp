@@ -131,7 +131,7 @@ protected:
             ASSERT_NE(page, nullptr);
             TPageControl* pages = page->pcViews;
             const int index = pages->indexOf(page->tsMobCodes);
-            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, pages->tabBar()->tabRect(index).center());
+            GridDriving::ClickTab(pages, index);
             for (const auto& [mob, pdk] : {std::pair{Ewes, Creek}, std::pair{Hoggets, Flat}, std::pair{Lambs, Hill}})
                 ClickMob(page->moMobCodes, mob, pdk);
             if (page->cbShearing->ItemIndex() < 0)

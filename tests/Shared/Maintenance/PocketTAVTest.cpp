@@ -12,6 +12,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QTabBar>
 #include <QTest>
@@ -113,7 +114,7 @@ void ClickListItem(TListBox* list, int index)
 
 void ClickTab(TPageControl* pages, int index)
 {
-    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(index).center());
+    GridDriving::ClickTab(pages, index);
 }
 
 void TypeInto(QAbstractSpinBox* spin, const QString& text)

@@ -198,6 +198,16 @@ TEST_F(DatePanelTest, SmallPanelsLayTheirDatesOutInARowOrAColumn)
     panel->SetBounds(0, 0, 299, 131);
     EXPECT_EQ(edTo->Left(), 181);
     EXPECT_EQ(edTo->Top(), 68);
+    // Narrower than its design (a report selector's date box), the dates' column moves left and the
+    // list of periods narrows, all inside the panel.
+    auto* cbDate = FindControl<TComboBox>(form.get(), QStringLiteral("cbDate"));
+    panel->SetBounds(0, 0, 260, 120);
+    EXPECT_LE(edTo->Left() + edTo->Width(), 260 - 6);
+    EXPECT_EQ(edFrom->Left(), edTo->Left());
+    EXPECT_EQ(cbDate->Left() + cbDate->Width() + 8, edTo->Left());
+    EXPECT_EQ(edTo->Top(), 68);
+    panel->SetBounds(0, 0, 299, 131);
+    EXPECT_EQ(cbDate->Width(), 155) << "the design's width comes back";
 
     panel->SetEnabled(false);
     EXPECT_FALSE(FindControl<TComboBox>(form.get(), QStringLiteral("cbDate"))->isEnabled());

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +202,50 @@ TEST(PageControl, WithEveryTabHiddenTheActivePageFillsTheControl)
     EXPECT_TRUE(pages->tabBar()->isVisibleTo(&form));
 }
 
+// A multi-line page control wraps tabs that do not fit one row into rows stretched to its width, with
+// the row of the active tab next to the pages, which are as much shorter; a click on a tab where it is
+// drawn chooses its page as a person's click does; with room for one row it is Qt's own bar.
+TEST(PageControl, MultiLineTabsWrapIntoRowsAndAClickWhereATabIsDrawnChoosesIt)
+{
+    TForm form(nullptr, QStringLiteral("Pages"));
+    form.SetClientWidth(250);
+    form.SetClientHeight(200);
+    auto* pages = new TPageControl(&form, QStringLiteral("pcMain"));
+    pages->SetAlign(alClient);
+    std::vector<TTabSheet*> sheets;
+    for (const char* caption : {"Crop Monitoring", "Harvest Classes", "Harvest Monitoring", "Varieties"})
+        sheets.push_back(new TTabSheet(pages, QString(), QString::fromLatin1(caption)));
+    int changes = 0;
+    pages->OnChange = [&](TObject*) { ++changes; };
+    form.Show();
+    const int oneRow = sheets[0]->height();
+    EXPECT_GT(pages->tabBar()->tabRect(3).right(), pages->width()) << "in one row the last tabs run past the bar";
+
+    pages->SetMultiLine(true);
+    QApplication::processEvents();
+    const QRect first = pages->TabRect(0), third = pages->TabRect(2), fourth = pages->TabRect(3);
+    EXPECT_EQ(first.left(), 0);
+    EXPECT_EQ(third.top(), fourth.top()) << "the third and fourth tabs share a row";
+    EXPECT_NE(first.top(), third.top());
+    EXPECT_EQ(fourth.right(), pages->width() - 1) << "a row is stretched to the width";
+    EXPECT_GT(first.top(), third.top()) << "the active tab's row lies next to the pages";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(pages->TabRect(i).width(), pages->TabWidthNeeded(i)) << i;
+    EXPECT_EQ(pages->tabBar()->height(), 2 * first.height());
+    EXPECT_EQ(sheets[0]->height(), oneRow - first.height()) << "the pages are a row shorter";
+
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier, third.center());
+    EXPECT_EQ(pages->ActivePage(), sheets[2]);
+    EXPECT_EQ(changes, 1);
+    EXPECT_LT(pages->TabRect(0).top(), pages->TabRect(2).top()) << "the chosen tab's row moved next to the pages";
+    EXPECT_TRUE(CheckWindowLayout(&form).Problems.isEmpty());
+
+    form.SetClientWidth(700);
+    QApplication::processEvents();
+    EXPECT_EQ(pages->TabRect(3), pages->tabBar()->tabRect(3)) << "with room for one row, Qt's own";
+    EXPECT_EQ(sheets[0]->height(), oneRow);
+}
+
 TEST(ModalSeam, ADialogBelongsToTheWindowItWasOpenedFrom)
 {
     TForm owner(nullptr, QStringLiteral("Owner"));
@@ -269,6 +314,111 @@ TEST(LayoutCheck, FindsWhatAPersonWouldSee)
     const TLayoutReport report = CheckWindowLayout(&clean);
     EXPECT_TRUE(report.Problems.isEmpty());
     EXPECT_EQ(report.Focus, QStringLiteral("edName"));
+}
+
+// What a person sees cut or covered and the check finds: a tab run past its bar, a check box's text
+// cut by its group box's edge or covered by a button, a control over a group box's title, radio
+// items squeezed over each other, a grid with no room for a row, on the page showing or on a page
+// behind its tab; not a notebook page the form's code has not chosen, nor a control that the scrolled
+// area of a scroll box holds beyond its view.
+TEST(LayoutCheck, FindsCutTabsAndTextsControlsOffTheirParentsInsideAndGridsWithoutARow)
+{
+    TForm form(nullptr, QStringLiteral("Cut"));
+    form.SetBorderStyle(bsDialog);
+    form.SetClientWidth(620);
+    form.SetClientHeight(420);
+    auto* pages = new TPageControl(&form, QStringLiteral("pcPages"));
+    pages->SetBounds(0, 0, 250, 200);
+    auto* shown = new TTabSheet(pages, QStringLiteral("tsShown"), QStringLiteral("Crop Monitoring"));
+    auto* behind = new TTabSheet(pages, QStringLiteral("tsBehind"), QStringLiteral("Harvest Classes"));
+    new TTabSheet(pages, QStringLiteral("tsLast"), QStringLiteral("Harvest Monitoring"));
+    auto* onShown = new TEdit(shown, QStringLiteral("edShown"));
+    onShown->SetBounds(10, 10, 100, 21);
+    auto* offPage = new TEdit(behind, QStringLiteral("edOffPage"));
+    offPage->SetBounds(200, 10, 100, 21);
+
+    auto* group = new TGroupBox(&form, QStringLiteral("gbOptions"), QStringLiteral("Options"));
+    group->SetBounds(260, 0, 150, 120);
+    auto* clipped = new TCheckBox(group, QStringLiteral("cbClipped"), QStringLiteral("Current Paddocks"));
+    clipped->SetBounds(60, 40, 130, 17);
+    auto* onTitle = new TButton(group, QStringLiteral("btOnTitle"), QStringLiteral("Go"));
+    onTitle->SetBounds(100, 2, 40, 20);
+    auto* covered = new TCheckBox(&form, QStringLiteral("cbCovered"), QStringLiteral("Apply changes to all 2 Areas"));
+    covered->SetBounds(420, 10, 190, 17);
+    auto* over = new TButton(&form, QStringLiteral("btOver"), QStringLiteral("Areas..."));
+    over->SetBounds(470, 6, 80, 25);
+
+    auto* axis = new TRadioGroup(&form, QStringLiteral("rgAxis"), QStringLiteral("X Axis"));
+    axis->SetBounds(420, 40, 150, 34);
+    axis->Items().AddStrings(QStringList{"Years", "Shearings"});
+    auto* grid = new QTableWidget(3, 2, &form);
+    grid->setObjectName(QStringLiteral("sgWeather"));
+    grid->setGeometry(0, 210, 300, 40);
+
+    auto* notebook = new TNotebook(&form, QStringLiteral("nbSteps"));
+    notebook->SetBounds(320, 130, 200, 100);
+    notebook->AddPage(QStringLiteral("One"), QStringLiteral("One"));
+    TPage* later = notebook->AddPage(QStringLiteral("Two"), QStringLiteral("Two"));
+    notebook->SetPageIndex(0);
+    auto* notYet = new TEdit(later, QStringLiteral("edNotYet"));
+    notYet->SetBounds(150, 10, 100, 21);
+    auto* scroll = new TScrollBox(&form, QStringLiteral("sbMany"));
+    scroll->SetBounds(320, 240, 200, 100);
+    auto* far = new TEdit(scroll, QStringLiteral("edFar"));
+    far->SetBounds(10, 300, 100, 21);
+    form.Show();
+
+    const QString found = Problems(&form).join(QLatin1Char('\n'));
+    for (const char* expected : {"pcPages: tab \"Harvest Monitoring\" needs", "edOffPage: lies outside its parent tsBehind",
+                                 "cbClipped: lies outside its parent gbOptions", "cbClipped: text \"Current Paddocks\" needs",
+                                 "btOnTitle: lies outside its parent gbOptions", "cbCovered: text \"Apply changes to all 2 Areas\" needs",
+                                 "cbCovered: overlaps btOver", "rgAxis: item \"Years\" overlaps item \"Shearings\"",
+                                 "sgWeather: shows no whole row below its titles"})
+        EXPECT_TRUE(found.contains(QLatin1String(expected))) << expected << "\n" << found.toStdString();
+    for (const char* absent : {"edShown", "edNotYet", "edFar", "Crop Monitoring"})
+        EXPECT_FALSE(found.contains(QLatin1String(absent))) << absent << "\n" << found.toStdString();
+
+    // Each mended, the window passes.
+    pages->SetMultiLine(true);
+    offPage->SetLeft(100);
+    clipped->SetBounds(8, 40, 138, 17);
+    onTitle->SetTop(80);
+    over->SetLeft(530);
+    covered->SetWidth(105);
+    covered->SetCaption(QStringLiteral("Apply to all"));
+    axis->SetHeight(60);
+    grid->setGeometry(0, 210, 300, 80);
+    QApplication::processEvents();
+    EXPECT_EQ(Problems(&form), QStringList());
+}
+
+// A form tells the closing hook before it hides, drawn as the person left it: a caption its code
+// changed after it was shown is held to the rules of what is drawn.
+TEST(LayoutCheck, AFormThatClosesIsCheckedAsThePersonLeftIt)
+{
+    TForm form(nullptr, QStringLiteral("Closing"));
+    form.SetClientWidth(300);
+    form.SetClientHeight(100);
+    auto* apply = new TCheckBox(&form, QStringLiteral("cbApply"), QStringLiteral("Apply changes"));
+    apply->SetBounds(10, 10, 120, 17);
+    QStringList atClose;
+    int closings = 0;
+    const TWindowShownHook previous = SetWindowClosingHook([&](QWidget* window) {
+        ++closings;
+        EXPECT_TRUE(window->isVisible()) << "still drawn";
+        for (const TLayoutProblem& p : CheckWindowLayout(window, TLayoutRules::Drawn).Problems)
+            atClose << p.Control + QStringLiteral(": ") + p.Problem;
+    });
+    const auto restore = qScopeGuard([&] { SetWindowClosingHook(previous); });
+    form.Show();
+    EXPECT_EQ(closings, 0);
+    apply->SetCaption(QStringLiteral("Apply changes to all 24 Areas"));
+    form.Close();
+    EXPECT_EQ(closings, 1);
+    ASSERT_EQ(atClose.size(), 1) << atClose.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(atClose[0].startsWith(QStringLiteral("cbApply: caption \"Apply changes to all 24 Areas\" needs")));
+    form.Close();
+    EXPECT_EQ(closings, 1) << "a hidden form does not close again";
 }
 
 // The check measures each grid's titles and the texts of its rows against their columns: a column the
@@ -447,3 +597,4 @@ TEST(LabelSize, ShownWithItsWindowItHasItsCaptionsSize)
     hidden->show();
     EXPECT_EQ(hidden->geometry().size(), hidden->sizeHint());
 }
+
