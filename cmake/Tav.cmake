@@ -98,6 +98,8 @@ endfunction()
 #                     pickers they use.
 #   TavLivestock      Livestock/Entry, Livestock/View, Livestock/Reports, Animals, above TavCropping, whose
 #                     page base, mixes and labour picker its pages use; cropping never calls it.
+#   TavAnimalExchange AnimalExchange: the imports of animal files, above TavLivestock, whose register,
+#                     traits, mob attribute records and stock-number rebuild they write through.
 #   TavExchange       Shared/Backup and Exchange: backups are written in the exchange's XML table
 #                     files, and the exchanges' imports and exports run on the backup's file service.
 #   TavGPDiary        GPDiary (not GPDiary/Entry): the general-purpose diary.
@@ -105,7 +107,7 @@ endfunction()
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavReports
-    TavSetup TavInventory PlatformMail PlatformFiles TavCropping TavLabTestsQA TavLivestock TavExchange TavGPDiary)
+    TavSetup TavInventory PlatformMail PlatformFiles TavCropping TavLabTestsQA TavLivestock TavAnimalExchange TavExchange TavGPDiary)
 
 function(tav_check_program_libraries)
     get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)

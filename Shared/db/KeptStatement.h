@@ -30,6 +30,8 @@ public:
     // Lets go of the rows read (the statement is made ready to run again).
     void Done();
 
+    // The names of the statement's columns, in order (known once it has run).
+    const QStringList& ColumnNames() const { return FColumns; }
     // The column of the name (without case), -1 when the statement has none.
     int Column(const QString& name) const;
     bool IsNull(int column) const;
