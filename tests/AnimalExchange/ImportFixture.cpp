@@ -10,7 +10,9 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -147,4 +149,54 @@ void ImportFixture::ExpectLog(TTestScript& script)
     script.ExpectForm(QStringLiteral("MemoEditForm")).Do([this](TForm& f) {
         ShownLog = dynamic_cast<TMemoEditForm&>(f).Memo->toPlainText().split(QLatin1Char('\n'));
     }).Click(QStringLiteral("btOK"));
+}
+
+std::unique_ptr<TImportData> ImportFixture::CsvImport(const QStringList& columns, const QStringList& lines, int importType)
+{
+    auto data = std::make_unique<TImportData>();
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString title = columns[i].section(QLatin1Char('='), 0, 0);
+        const QString meaning = columns[i].section(QLatin1Char('='), 1);
+        const QString type = meaning.section(QLatin1Char(':'), 0, 0);
+        const QString field = meaning.section(QLatin1Char(':'), 1);
+        data->Columns.push_back({title, type, field, i + 1});
+        if (KeyFieldIndex(ikCSV, type, field) == 1)
+            data->Request.Keys.VisualID = i;
+        else if (KeyFieldIndex(ikCSV, type, field) == 2)
+            data->Request.Keys.ElectronicID = i;
+        else if (KeyFieldIndex(ikCSV, type, field) == 3)
+            data->Request.Keys.ComputerID = i;
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        auto record = std::make_unique<TImportRecord>();
+        record->Fields = lines[i].split(QLatin1Char(','));
+        record->Line = i + 2;
+        if (data->Request.Keys.VisualID >= 0)
+            record->Key = record->Fields.value(data->Request.Keys.VisualID);
+        data->Records.push_back(std::move(record));
+    }
+    data->Request.Records = &data->Records;
+    data->Request.Columns = &data->Columns;
+    data->Request.FileName = folder.Path() + QStringLiteral("/records.csv");
+    data->Request.Description = QStringLiteral("From CSV File");
+    data->Request.ImportType = importType;
+    data->Request.ImportDate = Day(2025, 3, 12);
+    return data;
+}
+
+bool ImportFixture::RunMatch(TImportData& data, TTestScript& script, const std::function<void(TfmImportBreedPlanMatch&)>& steps)
+{
+    script.ExpectForm(QStringLiteral("fmImportBreedPlanMatch")).Do([steps](TForm& f) { steps(dynamic_cast<TfmImportBreedPlanMatch&>(f)); });
+    return ShowImportMatch(data.Request);
+}
+
+void ImportFixture::Drag(QWidget* from, const QPoint& at, QWidget* to, const QPoint& onto)
+{
+    GridDriving::Activate(from);
+    QTest::mousePress(from, Qt::LeftButton, {}, at);
+    const QPoint over = from->mapFromGlobal(to->mapToGlobal(onto));
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(from->mapToGlobal(over)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(from, &move);
+    // The pointer is let go over the other widget; the press's widget still has the mouse.
+    QTest::mouseRelease(from, Qt::LeftButton, {}, over);
 }

@@ -38,6 +38,13 @@ QStringList ListKeys(TfmImportBreedPlanMatch& form);
 
 } // namespace ImportDriving
 
+// An import's records and columns as the wizard hands them over, for the matching form alone.
+struct TImportData {
+    TImportRecords Records;
+    TImportColumns Columns;
+    TImportMatchRequest Request;
+};
+
 class ImportFixture : public AnimalsFixture {
 protected:
     void SetUp() override;
@@ -56,6 +63,13 @@ protected:
     // The wizard of the kind from the main window's command, the file chosen in its open dialog; the
     // steps run on the open wizard (the script answers what they bring up).
     void RunWizard(const QString& command, const QString& file, TTestScript& script, const std::function<void(TfmCSVImport&)>& steps);
+    // Records of a CSV file: its heading (each column "Title=Type:Field", or a title alone for a column
+    // not imported) and its lines; the visual ID column is the key.
+    std::unique_ptr<TImportData> CsvImport(const QStringList& columns, const QStringList& lines, int importType = itCSVFile);
+    // The matching form on the records: the steps on the form, which end by pressing Import or Cancel.
+    bool RunMatch(TImportData& data, TTestScript& script, const std::function<void(TfmImportBreedPlanMatch&)>& steps);
+    // A drag with the mouse from one point of a widget to a point of another, let go there.
+    static void Drag(QWidget* from, const QPoint& at, QWidget* to, const QPoint& onto);
     // The lines the notes editor showed last (the import's event log).
     QStringList ShownLog;
     // Expects the import's event log in the notes editor and keeps its lines.
