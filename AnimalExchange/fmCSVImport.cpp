@@ -192,6 +192,18 @@ TfmCSVImport::TfmCSVImport(TComponent* owner) : TForm(owner, QStringLiteral("fmC
             FChanged = true;
         }
     };
+    grdImport->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
+        // Down on a fixed-width field being typed in the last row keeps it and starts the next one.
+        if (FKind != ikFixedWidth || key != VK_DOWN || shift != 0 || memImportData->State() != dsInsert)
+            return;
+        if (grdImport->Editing())
+            grdImport->EndCellEdit();
+        if (memImportData->State() == dsInsert && memImportData->Modified()) {
+            memImportData->Post();
+            memImportData->Append();
+        }
+        key = 0;
+    };
     memImportData->BeforePost = [this](TDataSet*) { memImportDataBeforePost(); };
     memImportData->AfterPost = [this](TDataSet*) { memImportDataAfterPost(); };
     memImportData->AfterScroll = [this](TDataSet* ds) { FRowType = GridText(ds, "Type"); };
@@ -389,7 +401,11 @@ void TfmCSVImport::LoadCSVFile()
 {
     try {
         FLines = ReadImportFileLines(FFileName);
-        spnLines->SetMaxValue(std::max(0, int(FLines.size()) - 1));
+        {
+            // The grid is filled once, below, whatever the bound does to the count.
+            const QScopedValueRollback<bool> reading(FReading, true);
+            spnLines->SetMaxValue(std::max(0, int(FLines.size()) - 1));
+        }
         const int kind = DetectedFileKind(FLines, FKind);
         if ((FKind == ikCSV || FKind == ikFixedWidth) && kind != FKind)
             SetImportKind(kind);
@@ -463,7 +479,7 @@ bool TfmCSVImport::FillColumnGrid(bool reset)
 
 void TfmCSVImport::spnLinesChange()
 {
-    if (FFileName.isEmpty() || FKind == ikFixedWidth)
+    if (FReading || FFileName.isEmpty() || FKind == ikFixedWidth)
         return;
     FillColumnGrid(FProgramLines);
 }

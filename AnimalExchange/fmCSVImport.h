@@ -136,6 +136,7 @@ private:
     bool FWizardMode = false;
     bool FDateNeeded = false;
     bool FProgramLines = false;
+    bool FReading = false;
     QString FLastType, FLastField, FRowType;
     QStringList FTraitNames, FBreedValueNames;
     QList<TAnimalColumn> FAnimalColumns;
