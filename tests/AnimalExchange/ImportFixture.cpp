@@ -120,7 +120,7 @@ QStringList ImportFixture::Animals()
     return Rows(QStringLiteral("SELECT VisualID, Sex, MobID, PdkID, JustImported, MissingImportData FROM SA_AllAnimals ORDER BY VisualID"));
 }
 
-QStringList ImportFixture::LogEvents(const QStringList& lines)
+QStringList ImportDriving::LogEvents(const QStringList& lines)
 {
     QStringList events;
     for (int i = 4; i < lines.size(); ++i)

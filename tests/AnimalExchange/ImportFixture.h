@@ -35,6 +35,8 @@ QStringList GridNames(TfmCSVImport& wizard);
 // The matching form's grid: "existing|matched to" per row, and its list of unmatched keys.
 QStringList MatchRows(TfmImportBreedPlanMatch& form);
 QStringList ListKeys(TfmImportBreedPlanMatch& form);
+// The event log's lines from the first event on (its four header lines left out), each trimmed.
+QStringList LogEvents(const QStringList& lines);
 
 } // namespace ImportDriving
 
@@ -57,8 +59,6 @@ protected:
     QString WriteFile(const QString& name, const QStringList& lines);
     // The animals' rows "VisualID|Sex|MobID|PdkID|JustImported|MissingImportData", by visual ID.
     QStringList Animals();
-    // The event log's lines from the first event on (its four header lines left out), each trimmed.
-    static QStringList LogEvents(const QStringList& lines);
 
     // The wizard of the kind from the main window's command, the file chosen in its open dialog; the
     // steps run on the open wizard (the script answers what they bring up).
