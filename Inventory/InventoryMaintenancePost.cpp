@@ -3,7 +3,7 @@
 
 #include "Inventory/InventoryMaintenanceForm.h"
 
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Inventory/Inv_Globals.h"
 #include "Inventory/inv_Actives.h"
 #include "Setup/CropSetupForm.h"

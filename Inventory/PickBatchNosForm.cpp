@@ -2,8 +2,8 @@
 
 #include "Inventory/PickBatchNosForm.h"
 
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Inventory/Inv_Globals.h"
 #include "Inventory/StockOnHand.h"
 #include "Shared/Common/URI.h"

@@ -2,7 +2,7 @@
 
 #include "Inventory/SellHarvestForm.h"
 
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Inventory/InventoryMaintenanceForm.h"
 #include "Setup/SetupDlg.h"
 #include "Setup/frmLSConsum.h"

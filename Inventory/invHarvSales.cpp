@@ -2,7 +2,7 @@
 
 #include "Inventory/invHarvSales.h"
 
-#include "Cropping/Shared/HarvestUse.h"
+#include "Shared/CropAreas/HarvestUse.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"

@@ -1,6 +1,6 @@
 #include "Reports/CmonGraphs.h"
 
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Reports/PdkSelector.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/TavMessage.h"

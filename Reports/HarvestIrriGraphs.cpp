@@ -1,7 +1,7 @@
 #include "Reports/HarvestIrriGraphs.h"
 
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalDisplay.h"

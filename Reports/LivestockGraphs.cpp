@@ -1,7 +1,7 @@
 #include "Reports/LivestockGraphs.h"
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Reports/PdkSelector.h"
 #include "Reports/ReportSelections.h"
 #include "Reports/StockingCalcs.h"

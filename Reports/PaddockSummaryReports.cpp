@@ -3,7 +3,7 @@
 #include "Reports/PdkSelector.h"
 #include "Reports/ReportSelections.h"
 #include "Reports/StandardReports.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"

@@ -1,6 +1,6 @@
 #include "Reports/PdkSelector.h"
 #include "Reports/CropQAReports.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"

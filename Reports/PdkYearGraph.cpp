@@ -1,7 +1,7 @@
 #include "Reports/PdkYearGraph.h"
 
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Reports/PdkSelector.h"
 #include "Reports/ReportSelections.h"
 #include "Shared/Shell/BusyCursor.h"

@@ -1,6 +1,6 @@
 #include "Reports/ReportSelector.h"
 #include "Reports/StdListingForm.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"

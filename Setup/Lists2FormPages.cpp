@@ -3,9 +3,9 @@
 
 #include "Setup/Lists2Form.h"
 
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/FPYStatsCosts.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/FPYStatsCosts.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Setup/Project.h"
 #include "Setup/frmBackDater.h"
 #include "Setup/frmLabourMaint.h"

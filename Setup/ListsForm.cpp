@@ -1,6 +1,6 @@
 #include "Setup/ListsForm.h"
 
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Setup/ListsFormRows.h"
 
 #include "Setup/ChemicalSuggestions.h"

@@ -1,6 +1,6 @@
 #include "Setup/PdkGroupsForm.h"
 
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"

@@ -1,6 +1,6 @@
 #include "Setup/PdkStats.h"
 
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Setup/AddNewPdk.h"
 #include "Setup/NewFarm.h"
 #include "Setup/PdkSetup.h"

@@ -1,6 +1,6 @@
 #include "Setup/PerennialRows.h"
 
-#include "Cropping/Shared/RowSelection.h"
+#include "Shared/CropAreas/RowSelection.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Global.h"

@@ -1,6 +1,6 @@
 #include "Setup/PerennialsForm.h"
 
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Setup/CloneName.h"
 #include "Setup/PdkSetup.h"
 #include "Setup/Rootstock.h"

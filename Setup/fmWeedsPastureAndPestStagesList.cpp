@@ -1,6 +1,6 @@
 #include "Setup/fmWeedsPastureAndPestStagesList.h"
 
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Setup/CropItemMasters.h"
 #include "Setup/SetupDlg.h"
 #include "Setup/fmPestStages.h"

@@ -1,7 +1,7 @@
 #include "Setup/frmBackDater.h"
 
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"

@@ -1,8 +1,8 @@
 #include "Setup/frmCroppedAreasStatusMaint.h"
 
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Setup/PdkSetup.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"

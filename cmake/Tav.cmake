@@ -38,6 +38,34 @@ function(tav_target_setup name)
     endif()
 endfunction()
 
+# A folder's top name says its library: every source of a library sits under the top folder of the
+# CMakeLists.txt that declares it (the system's own libraries under src/, TavCore under Shared/,
+# TavCropping under Cropping/, ...), so that whoever looks for a unit by its area opens the right
+# folder. A library that must take a folder of another top name is listed here as
+# "<library>=<top folder>", each with its reason:
+#   TavLivestock=Animals   the animal register and the livestock pages call each other, and shared
+#                          libraries cannot link in a cycle.
+set(TAV_LIBRARY_FOLDER_EXCEPTIONS "TavLivestock=Animals")
+
+function(tav_check_library_folders name)
+    file(RELATIVE_PATH home ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX MATCH "^[^/]+" home_top "${home}")
+    foreach(file IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE absolute)
+        cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${absolute}" NORMALIZE in_tree)
+        if(NOT in_tree)
+            continue()
+        endif()
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${absolute})
+        string(REGEX MATCH "^[^/]+" top "${relative}")
+        if(NOT top STREQUAL home_top AND NOT "${name}=${top}" IN_LIST TAV_LIBRARY_FOLDER_EXCEPTIONS)
+            message(FATAL_ERROR "The library ${name}, declared in ${home}/, takes ${relative}: a library's sources sit under "
+                "its own top folder (${home_top}/); move the unit there, or list \"${name}=${top}\" with its reason in "
+                "TAV_LIBRARY_FOLDER_EXCEPTIONS (cmake/Tav.cmake)")
+        endif()
+    endforeach()
+endfunction()
+
 # Sources of the named folders (relative to the checkout), not recursive.
 function(tav_collect_sources out)
     set(files)
@@ -54,6 +82,7 @@ endfunction()
 function(tav_library name)
     cmake_parse_arguments(A "GUI;STATIC" "" "DIRS;SOURCES;LINKS" ${ARGN})
     tav_collect_sources(files ${A_DIRS})
+    tav_check_library_folders(${name} ${files} ${A_SOURCES})
     if(A_STATIC)
         add_library(${name} STATIC ${files} ${A_SOURCES})
     else()
@@ -82,27 +111,27 @@ endfunction()
 #   kx*70             src/Shared, src/Xml, src/Db, src/DbDDF, src/Global, src/Controls: the system's
 #                     own deliverables, one library each.
 #   TavCore           Shared/db, Shared/Common, Shared/MultiClient, Shared/Shell, Shared/Delete,
-#                     Shared/Browse, Cropping/Shared: the database layer and the shell call each
+#                     Shared/Browse, Shared/CropAreas: the database layer and the shell call each
 #                     other (start-up opens the data modules, which answer through the shell's message
 #                     box and main window); the table picker opens the browser, the shell's tools
 #                     delete, and the pick lists, start-up and Program Settings use the diary's area
 #                     objects and totals. A unit of the database layer or the shell goes here.
-#   TavSprayerOutput  Tests/Entry's sprayer output only: the chemical page of TavCropping calls it.
+#   TavSprayerOutput  LabTests/SprayerOutput: the chemical page of TavCropping calls it.
 #   TavReports        Reports: the report framework every area's reports stand on.
 #   TavSetup          Setup: the set-up lists the diaries pick from.
 #   TavInventory      Inventory, above TavReports and TavSetup, whose reports and set-up lists it uses;
 #                     the set-up lists reach it through the inventory hooks of Shared/Common.
-#   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, GPDiary/Entry: the diary, the
+#   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, Cropping/JobEditor: the diary, the
 #                     wizard, the paddock-season view and the saved-job editor open one another.
-#   TavLabTestsQA     Tests/Entry's laboratory and quality-assurance units, above TavCropping, whose
+#   TavLabTestsQA     LabTests: the laboratory and quality-assurance units, above TavCropping, whose
 #                     pickers they use.
 #   TavLivestock      Livestock/Entry, Livestock/View, Livestock/Reports, Animals, above TavCropping, whose
 #                     page base, mixes and labour picker its pages use; cropping never calls it.
 #   TavAnimalExchange AnimalExchange: the imports of animal files, above TavLivestock, whose register,
 #                     traits, mob attribute records and stock-number rebuild they write through.
-#   TavExchange       Shared/Backup and Exchange: backups are written in the exchange's XML table
+#   TavExchange       Exchange/Backup and Exchange: backups are written in the exchange's XML table
 #                     files, and the exchanges' imports and exports run on the backup's file service.
-#   TavGPDiary        GPDiary (not GPDiary/Entry): the general-purpose diary.
+#   TavGPDiary        GPDiary (not Cropping/JobEditor): the general-purpose diary.
 # A new area is a library of its own after the libraries it uses, unless it and an existing library
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart

@@ -5,8 +5,8 @@
 #include "Cropping/Entry/AreaPanelViews.h"
 
 #include "Cropping/Entry/AreaPanel.h"
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramFlags.h"

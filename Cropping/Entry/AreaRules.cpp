@@ -1,7 +1,7 @@
 #include "Cropping/Entry/AreaRules.h"
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Rtl/RtlMath.h"

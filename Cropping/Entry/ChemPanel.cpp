@@ -1,9 +1,9 @@
 #include "Cropping/Entry/ChemPanel.h"
 
 #include "Cropping/Entry/PickTargetsForm.h"
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Inventory/Inv_Globals.h"
 #include "Setup/ListsForm.h"
 #include "Setup/frmChemicals.h"

@@ -5,8 +5,8 @@
 #include "Cropping/Entry/ChemPanel.h"
 
 #include "Cropping/Entry/Mixes.h"
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/db/dbUtil.h"

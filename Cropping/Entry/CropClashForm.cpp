@@ -1,8 +1,8 @@
 #include "Cropping/Entry/CropClashForm.h"
 
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobals.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"

@@ -2,9 +2,9 @@
 
 #include "Cropping/Entry/FertBlendWizard.h"
 #include "Cropping/Entry/FertNutrBlends.h"
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Inventory/Inv_Globals.h"
 #include "Setup/ListsForm.h"
 #include "Setup/frmFertilizers.h"

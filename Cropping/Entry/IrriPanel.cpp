@@ -1,8 +1,8 @@
 #include "Cropping/Entry/IrriPanel.h"
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Setup/PdkStats.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"

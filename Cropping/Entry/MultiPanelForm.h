@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Vcl/Forms.h"

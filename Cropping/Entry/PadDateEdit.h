@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Cropping/Shared/PadGlobalsCopy.h"
-#include "Cropping/Shared/PadGlobalsDisplay.h"
+#include "Shared/CropAreas/PadGlobalsCopy.h"
+#include "Shared/CropAreas/PadGlobalsDisplay.h"
 #include "Shared/Shell/BaseForms.h"
 #include "src/Platform/Rtl/StringList.h"
 

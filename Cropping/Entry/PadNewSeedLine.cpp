@@ -1,9 +1,9 @@
 #include "Cropping/Entry/PadNewSeedLine.h"
 
 #include "Cropping/Entry/fmCropSeedInfo.h"
-#include "Cropping/Shared/CropStatsCosts.h"
-#include "Cropping/Shared/PadWizGlobals.h"
-#include "Cropping/Shared/RecsIDSet.h"
+#include "Shared/CropAreas/CropStatsCosts.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
+#include "Shared/CropAreas/RecsIDSet.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/RefreshFlags.h"

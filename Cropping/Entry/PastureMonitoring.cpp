@@ -1,9 +1,9 @@
 #include "Cropping/Entry/PastureMonitoring.h"
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/FPYStatsCosts.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/FPYStatsCosts.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Setup/fmWeedsPastureAndPestStagesList.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"

@@ -2,7 +2,7 @@
 
 #include "Cropping/Entry/ChemPanel.h"
 #include "Cropping/Entry/PickTargetsForm.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Inventory/Inv_Globals.h"
 #include "Setup/ListsForm.h"
 #include "Shared/MultiClient/MultiClient.h"

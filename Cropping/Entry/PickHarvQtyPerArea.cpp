@@ -1,8 +1,8 @@
 #include "Cropping/Entry/PickHarvQtyPerArea.h"
 
 #include "Cropping/Entry/MachCosts.h"
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalDisplay.h"

@@ -1,8 +1,8 @@
 #include "Cropping/Entry/PickLabour.h"
 
 #include "Cropping/Entry/PickRows.h"
-#include "Cropping/Shared/PadWizGlobals.h"
-#include "Cropping/Shared/RowSelection.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
+#include "Shared/CropAreas/RowSelection.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/MultiClient/MultiClient.h"

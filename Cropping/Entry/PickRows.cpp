@@ -1,7 +1,7 @@
 #include "Cropping/Entry/PickRows.h"
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cropping/Shared/RowSelection.h"
+#include "Shared/CropAreas/RowSelection.h"
 #include "Shared/Shell/PickRecs.h"
 
 #include <QHash>

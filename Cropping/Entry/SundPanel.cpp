@@ -1,8 +1,8 @@
 #include "Cropping/Entry/SundPanel.h"
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Inventory/Inv_Globals.h"
 #include "Setup/ListsForm.h"
 #include "Shared/Common/RecsCvt.h"

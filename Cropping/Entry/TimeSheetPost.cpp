@@ -3,9 +3,9 @@
 
 #include "Cropping/Entry/TimeSheetForm.h"
 
-#include "Cropping/Shared/PadGlobals.h"
-#include "Cropping/Shared/PadWizGlobals.h"
-#include "Cropping/Shared/RowSelection.h"
+#include "Shared/CropAreas/PadGlobals.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
+#include "Shared/CropAreas/RowSelection.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"

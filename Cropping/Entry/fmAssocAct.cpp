@@ -1,6 +1,6 @@
 #include "Cropping/Entry/fmAssocAct.h"
 
-#include "Cropping/Shared/ActivityFilter.h"
+#include "Shared/CropAreas/ActivityFilter.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Common/URI.h"

@@ -1,7 +1,7 @@
 #include "Cropping/Entry/fmCropSeedInfo.h"
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Setup/BeeHiveConfig.h"
 #include "Setup/inv_ListsForm.h"
 #include "Setup/Lists2Form.h"

@@ -1,6 +1,6 @@
 #include "Cropping/Reports/AreaSummaryReport.h"
 
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"

@@ -1,7 +1,7 @@
 #include "Cropping/Reports/BudgetSummaryRep.h"
 
 #include "Cropping/Reports/PdkIncExpListing.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"

@@ -1,7 +1,7 @@
 #include "Cropping/Reports/BudgetedMonthlyConsumablesForm.h"
 
 #include "Cropping/Reports/MonthlySpreadsheet.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"

@@ -1,7 +1,7 @@
 #include "Cropping/Reports/JobReports.h"
 
-#include "Cropping/Shared/OverheadsGlobal.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/OverheadsGlobal.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/ProgramFlags.h"

@@ -1,6 +1,6 @@
 #include "Cropping/Reports/PdkIncExpListing.h"
 
-#include "Cropping/Shared/OverheadsGlobal.h"
+#include "Shared/CropAreas/OverheadsGlobal.h"
 #include "Reports/ReportSelections.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/db/SQLParams.h"

@@ -3,7 +3,7 @@
 
 #include "Cropping/Reports/PdkYearRecRpt.h"
 
-#include "Cropping/Shared/JobNotes.h"
+#include "Shared/CropAreas/JobNotes.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Country.h"

@@ -3,7 +3,7 @@
 #include "Cropping/Reports/PdkGM_Ha.h"
 #include "Cropping/Reports/Pdk_GM.h"
 #include "Cropping/Reports/Pdk_GM1.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/Terminology.h"

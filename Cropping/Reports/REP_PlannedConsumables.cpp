@@ -1,7 +1,7 @@
 #include "Cropping/Reports/REP_PlannedConsumables.h"
 
 #include "Cropping/Reports/BudgetedMonthlyConsumablesForm.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Reports/ConsumablesReport.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/db/dbListsConsumables.h"

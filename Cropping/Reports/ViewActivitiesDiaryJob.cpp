@@ -1,7 +1,7 @@
 #include "Cropping/Reports/ViewActivitiesDiaryJob.h"
 
 #include "Cropping/Reports/JobReports.h"
-#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Reports/StdListingForm.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Shell/BusyCursor.h"

@@ -1,6 +1,6 @@
 #include "Cropping/Reports/WorkSheetShared.h"
 
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Reports/StdListingForm.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"

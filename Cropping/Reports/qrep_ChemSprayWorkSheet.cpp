@@ -1,8 +1,8 @@
 #include "Cropping/Reports/qrep_ChemSprayWorkSheet.h"
 
 #include "Cropping/Reports/WorkSheetShared.h"
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadGlobalsLookups.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadGlobalsLookups.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/Global.h"

@@ -1,8 +1,8 @@
 #include "Cropping/Reports/qrep_PlannedEventWorkSheet.h"
 
 #include "Cropping/Reports/WorkSheetShared.h"
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadGlobalsLookups.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadGlobalsLookups.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/db/dbUtil.h"

@@ -1,7 +1,7 @@
 #include "Cropping/Reports/qrep_SprayOrder.h"
 
 #include "Cropping/Reports/WorkSheetShared.h"
-#include "Cropping/Shared/JobNotes.h"
+#include "Shared/CropAreas/JobNotes.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"

@@ -1,9 +1,9 @@
 #include "Cropping/View/CropFixRecs.h"
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobalsDisplay.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobalsDisplay.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"

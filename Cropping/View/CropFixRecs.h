@@ -5,7 +5,7 @@
 // the new crop; a record covering more than the new crop's area keeps the surplus, with its share of
 // cost, quantity and inventory amount, on the paddock.
 
-#include "Cropping/Shared/PadGlobalsCopy.h"
+#include "Shared/CropAreas/PadGlobalsCopy.h"
 #include "Shared/Shell/BaseForms.h"
 #include "src/Platform/Rtl/DateTime.h"
 

@@ -3,7 +3,7 @@
 
 #include "Cropping/View/LocalActivityFilterForm.h"
 
-#include "Cropping/Shared/ActivityFilter.h"
+#include "Shared/CropAreas/ActivityFilter.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/db/dbRecs.h"

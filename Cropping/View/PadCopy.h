@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadGlobalsCopy.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadGlobalsCopy.h"
 #include "Shared/Shell/BaseForms.h"
 #include "src/Platform/Rtl/StringList.h"
 

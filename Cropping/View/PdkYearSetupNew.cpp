@@ -1,6 +1,6 @@
 #include "Cropping/View/PdkYearSetupNew.h"
 
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/TavMessage.h"

@@ -4,12 +4,12 @@
 
 #include "Cropping/View/PdkYearView.h"
 
-#include "Cropping/Shared/ActivityFilter.h"
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/CroppingRecsQueries.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobalsDisplay.h"
-#include "Cropping/Shared/PadGlobalsGrids.h"
+#include "Shared/CropAreas/ActivityFilter.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobalsDisplay.h"
+#include "Shared/CropAreas/PadGlobalsGrids.h"
 #include "Cropping/View/LocalActivityFilterForm.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Shell/BusyCursor.h"

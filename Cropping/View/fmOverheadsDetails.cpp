@@ -1,7 +1,7 @@
 #include "Cropping/View/fmOverheadsDetails.h"
 
-#include "Cropping/Shared/OverheadsGlobal.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/OverheadsGlobal.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/db/dBLists.h"

@@ -3,7 +3,7 @@
 
 #include "Livestock/Entry/ls_Globals.h"
 
-#include "Cropping/Shared/CalcTotalsForm.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
 #include "Livestock/Entry/ls_GlobalsRows.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"

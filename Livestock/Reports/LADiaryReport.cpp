@@ -1,6 +1,6 @@
 #include "Livestock/Reports/LADiaryReport.h"
 
-#include "Cropping/Shared/JobNotes.h"
+#include "Shared/CropAreas/JobNotes.h"
 #include "Livestock/Reports/LSReportBands.h"
 #include "Livestock/View/LSDiaryCells.h"
 #include "Reports/ReportSelections.h"

@@ -11,7 +11,7 @@
 #include "Livestock/View/AlterDescriptions.h"
 #include "Livestock/View/LSDiaryCells.h"
 #include "Livestock/Wizard/LSWizard.h"
-#include "Cropping/Shared/JobNotes.h"
+#include "Shared/CropAreas/JobNotes.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"

@@ -4,7 +4,7 @@
 
 #include "Cropping/Entry/Mixes.h"
 #include "Cropping/Entry/PickLabour.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Inventory/Inv_Globals.h"
 #include "Inventory/PickBatchNosForm.h"
 #include "Livestock/Entry/ls_Globals.h"

@@ -1,7 +1,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 
-#include "Cropping/Shared/JobNotes.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/JobNotes.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/LivestockRoutines.h"

@@ -1,8 +1,8 @@
 #include "Livestock/Wizard/PastureCovers.h"
 
-#include "Cropping/Shared/FPYStatsCosts.h"
-#include "Cropping/Shared/PadGlobals.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/FPYStatsCosts.h"
+#include "Shared/CropAreas/PadGlobals.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Cropping/Entry/MultiPanelForm.h"
 #include "Livestock/Wizard/MoveStockFrm.h"
 #include "Shared/Common/URI.h"

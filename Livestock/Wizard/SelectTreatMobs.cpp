@@ -2,7 +2,7 @@
 #include "Animals/sa_Global.h"
 
 #include "Cropping/Entry/PickLabour.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Lists/LSProduceFrm.h"
 #include "Livestock/Lists/lsProduceConfig.h"

@@ -1,4 +1,4 @@
-#include "Cropping/Shared/JobNotes.h"
+#include "Shared/CropAreas/JobNotes.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Delete/RecDelete.h"

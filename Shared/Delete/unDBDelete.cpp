@@ -1,9 +1,9 @@
 #include "Shared/Delete/unDBDelete.h"
 
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/CroppingRecsQueries.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"

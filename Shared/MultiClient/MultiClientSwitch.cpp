@@ -2,7 +2,7 @@
 
 #include "Shared/MultiClient/MultiClient.h"
 
-#include "Cropping/Shared/ActivityFilter.h"
+#include "Shared/CropAreas/ActivityFilter.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/CompanySettings.h"
 #include "Shared/Shell/ErrorTrap.h"

@@ -1,6 +1,6 @@
 #include "Shared/Shell/DatabaseMaintenance.h"
 
-#include "Cropping/Shared/CalcTotalsForm.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"

@@ -1,6 +1,6 @@
 #include "Shared/Shell/DemoDates.h"
 
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Delete/unDBDelete.h"
 #include "Shared/Shell/BusyCursor.h"

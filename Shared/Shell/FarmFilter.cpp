@@ -4,7 +4,7 @@
 #include "Shared/Shell/BaseForms.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/MainWindow.h"
-#include "Cropping/Shared/OverheadsGlobal.h"
+#include "Shared/CropAreas/OverheadsGlobal.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbListsLookups.h"

@@ -1,7 +1,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 
-#include "Cropping/Shared/ActivityFilter.h"
-#include "Cropping/Shared/PadGlobalsLookups.h"
+#include "Shared/CropAreas/ActivityFilter.h"
+#include "Shared/CropAreas/PadGlobalsLookups.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramFlags.h"

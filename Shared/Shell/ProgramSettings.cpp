@@ -1,7 +1,7 @@
 #include "Shared/Shell/ProgramSettings.h"
 
-#include "Cropping/Shared/ActivityFilter.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/ActivityFilter.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"

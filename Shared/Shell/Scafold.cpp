@@ -1,7 +1,7 @@
 #include "Shared/Shell/Scafold.h"
 
-#include "Cropping/Shared/CalcTotalsForm.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/About.h"

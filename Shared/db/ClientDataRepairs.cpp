@@ -4,11 +4,11 @@
 
 #include "Shared/db/ClientData.h"
 
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobals.h"
-#include "Cropping/Shared/PadGlobalsCopy.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobalsCopy.h"
 #include "Shared/Common/RecsCvt.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/db/SQLParams.h"

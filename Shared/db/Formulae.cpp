@@ -1,6 +1,6 @@
 #include "Shared/db/Formulae.h"
 
-#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/NotImplemented.h"

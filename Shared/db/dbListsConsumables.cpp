@@ -1,6 +1,6 @@
 #include "Shared/db/dbListsConsumables.h"
 
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"

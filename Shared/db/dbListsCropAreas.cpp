@@ -1,9 +1,9 @@
 #include "Shared/db/dbListsCropAreas.h"
 
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/OverheadsGlobal.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/OverheadsGlobal.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"

@@ -1,6 +1,6 @@
 #include "Shared/db/dbListsFill.h"
 
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/db/dbListsLookups.h"

@@ -4,8 +4,8 @@
 
 #include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
-#include "Cropping/Shared/CalcTotalsForm.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/UserCaps.h"

@@ -20,8 +20,8 @@
 
 #include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Entry/PadWizard.h"
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/db/dbListsPaddocks.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxWizard.h"

@@ -9,8 +9,8 @@
 #include "bench/Scale/ScaleRows.h"
 
 #include "Cropping/Entry/PadView.h"
-#include "Cropping/Shared/PadGlobals.h"
-#include "Cropping/Shared/PadGlobalsGrids.h"
+#include "Shared/CropAreas/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobalsGrids.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"

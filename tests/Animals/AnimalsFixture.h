@@ -2,7 +2,7 @@
 
 #include "Animals/sa_Global.h"
 #include "src/Platform/Rtl/DateTime.h"
-#include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // transferred, adjusted and a transfer deleted again, the balances of each store after each step; a
 // use as stock feed or as crop seed entering the consumables inventory; failures that write nothing.
 
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Inventory/InventoryReportForm.h"
 #include "Inventory/SellHarvestForm.h"
 #include "Inventory/SilosForm.h"

@@ -1,7 +1,7 @@
 // The crop monitoring and test graphs: the selectors' areas and items, readings by date and by growth
 // stage between the guides, comparison bars, and pest counts against the insecticide sprays.
 
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Reports/CmonGraphs.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/Version.h"

@@ -3,7 +3,7 @@
 
 #include "Reports/PaddockSummaryReports.h"
 #include "Reports/PdkSelector.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Reports/kxPreviewForm.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/FarmFilter.h"

@@ -1,7 +1,7 @@
 // The paddock-season pie: income and expense slices with their titles, the chosen areas, and the area
 // usage of a season against the area out of crop.
 
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Reports/PdkYearGraph.h"
 #include "Reports/ReportSelections.h"
 #include "Shared/Shell/FarmFilter.h"

@@ -2,8 +2,8 @@
 // budget run, the period and budget conditions, units that do not match, and a failure that undoes
 // the whole run; the form from its list to the summary, and the shared mode it puts back.
 
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Setup/BackDating.h"
 #include "Setup/CropSetupForm.h"
 #include "Setup/frmBackDater.h"

@@ -3,8 +3,8 @@
 // written to every row on OK, nothing written on Cancel, and the budget's own rows in budget mode.
 
 #include "Setup/frmCroppedAreasStatusMaint.h"
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"

@@ -3,7 +3,7 @@
 // renames that leave other seasons' groups alone.
 
 #include "Setup/PdkGroupsForm.h"
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/InputForm.h"
 #include "Shared/db/dBLists.h"

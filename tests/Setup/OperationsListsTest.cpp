@@ -3,10 +3,10 @@
 // diary flags rebuilt at close, the questions of a project's delete, other cost and income items
 // refused in another letter case and their delete re-totalling actual and budget paddock-seasons.
 
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/CalcTotalsForm.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Setup/Lists2Form.h"
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -23,8 +23,8 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Cropping/Shared/CroppingFixture.h"
-#include "tests/Cropping/Shared/JobFaults.h"
+#include "tests/Shared/CropAreas/CroppingFixture.h"
+#include "tests/Shared/CropAreas/JobFaults.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>

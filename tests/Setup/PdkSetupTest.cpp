@@ -3,9 +3,9 @@
 // update changes no record.
 
 #include "Setup/PdkSetup.h"
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/CalcTotalsForm.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
 #include "src/Global/GlobalTools.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"

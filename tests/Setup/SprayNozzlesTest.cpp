@@ -11,7 +11,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/Shared/CropAreas/CroppingFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Cropping/View/PdkBudgetsMaint.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"

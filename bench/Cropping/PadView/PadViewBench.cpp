@@ -13,7 +13,7 @@
 #include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
 #include "Cropping/Entry/PadView.h"
-#include "Cropping/Shared/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/UserCaps.h"

@@ -3,8 +3,8 @@
 // with their rounding to a tenth, halves to even.
 
 #include "Cropping/Entry/AreaRules.h"
-#include "Cropping/Shared/AreaInfo.h"
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "src/Platform/Vcl/ModalScript.h"
 
 #include <gtest/gtest.h>

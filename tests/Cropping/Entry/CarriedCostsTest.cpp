@@ -4,12 +4,12 @@
 // and Rebuild Paddock and Crop Financials mends a dataset an older program left with half a carried
 // cost.
 
-#include "Cropping/Shared/CalcTotalsForm.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
-#include "tests/Cropping/Shared/JobFaults.h"
+#include "tests/Shared/CropAreas/JobFaults.h"
 
 #include <sqlite3.h>
 

@@ -8,7 +8,7 @@
 #include "Cropping/Entry/PickChemicals.h"
 #include "Cropping/Entry/PickDateTimeForm.h"
 #include "Cropping/Entry/PickTargetsForm.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"

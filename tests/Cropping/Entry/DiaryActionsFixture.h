@@ -2,7 +2,7 @@
 
 #include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/PickLabour.h"
-#include "Cropping/Shared/PadGlobalsCopy.h"
+#include "Shared/CropAreas/PadGlobalsCopy.h"
 #include "Shared/db/dbRecs.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Vcl/DBGrids.h"

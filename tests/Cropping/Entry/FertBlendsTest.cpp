@@ -9,7 +9,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/Shared/CropAreas/CroppingFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 #include "tests/Support/FaultInjection.h"
 

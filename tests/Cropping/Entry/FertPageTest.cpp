@@ -2,7 +2,7 @@
 // duplicate-item refusal, costs hidden in recommendation mode, a half-entered row left behind and the
 // value checks of the cells.
 
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Vcl/Menus.h"

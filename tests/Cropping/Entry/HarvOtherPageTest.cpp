@@ -2,7 +2,7 @@
 // area, the hay split of a part-cut sowing and a hay cut without a sowing record.
 
 #include "Cropping/Entry/HarvOtherPanel.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"

@@ -4,11 +4,11 @@
 // monitoring picker and the wording of harvest uses.
 
 #include "Cropping/Entry/HarvPanel.h"
-#include "Cropping/Shared/HarvestUse.h"
+#include "Shared/CropAreas/HarvestUse.h"
 #include "Cropping/Entry/ManuPanel.h"
 #include "Cropping/Entry/PickHarvMon.h"
 #include "Cropping/Entry/PickHarvQtyPerArea.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "src/Platform/Vcl/DBGrids.h"

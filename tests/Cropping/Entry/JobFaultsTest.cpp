@@ -15,11 +15,11 @@
 #include "Cropping/Entry/MultiPanelForm.h"
 #include "Cropping/Entry/PickHarvMon.h"
 #include "Cropping/Entry/SundPanel.h"
-#include "Cropping/Shared/CalcTotalsForm.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/UnitsList.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
-#include "tests/Cropping/Shared/JobFaults.h"
+#include "tests/Shared/CropAreas/JobFaults.h"
 
 #include <QScopeGuard>
 

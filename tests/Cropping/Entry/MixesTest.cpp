@@ -8,7 +8,7 @@
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Cropping/Shared/CroppingFixture.h"
+#include "tests/Shared/CropAreas/CroppingFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/Entry/fmCropSeedInfo.h"
-#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Vcl/Menus.h"

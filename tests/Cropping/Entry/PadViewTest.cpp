@@ -2,9 +2,9 @@
 // road from the main window's F7 to a day of fertiliser actuals and plans posted by the wizard.
 
 #include "Cropping/Entry/PadView.h"
-#include "Cropping/Shared/PadGlobalsDisplay.h"
-#include "Cropping/Shared/PadGlobalsGrids.h"
-#include "Cropping/Shared/PadGlobalsLookups.h"
+#include "Shared/CropAreas/PadGlobalsDisplay.h"
+#include "Shared/CropAreas/PadGlobalsGrids.h"
+#include "Shared/CropAreas/PadGlobalsLookups.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/HelpViewer.h"
 #include "Shared/Shell/Scafold.h"

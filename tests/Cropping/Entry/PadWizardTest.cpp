@@ -2,7 +2,7 @@
 // transaction with its carried costs, notes, totals and diary flag; plans and recommendations; a post
 // that fails at the second area; the item-row count that decides Finish.
 
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/GlobalPrograms.h"
 #include "Shared/Shell/HelpViewer.h"
 #include "Shared/Shell/ProgramFlags.h"

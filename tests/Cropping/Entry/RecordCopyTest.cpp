@@ -4,8 +4,8 @@
 // pages need what the wizard cannot yet give (a seed dressing, a valve, a harvest) are written as
 // those pages write them.
 
-#include "Cropping/Shared/CroppingRecsQueries.h"
-#include "Cropping/Shared/PadGlobalsCopy.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
+#include "Shared/CropAreas/PadGlobalsCopy.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "src/Controls/CellGrid.h"

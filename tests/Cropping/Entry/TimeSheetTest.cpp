@@ -4,8 +4,8 @@
 // nothing; the costing arithmetic and the week offered.
 
 #include "Cropping/Entry/TimeSheetForm.h"
-#include "Cropping/Shared/PadGlobalsDisplay.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/PadGlobalsDisplay.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Cropping/View/PdkYearView.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"

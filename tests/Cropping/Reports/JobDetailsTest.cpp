@@ -3,7 +3,7 @@
 
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/Reports/ViewActivitiesDiaryJob.h"
-#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Reports/StdCompositeReport.h"
 #include "Reports/StdListingForm.h"
 #include "Shared/Shell/Folders.h"

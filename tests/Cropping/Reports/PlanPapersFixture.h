@@ -2,7 +2,7 @@
 
 #include "Cropping/Entry/ChemPanel.h"
 #include "Cropping/Entry/PickTargetsForm.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "src/Platform/Report/Export.h"

@@ -4,7 +4,7 @@
 
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/Reports/Rep_SprayOrder.h"
-#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Cropping/Reports/qrep_SprayOrder.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Cropping/Entry/PadWizard.h"
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
-#include "tests/Cropping/Shared/JobFaults.h"
+#include "tests/Shared/CropAreas/JobFaults.h"
 
 // Budgets and their jobs, posted as the wizard posts them in budget mode.
 class BudgetJobsFixture : public DiaryActionsFixture {

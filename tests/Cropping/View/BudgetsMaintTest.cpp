@@ -5,9 +5,9 @@
 #include "Cropping/View/PdkBudgetsMaint.h"
 
 #include "Cropping/Entry/PadWizard.h"
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBCtrls.h"

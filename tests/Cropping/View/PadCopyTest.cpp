@@ -8,8 +8,8 @@
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Menus.h"
-#include "Cropping/Shared/PadWizGlobals.h"
-#include "tests/Cropping/Shared/JobFaults.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
+#include "tests/Shared/CropAreas/JobFaults.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Cropping/View/WizardPostFixture.h"
 

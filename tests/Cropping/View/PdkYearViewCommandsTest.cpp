@@ -5,11 +5,11 @@
 // commands, which need the budget's records on the paddock.
 
 #include "Cropping/Entry/PadDateEdit.h"
-#include "Cropping/Shared/CalcTotalsForm.h"
-#include "Cropping/Shared/PABR.h"
-#include "Cropping/Shared/PadGlobals.h"
-#include "Cropping/Shared/PadGlobalsDisplay.h"
-#include "Cropping/Shared/PadGlobalsGrids.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
+#include "Shared/CropAreas/PadGlobalsDisplay.h"
+#include "Shared/CropAreas/PadGlobalsGrids.h"
 #include "Cropping/View/PadCopy.h"
 #include "Cropping/View/PdkYearView.h"
 #include "Shared/Common/RecsCvt.h"

@@ -1,7 +1,7 @@
 // The Paddock/Season View's report and budget menus from the main window: which items each mode
 // offers and enables, and that an item reaches its report or the notice of what is not built.
 
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Cropping/View/PdkYearView.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/Scafold.h"

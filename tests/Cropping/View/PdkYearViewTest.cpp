@@ -3,8 +3,8 @@
 // fertiliser jobs posted through the wizard.
 
 #include "Cropping/Entry/PadView.h"
-#include "Cropping/Shared/ActivityFilter.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/ActivityFilter.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Cropping/View/LocalActivityFilterForm.h"
 #include "Cropping/View/PdkYearView.h"
 #include "Shared/Common/RecsCvt.h"

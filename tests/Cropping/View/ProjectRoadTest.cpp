@@ -2,7 +2,7 @@
 // on its first page, and the diary's "Assign Project for Job..." changes or removes that link.
 
 #include "Cropping/Entry/PadView.h"
-#include "Cropping/Shared/CroppingRecsQueries.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Cropping/View/ProjectAssign.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"

@@ -5,7 +5,7 @@
 #include "Shared/Common/LivestockRoutines.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Rtl/DateTime.h"
-#include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 
 #include <QString>
 #include <QStringList>

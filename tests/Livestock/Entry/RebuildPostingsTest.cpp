@@ -25,6 +25,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Livestock/Breed/BreedDriving.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -118,6 +119,23 @@ public:
             QTest::keyClicks(grid->InplaceEditor() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, QString(c));
         QTest::keyClick(grid->InplaceEditor() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, Qt::Key_Tab);
     }
+    // Runs the wizard of the script. While a failure is injected (FailureAnswer set) the error trap is
+    // answered so and every message recorded in Shown, and the posting's checks of what it posted are
+    // left out: false. Otherwise the wizard posts the job: true.
+    bool Posted(TTestScript& script)
+    {
+        if (FailureAnswer == mrNone) {
+            const bool posted = RunWizard(script);
+            EXPECT_TRUE(posted);
+            return posted;
+        }
+        script.ExpectMessage().Always().Handle([this](TModalRequest& request) {
+            Shown << request.Text;
+            return request.Caption == QLatin1String("Error Trap...") ? FailureAnswer : request.DefaultResult;
+        });
+        EXPECT_FALSE(RunWizard(script)) << "a job that met a failure is not posted";
+        return false;
+    }
     static void Finish(TForm& wizard)
     {
         ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
@@ -155,7 +173,8 @@ public:
             Finish(wizard);
             Cancel(wizard);
         });
-        EXPECT_TRUE(RunWizard(script));
+        if (!Posted(script))
+            return;
         EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1").arg(Ewes)),
                   QStringList{QStringLiteral("%1|8").arg(Hill)});
     }
@@ -177,7 +196,8 @@ public:
             Finish(wizard);
             Cancel(wizard);
         });
-        EXPECT_TRUE(RunWizard(script));
+        if (!Posted(script))
+            return;
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1 AND BCDExcept = 'B'").arg(Hoggets)), 2);
     }
     // "Alter Mob Numbers": 3 of the ewes die.
@@ -193,7 +213,8 @@ public:
             Finish(wizard);
             Cancel(wizard);
         });
-        EXPECT_TRUE(RunWizard(script));
+        if (!Posted(script))
+            return;
         EXPECT_EQ(Count(QStringLiteral("SELECT Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1").arg(Ewes)), 7);
     }
     // "Split and Join Mobs": 4 of the ewes into the lambs' mob.
@@ -210,7 +231,8 @@ public:
             Finish(wizard);
             Cancel(wizard);
         });
-        EXPECT_TRUE(RunWizard(script));
+        if (!Posted(script))
+            return;
         EXPECT_EQ(Count(QStringLiteral("SELECT Tally FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1 AND PdkID = %2").arg(Lambs).arg(Creek)), 4);
     }
     // "Split and Join Mobs": the ewes and the hoggets joined into the lambs' mob.
@@ -229,7 +251,8 @@ public:
             Finish(wizard);
             Cancel(wizard);
         });
-        EXPECT_TRUE(RunWizard(script));
+        if (!Posted(script))
+            return;
         EXPECT_EQ(Count(QStringLiteral("SELECT SUM(Tally) FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1").arg(Lambs)), 80);
     }
     // "Livestock Births": the ewes and hoggets mothers of 35 weaners, the line's attributes cell
@@ -260,7 +283,8 @@ public:
             Finish(wizard);
             Cancel(wizard);
         });
-        EXPECT_TRUE(RunWizard(script));
+        if (!Posted(script))
+            return;
         EXPECT_GT(Count(QStringLiteral("SELECT COUNT(*) FROM LS_Attributes WHERE MobID = %1 AND BW = 30").arg(Weaners)), 0);
     }
     // "Agistment Event", "Agistment In": 120 head of a new mob at 0.45 a head a week.
@@ -282,7 +306,8 @@ public:
             Cancel(wizard);
         });
         WizardDriving::AnswerNewEweMob(script, QStringLiteral("AG"));
-        EXPECT_TRUE(RunWizard(script));
+        if (!Posted(script))
+            return;
         EXPECT_EQ(Count(QStringLiteral("SELECT SUM(Tally) FROM LS_StkdPdks WHERE [Current] <> 0 AND PdkID = -1")), 120);
     }
     // The ewes weighed at 45 kg and 1.5 livestock units a head on 5 March ("Mob Attributes"); on 12 March two of
@@ -353,8 +378,13 @@ public:
         return figures;
     }
 
+    // Every row of the tables a livestock job writes, as JobTables and the three above give them.
+    QStringList Everything() { return JobTables() + StockedPaddocks() + AttributeRecords() + MobStatistics(); }
+
     TProgramFlags SavedFlags;
     TScafoldForm* MainWindow = nullptr;
+    TModalResult FailureAnswer = mrNone;
+    QStringList Shown;
 };
 
 struct TPosting {
@@ -416,3 +446,70 @@ TEST_P(RebuildPostings, TheRebuildGivesWhatThePagesPosted)
 
 INSTANTIATE_TEST_SUITE_P(Pages, RebuildPostings, ::testing::Range(0, int(std::size(Postings))),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(Postings[info.param].Name); });
+
+// Each kind posted through its page with an engine error at the first row of each kind of write it
+// makes into each table of the job (an insert, an update or a delete of the stocked-paddock chain, the
+// attribute records, the mob statistics, the moves, the mob records, the diary's index), answered
+// Abort and Ignore in turn: the wizard says the job was not saved, does not post it, and every row of
+// every one of those tables is as before. The writes a job makes are found by a first run that fails
+// at its first row of the diary's index, counting every kind of write into every table until then.
+TEST_P(RebuildPostings, AFailureAtAnyTableTheJobWritesKeepsNothing)
+{
+    using TestSupport::TWriteKind;
+    const TPosting& posting = Postings[GetParam()];
+    if (posting.Post == &RebuildPostings::TickedAnimalsMoved)
+        GTEST_SKIP() << "its weighing before the move is a job of its own; the moves are the first two kinds";
+    const QStringList before = Everything();
+    const char* const tables[] = {"LS_StkdPdks", "LS_Attributes", "LS_MobStats", "LS_Moves", "LS_MobRecs", "LA_Diary"};
+    const TWriteKind kinds[] = {TWriteKind::Insert, TWriteKind::Update, TWriteKind::Delete};
+    const auto name = [](const char* table, TWriteKind kind) {
+        return std::string(table) + (kind == TWriteKind::Insert ? " insert" : kind == TWriteKind::Update ? " update" : " delete");
+    };
+    // One run with a failure: nothing kept, the wizard's words shown. A mob made in the new-mob dialog
+    // on the way is the dialog's own (a mob may stand without head until a job brings some); it goes
+    // again before the next run, which makes it anew under the same code.
+    const int lastMob = Count(QStringLiteral("SELECT MAX(MobID) FROM LS_MobsList"));
+    const auto failingRun = [&](const std::string& trace, TModalResult answer) {
+        SCOPED_TRACE(trace + (answer == mrAbort ? ", answered Abort" : ", answered Ignore"));
+        Shown.clear();
+        FailureAnswer = answer;
+        (this->*posting.Post)();
+        FailureAnswer = mrNone;
+        Exec(QStringLiteral("DELETE FROM LS_MobsList WHERE MobID > %1").arg(lastMob));
+        EXPECT_EQ(Everything(), before);
+        EXPECT_TRUE(Shown.join(QLatin1Char('|')).contains(QStringLiteral("The job was not saved"))) << Shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(Shown.join(QLatin1Char('|')).contains(QStringLiteral("posted"), Qt::CaseInsensitive)) << Shown.join(QLatin1Char('\n')).toStdString();
+    };
+    std::vector<std::pair<std::string, std::unique_ptr<TestSupport::TInjectedFault>>> counters;
+    for (const char* table : tables)
+        for (const TWriteKind kind : kinds) {
+            TestSupport::TWriteFault counting;
+            counting.Table = QString::fromLatin1(table);
+            counting.Kind = kind;
+            counting.Nth = 1000000;
+            counters.emplace_back(name(table, kind), std::make_unique<TestSupport::TInjectedFault>(QStringLiteral("TavLocal"), counting));
+        }
+    std::vector<std::pair<const char*, TWriteKind>> written;
+    {
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("LA_Diary"), TWriteKind::Insert, 1);
+        failingRun("LA_Diary insert", mrAbort);
+        ASSERT_GE(fault->Counted(), 1) << "every job writes the day into the diary's index";
+        int i = 0;
+        for (const char* table : tables)
+            for (const TWriteKind kind : kinds) {
+                if (counters[i].second->Counted() > 0 && !(QLatin1String(table) == QLatin1String("LA_Diary") && kind == TWriteKind::Insert))
+                    written.emplace_back(table, kind);
+                counters[i++].second->Remove();
+            }
+    }
+    ASSERT_FALSE(written.empty()) << "the job writes its rows before the diary's index";
+    int trial = 0;
+    for (const auto& [table, kind] : written) {
+        auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(table), kind, 1);
+        failingRun(name(table, kind), trial++ % 2 == 0 ? mrIgnore : mrAbort);
+        EXPECT_GE(fault->Counted(), 1) << name(table, kind) << ": the failing row was reached";
+    }
+    // Without a failure the same entry posts.
+    (this->*posting.Post)();
+    EXPECT_NE(Everything(), before);
+}

@@ -2,7 +2,7 @@
 // (kinds, mobs and farms as the diary filters them), "Todays Events..." from the diary's Reports menu,
 // the paddock grouping with the report selector's areas, and the fill as one transaction.
 
-#include "Cropping/Shared/JobNotes.h"
+#include "Shared/CropAreas/JobNotes.h"
 #include "Livestock/Reports/LADiaryReport.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Reports/ReportSelections.h"

@@ -28,7 +28,7 @@
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/WizardDriving.h"
-#include "tests/Shared/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 

@@ -1,8 +1,8 @@
 // Removing configuration items (paddock, crop, budget) on a seeded client dataset: which tables and
 // rows each kind touches, and that a failure part way leaves every row as it was.
 
-#include "Cropping/Shared/BudgetMode.h"
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Delete/RecDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/UserCaps.h"

@@ -1,7 +1,7 @@
 // The client data steps of the viticulture models and of the later repairs, on a dataset as a new one
 // ships: which are in the run, what each does to its rows, and the units the unit steps write.
 
-#include "Cropping/Shared/Seasons.h"
+#include "Shared/CropAreas/Seasons.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ProgramFlags.h"

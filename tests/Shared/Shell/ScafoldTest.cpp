@@ -2,7 +2,7 @@
 // names, the options pass by edition, the last-command record, the centre panel, the timers, the
 // key chords and the closing steps.
 
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/CommandLine.h"

@@ -1,6 +1,6 @@
 // The consumable, mix, unit and machinery pick lists on a seeded dataset.
 
-#include "Cropping/Shared/PadWizGlobals.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/db/dBLists.h"

@@ -1,7 +1,7 @@
 // The crop-area pick lists on a seeded dataset: entries with their areas, management groups,
 // perennials, contracts, the record-season outlines and the valve areas.
 
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramOptions.h"

@@ -1,7 +1,7 @@
 // Filling pick lists of every kind from datasets built from the schema: texts, order and attached
 // keys, the options that change them, and the freeing of attached objects.
 
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/db/dBLists.h"

@@ -1,6 +1,6 @@
 #include "tests/Shared/db/ListsFixture.h"
 
-#include "Cropping/Shared/PABR.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"

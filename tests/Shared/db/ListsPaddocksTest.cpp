@@ -1,7 +1,7 @@
 // The farm, paddock and management-group pick lists on a seeded dataset: entries, their order and
 // grouping, the attached area objects and keys, and the options that change them.
 
-#include "Cropping/Shared/AreaInfo.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/ProgramOptions.h"

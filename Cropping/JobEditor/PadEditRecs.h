@@ -1,0 +1,187 @@
+#pragma once
+
+#include "Shared/Shell/BaseForms.h"
+#include "src/Platform/Rtl/DateTime.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTextEdit;
+class TAreaInfo;
+class TAreaList;
+class TBitBtn;
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TDataSet;
+class TDiaryGridRowInfo;
+class TkxDBDateEdit;
+class TkxGlobalForm;
+class TkxPanel;
+class TkxWizardPanel;
+class TLabel;
+class TSpinEdit;
+class TStringList;
+
+namespace PadWizard {
+class TOperation;
+}
+
+// The editor of a saved paddock activity (a job: every record of every record table that shares one
+// job number). It shows the wizard's own item pages one at a time, loads the job into their work
+// tables as one row per item with the totals of all the job's areas, lets the areas change, and saves
+// the job back page by page; the same save converts plans, recommendations, budgets and verifiable
+// jobs into another kind.
+
+// One page of the editor.
+struct TPanelForm {
+    TForm* Form = nullptr;
+    TkxWizardPanel* Panel = nullptr;
+    int RecsID = 0;        // the record kind
+    int ActivityID = 0;    // the diary activity of the page
+    QString TableName;     // the record table
+    QString HarvType;      // "F", "H" or "S" for the other harvest kinds
+    int CMonType = 255;    // the monitoring type; 255 when it does not apply
+    TDataSet* NewRecs = nullptr; // the page's work dataset
+    int ProcessOrder = 999;
+};
+
+class TPadEditRecsForm : public T_KeyForm {
+public:
+    explicit TPadEditRecsForm(TComponent* owner);
+    ~TPadEditRecsForm() override;
+    QString ClassName() const override { return QStringLiteral("TPadEditRecsForm"); }
+
+    TkxPanel* Panel1 = nullptr;
+    TButton* btnHelp = nullptr;
+    TBitBtn* EditJobNotes = nullptr;
+    TBitBtn* ShowAreas = nullptr;
+    TCheckBox* cbApply = nullptr;
+    TLabel* Label1 = nullptr;
+    TBitBtn* btnPrevious = nullptr;
+    TBitBtn* btnNext = nullptr;
+    TBitBtn* Save = nullptr;
+    TButton* Cancel = nullptr;
+    TkxPanel* Container = nullptr;
+    TkxPanel* pnlDates = nullptr;
+    TLabel *lblSeasonEd = nullptr, *lblSeasonEd2 = nullptr, *lblJobDateEd = nullptr, *lblWithinEd = nullptr, *lbldaysEd = nullptr;
+    TkxDBDateEdit* edJobDate = nullptr;
+    TComboBox* edBudgetDates = nullptr;
+    TSpinEdit* edRecDays = nullptr;
+    TCheckBox* cbxRecheck = nullptr;
+    TkxDBDateEdit* edRecheckDate = nullptr;
+    QTextEdit* LinkedDocuments = nullptr;
+    TkxGlobalForm* kxGlobalForm1 = nullptr;
+
+    // The pages, in page order, and the one shown.
+    std::vector<TPanelForm> Pages;
+    int CurrentPage = 0;
+    std::vector<bool> KindsPresent = std::vector<bool>(56, false);
+    // The areas as loaded, and their total worked area.
+    TAreaList* LoadedAreas = nullptr;
+    double TotalAreaAtLoad = 0;
+    // The edited row's area: its worked area and its caption.
+    double CurrentAreaArea = 0;
+    QString CurrentAreaCaption;
+    TAreaInfo* CurrentArea = nullptr;
+    TStringList* Notes = nullptr;
+    TDiaryGridRowInfo* RowInfo = nullptr; // owned
+    QString JobCondition;
+    int MainRecsID = 0;
+    bool Activated = false, MovingForward = false, MovingBack = false, Saving = false;
+    // A save that saved some pages and not others: the job it started from and whether its job number
+    // and areas were settled, which a Save again keeps.
+    int SaveOldJobNo = 0;
+    bool SaveJobDecided = false;
+    // The job's records of the pages' tables as they stood when the editor read them
+    // (JobRecordsText); emptied once a save of this editor has written to the job.
+    QByteArray JobAsLoaded;
+
+    // The job's records of the pages' tables, every column of every record, in the bytes the engine
+    // holds them in: another desk's save of the job gives other bytes.
+    QByteArray JobRecordsText(int JobNo) const;
+    // Inside the save's write transaction, before anything of the job is written: whether the job's
+    // records are still those the editor read. When another desk saved the job since, says so in plain
+    // words and answers false; the pages keep what was typed and nothing is saved.
+    bool JobStillAsLoaded(int JobNo);
+
+    // Finds the job's record tables and makes one page per record kind, with the pages of the other
+    // activities of the job's operation; OperationID -1 when no operation was found. False when no page
+    // was made (an error has been shown).
+    bool CreateFormPanels(int& OperationID);
+    // Loads the job into the pages' work tables; false after an error, which has been shown.
+    bool PrepareFormsForEditing();
+    void DestroyFormPanels();
+    TDataSet* FindNewRecs(TForm* form) const;
+    TForm* FindPanelForm(int ActivityID) const;
+    void ShowPanel(int Index);
+    void UpdateNavButtons();
+    void LayoutDatesPanel(bool LoadValues);
+    void LayoutSinglePanel();
+    void UpdateCurrentArea();
+
+    // Area changes and saving.
+    void UpdateApplyCheckBox(bool Reset);
+    void UpdatePanelsFromAreaChange(bool AreaChanged, double Factor);
+    void UpdateWorkRecsFromAreaChange(TDataSet* DataSet, int RecsID, QStringList& FieldList, double Factor);
+    bool SavePanelFormData();
+
+    // Handlers.
+    void btnPreviousClick();
+    void btnNextClick();
+    void SaveClick();
+    void CancelClick();
+    void ShowAreasClick();
+    void cbApplyClick();
+    void EditJobNotesClick();
+    void edJobDateChange();
+    void edRecDaysChange();
+    void cbxRecheckClick();
+    void edBudgetDatesChange();
+    void FormKeyUp(Word& Key);
+
+    // What the editor holds of the job (the work tables' rows, the pages' carried-cost shares, the
+    // date, time, areas, recommendation dates and notes), once loaded and at Save: a job whose state
+    // did not change is not written again.
+    QStringList EditedState();
+    QStringList LoadedState;
+    bool JobUnchanged();
+
+    // The statement of one page's records of a job.
+    static void BuildPanelRecsSQL(int JobNo, int RecsID, QString& SQL, const QString& HarvType, int CMonType);
+
+private:
+    void FormActivate();
+    void FormResize();
+    void AddPage(int RecsID, int ActivityID, int ProcessOrder, int CMonType, const QString& HarvType, int& PrimaryActivity);
+    void LoadJobAreas(TDataSet* Query);
+    void LoadPanelRecords(TPanelForm& Page, TDataSet* Query);
+    void ConsolidatePage(TPanelForm& Page);
+    void SavePage(TPanelForm& Page, int OldJobNo);
+    void MoveCurrentAreaToNewJob(int OldJobNo, int NewJobNo);
+    void KeepOnlyCurrentArea();
+    void DeleteConvertedPlanRecords(TPanelForm& Page, int OldJobNo);
+    // The grades of a harvest page while it loads: their text and the URI of the row kept for each.
+    QHash<QString, QString> FPerAreaGroupURI;
+};
+
+// Opens the editor on a diary row (RowInfo) or on the current record of a record table's dataset
+// (Record, which wins when given); true when the user saved. The conversion in progress
+// (PABRState.ConversionKind) is carried out by the save.
+bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record);
+
+// The editor open now, nullptr when none.
+extern TPadEditRecsForm* PadEditRecsForm;
+
+// Deletes the child rows (under ChildKey = the parent's ParentKey) of the parent rows that meet the
+// condition and, when asked, the parent rows; every deletion is written to the edit/delete log first.
+void DeleteRecsWithChildren(const QString& Parent, const QString& Condition, const QString& Child, bool DeleteParents,
+                            const QString& ChildKey, const QString& ParentKey);
+// Gives the new job the project of the old one, unless it has one already.
+void CopyJobProject(int OldJobNo, int NewJobNo);
+

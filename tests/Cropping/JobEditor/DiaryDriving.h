@@ -1,0 +1,68 @@
+#pragma once
+
+// Driving the paddock activities diary and its wizard as a person does: a job's first wizard page, a
+// diary row of a record kind clicked, and the saved-job editor opened on it with Edit.
+
+#include "Cropping/Entry/PadView.h"
+#include "Shared/CropAreas/PadGlobalsGrids.h"
+#include "Cropping/JobEditor/PadEditRecs.h"
+#include "src/Controls/CellGrid.h"
+#include "src/Controls/kxDBDate.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <functional>
+
+namespace DiaryDriving {
+
+// The wizard's first page for a job: the operation chosen in its list, exactly its pages ticked, the
+// date (none: the day the wizard offers), actual; then Next.
+inline void StartJob(TForm& wizard, const QString& operation, const QStringList& pages, TDateTime date = 0)
+{
+    auto* operations = FindControl<TListBox>(&wizard, QStringLiteral("lbOperations"));
+    ASSERT_NE(operations, nullptr);
+    const int at = operations->Items().IndexOf(operation);
+    ASSERT_GE(at, 0) << "no operation " << operation.toStdString();
+    operations->SetItemIndex(at);
+    operations->Click();
+    auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->Items().Count(); ++i)
+        if (list->Checked(i) != pages.contains(list->Items()[i]))
+            list->ToggleCheck(i);
+    if (date > 0)
+        FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(date);
+    if (auto* actual = FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual")); actual && actual->isVisibleTo(&wizard))
+        actual->click();
+    GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+}
+
+// The diary's first row of a record kind, chosen as a person clicks it.
+inline bool ChooseRow(TPadViewForm* view, int recsID)
+{
+    for (int r = 1; r < view->RecList->RowCount(); ++r)
+        if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r)); info && info->RecsID == recsID) {
+            view->RecList->SetRow(r);
+            view->UpdateDiaryCommands();
+            return true;
+        }
+    ADD_FAILURE() << "the diary lists no record of kind " << recsID;
+    return false;
+}
+
+// The job of the diary's row of the kind opened with Edit; the step drives the editor and ends with
+// the click that closes it.
+inline void EditFromTheDiary(TPadViewForm* view, int recsID, const std::function<void(TPadEditRecsForm&)>& step)
+{
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ChooseRow(view, recsID));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) { step(static_cast<TPadEditRecsForm&>(form)); });
+    GridDriving::Click(view->EditRec);
+    script.Verify();
+}
+
+} // namespace DiaryDriving

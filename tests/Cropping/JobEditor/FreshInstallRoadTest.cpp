@@ -1,0 +1,362 @@
+// The road of a new user from the dataset a fresh install makes, through the forms alone, with the mouse
+// and the keys: a farm with the paddocks North (48 ha) and South (40 ha), wheat of the variety
+// Stronghold and the fertiliser MAP set up; 12 t of MAP bought with the batch B2026-01 into the new
+// location Machinery Shed; Stronghold sown on both paddocks at 80 kg/ha and the MAP spread at 100 kg/ha
+// from that batch, picked in the wizard; a stock take correcting the count; and each job opened with
+// Edit and saved without a change, which leaves every table as it was.
+
+#include "Cropping/Entry/CropPanelForm.h"
+#include "Cropping/Entry/FertPanelForm.h"
+#include "Inventory/InvSOHMaintenance.h"
+#include "Inventory/InventoryForm.h"
+#include "Inventory/InventoryMaintenanceForm.h"
+#include "Inventory/PickBatchNosForm.h"
+#include "Setup/ListsForm.h"
+#include "Setup/PdkSetup.h"
+#include "Shared/Common/RecsCvt.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "src/Global/MultiOutline.h"
+#include "src/Platform/Vcl/CheckCombo.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "tests/Shared/CropAreas/CroppingFixture.h"
+#include "tests/Cropping/JobEditor/DiaryDriving.h"
+#include "tests/Shared/Fixture/SchemaTables.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/Support/PreviewTexts.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <map>
+
+using namespace DiaryDriving;
+using namespace GridDriving;
+
+namespace {
+
+class FreshInstallRoad : public CroppingFixture {
+protected:
+    FreshInstallRoad() { ShippedDataset = true; }
+    void SetUp() override
+    {
+        CroppingFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        WizardData = TWizardData();
+        SetUserIsAdmin(true);
+        GetMultiClient();
+        if (OnServer())
+            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
+        ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        Dialogs.Shown.clear();
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1200, 760);
+        Main->show();
+    }
+    void TearDown() override
+    {
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        delete Main;
+        Main = nullptr;
+        WizardData = TWizardData();
+        EditionFlags = TEditionFlags();
+        CroppingFixture::TearDown();
+        Application->ResetTerminated();
+    }
+
+    // A main-window entry run as a click on it.
+    void Run(const char* command)
+    {
+        auto* item = dynamic_cast<TMenuItem*>(Main->FindComponent(QString::fromLatin1(command)));
+        if (item) {
+            item->SetEnabled(true);
+            item->trigger();
+        } else {
+            Main->RunCommand(QString::fromLatin1(command), nullptr);
+        }
+    }
+    static void TypeInto(QWidget* w, const QString& text)
+    {
+        ASSERT_NE(w, nullptr);
+        Activate(w);
+        w->setFocus();
+        if (auto* line = dynamic_cast<QLineEdit*>(w))
+            line->selectAll();
+        QTest::keyClicks(w, text);
+    }
+    template <class T>
+    static T* Control(TForm& form, const char* name)
+    {
+        T* c = FindControl<T>(&form, QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // A drop-down's entry picked as a person picks it.
+    static void Pick(TComboBox* combo, const QString& text)
+    {
+        ASSERT_NE(combo, nullptr);
+        const int i = combo->Items().IndexOf(text);
+        ASSERT_GE(i, 0) << text.toStdString() << " in " << combo->Name().toStdString() << ": " << combo->Items().Text().toStdString();
+        combo->UserSelect(i);
+    }
+    // A checked drop-down's entry ticked with the mouse in its dropped-down list.
+    static void TickInTheList(TCheckedComboBox* combo, const QString& text)
+    {
+        const int index = combo->Items().IndexOf(text);
+        ASSERT_GE(index, 0) << text.toStdString() << " in " << combo->Name().toStdString();
+        Activate(combo);
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(list->isVisible());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(index, 0)).center());
+        combo->hidePopup();
+    }
+
+    // Every row of every table of the dataset, by table.
+    std::map<QString, QStringList> Snapshot()
+    {
+        std::map<QString, QStringList> tables;
+        for (const TSchemaTable& t : Tables) {
+            QStringList rows = Rows(QStringLiteral("SELECT * FROM [") + t.Name + QLatin1Char(']'));
+            std::sort(rows.begin(), rows.end());
+            if (!rows.isEmpty())
+                tables[t.Name] = rows;
+        }
+        return tables;
+    }
+
+    // The area page: every paddock of the outline (bare or cropped) clicked; then Next.
+    static void ChooseBothPaddocks(TForm& wizard, bool cropped)
+    {
+        auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(areas, nullptr) << "the area page follows the first page";
+        TCustomMultiOutline* outline = cropped ? static_cast<TCustomMultiOutline*>(areas->moCroppedAreas) : areas->moUnCroppedAreas;
+        for (const char* paddock : {"North", "South"}) {
+            bool found = false;
+            for (int i = 1; i <= outline->ItemCount() && !found; ++i)
+                if (auto* area = dynamic_cast<TAreaInfo*>(outline->Items(i)->Data);
+                    area && outline->Items(i)->GetLevel() == 2 && area->Pdk == QLatin1String(paddock)) {
+                    outline->SetSelectedItem(i);
+                    outline->ToggleNodeSelect();
+                    outline->Click();
+                    found = true;
+                }
+            EXPECT_TRUE(found) << paddock;
+        }
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+    }
+    template <class Page>
+    static Page* Shown()
+    {
+        return WizardForm ? dynamic_cast<Page*>(WizardForm->CurrentForm.data()) : nullptr;
+    }
+    static void EnterRow(TMultiPanelForm* page, const QString& itemField, const QString& typed, const QString& name, const QString& rateField,
+                         const QString& rate)
+    {
+        PickInCell(page->Selections, 0, itemField, typed, name);
+        Key(Qt::Key_Return);
+        TypeInCell(page->Selections, 0, rateField, rate);
+        ClickNavigator(page->DBNavigator1, nbPost);
+    }
+    TScafoldForm* Main = nullptr;
+    std::vector<TSchemaTable> Tables = ShippedDatasetTables();
+};
+
+} // namespace
+
+TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJobSavedUnchanged)
+{
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkStats")).toInt(), 0) << "a fresh dataset holds no paddock";
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Consumables")).toInt(), 0) << "nor a consumable";
+
+    // The farm and its two paddocks.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+            ClickFormButton(f, "btnNewFarm");
+            ClickFormButton(f, "btnNewPdk");
+            ClickFormButton(f, "btnNewPdk");
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(Control<TEdit>(f, "edFarm"), QStringLiteral("Home")); }).Click(
+            QStringLiteral("btOK"));
+        for (const auto& [name, size] : {std::pair{"North", "48"}, std::pair{"South", "40"}})
+            script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([name, size](TForm& f) {
+                TypeInto(Control<TEdit>(f, "edPdk"), QString::fromLatin1(name));
+                TypeInto(Control<TEdit>(f, "edSize"), QString::fromLatin1(size));
+            }).Click(QStringLiteral("btOK"));
+        Main->RunCommand(Main->CommandOf(QStringLiteral("FarmPdk")), nullptr);
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, [Size] FROM PdkStats ORDER BY Pdk")), (QStringList{QStringLiteral("North|48"), QStringLiteral("South|40")}));
+
+    // Wheat and its variety Stronghold.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("CropSetupForm")).Do([](TForm& f) {
+            ClickFormButton(f, "btNewCrop");
+            ClickFormButton(f, "btAddVariety");
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QStringLiteral("frmCropNames")).Do([](TForm& f) {
+            Pick(Control<TDBComboBox>(f, "cbCropType"), QStringLiteral("Cereal"));
+            TypeInto(Control<TDBComboBox>(f, "cbCropName"), QStringLiteral("Wheat"));
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("frmCropVariety")).Do([](TForm& f) { TypeInto(Control<TDBComboBox>(f, "cbVariety"), QStringLiteral("Stronghold")); })
+            .Click(QStringLiteral("btOK"));
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        Main->RunCommand(QStringLiteral("CropListsClick"), nullptr);
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CropName, Variety FROM CropNames INNER JOIN CropVarieties ON CropNames.CropID = CropVarieties.CropID")),
+              QStringList{QStringLiteral("Wheat|Stronghold")});
+
+    // The fertiliser MAP, bought in tonnes and spread in kilograms, at $800 a tonne.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([](TForm& form) {
+            auto& f = static_cast<TListsForm&>(form);
+            f.pcLists->UserChangePage(f.Pages[TListsForm::kFert].Sheet);
+            Click(f.Pages[TListsForm::kFert].Add);
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QStringLiteral("TfrmFertilizers")).Do([](TForm& f) {
+            TypeInto(Control<TComboBox>(f, "cbFertilisers"), QStringLiteral("MAP"));
+            TypeInto(FindControl<QWidget>(&f, QStringLiteral("edCost")), QStringLiteral("800"));
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        Main->RunCommand(QStringLiteral("ConsumablesLists1Click"), nullptr);
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Consumable, Type, Cost FROM Consumables")), QStringList{QStringLiteral("MAP|1|800")});
+
+    // 12 t bought with its batch number into a location made on the way.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("InventoryForm")).Do([](TForm& form) { Click(static_cast<TInventoryForm&>(form).btnAdd); })
+            .Click(QStringLiteral("btCancel2"));
+        script.ExpectForm(QStringLiteral("InventoryMaintenanceForm")).Do([](TForm& form) {
+            auto& d = static_cast<TInventoryMaintenanceForm&>(form);
+            Pick(d.cbInvType, QStringLiteral("Fertiliser"));
+            Pick(d.cbItem, QStringLiteral("MAP"));
+            TypeInto(d.Qty, QStringLiteral("12"));
+            TypeInto(d.edBatch, QStringLiteral("B2026-01"));
+            TTestScript inner;
+            inner.ExpectForm(QStringLiteral("InputForm")).Do([](TForm& input) { TypeInto(Control<TEdit>(input, "edInput"), QStringLiteral("Machinery Shed")); })
+                .Click(QStringLiteral("OK"));
+            Click(d.NewLocation);
+            inner.Verify();
+            EXPECT_EQ(d.cbLocations->Text(), QStringLiteral("Machinery Shed"));
+        }).Click(QStringLiteral("btOK"));
+        Run("mniInv");
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Quantity, BatchNo, Destination FROM Inventory INNER JOIN HarDsLst ON Inventory.LocID = HarDsLst.HarvDestID")),
+              QStringList{QStringLiteral("12|B2026-01|Machinery Shed")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ExpieryDate FROM Inventory")), QStringList{QStringLiteral("NULL")}) << "no expiry was given";
+
+    // The diary: the sowing of Stronghold at 80 kg/ha on both paddocks, then MAP at 100 kg/ha on the
+    // wheat, its batch picked at the shed.
+    Run("PaddockActivitiesDiary1");
+    TPadViewForm* view = PadViewForm();
+    ASSERT_NE(view, nullptr);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            StartJob(wizard, QStringLiteral("Seeding and Planting"), {QStringLiteral("Seeding and Planting")});
+            ChooseBothPaddocks(wizard, false);
+            auto* sowing = Shown<TCropPanelForm>();
+            ASSERT_NE(sowing, nullptr);
+            EnterRow(sowing, QStringLiteral("VarietyID"), QStringLiteral("Stro"), QStringLiteral("Wheat : Stronghold"), QStringLiteral("SowRate"),
+                     QStringLiteral("80"));
+            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+
+            StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications")});
+            ChooseBothPaddocks(wizard, true);
+            auto* fertiliser = Shown<TFertPanelForm>();
+            ASSERT_NE(fertiliser, nullptr);
+            EnterRow(fertiliser, QStringLiteral("ConID"), QStringLiteral("MA"), QStringLiteral("MAP"), QStringLiteral("Rate"), QStringLiteral("100"));
+            TTestScript picking;
+            picking.ExpectForm(QStringLiteral("PickBatchNosForm")).Do([](TForm& form) {
+                auto& picker = static_cast<TPickBatchNosForm&>(form);
+                EXPECT_EQ(picker.Caption(), QStringLiteral("Pick Locations"));
+                Activate(picker.TheGrid);
+                picker.TheGrid->setFocus();
+                Key(Qt::Key_Insert);
+                PickInCell(picker.TheGrid, 0, QStringLiteral("BatchNoAndLocationDisplay"), QStringLiteral("B2026"),
+                           QStringLiteral("B2026-01 / Machinery Shed   (12 Tonnes)"));
+                Key(Qt::Key_Return);
+            }).Click(QStringLiteral("OK"));
+            Click(fertiliser->BatchDlg);
+            picking.Verify();
+            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+            Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
+        });
+        Click(view->Add);
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, SowRate, TotUnits FROM CropRecs INNER JOIN PdkStats ON CropRecs.PdkID = PdkStats.PdkID ORDER BY Pdk")),
+              (QStringList{QStringLiteral("North|80|3840"), QStringLiteral("South|80|3200")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, Rate, TotCst FROM FertRecs INNER JOIN PdkStats ON FertRecs.PdkID = PdkStats.PdkID ORDER BY Pdk")),
+              (QStringList{QStringLiteral("North|100|3840"), QStringLiteral("South|100|3200")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ChemRecsBatch.BatchNo, HarDsLst.Destination FROM (FertRecs INNER JOIN ChemRecsBatch ON FertRecs.BatchID = "
+                                  "ChemRecsBatch.BatchID) INNER JOIN HarDsLst ON ChemRecsBatch.LocID = HarDsLst.HarvDestID")),
+              QStringList{QStringLiteral("B2026-01|Machinery Shed")})
+        << "the use records the batch picked at its location";
+
+    // The stock take: 12 t less the 8.8 t spread, counted at 3.1 t.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("InvSOHMaintenance")).Do([](TForm& f) {
+            auto& form = static_cast<TInvSOHMaintenance&>(f);
+            TickInTheList(form.cbLocations, QStringLiteral("Machinery Shed"));
+            TickInTheList(form.cbTypes, QStringLiteral("Fertiliser"));
+            Click(form.btnApplyFilter);
+            ASSERT_EQ(form.qrySOHWork->RecordCount(), 1);
+            EXPECT_EQ(form.grd->CellText(0, QStringLiteral("Consumable")), QStringLiteral("MAP"));
+            EXPECT_EQ(form.grd->CellText(0, QStringLiteral("Location")), QStringLiteral("Machinery Shed"));
+            EXPECT_NEAR(form.qrySOHWork->FieldByName(QStringLiteral("SOH"))->AsFloat(), 3.2, 1e-9);
+            TypeInCell(form.grd, 0, QStringLiteral("ObservedSOH"), QStringLiteral("3.1"));
+            Key(Qt::Key_Return);
+            Click(form.btnApply);
+            EXPECT_NEAR(form.qrySOHWork->FieldByName(QStringLiteral("SOH"))->AsFloat(), 3.1, 1e-9) << "the list generated again";
+        }).Click(QStringLiteral("btnClose"));
+        Run("InventoryofConsumablesStockTake1");
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ROUND(Quantity, 6), BatchNo FROM Inventory WHERE Purchase = False")), QStringList{QStringLiteral("-0.1|B2026-01")});
+
+    // Each job opened with Edit shows what was entered and, saved unchanged, leaves every table as it was.
+    view->GotoDate(Date());
+    const auto before = Snapshot();
+    EditFromTheDiary(view, 9, [](TPadEditRecsForm& editor) {
+        auto* page = dynamic_cast<TMultiPanelForm*>(editor.Pages[0].Form);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("SowRate")).section(QLatin1Char(' '), 0, 0), QStringLiteral("80"));
+        EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("TotUnits")).section(QLatin1Char(' '), 0, 0), QStringLiteral("7040")) << "both paddocks' seed";
+        EXPECT_EQ(editor.cbApply->Caption(), QStringLiteral("Apply changes to all 2 Areas"));
+        Click(editor.Save);
+    });
+    EditFromTheDiary(view, 5, [](TPadEditRecsForm& editor) {
+        auto* page = dynamic_cast<TMultiPanelForm*>(editor.Pages[0].Form);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("Rate")).section(QLatin1Char(' '), 0, 0), QStringLiteral("100"));
+        Click(editor.Save);
+    });
+    const auto after = Snapshot();
+    for (const auto& [table, rows] : before)
+        EXPECT_EQ(after.count(table) ? after.at(table) : QStringList(), rows) << table.toStdString();
+    EXPECT_EQ(after.size(), before.size());
+
+    // The fertiliser job's details (View) name the batch and the location its MAP came from.
+    TPreviewTexts previews;
+    ASSERT_TRUE(ChooseRow(view, 5));
+    Click(view->btView);
+    ASSERT_EQ(previews.Texts.size(), 1);
+    EXPECT_TRUE(previews.Texts[0].contains(QStringLiteral("Batch : B2026-01"))) << previews.Texts[0].toStdString();
+    EXPECT_TRUE(previews.Texts[0].contains(QStringLiteral("Location : Machinery Shed"))) << previews.Texts[0].toStdString();
+}

@@ -1,0 +1,213 @@
+// Two desks on one saved job: the editor open here while another program on the same dataset (a
+// session of its own on the server, a connection of its own to the file) saves the job. The later save
+// is refused in plain words, what was typed stays on the page, and the other desk's job stands.
+
+#include "Cropping/JobEditor/PadEditRecs.h"
+
+#include "Cropping/Entry/FertPanelForm.h"
+#include "Cropping/Entry/PadView.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
+#include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/Support/ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace {
+
+const TDateTime JobDay = EncodeDate(2005, 3, 12);
+
+class JobConflict : public DiaryActionsFixture {
+protected:
+    void SetUp() override
+    {
+        DiaryActionsFixture::SetUp();
+        PABRState = TPABRState();
+    }
+    void TearDown() override
+    {
+        if (TPadViewForm* form = PadViewForm())
+            delete form;
+        PABRState = TPABRState();
+        DiaryActionsFixture::TearDown();
+    }
+
+    // The other desk: a program of its own on the same dataset, running the engine's SQL.
+    void OtherDesk(const QString& sql)
+    {
+        if (OnServer()) {
+            TestSupport::OtherConnection(Server->Descriptor())->Execute(sql);
+            return;
+        }
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(TavFile.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_busy_timeout(raw, 5000);
+        EXPECT_EQ(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+
+    // The other desk's save: one writing transaction of its own, as the program's saves are (on the
+    // server it takes the dataset's write lock first, on a file the file's); raises when it cannot.
+    void OtherDeskSaves(const QString& sql)
+    {
+        if (OnServer()) {
+            TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
+            c->BeginTransaction();
+            c->Execute(sql);
+            c->Commit();
+            return;
+        }
+        sqlite3* raw = nullptr;
+        if (sqlite3_open(TavFile.toUtf8().constData(), &raw) != SQLITE_OK)
+            throw std::runtime_error("the dataset file could not be opened");
+        sqlite3_busy_timeout(raw, 5000);
+        const QString run = QStringLiteral("BEGIN IMMEDIATE; %1; COMMIT;").arg(sql);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(raw, run.toUtf8().constData(), nullptr, nullptr, &error);
+        const std::string message = error ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(raw);
+        if (rc != SQLITE_OK)
+            throw std::runtime_error(message);
+    }
+
+    // The diary's row of the job's fertiliser record on the paddock.
+    static std::unique_ptr<TDiaryGridRowInfo> RowOf(int job, int pdk)
+    {
+        auto row = std::make_unique<TDiaryGridRowInfo>();
+        row->JobNo = job;
+        row->TheDate = JobDay;
+        row->RecsID = 5;
+        row->Year = QStringLiteral("2005");
+        row->PdkID = pdk;
+        row->CropCode = QStringLiteral("#");
+        return row;
+    }
+    static TFertPanelForm* FertiliserPage(TPadEditRecsForm& editor)
+    {
+        for (TPanelForm& p : editor.Pages)
+            if (p.RecsID == 5)
+                return dynamic_cast<TFertPanelForm*>(p.Form);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// The other desk saves the job at 120 kg/ha while it is open here; 80 typed here and saved is refused
+// with the plain message, the page keeps the 80, every record keeps the other desk's 120, and the job
+// opened again shows 120 and saves as before.
+TEST_F(JobConflict, TheLaterSaveOfOneJobIsRefusedPlainlyAndTheEarlierStands)
+{
+    const int job = PostFertiliser(JobDay, {21, 22});
+    ASSERT_GT(job, 0);
+    ASSERT_EQ(Rows(QStringLiteral("SELECT Rate FROM FertRecs WHERE JobNo = %1").arg(job)), (QStringList{"100", "100"}));
+
+    TTestScript script;
+    // The save's question about the storage locations of the inventory comes before the job is written.
+    script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        auto& editor = static_cast<TPadEditRecsForm&>(form);
+        TFertPanelForm* page = FertiliserPage(editor);
+        ASSERT_NE(page, nullptr);
+        // The other desk's editor saves its job anew: its records written again at 120.
+        OtherDesk(QStringLiteral("UPDATE FertRecs SET Rate = 120, TotCst = TotCst * 1.2 WHERE JobNo = %1").arg(job));
+        GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Rate"), QStringLiteral("80"));
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+        script.ExpectMessage(QStringLiteral("Another user saved this activity after it was opened here, so your changes were not saved"))
+            .WithCaption(QStringLiteral("Not Saved"))
+            .Answer(mrOk);
+        GridDriving::Click(editor.Save);
+        EXPECT_EQ(form.ModalResult(), mrNone) << "the editor stays open";
+        EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("Rate")->AsFloat(), 80) << "what was typed is kept";
+        // Saving again is refused again: the job is still the other desk's.
+        script.ExpectMessage(QStringLiteral("Another user saved this activity")).Answer(mrOk);
+        GridDriving::Click(editor.Save);
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        GridDriving::Click(editor.Cancel);
+    });
+    EXPECT_FALSE(ShowPadEdit(RowOf(job, 22).get(), nullptr));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Rate FROM FertRecs WHERE JobNo = %1").arg(job)), (QStringList{"120", "120"}));
+
+    // Opened again, the job is the other desk's, and a save goes through.
+    TTestScript again;
+    again.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        auto& editor = static_cast<TPadEditRecsForm&>(form);
+        TFertPanelForm* page = FertiliserPage(editor);
+        ASSERT_NE(page, nullptr);
+        EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("Rate")->AsFloat(), 120);
+        GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Rate"), QStringLiteral("80"));
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+        GridDriving::Click(editor.Save);
+    });
+    again.ExpectMessage().Always().Answer(mrYes);
+    EXPECT_TRUE(ShowPadEdit(RowOf(job, 22).get(), nullptr));
+    again.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Rate FROM FertRecs WHERE JobNo = %1").arg(job)), (QStringList{"80", "80"}));
+}
+
+// One desk holds the question about the storage locations of the inventory open while it saves a
+// fertiliser job, through the wizard and then through the saved-job editor; the other desk saves a
+// change of its own meanwhile (in a writing transaction, as the program's saves run): it goes through
+// at once, no lock of the first desk's save in its way, and the first desk's job is saved when it answers.
+TEST_F(JobConflict, WhileOneDeskHoldsTheStorageQuestionOpenTheOthersSaveGoesThrough)
+{
+    AreaPaddocks = {21, 22};
+    // Urea is bought into stock: its use asks for a storage location.
+    Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, ConID, TheDate, Quantity, Purchase, TransactionType) VALUES (1, 9901, 501, "
+                        "#1/1/2005#, 5000, True, 'P')"));
+    QStringList otherDesk;
+    int asked = 0;
+    // Each time the question is on show, the other desk saves.
+    const auto otherDeskSavesMeanwhile = [&](TModalRequest&) {
+        ++asked;
+        try {
+            OtherDeskSaves(QStringLiteral("UPDATE PdkStats SET Location = 'Other desk %1' WHERE PdkID = 23").arg(asked));
+        } catch (const std::exception& e) {
+            otherDesk << QString::fromUtf8(e.what());
+        }
+        return mrYes;
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ChooseOperation(wizard, QStringLiteral("Fertiliser Applications"));
+        OnlyThePrimaryPage(wizard, QStringLiteral("Fertiliser Applications"));
+        SetDate(wizard, JobDay, "rbActual");
+        PassAreaPage(wizard);
+        EnterFertiliser(501, 100);
+        Finish(wizard);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("require storage locations")).Handle(otherDeskSavesMeanwhile).Always();
+    TDateTime shown = JobDay;
+    ShowPadWizard(shown, QStringLiteral("2005"), -999);
+    script.Verify();
+    ASSERT_GT(asked, 0);
+    EXPECT_EQ(otherDesk.join(QLatin1Char('\n')).toStdString(), "") << "the wizard's save held the other desk's up";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{"21|100", "22|100"}));
+
+    const int job = Scalar(QStringLiteral("SELECT MAX(JobNo) FROM FertRecs")).toInt();
+    const int askedByWizard = asked;
+    TTestScript editor;
+    editor.ExpectMessage(QStringLiteral("require storage locations")).Handle(otherDeskSavesMeanwhile).Always();
+    editor.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        auto& edit = static_cast<TPadEditRecsForm&>(form);
+        TFertPanelForm* page = FertiliserPage(edit);
+        ASSERT_NE(page, nullptr);
+        GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Rate"), QStringLiteral("90"));
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+        GridDriving::Click(edit.Save);
+    });
+    editor.ExpectMessage().Always().Answer(mrYes);
+    EXPECT_TRUE(ShowPadEdit(RowOf(job, 22).get(), nullptr));
+    editor.Verify();
+    EXPECT_GT(asked, askedByWizard);
+    EXPECT_EQ(otherDesk.join(QLatin1Char('\n')).toStdString(), "") << "the editor's save held the other desk's up";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Location FROM PdkStats WHERE PdkID = 23")), QStringList{QStringLiteral("Other desk %1").arg(asked)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{"21|90", "22|90"}));
+}

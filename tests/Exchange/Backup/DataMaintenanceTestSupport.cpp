@@ -1,0 +1,139 @@
+#include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/MultiClient/ServerDataset.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/Engine.h"
+#include "src/Platform/Data/PgEngine.h"
+#include "src/Db/DBAlias.h"
+#include "src/Platform/Data/DBTables.h"
+#include "tests/Support/ServerTestSupport.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+void MaintenanceFixture::SetUp()
+{
+    DatasetFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    PABRState = TPABRState();
+    SetUserIsAdmin(true);
+    GetMultiClient();
+    const QString registry = QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', "
+                                            "'TAV.mdb', 'CLIENT', 'Main')");
+    Exec(registry, TavCBDBName);
+    if (OnServer()) {
+        // On the server the program runs as a server edition: the business units are rows of the one
+        // dataset, whose own registry names them.
+        EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
+        TestSupport::OtherConnection(Server->Descriptor())->ExecuteText(registry);
+    }
+    ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+    Dialogs.Shown.clear();
+}
+
+void MaintenanceFixture::TearDown()
+{
+    delete Main;
+    Main = nullptr;
+    PABRState = TPABRState();
+    DatasetFixture::TearDown();
+    Application->ResetTerminated();
+    EditionFlags = TEditionFlags();
+    ProgramFlags = TProgramFlags();
+}
+
+TScafoldForm* MaintenanceFixture::OpenMain()
+{
+    Main = new TScafoldForm;
+    Main->SetProgramOptions(true);
+    return Main;
+}
+
+void MaintenanceFixture::RefuseWhen(const QString& statement, const QString& table, const QString& column, int value)
+{
+    if (OnServer()) {
+        TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
+        c->Execute(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_injected() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "$$BEGIN RAISE EXCEPTION 'injected failure'; END$$"));
+        c->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 FOR EACH ROW WHEN (OLD.%3 = %4) EXECUTE FUNCTION refuse_injected()")
+                           .arg(statement, PgQuoteName(table), PgQuoteName(column), QString::number(value)));
+        return;
+    }
+    TDbConnectParams p;
+    p.Database = TavFile;
+    SqliteEngine().Connect(p)->Execute(QStringLiteral("CREATE TRIGGER Refuse BEFORE %1 ON %2 WHEN OLD.%3 = %4 BEGIN SELECT RAISE(ABORT, "
+                                                      "'injected failure'); END")
+                                           .arg(statement, table, column, QString::number(value)));
+}
+
+void MaintenanceFixture::LoseKey(const QString& table)
+{
+    if (OnServer()) {
+        TDbConnectionPtr c = TestSupport::OtherConnection(Server->Descriptor());
+        TDbStatementPtr key = c->Prepare(QStringLiteral("SELECT conname FROM pg_constraint WHERE contype = 'p' AND conrelid = '%1'::regclass")
+                                             .arg(PgQuoteName(table)));
+        ASSERT_TRUE(key->Step()) << table.toStdString();
+        const QString name = key->Value(0).toString();
+        key->Reset();
+        c->Execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT \"%2\"").arg(PgQuoteName(table), name));
+        return;
+    }
+    TDbConnectParams p;
+    p.Database = TavFile;
+    TDbConnectionPtr c = SqliteEngine().Connect(p);
+    TDbStatementPtr st = c->Prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(table));
+    ASSERT_TRUE(st->Step()) << table.toStdString();
+    QString create = st->Value(0).toString();
+    st->Reset();
+    create.remove(QRegularExpression(QStringLiteral(",\\s*CONSTRAINT\\s+\"[^\"]+\"\\s+PRIMARY KEY\\s*\\([^)]*\\)")));
+    c->Execute(QStringLiteral("PRAGMA legacy_alter_table = ON; ALTER TABLE \"%1\" RENAME TO \"%1_keyed\"; %2; "
+                              "INSERT INTO \"%1\" SELECT * FROM \"%1_keyed\"; "
+                              "DROP TABLE \"%1_keyed\";")
+                   .arg(table, create));
+}
+
+void MaintenanceFixture::RegisterTable(const QString& table, bool isConfig)
+{
+    Exec(QStringLiteral("DELETE FROM TableList WHERE TableName = '%1'").arg(table), TavQueriesDBName);
+    Exec(QStringLiteral("INSERT INTO TableList (TableName, IsConfigTable) VALUES ('%1', %2)").arg(table, isConfig ? "True" : "False"),
+         TavQueriesDBName);
+    ClearRegisteredTableLists();
+}
+
+void MaintenanceFixture::RegisterIDField(const QString& table, const QString& field, const QString& foreignTable,
+                                         const QString& foreignField)
+{
+    Exec(QStringLiteral("DELETE FROM FieldList WHERE TableName = '%1' AND FieldName = '%2'").arg(table, field), TavQueriesDBName);
+    Exec(QStringLiteral("INSERT INTO FieldList (TableName, FieldName, IsID, IsKey, ForeignKeyTable, ForeignKeyField) "
+                        "VALUES ('%1', '%2', True, False, %3, %4)")
+             .arg(table, field, foreignTable.isEmpty() ? QStringLiteral("NULL") : Quote(foreignTable),
+                  foreignField.isEmpty() ? QStringLiteral("NULL") : Quote(foreignField)),
+         TavQueriesDBName);
+}
+
+std::unique_ptr<TestSupport::TServerDatabase> MaintenanceFixture::NewServerDataset()
+{
+    auto db = std::make_unique<TestSupport::TServerDatabase>();
+    TServerDatasetSetup setup;
+    setup.Server = db->Server();
+    setup.SchemaFile = QDir(QString::fromLocal8Bit(qgetenv("TAV_BIN_DIR"))).filePath(QStringLiteral("dbSchema.xml"));
+    setup.Owner = QStringLiteral("installer");
+    PrepareServerDataset(setup);
+    return db;
+}
+
+void MaintenanceFixture::UseServerDataset(const TestSupport::TServerDatabase& database)
+{
+    delete Main;
+    Main = nullptr;
+    SetDatabaseAlias(false, QStringLiteral("TAV"), database.Descriptor());
+    SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), database.Descriptor(QStringLiteral("tavclientsandbudgets")));
+    Session()->DropConnections();
+}

@@ -1,0 +1,432 @@
+// The restore run's choices, each on a backup made by the program: where a dataset goes, what a partial
+// restore keeps, how values and rejected rows come back, and what a new client takes of the main
+// dataset's lists.
+
+#include "Exchange/Backup/fmClientAdd.h"
+#include "Exchange/Backup/fmGlobalFileIO.h"
+#include "Exchange/Backup/pt_BackupData.h"
+#include "Exchange/Backup/pt_Globals.h"
+#include "Exchange/Backup/pt_RestoreProgress.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
+#include "Shared/db/Formulae.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/Engine.h"
+#include "src/Platform/Files/ZipArchive.h"
+#include "src/Platform/Rtl/FormatSettings.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Exchange/Backup/BackupTestSupport.h"
+#include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RestoreRun : public MaintenanceFixture {
+protected:
+    void SetUp() override
+    {
+        MaintenanceFixture::SetUp();
+        if (OnServer())
+            GTEST_SKIP() << "the file editions' dataset files; the server editions' backup and restore are tested by ServerEditionBackup";
+        Volume.Kind = vkFixed;
+        Backups = folder.File(QStringLiteral("Backups/"));
+        QDir().mkpath(Backups);
+    }
+    void TearDown() override
+    {
+        FreeGlobalFileIO();
+        MaintenanceFixture::TearDown();
+    }
+
+    QStringList FileRows(const QString& file, const QString& sql)
+    {
+        TDbConnectParams p;
+        p.Database = file;
+        TDbConnectionPtr c = SqliteEngine().Connect(p);
+        TDbStatementPtr st = c->Prepare(sql);
+        QStringList rows;
+        while (st->Step()) {
+            QStringList values;
+            for (int i = 0; i < st->ColumnCount(); ++i)
+                values << (st->Value(i).isNull() ? QStringLiteral("NULL") : st->Value(i).toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    void FileExec(const QString& file, const QString& sql)
+    {
+        TDbConnectParams p;
+        p.Database = file;
+        SqliteEngine().Connect(p)->Execute(sql);
+    }
+
+    // A client dataset registered under the name: a copy of the main file.
+    int AddClientFile(int id, const QString& name)
+    {
+        const QString file = folder.File(QStringLiteral("Clients/CLIENT%1.MDB")).arg(id - 2);
+        QDir().mkpath(folder.File(QStringLiteral("Clients")));
+        CloseAllDatabases();
+        QFile::copy(TavFile, file);
+        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName, GUID) VALUES "
+                            "(%1, 'TAV.MDB', 'CLIENT%2.MDB', 'CLIENT', '%3', '{GUID-%1}')")
+                 .arg(id)
+                 .arg(id - 2)
+                 .arg(name),
+             TavCBDBName);
+        FileExec(file, QStringLiteral("UPDATE Formulae SET GUID = '{GUID-%1}', SundID = %2").arg(id).arg(100 + id));
+        return id;
+    }
+    QString PathOf(int id)
+    {
+        QString path;
+        GetDBPathForClientID(id, path);
+        return path;
+    }
+
+    // The program's backup of the datasets, its catalogue read as the restore form reads it.
+    QString MakeBackup(const QList<int>& ids, const QString& name)
+    {
+        CreateGlobalFileIO();
+        QList<TClientObj*> datasets;
+        QStringList files;
+        for (int id : ids)
+            datasets << new TClientObj(GetClientNameForID(id), id, id == 1 ? 1 : 2);
+        files << WriteBackupCatalog(datasets);
+        GlobalFileIO()->CatalogFileName = files.first();
+        for (int id : ids)
+            files << PathOf(id);
+        qDeleteAll(datasets);
+        const QString archive = Backups + name;
+        EXPECT_EQ(DoXMLZIPBackup(files, archive, false, true, QStringLiteral("Backup")), 0);
+        FreeGlobalFileIO();
+        // The catalogue as the restore form leaves it.
+        TZipReader reader(archive);
+        const QString catalogue = folder.File(QStringLiteral("Backup.inf"));
+        EXPECT_TRUE(reader.Extract(0, catalogue));
+        int fileVersion = 0;
+        double backupVersion = 0;
+        ReadBackupCatalog(catalogue, fileVersion, backupVersion);
+        return archive;
+    }
+    // The catalogue's datasets of those names, with their blocks.
+    void Choose(TStringList& list, const QStringList& names)
+    {
+        for (const QString& name : names)
+            for (int block = 1; block < 10; ++block)
+                if (GetCatalogValue(QStringLiteral("ChildName"), block) == name)
+                    list.AddObject(name, IntToObj(block));
+    }
+    bool Restore(const QString& archive, const QStringList& names, bool all = true, bool rainfall = false, bool autoReplace = false)
+    {
+        TStringList list;
+        Choose(list, names);
+        CreateGlobalFileIO();
+        const bool result = RunRestore(archive, &list, all, false, false, rainfall, false, autoReplace);
+        FreeGlobalFileIO();
+        return result;
+    }
+
+    // Replaces a text in a member of the archive (the archive written again whole).
+    void Rewrite(const QString& archive, const QString& member, const QByteArray& from, const QByteArray& to)
+    {
+        const QString work = folder.File(QStringLiteral("rewrite/"));
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+        QStringList names;
+        {
+            TZipReader reader(archive);
+            for (const TZipEntryInfo& e : reader.Entries()) {
+                ASSERT_TRUE(reader.Extract(e.Index, work + e.Name));
+                names << e.Name;
+            }
+        }
+        QFile file(work + member);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        ASSERT_TRUE(text.contains(from)) << from.toStdString();
+        text.replace(from, to);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        QFile::remove(archive);
+        TZipWriter writer(archive, true);
+        for (const QString& name : names)
+            writer.AddFile(work + name, name);
+        writer.Commit();
+        // The catalogue as the restore form would read it now.
+        int fileVersion = 0;
+        double backupVersion = 0;
+        ReadBackupCatalog(work + QStringLiteral("Backup.inf"), fileVersion, backupVersion);
+    }
+
+    TFakeVolume Volume;
+    QString Backups;
+};
+
+TEST_F(RestoreRun, WithoutMultiClientTheMainDatasetIsReplacedWithoutAsking)
+{
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 1, 'Backed up')"));
+    Exec(QStringLiteral("UPDATE Formulae SET SystemFlags = 'flags', SundID = 4242"));
+    const QString archive = MakeBackup({1}, QStringLiteral("main.zip"));
+    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'Changed'"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+    script.ExpectMessage(QStringLiteral("Process Complete"));
+    EXPECT_TRUE(Restore(archive, {QStringLiteral("Main")}));
+    EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT Gauge FROM RainGauges")), QStringList{"Backed up"});
+    EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT SundID, SystemFlags FROM Formulae")), QStringList{"4242|flags"});
+    EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT Value1 FROM Config WHERE Domain = 'TAV6DB'")), QStringList{"1"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ClientBudget"), TavCBDBName), QStringList{"1"});
+}
+
+TEST_F(RestoreRun, AutoReplaceCreateMakesANewClientForAnUnknownName)
+{
+    EditionFlags.UseMultiClient = true;
+    AddClientFile(3, QStringLiteral("River Farm"));
+    const QString archive = MakeBackup({3}, QStringLiteral("river.zip"));
+    // On another computer the name is not registered.
+    Exec(QStringLiteral("DELETE FROM ClientBudget WHERE ID = 3"), TavCBDBName);
+    QFile::remove(PathOf(1).section('/', 0, -2) + QStringLiteral("/Clients/CLIENT1.MDB"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+    script.ExpectMessage(QStringLiteral("Process Complete"));
+    EXPECT_TRUE(Restore(archive, {QStringLiteral("River Farm")}, true, false, true));
+    const QStringList row = Rows(QStringLiteral("SELECT ID, ChildType, ChildMDB FROM ClientBudget WHERE ChildName = 'River Farm'"), TavCBDBName);
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_GE(row[0].section('|', 0, 0).toInt(), 3);
+    EXPECT_EQ(row[0].section('|', 1), QStringLiteral("CLIENT|CLIENT1.MDB"));
+    EXPECT_TRUE(QFileInfo(folder.File(QStringLiteral("Clients/CLIENT1.MDB"))).isFile());
+}
+
+TEST_F(RestoreRun, ASecondTargetCancelledLeavesTheFirstRestoredAndNoProcessComplete)
+{
+    EditionFlags.UseMultiClient = true;
+    AddClientFile(3, QStringLiteral("North"));
+    AddClientFile(4, QStringLiteral("South"));
+    FileExec(PathOf(3), QStringLiteral("DELETE FROM RainGauges; INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (3, 1, 'North gauge')"));
+    FileExec(PathOf(4), QStringLiteral("DELETE FROM RainGauges; INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (4, 1, 'South gauge')"));
+    const QString archive = MakeBackup({3, 4}, QStringLiteral("two.zip"));
+    FileExec(PathOf(3), QStringLiteral("UPDATE RainGauges SET Gauge = 'changed'"));
+    FileExec(PathOf(4), QStringLiteral("UPDATE RainGauges SET Gauge = 'changed'"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+    script.ExpectForm(QStringLiteral("RestoreDatasetOptions")).Click(QStringLiteral("btnOk"));
+    script.ExpectForm(QStringLiteral("RestoreDatasetOptions")).Click(QStringLiteral("btnCancel"));
+    EXPECT_FALSE(Restore(archive, {QStringLiteral("North"), QStringLiteral("South")}));
+    EXPECT_FALSE(script.Log().join('\n').contains(QStringLiteral("Process Complete")));
+    EXPECT_EQ(FileRows(PathOf(3), QStringLiteral("SELECT Gauge FROM RainGauges")), QStringList{"North gauge"});
+    EXPECT_EQ(FileRows(PathOf(4), QStringLiteral("SELECT Gauge FROM RainGauges")), QStringList{"changed"});
+}
+
+TEST_F(RestoreRun, RainfallAloneKeepsTheOtherTablesAndReadsNumbersUnderACommaSeparator)
+{
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge, AvgRain) VALUES (1, 1, 'Gauge', 1.5)"));
+    const QString archive = MakeBackup({1}, QStringLiteral("rain.zip"));
+    Exec(QStringLiteral("UPDATE RainGauges SET AvgRain = 7"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 2, 'Later')"));
+    Exec(QStringLiteral("INSERT INTO PdkGrowthRates (ClientID, PdkID, TheMonth, PGR) VALUES (1, 5, 3, 12.5)"));
+    FormatSettings.DecimalSeparator = QLatin1Char(',');
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+    script.ExpectMessage(QStringLiteral("Process Complete"));
+    EXPECT_TRUE(Restore(archive, {QStringLiteral("Main")}, false, true));
+    ResetFormatSettings();
+    EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT GaugeID, AvgRain FROM RainGauges")), QStringList{"1|1.5"});
+    // A crop table written after the backup keeps its row.
+    EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT PdkID, PGR FROM PdkGrowthRates")), QStringList{"5|12.5"});
+}
+
+TEST_F(RestoreRun, ARowTheDatabaseRejectsIsLoggedAndTheOthersRestored)
+{
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 1, 'One')"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 2, 'Two')"));
+    const QString archive = MakeBackup({1}, QStringLiteral("dup.zip"));
+    // The archive's second gauge takes the first one's key.
+    const QString work = folder.File(QStringLiteral("dup/"));
+    QDir().mkpath(work);
+    {
+        TZipReader reader(archive);
+        for (const TZipEntryInfo& e : reader.Entries())
+            ASSERT_TRUE(reader.Extract(e.Index, work + e.Name));
+    }
+    QFile xml(work + QStringLiteral("KWD tav.xml"));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    QByteArray text = xml.readAll();
+    xml.close();
+    text.replace("<GaugeID>2</GaugeID>", "<GaugeID>1</GaugeID>");
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    xml.write(text);
+    xml.close();
+    QFile::remove(archive);
+    {
+        TZipWriter writer(archive, true);
+        writer.AddFile(work + QStringLiteral("Backup.inf"), QStringLiteral("Backup.inf"));
+        writer.AddFile(work + QStringLiteral("KWD tav.xml"), QStringLiteral("KWD tav.xml"));
+        writer.Commit();
+    }
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+    script.ExpectMessage(QStringLiteral("Errors were encountered restoring dataset(s)."));
+    script.ExpectForm(QStringLiteral("frmImportLog")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Process Complete"));
+    EXPECT_TRUE(Restore(archive, {QStringLiteral("Main")}));
+    EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT GaugeID, Gauge FROM RainGauges")), QStringList{"1|One"});
+    QFile log(GetUserPath() + QStringLiteral("RestoreLog.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString line = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(line.contains(QStringLiteral("RainGauges : "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("Gauge = Two"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("Function : FillMDBFromXMLFile()"))) << line.toStdString();
+}
+
+// A backup of a newer program: a table and a column this program does not know are named before any
+// table is touched; No leaves the dataset as it was, Yes restores the rest and says what was left out.
+TEST_F(RestoreRun, ABackupOfANewerSchemaNamesWhatItLeavesOut)
+{
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 1, 'Backed up')"));
+    const QString archive = MakeBackup({1}, QStringLiteral("newer.zip"));
+    Rewrite(archive, QStringLiteral("KWD tav.xml"), "<Gauge>Backed up</Gauge>", "<Gauge>Backed up</Gauge>\r\n        <Altitude>120</Altitude>");
+    Rewrite(archive, QStringLiteral("KWD tav.xml"), "  </tables>",
+            "    <SoilProbes>\r\n      <record>\r\n        <ProbeID>1</ProbeID>\r\n      </record>\r\n    </SoilProbes>\r\n  </tables>");
+    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'Changed'"));
+    const QStringList before = FileRows(TavFile, QStringLiteral("SELECT GaugeID, Gauge FROM RainGauges"));
+    const QString question = QStringLiteral("the column Altitude of the table RainGauges\nthe table SoilProbes");
+    for (const TModalResult answer : {mrNo, mrYes}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+        script.ExpectMessage(QStringLiteral("does not know")).Handle([&](TModalRequest& r) {
+            EXPECT_TRUE(r.Text.contains(question)) << r.Text.toStdString();
+            // Nothing of the dataset is touched while the user decides.
+            EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT GaugeID, Gauge FROM RainGauges")), before);
+            return answer;
+        });
+        if (answer == mrYes)
+            script.ExpectMessage(QStringLiteral("Process Complete")).Handle([&](TModalRequest& r) {
+                EXPECT_TRUE(r.Text.contains(QStringLiteral("Left out")) && r.Text.contains(question)) << r.Text.toStdString();
+                return mrOk;
+            });
+        EXPECT_EQ(Restore(archive, {QStringLiteral("Main")}), answer == mrYes);
+        script.Verify();
+        EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT GaugeID, Gauge FROM RainGauges")),
+                  answer == mrYes ? QStringList{"1|Backed up"} : before);
+    }
+}
+
+TEST_F(RestoreRun, DecliningTheLoggedOutWarningKeepsTheTarget)
+{
+    EditionFlags.UseDataMerging = true;
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 1, 'Backed up')"));
+    Exec(QStringLiteral("DELETE FROM Config WHERE Domain = 'LoggedOut'"));
+    Exec(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (1, 'LoggedOut', '1')"));
+    Exec(QStringLiteral("INSERT INTO BackupLog (ClientID, LoggedIn, LastPrimaryID, DateTimeLoggedOut) VALUES (1, 0, 999999999, 40000)"));
+    const QString archive = MakeBackup({1}, QStringLiteral("out.zip"));
+    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'Current'"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+    script.ExpectMessage(QStringLiteral("currently Logged Out")).Answer(mrNo);
+    EXPECT_FALSE(Restore(archive, {QStringLiteral("Main")}));
+    EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT Gauge FROM RainGauges")), QStringList{"Current"});
+}
+
+TEST_F(RestoreRun, ARestoreOverTheMainDatasetNeedsAnAdministrator)
+{
+    const QString archive = MakeBackup({1}, QStringLiteral("rights.zip"));
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 5, 'Current')"));
+    SetUserIsAdmin(false);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+    script.ExpectMessage(QStringLiteral("do not have the right"));
+    EXPECT_FALSE(Restore(archive, {QStringLiteral("Main")}));
+    SetUserIsAdmin(true);
+    EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT Gauge FROM RainGauges")), QStringList{"Current"});
+}
+
+TEST_F(RestoreRun, ANewClientWithoutTheListsTakesOnlyTheBuiltInRows)
+{
+    EditionFlags.UseMultiClient = true;
+    Exec(QStringLiteral("INSERT INTO Units (UnitID, Unit, UserDefined) VALUES (88001, 'my own unit', -1)"));
+    Exec(QStringLiteral("INSERT INTO MachOps (MachOpID, Description) VALUES (40, 'my own operation')"));
+    Exec(QStringLiteral("UPDATE Formulae SET PrimaryID = 5000000"));
+    OpenMain();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmClientAdd")).Do([](TForm& f) {
+        SimulateTyping(FindControl<TDBEdit>(&f, "edtChildName"), QStringLiteral("Bare.Farm"));
+        FindControl<TCheckListBox>(&f, "clbOptions")->SetChecked(0, false);
+    }).Click(QStringLiteral("btnOK"));
+    script.ExpectForm(QStringLiteral("fmProgress"));
+    Main->RunCommand(QStringLiteral("mniAddClientClick"), nullptr);
+    ASSERT_EQ(CurrentClientID(), 3);
+    const QString file = PathOf(3);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ChildName FROM ClientBudget WHERE ID = 3"), TavCBDBName), QStringList{"BareFarm"});
+    EXPECT_EQ(FileRows(file, QStringLiteral("SELECT COUNT(*) FROM Units WHERE UserDefined <> 0")), QStringList{"0"});
+    EXPECT_NE(FileRows(file, QStringLiteral("SELECT COUNT(*) FROM Units")), QStringList{"0"});
+    EXPECT_EQ(FileRows(file, QStringLiteral("SELECT COUNT(*) FROM MachOps WHERE MachOpID > 12")), QStringList{"0"});
+    EXPECT_EQ(FileRows(file, QStringLiteral("SELECT COUNT(*) FROM MachOps WHERE MachOpID BETWEEN 0 AND 12")),
+              FileRows(TavFile, QStringLiteral("SELECT COUNT(*) FROM MachOps WHERE MachOpID BETWEEN 0 AND 12")));
+    // The new dataset's counter lies above every copied ID, and its Formulae row is its own.
+    const int counter = FileRows(file, QStringLiteral("SELECT PrimaryID FROM Formulae")).value(0).toInt();
+    EXPECT_LT(counter, 5000000);
+    const int highest = FileRows(file, QStringLiteral("SELECT MAX(UnitID) FROM Units")).value(0).toInt();
+    EXPECT_GT(counter, highest);
+}
+
+TEST_F(RestoreRun, ACancelledCreationLeavesNoRowAndNoFile)
+{
+    EditionFlags.UseMultiClient = true;
+    OpenMain();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmClientAdd")).Do([](TForm& f) {
+        SimulateTyping(FindControl<TDBEdit>(&f, "edtChildName"), QStringLiteral("Never Farm"));
+    }).Click(QStringLiteral("btnOK"));
+    script.ExpectForm(QStringLiteral("fmProgress")).Do([](TForm& f) { ClickFormButton(f, QStringLiteral("btnCancel")); });
+    Main->RunCommand(QStringLiteral("mniAddClientClick"), nullptr);
+    EXPECT_EQ(CurrentClientID(), 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ClientBudget WHERE ChildName = 'Never Farm'"), TavCBDBName), QStringList{"0"});
+    EXPECT_EQ(QDir(folder.File(QStringLiteral("Clients"))).entryList({QStringLiteral("*.MDB")}, QDir::Files), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RestoreRun, BudgetAndMappingBlocksStopTheRunWithNothingReplaced)
+{
+    struct Case {
+        const char* what;
+        QByteArray from, to;
+        const char* message;
+    };
+    for (const Case& c : {Case{"budget", "ChildType=CLIENT", "ChildType=BUDGET", "no longer supported"},
+                          Case{"mapping", "DataType=RECORDS", "DataType=MAPS", "does not have mapping"}}) {
+        Exec(QStringLiteral("DELETE FROM RainGauges"));
+        Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (1, 1, 'Backed up')"));
+        const QString archive = MakeBackup({1}, QStringLiteral("%1.zip").arg(QLatin1String(c.what)));
+        Rewrite(archive, QStringLiteral("Backup.inf"), c.from, c.to);
+        Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'Current'"));
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+        script.ExpectMessage(QLatin1String(c.message));
+        EXPECT_FALSE(Restore(archive, {QStringLiteral("Main")})) << c.what;
+        EXPECT_FALSE(script.Log().join('\n').contains(QStringLiteral("Process Complete"))) << c.what;
+        EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT Gauge FROM RainGauges")), QStringList{"Current"}) << c.what;
+    }
+}
+
+} // namespace

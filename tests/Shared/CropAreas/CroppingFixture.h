@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Shared/CropAreas/ActivityFilter.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/db/dBLists.h"
+#include "tests/Shared/Fixture/DatasetFixture.h"
+
+// A client dataset built from the schema with the program's own data modules open, client 1
+// ("Green Valley & Co") current, and the program-wide plan state and activity filter as a run starts.
+class CroppingFixture : public DatasetFixture {
+protected:
+    CroppingFixture() { StandInModules = false; }
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ResetState();
+        OpenDatabases();
+        SetCurrentClientID(1);
+        // The client registry where the edition keeps it (the dataset itself in the server editions).
+        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES "
+                            "(1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Green Valley & Co')"),
+             ClientBudgetDatabaseName());
+    }
+    void TearDown() override
+    {
+        SetBudgetViewMode(false, -999);
+        ResetState();
+        DatasetFixture::TearDown();
+    }
+    static void ResetState()
+    {
+        PABRState = TPABRState();
+        FreeActivityFilter();
+        WizardData.AreaList = nullptr;
+    }
+};
