@@ -279,14 +279,17 @@ TAnimalFileResult TAnimalFileApply::ApplyAnimalFile()
         if (FImport.UpdateData || FImport.UpdateVIDs) {
             if (FImport.GridEnabled) {
                 StartProgress(FImport.GridRowCount, QStringLiteral("Updating Existing Animals..."));
+                QSet<const TImportRecord*> applied;
                 for (const TMatchRow& row : FImport.Matched) {
-                    if (row.Record)
+                    if (row.Record) {
                         UpdateImportedAnimal(row.Existing, row.MatchedTo, *row.Record, false);
-                    const auto at = std::find(incoming.begin(), incoming.end(), row.Record);
-                    if (at != incoming.end())
-                        incoming.erase(at);
+                        applied.insert(row.Record);
+                    }
                     StepProgress();
                 }
+                // The matched records are done: the add phase does not see them.
+                incoming.erase(std::remove_if(incoming.begin(), incoming.end(), [&applied](const TImportRecord* r) { return applied.contains(r); }),
+                               incoming.end());
             } else if (FImport.Keys.ElectronicID >= 0 || FImport.Keys.ComputerID >= 0) {
                 StartProgress(int(incoming.size()), QStringLiteral("Updating Existing Animals..."));
                 for (TImportRecord* record : incoming) {
@@ -468,7 +471,9 @@ void TAnimalFileApply::AddImportedAnimal(TImportRecord& record)
 
 std::unique_ptr<TAnimalFileApply::TAnimalRow> TAnimalFileApply::LoadAnimal(const QString& where, const TSQLParams& params)
 {
-    TKeptStatement& st = FStatements->Kept(QStringLiteral("SELECT * FROM SA_AllAnimals WHERE ") + where);
+    // What the run reads of an animal: its keys and tags, and the ranks a record's are checked against.
+    TKeptStatement& st =
+        FStatements->Kept(QStringLiteral("SELECT AnimalID, ClientID, VisualID, ElectronicID, BirthRank, WeanRank FROM SA_AllAnimals WHERE ") + where);
     if (!st.Run(params))
         return nullptr;
     auto row = std::make_unique<TAnimalRow>();
@@ -539,13 +544,13 @@ void TAnimalFileApply::PostAnimal(TAnimalRow& row)
         params.push_back({param, row.Values.value(upper), column->second == ftAutoInc ? ftInteger : column->second});
     }
     if (row.IsNew) {
-        ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(','))), params);
+        FStatements->Exec(QStringLiteral("INSERT INTO SA_AllAnimals (%1) VALUES (%2)").arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(','))), params);
     } else {
         QStringList sets;
         for (int i = 0; i < names.size(); ++i)
             sets << names[i] + QLatin1Char('=') + values[i];
         params.push_back({"AnimalID", row.AnimalID()});
-        ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET %1 WHERE (AnimalID = :AnimalID)").arg(sets.join(QLatin1Char(','))), params);
+        FStatements->Exec(QStringLiteral("UPDATE SA_AllAnimals SET %1 WHERE (AnimalID = :AnimalID)").arg(sets.join(QLatin1Char(','))), params);
     }
     row.Changed.clear();
 }
@@ -678,7 +683,7 @@ void TAnimalFileApply::AddParentRow(int animalID, const QString& vid, const QStr
 
 void TAnimalFileApply::SetVIDListElectronicID(const QString& eid, const QString& vid)
 {
-    ExecuteSQL(QStringLiteral("UPDATE sa_VIDList SET ElectronicID = :EID WHERE (VisualID = :VisualID) AND (ClientID = :ClientID)"),
+    FStatements->Exec(QStringLiteral("UPDATE sa_VIDList SET ElectronicID = :EID WHERE (VisualID = :VisualID) AND (ClientID = :ClientID)"),
                {{"EID", TextOrNull(eid), ftString}, {"VisualID", vid}, {"ClientID", CurrentClientID()}});
 }
 
@@ -688,13 +693,14 @@ void TAnimalFileApply::MatchImportedParents()
 {
     StartProgress(int(FParents.size()), QStringLiteral("Matching Parent Information..."));
     const auto find = [this](const QString& vid, const QString& eid) {
+        // (the parents in the file stand in the client's own animals)
         int id = 0;
         if (!vid.isEmpty())
-            id = GetIntegerFromSQL(QStringLiteral("SELECT AnimalID FROM SA_AllAnimals WHERE (VisualID = :VisualID) AND (ClientID = :ClientID)"),
-                                   {{"VisualID", vid}, {"ClientID", CurrentClientID()}}, 0);
+            id = FStatements->Integer(QStringLiteral("SELECT AnimalID FROM SA_AllAnimals WHERE (VisualID = :VisualID) AND (ClientID = :ClientID)"),
+                                      {{"VisualID", vid}, {"ClientID", CurrentClientID()}});
         if (id <= 0 && !eid.isEmpty())
-            id = GetIntegerFromSQL(QStringLiteral("SELECT AnimalID FROM SA_AllAnimals WHERE (ElectronicID = :EID) AND (ClientID = :ClientID)"),
-                                   {{"EID", eid}, {"ClientID", CurrentClientID()}}, 0);
+            id = FStatements->Integer(QStringLiteral("SELECT AnimalID FROM SA_AllAnimals WHERE (ElectronicID = :EID) AND (ClientID = :ClientID)"),
+                                      {{"EID", eid}, {"ClientID", CurrentClientID()}});
         return id;
     };
     for (const TParentRow& p : FParents) {
@@ -711,9 +717,9 @@ void TAnimalFileApply::MatchImportedParents()
                 Log(p.VisualID, QStringLiteral("Dam Visual ID (%1) or Dam Electronic ID (%2) not matched").arg(p.DamVID, p.DamEID), TImportEventLog::ekWarning);
         }
         if (sire > 0)
-            ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET SireAID = :Parent WHERE (AnimalID = :AnimalID)"), {{"Parent", sire}, {"AnimalID", p.AnimalID}});
+            FStatements->Exec(QStringLiteral("UPDATE SA_AllAnimals SET SireAID = :Parent WHERE (AnimalID = :AnimalID)"), {{"Parent", sire}, {"AnimalID", p.AnimalID}});
         if (dam > 0)
-            ExecuteSQL(QStringLiteral("UPDATE SA_AllAnimals SET DamAID = :Parent WHERE (AnimalID = :AnimalID)"), {{"Parent", dam}, {"AnimalID", p.AnimalID}});
+            FStatements->Exec(QStringLiteral("UPDATE SA_AllAnimals SET DamAID = :Parent WHERE (AnimalID = :AnimalID)"), {{"Parent", dam}, {"AnimalID", p.AnimalID}});
         StepProgress();
     }
 }

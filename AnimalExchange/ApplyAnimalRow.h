@@ -33,13 +33,29 @@ struct TAnimalFileApply::TAnimalRow {
     int AnimalID() const { return Integer("AnimalID"); }
 };
 
+// A run's statements, each prepared once and run again for every record with its values bound.
 struct TAnimalFileApply::TApplyStatements {
     TKeptStatement& Kept(const QString& sql)
     {
         auto& st = Statements[sql];
         if (!st)
-            st = std::make_unique<TKeptStatement>(sql);
+            st = std::make_shared<TKeptStatement>(sql);
         return *st;
+    }
+    // Runs a statement that writes.
+    void Exec(const QString& sql, const TSQLParams& params)
+    {
+        TKeptStatement& st = Kept(sql);
+        st.Run(params);
+        st.Done();
+    }
+    // The first column of the first row as a whole number, 0 when there is none.
+    int Integer(const QString& sql, const TSQLParams& params)
+    {
+        TKeptStatement& st = Kept(sql);
+        const int value = st.Run(params) && !st.IsNull(0) ? st.Value(0, ftInteger).toInt() : 0;
+        st.Done();
+        return value;
     }
     QHash<QString, std::shared_ptr<TKeptStatement>> Statements;
 };

@@ -101,43 +101,60 @@ void TImportMatching::RestoreMatches(const std::vector<std::pair<QString, QStrin
 
 int TImportMatching::AutoMatch(const std::function<QString(const QString& key)>& currentVisualIDOfTransfer)
 {
+    // The list is walked once; the items that leave it are marked and the rest kept in order.
+    const size_t count = FList.size();
+    std::vector<bool> gone(count, false);
+    const auto nextItem = [&](size_t i) {
+        size_t j = i + 1;
+        while (j < count && gone[j])
+            ++j;
+        return j;
+    };
     int top = INT_MAX;
-    size_t i = 0;
-    while (i < FList.size()) {
-        const TIncomingItem item = FList[i];
-        const int row = FindRow(item.Key);
-        if (row >= 0) {
-            top = std::min(top, row);
-            if (FRows[size_t(row)].MatchedTo.isEmpty())
-                SetMatch(row, item.Key, item.Record);
-            else
-                FDuplicates.push_back(item);
-            FList.erase(FList.begin() + qsizetype(i));
+    for (size_t i = 0; i < count; ++i) {
+        if (gone[i])
             continue;
-        }
-        if (item.Key.isEmpty()) {
-            ++i;
-            continue;
-        }
-        if (i + 1 < FList.size() && FList[i + 1].Key == item.Key) {
-            FDuplicates.push_back(FList[i + 1]);
-            FList.erase(FList.begin() + qsizetype(i + 1));
-            continue;
-        }
-        const QString current = currentVisualIDOfTransfer ? currentVisualIDOfTransfer(item.Key) : QString();
-        if (!current.isEmpty()) {
-            const int transferred = FindRow(current);
-            if (transferred >= 0) {
-                top = std::min(top, transferred);
-                if (FRows[size_t(transferred)].MatchedTo.isEmpty()) {
-                    SetMatch(transferred, item.Key + QLatin1Char('*'), item.Record);
-                    FList.erase(FList.begin() + qsizetype(i));
-                    continue;
+        const TIncomingItem& item = FList[i];
+        for (;;) {
+            const int row = FindRow(item.Key);
+            if (row >= 0) {
+                top = std::min(top, row);
+                if (FRows[size_t(row)].MatchedTo.isEmpty())
+                    SetMatch(row, item.Key, item.Record);
+                else
+                    FDuplicates.push_back(item);
+                gone[i] = true;
+                break;
+            }
+            if (item.Key.isEmpty())
+                break;
+            const size_t next = nextItem(i);
+            if (next < count && FList[next].Key == item.Key) {
+                // The same key again: set aside, and the key looked up once more.
+                FDuplicates.push_back(FList[next]);
+                gone[next] = true;
+                continue;
+            }
+            const QString current = currentVisualIDOfTransfer ? currentVisualIDOfTransfer(item.Key) : QString();
+            if (!current.isEmpty()) {
+                const int transferred = FindRow(current);
+                if (transferred >= 0) {
+                    top = std::min(top, transferred);
+                    if (FRows[size_t(transferred)].MatchedTo.isEmpty()) {
+                        SetMatch(transferred, item.Key + QLatin1Char('*'), item.Record);
+                        gone[i] = true;
+                    }
                 }
             }
+            break;
         }
-        ++i;
     }
+    std::vector<TIncomingItem> kept;
+    kept.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        if (!gone[i])
+            kept.push_back(std::move(FList[i]));
+    FList = std::move(kept);
     return top == INT_MAX ? -1 : top;
 }
 

@@ -131,16 +131,16 @@ bool TAnimalFileApply::SaveTraitColumns(int animalID, const QString& vid, TImpor
                     key.push_back({"Value", value, valueType});
                 }
             }
-            const bool exists = GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM SA_TraitRecs WHERE ") + where, key, 0) > 0;
+            const bool exists = FStatements->Integer(QStringLiteral("SELECT COUNT(*) FROM SA_TraitRecs WHERE ") + where, key) > 0;
             if (exists && !trait.Single && FImport.ImportDupTraitWeight)
                 continue; // the same value on that date is recorded already
             if (exists) {
                 TSQLParams params = key;
                 params.push_back({"IsValid", valid, ftBoolean});
                 params.push_back({"NewValue", value, valueType});
-                ExecuteSQL(QStringLiteral("UPDATE SA_TraitRecs SET IsValidTrait = :IsValid, %1 = :NewValue WHERE ").arg(valueColumn) + where, params);
+                FStatements->Exec(QStringLiteral("UPDATE SA_TraitRecs SET IsValidTrait = :IsValid, %1 = :NewValue WHERE ").arg(valueColumn) + where, params);
             } else
-                ExecuteSQL(QStringLiteral("INSERT INTO SA_TraitRecs (ClientID, AnimalID, TraitID, TheDate, IsValidTrait, %1) VALUES (:ClientID, :AnimalID, "
+                FStatements->Exec(QStringLiteral("INSERT INTO SA_TraitRecs (ClientID, AnimalID, TraitID, TheDate, IsValidTrait, %1) VALUES (:ClientID, :AnimalID, "
                                           ":TraitID, :TheDate, :IsValid, :NewValue)")
                                .arg(valueColumn),
                            {{"ClientID", CurrentClientID()},
@@ -183,7 +183,7 @@ bool TAnimalFileApply::SaveWeightColumns(int animalID, const QString& vid, TImpo
             key.push_back({"OldWeight", weight, ftFloat});
         }
         const int weightID = FindAgeWeightID(animalID, vid, -1, birthDate, date, QString());
-        const bool exists = GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM SA_WeightRecs WHERE ") + where, key, 0) > 0;
+        const bool exists = FStatements->Integer(QStringLiteral("SELECT COUNT(*) FROM SA_WeightRecs WHERE ") + where, key) > 0;
         if (exists) {
             TSQLParams params = key;
             params.push_back({"Weight", weight, ftFloat});
@@ -192,9 +192,9 @@ bool TAnimalFileApply::SaveWeightColumns(int animalID, const QString& vid, TImpo
                 sets += QStringLiteral(", WeightID = :WeightID");
                 params.push_back({"WeightID", weightID});
             }
-            ExecuteSQL(QStringLiteral("UPDATE SA_WeightRecs SET ") + sets + QStringLiteral(" WHERE ") + where, params);
+            FStatements->Exec(QStringLiteral("UPDATE SA_WeightRecs SET ") + sets + QStringLiteral(" WHERE ") + where, params);
         } else
-            ExecuteSQL(QStringLiteral("INSERT INTO SA_WeightRecs (ClientID, AnimalID, TheDate, WeightID, IsValidWeight, Weight) VALUES (:ClientID, :AnimalID, "
+            FStatements->Exec(QStringLiteral("INSERT INTO SA_WeightRecs (ClientID, AnimalID, TheDate, WeightID, IsValidWeight, Weight) VALUES (:ClientID, :AnimalID, "
                                       ":TheDate, :WeightID, -1, :Weight)"),
                        {{"ClientID", CurrentClientID()},
                         {"AnimalID", animalID},
@@ -227,13 +227,13 @@ bool TAnimalFileApply::SaveBreedValueColumns(int animalID, const QString& vid, T
         const bool valid = !(found->Validate && (rate < found->RangeFrom || rate > found->RangeTo));
         const TSQLParams key{{"AnimalID", animalID}, {"BreedValueID", found->BreedValueID}};
         const QString where = QStringLiteral("(AnimalID = :AnimalID) AND (BreedValueID = :BreedValueID)");
-        if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM SA_BreedValueRecs WHERE ") + where, key, 0) > 0) {
+        if (FStatements->Integer(QStringLiteral("SELECT COUNT(*) FROM SA_BreedValueRecs WHERE ") + where, key) > 0) {
             TSQLParams params = key;
             params.push_back({"IsValid", valid, ftBoolean});
             params.push_back({"Rate", rate, ftFloat});
-            ExecuteSQL(QStringLiteral("UPDATE SA_BreedValueRecs SET IsValidBreedValue = :IsValid, Rate = :Rate WHERE ") + where, params);
+            FStatements->Exec(QStringLiteral("UPDATE SA_BreedValueRecs SET IsValidBreedValue = :IsValid, Rate = :Rate WHERE ") + where, params);
         } else
-            ExecuteSQL(QStringLiteral("INSERT INTO SA_BreedValueRecs (ClientID, AnimalID, BreedValueID, TheDate, IsValidBreedValue, Rate) VALUES (:ClientID, "
+            FStatements->Exec(QStringLiteral("INSERT INTO SA_BreedValueRecs (ClientID, AnimalID, BreedValueID, TheDate, IsValidBreedValue, Rate) VALUES (:ClientID, "
                                       ":AnimalID, :BreedValueID, :TheDate, :IsValid, :Rate)"),
                        {{"ClientID", CurrentClientID()},
                         {"AnimalID", animalID},

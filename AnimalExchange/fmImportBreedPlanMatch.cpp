@@ -2,10 +2,12 @@
 
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/ActnList.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -561,7 +563,16 @@ void TfmImportBreedPlanMatch::actImportExecute()
     progress.Bar = pbProgress;
     progress.Label = lbProgress;
     TAnimalFileApply apply(import, FEventLog, progress);
-    FResult = apply.ApplyAnimalFile();
+    {
+        // The window's messages run between records: nothing of the form may be pressed meanwhile.
+        btCancel->SetEnabled(false);
+        btok->SetEnabled(false);
+        const auto enable = qScopeGuard([this] {
+            btCancel->SetEnabled(true);
+            btok->SetEnabled(true);
+        });
+        FResult = apply.ApplyAnimalFile();
+    }
     if (FResult.Cancelled)
         return;
     ShowLog();
@@ -574,7 +585,14 @@ void TfmImportBreedPlanMatch::ShowLog()
 {
     if (FEventLog.IsEmpty())
         return;
-    FEventLog.SaveToFile();
+    try {
+        FEventLog.SaveToFile();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The import stands; only its log's file could not be written.
+        ShowError(e, QStringLiteral("Save Import Log"));
+    }
     if (!chkViewLog->Visible())
         return;
     if (chkViewLog->Checked()) {
