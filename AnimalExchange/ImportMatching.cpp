@@ -2,6 +2,7 @@
 
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/db/KeptStatement.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
@@ -260,8 +261,10 @@ void DeleteRememberedMatches(int importType)
 void SaveRememberedMatches(int importType, const std::vector<TMatchRow>& matched)
 {
     DeleteRememberedMatches(importType);
-    for (const TMatchRow& r : matched)
-        ExecuteSQL(QStringLiteral("INSERT INTO ImportInfo (ClientID, ImportType, SourceField, IncomingValue, MappedValue) VALUES (:ClientID, :ImportType, "
-                                  "'VisualID', :IncomingValue, :MappedValue)"),
-                   {{"ClientID", CurrentClientID()}, {"ImportType", importType}, {"IncomingValue", r.MatchedTo}, {"MappedValue", r.Existing}});
+    TKeptStatement insert(QStringLiteral("INSERT INTO ImportInfo (ClientID, ImportType, SourceField, IncomingValue, MappedValue) VALUES (:ClientID, "
+                                         ":ImportType, 'VisualID', :IncomingValue, :MappedValue)"));
+    for (const TMatchRow& r : matched) {
+        insert.Run({{"ClientID", CurrentClientID()}, {"ImportType", importType}, {"IncomingValue", r.MatchedTo}, {"MappedValue", r.Existing}});
+        insert.Done();
+    }
 }
