@@ -282,7 +282,7 @@ void TListsForm::UpdateActivesClick()
     const QString type = q->FieldByName("ChemType")->AsString().trimmed();
     const TChemDBSettings& s = ChemDBSettings();
     const int result = ShowChemDBDlg(s.OperatingModes | ChemDB::omSelectProperties, QStringLiteral("Chemical Database"), s.CompanyCodes,
-                                     s.IndustryTypes, type.isEmpty() ? ChemDB::ctAny : GetChemDBChemicalTypesForConsumableTypes(type), 0, name,
+                                     s.IndustryTypes, GetChemDBChemicalTypesForConsumableTypes(type), 0, name,
                                      QString(), q->FieldByName("CACode")->AsString());
     if (result == ChemDB::rtItemSelected || result == ChemDB::rtPropertiesSelected)
         ReplaceActivesFromProduct(id, type, ChemDB_GetLastSelectedProductName());

@@ -367,7 +367,7 @@ void TfrmChemicals::btnChemDBClick()
 {
     TDataSet* data = Data();
     const QString letter = TypeLetterAt(cbxChemType->ItemIndex());
-    const int chemTypes = letter.isEmpty() ? ChemDB::ctAny : GetChemDBChemicalTypesForConsumableTypes(letter);
+    const int chemTypes = GetChemDBChemicalTypesForConsumableTypes(letter); // Any alone for no letter
     QString product, code;
     if (FCurrent) {
         product = FCurrent->ProductName;

@@ -121,6 +121,10 @@ endfunction()
 #   TavSetup          Setup: the set-up lists the diaries pick from.
 #   TavInventory      Inventory, above TavReports and TavSetup, whose reports and set-up lists it uses;
 #                     the set-up lists reach it through the inventory hooks of Shared/Common.
+#   KWDChemDB         ChemDB: the chemical database's browser, dialogs and routines, above TavReports, whose
+#                     report framework its reports use; the consumable dialogs and the inventory below it
+#                     reach the browser through the hook of Shared/Common/ChemDBLink.h. The data module and
+#                     types it shares with them sit in TavCore (Shared/Common).
 #   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, Cropping/JobEditor: the diary, the
 #                     wizard, the paddock-season view and the saved-job editor open one another.
 #   TavLabTestsQA     LabTests: the laboratory and quality-assurance units, above TavCropping, whose
@@ -136,23 +140,35 @@ endfunction()
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavReports
-    TavSetup TavInventory PlatformMail PlatformFiles TavCropping TavLabTestsQA TavLivestock TavAnimalExchange TavExchange TavGPDiary)
+    TavSetup TavInventory PlatformMail PlatformFiles KWDChemDB TavCropping TavLabTestsQA TavLivestock TavAnimalExchange TavExchange TavGPDiary)
+
+# The system's deliverables that no program of ours links: libraries of their own for the host
+# programs that load them (the map library; later the synchronisation library, the internet library
+# and the installer's support library). tav_program leaves them out, so the program's start does not
+# set them up; they stand on the system libraries and Platform only and include nothing of Shared/ or
+# an area. Tests link them as shared libraries like any other.
+#   kxMap70           src/Map/*: the map model, its coordinates, view, printing, dialogs, images and
+#                     exchange formats.
+set(TAV_DELIVERABLE_LIBRARIES kxMap70)
 
 function(tav_check_program_libraries)
     get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)
     foreach(lib IN LISTS libraries)
-        if(NOT lib IN_LIST TAV_PROGRAM_LIBRARIES)
-            message(FATAL_ERROR "The library ${lib} is not in TAV_PROGRAM_LIBRARIES (cmake/Tav.cmake): add it after the libraries it uses")
+        if(lib IN_LIST TAV_PROGRAM_LIBRARIES AND lib IN_LIST TAV_DELIVERABLE_LIBRARIES)
+            message(FATAL_ERROR "The library ${lib} is in both TAV_PROGRAM_LIBRARIES and TAV_DELIVERABLE_LIBRARIES (cmake/Tav.cmake): a deliverable of its own is not part of the program")
+        endif()
+        if(NOT lib IN_LIST TAV_PROGRAM_LIBRARIES AND NOT lib IN_LIST TAV_DELIVERABLE_LIBRARIES)
+            message(FATAL_ERROR "The library ${lib} is not in TAV_PROGRAM_LIBRARIES (cmake/Tav.cmake): add it after the libraries it uses, or to TAV_DELIVERABLE_LIBRARIES when no program of ours links it")
         endif()
     endforeach()
 endfunction()
 
 # tav_program(<name> <sources>...)
-# A program of the sources and the objects of every library of the program's own, linked into it
-# rather than loaded as some twenty shared libraries: the loader then looks each symbol of Qt and
-# the C and C++ run times up once for the program instead of once for every library, through a
-# shorter list of loaded objects (a fifth of a start, before). The tests keep linking the shared
-# libraries.
+# A program of the sources and the objects of every library of TAV_PROGRAM_LIBRARIES (never those of
+# TAV_DELIVERABLE_LIBRARIES), linked into it rather than loaded as some twenty shared libraries: the
+# loader then looks each symbol of Qt and the C and C++ run times up once for the program instead of
+# once for every library, through a shorter list of loaded objects (a fifth of a start, before). The
+# tests keep linking the shared libraries.
 function(tav_program name)
     # Once every folder is read: a library missing from the list would be missing from the program,
     # its registrations silently with it.

@@ -1,98 +1,181 @@
 #include "Shared/Common/ChemDBLink.h"
 
-#include "Shared/Shell/BusyCursor.h"
-#include "Shared/Shell/TavMessage.h"
-#include "Shared/db/DataModule.h"
-#include "Shared/db/dbUtil.h"
-#include "Shared/db/dbUtilDatabases.h"
+#include "Shared/Common/ChemDBGlobal.h"
+#include "Shared/Shell/NotImplemented.h"
 #include "src/Db/ConfigFiler.h"
-#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DBTables.h"
-#include "src/Platform/Rtl/SysUtils.h"
-#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Rtl/Exceptions.h"
 
-#include <QFileInfo>
 #include <QStringList>
+
+QString gDatabaseName = QStringLiteral("ChemDBLocal");
+TChemDBOperatingModes gChemDBOperatingModes;
+bool gSharedData = true;
+bool gStandAlone = false;
+TChemDBCompanyCodes gCompanyCodes;
+TChemDBIndustryTypes gIndustryTypes;
+TChemDBChemTypes gChemTypes;
+TChemDBTargetType gTargetType = cdttAny;
+bool gPageChanging = false;
+QString gAppPath, gProgramPath, gChemDbPath, gNRACodeLookup;
+QString gLastProduct, gLastNRACode, gLastChemTypeCode, gLastActive, gLastGroup, gLastPest;
 
 namespace {
 
-// The data module: the connection to the chemical database, unless the program's registry module
-// already holds one of that name.
-class TdmChemDB : public TDataModule {
-public:
-    TdmChemDB() : TDataModule(nullptr, QStringLiteral("TdmChemDB"))
-    {
-        const QString path = GetAliasPath(TTavAlias::KWDChemDB);
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            throw Exception(QStringLiteral("The Chemical Database \"%1\" cannot be found").arg(path));
-        if (Session()->FindDatabase(ChemDB::DatabaseName))
-            return;
-        auto* db = new TkxDatabase(this);
-        db->SetName(QStringLiteral("db"));
-        db->SetAliasName(TavAliasName(TTavAlias::KWDChemDB));
-        db->SetDatabaseName(ChemDB::DatabaseName);
-        db->SetLoginPrompt(false);
-        db->SetKeepConnection(false);
-        db->SetReadOnly(false);
-    }
-};
-
-TdmChemDB* dmChemDB = nullptr;
-
-struct TLastSelected {
-    QString Product, NRACode, ChemTypeCode;
-    int CompanyCodes = 0;
-};
-TLastSelected& LastSelected()
-{
-    static TLastSelected last;
-    return last;
-}
-
-// The chemical type letters in the order of their bits, from bit 1 (bit 0 is Any).
+// The chemical type letters in the order of their elements, from element 1 (element 0 is Any).
 const char ChemTypeLetters[] = "DRHIFWAOSNTGZVE";
+const char* const ChemTypeDescriptions[] = {"Defoliant",     "Regulator", "Herbicide", "Insecticide", "Fungicide",
+                                            "Wetting Agent", "Adjuvant",  "Spraying Oil", "Seed Dressing", "Nutrient",
+                                            "Attractant",    "Organic",   "Fertiliser", "Veterinary Treatment", "Rodenticide"};
 
 QString Condition(int set, const QString& prefix, const QString& field, const QStringList& values)
 {
     if (set == 0 || (set & 1))
         return QString();
-    const QString qualified = prefix.isEmpty() ? field : prefix + QLatin1Char('.') + field;
+    const QString qualified = (prefix.isEmpty() ? QString() : prefix + QLatin1Char('.')) + field;
     QStringList terms;
     for (int bit = 1; bit <= values.size(); ++bit)
         if (set & (1 << bit))
-            terms << QStringLiteral("(%1 = %2)").arg(qualified, Quote(values.at(bit - 1)));
+            terms << QStringLiteral("(%1 = %2)").arg(qualified, ChemDB::Quote(values.at(bit - 1)));
     return terms.isEmpty() ? QString() : QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QStringList ChemTypeLetterList()
+{
+    QStringList letters;
+    for (int i = 0; ChemTypeLetters[i]; ++i)
+        letters << QString(QLatin1Char(ChemTypeLetters[i]));
+    return letters;
+}
+
+void AddCondition(TQuery* query, const QString& condition)
+{
+    if (!query || condition.isEmpty())
+        return;
+    QString sql = query->Text();
+    ChemDB::InsertSQLWhere(sql, QLatin1Char('(') + condition + QLatin1Char(')'));
+    query->SetSQLText(sql);
+}
+
+TShowChemDBDlgRoutine& BrowserRoutine()
+{
+    static TShowChemDBDlgRoutine routine;
+    return routine;
 }
 
 } // namespace
 
-TComponent* CreateChemDBDataModule()
+QString ChemDB_GetLastSelectedProductName()
 {
-    if (dmChemDB)
-        return dmChemDB;
-    try {
-        dmChemDB = new TdmChemDB;
-    } catch (const std::exception& e) {
-        ResetBusyCursor();
-        ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
-                        QStringLiteral("Unable to create Chemical Database Data module...\n\n%1").arg(QString::fromUtf8(e.what())), 1, 2);
-        return nullptr;
+    return gLastProduct;
+}
+
+QString ChemDB_GetLastSelectedChemTypeCode()
+{
+    return gLastChemTypeCode;
+}
+
+QString ChemDB_GetLastSelectedNRACode()
+{
+    return gLastNRACode;
+}
+
+QString ChemDB_GetLastSelectedActiveName()
+{
+    return gLastActive;
+}
+
+QString ChemDB_GetLastSelectedGroupName()
+{
+    return gLastGroup;
+}
+
+QString ChemDB_GetLastSelectedPestName()
+{
+    return gLastPest;
+}
+
+void ChemDB_SetLastSelectedProductName(const QString& name)
+{
+    gLastProduct = name;
+}
+
+void ChemDB_SetLastSelectedChemTypeCode(const QString& letter)
+{
+    gLastChemTypeCode = letter;
+}
+
+void ChemDB_SetLastSelectedNRACode(const QString& code)
+{
+    gLastNRACode = code;
+}
+
+void ChemDB_SetLastSelectedActiveName(const QString& name)
+{
+    gLastActive = name;
+}
+
+TChemDBCompanyCode ChemDB_GetLastSelectedCompanyCode()
+{
+    return gCompanyCodes.Lowest(cdccAny);
+}
+
+QString ChemDB_GetCompanyCodeNameForCompanyCode(TChemDBCompanyCode code)
+{
+    switch (code) {
+    case cdccTendro:
+        return QStringLiteral("Tendro");
+    case cdccInfoPest:
+        return QStringLiteral("InfoPest");
+    default:
+        return QString();
     }
-    return dmChemDB;
 }
 
-void DestroyChemDBDataModule()
+TChemDBCompanyCode ChemDB_GetCompanyCodeForCompanyName(const QString& name)
 {
-    delete dmChemDB;
-    dmChemDB = nullptr;
+    for (TChemDBCompanyCode code : {cdccTendro, cdccInfoPest})
+        if (name.compare(ChemDB_GetCompanyCodeNameForCompanyCode(code), Qt::CaseInsensitive) == 0)
+            return code;
+    throw Exception(QStringLiteral("ChemDBGlobal.ChemDB_GetCompanyCodeForCompanyName() - Unknown Company Code for Company Code Name \"%1\"").arg(name));
 }
 
-TComponent* ChemDBDataModule()
+QString GetChemDBTargetNameForTargetType(TChemDBTargetType target)
 {
-    return dmChemDB;
+    switch (target) {
+    case cdttBlackSpot:
+        return QStringLiteral("Black Spot");
+    case cdttBotrytis:
+        return QStringLiteral("Botrytis");
+    case cdttDownyMildew:
+        return QStringLiteral("Downy Mildew");
+    case cdttPowderyMildew:
+        return QStringLiteral("Powdery Mildew");
+    case cdttLBAM:
+        return QStringLiteral("Lightbrown Apple Moth");
+    case cdttMealybug:
+        return QStringLiteral("Mealybugs");
+    default:
+        return QString();
+    }
 }
 
-int GetChemDBChemicalTypesForConsumableTypes(const QString& letters)
+QString ChemDB::GetConsumableTypeDescriptionForChemType(const QString& letter)
+{
+    const QString upper = letter.trimmed().toUpper();
+    for (int i = 0; upper.size() == 1 && ChemTypeLetters[i]; ++i)
+        if (upper.at(0) == QLatin1Char(ChemTypeLetters[i]))
+            return QString::fromLatin1(ChemTypeDescriptions[i]);
+    return QStringLiteral("Other");
+}
+
+QString ChemTypeLetterForChemType(TChemDBChemType type)
+{
+    const int i = int(type) - 1;
+    return i >= 0 && i < int(sizeof ChemTypeLetters) - 1 ? QString(QLatin1Char(ChemTypeLetters[i])) : QString();
+}
+
+TChemDBChemTypes GetChemDBChemicalTypesForConsumableTypes(const QString& letters)
 {
     const QString upper = letters.toUpper();
     int set = 0;
@@ -102,25 +185,23 @@ int GetChemDBChemicalTypesForConsumableTypes(const QString& letters)
     return set ? set : ChemDB::ctAny;
 }
 
-QString GetCompanyCodesSQLWhere(int companyCodes, const QString& prefix)
+QString GetCompanyCodesSQLWhere(TChemDBCompanyCodes companyCodes, const QString& prefix)
 {
     return Condition(companyCodes, prefix, QStringLiteral("CompanyCode"), {QStringLiteral("Tendro"), QStringLiteral("InfoPest")});
 }
 
-QString GetIndustryTypesSQLWhere(int industryTypes, const QString& prefix)
+QString GetIndustryTypesSQLWhere(TChemDBIndustryTypes industryTypes, const QString& prefix)
 {
     return Condition(industryTypes, prefix, QStringLiteral("INDUSTRYTYPE"), {QStringLiteral("V"), QStringLiteral("B")});
 }
 
-QString GetConsumableTypesSQLWhere(int chemTypes, const QString& prefix)
+QString GetConsumableTypesSQLWhere(TChemDBChemTypes chemTypes, const QString& prefix)
 {
-    QStringList letters;
-    for (int i = 0; ChemTypeLetters[i]; ++i)
-        letters << QString(QLatin1Char(ChemTypeLetters[i]));
-    return Condition(chemTypes, prefix, QStringLiteral("CHEMTYPE"), letters);
+    return Condition(chemTypes, prefix, QStringLiteral("CHEMTYPE"), ChemTypeLetterList());
 }
 
-void ChemDB_SetSQLWhereClause(TQuery* query, int companyCodes, int industryTypes, const QString& tableName, int chemTypes)
+void ChemDB_SetSQLWhereClause(TQuery* query, TChemDBCompanyCodes companyCodes, TChemDBIndustryTypes industryTypes, const QString& tableName,
+                              TChemDBChemTypes chemTypes)
 {
     if (!query)
         return;
@@ -132,52 +213,39 @@ void ChemDB_SetSQLWhereClause(TQuery* query, int companyCodes, int industryTypes
     if (conditions.isEmpty())
         return;
     QString sql = query->Text();
-    InsertSQLWhere(sql, conditions.join(QStringLiteral(" and ")));
+    ChemDB::InsertSQLWhere(sql, conditions.join(QStringLiteral(" and ")));
     query->SetSQLText(sql);
 }
 
-QString ChemDB_GetLastSelectedProductName()
+void SetCompanyCodesWhereForDataset(TChemDBCompanyCodes companyCodes, TQuery* query, const QString& prefix)
 {
-    return LastSelected().Product;
+    AddCondition(query, GetCompanyCodesSQLWhere(companyCodes, prefix));
 }
 
-QString ChemDB_GetLastSelectedChemTypeCode()
+void SetIndustryTypeWhereForDataset(TChemDBIndustryTypes industryTypes, TQuery* query, const QString& prefix)
 {
-    return LastSelected().ChemTypeCode;
+    AddCondition(query, GetIndustryTypesSQLWhere(industryTypes, prefix));
 }
 
-QString ChemDB_GetLastSelectedNRACode()
+void SetChemTypeWhereForDataset(TChemDBChemTypes chemTypes, TQuery* query, const QString& prefix)
 {
-    return LastSelected().NRACode;
+    AddCondition(query, GetConsumableTypesSQLWhere(chemTypes, prefix));
 }
 
-void ChemDB_SetLastSelectedProductName(const QString& name)
+void SetShowChemDBDlgRoutine(TShowChemDBDlgRoutine routine)
 {
-    LastSelected().Product = name;
+    BrowserRoutine() = std::move(routine);
 }
 
-void ChemDB_SetLastSelectedChemTypeCode(const QString& letter)
+int ShowChemDBDlg(TChemDBOperatingModes modes, const QString& caption, TChemDBCompanyCodes companyCodes, TChemDBIndustryTypes industryTypes,
+                  TChemDBChemTypes chemTypes, int targetType, const QString& product, const QString& active, const QString& registrationCode)
 {
-    LastSelected().ChemTypeCode = letter;
-}
-
-void ChemDB_SetLastSelectedNRACode(const QString& code)
-{
-    LastSelected().NRACode = code;
-}
-
-int ChemDB_GetLastSelectedCompanyCode()
-{
-    const int codes = LastSelected().CompanyCodes;
-    for (int code : {ChemDB::ccTendro, ChemDB::ccInfoPest})
-        if (codes & code)
-            return code;
-    return ChemDB::ccAny;
-}
-
-void ChemDB_SetLastCompanyCodes(int companyCodes)
-{
-    LastSelected().CompanyCodes = companyCodes;
+    if (!BrowserRoutine()) {
+        ShowNotImplemented();
+        return cdrtCanceled;
+    }
+    const TChemDBTargetType target = targetType >= cdttAny && targetType <= cdttMealybug ? TChemDBTargetType(targetType) : cdttAny;
+    return BrowserRoutine()(modes, caption, companyCodes, industryTypes, chemTypes, target, product, active, registrationCode);
 }
 
 TChemDBSettings& ChemDBSettings()
@@ -189,7 +257,7 @@ TChemDBSettings& ChemDBSettings()
 void SetChemDBDefaults(bool viticultureOnly)
 {
     TChemDBSettings& s = ChemDBSettings();
-    // The stored data source is kept as its element number (1 Tendro, 2 InfoPest).
+    // The stored data source is kept as its element (1 Tendro, 2 InfoPest).
     s.CompanyCodes = viticultureOnly ? (1 << GetConfigInteger(clPrivate, QStringLiteral("ChemDB_CompanyCode"), 1)) | ChemDB::ccTendro
                                      : ChemDB::ccInfoPest;
     s.IndustryTypes = ChemDB::itAny;
@@ -199,10 +267,10 @@ void SetChemDBDefaults(bool viticultureOnly)
 void RefreshChemDBCompanyCode(bool viticultureOnly)
 {
     TChemDBSettings& s = ChemDBSettings();
-    const int code = ChemDB_GetLastSelectedCompanyCode();
-    if (code == ChemDB::ccTendro || code == ChemDB::ccInfoPest) {
-        SetConfigInteger(clPrivate, QStringLiteral("ChemDB_CompanyCode"), code == ChemDB::ccTendro ? 1 : 2);
-        s.CompanyCodes = code;
+    const TChemDBCompanyCode code = ChemDB_GetLastSelectedCompanyCode();
+    if (code == cdccTendro || code == cdccInfoPest) {
+        SetConfigInteger(clPrivate, QStringLiteral("ChemDB_CompanyCode"), int(code));
+        s.CompanyCodes = TChemDBCompanyCodes::Of(code);
     }
     if (viticultureOnly)
         s.CompanyCodes |= ChemDB::ccTendro;

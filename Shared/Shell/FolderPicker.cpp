@@ -1,5 +1,7 @@
 #include "Shared/Shell/FolderPicker.h"
 
+#include "Shared/Common/BrowseForFolder.h"
+
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -24,15 +26,15 @@ bool SelectFolder(const QString& StartFolder, QString& Folder, TForm* Owner, con
     const QString start = StartFolder.isEmpty() ? ExcludeTrailingPathDelimiter(GetUserPath()) : StartFolder;
     Folder = start;
     const QString prompt = Prompt.isEmpty() ? QStringLiteral("Please select a Folder") : Prompt;
-    TModalRequest r;
-    r.Kind = mkFolder;
-    r.Caption = prompt + QStringLiteral("...");
-    r.Text = prompt;
-    r.InitialDir = QStringLiteral("/");
-    r.Value = start;
-    if (ExecuteModal(r) != mrOk)
+    TBrowseForFolder browser;
+    browser.Root = 14;
+    browser.FolderName = start;
+    browser.SetCaption(prompt + QStringLiteral("..."));
+    browser.StatusText = prompt;
+    if (!browser.Execute())
         return false;
-    if (!IsLocalFolder(r.Value)) {
+    const TBrowseForFolder& r = browser;
+    if (!IsLocalFolder(r.FolderName)) {
         ShowInfoMessage(r.Caption, QStringLiteral("Please Note"),
                         QStringLiteral("Please select a folder which exists on your computer or is mapped to a drive letter eg. p:\\\\")
                             + QStringLiteral("\n\n")
@@ -40,6 +42,6 @@ bool SelectFolder(const QString& StartFolder, QString& Folder, TForm* Owner, con
                         5, 2);
         return false;
     }
-    Folder = IncludeTrailingPathDelimiter(r.Value);
+    Folder = IncludeTrailingPathDelimiter(r.FolderName);
     return true;
 }

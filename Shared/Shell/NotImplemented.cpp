@@ -28,10 +28,36 @@ void ShowNotImplementedOnce(const char* routine)
 
 } // namespace
 
-int ShowChemDBDlg(int, const QString&, int, int, int, int, const QString&, const QString&, const QString&)
+bool RunChemDBMaintenance(const QString&)
 {
     ShowNotImplemented();
-    return 0;
+    return false;
+}
+
+bool CheckForChemDBUpdate()
+{
+    ShowNotImplemented();
+    return false;
+}
+
+void DoReportOptionsSelection(const QString&, int)
+{
+    ShowNotImplemented();
+}
+
+void ShowContactDetails(TComponent*)
+{
+    ShowNotImplemented();
+}
+
+void ShowMRLHostsDlg(const QString&, const QString&)
+{
+    ShowNotImplemented();
+}
+
+void ShowChemDBScreenSettings()
+{
+    ShowNotImplemented();
 }
 
 bool ShowAnimalRecordsTool(const QString&)

@@ -22,10 +22,22 @@ void ShowNotImplemented();
 // nowhere else; a routine leaves this file when its own area builds it. Routines called for every
 // field, record or opening of a dataset show the notice once per run.
 
-// Chemical database: the product browser with the operating modes, caption, filters and the product,
-// active and registration code to open on; the browser's result code. Not built: the notice; 0.
-int ShowChemDBDlg(int modes, const QString& caption, int companyCodes, int industryTypes, int chemTypes, int targetType,
-                  const QString& product, const QString& active, const QString& registrationCode);
+// Chemical database browser, for its menus and buttons:
+// - the maintenance utilities of the "Brindell Utilities" menu and the import items, by the routine's
+//   name ("TableMaintenance", "CompactChemDB", "ImportDatabase", "KWDCreateUpdateFile",
+//   "KWDMasterProductList", "KWDCreateMasterActivesList", "KWDMasterUnResolvedActivesList"). Not built:
+//   the notice; nothing done (false).
+bool RunChemDBMaintenance(const QString& routine);
+// - the update check of the Tools menu and the version panel. Not built: the notice; nothing installed
+//   (false).
+bool CheckForChemDBUpdate();
+// - a report of the Reports menu, by its caption and tag. Not built: the notice.
+void DoReportOptionsSelection(const QString& caption, int tag);
+// - the contact details of the product's company, the residue limits of an active by host crop for a
+//   country, and the screen settings of the stand-alone browser. Not built: the notice.
+void ShowContactDetails(TComponent* dataSource);
+void ShowMRLHostsDlg(const QString& country, const QString& constituent);
+void ShowChemDBScreenSettings();
 
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.

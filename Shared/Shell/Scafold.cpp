@@ -2,6 +2,7 @@
 
 #include "Shared/CropAreas/CalcTotalsForm.h"
 #include "Shared/CropAreas/PABR.h"
+#include "Shared/Common/ChemDBLink.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/About.h"
@@ -704,6 +705,9 @@ void TScafoldForm::FormCreate()
     });
     LogDebugMsg(QStringLiteral("SetStatusBarColours()"));
     SetStatusBarColours();
+    // Every opening of the chemical database browser says whether the data are shared by all users.
+    if (IsSharedData())
+        ChemDBSettings().OperatingModes |= ChemDB::omSharedData;
     LogDebugMsg(QStringLiteral("Setting Window size and position"));
     PlaceMaximised();
     LogDebugMsg(QStringLiteral("Setting Default Menu options"));

@@ -480,7 +480,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"CSVFile2Click", "ShowCSVExport"},
     {"ChemReps1Click", "ShowChemicalApplicationsReports"},
     {"ChemicalBatchNumberUsageReport2Click", "ShowBatchUsageReport"},
-    {"ChemicalDatabase1Click", "ShowChemDBDlg"},
     {"Chemreps0Click", "ShowChemicalApplicationsReports"},
     {"Chemreps2Click", "ShowHerbicideResistanceReports"},
     {"CmonRepClick", "ShowCropMonitoringReports"},

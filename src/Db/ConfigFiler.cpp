@@ -403,7 +403,12 @@ bool ConfigUserIsAdmin()
 
 void SetConfigMode(TConfigMode mode)
 {
-    State().Mode = mode;
+    TConfigState& s = State();
+    // The cached datasets are of the old kind: they are made again on next use.
+    if (s.Mode != mode)
+        for (auto& c : s.Cache)
+            c.reset();
+    s.Mode = mode;
 }
 
 TConfigMode ConfigMode()
@@ -423,9 +428,18 @@ void SetConfigDatabase(TConfigLocation location, const QString& name)
     } else {
         s.Registry = false;
     }
-    s.Names[location] = n;
+    // A location pointed at another database no longer reads through the dataset of the old one.
+    const auto point = [&s](TConfigLocation at, const QString& database) {
+        if (s.Names[at].compare(database, Qt::CaseInsensitive) != 0) {
+            s.Cache[at].reset();
+            if (at == clUser || at == clSystem)
+                s.Cache[clUserOrSystem].reset();
+        }
+        s.Names[at] = database;
+    };
+    point(location, n);
     if (location == clDataset)
-        s.Names[clAllClients] = n;
+        point(clAllClients, n);
 }
 
 QString GetConfigDatabaseName(TConfigLocation location)

@@ -39,12 +39,13 @@ constexpr int SharedConfigClientID = -2;
 void SetConfigUserName(const QString& name, bool isAdmin);
 QString ConfigUserName();
 bool ConfigUserIsAdmin();
-// Tables (each location a table dataset over Config) or queries; changes only while nothing is
-// cached (before the first access or right after CloseConfigDatabase).
+// Tables (each location a table dataset over Config) or queries; a change drops the datasets cached
+// for the old kind.
 void SetConfigMode(TConfigMode mode);
 TConfigMode ConfigMode();
 // The database name of a location; a name beginning "\HKCU" or "\HKLM" switches the single-value
 // routines to registry keys (the prefix and its backslash dropped). Location 3 also sets location 6.
+// A location pointed at another database drops the dataset cached for the old one.
 void SetConfigDatabase(TConfigLocation location, const QString& name);
 // The stored name; an empty one raises "ConfigFiler: DatabaseName not set".
 QString GetConfigDatabaseName(TConfigLocation location);

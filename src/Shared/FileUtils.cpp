@@ -117,17 +117,17 @@ QChar& ParserDelimiterChar()
 
 // Copies into a new file beside the target and renames it over the target, so that a failed copy
 // leaves an existing target as it was. The copy keeps the source's modification time and permissions,
-// with the owner's write permission added.
-void CopyFileContents(const QString& source, const QString& target)
+// with the owner's write permission added. 0, or the error code of the step that failed.
+int CopyFileCode(const QString& source, const QString& target)
 {
     const int in = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        CopyFailed(source, target, errno);
+        return errno;
     struct stat st;
     if (::fstat(in, &st) != 0) {
         const int code = errno;
         ::close(in);
-        CopyFailed(source, target, code);
+        return code;
     }
     // A work file of this process until it is whole (WorkFiles.h): a copy cut short is removed at a later start.
     QByteArray temp = Native(WorkFileBeside(target, QStringLiteral("kxcopy")) + QStringLiteral("-XXXXXX"));
@@ -135,13 +135,13 @@ void CopyFileContents(const QString& source, const QString& target)
     if (out < 0) {
         const int code = errno;
         ::close(in);
-        CopyFailed(source, target, code);
+        return code;
     }
     auto fail = [&](int code) {
         ::close(in);
         ::close(out);
         ::unlink(temp.constData());
-        CopyFailed(source, target, code);
+        return code;
     };
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
@@ -149,7 +149,7 @@ void CopyFileContents(const QString& source, const QString& target)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            fail(errno);
+            return fail(errno);
         }
         if (got == 0)
             break;
@@ -159,27 +159,34 @@ void CopyFileContents(const QString& source, const QString& target)
             if (put < 0) {
                 if (errno == EINTR)
                     continue;
-                fail(errno);
+                return fail(errno);
             }
             done += put;
         }
     }
     if (::fchmod(out, (st.st_mode & 07777) | S_IWUSR) != 0)
-        fail(errno);
+        return fail(errno);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0)
-        fail(errno);
+        return fail(errno);
     ::close(in);
     if (::close(out) != 0) {
         const int code = errno;
         ::unlink(temp.constData());
-        CopyFailed(source, target, code);
+        return code;
     }
     if (::rename(temp.constData(), Native(target).constData()) != 0) {
         const int code = errno;
         ::unlink(temp.constData());
-        CopyFailed(source, target, code);
+        return code;
     }
+    return 0;
+}
+
+void CopyFileContents(const QString& source, const QString& target)
+{
+    if (const int code = CopyFileCode(source, target))
+        CopyFailed(source, target, code);
 }
 
 void ReadExactly(BinaryFile& file, void* buffer, int bytes)
@@ -395,6 +402,11 @@ void SafeDirCopyFlag(const QString& sourceDir, const QString& targetDir, bool do
     SafeDirCopy(sourceDir, targetDir, dontCopyIfExists ? TSafeCopyOptions{scDontCopyIfExists} : TSafeCopyOptions{});
 }
 
+int CopyFileReplacing(const QString& source, const QString& target)
+{
+    return CopyFileCode(source, target);
+}
+
 void SafeDeleteFile(const QString& fileName)
 {
     if (!fileName.isEmpty() && !IsRealFolder(fileName))
@@ -418,46 +430,54 @@ QChar ParserDelimiter()
     return ParserDelimiterChar();
 }
 
-int ParseStringEx(const QString& line, TStrings& list, bool spacesSeparate)
+int ParseStringEx(const QString& line, TStrings& list, bool spacesSeparate, bool trim)
 {
     list.Clear();
-    const QString s = Trim(line);
+    const QString s = trim ? Trim(line) : line;
     if (s.isEmpty())
         return 0;
     const QChar delimiter = ParserDelimiterChar();
+    auto field = [trim](const QString& f) { return trim ? Trim(f) : f; };
     QStringList fields;
-    QString field;
+    QString current;
     bool inQuotes = false;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
-        if (c == QLatin1Char('"')) {
-            inQuotes = !inQuotes;
-            field += c;
+        if (!inQuotes && spacesSeparate && c == QLatin1Char(' ')) {
+            // A run of spaces ends the field as one tab would; a run that reaches the end of the line
+            // belongs to the last field.
+            qsizetype last = i;
+            while (last + 1 < s.size() && s[last + 1] == QLatin1Char(' '))
+                ++last;
+            if (last + 1 >= s.size()) {
+                current += s.mid(i);
+                break;
+            }
+            i = last;
+            fields << field(current);
+            current.clear();
             continue;
         }
-        if (!inQuotes) {
-            if (c == delimiter || c == QLatin1Char('\t')) {
-                fields << Trim(field);
-                field.clear();
-                continue;
-            }
-            if (spacesSeparate && c == QLatin1Char(' ')) {
-                // A run of spaces ends the field as one tab would.
-                while (i + 1 < s.size() && s[i + 1] == QLatin1Char(' '))
-                    ++i;
-                fields << Trim(field);
-                field.clear();
-                continue;
-            }
+        if (!inQuotes && (c == delimiter || c == QLatin1Char('\t'))) {
+            fields << field(current);
+            current.clear();
+            continue;
         }
-        field += c;
+        if (c == QLatin1Char('"'))
+            inQuotes = !inQuotes;
+        current += c;
     }
-    fields << Trim(field);
+    fields << field(current);
     for (QString& f : fields)
         if (f.size() >= 2 && f.startsWith(QLatin1Char('"')) && f.endsWith(QLatin1Char('"')))
             f = f.mid(1, f.size() - 2);
     list.AddStrings(fields);
     return int(fields.size());
+}
+
+int ParseStringEx(const QString& line, TStrings& list, bool spacesSeparate)
+{
+    return ParseStringEx(line, list, spacesSeparate, true);
 }
 
 int ParseString(const QString& line, TStrings& list)

@@ -72,14 +72,23 @@ void SafeDirCopy(const QString& sourceDir, const QString& targetDir, B dontCopyI
 }
 // Deletes the file; any failure is ignored.
 void SafeDeleteFile(const QString& fileName);
+// Copies the file over the target (through a new file beside it, renamed over the target, so that a
+// failed copy leaves an existing target as it was), keeping the source's modification time and
+// permissions with the owner's write permission added; no check of space or of a read-only target.
+// 0, or the system's error code of the step that failed.
+int CopyFileReplacing(const QString& source, const QString& target);
 
 // The field delimiter of ParseStringEx, one for the whole process: "," until changed.
 void SetParserDelimiter(QChar delimiter);
 void ResetParserDelimiter();
 QChar ParserDelimiter();
 // Splits a line at the delimiter and tabs outside double quotes (with spacesSeparate also at runs of
-// spaces), each field trimmed and stripped of its surrounding quotes; the number of fields.
+// spaces, a space after a delimiter making an empty field), each field trimmed and stripped of its
+// surrounding quotes; the number of fields.
 int ParseStringEx(const QString& line, TStrings& list, bool spacesSeparate);
+// The same with the trimming chosen: without trim neither the line nor its fields are trimmed, and a
+// run of spaces at the end of the line stays on the last field.
+int ParseStringEx(const QString& line, TStrings& list, bool spacesSeparate, bool trim);
 int ParseString(const QString& line, TStrings& list);
 
 // Opens a text file: fmRead an existing one for reading, fmWrite creates or empties it, fmAppend opens

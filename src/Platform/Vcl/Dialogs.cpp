@@ -371,9 +371,15 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
 
 bool SelectDirectory(const QString& caption, const QString& root, QString& directory)
 {
+    return SelectDirectory(caption, QString(), root, directory);
+}
+
+bool SelectDirectory(const QString& caption, const QString& status, const QString& root, QString& directory)
+{
     TModalRequest r;
     r.Kind = mkFolder;
     r.Caption = caption;
+    r.Text = status;
     r.InitialDir = root;
     r.Value = directory;
     if (ExecuteModal(r) != mrOk)

@@ -123,6 +123,8 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 // Asks for a folder; false when cancelled.
 bool SelectDirectory(const QString& caption, const QString& root, QString& directory);
+// The same with a status text shown above the folders.
+bool SelectDirectory(const QString& caption, const QString& status, const QString& root, QString& directory);
 
 // The folder an open or save dialog starts in when its InitialDir is empty: the user's documents
 // folder, as the program names it (it installs its routine; the desktop's documents folder until then).

@@ -18,7 +18,7 @@ protected:
     void TearDown() override
     {
         DestroyChemDBDataModule();
-        ChemDB_SetLastCompanyCodes(0);
+        gCompanyCodes = 0;
         DatasetFixture::TearDown();
     }
 };
@@ -83,19 +83,19 @@ TEST_F(ChemDBLink, MissingDatabaseIsReportedAndGivesNoModule)
 // the lists stay on InfoPest.
 TEST_F(ChemDBLink, LastChosenDataSourceIsStored)
 {
-    ChemDB_SetLastCompanyCodes(ChemDB::ccTendro | ChemDB::ccInfoPest);
-    EXPECT_EQ(ChemDB_GetLastSelectedCompanyCode(), ChemDB::ccTendro);
+    gCompanyCodes = ChemDB::ccTendro | ChemDB::ccInfoPest;
+    EXPECT_EQ(ChemDB_GetLastSelectedCompanyCode(), cdccTendro);
     RefreshChemDBCompanyCode(true);
     EXPECT_EQ(GetConfigInteger(clPrivate, QStringLiteral("ChemDB_CompanyCode"), 0), 1);
     EXPECT_EQ(ChemDBSettings().CompanyCodes, ChemDB::ccTendro);
-    ChemDB_SetLastCompanyCodes(ChemDB::ccInfoPest);
+    gCompanyCodes = ChemDB::ccInfoPest;
     RefreshChemDBCompanyCode(true);
     EXPECT_EQ(ChemDBSettings().CompanyCodes, ChemDB::ccInfoPest | ChemDB::ccTendro);
     SetChemDBDefaults(true);
     EXPECT_EQ(ChemDBSettings().CompanyCodes, ChemDB::ccInfoPest | ChemDB::ccTendro);
     RefreshChemDBCompanyCode(false);
     EXPECT_EQ(ChemDBSettings().CompanyCodes, ChemDB::ccInfoPest);
-    ChemDB_SetLastCompanyCodes(0);
-    EXPECT_EQ(ChemDB_GetLastSelectedCompanyCode(), ChemDB::ccAny);
+    gCompanyCodes = 0;
+    EXPECT_EQ(ChemDB_GetLastSelectedCompanyCode(), cdccAny);
     SetChemDBDefaults(false);
 }

@@ -66,6 +66,8 @@ const QSet<QString> BuiltCommands = {
     "DemoSwitchClick", "ImportConfigurationListsforaClient1Click", "BackupDataClick", "RestoreDataClick",
     "ExportConfigurationLists2Click", "ImportConfigurationLists1Click",
     "TAVDisconnectedDesktop1Click", "RemoteSupport1Click",
+    // The chemical database browser, which its library registers (tested with it).
+    "ChemicalDatabase1Click",
     // The report framework's commands, which its library registers (tested with it).
     "Favourites1Click", "HarvestStockOnHandReport1Click", "PerennialRepsClick",
     "Searchnotesforkeywords1Click", "Printselectednotes1Click", "CroppedAreasReport1Click", "ProductsConsumed1Click",
