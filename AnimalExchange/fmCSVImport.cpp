@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace {
 
@@ -453,6 +454,7 @@ bool TfmCSVImport::FillColumnGrid(bool reset)
         FHeaders.push_back({heading[i], QString(), QString(), i + 1});
     FRows.clear();
     FShortRows.clear();
+    FLeftOutLines.clear();
     for (int i = before + 1; i < FLines.size(); ++i) {
         if (FLines.at(i).isEmpty())
             continue;
@@ -739,6 +741,7 @@ bool TfmCSVImport::ValidateImport()
     if (FKind == ikFixedWidth) {
         FRows.clear();
         FShortRows.clear();
+        FLeftOutLines.clear();
         int line = spnLines->Value();
         for (QStringList& fields : CutFixedWidthLines(FLines, spnLines->Value(), fixed)) {
             auto row = std::make_unique<TImportRecord>();
@@ -764,19 +767,19 @@ bool TfmCSVImport::ValidateImport()
     return true;
 }
 
-std::vector<std::pair<int, int>> TfmCSVImport::DropShortRows()
+const std::vector<std::pair<int, int>>& TfmCSVImport::DropShortRows()
 {
-    std::vector<std::pair<int, int>> leftOut;
     const int last = LastMappedColumn(FHeaders);
     for (auto it = FShortRows.rbegin(); it != FShortRows.rend(); ++it) {
         const int index = *it;
         if (index < 0 || index >= int(FRows.size()) || FRows[size_t(index)]->Fields.size() >= last)
             continue;
-        leftOut.insert(leftOut.begin(), {FRows[size_t(index)]->Line, int(FRows[size_t(index)]->Fields.size())});
+        FLeftOutLines.push_back({FRows[size_t(index)]->Line, int(FRows[size_t(index)]->Fields.size())});
         FRows.erase(FRows.begin() + index);
     }
     FShortRows.clear();
-    return leftOut;
+    std::sort(FLeftOutLines.begin(), FLeftOutLines.end());
+    return FLeftOutLines;
 }
 
 void TfmCSVImport::RemoveEIDBlanks()
@@ -798,13 +801,6 @@ void TfmCSVImport::btnImportClick()
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Please specify a valid date in Step 4) before proceeding."), 1, 2);
         return;
     }
-    const std::vector<std::pair<int, int>> leftOut = DropShortRows();
-    if (!leftOut.empty())
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
-                        QStringLiteral("%1 line(s) of the file end before the last column mapped and are left out of this import; the import's event "
-                                       "log lists them.")
-                            .arg(leftOut.size()),
-                        5, 2);
     int season = -1;
     if (FKind == ikPregnancyTests) {
         if (cbReproSeason->ItemIndex() < 0) {
@@ -828,6 +824,14 @@ void TfmCSVImport::btnImportClick()
         if (answer == TavMsgYes)
             btnSaveFormatClick();
     }
+    // Once nothing more is asked before the matching; a try given up and made again reports them again.
+    const std::vector<std::pair<int, int>>& leftOut = DropShortRows();
+    if (!leftOut.empty())
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
+                        QStringLiteral("%1 line(s) of the file end before the last column mapped and are left out of this import; the import's event "
+                                       "log lists them.")
+                            .arg(leftOut.size()),
+                        5, 2);
     RemoveEIDBlanks();
     TImportMatchRequest request;
     request.Records = &FRows;

@@ -115,8 +115,9 @@ private:
     void FillAnimalFields();
     void SetLinesBefore(int lines);
     void ShowLoadFormat();
-    // The rows too short for the mapped columns, left out (their line numbers and field counts).
-    std::vector<std::pair<int, int>> DropShortRows();
+    // Leaves out the rows too short for the mapped columns; every row left out since the file's rows were
+    // read (their line numbers and field counts), so that a second try reports them again.
+    const std::vector<std::pair<int, int>>& DropShortRows();
     void RemoveEIDBlanks();
     bool Problem(const QString& message);
 
@@ -125,6 +126,7 @@ private:
     QStringList FLines;
     TImportRecords FRows;
     std::vector<int> FShortRows;
+    std::vector<std::pair<int, int>> FLeftOutLines;
     TImportColumns FHeaders;
     TImportKeyColumns FKeys;
     std::vector<int> FPregTestColumns;

@@ -203,18 +203,6 @@ int Written()
                              {{"Day", WeighDay, ftDateTime}}, 0);
 }
 
-double PeakMb(const std::function<void()>& work)
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const long long before = StatusKb("VmRSS:");
-    work();
-    const long long peak = StatusKb("VmHWM:");
-    return before >= 0 && peak >= 0 ? double(peak - before) / 1024.0 : -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -248,10 +236,10 @@ int main(int argc, char** argv)
 
     // Each side once before the timing: the rows it writes, checked alike, and its peak memory.
     RemoveImport(1);
-    const double projectPeak = PeakMb(project(*small, 1));
+    const double projectPeak = PeakResidentMb(project(*small, 1));
     const int projectRows = Written();
     RemoveImport(1);
-    const double peerPeak = PeakMb(peer(*small, 1));
+    const double peerPeak = PeakResidentMb(peer(*small, 1));
     const int peerRows = Written();
     if (!applied || projectRows != 2 * animals || peerRows != 2 * animals) {
         std::fprintf(stderr, "the imports differ: expected %d rows, project %d, peer %d\n", 2 * animals, projectRows, peerRows);

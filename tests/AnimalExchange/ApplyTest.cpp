@@ -1,8 +1,10 @@
 // Applying a matched file: the questions about values it cannot place (asked once, answers kept for the
-// run, an abort taking everything back), each record all or nothing when one of its rows fails, and a
-// failure outside the records taking the whole run back and saying so.
+// run, an abort taking everything back), each record all or nothing when one of its rows fails, a
+// failure outside the records taking the whole run back and saying so, tags with quotes, and the log a
+// weighing file keeps with its job.
 
 #include "AnimalExchange/fmCSVPrompUser.h"
+#include "Animals/sa_Objects.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -169,4 +171,36 @@ TEST_F(Apply, AFailureOutsideTheRecordsTakesTheRunBack)
     const QStringList events = LogEvents(ShownLog);
     EXPECT_TRUE(events.contains(QStringLiteral("Import Aborted"))) << ShownLog.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(events.contains(QStringLiteral("Import Complete")));
+}
+
+// A tag holding both kinds of quote is looked up, booked and stored as it stands: file values reach
+// the database as bound values.
+TEST_F(Apply, ATagWithBothKindsOfQuote)
+{
+    auto data = CsvImport({QStringLiteral("Visual ID=Animal:VisualID"), QStringLiteral("Fat=Trait:Fat Depth")}, {"O'B\"1,4"});
+    TTestScript script;
+    ExpectLog(script);
+    EXPECT_TRUE(Import(*data, script, false));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT a.VisualID, t.Rate FROM SA_TraitRecs t INNER JOIN SA_AllAnimals a ON a.AnimalID = t.AnimalID")),
+              QStringList{"O'B\"1|4"});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList WHERE VisualID = 'O''B\"1'")).toInt(), 1);
+}
+
+// The register's weighing-file state keeps its import's log: posting its weights under a job stores
+// the weighing file and the log with that job.
+TEST_F(Apply, AWeighingFilesLogIsKeptWithItsJob)
+{
+    const QString file = WriteFile(QStringLiteral("weighings.csv"), {"VisualID,Weight", "A001,52"});
+    TCSVMobAttribObj weighing;
+    weighing.SetFileName(file);
+    auto animal = std::make_unique<TAnimalObj>();
+    animal->AnimalID = A001;
+    animal->VisualID = QStringLiteral("A001");
+    animal->Weight = 52;
+    weighing.Animals.Add(std::move(animal));
+    weighing.EventLog.AddEvent(QStringLiteral("VID"), QStringLiteral("A001"), true, QStringLiteral("weighed"), TImportEventLog::ekInformation);
+    weighing.PostWeights(4242, nullptr, Day(2025, 3, 12));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, Weight, JobNo FROM SA_WeightRecs")), QStringList{QStringLiteral("%1|52|4242").arg(A001)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CSVType, JobNo, ImportFilename FROM SA_ImportedTextFiles")), QStringList{QStringLiteral("6|4242|%1").arg(file)});
 }

@@ -105,14 +105,19 @@ void ImportFixture::TearDown()
     AnimalsFixture::TearDown();
 }
 
-QString ImportFixture::WriteFile(const QString& name, const QStringList& lines)
+QString ImportDriving::WriteTextFile(const QString& folder, const QString& name, const QStringList& lines)
 {
-    const QString path = folder.Path() + QLatin1Char('/') + name;
+    const QString path = folder + QLatin1Char('/') + name;
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     for (const QString& line : lines)
         file.write(line.toLatin1() + "\r\n");
     return path;
+}
+
+QString ImportFixture::WriteFile(const QString& name, const QStringList& lines)
+{
+    return ImportDriving::WriteTextFile(folder.Path(), name, lines);
 }
 
 QStringList ImportFixture::Animals()

@@ -37,6 +37,8 @@ QStringList MatchRows(TfmImportBreedPlanMatch& form);
 QStringList ListKeys(TfmImportBreedPlanMatch& form);
 // The event log's lines from the first event on (its four header lines left out), each trimmed.
 QStringList LogEvents(const QStringList& lines);
+// A text file of the lines (each ended by CR LF, single-byte text as a scale writes it); its full name.
+QString WriteTextFile(const QString& folder, const QString& name, const QStringList& lines);
 
 } // namespace ImportDriving
 

@@ -85,8 +85,9 @@ TEST_F(Matching, KeysMatchedByThemselves)
         EXPECT_EQ(list, c.List);
         EXPECT_EQ(enabled, c.GridEnabled);
         EXPECT_EQ(Traits(), c.Traits);
-        if (c.Logged)
+        if (c.Logged) {
             EXPECT_TRUE(LogEvents(ShownLog).contains(QString::fromLatin1(c.Logged))) << ShownLog.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 

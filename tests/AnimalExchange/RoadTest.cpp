@@ -16,7 +16,6 @@
 #include "tests/AnimalExchange/ImportFixture.h"
 #include "tests/Livestock/Wizard/LivestockRoad.h"
 
-#include <QFile>
 
 using namespace ImportDriving;
 
@@ -35,15 +34,7 @@ protected:
         KnownAnswers().Clear();
         LivestockRoad::TearDown();
     }
-    QString WriteFile(const QString& name, const QStringList& lines)
-    {
-        const QString path = folder.Path() + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        for (const QString& line : lines)
-            file.write(line.toLatin1() + "\r\n");
-        return path;
-    }
+    QString WriteFile(const QString& name, const QStringList& lines) { return WriteTextFile(folder.Path(), name, lines); }
     static void TypeNumber(TForm& f, const char* name, const QString& text)
     {
         auto* spin = Find<TSpinEdit>(f, name);
@@ -202,12 +193,7 @@ TEST_F(ImportRoad, AScalesFileFromTheMainWindow)
 
     // The records screen's "All Just Imported" holds those three only, and its "...but Missing Import
     // Data" the one without a weight.
-    auto* records = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
-    ASSERT_NE(records, nullptr);
-    records->SetVisible(true);
-    records->SetEnabled(true);
-    records->trigger();
-    TfmIARMain* form = IARMainForm();
+    TfmIARMain* form = OpenRecordsScreen();
     ASSERT_NE(form, nullptr);
     const auto listed = [form](int showList) {
         form->ShowListItem(showList)->Click();

@@ -262,3 +262,36 @@ TEST_F(WizardImport, AOneColumnFileIsTakenForFixedWidth)
     });
     script.Verify();
 }
+
+// A line that ends before the last mapped column is left out of the import: the user is told how many
+// such lines there are, and the event log names each one.
+TEST_F(WizardImport, LinesShortOfTheMappedColumnsAreCountedAndLogged)
+{
+    // The last line holds commas, so the file stays a CSV file.
+    const QString file = WriteFile(QStringLiteral("short.csv"), {"Visual ID,Sex,Fat", "A002,F", "A003", "A001,F,4"});
+    TTestScript script;
+    QStringList keys;
+    RunWizard(QStringLiteral("CSVFile1Click"), file, script, [&](TfmCSVImport& w) {
+        MapColumns(w, {{"Visual ID", "Animal", "Visual", "Visual ID"}, {"Fat", "Trait", "Fat", "Fat Depth"}});
+        TypeDefaultDate(w, QStringLiteral("12/03/2025"));
+        script.ExpectMessage(QStringLiteral("Would you like to save this import format?")).Answer(mrNo);
+        script.ExpectMessage(QStringLiteral("2 line(s) of the file end before the last column mapped")).Answer(mrOk);
+        script.ExpectForm(QStringLiteral("fmImportBreedPlanMatch")).Do([&](TForm& f) {
+            auto& match = dynamic_cast<TfmImportBreedPlanMatch&>(f);
+            keys = MatchRows(match) + ListKeys(match);
+            GridDriving::Click(match.btok);
+        });
+        script.ExpectMessage(QStringLiteral("Do you wish to proceed?")).Answer(mrYes);
+        ExpectLog(script);
+        GridDriving::Click(w.btnImport);
+    });
+    script.Verify();
+    EXPECT_EQ(keys, (QStringList{"A001|A001", "A002|"}));
+    const QStringList events = LogEvents(ShownLog);
+    EXPECT_TRUE(events.contains(QStringLiteral("Warning;     Line: 2                   Line left out of the import: it holds 2 columns, fewer than the columns "
+                                               "mapped")))
+        << ShownLog.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("Warning;     Line: 3                   Line left out of the import: it holds 1 columns, fewer than the columns "
+                                               "mapped")));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, Rate FROM SA_TraitRecs")), QStringList{QStringLiteral("%1|4").arg(A001)});
+}

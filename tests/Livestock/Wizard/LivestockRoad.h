@@ -8,6 +8,7 @@
 // fixture routine writes a row that a page reads: every row comes from the forms.
 
 #include "Animals/VIDTagForms.h"
+#include "Animals/fmIARMain.h"
 #include "Animals/fmBulkAdd.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/MobsFrm.h"
@@ -322,6 +323,20 @@ protected:
         });
         MainWindow->RunCommand(QStringLiteral("SANewAnimalsClick"), nullptr);
         script.Verify();
+    }
+
+    // "Individual Animal Records Main Screen..." from the main window's menu entry; the screen, or nullptr
+    // (a failure recorded) when the entry is missing.
+    TfmIARMain* OpenRecordsScreen()
+    {
+        auto* records = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
+        EXPECT_NE(records, nullptr);
+        if (!records)
+            return nullptr;
+        records->SetVisible(true);
+        records->SetEnabled(true);
+        records->trigger();
+        return IARMainForm();
     }
 
     // The diary's grid on the day shown: its headings and each row's cells from the mob column on.

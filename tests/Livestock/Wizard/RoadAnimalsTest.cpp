@@ -41,12 +41,7 @@ TEST_F(RoadAnimals, TaggedEwesComeIntoTheirPaddockWithTheMobsPurchase)
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_AllAnimals WHERE BirthDate < %1").arg(DateToSQLStr(false, EncodeDate(2026, 3, 2)))).toInt(), 4);
 
     // The animal records, the first animal's movements.
-    auto* records = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
-    ASSERT_NE(records, nullptr);
-    records->SetVisible(true);
-    records->SetEnabled(true);
-    records->trigger();
-    TfmIARMain* form = IARMainForm();
+    TfmIARMain* form = OpenRecordsScreen();
     ASSERT_NE(form, nullptr);
     form->ShowListItem(6)->Click();
     ASSERT_GT(form->qryAnimals->RecordCount(), 0);
