@@ -4,6 +4,7 @@
 #include "Setup/PdkStats.h"
 #include "Setup/PdkStatsPerennialTabs.h"
 #include "Shared/Browse/BrowseView.h"
+#include "Shared/Common/RainfallHooks.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -11,7 +12,6 @@
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MeasurementWording.h"
 #include "Shared/Shell/MemoEdit.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
@@ -619,13 +619,13 @@ void TPdkDetailPanels::btnNewGaugeClick()
 {
     FGauges->Close();
     if (ProgramOptions.VitOnly) {
-        ShowEnvironConfigLists(1, 1);
+        RainfallHooks::ShowEnvironConfigLists(1, true);
         FGauges->Open();
         return;
     }
     std::unique_ptr<TkxQuery> gauges =
         OpenQuery(QStringLiteral("SELECT RainGauges.* FROM RainGauges ORDER BY GaugeID"), ooLive | ooReRaise);
-    const bool added = AddRainGauge(gauges.get());
+    const bool added = RainfallHooks::AddRainStation(gauges.get());
     FGauges->Open();
     if (!added)
         return;

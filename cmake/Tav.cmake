@@ -121,6 +121,9 @@ endfunction()
 #   TavSetup          Setup: the set-up lists the diaries pick from.
 #   TavInventory      Inventory, above TavReports and TavSetup, whose reports and set-up lists it uses;
 #                     the set-up lists reach it through the inventory hooks of Shared/Common.
+#   TavRainfall       Rainfall, above TavSetup and TavReports: the environment lists, the station dialog, the
+#                     rain and weather rules and the pickers; the set-up lists reach it through the
+#                     rainfall hooks of Shared/Common, the cropping library calls it directly.
 #   KWDChemDB         ChemDB: the chemical database's browser, dialogs and routines, above TavReports, whose
 #                     report framework its reports use; the consumable dialogs and the inventory below it
 #                     reach the browser through the hook of Shared/Common/ChemDBLink.h. The data module and
@@ -140,7 +143,7 @@ endfunction()
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavReports
-    TavSetup TavInventory PlatformMail PlatformFiles KWDChemDB TavCropping TavLabTestsQA TavLivestock TavAnimalExchange TavExchange TavGPDiary)
+    TavSetup TavInventory TavRainfall PlatformMail PlatformFiles KWDChemDB TavCropping TavLabTestsQA TavLivestock TavAnimalExchange TavExchange TavGPDiary)
 
 # The system's deliverables that no program of ours links: libraries of their own for the host
 # programs that load them (the map library; later the synchronisation library, the internet library

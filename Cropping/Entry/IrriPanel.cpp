@@ -1,9 +1,10 @@
 #include "Cropping/Entry/IrriPanel.h"
 
+#include "Rainfall/frmEnvironConfigLists.h"
+#include "Setup/PdkStats.h"
 #include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/CropAreas/PadGlobals.h"
-#include "Setup/PdkStats.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -11,7 +12,6 @@
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/GlobalLists.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
@@ -833,12 +833,12 @@ void TIrriPanelForm::NewConsumableClick()
 {
     TMultiPanelForm::NewConsumableClick();
     if (FMode == imValve) {
-        ShowEnvironConfigLists(2, 1);
+        ShowEnvironConfigLists(epValves, false);
         FillValves(KeyCombo, CurrentClientID());
         PrepareWorkTableRecordsForSelectedValves();
         ForEachRow([this] { NewRecsTotOpChange(); });
     } else {
-        ShowEnvironConfigLists(0, 1);
+        ShowEnvironConfigLists(epWater, false);
         FilterPumps(WizardData.EditingExisting ? QString() : FMode == imEmitter ? QStringLiteral("=") : QStringLiteral("<>"));
         ForEachRow([this] {
             NewRecsPumpIDChange();

@@ -303,7 +303,15 @@ void TfrmSelectAClient::btnDeleteClick()
     RefreshActiveForm(false);
     const int position = lbxNames->ItemIndex();
     qyClient->Close();
-    if (!DeleteClientDataset(id)) {
+    bool deleted = false;
+    try {
+        deleted = DeleteClientDataset(id);
+    } catch (const EAbort&) {
+        // Refused (the dataset in use, the main dataset): the client stays selected as it was.
+        OpenSelectedClientRow();
+        throw;
+    }
+    if (!deleted) {
         OpenSelectedClientRow();
         return;
     }

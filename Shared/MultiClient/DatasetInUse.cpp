@@ -10,12 +10,18 @@
 
 namespace {
 
+// The device and inode of the file a path leads to (links followed); false when it leads to none.
+bool FileIdentity(const QString& path, struct stat& st)
+{
+    return !path.isEmpty() && stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 // The first process other than this one that has the file open (same device and inode), as far as
 // the process list of this user shows it; 0 when none.
 pid_t ProcessHoldingFile(const QString& path)
 {
     struct stat target {};
-    if (stat(QFile::encodeName(path).constData(), &target) != 0)
+    if (!FileIdentity(path, target))
         return 0;
     const pid_t self = getpid();
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -25,7 +31,7 @@ pid_t ProcessHoldingFile(const QString& path)
         if (!ok || pid == self)
             continue;
         const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
-        // Processes of other users cannot be looked into; their locks still show below.
+        // Processes of other users cannot be looked into; their locks still show.
         const QStringList fds = QDir(fdDir).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& fd : fds) {
             struct stat st {};
@@ -39,29 +45,57 @@ pid_t ProcessHoldingFile(const QString& path)
 
 } // namespace
 
+bool SameDatasetFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (FileIdentity(a, sa) && FileIdentity(b, sb))
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()).compare(QDir::cleanPath(QFileInfo(b).absoluteFilePath()), Qt::CaseInsensitive) == 0;
+}
+
+TDatasetFileUse DatasetFileUse(const QString& path, TDatabaseFileLock& lock)
+{
+    lock.Release();
+    TDatasetFileUse use;
+    if (!QFileInfo::exists(path))
+        return use;
+    // This program's own connections first: one of them holds the engine's lock itself.
+    if (IsDatabaseFileOpen(path)) {
+        use.User = TDatasetFileUser::ThisProgram;
+        return use;
+    }
+    if (!lock.TryLock(path)) {
+        use.User = TDatasetFileUser::OtherProgram;
+        use.Process = ProcessHoldingFile(QFileInfo(path).absoluteFilePath());
+        return use;
+    }
+    // Under the lock: a program that has the file open without a lock (between two reads) shows among
+    // the open files; one that opens it from now on waits for the lock.
+    if (const pid_t pid = ProcessHoldingFile(QFileInfo(path).absoluteFilePath())) {
+        lock.Release();
+        use.User = TDatasetFileUser::OtherProgram;
+        use.Process = pid;
+    }
+    return use;
+}
+
 bool DatasetFileInUse(const QString& path, QString* why, TDatabaseFileLock& lock)
 {
-    const auto answer = [why](const QString& reason) {
-        if (why)
-            *why = reason;
-        return true;
-    };
     if (why)
         why->clear();
-    lock.Release();
-    const QFileInfo info(path);
-    if (!info.exists())
+    const TDatasetFileUse use = DatasetFileUse(path, lock);
+    if (use.User == TDatasetFileUser::None)
         return false;
-    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
-    if (IsDatabaseFileOpen(path))
-        return answer(QStringLiteral("The dataset \"%1\" is open in this program. Switch to another dataset first.").arg(shown));
-    if (const pid_t pid = ProcessHoldingFile(info.absoluteFilePath()))
-        return answer(QStringLiteral("The dataset \"%1\" is in use by another program (process %2). Close it there first.")
-                          .arg(shown)
-                          .arg(pid));
-    if (!lock.TryLock(path))
-        return answer(QStringLiteral("The dataset \"%1\" is in use by another program. Close it there first.").arg(shown));
-    return false;
+    if (why) {
+        const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        if (use.User == TDatasetFileUser::ThisProgram)
+            *why = QStringLiteral("The dataset \"%1\" is open in this program. Switch to another dataset first.").arg(shown);
+        else if (use.Process > 0)
+            *why = QStringLiteral("The dataset \"%1\" is in use by another program (process %2). Close it there first.").arg(shown).arg(use.Process);
+        else
+            *why = QStringLiteral("The dataset \"%1\" is in use by another program. Close it there first.").arg(shown);
+    }
+    return true;
 }
 
 bool DatasetFileInUse(const QString& path, QString* why)

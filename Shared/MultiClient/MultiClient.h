@@ -10,6 +10,7 @@
 #include <vector>
 
 class TDataSet;
+class TDbConnection;
 class TStringList;
 class TkxQuery;
 class TProgressBar;
@@ -144,6 +145,11 @@ bool CanCreateClients();
 // Creating and deleting.
 int CreateNewClient(TClientInfo& info);
 void CreateNewClientDB(int clientID, QString& path);
+// Deletes the client's registry row and dataset file, or in the server editions the business unit's
+// row (its rows stay under its number). Refused with a message naming the client, nothing removed,
+// when the dataset is open in this program or held by another program (under any row or spelling of
+// its file), is the main dataset, or lies outside the clients folder. False when clients may not be
+// deleted here.
 bool DeleteClientDataset(int clientID);
 bool CopyCBRecord(TDataSet* source, const QString& databaseName, int lookupID, int newID);
 
@@ -209,6 +215,30 @@ bool SwitchToClientGUID(const QString& guid, TSwitchOptions switchOptions, TVali
 // could not be opened and the main dataset was opened in its place. A failure ends the program unless
 // soQuiet is given, which raises it to the caller.
 bool SwitchToDB(int clientID, TSwitchOptions switchOptions, TValidateOptions validateOptions, TProgressBar* progress = nullptr);
+// The lock a program of the server editions holds on the business unit it has open, on a connection
+// of its own to the server database (the descriptor), for as long as the object lives or until
+// Release: a business unit is never deleted while a program holds it. Hold takes the unit's lock
+// (waiting for a deletion of it under way) and lets the former unit go.
+class TBusinessUnitHold {
+public:
+    explicit TBusinessUnitHold(const QString& descriptor);
+    ~TBusinessUnitHold();
+    TBusinessUnitHold(const TBusinessUnitHold&) = delete;
+    TBusinessUnitHold& operator=(const TBusinessUnitHold&) = delete;
+    void Hold(int clientID);
+    void Release();
+    int ClientID() const { return FClientID; }
+    QString Descriptor() const { return FDescriptor; }
+
+private:
+    QString FDescriptor;
+    std::shared_ptr<TDbConnection> FConnection;
+    int FClientID = 0;
+};
+// This program's hold on the business unit the switch opens (on the server database of the alias TAV),
+// and its end.
+void HoldBusinessUnit(int clientID);
+void ReleaseBusinessUnit();
 // The start-up switch of the server editions.
 void SwitchToDefaultClientForUser();
 void CopyClientInfoToLocalDB();

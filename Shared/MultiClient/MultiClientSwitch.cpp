@@ -116,6 +116,10 @@ bool SetTavClient(int clientID, TSwitchOptions switchOptions, TValidateOptions v
             CheckDatasetFile(path);
             pointed = SetTavDBPath(TTavAlias::TAV, path);
         }
+        // In the server editions the program holds the business unit it opens, so that no other
+        // program deletes it meanwhile; a unit deleted before the hold was had is refused.
+        if (pointed && EditionFlags.SqlServerEdition && !switchOptions.Contains(soAppIsClosing))
+            HoldBusinessUnit(clientID);
         if (pointed) {
             SetCurrentClientID(clientID);
             if (EditionFlags.UseMTE) {

@@ -76,16 +76,6 @@ bool VitiUpdateCropConfigurationItemsBuilt()
     return false;
 }
 
-void UpdateDailyWeatherRecords(int)
-{
-    ShowNotImplementedOnce("UpdateDailyWeatherRecords");
-}
-
-bool UpdateDailyWeatherRecordsBuilt()
-{
-    return false;
-}
-
 void ServerEditionClientListImport()
 {
     ShowNotImplemented();
@@ -118,13 +108,12 @@ void ShowAnnualMonthTotsGraph() { ShowNotImplemented(); }
 void ShowDecilesGraph() { ShowNotImplemented(); }
 void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }
 
-bool AddRainGauge(TDataSet*)
+void CalculateStationSpringRainfall(int)
 {
     ShowNotImplemented();
-    return false;
 }
 
-void ShowEnvironConfigLists(int, int)
+void ChooseStationModelLocation(int)
 {
     ShowNotImplemented();
 }

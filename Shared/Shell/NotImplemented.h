@@ -54,23 +54,17 @@ void VitiUpdateCropConfigurationItems(const QStringList& tables);
 bool VitiUpdateCropConfigurationItemsBuilt();
 
 
-// Rainfall, weather and water: the daily weather rows of a client (0 or less: the current one) from
-// its monthly day-total rows. Not built: nothing; while not built (false) the client data step that
-// calls it is left out of the run, its done-flag unset.
-void UpdateDailyWeatherRecords(int clientID);
-bool UpdateDailyWeatherRecordsBuilt();
-
 // Backups: the import of configuration lists for the business units of the server editions (its
 // main-window command; the lists' export and import of the current dataset are built). Not built: the
 // notice; nothing is imported.
 void ServerEditionClientListImport();
 
-// Rainfall and water: the rain gauge dialog appending one gauge to the gauge table; true on OK with the
-// table on the new gauge. Not built: the notice; nothing is added (false).
-bool AddRainGauge(TDataSet* gauges);
-// Rainfall and water: the environment lists opened on one page (0 water sources, 1 weather and rainfall
-// stations) with the option. Not built: the notice.
-void ShowEnvironConfigLists(int page, int option);
+// Weather stations in viticulture-only mode, the station page of the environment lists: the spring
+// rainfall of the station from its rainfall records ("Calculate") and the choice of its model location
+// with the location's default temperatures (the button beside "Location"). Not built: the notice;
+// nothing changes.
+void CalculateStationSpringRainfall(int gaugeID);
+void ChooseStationModelLocation(int gaugeID);
 
 // Data exchange: the jobs of the exchange dialog with the central system and of logged-out datasets
 // (stock-number, stock advice notice and live-weight exports, list import from the central system,

@@ -3,6 +3,7 @@
 #include "Shared/db/ClientData.h"
 #include "Shared/db/TransactionScope.h"
 
+#include "Shared/Common/RainfallHooks.h"
 #include "Shared/Common/URI.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -654,8 +655,8 @@ TDataStepList ClientSteps(TValidateOptions options)
                                        "ChemRecsTgt.ClientID AND ChemRecs.ChemRecsKey = ChemRecsTgt.ChemRecsKey)"));
     });
     add(data && GetConfigBoolean(clDataset, QStringLiteral("Weather"), false) && GetConfigBoolean(clDataset, QStringLiteral("Rainfall"), false)
-            && UpdateDailyWeatherRecordsBuilt(),
-        "UpdateDailyWeatherRecords1", [] { UpdateDailyWeatherRecords(CurrentClientID()); });
+            && RainfallHooks::Installed(),
+        "UpdateDailyWeatherRecords1", [] { RainfallHooks::SyncAllDailyTotalsToWeatherData(CurrentClientID()); });
     return steps;
 }
 

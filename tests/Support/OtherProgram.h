@@ -20,7 +20,12 @@ public:
             return;
         std::fflush(nullptr);
         FPid = fork();
+        // The parent lets go of the child's end of what the child sends, so that a child that ends
+        // shows as the end of it (the parent keeps the child's end of its own word: a word to a child
+        // that has ended is not a broken pipe).
         if (FPid == 0) {
+            CloseEnd(FToChild[1]);
+            CloseEnd(FToParent[0]);
             int code = 99;
             try {
                 code = work(*this);
@@ -29,13 +34,14 @@ public:
             }
             _exit(code);
         }
+        CloseEnd(FToParent[1]);
     }
     ~OtherProgram()
     {
         if (FPid > 0 && !FDone)
             Finish();
-        for (int fd : {FToChild[0], FToChild[1], FToParent[0], FToParent[1]})
-            close(fd);
+        for (int* fd : {&FToChild[0], &FToChild[1], &FToParent[0], &FToParent[1]})
+            CloseEnd(*fd);
     }
     // In the child: tells the parent it has reached its point, then waits for the parent's word.
     void Ready() { [[maybe_unused]] auto n = write(FToParent[1], "r", 1); }
@@ -44,12 +50,13 @@ public:
         char c;
         [[maybe_unused]] auto n = read(FToChild[0], &c, 1);
     }
-    // In the parent.
-    void WaitUntilReady()
+    // In the parent: waits for the child's next Ready; false when the child ended without one.
+    bool WaitUntilReady()
     {
         char c;
-        [[maybe_unused]] auto n = read(FToParent[0], &c, 1);
+        return read(FToParent[0], &c, 1) == 1;
     }
+    pid_t Pid() const { return FPid; }
     void Resume() { [[maybe_unused]] auto n = write(FToChild[1], "g", 1); }
     int Finish()
     {
@@ -72,6 +79,12 @@ public:
     }
 
 private:
+    static void CloseEnd(int& fd)
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
     pid_t FPid = -1;
     int FToChild[2] = {-1, -1};
     int FToParent[2] = {-1, -1};

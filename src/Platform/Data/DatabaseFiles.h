@@ -17,7 +17,9 @@ bool IsDatabaseFileLocked(const QString& fileName);
 struct sqlite3;
 
 // The exclusive lock of a database file, held on a private connection for as long as the object
-// lives: no other connection can read or write the file meanwhile (for removing or replacing it).
+// lives: no other connection can read or write the file meanwhile (for removing or replacing it). A
+// connection opened meanwhile waits for the lock; when the file was removed or replaced before the
+// lock went, it refuses the file as missing rather than use one that no name leads to any longer.
 class TDatabaseFileLock {
 public:
     TDatabaseFileLock() = default;

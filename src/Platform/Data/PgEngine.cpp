@@ -531,16 +531,18 @@ QString PgSessionName()
     return name;
 }
 
-QStringList OtherServerDesks(const QString& descriptor)
+namespace {
+
+// The desks ("<user> on <computer>", each once) of the sessions of the program a statement lists by
+// their names, other than this program's.
+QStringList DesksOfSessions(const QString& descriptor, const QString& sql, const std::function<void(TDbStatement&)>& bind)
 {
     TDbConnectParams params;
     params.Database = descriptor;
     params.Options << QStringLiteral("Shared=0");
     TDbConnectionPtr c = PostgresEngine().Connect(params);
-    TDbStatementPtr st = c->Prepare(QStringLiteral(
-        "SELECT DISTINCT application_name FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
-        "AND application_name LIKE 'TAV %' AND application_name <> ? ORDER BY 1"));
-    st->Bind(0, PgSessionName());
+    TDbStatementPtr st = c->Prepare(sql);
+    bind(*st);
     QStringList desks;
     static const QRegularExpression form(QStringLiteral("^TAV (.*)@(.*) \\d+$"));
     while (st->Step()) {
@@ -553,6 +555,31 @@ QStringList OtherServerDesks(const QString& descriptor)
     }
     st->Reset();
     return desks;
+}
+
+} // namespace
+
+QStringList OtherServerDesks(const QString& descriptor)
+{
+    return DesksOfSessions(descriptor,
+                           QStringLiteral("SELECT DISTINCT application_name FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                                          "pg_backend_pid() AND application_name LIKE 'TAV %' AND application_name <> ? ORDER BY 1"),
+                           [](TDbStatement& st) { st.Bind(0, PgSessionName()); });
+}
+
+QStringList ServerLockHolders(const QString& descriptor, int key1, int key2)
+{
+    return DesksOfSessions(descriptor,
+                           QStringLiteral("SELECT DISTINCT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE "
+                                          "l.locktype = 'advisory' AND l.database = (SELECT oid FROM pg_database WHERE datname = "
+                                          "current_database()) AND l.classid = ?::bigint::oid AND l.objid = ?::bigint::oid AND "
+                                          "l.objsubid = 2 AND l.granted AND a.application_name LIKE 'TAV %' AND a.application_name <> ? "
+                                          "ORDER BY 1"),
+                           [&](TDbStatement& st) {
+                               st.BindInt64(0, key1);
+                               st.BindInt64(1, key2);
+                               st.Bind(2, PgSessionName());
+                           });
 }
 
 PGconn* OpenPgConnection(const TPgServer& server)

@@ -84,6 +84,9 @@ QString PgSessionName();
 // The desks, other than this program, with a session on the server database of the descriptor now:
 // "<user> on <computer>" of each program of the system, each once, in order.
 QStringList OtherServerDesks(const QString& descriptor);
+// The desks, other than this program, whose sessions on the server database hold the advisory lock of
+// the two keys (shared or not), in the same form.
+QStringList ServerLockHolders(const QString& descriptor, int key1, int key2);
 
 // The server engine ("PostgreSQL"); registered with the engines when the library loads. Connections to
 // one server database and schema are shared, as connections to one file are; the option "Shared=0"

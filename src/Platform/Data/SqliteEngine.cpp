@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 // --- column types ---------------------------------------------------------------------------------
@@ -681,18 +682,27 @@ bool IsNetworkFolder(const QString& fileName)
 
 } // namespace
 
+namespace {
+
+// The engine's error for a database file that is not there.
+[[noreturn]] void RaiseFileNotFound(const QString& fileName)
+{
+    TDBError e;
+    e.Kind = TDbErrorKind::CantOpen;
+    e.NativeError = 3044;
+    e.EngineCode = SQLITE_CANTOPEN;
+    e.Message = QStringLiteral("Could not find file '%1'.").arg(fileName);
+    throw EDBEngineError(e.Message, {e});
+}
+
+} // namespace
+
 TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, bool create)
     : FFileName(fileName)
     , FReadOnly(readOnly)
 {
-    if (!create && !QFileInfo::exists(fileName)) {
-        TDBError e;
-        e.Kind = TDbErrorKind::CantOpen;
-        e.NativeError = 3044;
-        e.EngineCode = SQLITE_CANTOPEN;
-        e.Message = QStringLiteral("Could not find file '%1'.").arg(fileName);
-        throw EDBEngineError(e.Message, {e});
-    }
+    if (!create && !QFileInfo::exists(fileName))
+        RaiseFileNotFound(fileName);
     // The engine keeps no statistics of its memory, which would lock a mutex for every allocation.
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -727,6 +737,19 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
         sqlite3_free(err);
         err = nullptr;
         sqlite3_sleep(50);
+    }
+    // A file removed (or replaced) while this connection waited for another program's lock on it, as a
+    // client dataset deleted by another program: the connection would read and write a file that no
+    // name leads to any longer, and lose every row it wrote (or fail on it). It is refused as a missing
+    // file.
+    if (fileName != QLatin1String(":memory:") && !fileName.isEmpty()) {
+        int moved = 0;
+        if (sqlite3_file_control(FDb, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+            sqlite3_free(err);
+            sqlite3_close_v2(FDb);
+            FDb = nullptr;
+            RaiseFileNotFound(fileName);
+        }
     }
     // Where every program runs on this host, readers go on while one program writes: the engine's
     // write-ahead log (it needs memory shared between the programs, which a network folder lacks).
@@ -1662,13 +1685,18 @@ bool IsDatabaseFileOpen(const QString& fileName)
 {
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
-    // A link or a path through ".." names the same file: compare where the paths lead.
-    const QString canonical = info.canonicalFilePath();
+    // A link, a path through ".." or a name in other letters on a file system that ignores case names
+    // the same file: compare the files the paths lead to.
+    struct stat target {};
+    const bool exists = stat(QFile::encodeName(path).constData(), &target) == 0;
     for (const auto& [key, weak] : OpenConnections()) {
         if (weak.expired())
             continue;
         const QString open = key.mid(2);
-        if (open == path || (!canonical.isEmpty() && QFileInfo(open).canonicalFilePath() == canonical))
+        if (open == path)
+            return true;
+        struct stat st {};
+        if (exists && stat(QFile::encodeName(open).constData(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
             return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWidget>
 #include <vector>
 
@@ -434,4 +435,74 @@ private:
     int FIncrement = 1;
     bool FWrap = false;
     bool FThousands = true;
+};
+
+// How a control starts a drag: by itself when the mouse moves with the button held (dmAutomatic), or
+// only when its code asks (dmManual).
+enum TDragMode { dmManual, dmAutomatic };
+// A drag over a control: the control, the control dragged from and the point in the control; the
+// handler sets Accept.
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
+// A drop on a control that accepted the drag.
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+
+// A report-style list view: items in rows under column headers, each item a caption and a whole
+// number its owner attaches (Data), read-only. With MultiSelect several items are chosen with Ctrl
+// and Shift. With DragMode dmAutomatic, moving the mouse with the button held on an item drags the
+// chosen items: the control under the mouse when the button is let go is asked (OnDragOver) and
+// takes them (OnDragDrop), as the controls' own drag and drop does, without the desktop's.
+class TListView : public QTreeWidget, public TControl {
+public:
+    explicit TListView(QWidget* parent = nullptr, const QString& name = QString());
+    ~TListView() override;
+    QString ClassName() const override { return QStringLiteral("TListView"); }
+
+    // A column with its caption and width in pixels.
+    void AddColumn(const QString& caption, int width);
+    int ColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool multi);
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode mode) { FDragMode = mode; }
+
+    int ItemCount() const;
+    // Appends an item; its index.
+    int AddItem(const QString& caption, qint64 data);
+    void DeleteItem(int index);
+    void ClearItems();
+    QString ItemCaption(int index) const;
+    qint64 ItemData(int index) const;
+    bool ItemSelected(int index) const;
+    void SetItemSelected(int index, bool selected);
+    // The number of chosen items, and the first chosen one (-1 when none).
+    int SelCount() const;
+    int Selected() const;
+    void SelectAll();
+    // The item's row in the list's viewport.
+    QRect ItemRect(int index) const;
+    // The item under a point of the viewport, -1 when none.
+    int ItemAt(const QPoint& pos) const;
+    // Whether a drag from this list is under way.
+    bool Dragging() const { return FDragging; }
+
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool ClickOnMouseUp() const override { return false; }
+
+private:
+    // Ends a drag at the point of the screen: the control there takes the items when it accepts them.
+    void Drop(const QPoint& globalPos);
+    bool FMultiSelect = false;
+    TDragMode FDragMode = dmManual;
+    bool FPressed = false;
+    bool FDragging = false;
+    // A press on a chosen item of several leaves the choice for a drag; without one it is made on release.
+    bool FSelectOnRelease = false;
+    QPoint FPressPos;
 };

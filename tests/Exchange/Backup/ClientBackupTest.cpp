@@ -19,6 +19,7 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Platform/Data/DatabaseFiles.h"
 #include "src/Platform/Data/Engine.h"
 #include "src/Platform/Files/ZipArchive.h"
 #include "src/Platform/Rtl/FormatSettings.h"
@@ -29,6 +30,7 @@
 #include "src/Shared/WorkFiles.h"
 #include "tests/Exchange/Backup/BackupTestSupport.h"
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Support/OtherProgram.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QDir>
@@ -558,6 +560,68 @@ TEST_F(ClientBackup, OnlyAnAdministratorDeletesAClientWithItsDatasetAndLogRows)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ClientBudget WHERE ID = 3"), TavCBDBName), QStringList{"0"});
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM BackupLog WHERE ClientID = 3")), QStringList{"0"});
+}
+
+// Client Selection's Delete asks first; a client whose file another program has open, named through
+// another row in another spelling, is refused with the message naming the client that has it, the
+// list, the rows and the backup log kept. With the other program gone only the row goes: the file
+// stays with the client whose row names it.
+TEST_F(ClientBackup, ClientSelectionRefusesToDeleteADatasetAnotherProgramHasOpen)
+{
+    OpenMain();
+    ASSERT_EQ(AddClient(QStringLiteral("Hill Farm"), false), 3);
+    QString file;
+    GetDBPathForClientID(3, file);
+    ASSERT_TRUE(SwitchToDB(1, {}, {}));
+    // An older registry row for the same file, spelt another way.
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName, GUID) VALUES (4, 'TAV.MDB', '../Clients/%1', "
+                        "'CLIENT', 'Hill Copy', '{4C1E0000-0000-0000-0000-000000000004}')")
+             .arg(QFileInfo(file).fileName()),
+         TavCBDBName);
+    Exec(QStringLiteral("INSERT INTO BackupLog (ClientID, LoggedIn) VALUES (4, 0)"));
+    const auto deleteCopy = [&](const std::function<void(TTestScript&)>& after) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([](TForm& f) {
+            auto* list = FindControl<TListBox>(&f, "lbxNames");
+            ASSERT_EQ(list->Count(), 2);
+            ASSERT_EQ(list->Items().Strings(1), QStringLiteral("Hill Farm"));
+            list->SetItemIndex(0);
+            list->OnClick(list);
+            ClickFormButton(f, QStringLiteral("btnDelete"));
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectMessage(QStringLiteral("Are you sure you want to delete Client...\n\n'Hill Copy'")).Answer(mrYes);
+        after(script);
+        Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
+        script.Verify();
+    };
+    ASSERT_FALSE(IsDatabaseFileOpen(file));
+    {
+        TestSupport::OtherProgram other([&](TestSupport::OtherProgram& me) {
+            TDbConnectParams p;
+            p.Database = file;
+            TDbConnectionPtr c = SqliteEngine().Connect(p);
+            c->Execute(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (3, 4001, 'Written elsewhere')"));
+            me.Ready();
+            me.WaitForWord();
+            return 0;
+        });
+        ASSERT_TRUE(other.WaitUntilReady());
+        deleteCopy([&](TTestScript& script) {
+            script.ExpectMessage(QStringLiteral("Its file \"%1\" is the dataset of the client \"Hill Farm\", in use by another program (process %2). "
+                                                "Close it there first.")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(file).canonicalFilePath()))
+                                     .arg(other.Pid()));
+        });
+        EXPECT_EQ(other.Finish(), 0);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM ClientBudget WHERE ID >= 3 ORDER BY ID"), TavCBDBName), (QStringList{"3", "4"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM BackupLog WHERE ClientID = 4")), QStringList{"1"});
+    EXPECT_EQ(FileRows(file, QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = 4001")), QStringList{"Written elsewhere"});
+
+    deleteCopy([](TTestScript&) {});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM ClientBudget WHERE ID >= 3 ORDER BY ID"), TavCBDBName), QStringList{"3"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM BackupLog WHERE ClientID = 4")), QStringList{"0"});
+    EXPECT_EQ(FileRows(file, QStringLiteral("SELECT Farm FROM Farms WHERE FarmID = 4001")), QStringList{"Written elsewhere"});
 }
 
 } // namespace

@@ -427,6 +427,7 @@ void DatasetFixture::TearDown()
     SetGlobalDataModule(QStringLiteral("TdbMultiClient"), nullptr);
     Lists.reset();
     CBModule.reset();
+    ReleaseBusinessUnit();
     Session()->DropConnections();
     Server.reset();
     if (FWorkspace)

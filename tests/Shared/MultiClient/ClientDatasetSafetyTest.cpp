@@ -221,7 +221,8 @@ TEST_F(ClientDatasetSafety, ADeleteRemovesTheRowFirstAndRefusesWhatItMayNotRemov
 
 // In the multi-user client mode a client's folder goes with its dataset, but never what another
 // registry row names in it: a dataset of another client kept in the same folder and open meanwhile
-// stays, as does a file two rows name; a folder no other row reaches goes whole.
+// stays, as does a file two rows name; a folder no other row reaches goes whole. A file two rows name
+// that is open through the other row is not deleted through either.
 TEST_F(ClientDatasetSafety, AClientsFolderKeepsWhatAnotherRowNamesInIt)
 {
     SetMultiClientMultiUser(true);
@@ -231,13 +232,15 @@ TEST_F(ClientDatasetSafety, AClientsFolderKeepsWhatAnotherRowNamesInIt)
         const char* what;
         const char* other; // the other row's file, empty for none
         bool open;         // the other row's dataset open in this program meanwhile
+        bool refused;      // the delete is refused, the row kept
         QStringList left;  // what the folder holds afterwards, empty when it is gone
     };
     const Case cases[] = {
-        {"another client's dataset in the folder, open", "Hill/Extra.MDB", true, {"Extra.MDB"}},
-        {"another client's dataset in the folder", "Hill/Extra.MDB", false, {"Extra.MDB"}},
-        {"another row names the same file, open", "Hill/TAV.MDB", true, {"TAV.MDB"}},
-        {"nothing else in the folder", "", false, {}},
+        {"another client's dataset in the folder, open", "Hill/Extra.MDB", true, false, {"Extra.MDB"}},
+        {"another client's dataset in the folder", "Hill/Extra.MDB", false, false, {"Extra.MDB"}},
+        {"another row names the same file, open", "Hill/TAV.MDB", true, true, {"TAV.MDB"}},
+        {"another row names the same file", "Hill/TAV.MDB", false, false, {"TAV.MDB"}},
+        {"nothing else in the folder", "", false, false, {}},
     };
     for (const Case& c : cases) {
         Exec(QStringLiteral("DELETE FROM ClientBudget"), TavCBDBName);
@@ -248,16 +251,24 @@ TEST_F(ClientDatasetSafety, AClientsFolderKeepsWhatAnotherRowNamesInIt)
         AddRow(3, QStringLiteral("Hill"), QStringLiteral("Hill/TAV.MDB"));
         TDbConnectionPtr held;
         if (*c.other) {
-            if (!QFile::exists(data + QString::fromLatin1(c.other)))
+            if (!QFile::exists(data + QString::fromLatin1(c.other))) {
                 ASSERT_TRUE(QFile::copy(TavFile, data + QString::fromLatin1(c.other)));
+            }
             AddRow(5, QStringLiteral("Other"), QString::fromLatin1(c.other));
             if (c.open) {
                 held = OpenFile(data + QString::fromLatin1(c.other));
                 held->Execute(QStringLiteral("SELECT COUNT(*) FROM Farms"));
             }
         }
-        EXPECT_TRUE(DeleteClientDataset(3)) << c.what;
-        EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM ClientBudget WHERE ID = 3"), TavCBDBName), QStringList()) << c.what;
+        Dialogs.Shown.clear();
+        if (c.refused) {
+            EXPECT_THROW(DeleteClientDataset(3), EAbort) << c.what;
+            EXPECT_TRUE(Dialogs.Shown.join(QLatin1Char('\n')).contains(QLatin1String("open in this program"))) << c.what;
+        } else {
+            EXPECT_TRUE(DeleteClientDataset(3)) << c.what;
+        }
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM ClientBudget WHERE ID = 3"), TavCBDBName), c.refused ? QStringList{"3"} : QStringList())
+            << c.what;
         const QDir folder(data + QStringLiteral("Hill"));
         EXPECT_EQ(folder.exists() ? folder.entryList({QStringLiteral("*.MDB")}, QDir::Files, QDir::Name) : QStringList(), c.left) << c.what;
         if (*c.other) {

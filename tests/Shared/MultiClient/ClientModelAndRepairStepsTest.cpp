@@ -1,6 +1,7 @@
 // The client data steps of the viticulture models and of the later repairs, on a dataset as a new one
 // ships: which are in the run, what each does to its rows, and the units the unit steps write.
 
+#include "Shared/Common/RainfallHooks.h"
 #include "Shared/CropAreas/Seasons.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
@@ -13,6 +14,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +47,7 @@ TEST_F(ClientStepsTest, StepsWaitingForAreasNotBuiltStayOutOfTheRun)
     SetConfigBoolean(clDataset, QStringLiteral("Weather"), true);
     SetConfigBoolean(clDataset, QStringLiteral("Rainfall"), true);
     const QStringList names = ClientDataStepNames({});
+    // The daily weather step waits for the rainfall library, which this suite does not load.
     for (const char* waiting : {"VitiMasterLists1", "VitiMapTendroIDs1", "UpdateDailyWeatherRecords1"})
         EXPECT_FALSE(names.contains(QString::fromLatin1(waiting))) << waiting;
     for (const char* built : {"VitiRecs1", "UpdatePerennials1", "FixCropRecsSeedDetails1", "PastureRecsToPA_Diary1", "RemoveFodderCrops1"})
@@ -56,6 +59,25 @@ TEST_F(ClientStepsTest, StepsWaitingForAreasNotBuiltStayOutOfTheRun)
     EXPECT_FALSE(GetConfigBoolean(clAllClients, QStringLiteral("VitiMapTendroIDs1"), false));
     EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("RemoveFodderCrops1"), false)) << "its re-totals are built";
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// Once the rainfall library has installed its routines, the daily weather step is in the run (with the
+// dataset's weather and rainfall on) and syncs the current client's day rows, its done-flag then set.
+TEST_F(ClientStepsTest, TheDailyWeatherStepRunsOnceTheRainfallLibraryIsThere)
+{
+    QList<int> synced;
+    SetRainfallHooks({{}, {}, [&synced](int clientID) { synced << clientID; }});
+    const auto uninstall = qScopeGuard([] { SetRainfallHooks({}); });
+    SetConfigBoolean(clDataset, QStringLiteral("Weather"), true);
+    SetConfigBoolean(clDataset, QStringLiteral("Rainfall"), false);
+    EXPECT_FALSE(ClientDataStepNames({}).contains(QStringLiteral("UpdateDailyWeatherRecords1"))) << "only with rainfall recorded";
+    SetConfigBoolean(clDataset, QStringLiteral("Rainfall"), true);
+    ASSERT_TRUE(ClientDataStepNames({}).contains(QStringLiteral("UpdateDailyWeatherRecords1")));
+    InitialiseClientData({});
+    EXPECT_EQ(synced, QList<int>{CurrentClientID()});
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("UpdateDailyWeatherRecords1"), false));
+    InitialiseClientData({});
+    EXPECT_EQ(synced.size(), 1) << "run once";
 }
 
 TEST_F(ClientStepsTest, AModelNumberGoesToOneRowOfTheCondition)

@@ -243,11 +243,16 @@ TEST_F(RegistryTest, DeletingRemovesOnlyFilesOfTheDataFolder)
     // A row naming a file outside the clients folder, or the main dataset's file, is refused: the row
     // and the file stay.
     AddRow(5, QStringLiteral("Main again"), QStringLiteral("../TAV.mdb"));
-    for (int id : {3, 4, 5}) {
+    struct Case {
+        int id;
+        const char* message;
+    };
+    for (const Case c : {Case{3, "is not a client dataset of the data folder"}, Case{4, "is not a client dataset of the data folder"},
+                         Case{5, "is the main dataset"}}) {
         Dialogs.Shown.clear();
-        EXPECT_THROW(DeleteClientDataset(id), EAbort) << id;
-        ASSERT_EQ(Dialogs.Shown.size(), 1) << id;
-        EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("is not a client dataset of the data folder"))) << Dialogs.Shown[0].toStdString();
+        EXPECT_THROW(DeleteClientDataset(c.id), EAbort) << c.id;
+        ASSERT_EQ(Dialogs.Shown.size(), 1) << c.id;
+        EXPECT_TRUE(Dialogs.Shown[0].contains(QLatin1String(c.message))) << Dialogs.Shown[0].toStdString();
     }
     EXPECT_TRUE(QFile::exists(victim));
     EXPECT_TRUE(QFile::exists(TavFile));
@@ -260,7 +265,8 @@ TEST_F(RegistryTest, DeletingRemovesOnlyFilesOfTheDataFolder)
     EXPECT_TRUE(QFile::exists(TavFile));
     ASSERT_EQ(Dialogs.Shown.size(), 1);
     EXPECT_TRUE(Dialogs.Shown[0].startsWith(QStringLiteral("Delete Client | Problem")));
-    EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("The Database could not be deleted because it is currently being accessed")));
+    EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("The Database could not be deleted because its file")));
+    EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("is the main dataset \"Main\".")));
     EditionFlags.UseMultiClient = false;
     EXPECT_FALSE(DeleteClientDataset(3));
 }

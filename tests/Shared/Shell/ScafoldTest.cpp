@@ -113,6 +113,9 @@ const QSet<QString> BuiltCommands = {
     "SprayerCalibrationRecords1Click", "SprayerCalibrationReport1Click",
     "DocumentRegister1Click", "WaterSourceMonitoringRecords1Click", "btnMachineryEventsClick", "SkarnQAReports2Click", "StoredGrain1Click",
     "WaterSourcemonitoringReport1Click",
+    // The environment lists' water sources and stations, which the rainfall library registers (tested
+    // with it).
+    "Pump1Click", "WeatherStationsList1Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",

@@ -6,8 +6,11 @@
 #include "tests/Support/OtherProgram.h"
 #include "tests/Support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -334,5 +337,69 @@ TEST_F(OneTableTwoConnections, QueriesOfEveryColumnFollowEveryChangeOfTheSchema)
     for (const Step& step : steps) {
         step.run();
         EXPECT_EQ(columnsOf(step.text), step.expected) << step.what;
+    }
+}
+
+namespace {
+
+// Whether the process has the file open (one of its open files is the file).
+bool HoldsFile(pid_t pid, const QString& file)
+{
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QString target = QFileInfo(file).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == target)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A program that opens a dataset while another holds the file's lock waits for it. When the holder
+// removes the file before it lets the lock go (a client dataset deleted), the waiting program refuses
+// the file as missing and writes nothing anywhere; when the holder lets go of a file left in place, it
+// opens and writes as usual.
+TEST(SeveralPrograms, AProgramWaitingForAFileRemovedMeanwhileRefusesIt)
+{
+    for (const bool removed : {true, false}) {
+        TestSupport::TempFolder folder;
+        const QString file = folder.File("CLIENT1.MDB");
+        ASSERT_TRUE(CreateDatabaseFile(file));
+        Open(file)->Execute("CREATE TABLE Farms (FarmID INTEGER PRIMARY KEY, Farm TEXT(20))");
+        // The opener starts before this process holds the file (a held file must not be carried into it).
+        OtherProgram opener([&](OtherProgram& me) {
+            me.WaitForWord();
+            me.Ready();
+            try {
+                Open(file)->Execute("INSERT INTO Farms VALUES (1, 'Written')");
+                return 1; // opened and wrote
+            } catch (const EDatabaseError& e) {
+                return e.Message().contains("Could not find file") ? 2 : 3;
+            }
+        });
+        TDatabaseFileLock lock;
+        ASSERT_TRUE(lock.TryLock(file));
+        ASSERT_TRUE(lock.Held());
+        opener.Resume();
+        ASSERT_TRUE(opener.WaitUntilReady());
+        // The opener is under way once it has the file open, waiting for the lock.
+        int looks = 0;
+        while (!HoldsFile(opener.Pid(), file) && ++looks < 4000)
+            QThread::msleep(5);
+        ASSERT_TRUE(HoldsFile(opener.Pid(), file)) << "the opener never opened the file";
+        // Removed as a client dataset is deleted: the file and the engine's files beside it.
+        if (removed) {
+            ASSERT_TRUE(QFile::remove(file));
+            for (const char* companion : {"-wal", "-shm", "-journal"})
+                QFile::remove(file + QLatin1String(companion));
+        }
+        lock.Release();
+        EXPECT_EQ(opener.Finish(), removed ? 2 : 1) << (removed ? "removed" : "left");
+        if (removed) {
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList()) << "the opener left files beside a removed dataset";
+        } else {
+            EXPECT_EQ(Scalar(file, "SELECT Farm FROM Farms WHERE FarmID = 1").toString(), "Written");
+        }
     }
 }

@@ -1,0 +1,293 @@
+// The road of a new user from the dataset a fresh install makes, through the forms alone, with the mouse
+// and the keys, metric, in the horticulture edition: valves switched on in Program Settings; the farm
+// Home with North (12.5 ha, 40 emitters) and South (20 ha), North given a new station typed as
+// "north block"; the water source Bore 1 in litres and then millimetres, browsed; the valve V1 on Bore 1
+// watering North and South chosen by double clicks, a serviced area above the paddock's refused; a
+// station added and renamed on the stations list and the paddock's station deleted, the paddock kept.
+
+#include "Rainfall/fmPdkValves.h"
+#include "Rainfall/frmEnvironConfigLists.h"
+#include "Setup/PdkStats.h"
+#include "Setup/PdkStatsPanels.h"
+#include "Shared/Browse/BrowseView.h"
+#include "Shared/Shell/Scafold.h"
+#include "src/Controls/kxTreeView.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Global/GlobalTools.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
+#include "tests/Rainfall/ListsDriving.h"
+#include "tests/Rainfall/RainfallFixture.h"
+
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace ListsDriving;
+
+namespace {
+
+class RainfallRoad : public RainfallFixture {
+protected:
+    void SetUp() override
+    {
+        RainfallFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The horticulture edition, whose paddocks carry their emitters.
+        EditionFlags.UseViticulture = true;
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1200, 760);
+        Main->show();
+    }
+    void TearDown() override
+    {
+        delete Main;
+        Main = nullptr;
+        RainfallFixture::TearDown();
+    }
+    // A main-window entry clicked.
+    void Run(const char* item)
+    {
+        auto* entry = dynamic_cast<TMenuItem*>(Main->FindComponent(QString::fromLatin1(item)));
+        ASSERT_NE(entry, nullptr) << item;
+        entry->SetEnabled(true);
+        entry->trigger();
+    }
+    static void TypeInto(QWidget* w, const QString& text)
+    {
+        ASSERT_NE(w, nullptr);
+        GridDriving::Activate(w);
+        w->setFocus();
+        if (auto* line = dynamic_cast<QLineEdit*>(w))
+            line->selectAll();
+        QTest::keyClicks(w, text);
+    }
+    // The entry of that name chosen in the drop-down list, as a person chooses it.
+    static void PickByName(TwwDBComboBox* combo, const QString& name)
+    {
+        ASSERT_NE(combo, nullptr);
+        int index = -1;
+        for (int i = 0; i < combo->Items().Count(); ++i)
+            if (combo->DisplayText(i) == name)
+                index = i;
+        ASSERT_GE(index, 0) << name.toStdString() << " is not offered by " << combo->Name().toStdString();
+        GridDriving::Activate(combo);
+        combo->setFocus();
+        combo->UserSelect(index);
+        EXPECT_EQ(combo->Text(), name) << combo->Name().toStdString();
+    }
+    static void ClickTab(TPageControl* pages, const QString& caption)
+    {
+        auto* bar = pages->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i).remove(QLatin1Char('&')) == caption) {
+                GridDriving::Activate(bar);
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+                return;
+            }
+        ADD_FAILURE() << "no tab " << caption.toStdString();
+    }
+    static TfrmEnvironConfigLists& Lists(TForm& f) { return dynamic_cast<TfrmEnvironConfigLists&>(f); }
+    TScafoldForm* Main = nullptr;
+};
+
+} // namespace
+
+TEST_F(RainfallRoad, WaterSourcesValvesAndStationsFromAFreshInstall)
+{
+    const int stationTypes = Count(QStringLiteral("WeatherStationTypes"));
+    ASSERT_EQ(Count(QStringLiteral("PumpList")) + Count(QStringLiteral("RainGauges")) + Count(QStringLiteral("PdkStats")), 0) << "a fresh dataset";
+
+    // Program Settings: irrigation volumes and costs by valves.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+            ClickTab(FindControl<TPageControl>(&f, QStringLiteral("PageControl1")), QStringLiteral("Settings (2)"));
+            auto* byValves = FindControl<TRadioGroup>(&f, QStringLiteral("rgPdkIrrigationVolumeCost"));
+            ASSERT_NE(byValves, nullptr);
+            auto* page = FindControl<TScrollBox>(&f, QStringLiteral("sbSettings2"));
+            ASSERT_NE(page, nullptr);
+            QWidget* button = byValves->Buttons(2);
+            page->ensureWidgetVisible(button);
+            GridDriving::Activate(button);
+            // On the button's mark.
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+            ASSERT_EQ(byValves->ItemIndex(), 2);
+        }).Click(QStringLiteral("OKBtn"));
+        Main->RunCommand(QStringLiteral("CustomiseClick"), nullptr);
+        script.Verify();
+    }
+    ASSERT_TRUE(ProgramOptions.UseValves);
+    ASSERT_TRUE(ProgramOptions.Horticulture);
+
+    // The farm, its paddocks, North's emitters and a new station for North from its details.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+            auto& list = dynamic_cast<TPdkStatsForm&>(f);
+            ClickFormButton(f, QStringLiteral("btnNewFarm"));
+            ClickFormButton(f, QStringLiteral("btnNewPdk"));
+            ClickFormButton(f, QStringLiteral("btnNewPdk"));
+            QTreeWidgetItem* north = list.FindNode(QStringLiteral("Home"), QStringLiteral("North"));
+            ASSERT_NE(north, nullptr);
+            GridDriving::Activate(list.PdkList);
+            list.PdkList->scrollToItem(north);
+            QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, Qt::NoModifier, list.PdkList->visualItemRect(north).center());
+            ASSERT_EQ(list.SelectedPaddock(), QStringLiteral("North"));
+            TypeInto(list.DetailPanels->edTotalEmmitters, QStringLiteral("40"));
+            GridDriving::Click(list.DetailPanels->btnNewGauge);
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(FindControl<TEdit>(&f, QStringLiteral("edFarm")), QStringLiteral("Home")); })
+            .Click(QStringLiteral("btOK"));
+        for (const auto& [name, size] : {std::pair{"North", "12.5"}, std::pair{"South", "20"}})
+            script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([name, size](TForm& f) {
+                TypeInto(FindControl<TEdit>(&f, QStringLiteral("edPdk")), QString::fromLatin1(name));
+                TypeInto(FindControl<TEdit>(&f, QStringLiteral("edSize")), QString::fromLatin1(size));
+            }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("frmRainGaugeMaint")).Do([](TForm& f) {
+            EXPECT_EQ(f.Caption(), QStringLiteral("Add a Weather Station"));
+            auto* edit = FindControl<TDBEdit>(&f, QStringLiteral("edStation"));
+            TypeInto(edit, QStringLiteral("north block"));
+            EXPECT_EQ(edit->Text(), QStringLiteral("North Block"));
+            GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+        });
+        Main->RunCommand(Main->CommandOf(QStringLiteral("FarmPdk")), nullptr);
+        script.Verify();
+    }
+    const int northBlock = Scalar(QStringLiteral("SELECT GaugeID FROM RainGauges WHERE Gauge = 'North Block'")).toInt();
+    ASSERT_GT(northBlock, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, AArea, TotalEmmitters, GaugeId FROM PdkStats ORDER BY Pdk")),
+              (QStringList{QStringLiteral("North|12.5|40|%1").arg(northBlock), QStringLiteral("South|20|NULL|NULL")}));
+
+    // "Irrigation Water Sources List...": Bore 1 in litres, then in millimetres, browsed.
+    QStringList browsed;
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) {
+            TfrmEnvironConfigLists& lists = Lists(f);
+            EXPECT_EQ(f.Caption(), QStringLiteral("Water Sources"));
+            EXPECT_FALSE(lists.Pages[epStations].Sheet->TabVisible());
+            EXPECT_TRUE(lists.Pages[epValves].Sheet->TabVisible()) << "valves are in use";
+            Press(f, "btnAddWater");
+            EXPECT_EQ(Names(lists.molWater), QStringList{QStringLiteral("Bore 1")});
+            EXPECT_EQ(lists.Pages[epWater].Title->Caption(), QStringLiteral("Bore 1"));
+            // With the report units left empty, litres report in litres and millimetres in kilolitres.
+            const auto clearReportUnits = [&lists] {
+                GridDriving::Activate(lists.cbReportUnitID);
+                lists.cbReportUnitID->setFocus();
+                QTest::keyClick(lists.cbReportUnitID, Qt::Key_Delete);
+                EXPECT_TRUE(lists.tblPumps->FieldByName("ReportUnitID")->IsNull());
+                EXPECT_EQ(lists.cbReportUnitID->Text(), QString());
+            };
+            clearReportUnits();
+            PickByName(lists.cbUnitId, QStringLiteral("Litres"));
+            EXPECT_EQ(lists.lbOutputUnit->Caption(), QStringLiteral("Litres / Hour"));
+            EXPECT_EQ(lists.tblPumps->FieldByName("ReportUnitID")->AsInteger(), UnitLitre);
+            clearReportUnits();
+            PickByName(lists.cbUnitId, QStringLiteral("Millimetres"));
+            EXPECT_EQ(lists.tblPumps->FieldByName("ReportUnitID")->AsInteger(), UnitKilolitre);
+            EXPECT_EQ(lists.cbReportUnitID->Text(), QStringLiteral("KiloLitres"));
+            TypeInto(lists.edMake, QStringLiteral("Grundfos"));
+            Press(f, "btnBrowseWater");
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectForm(QStringLiteral("InputForm")).Do(TypeName(QStringLiteral("Bore 1")));
+        script.ExpectForm(QStringLiteral("BrowseViewForm")).Do([&browsed](TForm& f) {
+            TDataSet* ds = static_cast<TBrowseViewForm&>(f).Source->DataSet();
+            for (ds->First(); !ds->Eof(); ds->Next())
+                browsed << ds->FieldByName("Pump")->AsString() + QLatin1Char('|') + ds->FieldByName("Make")->AsString();
+            ClickFormButton(f, QStringLiteral("CloseButton"));
+        });
+        Run("Pump1");
+        script.Verify();
+    }
+    EXPECT_EQ(browsed, QStringList{QStringLiteral("Bore 1|Grundfos")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pump, UnitID, ReportUnitID, Ho, Make FROM PumpList")), QStringList{QStringLiteral("Bore 1|31|7|H|Grundfos")});
+
+    // The valve V1 on Bore 1 watering North and South; 13 ha serviced on North's 12.5 is refused.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) {
+            TfrmEnvironConfigLists& lists = Lists(f);
+            ClickTab(lists.PageControl, QStringLiteral("Irrigation Valves"));
+            ASSERT_EQ(lists.Current, &lists.Pages[epValves]);
+            EXPECT_FALSE(lists.btnAddRemovePdks->Enabled()) << "no valve yet";
+            Press(f, "btnAddValves");
+            PickByName(lists.cbValvePump, QStringLiteral("Bore 1"));
+            EXPECT_EQ(lists.lbEmmiterOutputUnit->Caption(), QStringLiteral("Litres / Hour"));
+            EXPECT_EQ(lists.rgEmmiterType->ItemIndex(), 0) << "drippers";
+            ASSERT_TRUE(lists.btnAddRemovePdks->Enabled());
+            Press(f, "btnAddRemovePdks");
+            TDBGrid* grid = lists.grdPdks;
+            ASSERT_EQ(lists.qryPdks->RecordCount(), 2);
+            EXPECT_EQ(grid->CellText(0, QStringLiteral("Pdk")) + QLatin1Char('|') + grid->CellText(0, QStringLiteral("Emmiters")), QStringLiteral("North|40"));
+            GridDriving::TypeInCell(grid, 0, QStringLiteral("Area"), QStringLiteral("13"));
+            GridDriving::Key(Qt::Key_Return);
+            // Leaving the row posts it: refused, the area is the paddock's again.
+            GridDriving::Key(Qt::Key_Down);
+            EXPECT_EQ(lists.qryPdks->FieldByName("Area")->AsFloat(), 12.5) << "set back to the paddock's area";
+            EXPECT_EQ(grid->CellText(0, QStringLiteral("Area")), QStringLiteral("12.5"));
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectForm(QStringLiteral("InputForm")).Do(TypeName(QStringLiteral("V1")));
+        script.ExpectForm(QStringLiteral("fmPdkValves")).Do([](TForm& f) {
+            auto& chooser = dynamic_cast<TfmPdkValves&>(f);
+            EXPECT_EQ(chooser.paTitle->Caption(), QStringLiteral("Paddocks serviced by V1"));
+            for (const char* paddock : {"Home / North", "Home / South"}) {
+                TListView* master = chooser.lvSource;
+                int index = -1;
+                for (int i = 0; i < master->ItemCount(); ++i)
+                    if (master->ItemCaption(i) == QLatin1String(paddock))
+                        index = i;
+                ASSERT_GE(index, 0) << paddock;
+                GridDriving::Activate(master);
+                const QPoint at = master->ItemRect(index).center();
+                QTest::mouseClick(master->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseDClick(master->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            }
+            EXPECT_EQ(chooser.lvDestination->ItemCount(), 2);
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectMessage(QStringLiteral("The irrigated area can not be greater than the total area!")).Answer(mrOk);
+        Run("Pump1");
+        script.Verify();
+    }
+    const int bore = Scalar(QStringLiteral("SELECT PumpID FROM PumpList")).toInt();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Valve, PumpID, EmmiterType FROM Valves")), QStringList{QStringLiteral("V1|%1|0").arg(bore)});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkStats.Pdk, ValvePdks.Area, ValvePdks.Emmiters FROM ValvePdks INNER JOIN PdkStats ON ValvePdks.PdkID = "
+                                  "PdkStats.PdkID ORDER BY PdkStats.Pdk")),
+              (QStringList{QStringLiteral("North|12.5|40"), QStringLiteral("South|20|0")}));
+
+    // "Weather and Rainfall Stations List...": a station added and renamed, and North's deleted.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) {
+            TfrmEnvironConfigLists& lists = Lists(f);
+            EXPECT_EQ(f.Caption(), QStringLiteral("Weather and Rainfall Stations"));
+            EXPECT_FALSE(lists.Pages[epWater].Sheet->TabVisible());
+            EXPECT_FALSE(lists.btnHelp->isVisible());
+            EXPECT_EQ(Names(lists.molWeatherStations), QStringList{QStringLiteral("North Block")});
+            Press(f, "btnAddStations");
+            ClickItem(lists.molWeatherStations, QStringLiteral("Creek Gauge"), true);
+            EXPECT_EQ(Names(lists.molWeatherStations), (QStringList{QStringLiteral("Hill Gauge"), QStringLiteral("North Block")}));
+            ClickItem(lists.molWeatherStations, QStringLiteral("North Block"));
+            EXPECT_EQ(lists.lbAvgRainUnit->Caption(), QStringLiteral("mm."));
+            ChooseMenu(f, "miDeleteStation");
+            EXPECT_EQ(Names(lists.molWeatherStations), QStringList{QStringLiteral("Hill Gauge")});
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectForm(QStringLiteral("InputForm")).Do(TypeName(QStringLiteral("Creek Gauge")));
+        script.ExpectForm(QStringLiteral("InputForm")).Do(TypeName(QStringLiteral("Hill Gauge")));
+        script.ExpectMessage(QStringLiteral("Delete the Weather / Rainfall Station \"North Block\"")).Answer(mrYes);
+        script.ExpectMessage(QStringLiteral("The number of records that will be removed")).Answer(mrYes);
+        Run("WeatherStationsList1");
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Gauge, SamplingInterval, WeatherStationTypeID FROM RainGauges")), QStringList{QStringLiteral("Hill Gauge|10|4")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, GaugeId FROM PdkStats ORDER BY Pdk")), (QStringList{QStringLiteral("North|NULL"), QStringLiteral("South|NULL")}))
+        << "North stays, without its station";
+    EXPECT_EQ(Count(QStringLiteral("WeatherStationTypes")), stationTypes) << "the station types as shipped";
+}
