@@ -5,6 +5,7 @@
 #include "AnimalExchange/fmCSVPrompUser.h"
 #include "AnimalExchange/frmSaveLoadImportFormat.h"
 #include "Shared/Shell/InputForm.h"
+#include "src/Controls/Wwdate.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
