@@ -127,34 +127,36 @@ QString CheckNoOverlapText(const std::vector<TLayoutGridRow>& rows)
     return QString();
 }
 
-QString CheckStartsAscendingText(const std::vector<TLayoutGridRow>& rows)
+namespace {
+
+// The message when the positions given (a row's start or end, where it has one) fall back somewhere.
+QString CheckAscending(const std::vector<TLayoutGridRow>& rows, bool TLayoutGridRow::*given, int TLayoutGridRow::*position,
+                       const QString& message)
 {
     bool seen = false;
     int previous = 0;
     for (const TLayoutGridRow& r : rows) {
-        if (!r.HasStart)
+        if (!(r.*given))
             continue;
-        if (seen && r.Start < previous)
-            return QStringLiteral("Start position values must be in ascending order.");
+        if (seen && r.*position < previous)
+            return message;
         seen = true;
-        previous = r.Start;
+        previous = r.*position;
     }
     return QString();
 }
 
+} // namespace
+
+QString CheckStartsAscendingText(const std::vector<TLayoutGridRow>& rows)
+{
+    return CheckAscending(rows, &TLayoutGridRow::HasStart, &TLayoutGridRow::Start,
+                          QStringLiteral("Start position values must be in ascending order."));
+}
+
 QString CheckEndsAscendingText(const std::vector<TLayoutGridRow>& rows)
 {
-    bool seen = false;
-    int previous = 0;
-    for (const TLayoutGridRow& r : rows) {
-        if (!r.HasEnd)
-            continue;
-        if (seen && r.End < previous)
-            return QStringLiteral("End position values must be in ascending order.");
-        seen = true;
-        previous = r.End;
-    }
-    return QString();
+    return CheckAscending(rows, &TLayoutGridRow::HasEnd, &TLayoutGridRow::End, QStringLiteral("End position values must be in ascending order."));
 }
 
 QString CheckPositionsPositiveText(const std::vector<TLayoutGridRow>& rows)

@@ -150,32 +150,31 @@ void TImportEventLog::LogImportAborted(TDateTime started, TDateTime finished)
     AddBlockLine(QStringLiteral("Time Elapsed: ") + ElapsedText(started, finished));
 }
 
-void TImportEventLog::LogWeightCounts(int updated, int added)
+void TImportEventLog::AddCountBlock(const QString& what, int updated, int added)
 {
     AddBlockLine(Rule);
-    AddBlockLine(QStringLiteral("Animal Weights Updated: %1").arg(updated));
-    AddBlockLine(QStringLiteral("Animal Weights Added: %1").arg(added));
+    AddBlockLine(QStringLiteral("Animal %1 Updated: %2").arg(what).arg(updated));
+    AddBlockLine(QStringLiteral("Animal %1 Added: %2").arg(what).arg(added));
+}
+
+void TImportEventLog::LogWeightCounts(int updated, int added)
+{
+    AddCountBlock(QStringLiteral("Weights"), updated, added);
 }
 
 void TImportEventLog::LogTraitCounts(int updated, int added)
 {
-    AddBlockLine(Rule);
-    AddBlockLine(QStringLiteral("Animal Traits Updated: %1").arg(updated));
-    AddBlockLine(QStringLiteral("Animal Traits Added: %1").arg(added));
+    AddCountBlock(QStringLiteral("Traits"), updated, added);
 }
 
 void TImportEventLog::LogPerformanceCounts(int updated, int added)
 {
-    AddBlockLine(Rule);
-    AddBlockLine(QStringLiteral("Animal Performance Info Updated: %1").arg(updated));
-    AddBlockLine(QStringLiteral("Animal Performance Info Added: %1").arg(added));
+    AddCountBlock(QStringLiteral("Performance Info"), updated, added);
 }
 
 void TImportEventLog::LogFateCounts(int updated, int added)
 {
-    AddBlockLine(Rule);
-    AddBlockLine(QStringLiteral("Animal Fate Info Updated: %1").arg(updated));
-    AddBlockLine(QStringLiteral("Animal Fate Info Added: %1").arg(added));
+    AddCountBlock(QStringLiteral("Fate Info"), updated, added);
 }
 
 void TImportEventLog::SaveToFile()

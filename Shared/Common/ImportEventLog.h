@@ -60,6 +60,8 @@ public:
 private:
     void AddHeader();
     void AddBlockLine(const QString& text);
+    // A rule, then "Animal <what> Updated: n" and "Animal <what> Added: n".
+    void AddCountBlock(const QString& what, int updated, int added);
     QStringList FLines;
 };
 

@@ -71,6 +71,10 @@ TEST(ImportRules, FixedWidthPositionChecks)
     EXPECT_EQ(CheckNoOverlapText({row("A", 1, 5), row("B", 6, 8)}), QString());
     EXPECT_EQ(CheckEndsNotBeforeStartsText({row("A", 5, 4)}), QStringLiteral("End position values must be greater than or equal to Start position values."));
     EXPECT_EQ(CheckStartsAscendingText({row("A", 6, 8), row("B", 1, 5)}), QStringLiteral("Start position values must be in ascending order."));
+    // A row without a start or an end is passed over by that check.
+    EXPECT_EQ(CheckStartsAscendingText({row("A", 6, 8), row("B", 0, 9), row("C", 7, 10)}), QString());
+    EXPECT_EQ(CheckEndsAscendingText({row("A", 1, 8), row("B", 9, 0), row("C", 10, 5)}), QStringLiteral("End position values must be in ascending order."));
+    EXPECT_EQ(CheckEndsAscendingText({row("A", 1, 8), row("B", 9, 0), row("C", 10, 12)}), QString());
     EXPECT_EQ(CheckEmptyStart({row("A", 1, 5), row("B", 0, 8)}), QStringLiteral("Start position values cannot be empty."));
     TLayoutGridRow zero = row("A", 1, 5);
     zero.Start = 0;

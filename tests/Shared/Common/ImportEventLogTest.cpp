@@ -102,8 +102,13 @@ TEST(ImportEventLog, ClosingBlocks)
         TImportEventLog log;
         log.LogWeightCounts(3, 4);
         log.LogFateCounts(1, 0);
+        log.LogTraitCounts(2, 5);
+        log.LogPerformanceCounts(0, 7);
         EXPECT_EQ(log.Lines().mid(4), (QStringList{blanks + "---------------", blanks + "Animal Weights Updated: 3", blanks + "Animal Weights Added: 4",
-                                                   blanks + "---------------", blanks + "Animal Fate Info Updated: 1", blanks + "Animal Fate Info Added: 0"}));
+                                                   blanks + "---------------", blanks + "Animal Fate Info Updated: 1", blanks + "Animal Fate Info Added: 0",
+                                                   blanks + "---------------", blanks + "Animal Traits Updated: 2", blanks + "Animal Traits Added: 5",
+                                                   blanks + "---------------", blanks + "Animal Performance Info Updated: 0",
+                                                   blanks + "Animal Performance Info Added: 7"}));
     }
 }
 
