@@ -96,3 +96,16 @@ bool CalculateBreedComposition(int animalID, bool inTransaction)
         return false;
     }
 }
+
+void CalcBreedFromParents(int animalID)
+{
+    CalculateBreedComposition(animalID, true);
+}
+
+QString FindBreedIDByName(const QString& breedName)
+{
+    if (breedName.trimmed().isEmpty())
+        return QString();
+    const Variant id = GetValueFromSQL(QStringLiteral("SELECT BreedID FROM QV_Breeds WHERE (Breed = :Breed)"), {{"Breed", breedName}}, Variant());
+    return VarIsNull(id) ? QString() : QString::number(id.toInt());
+}

@@ -22,3 +22,8 @@ void SaveBreedComposition(int animalID);
 // inside the caller's open transaction and an error reaches the caller, so that the caller's job ends
 // rather than committing an animal whose shares were deleted and not written again.
 bool CalculateBreedComposition(int animalID, bool inTransaction);
+// The same inside the caller's open transaction, an error reaching the caller (the name the imports
+// call it by).
+void CalcBreedFromParents(int animalID);
+// The BreedID, as text, of the breed of that name (without case); empty when none or for an empty name.
+QString FindBreedIDByName(const QString& breedName);

@@ -955,6 +955,11 @@ void RefreshIndividualAnimalRecords()
             form->BuildAnimalList(item, true);
 }
 
+void RefreshIARMainList()
+{
+    RefreshIndividualAnimalRecords();
+}
+
 int GetIndividualAnimalCount()
 {
     TfmIARMain* form = IARMainForm();

@@ -193,5 +193,7 @@ TfmIARMain* IARMainForm();
 void ShowIndividualAnimalRecords(bool docked);
 // Rebuilds the screen's list (refresh) when it exists and a show-list is chosen.
 void RefreshIndividualAnimalRecords();
+// The same, as the data exchange calls it when an import has changed the animals.
+void RefreshIARMainList();
 // The rows of the screen's list; 0 while it is closed or there is no screen.
 int GetIndividualAnimalCount();

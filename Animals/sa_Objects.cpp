@@ -5,6 +5,7 @@
 
 #include "Animals/sa_Global.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataErrors.h"
@@ -12,6 +13,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 
+#include <QScopeGuard>
 #include <cmath>
 #include <set>
 
@@ -549,7 +551,25 @@ void TCSVMobAttribObj::Clear()
     ResetTotals();
     FileName.clear();
     Animals.DeleteAll();
+    EventLog = TImportEventLog();
+    EventLog.FileType = TImportEventLog::WeighingImport;
     ClearColumns();
+}
+
+void TCSVMobAttribObj::SetFileName(const QString& name)
+{
+    FileName = name;
+    EventLog.ImportName = name;
+}
+
+void TCSVMobAttribObj::PostWeights(int jobNo, TProgressBar* progressBar, TDateTime date)
+{
+    if (FileName.isEmpty())
+        return;
+    PushBusyCursor();
+    const auto busy = qScopeGuard([] { PopBusyCursor(); });
+    Animals.PostWeights(jobNo, CreateMissing, OpeningMove, progressBar, date);
+    EventLog.SaveToFile(jobNo);
 }
 
 void TCSVMobAttribObj::ClearColumns()

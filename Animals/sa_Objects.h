@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/Common/ImportEventLog.h"
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QMap>
@@ -238,7 +239,8 @@ struct TCSVObj {
 
 // The per-mob state of a weighing-file import: running weight figures, the weighing date, the column
 // map (slot 1 visual ID, 2 electronic ID, 3 AnimalID, 4 weight, 5 weighing date, 6 spare; -1 not
-// mapped), the animals read and the import options.
+// mapped), the animals read, the import's event log (a weighing import's, kept with its job) and the
+// import options.
 class TCSVMobAttribObj {
 public:
     TCSVMobAttribObj();
@@ -247,16 +249,22 @@ public:
     void ResetTotals();
     void SetColumn(int slot, int column);
     int GetColumn(int slot) const;
-    void SetFileName(const QString& name) { FileName = name; }
+    // The file's name, here and as the event log's import name.
+    void SetFileName(const QString& name);
     // Adds the row's weight (above 0) to the figures; the weighing date is taken from the first row
     // whose date column reads as a date, else it is the default date.
     void AddRow(const QStringList& row, TDateTime defaultDate);
+    // Only when a file name is set: the animals' weights of the day under the job (creating the
+    // missing animals and their opening moves as the options say), then the import recorded with the
+    // job: its log saved and stored beside the file's text.
+    void PostWeights(int jobNo, TProgressBar* progressBar, TDateTime date);
 
     double Total = 0, Minimum = 0, Maximum = 0;
     TDateTime WeighDate = 0;
     int Count = 0;
     QString FileName;
     TAnimalList Animals{false};
+    TImportEventLog EventLog;
     bool CreateMissing = false;
     bool OpeningMove = false;
     unsigned char Option3 = 0;

@@ -142,6 +142,20 @@ inline long long StatusKb(const char* field)
     return kb;
 }
 
+// The growth of the resident set while the work runs, in MB (freed memory that stays resident may hide
+// part of a second side's); -1 when the system does not tell.
+inline double PeakResidentMb(const std::function<void()>& work)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const long long before = StatusKb("VmRSS:");
+    work();
+    const long long peak = StatusKb("VmHWM:");
+    return before >= 0 && peak >= 0 ? double(peak - before) / 1024.0 : -1;
+}
+
 // The heap in use (bytes handed out by malloc, their bookkeeping included).
 inline long long HeapInUse()
 {

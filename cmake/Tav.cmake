@@ -137,6 +137,8 @@ endfunction()
 #   TavPastureBudget  PastureBudget: the pasture budget planner, above TavLivestock, whose stocked-paddock
 #                     routines and livestock-type lists it uses, TavSetup and TavReports; nothing below
 #                     calls it but through the main window's hooks.
+#   TavAnimalExchange AnimalExchange: the imports of animal files, above TavLivestock, whose register,
+#                     traits, mob attribute records and stock-number rebuild they write through.
 #   TavExchange       Exchange/Backup and Exchange: backups are written in the exchange's XML table
 #                     files, and the exchanges' imports and exports run on the backup's file service.
 #   TavGPDiary        GPDiary (not Cropping/JobEditor): the general-purpose diary.
@@ -144,7 +146,7 @@ endfunction()
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavReports
-    TavSetup TavInventory TavRainfall PlatformMail PlatformFiles KWDChemDB TavCropping TavLabTestsQA TavLivestock TavPastureBudget TavExchange TavGPDiary)
+    TavSetup TavInventory TavRainfall PlatformMail PlatformFiles KWDChemDB TavCropping TavLabTestsQA TavLivestock TavPastureBudget TavAnimalExchange TavExchange TavGPDiary)
 
 # The system's deliverables that no program of ours links: libraries of their own for the host
 # programs that load them (the map library; later the synchronisation library, the internet library

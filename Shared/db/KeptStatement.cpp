@@ -4,6 +4,8 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
+#include <algorithm>
+
 TKeptStatement::TKeptStatement(QString sql) : FSql(std::move(sql)) {}
 
 TKeptStatement::~TKeptStatement()
@@ -38,12 +40,15 @@ bool TKeptStatement::Run(const TSQLParams& params)
     FStatement->ClearBindings();
     for (int i = 0; i < FStatement->ParamCount(); ++i) {
         const QString name = FStatement->ParamName(i);
-        FStatement->BindNull(i);
-        for (const TSQLParam& p : params)
-            if (p.Name.compare(name, Qt::CaseInsensitive) == 0) {
-                FStatement->Bind(i, p.Value, p.Type);
-                break;
-            }
+        // The name as the text spells it first (the usual case, and cheap), then without case.
+        const auto exact = std::find_if(params.begin(), params.end(), [&name](const TSQLParam& p) { return p.Name == name; });
+        const auto found = exact != params.end()
+                               ? exact
+                               : std::find_if(params.begin(), params.end(), [&name](const TSQLParam& p) { return p.Name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (found != params.end())
+            FStatement->Bind(i, found->Value, found->Type);
+        else
+            FStatement->BindNull(i);
     }
     return Next();
 }

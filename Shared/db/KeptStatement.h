@@ -30,8 +30,9 @@ public:
     // Lets go of the rows read (the statement is made ready to run again).
     void Done();
 
-    // The number of columns the statement gives.
+    // The number of columns the statement gives, and their names in order (known once it has run).
     int ColumnCount() const { return int(FColumns.size()); }
+    const QStringList& ColumnNames() const { return FColumns; }
     // The column of the name (without case), -1 when the statement has none.
     int Column(const QString& name) const;
     bool IsNull(int column) const;

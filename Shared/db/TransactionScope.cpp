@@ -1,6 +1,7 @@
 #include "Shared/db/TransactionScope.h"
 
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Engine.h"
 
 #include <algorithm>
 #include <vector>
@@ -72,4 +73,57 @@ bool AnyTransactionEnded()
 {
     const auto& scopes = LiveScopes();
     return std::any_of(scopes.begin(), scopes.end(), [](const TTransactionScope* s) { return s->Ended(); });
+}
+
+namespace {
+
+// Savepoints living now; each takes a name of its own, so that scopes may nest.
+int& SavepointSerial()
+{
+    static int serial = 0;
+    return serial;
+}
+
+} // namespace
+
+TSavepointScope::TSavepointScope(TDatabase* database)
+    : FDatabase(database)
+    , FName(QStringLiteral("tav_part%1").arg(++SavepointSerial()))
+{
+    if (!FDatabase)
+        return;
+    FDatabase->Connection()->Execute(QStringLiteral("SAVEPOINT ") + FName);
+    FOpen = true;
+}
+
+TSavepointScope::~TSavepointScope()
+{
+    if (!FOpen)
+        return;
+    try {
+        RollbackTo();
+    } catch (...) {
+        // The error that left the block is the one the caller hears about.
+    }
+}
+
+void TSavepointScope::Release()
+{
+    if (!FOpen)
+        return;
+    FOpen = false;
+    FDatabase->Connection()->Execute(QStringLiteral("RELEASE SAVEPOINT ") + FName);
+}
+
+void TSavepointScope::RollbackTo()
+{
+    if (!FOpen)
+        return;
+    FOpen = false;
+    // A transaction the engine ended has no savepoint left to go back to.
+    if (!FDatabase->InTransaction())
+        return;
+    TDbConnection* connection = FDatabase->Connection();
+    connection->Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + FName);
+    connection->Execute(QStringLiteral("RELEASE SAVEPOINT ") + FName);
 }

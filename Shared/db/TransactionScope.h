@@ -2,6 +2,8 @@
 
 #include "src/Platform/Data/DataErrors.h"
 
+#include <QString>
+
 class TDatabase;
 
 // The engine ended the transaction of a scope by itself (a trigger's rollback, a full disk, an I/O
@@ -40,6 +42,31 @@ private:
     bool FOwned;
     bool FWasOpen = false;
     qint64 FRollbacksAtStart = 0; // the program's own rollbacks end a transaction too, not as a failure
+};
+
+// A savepoint that a block owns inside the running transaction, so that one part of a job (a record of
+// an import) is all or nothing while the job goes on: Release keeps what was written since it began;
+// leaving the block without Release (an error) takes back only that, and the transaction goes on. On
+// both engines; without a running transaction the savepoint begins one, which Release then commits.
+//
+//   TSavepointScope record(db);
+//   ... write the record ...
+//   record.Release();
+class TSavepointScope {
+public:
+    explicit TSavepointScope(TDatabase* database);
+    ~TSavepointScope();
+    TSavepointScope(const TSavepointScope&) = delete;
+    TSavepointScope& operator=(const TSavepointScope&) = delete;
+
+    void Release();
+    // Takes back what was written since the savepoint began (the scope then ends).
+    void RollbackTo();
+
+private:
+    TDatabase* FDatabase;
+    QString FName;
+    bool FOpen = false;
 };
 
 // Raises ETransactionEnded when the transaction of any living scope has been ended by the engine:

@@ -28,7 +28,7 @@ import os
 import re
 import sys
 
-DEFAULT_FOLDERS = ["src", "Shared", "Setup", "Cropping", "GPDiary", "Reports", "Livestock", "PastureBudget", "Animals",
+DEFAULT_FOLDERS = ["src", "Shared", "Setup", "Cropping", "GPDiary", "Reports", "Livestock", "PastureBudget", "Animals", "AnimalExchange",
                    "Rainfall", "Viticulture", "Inventory", "Tests", "Exchange", "ChemDB", "Maps", "Sync",
                    "Inet", "Installer"]
 

@@ -191,20 +191,6 @@ int CopiedRows()
                                  .arg(CopyID));
 }
 
-// The growth of the resident set while the work runs, in MB (freed memory that stays resident may
-// hide part of the second side's).
-double PeakMb(const std::function<void()>& work)
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const long long before = StatusKb("VmRSS:");
-    work();
-    const long long peak = StatusKb("VmHWM:");
-    return before >= 0 && peak >= 0 ? double(peak - before) / 1024.0 : -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -241,10 +227,10 @@ int main(int argc, char** argv)
     // Each side once before the timing: what it writes, checked alike, and its peak memory.
     const int expected = records + jobs;
     AddCopyRow();
-    const double projectPeak = PeakMb(copyBudget(9001));
+    const double projectPeak = PeakResidentMb(copyBudget(9001));
     const int projectRows = CopiedRows();
     AddCopyRow();
-    const double peerPeak = PeakMb(insertSelect(9001));
+    const double peerPeak = PeakResidentMb(insertSelect(9001));
     const int peerRows = CopiedRows();
     if (!copied || projectRows != expected || peerRows != expected) {
         std::fprintf(stderr, "the copies differ: expected %d rows, project %d, peer %d\n", expected, projectRows, peerRows);

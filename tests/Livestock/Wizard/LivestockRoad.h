@@ -8,6 +8,7 @@
 // fixture routine writes a row that a page reads: every row comes from the forms.
 
 #include "Animals/VIDTagForms.h"
+#include "Animals/fmIARMain.h"
 #include "Animals/fmBulkAdd.h"
 #include "Animals/fmIARMain.h"
 #include "Livestock/View/LS_Diary.h"
@@ -36,7 +37,9 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 class LivestockRoad : public MaintenanceFixture {
@@ -131,17 +134,19 @@ protected:
         return found;
     }
 
-    // The farm and its three paddocks, made in the Farms and Paddocks List from the main window.
-    void MakeFarmAndPaddocks()
+    // The farm and its paddocks (names typed as given, with their sizes), made in the Farms and Paddocks
+    // List from the main window.
+    using TPaddockSizes = std::vector<std::pair<const char*, const char*>>;
+    void MakeFarmAndPaddocks(const TPaddockSizes& paddocks = {{"back flat", "40"}, {"river paddock", "30"}, {"top hill", "20"}})
     {
         TTestScript script;
-        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([&paddocks](TForm& f) {
             ClickFormButton(f, QStringLiteral("btnNewFarm"));
-            for (int i = 0; i < 3; ++i)
+            for (size_t i = 0; i < paddocks.size(); ++i)
                 ClickFormButton(f, QStringLiteral("btnNewPdk"));
         }).Click(QStringLiteral("btnClose"));
         script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { Type(Find<TEdit>(f, "edFarm"), QStringLiteral("home")); }).Click(QStringLiteral("btOK"));
-        for (const auto& [name, size] : {std::pair{"back flat", "40"}, std::pair{"river paddock", "30"}, std::pair{"top hill", "20"}})
+        for (const auto& [name, size] : paddocks)
             script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([name, size](TForm& f) {
                 Type(Find<TEdit>(f, "edPdk"), QString::fromLatin1(name));
                 Type(Find<TEdit>(f, "edSize"), QString::fromLatin1(size));
@@ -152,8 +157,8 @@ protected:
 
     // "Livestock Categories and Mobs...": the category Sheep (number 1, of the type Sheep) with the
     // breeding sub-category Ewes (code E) in the categories maintenance, then the mob of merino ewes
-    // born 2024, tagged ME, made on 1 March 2026 with the start number typed.
-    void MakeSheepAndMob(const QString& startNumber)
+    // born 2024, tagged ME, made on the day (1 March 2026) with the start number typed.
+    void MakeSheepAndMob(const QString& startNumber, const QString& created = QStringLiteral("01/03/2026"))
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("MobsFrm")).Do([](TForm& f) {
@@ -181,7 +186,7 @@ protected:
             GridDriving::Click(Find<TCheckBox>(f, "cbBreeder"));
             ClickFormButton(f, QStringLiteral("btOK"));
         });
-        script.ExpectForm(QStringLiteral("AddFrm")).Do([startNumber](TForm& f) {
+        script.ExpectForm(QStringLiteral("AddFrm")).Do([startNumber, created](TForm& f) {
             Choose(Find<TComboBox>(f, "cbCategory"), QStringLiteral("Sheep"));
             Choose(Find<TwwDBComboBox>(f, "cbSubCat"), QStringLiteral("Ewes"));
             Choose(Find<TComboBox>(f, "cbSex"), QStringLiteral("Female"));
@@ -189,7 +194,7 @@ protected:
             Type(Find<TEdit>(f, "edTag"), QStringLiteral("me"));
             Type(Find<TEdit>(f, "edNickName"), QStringLiteral("Merino Ewes"));
             Type(Find<TSpinEdit>(f, "edNumStart"), startNumber);
-            TypeDate(Find<TDateTimePicker>(f, "dtCreated"), QStringLiteral("01/03/2026"));
+            TypeDate(Find<TDateTimePicker>(f, "dtCreated"), created);
             ClickFormButton(f, QStringLiteral("btOK"));
         });
         MainWindow->RunCommand(QStringLiteral("mniLS_CatMobsClick"), nullptr);
@@ -199,14 +204,15 @@ protected:
     static TPurchaseFrm* PurchasePage() { return WizardForm ? dynamic_cast<TPurchaseFrm*>(WizardForm->CurrentForm.data()) : nullptr; }
     static TBitBtn* Button(TForm& wizard, const char* name) { return FindControl<TBitBtn>(&wizard, QString::fromLatin1(name)); }
 
-    // The diary's Add, "Livestock Purchases" on 2 March 2026: the mob dialog's "Existing" list, where
-    // the entry naming the merino ewes is clicked (its text kept in PickedMobEntry), 200 head at $165
-    // into Back Flat, $400 of miscellaneous costs, Finish.
-    void PostPurchase()
+    // The diary's Add, "Livestock Purchases" on the day (2 March 2026): the mob dialog's "Existing" list,
+    // where the entry naming the merino ewes is clicked (its text kept in PickedMobEntry), 200 head at
+    // $165 into the paddock picked by the text typed (Back Flat), $400 of miscellaneous costs, Finish.
+    void PostPurchase(const QString& date = QStringLiteral("02/03/2026"), const QString& typed = QStringLiteral("Back"),
+                      const QString& paddock = QStringLiteral("Back Flat : Home"))
     {
         TTestScript script;
-        script.ExpectForm(QStringLiteral("WizardForm")).Do([this](TForm& wizard) {
-            WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Purchases"), QStringLiteral("02/03/2026"));
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([this, date, typed, paddock](TForm& wizard) {
+            WizardDriving::StartActivity(wizard, QStringLiteral("Livestock Purchases"), date);
             TPurchaseFrm* page = PurchasePage();
             ASSERT_NE(page, nullptr) << "the purchases page follows the first page";
             GridDriving::Click(page->MobCodeDlg);
@@ -214,7 +220,7 @@ protected:
             GridDriving::Key(Qt::Key_Tab);
             GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("CostPerHead"), QStringLiteral("165"));
             GridDriving::Key(Qt::Key_Tab);
-            GridDriving::PickInCell(page->Selections, 0, QStringLiteral("PdkID"), QStringLiteral("Back"), QStringLiteral("Back Flat : Home"));
+            GridDriving::PickInCell(page->Selections, 0, QStringLiteral("PdkID"), typed, paddock);
             GridDriving::Key(Qt::Key_Tab);
             PurchaseGridHeadings.clear();
             PurchaseLineCells.clear();
@@ -266,31 +272,43 @@ protected:
     // list's entries kept in places.
     void AddFourTaggedEwes(QStringList& places)
     {
-        // Four tags in the pool.
+        MakeTags([](TfmVisualIDs& dialog) {
+            Type(dialog.edPrefix, QStringLiteral("wcg"));
+            Type(dialog.edCount, QStringLiteral("4"));
+        });
+        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList")).toInt(), 4);
+        AssignTagsToFirstPlace(QStringLiteral("09/12/2024"), places);
+    }
+    // Ear tags made in the tag pool by "Ear Tags / Visual ID List...": the range dialog's boxes set by
+    // the steps, then OK.
+    void MakeTags(const std::function<void(TfmVisualIDs&)>& steps)
+    {
         TTestScript script;
         script.ExpectForm(QStringLiteral("fmVIDList")).Do([](TForm& f) {
             GridDriving::Click(Find<TButton>(f, "btCreate"));
             GridDriving::Click(Find<TButton>(f, "btClose"));
         });
-        script.ExpectForm(QStringLiteral("fmVisualIDs")).Do([](TForm& f) {
+        script.ExpectForm(QStringLiteral("fmVisualIDs")).Do([steps](TForm& f) {
             auto& dialog = static_cast<TfmVisualIDs&>(f);
-            Type(dialog.edPrefix, QStringLiteral("wcg"));
-            Type(dialog.edCount, QStringLiteral("4"));
+            steps(dialog);
             GridDriving::Click(dialog.btOK);
         });
         MainWindow->RunCommand(QStringLiteral("SAVIDListClick"), nullptr);
         script.Verify();
-        ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_VIDList")).toInt(), 4);
-
-        // The four into the place the pick list offers first, born 9 December 2024.
-        script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([](TForm& f) {
+    }
+    // "Assign Ear Tags and Traits to Animals...": every free tag into the place the pick list offers
+    // first, born on the day, female; the pick list's entries kept in places.
+    void AssignTagsToFirstPlace(const QString& birthDate, QStringList& places)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmBulkAdd")).Do([birthDate](TForm& f) {
             auto& form = dynamic_cast<TfmBulkAdd&>(f);
             GridDriving::Click(form.btnAddAll);
-            TypeDate(form.dtBirthDate, QStringLiteral("09/12/2024"));
+            TypeDate(form.dtBirthDate, birthDate);
             Choose(form.cbSex, QStringLiteral("Female"));
             GridDriving::Click(form.btnMobPdk);
             GridDriving::Click(form.btnApply);
-            EXPECT_EQ(form.lbChosen->Count(), 0) << "all four added";
+            EXPECT_EQ(form.lbChosen->Count(), 0) << "every tag added";
             GridDriving::Click(form.btnClose);
         });
         script.ExpectForm(QStringLiteral("fmPickList")).Do([&places](TForm& f) {
@@ -307,8 +325,9 @@ protected:
         script.Verify();
     }
 
-    // "Individual Animal Records Main Screen..." from the main window, listing the current animals.
-    TfmIARMain* OpenAnimalRecords()
+    // "Individual Animal Records Main Screen..." from the main window's menu entry; the screen, or nullptr
+    // (a failure recorded) when the entry is missing.
+    TfmIARMain* OpenRecordsScreen()
     {
         auto* records = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
         EXPECT_NE(records, nullptr);
@@ -317,7 +336,12 @@ protected:
         records->SetVisible(true);
         records->SetEnabled(true);
         records->trigger();
-        TfmIARMain* form = IARMainForm();
+        return IARMainForm();
+    }
+    // The same screen listing the current animals.
+    TfmIARMain* OpenAnimalRecords()
+    {
+        TfmIARMain* form = OpenRecordsScreen();
         EXPECT_NE(form, nullptr);
         if (form)
             form->ShowListItem(6)->Click();

@@ -1,0 +1,207 @@
+// The animal-file import on the road from a fresh install, through the forms alone: the farm with the
+// paddock North, the sheep and the merino ewes' mob bought into North, the ear tags A001 and A002 read
+// from a tag file and given to two of the ewes, the trait "Fat Depth" checked on import from 1 to 20;
+// then a scale's CSV file of weighings and fat depths imported from the main window, its layout saved,
+// the records matched, the unknown sex word answered, and the result read back: the animals, the mob's
+// attribute record, the event log and the records screen's just-imported animals.
+
+#include "AnimalExchange/FrameFieldFormats.h"
+#include "AnimalExchange/fmCSVPrompUser.h"
+#include "AnimalExchange/frmSaveLoadImportFormat.h"
+#include "Animals/fmIARMain.h"
+#include "Animals/fmVIDList.h"
+#include "Shared/Shell/InputForm.h"
+#include "Shared/Shell/MemoEdit.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "tests/AnimalExchange/ImportFixture.h"
+#include "tests/Livestock/Wizard/LivestockRoad.h"
+
+
+using namespace ImportDriving;
+
+namespace {
+
+class ImportRoad : public LivestockRoad {
+protected:
+    void SetUp() override
+    {
+        LivestockRoad::SetUp();
+        KnownAnswers().Clear();
+    }
+    void TearDown() override
+    {
+        delete IARMainForm();
+        KnownAnswers().Clear();
+        LivestockRoad::TearDown();
+    }
+    QString WriteFile(const QString& name, const QStringList& lines) { return WriteTextFile(folder.Path(), name, lines); }
+    static void TypeNumber(TForm& f, const char* name, const QString& text)
+    {
+        auto* spin = Find<TSpinEdit>(f, name);
+        ASSERT_NE(spin, nullptr) << name;
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, text);
+    }
+    static void Tick(TForm& f, const char* name)
+    {
+        auto* box = Find<TCheckBox>(f, name);
+        ASSERT_NE(box, nullptr) << name;
+        // A click on the box itself (a wide box's middle may lie past its text).
+        GridDriving::Activate(box);
+        if (!box->Checked())
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        EXPECT_TRUE(box->Checked()) << name;
+    }
+
+    // The tags of a file of "NLIS ID,Electronic ID,Visual ID" lines, read by "Import Tag Bucket" of the
+    // ear tags list, the visual IDs from the third column.
+    void ImportTags(const QString& file)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmVIDList")).Do([](TForm& f) {
+            auto& list = dynamic_cast<TfmVIDList&>(f);
+            GridDriving::Click(list.btImport);
+            list.miCustom->trigger();
+            GridDriving::Click(list.btClose);
+        });
+        script.ExpectOpenFile().Answer(file);
+        script.ExpectForm(QStringLiteral("fmImportTagBucket")).Do([](TForm& f) {
+            GridDriving::Click(Find<TButton>(f, "btBrowse"));
+            TypeNumber(f, "edColumnEID", QStringLiteral("2"));
+            TypeNumber(f, "edColumnVID", QStringLiteral("3"));
+            EXPECT_EQ(Find<TEdit>(f, "edPreviewVID")->Text(), QStringLiteral("A001"));
+            GridDriving::Click(Find<TButton>(f, "btImport"));
+        });
+        MainWindow->RunCommand(QStringLiteral("SAVIDListClick"), nullptr);
+        script.Verify();
+    }
+
+    // "Individual Animal Traits, Tasks, Weights, Breed Values and Indexes...": a numeric trait of one value
+    // an animal, checked on import against its range.
+    void MakeFatDepth()
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSetup")).Do([](TForm& f) {
+            GridDriving::Click(Find<TButton>(f, "btnAddTrait"));
+            GridDriving::Click(Find<TButton>(f, "btnClose"));
+        });
+        script.ExpectForm(QStringLiteral("fmTraitListEdit")).Do([](TForm& f) {
+            Type(Find<TEdit>(f, "edtLongName"), QStringLiteral("fat depth"));
+            Type(Find<TEdit>(f, "edtShortName"), QStringLiteral("Fat"));
+            Choose(Find<TComboBox>(f, "cbxTraitType"), QStringLiteral("Numeric"));
+            Choose(Find<TComboBox>(f, "cbxCreateType"), QStringLiteral("Single"));
+            Tick(f, "chkApplyRange");
+            Type(Find<TEdit>(f, "edtRangeFrom"), QStringLiteral("1"));
+            Type(Find<TEdit>(f, "edtRangeTo"), QStringLiteral("20"));
+            Tick(f, "chkValidateOnImport");
+            GridDriving::Click(Find<TButton>(f, "btnOK"));
+        });
+        MainWindow->RunCommand(QStringLiteral("SATraitTaskFormulaClick"), nullptr);
+        script.Verify();
+    }
+};
+
+} // namespace
+
+TEST_F(ImportRoad, AScalesFileFromTheMainWindow)
+{
+    ProgramOptions.IndividualAnimalsInUse = true;
+    MakeFarmAndPaddocks({{"north", "50"}});
+    ASSERT_FALSE(HasFatalFailure());
+    MakeSheepAndMob(QStringLiteral("0"), QStringLiteral("01/01/2025"));
+    ASSERT_FALSE(HasFatalFailure());
+    PostPurchase(QStringLiteral("02/01/2025"), QStringLiteral("Nor"), QStringLiteral("North : Home"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString code = MobCode();
+    ASSERT_TRUE(code.endsWith(QStringLiteral("1E"))) << code.toStdString();
+    ImportTags(WriteFile(QStringLiteral("tags.csv"), {",,A001", ",,A002"}));
+    ASSERT_FALSE(HasFatalFailure());
+    QStringList places;
+    AssignTagsToFirstPlace(QStringLiteral("09/12/2024"), places);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(places, QStringList{QStringLiteral("North : ") + code + QStringLiteral(" [200 Unidentified]")});
+    MakeFatDepth();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Rows(QStringLiteral("SELECT TraitLongName, TraitType, CreateType, RangeFrom, RangeTo, ValidateOnImport FROM SA_TraitList")),
+              QStringList{"Fat Depth|N|S|1|20|True"});
+
+    // The scale's file, from the animals' Import menu.
+    const QString file = WriteFile(QStringLiteral("scale sale.csv"), {"Visual ID,Sex,Live Weight,Weigh Date,Fat", "A001,F,52.4,12/03/2025,4",
+                                                                      "a002,WETHER,61.2,12/03/2025,25", "C300,M,,12/03/2025,6"});
+    QStringList matched, unmatched, log;
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("We strongly recommend that you backup your data")).Answer(mrOk);
+    script.ExpectOpenFile().Answer(file);
+    script.ExpectForm(QStringLiteral("fmCSVImport")).Do([&](TForm& f) {
+        auto& w = dynamic_cast<TfmCSVImport&>(f);
+        GridDriving::Click(w.btnBrowse);
+        MapColumns(w, {{"Visual ID", "Animal", "Visual", "Visual ID"},
+                       {"Sex", "Animal", "Se", "Sex"},
+                       {"Live Weight", "Weight", "", ""},
+                       {"Weigh Date", "Weight Date", "", ""},
+                       {"Fat", "Trait", "Fat", "Fat Depth"}});
+        if (HasFatalFailure())
+            return;
+        TypeDefaultDate(w, QStringLiteral("12/03/2025"));
+        script.ExpectMessage(QStringLiteral("Would you like to save this import format?")).Answer(mrYes);
+        script.ExpectForm(QStringLiteral("frmSaveLoadImportFormat")).Do([](TForm& d) {
+            GridDriving::Click(dynamic_cast<TfrmSaveLoadImportFormat&>(d).frFormats->btnNewFormat);
+        });
+        script.ExpectForm(QStringLiteral("InputForm")).Do([](TForm& i) {
+            QTest::keyClicks(dynamic_cast<TInputForm&>(i).edInput, QStringLiteral("Scale sale"));
+        }).Click(QStringLiteral("OK"));
+        script.ExpectForm(QStringLiteral("fmImportBreedPlanMatch")).Do([&](TForm& m) {
+            auto& match = dynamic_cast<TfmImportBreedPlanMatch&>(m);
+            matched = MatchRows(match);
+            unmatched = ListKeys(match);
+            GridDriving::Click(match.chkCreateMobAttribs);
+            GridDriving::Click(match.btok);
+        });
+        script.ExpectMessage(QStringLiteral("Do you wish to proceed?")).Answer(mrYes);
+        script.ExpectForm(QStringLiteral("fmCSVPrompUser")).Do([](TForm& q) {
+            auto& ask = dynamic_cast<TfmCSVPrompUser&>(q);
+            QTest::mouseClick(ask.rgbSex->Buttons(3), Qt::LeftButton);
+            GridDriving::Click(ask.btok);
+        });
+        script.ExpectForm(QStringLiteral("MemoEditForm")).Do([&](TForm& e) {
+            log = dynamic_cast<TMemoEditForm&>(e).Memo->toPlainText().split(QLatin1Char('\n'));
+        }).Click(QStringLiteral("btOK"));
+        GridDriving::Click(w.btnImport);
+    });
+    MainWindow->RunCommand(QStringLiteral("CSVFile1Click"), nullptr);
+    script.Verify();
+
+    EXPECT_EQ(matched, (QStringList{"A001|A001", "A002|a002"}));
+    EXPECT_EQ(unmatched, QStringList{"C300"});
+    const QString mob = Scalar(QStringLiteral("SELECT MobID FROM LS_MobsList WHERE NickName = 'Merino Ewes'")).toString();
+    const QString north = Scalar(QStringLiteral("SELECT PdkID FROM PdkStats WHERE Pdk = 'North'")).toString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID, Sex, MobID, PdkID, JustImported FROM SA_AllAnimals ORDER BY VisualID")),
+              (QStringList{QStringLiteral("A001|F|%1|%2|True").arg(mob, north), QStringLiteral("A002|N|%1|%2|True").arg(mob, north), "C300|M|-99|-99|True"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT a.VisualID, t.Rate, t.IsValidTrait FROM SA_TraitRecs t INNER JOIN SA_AllAnimals a ON a.AnimalID = t.AnimalID ORDER "
+                                  "BY a.VisualID")),
+              (QStringList{"A001|4|True", "A002|25|False", "C300|6|True"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, TheDate, TallyWeighed, BW, MinBW, MaxBW FROM LS_Attributes WHERE TallyWeighed > 0")),
+              QStringList{QStringLiteral("%1|%2|12/03/2025|2|56.5|52|61").arg(mob, north)});
+    const QStringList events = LogEvents(log);
+    for (const char* line : {"Warning;     VID: A002                Invalid trait [Fat Depth] value [25] not in range 1 to 20", "Animals Updated: 2",
+                             "Animals Added: 1", "Animals Missing Data: 1"})
+        EXPECT_TRUE(events.contains(QString::fromLatin1(line))) << line << "\n" << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT f.FormatName, COUNT(*) FROM SA_CSVFormats f INNER JOIN SA_CSVColumns c ON c.FormatID = f.FormatID GROUP BY "
+                                  "f.FormatName")),
+              QStringList{"Scale sale|5"});
+
+    // The records screen's "All Just Imported" holds those three only, and its "...but Missing Import
+    // Data" the one without a weight.
+    TfmIARMain* form = OpenRecordsScreen();
+    ASSERT_NE(form, nullptr);
+    const auto listed = [form](int showList) {
+        form->ShowListItem(showList)->Click();
+        QStringList tags;
+        for (int r = 0; r < form->qryAnimals->RecordCount(); ++r)
+            tags << form->grdAnimals->CellText(r, QStringLiteral("VisualID"));
+        return tags;
+    };
+    EXPECT_EQ(listed(17), (QStringList{"A001", "A002", "C300"}));
+    EXPECT_EQ(listed(19), QStringList{"C300"});
+}
