@@ -134,6 +134,9 @@ endfunction()
 #                     pickers they use.
 #   TavLivestock      Livestock/Entry, Livestock/View, Livestock/Reports, Animals, above TavCropping, whose
 #                     page base, mixes and labour picker its pages use; cropping never calls it.
+#   TavPastureBudget  PastureBudget: the pasture budget planner, above TavLivestock, whose stocked-paddock
+#                     routines and livestock-type lists it uses, TavSetup and TavReports; nothing below
+#                     calls it but through the main window's hooks.
 #   TavExchange       Exchange/Backup and Exchange: backups are written in the exchange's XML table
 #                     files, and the exchanges' imports and exports run on the backup's file service.
 #   TavGPDiary        GPDiary (not Cropping/JobEditor): the general-purpose diary.
@@ -141,7 +144,7 @@ endfunction()
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavReports
-    TavSetup TavInventory TavRainfall PlatformMail PlatformFiles KWDChemDB TavCropping TavLabTestsQA TavLivestock TavExchange TavGPDiary)
+    TavSetup TavInventory TavRainfall PlatformMail PlatformFiles KWDChemDB TavCropping TavLabTestsQA TavLivestock TavPastureBudget TavExchange TavGPDiary)
 
 # The system's deliverables that no program of ours links: libraries of their own for the host
 # programs that load them (the map library; later the synchronisation library, the internet library
@@ -150,7 +153,9 @@ set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry 
 # an area. Tests link them as shared libraries like any other.
 #   kxMap70           src/Map/*: the map model, its coordinates, view, printing, dialogs, images and
 #                     exchange formats.
-set(TAV_DELIVERABLE_LIBRARIES kxMap70)
+#   TavUtil           tools/installer: the installer's support routines (server check, scripts, user
+#                     group, shortcuts), driven by tav-install.
+set(TAV_DELIVERABLE_LIBRARIES kxMap70 TavUtil)
 
 function(tav_check_program_libraries)
     get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)

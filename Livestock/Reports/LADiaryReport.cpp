@@ -221,8 +221,9 @@ TLADByDate::TLADByDate(TComponent* owner) : T_StdListingForm(owner, QStringLiter
     Field(Details, QStringLiteral("dbActivity"), QStringLiteral("Activity"), 185, 125);
     Field(Details, QStringLiteral("dbItem"), QStringLiteral("Item"), 315, 175);
     Field(Details, QStringLiteral("dbRateHd"), QStringLiteral("RateHd"), 495, 60, true);
-    Field(Details, QStringLiteral("dbMob"), QStringLiteral("Mob"), 560, 55);
-    Field(Details, QStringLiteral("dbGroup"), QStringLiteral("Group"), 620, 120);
+    // A mob code (year, category and tag, number and sub-category) prints on one line.
+    Field(Details, QStringLiteral("dbMob"), QStringLiteral("Mob"), 560, 80);
+    Field(Details, QStringLiteral("dbGroup"), QStringLiteral("Group"), 645, 95);
     Field(Details, QStringLiteral("dbNumber"), QStringLiteral("Number"), 745, 50, true);
     Field(Details, QStringLiteral("dbCost"), QStringLiteral("Cost"), 800, 75, true);
     Field(Details, QStringLiteral("dbTotCost"), QStringLiteral("TotCost"), 880, 90, true);

@@ -332,7 +332,8 @@ void TBirthsFrm::LoadEditedBirths()
         }
         line->Tally += num("Births");
     }
-    OpenJobMobs({lbFarm, cbFarm, cbStock, MO}, dams, [this] { FillOutline(); });
+    // The dams as they stand at the job's point without it.
+    LoadWithoutEditedJob(30, [&] { OpenJobMobs({lbFarm, cbFarm, cbStock, MO}, dams, [this] { FillOutline(); }); });
     ChooseJobSeason(cbxMatingSeason, season, GetComboCategoryLivestockType(cbStock));
     BuildDamMobList();
     edtNum->SetValue(mothers);

@@ -4,6 +4,7 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/Common/LivestockRoutines.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -11,6 +12,7 @@
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/RefreshFlags.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/DataSet.h"
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -251,4 +254,30 @@ bool SetupLSEdit(int recordKind, double& miscCosts, int& totalHead)
         return false;
     }
     return true;
+}
+
+void LoadWithoutEditedJob(int recordKind, const std::function<void()>& load)
+{
+    static const std::set<int> stockKinds{24, 25, 26, 28, 30, 32, 33, 36, 37, 38, 40, 46};
+    const bool later = std::floor(double(glsWizardData.GetOriginalDate())) < std::floor(double(glsWizardData.GetTheDate()));
+    TDatabase* db = CurrentDatabase();
+    if (!glsWizardData.IsEdit || !later || !stockKinds.count(recordKind) || glsWizardData.JobNo < 1) {
+        load();
+        return;
+    }
+    if (!db->Connected())
+        db->Open();
+    if (db->InTransaction()) {
+        load();
+        return;
+    }
+    TRebuildMobList pairs;
+    GetMobPdkListForJob(&pairs, glsWizardData.JobNo, -1);
+    // Never committed: leaving the scope takes the job and its history back as they were.
+    TTransactionScope backOut(db, StartWriteTransaction(db));
+    const TSQLParams job{{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}};
+    for (const char* table : {"LS_MobStats", "LS_Splits", "LS_Moves"})
+        ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)").arg(QLatin1String(table)), job);
+    RebuildStockedPaddocks(0, &pairs, nullptr, std::floor(double(glsWizardData.GetOriginalDate())), nullptr, false, false);
+    load();
 }

@@ -132,7 +132,7 @@ TLSMobRecsPage::TLSMobRecsPage(TComponent* owner, const QString& name, int consu
     units->SetEditFormat(QStringLiteral("0.#####"));
     cost->SetDisplayFormat(QStringLiteral("#0.00#"));
     perHead->SetDisplayFormat(QStringLiteral("#0.00#"));
-    // The rate in the dose unit and the quantity in the purchase unit.
+    // The rate in the dose unit and the quantity in the purchase unit, each with its unit's short name.
     auto unitText = [this](TField* f, QString& text, bool display) {
         if (f->IsNull()) {
             text.clear();
@@ -143,7 +143,7 @@ TLSMobRecsPage::TLSMobRecsPage(TComponent* owner, const QString& name, int consu
             return;
         const int unit = Int(NewRecs, f->FieldName() == QLatin1String("RateHd") ? "ApplUnits" : "PurchUnits");
         if (unit > 0)
-            text += QLatin1Char(' ') + GetUnitName(unit, 0);
+            text += QLatin1Char(' ') + GetUnitName(unit, 1);
     };
     rate->OnGetText = unitText;
     units->OnGetText = unitText;

@@ -171,6 +171,13 @@ int ResolveEditRecordKind(int recordKind, int jobNo);
 // mob list (the mob-line kinds 25, 26, 28, 32, 36, 37, 38); hands back the job's miscellaneous costs
 // and total head. Kinds of pages not built yet raise. False (shown) when loading failed.
 bool SetupLSEdit(int recordKind, double& miscCosts, int& totalHead);
+// Runs a page's loading of the saved job (its mob lists filled at the job's point). A job of a kind that
+// moves stock (moves, sales, purchases, agistment, transfers, number changes, births, splits), edited to
+// a later date than it had, is loaded against the stock as it stands at the new date without the job:
+// the job's rows are taken out and its mobs' history replayed from its old date in a transaction that
+// is always rolled back, so the dataset stays as it was. Inside a transaction already open the load runs
+// as it is.
+void LoadWithoutEditedJob(int recordKind, const std::function<void()>& load);
 
 // The wizard's caption for the job: the activity's name and its day in the long date format.
 void ShowWizardJobCaption();

@@ -477,22 +477,25 @@ void TMoveStockFrm::LoadEditedMove()
         ChooseFarmOfPaddock(cbFromFarm, cbStocktype, mobs.front().second);
     FToFarmID = 0;
     FillToFarms();
-    RefreshMobList();
-    PdkMobSort->SetItemIndex(0);
-    for (int i = 1; i <= moMobCodes->ItemCount(); ++i)
-        if (TMobObj* mob = MoveMobOfNode(moMobCodes->Items(i)))
-            for (const auto& [mobID, pdkID] : mobs)
-                if (mob->MobID == mobID && mob->PdkID == pdkID)
-                    moMobCodes->Items(i)->SetSelect(true);
-    FillDestinations();
-    for (int i = 1; i <= moDestPaddocks->ItemCount(); ++i) {
-        TOutlineNode* node = moDestPaddocks->Items(i);
-        auto* pdk = dynamic_cast<TPdkID*>(node->Data);
-        if (node->GetLevel() == 2 && pdk && std::find(destinations.begin(), destinations.end(), pdk->PdkID) != destinations.end())
-            node->SetSelect(true);
-    }
-    moDestPaddocksSelect();
-    BuildSelection();
+    // The mobs as they stand at the job's point without it.
+    LoadWithoutEditedJob(24, [&] {
+        RefreshMobList();
+        PdkMobSort->SetItemIndex(0);
+        for (int i = 1; i <= moMobCodes->ItemCount(); ++i)
+            if (TMobObj* mob = MoveMobOfNode(moMobCodes->Items(i)))
+                for (const auto& [mobID, pdkID] : mobs)
+                    if (mob->MobID == mobID && mob->PdkID == pdkID)
+                        moMobCodes->Items(i)->SetSelect(true);
+        FillDestinations();
+        for (int i = 1; i <= moDestPaddocks->ItemCount(); ++i) {
+            TOutlineNode* node = moDestPaddocks->Items(i);
+            auto* pdk = dynamic_cast<TPdkID*>(node->Data);
+            if (node->GetLevel() == 2 && pdk && std::find(destinations.begin(), destinations.end(), pdk->PdkID) != destinations.end())
+                node->SetSelect(true);
+        }
+        moDestPaddocksSelect();
+        BuildSelection();
+    });
 }
 
 bool TMoveStockFrm::CheckCanNext()

@@ -992,12 +992,12 @@ void TSelectTreatMobs::SaveShearing()
         FLabourKey > 0 &&
         GetIntegerFromSQLAlias(QStringLiteral("SELECT COUNT(*) FROM LabrRecsWork WHERE WorkRecsKey = %1").arg(FLabourKey), 0, TavWorkDBName) > 0;
     const int key = labourRows ? FLabourKey : 0;
-    for (int i = 0; i < glsWizardData.MobList.Count(); ++i) {
-        const TMobObj* mob = EntryAt(i);
-        int mobID = mob->MobID;
-        if (mobID == -999 && glsWizardData.SelectByIAR)
-            mobID = -99;
-        const int shorn = mob->ActionTally;
+    // One row per mob shorn: a group chosen in the group view stands for its member mobs in the
+    // paddock, each with its share of the group's number shorn.
+    for (const TChosenMobRow& row : ChosenMobRows()) {
+        const TMobObj* mob = row.Entry;
+        const int mobID = row.MobID;
+        const int shorn = row.Tally;
         // Each mob's row carries the whole labour of the job.
         ExecuteSQL(QStringLiteral("INSERT INTO LS_MobRecs (ClientID, JobNo, [Sequence], TheDate, MobID, PdkID, [Group], Tally, CurrentMobTally, ConID, "
                                   "MethodID, UnitID, BatchID, BatchNo, ActivityID, MobRecsKey, RateHd, Labour, Cost, TtlCst, ShearingID, SelectByIAR, "
@@ -1011,7 +1011,7 @@ void TSelectTreatMobs::SaveShearing()
                     {"PdkID", mob->PdkID},
                     {"Group", mob->Group},
                     {"Tally", shorn},
-                    {"CurrentMobTally", mob->Tally},
+                    {"CurrentMobTally", row.MemberTally},
                     {"ActivityID", crutching ? CrutchingActivityID : ShearingActivityID},
                     {"MobRecsKey", key},
                     {"RateHd", rate},
@@ -1121,18 +1121,21 @@ void TSelectTreatMobs::LoadEditedLines()
     // The farm of the job's first paddock, every category.
     if (!loaded.empty())
         ChooseFarmOfPaddock(cbFarm, cbCategory, loaded.front().PdkID);
-    FillOutlines();
-    pcViews->SetActivePage(tsMobCodes);
-    rgSortBy->SetItemIndex(0);
-    for (const TLoaded& l : loaded)
-        for (int i = 1; i <= moMobCodes->GetItemCount(); ++i)
-            if (TMobObj* mob = MobOf(moMobCodes->Items(i)); mob && mob->MobID == l.MobID && mob->PdkID == l.PdkID) {
-                moMobCodes->Items(i)->SetSelect(true);
-                mob->ActionTally = l.Tally;
-                FLoadedHead += l.Tally;
-                ++FLoadedRows;
-            }
-    Lines->Open(false);
+    // The mobs as they stand at the job's point without it.
+    LoadWithoutEditedJob(FRecordKind, [&] {
+        FillOutlines();
+        pcViews->SetActivePage(tsMobCodes);
+        rgSortBy->SetItemIndex(0);
+        for (const TLoaded& l : loaded)
+            for (int i = 1; i <= moMobCodes->GetItemCount(); ++i)
+                if (TMobObj* mob = MobOf(moMobCodes->Items(i)); mob && mob->MobID == l.MobID && mob->PdkID == l.PdkID) {
+                    moMobCodes->Items(i)->SetSelect(true);
+                    mob->ActionTally = l.Tally;
+                    FLoadedHead += l.Tally;
+                    ++FLoadedRows;
+                }
+        Lines->Open(false);
+    });
 }
 
 void TSelectTreatMobs::SaveLines()

@@ -212,7 +212,8 @@ void TSplitsForm::LoadEditedSplit()
         }
         line->Tally += num("Tally");
     }
-    OpenJobMobs({lbFarm, cbFarm, cbStock, MO}, sources, [this] { FillOutline(); });
+    // The sources as they stand at the job's point without it.
+    LoadWithoutEditedJob(40, [&] { OpenJobMobs({lbFarm, cbFarm, cbStock, MO}, sources, [this] { FillOutline(); }); });
     Lines = lines;
     BuildSourceSelection();
     stOnlyView->SetVisible(!LivestockEditAllowed);

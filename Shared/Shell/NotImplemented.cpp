@@ -94,6 +94,16 @@ void ExportDatasetColumns(TDataSet*, const QStringList&)
 
 void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
 
+void ShowSupplyDemandGraph(TMasterObj*) { ShowNotImplemented(); }
+void ShowPastureCoverGraph(TMasterObj*) { ShowNotImplemented(); }
+void ShowPBReports(TMasterObj*) { ShowNotImplemented(); }
+
+bool ShowPBApplySuppFeeds(TPaddockObj*, TDateTime)
+{
+    ShowNotImplemented();
+    return false;
+}
+
 bool EditTextFile(const QString&, bool)
 {
     ShowNotImplemented();

@@ -1162,8 +1162,12 @@ void TScafoldForm::showEvent(QShowEvent* event)
 void TScafoldForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (!Application->Terminated())
-        SetLogoLayouts();
+    if (Application->Terminated())
+        return;
+    SetLogoLayouts();
+    // The docked view lays out what it keeps in the status bar again.
+    if (FDockedPanel && OnResizeDockedView)
+        OnResizeDockedView();
 }
 
 // --- closing -------------------------------------------------------------------------------------

@@ -134,8 +134,10 @@ public:
     // parent); nullptr undocks only.
     void SetMainPanel(QWidget* panel) override;
     QWidget* DockedPanel() const { return FDockedPanel; }
-    // What the docked view does when asked to refresh (set by the view when it docks).
+    // What the docked view does when asked to refresh, and when the window is resized (set by the view
+    // when it docks).
     std::function<void()> OnRefreshDockedView;
+    std::function<void()> OnResizeDockedView;
     // Which view is docked, and what it does when its legend panel in the status bar is clicked.
     TDockedViewKind DockedViewKind = dvNone;
     std::function<void(int panel)> OnLegendClick;

@@ -529,7 +529,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"PaddockGrazingHistoriesReports1Click", "ShowPaddockLivestockHistories"},
     {"Paddockstatisticsreports1Click", "ShowPaddockStatisticsReports"},
     {"Pasture2Click", "ShowPastureReports"},
-    {"PastureBudget1Click", "ShowPastureBudget"},
     {"PesticidesApplicationRecordSheet1Click", "ShowChemicalApplicationsReports"},
     {"Phenology3Click", "ShowPhenologyReports"},
     {"PregnancyTests1Click", "ShowCSVImport"},

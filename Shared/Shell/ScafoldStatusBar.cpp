@@ -419,6 +419,7 @@ void TScafoldForm::SetMainPanel(QWidget* panel)
             form->OnHide(form);
     }
     OnRefreshDockedView = nullptr;
+    OnResizeDockedView = nullptr;
     if (!panel) {
         FDockedPanel = nullptr;
         FDockedViewForm = nullptr;

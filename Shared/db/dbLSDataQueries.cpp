@@ -61,12 +61,13 @@ TLSRec MobStatsRecord(const QString& tally, const QString& where)
     return r;
 }
 
-// Treatments and the other mob records, with their activity, method, consumable and unit.
+// Treatments and the other mob records, with their activity, method, consumable and unit; the
+// record's total cost (TtlCst) is also given as TotCost, the total every record kind shows by.
 TLSRec MobRecsRecord(const QString& where)
 {
     TLSRec r;
     r.Table = QStringLiteral("LS_MobRecs");
-    r.Extra = QStringLiteral("LS_Activity.Activity, LS_Method.Method, Consumables.Consumable, Units.Unit");
+    r.Extra = QStringLiteral("LS_MobRecs.TtlCst AS TotCost, LS_Activity.Activity, LS_Method.Method, Consumables.Consumable, Units.Unit");
     r.Joins = {QStringLiteral("LEFT JOIN LS_Activity ON LS_MobRecs.ActivityID = LS_Activity.ActivityId"),
                QStringLiteral("LEFT JOIN LS_Method ON LS_MobRecs.MethodID = LS_Method.MethodId"),
                QStringLiteral("LEFT JOIN Consumables ON LS_MobRecs.ConID = Consumables.ConID"),
@@ -89,11 +90,12 @@ TLSRec PurchasesRecord(const QString& tally, const QString& where)
     return r;
 }
 
-// Sales (or group transfers out) summed per job, sequence, mob and paddock.
+// Sales (or group transfers out) summed per job, sequence, mob and paddock, with the group the rows
+// were sold under.
 QString GroupedSalesSQL(const QString& countColumn, const QString& where)
 {
     const QString keys = QStringLiteral(
-        "LS_MobStats.ClientID, LS_MobStats.JobNo, LS_MobStats.Sequence, LS_MobStats.MobID, LS_MobStats.PdkID, LS_MobStats.ActivityID, "
+        "LS_MobStats.ClientID, LS_MobStats.JobNo, LS_MobStats.Sequence, LS_MobStats.MobID, LS_MobStats.PdkID, LS_MobStats.[Group], LS_MobStats.ActivityID, "
         "LS_MobStats.TheDate, LS_MobStats.SaleGroup, LS_MobStats.SalesClassID, LS_MobStats.SANID, LS_MobStats.SupplierID, "
         "LS_MobStats.DressedOrLiveWeight, LS_MobStats.PriceDetails, LS_MobStats.Comments, LS_MobsList.MobCode, LS_MobsList.CatID, "
         "LS_MobsList.SubCatID, LS_MobsList.YearBorn, LS_MobsList.NickName, LSPaddockList.Farm, LSPaddockList.Pdk, LS_JobNoMSBNo.MSBNo, "
@@ -297,24 +299,28 @@ QList<TLSDataQueryDef> LSDataQueryDefs()
 
     addRecord("Bthrecs", MobStatsRecord(QStringLiteral("LS_MobStats.Births"), QStringLiteral("LS_MobStats.Births <> 0")));
     {
-        // Every number change of a mob, one selection per count column.
-        const char* const changes[][2] = {
+        // Every number change of a mob, one selection per count column, each naming its change as the
+        // number-change page's alteration list names it.
+        const char* const changes[][3] = {
             // Estimated deaths are number changes of their own activity, listed (and edited) with them.
-            {"DeathsSA", "(LS_MobStats.DeathsSA > 0) AND (LS_MobStats.ActivityID IN (1154, 1175))"},
-            {"DeathsReinst", "LS_MobStats.DeathsReinst > 0"},
-            {"LossesSA", "LS_MobStats.LossesSA > 0"},
-            {"Found", "(LS_MobStats.Found > 0) AND (LS_MobStats.ActivityID = 1154)"},
-            {"RationsSA", "LS_MobStats.RationsSA > 0"},
-            {"RationsReinst", "LS_MobStats.RationsReinst > 0"},
-            {"StraysIn", "LS_MobStats.StraysIn > 0"},
-            {"StraysOut", "LS_MobStats.StraysOut > 0"},
-            {"Add", "LS_MobStats.[Add] > 0"},
-            {"Remove", "LS_MobStats.Remove > 0"},
-            {"Found", "(LS_MobStats.Found <> 0) AND (LS_MobStats.ActivityID = 1185)"},
+            {"DeathsSA", "(LS_MobStats.DeathsSA > 0) AND (LS_MobStats.ActivityID IN (1154, 1175))", "Deaths"},
+            {"DeathsReinst", "LS_MobStats.DeathsReinst > 0", "Reinstated Deaths"},
+            {"LossesSA", "LS_MobStats.LossesSA > 0", "Lost"},
+            {"Found", "(LS_MobStats.Found > 0) AND (LS_MobStats.ActivityID = 1154)", "Found"},
+            {"RationsSA", "LS_MobStats.RationsSA > 0", "Rations"},
+            {"RationsReinst", "LS_MobStats.RationsReinst > 0", "Reinstated Rations"},
+            {"StraysIn", "LS_MobStats.StraysIn > 0", "Strays In"},
+            {"StraysOut", "LS_MobStats.StraysOut > 0", "Strays Removed"},
+            {"Add", "LS_MobStats.[Add] > 0", "Add (Tally Update)"},
+            {"Remove", "LS_MobStats.Remove > 0", "Remove (Tally Update)"},
+            {"Found", "(LS_MobStats.Found <> 0) AND (LS_MobStats.ActivityID = 1185)", "Found"},
         };
         QStringList parts;
-        for (const auto& c : changes)
-            parts << LSRecordSQL(MobStatsRecord(QStringLiteral("LS_MobStats.[%1]").arg(QLatin1String(c[0])), QString::fromLatin1(c[1])));
+        for (const auto& c : changes) {
+            TLSRec r = MobStatsRecord(QStringLiteral("LS_MobStats.[%1]").arg(QLatin1String(c[0])), QString::fromLatin1(c[1]));
+            r.Extra = QStringLiteral("'%1' AS Adjustment").arg(QLatin1String(c[2]));
+            parts << LSRecordSQL(r);
+        }
         add("NumRecs", parts.join(QStringLiteral("\nUNION ALL\n")));
     }
     {

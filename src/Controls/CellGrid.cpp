@@ -6,8 +6,14 @@
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCompleter>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QToolTip>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -176,6 +182,12 @@ TkxCellGrid::TkxCellGrid(QWidget* parent, const QString& name)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     ApplySizes();
     MoveCurrent(FFixedCols, FFixedRows);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this] {
+            PlaceCellButton();
+            if (OnTopLeftChanged)
+                SafeEvent(this, [this] { OnTopLeftChanged(this); });
+        });
 }
 
 TkxCellGrid::~TkxCellGrid()
@@ -319,7 +331,10 @@ void TkxCellGrid::changeEvent(QEvent* event)
 
 int TkxCellGrid::CellWidthNeeded(int col, int row) const
 {
-    const QString text = Cells(col, row);
+    // A cell merged over several columns, and the cells it covers, ask no width of their column.
+    if (columnSpan(row, col) > 1 || rowSpan(row, col) > 1 || columnSpan(row, col) < 1)
+        return 0;
+    const QString text = PlainText(Cells(col, row));
     // The text is drawn 2 pixels in from both sides of the cell, the grid line beside it.
     return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 4 + FGridLineWidth;
 }
@@ -330,8 +345,16 @@ int TkxCellGrid::ShownWidth(int col) const
     if (given <= 1)
         return std::max(0, given);
     int shown = given;
-    for (int r = 0; r < FRowCount; ++r)
+    const QFontMetrics metrics = fontMetrics();
+    const int widest = metrics.maxWidth();
+    const int sides = 4 + FGridLineWidth;
+    for (int r = 0; r < FRowCount; ++r) {
+        const QString& text = FCells[size_t(r)][size_t(col)].Text;
+        // A text that surely fits is not measured.
+        if (text.isEmpty() || text.size() * widest + sides <= shown || TextWidthBound(metrics, font(), text) + sides <= shown)
+            continue;
         shown = std::max(shown, CellWidthNeeded(col, r));
+    }
     return shown;
 }
 
@@ -444,9 +467,11 @@ void TkxCellGrid::SetCells(int col, int row, const QString& text)
     if (col < 0 || row < 0 || row >= FRowCount || col >= FColCount)
         return;
     FCells[size_t(row)][size_t(col)].Text = text;
+    if (FUpdateCount > 0)
+        return;
     FModel->CellChanged(col, row);
     // A text wider than its shown column widens it; a text that surely fits is not measured.
-    if (FColWidths[size_t(col)] > 1 && !text.isEmpty()) {
+    if (FColWidths[size_t(col)] > 1 && !text.isEmpty() && columnSpan(row, col) == 1) {
         const int width = columnWidth(col);
         const QFontMetrics metrics = fontMetrics();
         if (text.size() * metrics.maxWidth() + 4 + FGridLineWidth > width && TextWidthBound(metrics, font(), text) + 4 + FGridLineWidth > width) {
@@ -454,6 +479,145 @@ void TkxCellGrid::SetCells(int col, int row, const QString& text)
             if (need > width)
                 setColumnWidth(col, need);
         }
+    }
+}
+
+void TkxCellGrid::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TkxCellGrid::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0)
+        return;
+    if (FRowCount > 0 && FColCount > 0)
+        emit FModel->dataChanged(FModel->index(0, 0), FModel->index(FRowCount - 1, FColCount - 1));
+    ApplySizes();
+    setUpdatesEnabled(true);
+    PlaceCellButton();
+}
+
+void TkxCellGrid::ClearCells()
+{
+    for (auto& row : FCells)
+        for (Cell& cell : row) {
+            cell.Text.clear();
+            cell.Object = nullptr;
+        }
+    if (FUpdateCount == 0 && FRowCount > 0 && FColCount > 0)
+        emit FModel->dataChanged(FModel->index(0, 0), FModel->index(FRowCount - 1, FColCount - 1));
+}
+
+QString TkxCellGrid::PlainText(const QString& text) const
+{
+    if (!FMarkupText)
+        return text;
+    QString plain = text;
+    plain.remove(QStringLiteral("<B>"), Qt::CaseInsensitive).remove(QStringLiteral("</B>"), Qt::CaseInsensitive);
+    return plain.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+void TkxCellGrid::MergeCells(int col, int row, int colSpan, int rowSpan)
+{
+    if (col < 0 || row < 0 || col >= FColCount || row >= FRowCount)
+        return;
+    colSpan = std::clamp(colSpan, 1, FColCount - col);
+    rowSpan = std::clamp(rowSpan, 1, FRowCount - row);
+    if (colSpan == 1 && rowSpan == 1 && columnSpan(row, col) == 1 && QTableView::rowSpan(row, col) == 1)
+        return;
+    setSpan(row, col, rowSpan, colSpan);
+}
+
+void TkxCellGrid::ClearMerges()
+{
+    clearSpans();
+}
+
+int TkxCellGrid::ColSpan(int col, int row) const
+{
+    return columnSpan(row, col);
+}
+
+int TkxCellGrid::RowSpan(int col, int row) const
+{
+    return QTableView::rowSpan(row, col);
+}
+
+void TkxCellGrid::SetMarkupText(bool on)
+{
+    FMarkupText = on;
+    ApplySizes();
+    viewport()->update();
+}
+
+void TkxCellGrid::DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int alignment, bool bold) const
+{
+    const Qt::Alignment horizontal = alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+    const QRect area = rect.adjusted(2, 0, -2, 0);
+    QFont font = painter.font();
+    if (bold)
+        font.setBold(true);
+    if (!FMarkupText || (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('\r')))) {
+        painter.setFont(font);
+        painter.drawText(area, horizontal | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        return;
+    }
+    // Lines of runs, each run bold or not; the lines are centred as a block.
+    struct TRun {
+        QString Text;
+        bool Bold;
+    };
+    std::vector<std::vector<TRun>> lines(1);
+    bool inBold = bold;
+    QString rest = text;
+    rest.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    int at = 0;
+    while (at < rest.size()) {
+        const int open = rest.indexOf(QStringLiteral("<B>"), at, Qt::CaseInsensitive);
+        const int close = rest.indexOf(QStringLiteral("</B>"), at, Qt::CaseInsensitive);
+        int next = rest.size();
+        int markLength = 0;
+        bool toBold = inBold;
+        if (open >= 0 && (close < 0 || open < close)) {
+            next = open;
+            markLength = 3;
+            toBold = true;
+        } else if (close >= 0) {
+            next = close;
+            markLength = 4;
+            toBold = bold;
+        }
+        const QStringList parts = rest.mid(at, next - at).split(QLatin1Char('\n'));
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                lines.emplace_back();
+            if (!parts[i].isEmpty())
+                lines.back().push_back({parts[i], inBold});
+        }
+        inBold = toBold;
+        at = next + markLength;
+    }
+    const QFont plainFont = painter.font();
+    QFont boldFont = plainFont;
+    boldFont.setBold(true);
+    const QFontMetrics plainMetrics(plainFont), boldMetrics(boldFont);
+    const int lineHeight = std::max(plainMetrics.height(), boldMetrics.height());
+    int y = area.top() + std::max(0, (area.height() - lineHeight * int(lines.size())) / 2);
+    for (const auto& line : lines) {
+        int width = 0;
+        for (const TRun& run : line)
+            width += (run.Bold ? boldMetrics : plainMetrics).horizontalAdvance(run.Text);
+        int x = horizontal == Qt::AlignRight ? area.right() - width : horizontal == Qt::AlignHCenter ? area.left() + (area.width() - width) / 2
+                                                                                                       : area.left();
+        for (const TRun& run : line) {
+            painter.setFont(run.Bold ? boldFont : plainFont);
+            const int w = (run.Bold ? boldMetrics : plainMetrics).horizontalAdvance(run.Text);
+            painter.drawText(QRect(x, y, w + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, run.Text);
+            x += w;
+        }
+        y += lineHeight;
     }
 }
 
@@ -484,6 +648,8 @@ void TkxCellGrid::MoveCurrent(int col, int row)
     FMoving = false;
     InvalidateCell(oldCol, oldRow);
     InvalidateCell(col, row);
+    if ((oldCol != col || oldRow != row) && OnCellMoved)
+        SafeEvent(this, [&] { OnCellMoved(col, row); });
 }
 
 void TkxCellGrid::FocusCell(int col, int row)
@@ -518,9 +684,19 @@ void TkxCellGrid::InvalidateCell(int col, int row)
         viewport()->update(CellRect(col, row));
 }
 
+bool TkxCellGrid::CanEditCell(int col, int row) const
+{
+    if (IsFixed(col, row))
+        return false;
+    bool may = true;
+    if (OnCanEditCell)
+        SafeEvent(const_cast<TkxCellGrid*>(this), [&] { may = OnCanEditCell(col, row); });
+    return may;
+}
+
 void TkxCellGrid::ShowEditor()
 {
-    if (!FEditing || FEditor || IsFixed(FCol, FRow))
+    if (!FEditing || FEditor || !CanEditCell(FCol, FRow))
         return;
     edit(FModel->index(FRow, FCol), QAbstractItemView::AllEditTriggers, nullptr);
 }
@@ -536,14 +712,29 @@ void TkxCellGrid::HideEditor()
 
 void TkxCellGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor == FEditor)
+    const bool ours = editor && editor == FEditor;
+    const int col = FEditCol;
+    const int row = FEditRow;
+    if (ours)
         FEditor = nullptr;
     QTableView::closeEditor(editor, hint);
+    if (!ours)
+        return;
+    // Escape puts back what the cell held when editing began; any other way of closing keeps the text.
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        SafeEvent(this, [&] { SetEditText(col, row, FEditStartText); });
+        return;
+    }
+    if (OnEditDone)
+        SafeEvent(this, [&] { OnEditDone(col, row); });
 }
 
 void TkxCellGrid::EditorCreated(QLineEdit* editor)
 {
     FEditor = editor;
+    FEditCol = FCol;
+    FEditRow = FRow;
+    FEditStartText = GetEditText(FCol, FRow);
     editor->installEventFilter(this);
     QObject::connect(editor, &QLineEdit::textEdited, this, [this, editor](const QString& text) {
         if (FEditor != editor)
@@ -681,8 +872,7 @@ bool TkxCellGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     if (trigger != QAbstractItemView::AllEditTriggers && trigger != QAbstractItemView::AnyKeyPressed
         && trigger != QAbstractItemView::EditKeyPressed)
         return QTableView::edit(index, trigger, event);
-    if (!FEditing || !index.isValid() || IsFixed(index.column(), index.row()) || index.column() != FCol
-        || index.row() != FRow)
+    if (!FEditing || !index.isValid() || index.column() != FCol || index.row() != FRow || !CanEditCell(index.column(), index.row()))
         return false;
     return QTableView::edit(index, trigger, event);
 }
@@ -718,13 +908,103 @@ void TkxCellGrid::mousePressEvent(QMouseEvent* event)
     const TMouseButton button = event->button() == Qt::RightButton ? mbRight
                               : event->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
     FPressed = event->button() == Qt::LeftButton;
+    FDragPending = false;
+    if (event->button() == Qt::LeftButton && col >= 0 && row >= 0 && OnCanStartDrag) {
+        bool may = false;
+        SafeEvent(this, [&] { may = OnCanStartDrag(col, row); });
+        if (may) {
+            FDragPending = true;
+            FDragPress = p;
+            FDragCol = col;
+            FDragRow = row;
+        }
+    }
     SafeEvent(this, [&] { GridMouseDown(button, ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y()); });
     event->accept();
+}
+
+namespace {
+
+// The grid a drag runs from, while one runs.
+QPointer<TkxCellGrid>& RunningDrag()
+{
+    static QPointer<TkxCellGrid> grid;
+    return grid;
+}
+
+} // namespace
+
+bool TkxCellGrid::Dragging() const
+{
+    return RunningDrag() == this;
+}
+
+void TkxCellGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (FDragPending && (event->buttons() & Qt::LeftButton) && (p - FDragPress).manhattanLength() >= QApplication::startDragDistance()) {
+        FDragPending = false;
+        FPressed = false;
+        HideEditor();
+        RunningDrag() = this;
+    }
+    if (RunningDrag() == this) {
+        const QPoint global = viewport()->mapToGlobal(p);
+        TkxCellGrid* target = GridAt(global);
+        bool accepted = false;
+        if (target && target->OnDragOver) {
+            const QPoint at = target->viewport()->mapFromGlobal(global);
+            SafeEvent(target, [&] { accepted = target->OnDragOver(this, at.x(), at.y()); });
+        }
+        viewport()->setCursor(accepted ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        event->accept();
+        return;
+    }
+    event->accept();
+}
+
+TkxCellGrid* TkxCellGrid::GridAt(const QPoint& global) const
+{
+    for (TkxCellGrid* grid : window()->findChildren<TkxCellGrid*>()) {
+        if (!grid->isVisible())
+            continue;
+        const QRect area(grid->viewport()->mapToGlobal(QPoint(0, 0)), grid->viewport()->size());
+        if (area.contains(global))
+            return grid;
+    }
+    return nullptr;
+}
+
+void TkxCellGrid::FinishDrag(const QPoint& global)
+{
+    TkxCellGrid* source = RunningDrag();
+    RunningDrag() = nullptr;
+    if (!source)
+        return;
+    source->viewport()->unsetCursor();
+    TkxCellGrid* target = source->GridAt(global);
+    if (target && target->OnDragOver && target->OnDragDrop) {
+        const QPoint at = target->viewport()->mapFromGlobal(global);
+        bool accepted = false;
+        SafeEvent(target, [&] { accepted = target->OnDragOver(source, at.x(), at.y()); });
+        if (accepted)
+            SafeEvent(target, [&] { target->OnDragDrop(source, at.x(), at.y()); });
+    }
+    source->FDragCol = -1;
+    source->FDragRow = -1;
 }
 
 void TkxCellGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    FDragPending = false;
+    // The release ends a running drag (from this grid or another of the window) with a drop here.
+    if (RunningDrag() && event->button() == Qt::LeftButton) {
+        FPressed = false;
+        FinishDrag(viewport()->mapToGlobal(p));
+        event->accept();
+        return;
+    }
     const TMouseButton button = event->button() == Qt::RightButton ? mbRight
                               : event->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
     SafeEvent(this, [&] { GridMouseUp(button, ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y()); });
@@ -754,17 +1034,141 @@ void TkxCellGrid::GridMouseUp(TMouseButton, TShiftState, int, int) {}
 void TkxCellGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state)
 {
     const QPalette& pal = palette();
+    TCellStyle style;
+    if (OnGetCellStyle)
+        OnGetCellStyle(col, row, state, style);
     if (state & csFixed) {
-        painter.fillRect(rect, ColorToQColor(FFixedColor));
+        painter.fillRect(rect, style.Fill != clNone ? ColorToQColor(style.Fill) : ColorToQColor(FFixedColor));
         QRect r = rect;
         DrawBevel(painter, r, bvRaised, 1);
         painter.setPen(pal.color(QPalette::ButtonText));
-    } else if (state & csSelected) {
+    } else if ((state & csSelected) && style.Fill == clNone) {
         painter.fillRect(rect, pal.color(QPalette::Highlight));
         painter.setPen(pal.color(QPalette::HighlightedText));
     } else {
-        painter.fillRect(rect, pal.color(QPalette::Base));
+        painter.fillRect(rect, style.Fill != clNone ? ColorToQColor(style.Fill) : pal.color(QPalette::Base));
         painter.setPen(pal.color(QPalette::Text));
     }
-    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Cells(col, row));
+    if (state & csFocused) {
+        // The current cell keeps a frame when its own colour fills it.
+        if (style.Fill != clNone) {
+            painter.save();
+            painter.setPen(QPen(pal.color(QPalette::Highlight), 2));
+            painter.drawRect(rect.adjusted(1, 1, -1, -1));
+            painter.restore();
+        }
+    }
+    if (style.FontColor != clNone)
+        painter.setPen(ColorToQColor(style.FontColor));
+    if (style.LeftLine != clNone) {
+        painter.save();
+        painter.setPen(QPen(ColorToQColor(style.LeftLine), 1));
+        painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        painter.restore();
+    }
+    DrawCellText(painter, rect, Cells(col, row), style.Alignment, style.Bold);
+}
+
+bool TkxCellGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && OnGetCellHint) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        int col = -1, row = -1;
+        MouseToCell(help->pos().x(), help->pos().y(), col, row);
+        QString hint;
+        if (col >= 0 && row >= 0)
+            SafeEvent(this, [&] { hint = OnGetCellHint(col, row); });
+        if (hint.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QString html = hint.toHtmlEscaped();
+        html.replace(QStringLiteral("&lt;B&gt;"), QStringLiteral("<b>"), Qt::CaseInsensitive)
+            .replace(QStringLiteral("&lt;/B&gt;"), QStringLiteral("</b>"), Qt::CaseInsensitive)
+            .replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+            .replace(QStringLiteral("\n"), QStringLiteral("<br>"));
+        QToolTip::showText(help->globalPos(), QStringLiteral("<qt>") + html + QStringLiteral("</qt>"), viewport(), CellRect(col, row));
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+// --- the cell button ---------------------------------------------------------------------------------------
+
+void TkxCellGrid::ShowCellButton(int col, int row, const QString& caption, int width, int height)
+{
+    if (!FCellButton) {
+        FCellButton = new QToolButton(viewport());
+        FCellButton->setObjectName(Name() + QStringLiteral("CellButton"));
+        FCellButton->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(FCellButton, &QToolButton::clicked, this, [this] {
+            if (OnCellButtonClick)
+                SafeEvent(this, [this] { OnCellButtonClick(this); });
+        });
+    }
+    FCellButton->setText(caption);
+    FCellButton->setFixedSize(width, height);
+    FButtonCol = col;
+    FButtonRow = row;
+    PlaceCellButton();
+}
+
+void TkxCellGrid::HideCellButton()
+{
+    FButtonCol = FButtonRow = -1;
+    if (FCellButton)
+        FCellButton->hide();
+}
+
+void TkxCellGrid::PlaceCellButton()
+{
+    if (!FCellButton)
+        return;
+    if (FButtonCol < 0 || FButtonRow < 0 || FButtonCol >= FColCount || FButtonRow >= FRowCount) {
+        FCellButton->hide();
+        return;
+    }
+    const QRect cell = CellRect(FButtonCol, FButtonRow);
+    if (!cell.isValid() || !viewport()->rect().intersects(cell)) {
+        FCellButton->hide();
+        return;
+    }
+    FCellButton->move(cell.left() + 1, cell.top() + (cell.height() - FCellButton->height()) / 2);
+    FCellButton->show();
+    FCellButton->raise();
+}
+
+void TkxCellGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    PlaceCellButton();
+}
+
+void TkxCellGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    PlaceCellButton();
+}
+
+// --- scrolling -----------------------------------------------------------------------------------------------
+
+int TkxCellGrid::LeftCol() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void TkxCellGrid::SetLeftCol(int col)
+{
+    horizontalScrollBar()->setValue(col);
+}
+
+int TkxCellGrid::TopRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TkxCellGrid::SetTopRow(int row)
+{
+    verticalScrollBar()->setValue(row);
 }

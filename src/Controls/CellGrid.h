@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QPainter;
+class QToolButton;
 class TkxCellGridModel;
 class TkxCellGridDelegate;
 
@@ -25,6 +26,22 @@ using TkxCellStates = unsigned;
 // Draws one cell of a grid on its Canvas(): the cell's column, row, rectangle and state.
 using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, const QRect& Rect, TkxCellStates State)>;
 
+// How a cell is drawn by the grid: its fill, its text's colour and weight, its alignment and a line
+// along its left edge. What a handler leaves unset keeps the grid's own look.
+struct TCellStyle {
+    TColor Fill = clNone;
+    TColor FontColor = clNone;
+    bool Bold = false;
+    int Alignment = -1; // taLeftJustify, taRightJustify or taCenter; -1 left
+    TColor LeftLine = clNone;
+};
+using TGetCellStyleEvent = std::function<void(int ACol, int ARow, TkxCellStates State, TCellStyle& Style)>;
+
+class TkxCellGrid;
+// A drag between grids: the grid the drag began on and the point of the grid it is over or dropped on.
+using TCellDragOverEvent = std::function<bool(TkxCellGrid* Source, int X, int Y)>;
+using TCellDragDropEvent = std::function<void(TkxCellGrid* Source, int X, int Y)>;
+
 // The grid under the library's own grids (the editable text grid and the month calendar): cells of
 // text addressed by column and row from 0, of which the first FixedCols columns and FixedRows rows are
 // fixed (titles: never current). The current cell (Col, Row) moves with the mouse and the keys, every
@@ -32,6 +49,11 @@ using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, c
 // on a typed key, F2 or a double-click, takes its text from GetEditText and hands every change of its
 // text to SetEditText. Each cell is drawn by DrawCell, which derived grids replace; a form that sets
 // OnDrawCell draws the cells itself instead (after the plain drawing while DefaultDrawing is on).
+//
+// Besides: cells merged over several columns and rows (drawn as one, at the first cell); texts with
+// bold runs ("<B>Totals</B>") and line breaks when MarkupText is on; each cell's colours, weight and
+// alignment from OnGetCellStyle; hints per cell; a drag from a cell to a cell of this or another grid
+// of the window (OnCanStartDrag, OnDragOver, OnDragDrop); a small button inside one cell.
 class TkxCellGrid : public QTableView, public TControl, public IStyledStringGrid, public TMeasuredCells {
 public:
     explicit TkxCellGrid(QWidget* parent = nullptr, const QString& name = QString());
@@ -84,6 +106,65 @@ public:
 
     QString Cells(int col, int row) const;
     void SetCells(int col, int row, const QString& text);
+    // A text as shown: without its bold marks and with line breaks as blanks (with MarkupText).
+    QString PlainText(const QString& text) const;
+    // Many cells written at once: between BeginUpdate and EndUpdate (the pairs nest) no cell tells the
+    // view that it changed and no column is widened; EndUpdate shows them all and sizes the columns once.
+    void BeginUpdate();
+    void EndUpdate();
+    // Every cell's text and object cleared.
+    void ClearCells();
+
+    // --- merged cells, marked-up texts, looks and hints -------------------------------------------------
+    // The cell and the colSpan x rowSpan cells from it show as one (a span of 1 x 1 undoes a merge).
+    void MergeCells(int col, int row, int colSpan, int rowSpan);
+    void ClearMerges();
+    int ColSpan(int col, int row) const;
+    int RowSpan(int col, int row) const;
+    // Cell texts with "<B>" ... "</B>" drawn bold and "\r\n" as line breaks.
+    bool MarkupText() const { return FMarkupText; }
+    void SetMarkupText(bool on);
+    TGetCellStyleEvent OnGetCellStyle;
+    // The hint of a cell (marked up as the texts are), shown when the mouse rests on it.
+    std::function<QString(int ACol, int ARow)> OnGetCellHint;
+    // Draws a marked-up text in the rectangle, aligned (taLeftJustify, taRightJustify or taCenter).
+    void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int alignment, bool bold) const;
+
+    // --- editing ------------------------------------------------------------------------------------------
+    // Whether a cell that is not fixed may be edited (all of them without a handler).
+    std::function<bool(int ACol, int ARow)> OnCanEditCell;
+    // The in-place editor of the cell closed with its text kept (Enter, Tab, a click elsewhere).
+    std::function<void(int ACol, int ARow)> OnEditDone;
+    // The current cell moved to the column and row.
+    std::function<void(int ACol, int ARow)> OnCellMoved;
+
+    // --- dragging between grids ------------------------------------------------------------------------------
+    // A left press on a cell the handler accepts begins a drag once the mouse has moved the usual
+    // distance; releasing it over a grid of the window asks that grid's OnDragOver and then runs its
+    // OnDragDrop, given this grid and the point in the target's cells.
+    std::function<bool(int ACol, int ARow)> OnCanStartDrag;
+    TCellDragOverEvent OnDragOver;
+    TCellDragDropEvent OnDragDrop;
+    // The cell the running drag began on (-1, -1 when none runs from this grid).
+    int DragCol() const { return FDragCol; }
+    int DragRow() const { return FDragRow; }
+    bool Dragging() const;
+
+    // --- a button inside a cell ---------------------------------------------------------------------------------
+    // Shows the button at the left of the cell, vertically centred; it follows the cell as the grid
+    // scrolls and is hidden while the cell is out of view.
+    void ShowCellButton(int col, int row, const QString& caption, int width, int height);
+    void HideCellButton();
+    QToolButton* CellButton() const { return FCellButton; }
+    TNotifyEvent OnCellButtonClick;
+
+    // --- scrolling ----------------------------------------------------------------------------------------------
+    // The first column and row in view; setting them scrolls the grid.
+    int LeftCol() const;
+    void SetLeftCol(int col);
+    int TopRow() const;
+    void SetTopRow(int row);
+    TNotifyEvent OnTopLeftChanged;
     TObject* Objects(int col, int row) const;
     void SetObjects(int col, int row, TObject* object);
 
@@ -126,6 +207,8 @@ public:
     virtual void EditorStarted() {}
     virtual void GridMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void GridMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // The cell may be edited: not fixed, and OnCanEditCell agrees.
+    virtual bool CanEditCell(int col, int row) const;
     // Escape and Enter belong to the in-place editor while it is open.
     bool WantsKey(Word key) const override;
 
@@ -145,6 +228,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -168,6 +255,10 @@ private:
     // The width a column is shown at: its given width, grown to its cells' texts.
     int ShownWidth(int col) const;
     void EditorCreated(QLineEdit* editor);
+    // The grid of the window under a point of the screen (this one or another), nullptr when none.
+    TkxCellGrid* GridAt(const QPoint& global) const;
+    void FinishDrag(const QPoint& global);
+    void PlaceCellButton();
     void AttachPickList(QLineEdit* editor);
     static void DropPickList(QLineEdit* editor);
 
@@ -192,4 +283,16 @@ private:
     int FRow = 1;
     bool FMoving = false;
     bool FPressed = false;
+    bool FMarkupText = false;
+    int FUpdateCount = 0;
+    QString FEditStartText;
+    int FEditCol = -1;
+    int FEditRow = -1;
+    int FDragCol = -1;
+    int FDragRow = -1;
+    bool FDragPending = false;
+    QPoint FDragPress;
+    QToolButton* FCellButton = nullptr;
+    int FButtonCol = -1;
+    int FButtonRow = -1;
 };

@@ -161,6 +161,42 @@ private:
     bool FOpen = true;
 };
 
+// The columns the views take whole from a table (or from a view made before them) keep that column's
+// spelling and declared type, as the table's own columns carry them in their comments: a date read
+// through a view is a date, as on the embedded engine. Columns a view computes keep the type of
+// their values. The views are given in the order they were made.
+void CommentViewColumns(TDbConnection& engine, const std::vector<std::pair<QString, QString>>& views)
+{
+    // The declared type of each view column given one, by view and column (server names).
+    QHash<QString, QString> declared;
+    QStringList comments;
+    for (const auto& [view, select] : views) {
+        TDbStatementPtr shape = engine.Prepare(select);
+        TDbStatementPtr names = engine.Prepare(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = '%1'::regclass AND attnum > 0 "
+                                                              "AND NOT attisdropped ORDER BY attnum")
+                                                   .arg(QString(PgQuoteName(view)).replace(QLatin1Char('\''), QLatin1String("''"))));
+        const int count = shape->ColumnCount();
+        for (int i = 0; i < count && names->Step(); ++i) {
+            const TDbColumnInfo c = shape->Column(i);
+            if (c.OriginName.isEmpty())
+                continue;
+            // A column of a view made before: the type that view's column was given here.
+            QString type = c.DeclType;
+            if (engine.IsView(c.TableName))
+                type = declared.value(c.TableName.toLower() + QLatin1Char('.') + c.OriginName.toLower());
+            if (type.isEmpty())
+                continue;
+            const QString column = names->Value(0).toString();
+            declared.insert(view.toLower() + QLatin1Char('.') + column.toLower(), type);
+            comments << QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                            .arg(PgQuoteName(view), PgQuoteName(column), QString(c.Name + QLatin1Char('\t') + type).replace(QLatin1Char('\''), QLatin1String("''")));
+        }
+        names->Reset();
+    }
+    for (const QString& comment : std::as_const(comments))
+        engine.Execute(comment);
+}
+
 } // namespace
 
 bool IsServerAlias(const QString& alias)
@@ -455,6 +491,7 @@ void TMSSQLDDF::ProcessViews(const TDDFList& views)
     for (const auto& item : views)
         pending.push_back(item.get());
     std::vector<QString> failures;
+    std::vector<std::pair<QString, QString>> made;
     for (int pass = 0; !pending.empty(); ++pass) {
         std::vector<const TDDFItem*> left;
         failures.clear();
@@ -469,6 +506,7 @@ void TMSSQLDDF::ProcessViews(const TDDFList& views)
                 engine.Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(PgQuoteName(item->Name), translated.Statements.front()));
                 engine.Execute(QStringLiteral("COMMENT ON VIEW %1 IS '%2'").arg(PgQuoteName(item->Name), QString(item->Name).replace(QLatin1Char('\''), QLatin1String("''"))));
                 step.Release();
+                made.emplace_back(item->Name, translated.Statements.front());
             } catch (const EAbort&) {
                 throw;
             } catch (...) {
@@ -485,6 +523,7 @@ void TMSSQLDDF::ProcessViews(const TDDFList& views)
         }
         pending = left;
     }
+    CommentViewColumns(engine, made);
 }
 
 void TMSSQLDDF::ProcessStoredProcs(const TDDFList& procs)

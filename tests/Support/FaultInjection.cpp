@@ -6,6 +6,8 @@
 #include "src/Platform/Rtl/Exceptions.h"
 
 #include <QRegularExpression>
+#include <atomic>
+#include <csignal>
 #include <QScopeGuard>
 #include <map>
 #include <mutex>
@@ -52,7 +54,20 @@ void FaultFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_int(context, n >= c.Nth && (c.Times == 0 || n < c.Nth + c.Times) ? 1 : 0);
 }
 
-// Every connection to a file registers the counting function from now on (those open at once).
+// The rows the kill harness's triggers counted in this process, and the row at which it ends (0: none).
+std::atomic<int> RowsOfProcess{0};
+std::atomic<int> KillAtRowOfProcess{0};
+
+// kx_row(): counts a row written; the row the process is to end at ends it at once, as a power cut would.
+void RowFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    const int n = ++RowsOfProcess;
+    if (KillAtRowOfProcess > 0 && n >= KillAtRowOfProcess)
+        kill(getpid(), SIGKILL);
+    sqlite3_result_int(context, 0);
+}
+
+// Every connection to a file registers the counting functions from now on (those open at once).
 void RegisterFaultFunction()
 {
     static bool registered = false;
@@ -61,6 +76,7 @@ void RegisterFaultFunction()
     registered = true;
     SetSqliteConnectionHook([](sqlite3* db) {
         sqlite3_create_function_v2(db, "kx_fault", 2, SQLITE_UTF8, nullptr, FaultFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, "kx_row", 0, SQLITE_UTF8, nullptr, RowFunction, nullptr, nullptr, nullptr);
     });
 }
 
@@ -225,6 +241,22 @@ void TInjectedFault::Remove()
         c.Execute(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(name));
         c.Execute(QStringLiteral("DROP SEQUENCE IF EXISTS %1_n").arg(name));
     });
+}
+
+void RegisterRowCounting()
+{
+    RegisterFaultFunction();
+}
+
+void KillAtRow(int row)
+{
+    RowsOfProcess = 0;
+    KillAtRowOfProcess = row;
+}
+
+int RowsCounted()
+{
+    return RowsOfProcess;
 }
 
 std::unique_ptr<TInjectedFault> FailNthWrite(const QString& databaseName, const QString& table, TWriteKind kind, int nth, const QString& message)

@@ -75,4 +75,12 @@ std::unique_ptr<TInjectedFault> FailNthWrite(const QString& databaseName, const 
 std::unique_ptr<TInjectedFault> FailWrites(const QString& databaseName, const QString& table, TWriteKind kind,
                                            const QString& when = QString(), const QString& message = QStringLiteral("disk full"));
 
+// The rows written on SQLite files through triggers that call kx_row() (the kill harness's,
+// tests/Support/KillHarness.h): every connection of the process can call it once RegisterRowCounting
+// ran. KillAtRow starts the count again and ends the process with SIGKILL at that row (0: never);
+// RowsCounted gives the rows counted since.
+void RegisterRowCounting();
+void KillAtRow(int row);
+int RowsCounted();
+
 } // namespace TestSupport

@@ -8,9 +8,11 @@
 #include "src/Platform/Vcl/DBGrids.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,20 @@ inline void Type(const QString& text)
     for (const QChar c : text)
         if (QWidget* focus = Focus())
             QTest::keyClicks(focus, QString(c));
+}
+
+// Text typed into an edit or spin edit over what it held.
+inline void TypeOver(QWidget* edit, const QString& text)
+{
+    ASSERT_NE(edit, nullptr);
+    Activate(edit);
+    edit->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
+        spin->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
 }
 
 inline void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

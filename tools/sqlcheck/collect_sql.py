@@ -28,7 +28,7 @@ import os
 import re
 import sys
 
-DEFAULT_FOLDERS = ["src", "Shared", "Setup", "Cropping", "GPDiary", "Reports", "Livestock", "Animals",
+DEFAULT_FOLDERS = ["src", "Shared", "Setup", "Cropping", "GPDiary", "Reports", "Livestock", "PastureBudget", "Animals",
                    "Rainfall", "Viticulture", "Inventory", "Tests", "Exchange", "ChemDB", "Maps", "Sync",
                    "Inet", "Installer"]
 

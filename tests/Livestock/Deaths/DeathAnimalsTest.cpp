@@ -40,6 +40,8 @@ using namespace GridDriving;
 
 namespace {
 
+using WizardDriving::TypeNumber;
+
 class DeathAnimalsRoad : public LivestockFixture {
 protected:
     void SetUp() override
@@ -100,19 +102,6 @@ protected:
     static T* Page()
     {
         return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr;
-    }
-    static void TypeNumber(QWidget* edit, const QString& text)
-    {
-        ASSERT_NE(edit, nullptr);
-        Activate(edit);
-        edit->setFocus();
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
-            spin->selectAll();
-        else if (auto* line = qobject_cast<QLineEdit*>(edit))
-            line->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
     }
     // The estimated deaths page: the sheep, 20 % applied to both mobs (ewes 2, hoggets 20), then Next.
     static TfmSelectAnimal* ToEstDeathAnimals(TForm& wizard)

@@ -42,6 +42,8 @@ using namespace GridDriving;
 
 namespace {
 
+using WizardDriving::TypeNumber;
+
 class DeathsRoad : public LivestockFixture {
 protected:
     void SetUp() override
@@ -91,20 +93,6 @@ protected:
             }
         }
         ADD_FAILURE() << "mob " << mobID << " in paddock " << pdkID << " is not listed";
-    }
-    // A number typed into an edit as a person does: its text selected and replaced, then Tab.
-    static void TypeNumber(QWidget* edit, const QString& text)
-    {
-        ASSERT_NE(edit, nullptr);
-        Activate(edit);
-        edit->setFocus();
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
-            spin->selectAll();
-        else if (auto* line = qobject_cast<QLineEdit*>(edit))
-            line->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
     }
     // F9, Add, "Alter Mob Numbers" on 12 March 2024, the ewes of 10 in Creek clicked; then the action.
     // The action and mob are kept by the script, which runs them when the wizard shows.

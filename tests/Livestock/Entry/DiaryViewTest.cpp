@@ -136,6 +136,23 @@ TEST_F(DiaryView, F9DocksTheDiaryWithTheDaysOfTheYearAndTheDaysRows)
     EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
 }
 
+// The rows of number changes name what changed, as the number-change page's alteration list names it:
+// one job of deaths, rations, strays in and a tally adjustment of the ewes in Flat on 20 March.
+TEST_F(DiaryView, NumberChangesNameTheirChange)
+{
+    NewJob(Day(2024, 3, 20));
+    for (const auto& [column, count] : {std::pair{"DeathsSA", 2}, std::pair{"RationsSA", 1}, std::pair{"StraysIn", 3}, std::pair{"[Add]", 4}})
+        JobStats(QString::fromLatin1(column), 1154, Ewes, Flat, count, Day(2024, 3, 20));
+    ValidateLivestockDiary(false, false, false, 0);
+    TLS_DiaryForm* diary = OpenFromMainWindow();
+    ASSERT_NE(diary, nullptr);
+    ClickNode(diary->DateList, QStringLiteral("20-Wed   (num)"));
+    QStringList rows = GridRows(diary->RecList);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("EWE19|Flat (Hom)|Add (Tally Update)|4"), QStringLiteral("EWE19|Flat (Hom)|Deaths|2"),
+                                 QStringLiteral("EWE19|Flat (Hom)|Rations|1"), QStringLiteral("EWE19|Flat (Hom)|Strays In|3")}));
+}
+
 // A read-only user: Add off, Edit reads "&View", Delete off. Under a lock of 1 June a move of 31 May
 // can be neither deleted nor have a job inserted before it, and shows "&View".
 TEST_F(DiaryView, ReadOnlyUsersAndTheLockLeaveNoChangingCommand)

@@ -246,8 +246,9 @@ TEST(MoveAllocation, SharesByAreaStayWithinTheTotal)
             EXPECT_GE(s, 0);
             sum += s;
         }
-        if (!shares.empty())
+        if (!shares.empty()) {
             EXPECT_EQ(sum, c.Total);
+        }
     }
     for (const auto& [row, start] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 1}, std::pair{4, 4}, std::pair{6, 4}, std::pair{7, 7}})
         EXPECT_EQ(BlockStartRow(row, 3), start) << row;

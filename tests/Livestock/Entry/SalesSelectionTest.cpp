@@ -374,9 +374,10 @@ TEST_F(SalesSelection, EditingAJobOfThePageKeepsOrRewritesIt)
                   (QStringList{QStringLiteral("%1|%2|%3|60").arg(job).arg(Ewes).arg(sign * 20),
                                QStringLiteral("%1|%2|%3|30").arg(job).arg(Hoggets).arg(sign * 10)}))
             << "the costs shared again by the new head";
-        if (c.Kind == 32)
+        if (c.Kind == 32) {
             EXPECT_EQ(Rows(QStringLiteral("SELECT TotVal FROM LS_MobStats WHERE Transfers < 0 ORDER BY MobID")), (QStringList{QStringLiteral("60"), QStringLiteral("30")}))
                 << "the value holds the costs' share once";
+        }
         EXPECT_EQ(Standing(), QStringList{QStringLiteral("%1|%2|10").arg(Ewes).arg(Creek)});
     }
 }

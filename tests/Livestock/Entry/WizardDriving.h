@@ -16,6 +16,8 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,21 @@ inline TLS_DiaryForm* OpenLivestockDiary(TScafoldForm*& mainWindow)
     f9->SetEnabled(true);
     f9->trigger();
     return LSDiaryForm();
+}
+
+// A number typed into an edit or spin edit as a person does: its text selected and replaced, then Tab.
+inline void TypeNumber(QWidget* edit, const QString& text)
+{
+    ASSERT_NE(edit, nullptr);
+    GridDriving::Activate(edit);
+    edit->setFocus();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
+        spin->selectAll();
+    else if (auto* line = qobject_cast<QLineEdit*>(edit))
+        line->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
 }
 
 // The activity clicked in the first page's list, the date typed over the one shown and Next pressed.

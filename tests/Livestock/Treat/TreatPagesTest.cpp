@@ -516,6 +516,45 @@ TEST_F(TreatRoad, AShearingPostsItsRowsAndContributingMobs)
               1);
 }
 
+// A management group shorn as chosen in the group view: its 10, 10 and 5 head in Hill, all 25 shorn at
+// 2 a head, give each member mob its row (never one row for the group without a mob) with its own
+// number shorn and cost, and each member is a contributing mob of the shearing.
+TEST_F(TreatRoad, AShearingOfAGroupWritesARowForEachMemberMob)
+{
+    NewJob(Day(2024, 3, 2));
+    for (const auto& [mob, tally] : {std::pair{Ewes, 10}, std::pair{Hoggets, 10}, std::pair{Lambs, 5}})
+        MoveTheseIn(0, Hill, mob, Day(2024, 3, 2), 0, tally, QStringLiteral("Mixed"), 0, 0, 0, 0, QStringLiteral("N"), 0, 0, 0, 0, 0, false, 0);
+    Exec(QStringLiteral("INSERT INTO LS_Shearings (ClientID, ShearingID, [Name], StartDate, ShearYear, ShearMonth, LotsOnly) VALUES "
+                        "(1, 900, 'Spring 2024', %1, '2024', '3', 0)")
+             .arg(DateToSQLStr(false, Day(2024, 3, 1))));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToSelectionPage(wizard, QStringLiteral("Shearing and Crutching"));
+        TSelectTreatMobs* page = Selection();
+        ShowView(page->tsGroups);
+        ClickMob(page->moGroups, 0, Hill, QStringLiteral("Mixed"));
+        EXPECT_EQ(page->Selected->Cells(0, 1), QStringLiteral("[Group]"));
+        EXPECT_EQ(page->cbShearing->Text(), QStringLiteral("Spring 2024"));
+        Activate(page->edRateHd);
+        page->edRateHd->setFocus();
+        page->edRateHd->selectAll();
+        QTest::keyClicks(page->edRateHd, QStringLiteral("2"));
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_TRUE(ShowLivestockWizard(day, 45));
+    script.Verify();
+    EXPECT_EQ(MobRecs(QStringLiteral("ShearingID = 900")),
+              (QStringList{QStringLiteral("%1|%2|10|10|9|0|20").arg(Ewes).arg(Hill), QStringLiteral("%1|%2|10|10|9|0|20").arg(Hoggets).arg(Hill),
+                           QStringLiteral("%1|%2|5|5|9|0|10").arg(Lambs).arg(Hill)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Tally FROM LS_WoolRecs WHERE ShearingID = 900 ORDER BY MobID")),
+              (QStringList{QStringLiteral("%1|%2|10").arg(Ewes).arg(Hill), QStringLiteral("%1|%2|10").arg(Hoggets).arg(Hill),
+                           QStringLiteral("%1|%2|5").arg(Lambs).arg(Hill)}));
+}
+
 // The diary's Edit on the treatment: Finish without a change keeps the saved rows (and their keys);
 // a changed job with a failure injected at the second mob's row, answered Abort or Ignore, leaves the
 // saved job, its labour and the chain as they were.

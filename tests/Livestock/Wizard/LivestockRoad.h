@@ -9,6 +9,7 @@
 
 #include "Animals/VIDTagForms.h"
 #include "Animals/fmBulkAdd.h"
+#include "Animals/fmIARMain.h"
 #include "Livestock/View/LS_Diary.h"
 #include "Livestock/View/MobsFrm.h"
 #include "Livestock/View/MoverFrm.h"
@@ -17,6 +18,7 @@
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Version.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Global/MultiOutline.h"
@@ -24,6 +26,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -45,6 +48,13 @@ protected:
         if (HasFatalFailure())
             return;
         SavedOptions = ProgramOptions;
+        // The edition the program ships with, read from its edition file as a start reads it; on the
+        // server, the server edition the dataset there is kept by.
+        ExtractVersionInfo();
+        DeriveFeatureFlags();
+        if (OnServer())
+            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
+        ASSERT_TRUE(EditionFlags.UseLivestock);
         glsWizardData.Reset();
         Diary = WizardDriving::OpenLivestockDiary(MainWindow);
         ASSERT_NE(Diary, nullptr) << "F9 opens the livestock diary";
@@ -52,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        delete IARMainForm();
         delete LSDiaryForm();
         delete MainWindow;
         MainWindow = nullptr;
@@ -62,18 +73,7 @@ protected:
 
     template <class T> static T* Find(TForm& f, const char* name) { return FindControl<T>(&f, QString::fromLatin1(name)); }
     // Text typed into an edit over what it held.
-    static void Type(QWidget* edit, const QString& text)
-    {
-        ASSERT_NE(edit, nullptr);
-        GridDriving::Activate(edit);
-        edit->setFocus();
-        if (auto* line = qobject_cast<QLineEdit*>(edit))
-            line->selectAll();
-        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit))
-            spin->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-    }
+    static void Type(QWidget* edit, const QString& text) { GridDriving::TypeOver(edit, text); }
     // A date typed into a date picker over the date shown ("01/03/2026").
     static void TypeDate(QDateTimeEdit* edit, const QString& text)
     {
@@ -305,6 +305,23 @@ protected:
         });
         MainWindow->RunCommand(QStringLiteral("SANewAnimalsClick"), nullptr);
         script.Verify();
+    }
+
+    // "Individual Animal Records Main Screen..." from the main window, listing the current animals.
+    TfmIARMain* OpenAnimalRecords()
+    {
+        auto* records = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
+        EXPECT_NE(records, nullptr);
+        if (!records)
+            return nullptr;
+        records->SetVisible(true);
+        records->SetEnabled(true);
+        records->trigger();
+        TfmIARMain* form = IARMainForm();
+        EXPECT_NE(form, nullptr);
+        if (form)
+            form->ShowListItem(6)->Click();
+        return form;
     }
 
     // The diary's grid on the day shown: its headings and each row's cells from the mob column on.

@@ -15,14 +15,7 @@
 
 namespace {
 
-class RoadAnimals : public LivestockRoad {
-protected:
-    void TearDown() override
-    {
-        delete IARMainForm();
-        LivestockRoad::TearDown();
-    }
-};
+class RoadAnimals : public LivestockRoad {};
 
 } // namespace
 
@@ -41,14 +34,8 @@ TEST_F(RoadAnimals, TaggedEwesComeIntoTheirPaddockWithTheMobsPurchase)
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_AllAnimals WHERE BirthDate < %1").arg(DateToSQLStr(false, EncodeDate(2026, 3, 2)))).toInt(), 4);
 
     // The animal records, the first animal's movements.
-    auto* records = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("SARecord")));
-    ASSERT_NE(records, nullptr);
-    records->SetVisible(true);
-    records->SetEnabled(true);
-    records->trigger();
-    TfmIARMain* form = IARMainForm();
+    TfmIARMain* form = OpenAnimalRecords();
     ASSERT_NE(form, nullptr);
-    form->ShowListItem(6)->Click();
     ASSERT_GT(form->qryAnimals->RecordCount(), 0);
     const QRect cell = form->grdAnimals->visualRect(form->grdAnimals->model()->index(0, 0));
     QTest::mouseClick(form->grdAnimals->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());

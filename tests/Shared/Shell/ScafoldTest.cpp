@@ -131,6 +131,8 @@ const QSet<QString> BuiltCommands = {
     "SANListButtonClick", "ShowSANClick",
     // The livestock activities diary's, which the livestock library registers (tested with it).
     "LivestockActivitiesDiary1Click",
+    // "Livestock and Pasture Planner...", which the pasture budget library registers (tested with it).
+    "PastureBudget1Click",
     // The livestock produce items list and the livestock activities list, which the livestock library
     // registers (tested with it).
     "LSProduceClick", "mniLS_ActClick",

@@ -86,6 +86,25 @@ TEST_F(ServerSchema, ShippedSchemaAppliesWithEveryTableAndView)
     EXPECT_TRUE(farmColumns.contains(QStringLiteral("FarmID:COUNTER")) || farmColumns.contains(QStringLiteral("FarmID:INTEGER")))
         << farmColumns.join(QLatin1Char(' ')).toStdString();
 
+    // A view's columns taken whole from a table keep that column's declared type: a date read through
+    // a view, or through a view of that view, is a date; a column the view computes is typed by its
+    // values, as on the embedded engine.
+    const auto viewColumn = [&engine](const char* view, const char* column) {
+        for (const TDbColumnInfo& c : engine.TableColumns(QString::fromLatin1(view)))
+            if (c.Name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return c;
+        ADD_FAILURE() << view << " has no column " << column;
+        return TDbColumnInfo();
+    };
+    EXPECT_EQ(viewColumn("InventoryRecords", "TheDate").FieldType, ftDateTime);
+    EXPECT_EQ(viewColumn("InventoryEvents", "TheDate").FieldType, ftDateTime) << "a view of the view";
+    EXPECT_EQ(viewColumn("InventoryRecords", "TheDate").Name, QStringLiteral("TheDate")) << "spelled as the table spells it";
+    EXPECT_NE(viewColumn("InventoryRecords", "DisplayItem").FieldType, ftDateTime);
+    TDbStatementPtr read = engine.Prepare(QStringLiteral("SELECT InventoryRecords.TheDate, InventoryRecords.Quantity FROM InventoryRecords"));
+    EXPECT_EQ(read->Column(0).FieldType, ftDateTime);
+    EXPECT_EQ(read->Column(1).FieldType, viewColumn("InventoryRecords", "Quantity").FieldType);
+    EXPECT_NE(read->Column(1).FieldType, ftDateTime);
+
     // A second application of the same schema changes nothing: the version date holds it back.
     ddf.Clear();
     log.clear();

@@ -1,0 +1,140 @@
+#pragma once
+
+// Driving the pasture planner's windows as a person does: cells of the view's grids clicked, typed
+// into and dragged onto one another, names typed into edits and picked from lists, menus of the
+// view's buttons chosen. (Test executables that include it link Qt6::Test.)
+
+#include "PastureBudget/fmPastureBudgetView.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Version.h"
+#include "src/Controls/CellGrid.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/Spin.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/GridDriving.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace PlannerDriving {
+
+template <class T> T* Find(TForm& form, const char* name)
+{
+    T* control = FindControl<T>(&form, QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+// Text typed over what an edit or spin edit held.
+inline void Type(QWidget* edit, const QString& text)
+{
+    GridDriving::TypeOver(edit, text);
+}
+
+// The main window of the edition that ships (it has livestock), shown at a size the planner fits.
+inline TScafoldForm* OpenMainWindow()
+{
+    EditionFlags.UseLivestock = true;
+    auto* main = new TScafoldForm;
+    main->SetProgramOptions(true);
+    main->resize(1200, 760);
+    main->show();
+    return main;
+}
+
+inline void Choose(TComboBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    const int index = box->Items().IndexOf(text);
+    ASSERT_GE(index, 0) << text.toStdString() << " not in " << box->Items().Text().toStdString();
+    box->UserSelect(index);
+}
+
+// The item of a check list whose text begins with the text, ticked (or unticked) as a click does.
+inline void Tick(TCheckListBox* list, const QString& text, bool ticked = true)
+{
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->Items().Count(); ++i)
+        if (list->Items().Strings(i).startsWith(text)) {
+            if (list->Checked(i) != ticked)
+                list->ToggleCheck(i);
+            return;
+        }
+    ADD_FAILURE() << "no item " << text.toStdString() << " in " << list->Items().Text().toStdString();
+}
+
+// The middle of a cell, scrolled into view.
+inline QPoint CellPoint(TkxCellGrid* grid, int col, int row)
+{
+    grid->scrollTo(grid->model()->index(row, col));
+    return grid->CellRect(col, row).center();
+}
+
+inline void ClickCell(TkxCellGrid* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    ASSERT_NE(grid, nullptr);
+    GridDriving::Activate(grid);
+    QTest::mouseClick(grid->viewport(), button, Qt::NoModifier, CellPoint(grid, col, row));
+}
+
+// Clicks the cell, types the text (the first key opens its editor) and presses Enter.
+inline void TypeInCell(TkxCellGrid* grid, int col, int row, const QString& text)
+{
+    ClickCell(grid, col, row);
+    for (const QChar c : text)
+        if (QWidget* focus = GridDriving::Focus())
+            QTest::keyClicks(focus, QString(c));
+    if (QWidget* focus = GridDriving::Focus())
+        QTest::keyClick(focus, Qt::Key_Return);
+    // The editor closes on Enter once the events queued by the key have run, as they do for a person.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->EditorMode()) << "Enter ends the cell's edit";
+}
+
+// A press on one cell, the mouse moved past the drag distance and released over a cell of another grid
+// (or the same one).
+inline void DragCell(TkxCellGrid* from, int fromCol, int fromRow, TkxCellGrid* to, int toCol, int toRow)
+{
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    GridDriving::Activate(from);
+    const QPoint start = CellPoint(from, fromCol, fromRow);
+    const QPoint target = toCol < 0 ? QPoint(to->viewport()->width() - 3, to->viewport()->height() - 3) : CellPoint(to, toCol, toRow);
+    QTest::mousePress(from->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(from->viewport(), start + QPoint(12, 12));
+    QTest::mouseMove(from->viewport(), from->viewport()->mapFromGlobal(to->viewport()->mapToGlobal(target)));
+    QTest::mouseRelease(to->viewport(), Qt::LeftButton, Qt::NoModifier, target);
+}
+
+// The grid's column of a period header in the first row ("July 2025", "Jul").
+inline int PeriodColumn(TkxCellGrid* grid, const QString& caption, int headerRow = 0)
+{
+    for (int c = 0; c < grid->ColCount(); ++c)
+        if (grid->Cells(c, headerRow) == caption)
+            return c;
+    ADD_FAILURE() << "no column " << caption.toStdString();
+    return -1;
+}
+
+// The grid's row whose cell of the column begins with the text.
+inline int RowOf(TkxCellGrid* grid, int col, const QString& text)
+{
+    for (int r = 0; r < grid->RowCount(); ++r)
+        if (grid->Cells(col, r).startsWith(text))
+            return r;
+    ADD_FAILURE() << "no row " << text.toStdString();
+    return -1;
+}
+
+// The look the grid draws a cell with.
+inline TCellStyle StyleOf(TkxCellGrid* grid, int col, int row)
+{
+    TCellStyle style;
+    if (grid->OnGetCellStyle)
+        grid->OnGetCellStyle(col, row, 0, style);
+    return style;
+}
+
+} // namespace PlannerDriving
