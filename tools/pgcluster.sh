@@ -37,9 +37,17 @@ tav_pg_start() {
     fi
     # Members of the role tav_passwords sign in with a password only: the tests of the server password use them.
     tav_pg_run sed -i '1i local all +tav_passwords scram-sha-256' "$tav_pg_data/pg_hba.conf"
+    # Settings for a cluster that is thrown away after the run, never for a user's server: nothing is
+    # forced to disk (fsync, synchronous commit, full pages), the write-ahead log carries only what a
+    # crash recovery would need (minimal, no senders) and checkpoints come seldom; the shared buffers
+    # hold the databases of the suites running at once; no query is compiled to machine code (JIT),
+    # which costs more than the small tables' queries it would speed up. TAV_PG_OPTIONS adds settings
+    # of the caller's own (for a profile: -c shared_preload_libraries=pg_stat_statements).
     if ! tav_pg_run "$bindir/pg_ctl" -D "$tav_pg_data" -l "$tav_pg_data/server.log" -w -t 60 \
             -o "-c listen_addresses='' -c unix_socket_directories='$tav_pg_sock' -p $tav_pg_port -c fsync=off \
-                -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null; then
+                -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c shared_buffers=256MB \
+                -c wal_level=minimal -c max_wal_senders=0 -c max_wal_size=4GB -c checkpoint_timeout=1h \
+                -c wal_buffers=16MB -c jit=off ${TAV_PG_OPTIONS:-}" start >/dev/null; then
         echo "The test cluster did not start:" >&2
         cat "$tav_pg_data/server.log" >&2
         return 1

@@ -60,7 +60,8 @@ TServerDatabase::~TServerDatabase()
     if (!FValid || !FOwned)
         return;
     try {
-        DropServerDatabase(FServer);
+        // Its name is used once: the suite need not wait for the server's checkpoint of the drop.
+        DropServerDatabase(FServer, TServerDropWait::SentOnly);
     } catch (...) {
     }
 }

@@ -19,7 +19,8 @@ bool ServerRun();
 // A connection of its own to a server database (as another program has), not shared with the datasets.
 TDbConnectionPtr OtherConnection(const QString& descriptor);
 
-// A fresh database on the test cluster, dropped with the object. Fails the test (and is not Valid)
+// A fresh database on the test cluster, dropped with the object (the server is asked to drop it and
+// finishes on its own). Fails the test (and is not Valid)
 // when there is no cluster.
 class TServerDatabase {
 public:

@@ -70,6 +70,7 @@ struct TPgLibrary {
     decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
     decltype(&::PQresultErrorMessage) PQresultErrorMessage = nullptr;
     decltype(&::PQresultStatus) PQresultStatus = nullptr;
+    decltype(&::PQsendQuery) PQsendQuery = nullptr;
     decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor = nullptr;
     decltype(&::PQstatus) PQstatus = nullptr;
     decltype(&::PQtransactionStatus) PQtransactionStatus = nullptr;
@@ -116,6 +117,7 @@ const TPgLibrary& PgLib()
         take(lib.PQresultErrorField, "PQresultErrorField");
         take(lib.PQresultErrorMessage, "PQresultErrorMessage");
         take(lib.PQresultStatus, "PQresultStatus");
+        take(lib.PQsendQuery, "PQsendQuery");
         take(lib.PQsetNoticeProcessor, "PQsetNoticeProcessor");
         take(lib.PQstatus, "PQstatus");
         take(lib.PQtransactionStatus, "PQtransactionStatus");
@@ -504,7 +506,7 @@ bool CreateServerDatabase(const TPgServer& server, const QString& copyOf)
     return true;
 }
 
-void DropServerDatabase(const TPgServer& server)
+void DropServerDatabase(const TPgServer& server, TServerDropWait wait)
 {
     CheckServerIdentifier(server.Database, QStringLiteral("database"));
     TPgServer admin = server;
@@ -512,7 +514,15 @@ void DropServerDatabase(const TPgServer& server)
     admin.Schema.clear();
     TPgConnection::CloseParked(server.Database);
     TRawPg raw(admin);
-    raw.Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Quoted(server.Database.toLower())));
+    const QString sql = QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Quoted(server.Database.toLower()));
+    if (wait == TServerDropWait::UntilDropped) {
+        raw.Exec(sql);
+        return;
+    }
+    // The statement is sent whole (the connection blocks until it is) and the connection closed: the
+    // server runs what it has read to its end before it sees the connection gone.
+    if (!PgLib().PQsendQuery(raw.Conn, sql.toUtf8().constData()))
+        RaisePgError(QString(), QString::fromUtf8(PgLib().PQerrorMessage(raw.Conn)).trimmed(), QString());
 }
 
 void CreateServerSchema(const TPgServer& server, const QString& schema)

@@ -100,8 +100,12 @@ TDbEngine& PostgresEngine();
 // database as the server's user), empty or as a copy of another database of the server that nobody is
 // connected to; false when it existed. The names are checked as identifiers.
 bool CreateServerDatabase(const TPgServer& server, const QString& copyOf = QString());
+// Whether a drop of a server database waits for the server to finish it: a drop waits for a
+// checkpoint of the whole server, seconds on a busy one. Sent only, the server finishes it on its own
+// (for a database nobody will ask for again).
+enum class TServerDropWait { UntilDropped, SentOnly };
 // Drops the database on the server (every connection to it closed first); nothing when it is missing.
-void DropServerDatabase(const TPgServer& server);
+void DropServerDatabase(const TPgServer& server, TServerDropWait wait = TServerDropWait::UntilDropped);
 // Creates the schema in the server database when missing.
 void CreateServerSchema(const TPgServer& server, const QString& schema);
 
