@@ -3,6 +3,7 @@
 
 #include "Rainfall/Rainfall.h"
 #include "Rainfall/frmEnvironConfigLists.h"
+#include "Rainfall/frmRainfall.h"
 #include "Rainfall/frmRainGaugeMaint.h"
 #include "Shared/Common/RainfallHooks.h"
 #include "Shared/Shell/Scafold.h"
@@ -18,6 +19,13 @@ const bool RainfallCommandsRegistered = [] {
         ShowEnvironConfigLists(epStations, true);
         main.RefreshMainPanelView();
     });
+    // The rainfall recording screen, from the menu entries and the tool button, on the newest year of
+    // the first station.
+    for (const char* command : {"Rainfall1Click", "RainfallButtonClick"})
+        RegisterAreaCommand(QLatin1String(command), [](TScafoldForm& main, TObject*) {
+            ShowRainfallRecording(rpWeather, -1, -1);
+            main.RefreshMainPanelView();
+        });
     SetRainfallHooks({[](int page, bool allowBackdate) { ShowEnvironConfigLists(page, allowBackdate); },
                       [](TDataSet* gauges) { return AddRainStation(gauges); },
                       [](int clientID) { SyncAllDailyTotalsToWeatherData(clientID); }});
