@@ -3,6 +3,7 @@
 
 #include "Rainfall/Rainfall.h"
 #include "Rainfall/frmEnvironConfigLists.h"
+#include "Rainfall/frmRainStations.h"
 #include "Rainfall/frmRainfall.h"
 #include "Rainfall/frmRainGaugeMaint.h"
 #include "Shared/Common/RainfallHooks.h"
@@ -26,6 +27,10 @@ const bool RainfallCommandsRegistered = [] {
             ShowRainfallRecording(rpWeather, -1, -1);
             main.RefreshMainPanelView();
         });
+    RegisterAreaCommand(QStringLiteral("Rainfall3Click"), [](TScafoldForm& main, TObject*) {
+        ShowWeatherStations();
+        main.RefreshMainPanelView();
+    });
     SetRainfallHooks({[](int page, bool allowBackdate) { ShowEnvironConfigLists(page, allowBackdate); },
                       [](TDataSet* gauges) { return AddRainStation(gauges); },
                       [](int clientID) { SyncAllDailyTotalsToWeatherData(clientID); }});

@@ -534,7 +534,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Phenology3Click", "ShowPhenologyReports"},
     {"PregnancyTests1Click", "ShowCSVImport"},
     {"QAReportsClick", "ShowWithholdingReports"},
-    {"Rainfall3Click", "ShowWeatherStations"},
     {"ResetLSLoggedOutStatus1Click", "ResetLivestockLogout"},
     {"SprayDiaryReport1Click", "ShowChemicalApplicationsReports"},
     {"StockReturnReport1Click", "ShowStockReturnReport"},

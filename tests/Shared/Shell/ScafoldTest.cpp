@@ -119,6 +119,8 @@ const QSet<QString> BuiltCommands = {
     // The rainfall recording screen (menu entries and tool button), which the same library registers
     // (tested with it).
     "Rainfall1Click", "RainfallButtonClick",
+    // The weather stations list, which the same library registers (tested with it).
+    "Rainfall3Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
