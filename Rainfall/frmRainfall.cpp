@@ -1,6 +1,8 @@
 #include "Rainfall/frmRainfall.h"
 
 #include "Rainfall/Rainfall.h"
+#include "Rainfall/RainfallDeciles.h"
+#include "Rainfall/SetGSMonths.h"
 #include "Rainfall/frmGaugeYearMaint.h"
 #include "Reports/Graphs.h"
 #include "Shared/Common/EditOrDelete.h"
@@ -13,7 +15,11 @@
 #include "Shared/Shell/ReadOnlyForms.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/MeasurementWording.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/db/CropWaterUse.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbListsLookups.h"
@@ -29,6 +35,7 @@
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Rtl/RtlMath.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -1183,9 +1190,163 @@ void ShowRainfallRecording(int page, int gaugeID, int year)
     RefreshActiveForm(false);
 }
 
-void TfrmRainfall::ShowDecileRanges() {}
-bool TfrmRainfall::GenerateDeciles() { return false; }
-void TfrmRainfall::SetGrowingSeasonClick() {}
-void TfrmRainfall::RecalculateGrowingSeasonRainfall() {}
+void TfrmRainfall::ShowDecileRanges()
+{
+    grdDeciles->SetRowCount(2);
+    for (int c = 0; c < 4; ++c)
+        grdDeciles->SetCells(c, 1, QString());
+    static const char* const titles[] = {"Period", "Decile 1", "Decile 5", "Decile 9"};
+    for (int c = 0; c < 4; ++c)
+        grdDeciles->SetCells(c, 0, QLatin1String(titles[c]));
+    for (TLabel* l : {lbDecileYield1, lbDecileYield5, lbDecileYield9})
+        l->SetCaption(QString());
+    if (SelectedGaugeID <= 0)
+        return;
+    const std::unique_ptr<TkxQuery> rows = OpenQuery(QStringLiteral("SELECT * FROM DecileDet WHERE GaugeID = :GaugeID ORDER BY [Month]"),
+                                                     {{"GaugeID", SelectedGaugeID}}, ooReRaise);
+    if (rows->IsEmpty())
+        return;
+    grdDeciles->SetRowCount(rows->RecordCount() + 1);
+    double season[3] = {}, summer[3] = {};
+    int r = 1;
+    for (rows->First(); !rows->Eof(); rows->Next(), ++r) {
+        grdDeciles->SetCells(0, r, rows->FieldByName("MonthLabel")->AsString());
+        const double values[3] = {rows->FieldByName("Decile1")->AsFloat(), rows->FieldByName("Decile5")->AsFloat(), rows->FieldByName("Decile9")->AsFloat()};
+        for (int c = 0; c < 3; ++c) {
+            grdDeciles->SetCells(c + 1, r, QString::number(values[c]));
+            season[c] = double(Round(values[c]));
+        }
+        if (r == 1 && rows->FieldByName("MonthLabel")->AsString() == QLatin1String("Summer"))
+            for (int c = 0; c < 3; ++c)
+                summer[c] = double(Round(values[c]));
+    }
+    // The potential yields of the whole season's deciles with the summer's.
+    const QString unit = PerAreaFormat();
+    TLabel* yields[] = {lbDecileYield1, lbDecileYield5, lbDecileYield9};
+    static const char* const names[] = {"Decile 1 :", "Decile 5 :", "Decile 9 :"};
+    for (int c = 0; c < 3; ++c)
+        yields[c]->SetCaption(QStringLiteral("%1 %2 %3")
+                                  .arg(QLatin1String(names[c]), QString::asprintf("%.2f", CalcPotentialYield(int(season[c]), int(summer[c]))),
+                                       Format(unit, {GetUnitName(MetricFlag() ? 3 : 20, 1)})));
+}
+
+bool TfrmRainfall::GenerateDeciles()
+{
+    if (DailyWeather || SelectedGaugeID <= 0)
+        return false;
+    const int years = GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM MonthTot WHERE GaugeID = :GaugeID"), {{"GaugeID", SelectedGaugeID}}, 0).toInt();
+    if (years <= 9) {
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"),
+                        QStringLiteral("For TAV to calculate the Deciles, you will require at least 10 years of rainfall data."));
+        return false;
+    }
+    PushBusyCursor();
+    const auto idle = qScopeGuard([] { PopBusyCursor(); });
+    const int start = CurrentGrowingSeasonStart();
+    const int stop = CurrentGrowingSeasonStop();
+    try {
+        TCDecileList list(SelectedGaugeID, start - 1);
+        list.CalcDeciles();
+        // The old deciles go only with the new ones in place.
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        DeleteRecords(QStringLiteral("DecileDet"), QStringLiteral("GaugeID = :GaugeID"), {{"GaugeID", SelectedGaugeID}});
+        for (int j = 0; j <= stop - start + 1 && j <= 12; ++j) {
+            if (!list.HasPeriod(j))
+                continue;
+            transaction.CheckOpen();
+            const TDecileRow& row = list.Table()[size_t(j)];
+            ExecuteSQL(QStringLiteral("INSERT INTO DecileDet (GaugeID, [Month], MonthLabel, Decile1, Decile5, Decile9, MergeJobNo, ClientID) "
+                                      "VALUES (:GaugeID, :Month, :MonthLabel, :Decile1, :Decile5, :Decile9, :MergeJobNo, :ClientID)"),
+                       {{"GaugeID", SelectedGaugeID},
+                        {"Month", j},
+                        {"MonthLabel", DecilePeriodLabel(j, start), ftString},
+                        {"Decile1", row.Decile1, ftFloat},
+                        {"Decile5", row.Decile5, ftFloat},
+                        {"Decile9", row.Decile9, ftFloat},
+                        {"MergeJobNo", GetNextPrimaryID()},
+                        {"ClientID", CurrentClientID()}});
+        }
+        if (!RecordExists(QStringLiteral("DecileMast"), {QStringLiteral("GaugeID")}, {SelectedGaugeID}))
+            ExecuteSQL(QStringLiteral("INSERT INTO DecileMast (GaugeID, ClientID) VALUES (:GaugeID, :ClientID)"),
+                       {{"GaugeID", SelectedGaugeID}, {"ClientID", CurrentClientID()}});
+        transaction.Commit();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EDecileError& e) {
+        ShowError(e, QStringLiteral("Rainfall.GenerateDeciles()"));
+        return false;
+    } catch (const std::exception& e) {
+        ShowDatasetError(e, nullptr, QStringLiteral("Rainfall.GenerateDeciles() - qryDecileDet"));
+        return false;
+    }
+    OpenSelection();
+    molGaugeYear->SetFocus();
+    return true;
+}
+
+void TfrmRainfall::SetGrowingSeasonClick()
+{
+    if (!PostPendingEdits())
+        return;
+    int start = GetFormulaeValue(QStringLiteral("gsrstart"), 4).toInt();
+    int stop = GetFormulaeValue(QStringLiteral("gsrstop"), 10).toInt();
+    int yield = GetFormulaeValue(QStringLiteral("PotYield"), 15).toInt();
+    int runOff = GetFormulaeValue(QStringLiteral("RunOff"), 110).toInt();
+    int summer = GetFormulaeValue(QStringLiteral("SummerRn"), 30).toInt();
+    const int oldStart = start, oldStop = stop;
+    if (!ShowGrowingSeasonMonths(start, stop, yield, runOff, summer))
+        return;
+    SetFormulaeValue(QStringLiteral("PotYield"), yield);
+    SetFormulaeValue(QStringLiteral("RunOff"), runOff);
+    SetFormulaeValue(QStringLiteral("SummerRn"), summer);
+    if (start == oldStart && stop == oldStop)
+        return;
+    SetFormulaeValue(QStringLiteral("gsrstart"), start);
+    SetFormulaeValue(QStringLiteral("gsrstop"), stop);
+    SetCurrentGrowingSeason(start, stop);
+    const QLocale locale;
+    lbDecilePeriod->SetCaption(QStringLiteral("Rainfall deciles for the period %1 to %2.").arg(locale.monthName(start), locale.monthName(stop)));
+    if (AskYesNoCancel(Caption(), QStringLiteral("Confirmation"), QStringLiteral("Do you wish to update your growing season rainfall values ?")) == mrYes)
+        RecalculateGrowingSeasonRainfall();
+}
+
+void TfrmRainfall::RecalculateGrowingSeasonRainfall()
+{
+    // The season is the dataset's: every station-year of the client gets its totals again, together.
+    bool done = false;
+    {
+        PushBusyCursor();
+        const auto idle = qScopeGuard([] { PopBusyCursor(); });
+        CloseViews();
+        try {
+            TDatabase* db = CurrentDatabase();
+            TTransactionScope transaction(db, StartWriteTransaction(db));
+            const std::unique_ptr<TkxQuery> rows = OpenQuery(QStringLiteral("SELECT * FROM MonthTot WHERE ClientID = :ClientID ORDER BY GaugeID, [Year]"),
+                                                             {{"ClientID", CurrentClientID()}}, ooLive | ooReRaise);
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                transaction.CheckOpen();
+                GetEditOrDelete()->BeforeEdit(rows.get(), QStringLiteral("MonthTot"));
+                UpdateYearTotals(rows.get());
+                GetEditOrDelete()->BeforePost(rows.get(), QStringLiteral("MonthTot"));
+                rows->Post();
+            }
+            transaction.Commit();
+            done = true;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowDatasetError(e, nullptr, QStringLiteral("Rainfall.RecalculateGrowingSeasonRainfall()"));
+        }
+        OpenSelection();
+        molGaugeYear->SetFocus();
+    }
+    if (done && !DailyWeather
+        && AskYesNoCancel(Caption(), QStringLiteral("Confirmation"),
+                          QStringLiteral("Your growing season rainfall data has been adjusted.") + QStringLiteral("\n\n")
+                              + QStringLiteral("Do you wish to re-generate your Decile Ranges data at this point?"))
+               == mrYes)
+        GenerateDeciles();
+}
 void TfrmRainfall::LoadWeatherMonth(bool) {}
 void TfrmRainfall::SaveWeatherData() {}
