@@ -9,6 +9,8 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -138,6 +140,19 @@ QString TwoDecimals(double v)
 {
     return QString::asprintf("%6.2f", v).trimmed();
 }
+
+// The weather grid, which tells the screen of every change typed into a cell.
+class TWeatherGrid : public TkxStringGrid {
+public:
+    using TkxStringGrid::TkxStringGrid;
+    std::function<void()> OnEdited;
+    void SetEditText(int col, int row, const QString& value) override
+    {
+        TkxStringGrid::SetEditText(col, row, value);
+        if (OnEdited)
+            OnEdited();
+    }
+};
 
 void PopupUnder(TPopupMenu* menu, QWidget* button)
 {
@@ -410,10 +425,31 @@ void TfrmRainfall::BuildWeatherPage(TTabSheet* sheet)
     lbWeatherMonth->SetAlignment(taCenter);
     btNextWeatherMonth = Button(sheet, "btNextWeatherMonth", QStringLiteral(">"), 164, 6, 28, QStringLiteral("Next Month"));
     btLastWeatherMonth = Button(sheet, "btLastWeatherMonth", QStringLiteral(">|"), 194, 6, 28, QStringLiteral("Jump to Last Month"));
-    grdWeather = new TkxStringGrid(sheet, QStringLiteral("grdWeather"));
+    auto* weather = new TWeatherGrid(sheet, QStringLiteral("grdWeather"));
+    weather->OnEdited = [this] {
+        if (!WeatherLoading)
+            WeatherSaved = false;
+    };
+    grdWeather = weather;
     grdWeather->SetBounds(8, 38, 628, 400);
     grdWeather->SetColCount(8);
     grdWeather->SetRowCount(2);
+    grdWeather->SetFixedCols(1);
+    grdWeather->SetFixedRows(1);
+    grdWeather->SetEditing(true);
+    grdWeather->SetRowHeights(0, 36);
+    const auto move = [this](int month) {
+        if (!WeatherSaved)
+            SaveWeatherData();
+        if (!WeatherSaved)
+            return;
+        WeatherMonth = qBound(1, month, 12);
+        LoadWeatherMonth(YearSelected());
+    };
+    btFirstWeatherMonth->OnClick = [move](TObject*) { move(1); };
+    btPriorWeatherMonth->OnClick = [this, move](TObject*) { move(WeatherMonth - 1); };
+    btNextWeatherMonth->OnClick = [this, move](TObject*) { move(WeatherMonth + 1); };
+    btLastWeatherMonth->OnClick = [move](TObject*) { move(12); };
 }
 
 void TfrmRainfall::BuildMenus()
@@ -1348,5 +1384,181 @@ void TfrmRainfall::RecalculateGrowingSeasonRainfall()
                == mrYes)
         GenerateDeciles();
 }
-void TfrmRainfall::LoadWeatherMonth(bool) {}
-void TfrmRainfall::SaveWeatherData() {}
+QString DayOrdinalSuffix(int day)
+{
+    switch (day) {
+    case 1:
+    case 21:
+    case 31:
+        return QStringLiteral("st.");
+    case 2:
+    case 22:
+        return QStringLiteral("nd.");
+    case 3:
+    case 23:
+        return QStringLiteral("rd.");
+    default:
+        return QStringLiteral("th.");
+    }
+}
+
+namespace {
+
+const char* const WeatherFields[] = {"Rainfall", "Evaporation", "MinTemp", "MaxTemp", "MinHumidity", "MaxHumidity", "MaxTempHumidity"};
+
+// A typed number of the weather grid: empty gives null; anything else must be a number.
+Variant WeatherValue(const QString& text)
+{
+    if (text.isEmpty())
+        return Variant();
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return v;
+}
+
+} // namespace
+
+void TfrmRainfall::LoadWeatherMonth(bool enable)
+{
+    WeatherLoading = true;
+    const auto loaded = qScopeGuard([this] { WeatherLoading = false; });
+    grdWeather->SetRowCount(2);
+    for (int c = 0; c < 8; ++c)
+        grdWeather->SetCells(c, 1, QString());
+    static const char* const titles[] = {"Date", "Rainfall", "Evaporation", "Minimum~Temperature", "Maximum~Temperature", "Minimum~Humidity", "Maximum~Humidity",
+                                         "Humidity at~Max. Temp"};
+    for (int c = 0; c < 8; ++c)
+        grdWeather->SetCells(c, 0, QLatin1String(titles[c]));
+    lbWeatherMonth->SetCaption(QString());
+    grdWeather->SetEnabled(false);
+    const int year = SelectedYear.toInt();
+    if (!enable || SelectedGaugeID <= 0 || year <= 0 || WeatherMonth < 1 || WeatherMonth > 12)
+        return;
+    const QLocale locale;
+    lbWeatherMonth->SetCaption(locale.monthName(WeatherMonth));
+    const int days = QDate(year, WeatherMonth, 1).daysInMonth();
+    grdWeather->SetRowCount(days + 1);
+    const bool english = IsCurrentLanguage(QStringLiteral("EN"));
+    for (int d = 1; d <= days; ++d) {
+        const QDate date(year, WeatherMonth, d);
+        grdWeather->SetCells(0, d, QLatin1Char(' ') + locale.toString(date, QStringLiteral("ddd d")) + (english ? DayOrdinalSuffix(d) : QString()));
+        for (int c = 1; c < 8; ++c)
+            grdWeather->SetCells(c, d, QString());
+    }
+    const std::unique_ptr<TkxQuery> rows =
+        OpenQuery(QStringLiteral("SELECT * FROM WeatherStationData WHERE (ClientID = :AClientID) AND (GaugeID = :AGaugeID) AND ([Year] = :AYear) AND "
+                                 "(MonthNumber = :AMonthNumber) ORDER BY TheDate"),
+                  {{"AClientID", CurrentClientID()}, {"AGaugeID", SelectedGaugeID}, {"AYear", year}, {"AMonthNumber", WeatherMonth}}, ooReRaise | ooOneWay);
+    for (; !rows->Eof(); rows->Next()) {
+        const int d = rows->FieldByName("DayNumber")->AsInteger();
+        if (d < 1 || d > days)
+            continue;
+        for (int c = 1; c < 8; ++c)
+            grdWeather->SetCells(c, d, rows->FieldByName(QLatin1String(WeatherFields[c - 1]))->AsString());
+    }
+    grdWeather->SetCol(1);
+    grdWeather->SetRow(1);
+    WeatherSaved = true;
+    grdWeather->SetEnabled(true);
+}
+
+void TfrmRainfall::SaveWeatherData()
+{
+    if (WeatherSaved || WeatherLoading || PageControl1->ActivePageIndex() != rpWeather)
+        return;
+    const int year = SelectedYear.toInt();
+    if (SelectedGaugeID < 1 || year < 1 || WeatherMonth < 1 || WeatherMonth > 12)
+        return;
+    WeatherLoading = true;
+    const auto loaded = qScopeGuard([this] { WeatherLoading = false; });
+    PushBusyCursor();
+    const auto idle = qScopeGuard([] { PopBusyCursor(); });
+    const int client = CurrentClientID();
+    const int month = WeatherMonth;
+    try {
+        // The month's weather rows, its day row and its month in the monthly row are one job.
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        const TSQLParams monthKey{{"ClientID", client}, {"GaugeID", SelectedGaugeID}, {"Year", year}, {"MonthNumber", month}};
+        int wets = 0;
+        double sum = 0;
+        for (int d = 1; d < grdWeather->RowCount(); ++d) {
+            transaction.CheckOpen();
+            QStringList texts;
+            bool hasData = false;
+            for (int c = 1; c < 8; ++c) {
+                texts << grdWeather->Cells(c, d).trimmed();
+                hasData = hasData || !texts.last().isEmpty();
+            }
+            bool numbered = false;
+            double rain = texts[0].toDouble(&numbered);
+            if (!numbered)
+                rain = 0;
+            TSQLParams key = monthKey;
+            key.emplace_back("DayNumber", d);
+            const bool found = GetValueFromSQL(QStringLiteral("SELECT COUNT(*) FROM WeatherStationData WHERE (ClientID = :ClientID) AND (GaugeID = :GaugeID) "
+                                                              "AND ([Year] = :Year) AND (MonthNumber = :MonthNumber) AND (DayNumber = :DayNumber)"),
+                                               key, 0)
+                                   .toInt()
+                               > 0;
+            if (!found && !hasData)
+                continue;
+            const QString where = QStringLiteral(" WHERE (ClientID = :ClientID) AND (GaugeID = :GaugeID) AND ([Year] = :Year) AND (MonthNumber = :MonthNumber) "
+                                                 "AND (DayNumber = :DayNumber)");
+            if (found && !hasData) {
+                ExecuteSQL(QStringLiteral("DELETE FROM WeatherStationData") + where, key);
+            } else {
+                TSQLParams values = key;
+                values.emplace_back("TheDate", QDate(year, month, d).startOfDay(), ftDateTime);
+                values.emplace_back("Rainfall", !texts[0].isEmpty() && rain > 0 ? Variant(rain) : Variant(), ftFloat);
+                for (int c = 2; c < 8; ++c)
+                    values.emplace_back(QLatin1String(WeatherFields[c - 1]), WeatherValue(texts[c - 1]), ftFloat);
+                if (found)
+                    ExecuteSQL(QStringLiteral("UPDATE WeatherStationData SET TheDate = :TheDate, Rainfall = :Rainfall, Evaporation = :Evaporation, "
+                                              "MinTemp = :MinTemp, MaxTemp = :MaxTemp, MinHumidity = :MinHumidity, MaxHumidity = :MaxHumidity, "
+                                              "MaxTempHumidity = :MaxTempHumidity")
+                                   + where,
+                               values);
+                else
+                    ExecuteSQL(QStringLiteral("INSERT INTO WeatherStationData (ClientID, GaugeID, [Year], MonthNumber, DayNumber, TheDate, Rainfall, Evaporation, "
+                                              "MinTemp, MaxTemp, MinHumidity, MaxHumidity, MaxTempHumidity) VALUES (:ClientID, :GaugeID, :Year, :MonthNumber, "
+                                              ":DayNumber, :TheDate, :Rainfall, :Evaporation, :MinTemp, :MaxTemp, :MinHumidity, :MaxHumidity, :MaxTempHumidity)"),
+                               values);
+            }
+            if (rain > 0)
+                ++wets;
+            sum += rain;
+            ExecuteSQL(QStringLiteral("UPDATE DayTotal SET Day%1 = :Value, Wets = :Wets, MonthTot = :Sum WHERE (GaugeID = :GaugeID) AND ([Year] = :Year) "
+                                      "AND ([Month] = :Month) AND (ClientID = :ClientID)")
+                           .arg(d),
+                       {{"Value", rain, ftFloat},
+                        {"Wets", wets},
+                        {"Sum", sum, ftFloat},
+                        {"GaugeID", SelectedGaugeID},
+                        {"Year", SelectedYear, ftString},
+                        {"Month", month},
+                        {"ClientID", client}});
+        }
+        QString code;
+        GetMonthCode(month, code);
+        const TSQLParams yearKey{{"GaugeID", SelectedGaugeID}, {"Year", SelectedYear, ftString}, {"ClientID", client}};
+        TSQLParams totals = yearKey;
+        totals.emplace_back("Sum", sum, ftFloat);
+        totals.emplace_back("Wets", wets);
+        ExecuteSQL(QStringLiteral("UPDATE MonthTot SET %1TOT = :Sum, %1WET = :Wets WHERE (GaugeID = :GaugeID) AND ([Year] = :Year) AND (ClientID = :ClientID)")
+                       .arg(code),
+                   totals);
+        ExecuteSQL(QStringLiteral("UPDATE MonthTot SET Rain = JanTot+FebTot+MarTot+AprTot+MayTot+JunTot+JulTot+AugTot+SepTot+OctTot+NovTot+Dectot  "
+                                  "WHERE (GaugeID = :GaugeID) AND ([Year] = :Year) AND (ClientID = :ClientID)"),
+                   yearKey);
+        transaction.Commit();
+        WeatherSaved = true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Nothing of the month was written; the grid stays as typed for the next save.
+        ShowError(e, QStringLiteral("Rainfall.SaveWeatherData()"));
+    }
+}

@@ -210,6 +210,9 @@ private:
     static int Count(const QString& table, int gaugeID, const QString& year);
 };
 
+// The English ordinal suffix of a day of the month ("st.", "nd.", "rd.", "th.").
+QString DayOrdinalSuffix(int day);
+
 // Opens the rainfall recording screen modally on the page (TRainfallPage; a hidden page gives the
 // first shown, any other number the daily page) and, when both are above 0, the station and year.
 void ShowRainfallRecording(int page, int gaugeID, int year);
