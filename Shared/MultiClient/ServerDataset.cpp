@@ -223,13 +223,6 @@ void RunServerDatasetDataSteps(const TServerDatasetSetup& setup, QStringList* lo
     }
 }
 
-QString ServerPasswordKey(const TPgServer& server)
-{
-    const QString host = server.Host.isEmpty() ? QStringLiteral("localhost") : server.Host;
-    const QString user = server.User.isEmpty() ? QStringLiteral("default") : server.User;
-    return QStringLiteral("TAVServerPassword %1@%2:%3").arg(user, host, QString::number(server.Port));
-}
-
 void UseSecretStoreForServerPasswords()
 {
     SetServerPasswordSource([](const TPgServer& server) -> std::optional<QString> {

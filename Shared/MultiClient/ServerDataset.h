@@ -43,9 +43,9 @@ void RunServerDatasetDataSteps(const TServerDatasetSetup& setup, QStringList* lo
 
 // The server password lives in the program's secret store (the desktop's keyring, or the user's private
 // secret file), under a key naming the server's host, port and user; it is never part of an alias or
-// a log. Server connections of this process take it from there; without one stored, libpq's own
-// private password file or the server's trust of the connection gives access.
-QString ServerPasswordKey(const TPgServer& server);
+// a log (the key: ServerPasswordKey, src/Platform/Data/PgEngine.h). Server connections of this process
+// take it from there; without one stored, libpq's own private password file or the server's trust of
+// the connection gives access.
 void UseSecretStoreForServerPasswords();
 // Stores the password of the server's user (an empty one removes it); raises when the store fails.
 void StoreServerPassword(const TPgServer& server, const QString& password);

@@ -306,6 +306,13 @@ TPgServer PgServerOf(const TDbConnectParams& params)
     return s;
 }
 
+QString ServerPasswordKey(const TPgServer& server)
+{
+    const QString host = server.Host.isEmpty() ? QStringLiteral("localhost") : server.Host;
+    const QString user = server.User.isEmpty() ? QStringLiteral("default") : server.User;
+    return QStringLiteral("TAVServerPassword %1@%2:%3").arg(user, host, QString::number(server.Port));
+}
+
 std::optional<QString> ServerPassword(const TPgServer& server)
 {
     // None by default: libpq reads its own password file, which it refuses unless only the user can

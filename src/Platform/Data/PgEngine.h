@@ -70,6 +70,9 @@ bool IsLocalServerHost(const QString& host);
 // (~/.pgpass or PGPASSFILE, read only when it is private to the user) or the server's trust of the
 // connection. The program's secret store is connected here through SetServerPasswordSource.
 std::optional<QString> ServerPassword(const TPgServer& server);
+// The key the program's secret store keeps the password of the server's user under ("TAVServerPassword
+// user@host:port"), for every program that signs in to the server.
+QString ServerPasswordKey(const TPgServer& server);
 using TServerPasswordSource = std::function<std::optional<QString>(const TPgServer& server)>;
 void SetServerPasswordSource(TServerPasswordSource source);
 
