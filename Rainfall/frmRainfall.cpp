@@ -26,6 +26,7 @@
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Shared/Dates.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
@@ -136,10 +137,6 @@ void BlankZero(TDataSet* data, const QString& field, const char* format)
     };
 }
 
-QString TwoDecimals(double v)
-{
-    return QString::asprintf("%6.2f", v).trimmed();
-}
 
 // The weather grid, which tells the screen of every change typed into a cell.
 class TWeatherGrid : public TkxStringGrid {
@@ -302,12 +299,12 @@ void TfrmRainfall::BuildDailyPage(TTabSheet* sheet)
     lbInformation = Label(sheet, QStringLiteral("lbInformation"), QString(), x, 90, 200);
     Label(sheet, QStringLiteral("lbTotalCaption"), QStringLiteral("Total"), x, 112, 90);
     txMonthTotal = DataText(sheet, QStringLiteral("txMonthTotal"), dsDays, QStringLiteral("MonthTot"), x + 96, 112, 70);
-    Label(sheet, QStringLiteral("lbLTAveCaption"), QStringLiteral("LT Ave"), x + 180, 112, 60);
-    lbLTAve = Label(sheet, QStringLiteral("lbLTAve"), QString(), x + 246, 112, 70);
+    Label(sheet, QStringLiteral("lbLTAveCaption"), QStringLiteral("LT Ave"), x + 180, 112, 96);
+    lbLTAve = Label(sheet, QStringLiteral("lbLTAve"), QString(), x + 280, 112, 70);
     Label(sheet, QStringLiteral("lbWetsCaption"), QStringLiteral(" Wet Days"), x, 132, 90);
     txWets = DataText(sheet, QStringLiteral("txWets"), dsDays, QStringLiteral("Wets"), x + 96, 132, 70);
-    Label(sheet, QStringLiteral("lbLTAWetsCaption"), QStringLiteral("LTA Wet Days"), x + 180, 132, 64);
-    lbLTAWets = Label(sheet, QStringLiteral("lbLTAWets"), QString(), x + 246, 132, 70);
+    Label(sheet, QStringLiteral("lbLTAWetsCaption"), QStringLiteral("LTA Wet Days"), x + 180, 132, 96);
+    lbLTAWets = Label(sheet, QStringLiteral("lbLTAWets"), QString(), x + 280, 132, 70);
     lbAnnualCaption = Label(sheet, QStringLiteral("lbAnnualCaption"), QStringLiteral("Total"), x, 158, 90);
     txAnnual = DataText(sheet, QStringLiteral("txAnnual"), dsMonth, QStringLiteral("Rain"), x + 96, 158, 70);
     Label(sheet, QStringLiteral("lbLTAYearToDateCaption"), QStringLiteral("LTA Yr to Date"), x, 178, 90);
@@ -695,28 +692,9 @@ void TfrmRainfall::OpenSelection()
                 LoadWeatherMonth(false);
             return;
         }
-        switch (PageControl1->ActivePageIndex()) {
-        case rpWeather:
-            WeatherMonth = 1;
-            LoadWeatherMonth(true);
-            break;
-        case rpDaily:
-            ClearMonthBars();
-            LoadMonthlyTotals();
-            LoadDailyTotals();
-            break;
-        case rpMonthly:
-            LoadMonthlyTotals();
-            break;
-        case rpLongTerm:
-            OpenLongTerm();
-            break;
-        case rpDeciles:
-            ShowDecileRanges();
-            break;
-        default:
-            break;
-        }
+        // A newly opened year starts its weather page at January.
+        WeatherMonth = 1;
+        LoadPage();
     }
 }
 
@@ -735,11 +713,17 @@ void TfrmRainfall::PageChanged()
             ShowDecileRanges();
         return;
     }
+    LoadPage();
+}
+
+void TfrmRainfall::LoadPage()
+{
     switch (PageControl1->ActivePageIndex()) {
     case rpWeather:
         LoadWeatherMonth(true);
         break;
     case rpDaily:
+        ClearMonthBars();
         LoadMonthlyTotals();
         LoadDailyTotals();
         break;
@@ -1386,20 +1370,7 @@ void TfrmRainfall::RecalculateGrowingSeasonRainfall()
 }
 QString DayOrdinalSuffix(int day)
 {
-    switch (day) {
-    case 1:
-    case 21:
-    case 31:
-        return QStringLiteral("st.");
-    case 2:
-    case 22:
-        return QStringLiteral("nd.");
-    case 3:
-    case 23:
-        return QStringLiteral("rd.");
-    default:
-        return QStringLiteral("th.");
-    }
+    return GetDayExtention(day);
 }
 
 namespace {

@@ -162,6 +162,8 @@ public:
     bool SelectNode(int gaugeID, const QString& year);
     void OpenSelection();
     void PageChanged();
+    // Fills the active page for the selected year.
+    void LoadPage();
     // Saves a pending day, month or long-term edit (and the weather grid); false when a save failed.
     bool PostPendingEdits();
     void LoadMonthlyTotals();

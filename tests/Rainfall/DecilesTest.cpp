@@ -152,8 +152,9 @@ TEST_F(Deciles, GeneratedForTheSeasonFromTheToolsMenu)
         QStringList labels;
         for (const QString& r : rows)
             labels << r.section(QLatin1Char('|'), 1, 1);
-        if (!c.labels.isEmpty())
+        if (!c.labels.isEmpty()) {
             EXPECT_EQ(labels, c.labels);
+        }
         EXPECT_EQ(rows.last().section(QLatin1Char('|'), 2), QStringLiteral("200|600|1000")) << "the whole season";
     }
     EXPECT_EQ(Count(QStringLiteral("DecileMast")), 1);
