@@ -3,6 +3,8 @@
 
 #include "Rainfall/Rainfall.h"
 #include "Rainfall/frmEnvironConfigLists.h"
+#include "Rainfall/frmRainStations.h"
+#include "Rainfall/frmRainfall.h"
 #include "Rainfall/frmRainGaugeMaint.h"
 #include "Shared/Common/RainfallHooks.h"
 #include "Shared/Shell/Scafold.h"
@@ -16,6 +18,17 @@ const bool RainfallCommandsRegistered = [] {
     });
     RegisterAreaCommand(QStringLiteral("WeatherStationsList1Click"), [](TScafoldForm& main, TObject*) {
         ShowEnvironConfigLists(epStations, true);
+        main.RefreshMainPanelView();
+    });
+    // The rainfall recording screen, from the menu entries and the tool button, on the newest year of
+    // the first station.
+    for (const char* command : {"Rainfall1Click", "RainfallButtonClick"})
+        RegisterAreaCommand(QLatin1String(command), [](TScafoldForm& main, TObject*) {
+            ShowRainfallRecording(rpWeather, -1, -1);
+            main.RefreshMainPanelView();
+        });
+    RegisterAreaCommand(QStringLiteral("Rainfall3Click"), [](TScafoldForm& main, TObject*) {
+        ShowWeatherStations();
         main.RefreshMainPanelView();
     });
     SetRainfallHooks({[](int page, bool allowBackdate) { ShowEnvironConfigLists(page, allowBackdate); },

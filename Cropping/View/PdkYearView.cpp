@@ -14,6 +14,7 @@
 #include "Shared/CropAreas/PadGlobalsGrids.h"
 #include "Shared/CropAreas/Seasons.h"
 #include "Cropping/View/YearCostsForm.h"
+#include "Rainfall/frmRainfall.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -51,6 +52,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QDate>
 #include <QScopeGuard>
 #include <algorithm>
 #include <QScrollBar>
@@ -220,6 +222,9 @@ void TPdkYearForm::CreateControls()
         l->SetAlignment(taRightJustify);
     for (TLabel* l : {Label5, Label6, Label7, CnILabel, Exp, Inc, Net})
         l->OnClick = PdkYearGuarded(this, [this] { ShowCostsClick(); });
+    // The rainfall figures open the recording screen on the paddock's station and the season's year.
+    for (TLabel* l : {lGSR, GSR, lTotal, TotalRain})
+        l->OnClick = PdkYearGuarded(this, [this] { ShowRainfallClick(); });
 
     HSplit = new TSplitter(ParentPanel, QStringLiteral("HSplit"));
     HSplit->SetAlign(alLeft);
@@ -890,6 +895,7 @@ void TPdkYearForm::ShowPaddockSummary()
     const auto value = [&q](const char* field) { return q->Number(QLatin1String(field)); };
     const auto isNull = [&q](const char* field) { return q->IsNull(q->Column(QLatin1String(field))); };
     const double area = value("AArea");
+    RainGaugeID = isNull("GaugeID") ? 0 : int(value("GaugeID"));
     if (GetConfigBoolean(clUserOrSystem, QStringLiteral("SeasonViewR"), true) && !BudgetMode && RainfallTitle->isVisibleTo(Panel2) && !isNull("RainYear")) {
         RainfallTitle->SetCaption(QStringLiteral("Rainfall") + QStringLiteral(" : ") + QLatin1Char('"') + q->Text(QStringLiteral("Gauge")) + QLatin1Char('"'));
         GSR->SetCaption(FloatToStr(value("GSR")) + QLatin1Char(' ') + RainUnitWithDot());
@@ -919,6 +925,17 @@ void TPdkYearForm::ShowPaddockSummary()
         for (TLabel* l : {Exp, Inc, Net})
             l->SetCaption(QStringLiteral("(Area = 0!)"));
     }
+}
+
+void TPdkYearForm::ShowRainfallClick()
+{
+    if (RainGaugeID <= 0) {
+        ShowRainfallRecording(rpWeather, 0, 0);
+        return;
+    }
+    bool numbered = false;
+    const int year = Season.trimmed().toInt(&numbered);
+    ShowRainfallRecording(rpWeather, RainGaugeID, numbered && year > 0 ? year : QDate::currentDate().year());
 }
 
 void TPdkYearForm::LayoutRainfallPanel()

@@ -203,6 +203,10 @@ public:
     void FilterData(bool closeOthers = true);
     void ShowPaddockSummary();
     void LayoutRainfallPanel();
+    // The rainfall recording screen on the paddock's station (none: no station) and the season's year.
+    void ShowRainfallClick();
+    // The shown paddock's station (0 without one).
+    int RainGaugeID = 0;
     void SaveViewSettings();
     void SetDisplaySize(int size);
     void ChangeDisplaySize(int size);

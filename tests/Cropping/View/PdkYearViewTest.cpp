@@ -7,6 +7,7 @@
 #include "Shared/CropAreas/PABR.h"
 #include "Cropping/View/LocalActivityFilterForm.h"
 #include "Cropping/View/PdkYearView.h"
+#include "Rainfall/frmRainfall.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/MeasurementWording.h"
@@ -22,6 +23,7 @@
 #include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -261,6 +263,22 @@ TEST_F(PdkYearViewRoad, TheSummaryShowsTheGaugesRainfallAndALossAndAClickLeavesO
     EXPECT_EQ(view->GSR->Text(), FloatToStr(210.5) + QLatin1Char(' ') + RainUnitWithDot()) << "the season's own, not 2004's";
     EXPECT_EQ(view->TotalRain->Text(), FloatToStr(388) + QLatin1Char(' ') + RainUnitWithDot());
     EXPECT_EQ(view->lGSR->Text(), QStringLiteral("2005 G.S.R. :"));
+    // A click on the figures opens the rainfall recording screen on the paddock's station and season.
+    {
+        QString shown;
+        TTestScript script;
+        // The main window, first shown for the click, shows its start-up tips.
+        script.ExpectForm(QStringLiteral("ShowTipForm")).Click(QStringLiteral("OKBtn")).Always();
+        script.ExpectForm(QStringLiteral("frmRainfall")).Do([&shown](TForm& f) {
+            const auto& screen = dynamic_cast<TfrmRainfall&>(f);
+            shown = screen.SelectedStationName + QLatin1Char('/') + screen.SelectedYear;
+            f.Close();
+        });
+        EXPECT_EQ(view->GSR->Hint(), QStringLiteral("Show Rainfall Recording..."));
+        GridDriving::Click(view->GSR);
+        script.Verify();
+        EXPECT_EQ(shown, QStringLiteral("Creek gauge/2005"));
+    }
 
     // A list of the lists module open meanwhile (as another window leaves it).
     TDataSet* list = nullptr;

@@ -116,6 +116,11 @@ const QSet<QString> BuiltCommands = {
     // The environment lists' water sources and stations, which the rainfall library registers (tested
     // with it).
     "Pump1Click", "WeatherStationsList1Click",
+    // The rainfall recording screen (menu entries and tool button), which the same library registers
+    // (tested with it).
+    "Rainfall1Click", "RainfallButtonClick",
+    // The weather stations list, which the same library registers (tested with it).
+    "Rainfall3Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
