@@ -27,8 +27,7 @@ void TChemPanelForm::BuildCentralMixControls()
     paCentralMixes->SetVisible(false);
     lblCMMixes = new TLabel(paCentralMixes, QStringLiteral("lblCMMixes"), QStringLiteral("Mix Name:"));
     lblCMMixes->SetBounds(6, 17, 70, 16);
-    cbCMMixes = new TComboBox(paCentralMixes, QStringLiteral("cbCMMixes"));
-    cbCMMixes->SetStyle(csDropDownList);
+    cbCMMixes = new TComboBox(paCentralMixes, QStringLiteral("cbCMMixes"), csDropDownList);
     cbCMMixes->SetBounds(80, 14, 220, 21);
     cbCMMixes->OnChange = [this](TObject*) { cbCMMixesChange(); };
     btnClear = new TButton(paCentralMixes, QStringLiteral("btnClear"), QStringLiteral("Clear"));

@@ -143,8 +143,7 @@ void TChemPanelForm::BuildSprayControls()
     cbGrowthStage->SetDataField(QStringLiteral("GrowthID"));
     cbGrowthStage->SetBounds(330, 100, 150, 21);
     lblSprayer = SprayLabel(paSpray, "lblSprayer", "Sprayer", 6, 124);
-    cbMethod = new TComboBox(paSpray, QStringLiteral("cbMethod"));
-    cbMethod->SetStyle(csDropDownList);
+    cbMethod = new TComboBox(paSpray, QStringLiteral("cbMethod"), csDropDownList);
     cbMethod->SetBounds(116, 124, 200, 21);
     cbMethod->OnChange = [this](TObject*) { cbMethodChange(); };
     btnLastSprayerCalibrationDetails = new TButton(paSpray, QStringLiteral("btnLastSprayerCalibrationDetails"),

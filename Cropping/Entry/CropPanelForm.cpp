@@ -179,9 +179,8 @@ TCropPanelForm::TCropPanelForm(TComponent* owner)
     lblSeedWeight = PanelLabel(pnlSeedDetails, "lblSeedWeight", QStringLiteral("Seed Weight:"), 330, 22, 80);
     edtSeedWeight = PanelEdit(pnlSeedDetails, "edtSeedWeight", 414, 22, 48);
     lblSeedWeightUnit = PanelLabel(pnlSeedDetails, "lblSeedWeightUnit", QString(), 466, 22, 90);
-    cbSeedWeightPerXSeeds = new TComboBox(pnlSeedDetails, QStringLiteral("cbSeedWeightPerXSeeds"));
+    cbSeedWeightPerXSeeds = new TComboBox(pnlSeedDetails, QStringLiteral("cbSeedWeightPerXSeeds"), csDropDownList);
     cbSeedWeightPerXSeeds->SetBounds(560, 22, 64, 22);
-    cbSeedWeightPerXSeeds->SetStyle(csDropDownList);
     cbSeedWeightPerXSeeds->Items().Add(QStringLiteral("1"));
     cbSeedWeightPerXSeeds->Items().Add(QStringLiteral("1000"));
     cbSeedWeightPerXSeeds->SetItemIndex(1);

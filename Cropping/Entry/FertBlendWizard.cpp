@@ -196,14 +196,12 @@ TFertBlendWizardForm::TFertBlendWizardForm(TComponent* owner)
     edBlendName->SetMaxLength(50);
     lbPurchUnits = new TLabel(tsDetails, QStringLiteral("lbPurchUnits"), QStringLiteral("Purchase Units"));
     lbPurchUnits->SetBounds(12, 116, 210, 16);
-    cbPurchUnits = new TComboBox(tsDetails, QStringLiteral("cbPurchUnits"));
+    cbPurchUnits = new TComboBox(tsDetails, QStringLiteral("cbPurchUnits"), csDropDownList);
     cbPurchUnits->SetBounds(12, 134, 210, 21);
-    cbPurchUnits->SetStyle(csDropDownList);
     lbApplUnits = new TLabel(tsDetails, QStringLiteral("lbApplUnits"), QStringLiteral("Application Units"));
     lbApplUnits->SetBounds(240, 116, 210, 16);
-    cbApplUnits = new TComboBox(tsDetails, QStringLiteral("cbApplUnits"));
+    cbApplUnits = new TComboBox(tsDetails, QStringLiteral("cbApplUnits"), csDropDownList);
     cbApplUnits->SetBounds(240, 134, 210, 21);
-    cbApplUnits->SetStyle(csDropDownList);
     lbCost = new TLabel(tsDetails, QStringLiteral("lbCost"), QStringLiteral("Cost per Purchase Unit"));
     lbCost->SetBounds(12, 166, 210, 16);
     edCost = new TEdit(tsDetails, QStringLiteral("edCost"));

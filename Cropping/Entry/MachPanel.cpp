@@ -86,9 +86,8 @@ TMachPanelForm::TMachPanelForm(TComponent* owner)
     top->SetHeight(32);
     top->SetBevelOuter(bvNone);
     lblOp = new TLabel(top, QStringLiteral("lblOp"), QStringLiteral("Operation :"));
-    cbOperation = new TComboBox(top, QStringLiteral("cbOperation"));
+    cbOperation = new TComboBox(top, QStringLiteral("cbOperation"), csDropDownList);
     cbOperation->SetBounds(80, 5, 260, 21);
-    cbOperation->SetStyle(csDropDownList);
     cbOperation->SetSorted(true);
     cbOperation->SetHint(QStringLiteral("The operation filters the list of methods to choose from"));
     cbOperation->SetShowHint(true);

@@ -98,8 +98,7 @@ TPadViewForm::TPadViewForm(TComponent* owner) : TForm(owner, QStringLiteral("Pad
     pnlButtons->SetHeight(36);
     laYear = new TLabel(pnlButtons, QStringLiteral("laYear"), QStringLiteral("&Year :"));
     laYear->SetBounds(8, 10, 40, 16);
-    YearList = new TComboBox(pnlButtons, QStringLiteral("YearList"));
-    YearList->SetStyle(csDropDownList);
+    YearList = new TComboBox(pnlButtons, QStringLiteral("YearList"), csDropDownList);
     YearList->SetBounds(50, 6, 70, 24);
     YearList->SetHint(QStringLiteral("Choose which season to display"));
     SeasonSpin = new TPanel(pnlButtons, QStringLiteral("SeasonSpin"));

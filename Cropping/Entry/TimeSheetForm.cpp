@@ -189,8 +189,7 @@ void TTimeSheetForm::BuildControls()
         return b;
     };
     auto combo = [](QWidget* parent, const char* name, int left, int top, int width) {
-        auto* c = new TComboBox(parent, QString::fromLatin1(name));
-        c->SetStyle(csDropDownList);
+        auto* c = new TComboBox(parent, QString::fromLatin1(name), csDropDownList);
         c->SetBounds(left, top, width, 21);
         return c;
     };

@@ -22,33 +22,36 @@ QByteArray TPadEditRecsForm::JobRecordsText(int JobNo) const
         TKeptStatement records(QStringLiteral("SELECT * FROM [%1] WHERE (JobNo = :JobNo)").arg(table));
         QList<QByteArray> rows;
         for (bool row = records.Run({{"JobNo", JobNo}}); row; row = records.Next()) {
+            const int columns = records.ColumnCount();
             QByteArray values;
-            for (int c = 0; c < records.ColumnCount(); ++c) {
-                if (records.IsNull(c)) {
-                    values += 'N';
-                    continue;
-                }
+            values.reserve(columns * 10);
+            const auto add = [&values](char kind, const void* bytes, qsizetype size) {
+                values += kind;
+                values.append(static_cast<const char*>(bytes), size);
+            };
+            for (int c = 0; c < columns; ++c) {
+                // A Null comes back as no value at all.
                 const Variant value = records.Value(c);
                 switch (value.typeId()) {
-                case QMetaType::Double: {
-                    const double d = value.toDouble();
-                    values += 'D';
-                    values.append(reinterpret_cast<const char*>(&d), sizeof d);
+                case QMetaType::UnknownType:
+                    values += 'N';
                     break;
-                }
+                case QMetaType::Double:
+                    add('D', value.constData(), sizeof(double));
+                    break;
                 case QMetaType::LongLong:
+                    add('I', value.constData(), sizeof(qint64));
+                    break;
                 case QMetaType::Int:
                 case QMetaType::Bool: {
                     const qint64 i = value.toLongLong();
-                    values += 'I';
-                    values.append(reinterpret_cast<const char*>(&i), sizeof i);
+                    add('I', &i, sizeof i);
                     break;
                 }
                 default: {
                     const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
                     const qint64 size = bytes.size();
-                    values += 'T';
-                    values.append(reinterpret_cast<const char*>(&size), sizeof size);
+                    add('T', &size, sizeof size);
                     values += bytes;
                 }
                 }

@@ -21,6 +21,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/KeptStatement.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilCopy.h"
@@ -274,20 +275,19 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
         for (const char* t : {"ChemRecs", "FertRecs", "IrriRecs", "MachRecs", "ManuRecs", "SundRecs", "HarvRecsOther"})
             parts << QStringLiteral("SELECT PdkID, [Year], CropCode, MAX([Area]) AS Worked, NULL AS Sown FROM ") + QString::fromLatin1(t) + grouped;
         parts << QStringLiteral("SELECT PdkID, [Year], CropCode, MAX([WorkedArea]) AS Worked, MAX([Area]) AS Sown FROM CropRecs") + grouped;
-        const auto areas = OpenQuery(parts.join(QStringLiteral(" UNION ALL ")), {{"JobNo", RowInfo->JobNo}}, ooReRaise);
-        TField* pdk = areas->Fields().Fields(0);
-        TField* year = areas->Fields().Fields(1);
-        TField* code = areas->Fields().Fields(2);
-        TField* worked = areas->Fields().Fields(3);
-        TField* sown = areas->Fields().Fields(4);
-        for (areas->First(); !areas->Eof(); areas->Next()) {
-            TJobArea& a = *jobAreaOf(pdk->AsInteger(), year->AsString(), code->AsString(), true);
-            if (!worked->IsNull()) {
-                a.Worked = a.HasWorked ? std::max(a.Worked, worked->AsFloat()) : worked->AsFloat();
+        // Values read from the engine's rows, without a dataset.
+        TKeptStatement areas(parts.join(QStringLiteral(" UNION ALL ")));
+        enum { cPdk, cYear, cCode, cWorked, cSown };
+        for (bool row = areas.Run({{"JobNo", RowInfo->JobNo}}); row; row = areas.Next()) {
+            TJobArea& a = *jobAreaOf(areas.Value(cPdk, ftInteger).toInt(), areas.Value(cYear, ftString).toString(), areas.Value(cCode, ftString).toString(), true);
+            if (!areas.IsNull(cWorked)) {
+                const double worked = areas.Value(cWorked, ftFloat).toDouble();
+                a.Worked = a.HasWorked ? std::max(a.Worked, worked) : worked;
                 a.HasWorked = true;
             }
-            if (!sown->IsNull()) {
-                a.Sown = a.HasSown ? std::max(a.Sown, sown->AsFloat()) : sown->AsFloat();
+            if (!areas.IsNull(cSown)) {
+                const double sown = areas.Value(cSown, ftFloat).toDouble();
+                a.Sown = a.HasSown ? std::max(a.Sown, sown) : sown;
                 a.HasSown = true;
             }
         }

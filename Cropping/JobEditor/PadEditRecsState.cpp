@@ -90,11 +90,9 @@ QStringList TPadEditRecsForm::EditedState()
                  .arg(QString::number(WizardData.SprayWaterRate, 'g', 17));
     for (int i = 0; WizardData.AreaList && i < WizardData.AreaList->Count(); ++i) {
         const TAreaInfo* a = WizardData.AreaList->Items(i);
-        state << QStringLiteral("area %1 %2 %3 %4 %5 %6")
-                     .arg(a->PdkID)
-                     .arg(a->Year, a->CropCode)
-                     .arg(a->CropID)
-                     .arg(QString::number(a->WorkedArea, 'g', 17), QString::number(a->CroppedArea, 'g', 17));
+        const QChar space(QLatin1Char(' '));
+        state << QStringLiteral("area ") + QString::number(a->PdkID) + space + a->Year + space + a->CropCode + space + QString::number(a->CropID) + space
+                     + QString::number(a->WorkedArea, 'g', 17) + space + QString::number(a->CroppedArea, 'g', 17);
     }
     state << QStringLiteral("recheck %1 %2 %3")
                  .arg(cbxRecheck->Checked())

@@ -155,8 +155,7 @@ TDatePanelForm::TDatePanelForm(TComponent* owner)
     font.Size = 8;
     SetFont(font);
     laDateSelection = MakeLabel(this, "laDateSelection", 9, 10);
-    cbDate = new TComboBox(this, QStringLiteral("cbDate"));
-    cbDate->SetStyle(csDropDownList);
+    cbDate = new TComboBox(this, QStringLiteral("cbDate"), csDropDownList);
     cbDate->SetBounds(9, 24, 155, 21);
     laStartingDate = MakeLabel(this, "laStartingDate", 181, 10);
     edFromDate = new TwwDBDateEdit(this, QStringLiteral("edFromDate"));

@@ -411,8 +411,8 @@ void TDBCheckBox::nextCheckState()
 // ---------------------------------------------------------------------------------------------------
 // TDBComboBox, TwwDBComboBox
 
-TDBComboBox::TDBComboBox(QWidget* parent, const QString& name)
-    : TComboBox(parent, name), TDBControl(this)
+TDBComboBox::TDBComboBox(QWidget* parent, const QString& name, TComboBoxStyle style)
+    : TComboBox(parent, name, style), TDBControl(this)
 {
     DataChange();
 }
@@ -526,9 +526,8 @@ void TDBComboBox::focusOutEvent(QFocusEvent* event)
 }
 
 TwwDBComboBox::TwwDBComboBox(QWidget* parent, const QString& name)
-    : TDBComboBox(parent, name)
+    : TDBComboBox(parent, name, csDropDownList)
 {
-    SetStyle(csDropDownList);
     static_cast<TStringsModel*>(model())->DisplayText = [this](int row) { return DisplayText(row); };
 }
 

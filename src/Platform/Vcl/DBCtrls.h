@@ -119,7 +119,7 @@ private:
 // A combo box of one text field: the field holds the chosen item's text (or the typed text).
 class TDBComboBox : public TComboBox, public TDBControl {
 public:
-    explicit TDBComboBox(QWidget* parent = nullptr, const QString& name = QString());
+    explicit TDBComboBox(QWidget* parent = nullptr, const QString& name = QString(), TComboBoxStyle style = csDropDown);
     QString ClassName() const override { return QStringLiteral("TDBComboBox"); }
     bool ReadOnly() const { return DBReadOnly(); }
     void SetReadOnly(bool readOnly) { SetDBReadOnly(readOnly); }

@@ -628,7 +628,7 @@ void TRadioButton::SetChecked(bool checked)
 // ---------------------------------------------------------------------------------------------------
 // TComboBox
 
-TComboBox::TComboBox(QWidget* parent, const QString& name)
+TComboBox::TComboBox(QWidget* parent, const QString& name, TComboBoxStyle style)
     : QComboBox(ClientOf(parent)), TControl(this)
 {
     SetName(name);
@@ -642,7 +642,7 @@ TComboBox::TComboBox(QWidget* parent, const QString& name)
         if (!FChanging)
             SafeEvent(this, [this] { Select(); });
     });
-    SetStyle(csDropDown);
+    SetStyle(style);
 }
 
 TComboBox::~TComboBox()

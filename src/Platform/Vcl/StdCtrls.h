@@ -296,7 +296,9 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, cs
 // of csDropDown fires OnChange. Setting ItemIndex or Text in code fires nothing.
 class TComboBox : public QComboBox, public TControl {
 public:
-    explicit TComboBox(QWidget* parent = nullptr, const QString& name = QString());
+    // A list style given here makes the box without ever making its edit line (a style changed
+    // later makes it, or drops it, as needed).
+    explicit TComboBox(QWidget* parent = nullptr, const QString& name = QString(), TComboBoxStyle style = csDropDown);
     ~TComboBox() override;
     QString ClassName() const override { return QStringLiteral("TComboBox"); }
     TStrings& Items() { return FItems; }
