@@ -287,9 +287,10 @@ void TfrmRainfall::BuildDailyPage(TTabSheet* sheet)
         DayBoxes[size_t(d - 1)] = DataEdit(sheet, QStringLiteral("Day%1").arg(d), dsDays, QStringLiteral("Day%1").arg(d), x + 26, y, 64);
     }
     lbMonthlyBasis = Label(sheet, QStringLiteral("lbMonthlyBasis"),
-                           QStringLiteral("Rainfall for the selected Station/Year has been entered on a \"Monthly Totals\" basis."), 8, 60, 400);
+                           QStringLiteral("Rainfall for the selected Station/Year has been entered on a \"Monthly Totals\" basis."), 8, 60, 204);
+    // In the days' column, clear of the station and year beside it.
     lbMonthlyBasis->SetWordWrap(true);
-    lbMonthlyBasis->SetHeight(40);
+    lbMonthlyBasis->SetHeight(56);
     lbMonthlyBasis->SetVisible(false);
     const int x = 220;
     Label(sheet, QStringLiteral("lbStationCaption"), QStringLiteral("Station"), x, 44, 90);
@@ -679,7 +680,6 @@ void TfrmRainfall::OpenSelection()
             l->SetCaption(shown);
         lbDailyYear->SetCaption(SelectedYear);
         lbMonthlyYear->SetCaption(SelectedYear);
-        lbMonthlyBasis->SetVisible(YearSelected());
         UpdateToolsMenu();
         if (!YearSelected()) {
             ClearDailyLabels();

@@ -167,7 +167,7 @@ void TChemPanelForm::BuildSprayControls()
     dsWeather->SetName(QStringLiteral("dsWeather"));
     dsWeather->SetDataSet(tbWeather);
     grdWeather = new TwwDBGrid(paSpray, QStringLiteral("grdWeather"));
-    grdWeather->SetBounds(6, 170, 600, 50);
+    grdWeather->SetBounds(6, 170, 600, 53);
     grdWeather->SetDataSource(dsWeather);
     grdWeather->OnDblClick = [this](TObject*) { PickWeatherTime(); };
     grdWeather->OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {

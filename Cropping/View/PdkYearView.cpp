@@ -214,10 +214,11 @@ void TPdkYearForm::CreateControls()
     RainfallTitle = label("RainfallTitle", QStringLiteral("No Rainfall records"), 4, 74, 137);
     Bevel1 = new TBevel(Panel2, QStringLiteral("Bevel1"));
     Bevel1->SetBounds(2, 91, 141, 2);
-    lGSR = label("lGSR", QStringLiteral("G.S.R. :"), 4, 95, 66);
-    GSR = label("GSR", QString(), 70, 95, 74);
-    lTotal = label("lTotal", QStringLiteral("Total :"), 4, 112, 66);
-    TotalRain = label("TotalRain", QString(), 70, 112, 74);
+    // Room for the season's year before "G.S.R. :".
+    lGSR = label("lGSR", QStringLiteral("G.S.R. :"), 4, 95, 72);
+    GSR = label("GSR", QString(), 76, 95, 68);
+    lTotal = label("lTotal", QStringLiteral("Total :"), 4, 112, 72);
+    TotalRain = label("TotalRain", QString(), 76, 112, 68);
     for (TLabel* l : {GSR, TotalRain})
         l->SetAlignment(taRightJustify);
     for (TLabel* l : {Label5, Label6, Label7, CnILabel, Exp, Inc, Net})

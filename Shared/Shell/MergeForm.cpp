@@ -241,7 +241,10 @@ void TMergeForm::cbfromChange()
     lblItemType->SetVisible(typed);
     if (typed && cbItemTypes->Items().Count() > 0)
         cbItemTypes->SetItemIndex(0);
-    lb->SetBounds(10, typed ? 134 : 108, 300, typed ? 173 : 199);
+    // Below the type's box when it shows, else in its place; down to the target's caption and up to the
+    // buttons beside it, in the form's coordinates as they stand (scaled to the running font or not).
+    const int top = typed ? cbItemTypes->Top() + cbItemTypes->Height() + 5 : cbItemTypes->Top();
+    lb->SetBounds(lblList->Left(), top, btnselectall->Left() - 5 - lblList->Left(), lblto->Top() - 8 - top);
     Filling = false;
     if (typed) {
         cbItemTypesChange();

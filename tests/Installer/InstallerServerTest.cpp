@@ -147,8 +147,9 @@ TEST_F(InstallerServer, AFailedBatchStopsTheRunUnlessItIgnoresItsError)
         EXPECT_EQ(RunSQLScript(&vars), c.Result) << c.Script;
         modal.Verify();
         EXPECT_EQ(Tables(), c.Tables) << c.Script;
-        if (c.Result != 0)
+        if (c.Result != 0) {
             EXPECT_TRUE(shown.contains(QStringLiteral(" whilst executing: \r\n"))) << shown.toStdString();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/Country.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
@@ -34,6 +35,11 @@ protected:
         if (OnServer())
             EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
         ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        // The country and area unit the program's start makes (Australia, the hectare), whatever an
+        // earlier test of the run left.
+        if (!CurrentCountry())
+            SetCurrentCountry(new TCountry(1));
+        CreateGlobalAreaUnitObject();
         RebuildUserRights();
         GrantAllRecordRights();
         Dialogs.Shown.clear();

@@ -4,6 +4,7 @@
 // as it stands, and the emitter counts of a paddock in both modes.
 
 #include "Rainfall/fmPdkValves.h"
+#include "Shared/Shell/Country.h"
 #include "Shared/Shell/UnitsList.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -240,7 +241,8 @@ TEST_F(ValvePaddocks, APaddocksEmittersInBothModes)
     EXPECT_EQ(area, 0);
 
     ProgramOptions.VitOnly = true;
-    ASSERT_TRUE(GlobalAreaUnit()) << "the hectare";
+    ASSERT_TRUE(GlobalAreaUnit()) << "the hectare; country " << (CurrentCountry() != nullptr) << ", units "
+                                  << (GetUnitsList() ? int(GetUnitsList()->size()) : -1);
     const double scale = GlobalAreaUnit()->Scale;
     struct Planting {
         int id;

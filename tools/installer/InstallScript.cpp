@@ -112,6 +112,12 @@ QString Expand(const QString& script, const QList<TPlaceholder>& placeholders, Q
                 continue;
         }
         const QChar next = i + 1 < n ? script[i + 1] : QChar();
+        // Takes this character and the next as they stand (an escape, a doubled quote, a comment's mark).
+        auto takePair = [&] {
+            out += c;
+            out += next;
+            i += 2;
+        };
         switch (place) {
         case TPlace::Statement:
             if (c == QLatin1Char('\'')) {
@@ -124,25 +130,19 @@ QString Expand(const QString& script, const QList<TPlaceholder>& placeholders, Q
                 place = TPlace::LineComment;
             } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
                 place = TPlace::BlockComment;
-                out += c;
-                out += next;
-                i += 2;
+                takePair();
                 continue;
             }
             break;
         case TPlace::Literal:
         case TPlace::EscapeLiteral:
             if (place == TPlace::EscapeLiteral && c == QLatin1Char('\\') && i + 1 < n) {
-                out += c;
-                out += next;
-                i += 2;
+                takePair();
                 continue;
             }
             if (c == QLatin1Char('\'')) {
                 if (next == QLatin1Char('\'')) {
-                    out += c;
-                    out += next;
-                    i += 2;
+                    takePair();
                     continue;
                 }
                 place = TPlace::Statement;
@@ -151,9 +151,7 @@ QString Expand(const QString& script, const QList<TPlaceholder>& placeholders, Q
         case TPlace::QuotedName:
             if (c == QLatin1Char('"')) {
                 if (next == QLatin1Char('"')) {
-                    out += c;
-                    out += next;
-                    i += 2;
+                    takePair();
                     continue;
                 }
                 place = TPlace::Statement;
@@ -166,9 +164,7 @@ QString Expand(const QString& script, const QList<TPlaceholder>& placeholders, Q
         case TPlace::BlockComment:
             if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
                 place = TPlace::Statement;
-                out += c;
-                out += next;
-                i += 2;
+                takePair();
                 continue;
             }
             break;

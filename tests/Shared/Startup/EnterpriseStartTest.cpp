@@ -35,6 +35,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QThread>
 #include <QUuid>
 #include <grp.h>
 #include <optional>
@@ -318,11 +319,20 @@ TEST_F(EnterpriseStart, TheServerPasswordComesFromTheSecretStore)
         UseSecretFile(QString());
         QFile::remove(secrets);
         Session()->DropConnections();
-        try {
-            Other->Execute(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(role));
-            Other->Execute(QStringLiteral("DROP ROLE %1").arg(role));
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
+        // Other suites drop their databases on the same cluster meanwhile: a catalog scan that meets a
+        // relation being dropped fails once and is tried again.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                Other->Execute(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(role));
+                Other->Execute(QStringLiteral("DROP ROLE %1").arg(role));
+                break;
+            } catch (const std::exception& e) {
+                if (attempt == 5) {
+                    ADD_FAILURE() << e.what();
+                    break;
+                }
+                QThread::msleep(200);
+            }
         }
     });
     TPgServer server = Server->Server();
