@@ -344,7 +344,7 @@ void TfrmRainfall::BuildMonthlyPage(TTabSheet* sheet)
     lbGsr = Label(sheet, QStringLiteral("lbGsr"), QStringLiteral("G.S. Rainfall"), 150, 30, 90);
     txGsr = DataText(sheet, QStringLiteral("txGsr"), dsMonth, QStringLiteral("Gsr"), 244, 30, 70);
     lbNonGsr = Label(sheet, QStringLiteral("lbNonGsr"), QStringLiteral("Non Growing Season Rainfall"), 320, 30, 190);
-    txNonGsr = DataText(sheet, QStringLiteral("txNonGsr"), dsMonth, QStringLiteral("NonGsr"), 514, 30, 70);
+    txNonGsr = Label(sheet, QStringLiteral("txNonGsr"), QString(), 514, 30, 70);
     lbPotentialYieldCaption = Label(sheet, QStringLiteral("lbPotentialYieldCaption"), QStringLiteral("Default Potential Yield"), 8, 52, 150);
     lbPotentialYield = Label(sheet, QStringLiteral("lbPotentialYield"), QString(), 162, 52, 70);
     const QLocale locale;
@@ -355,7 +355,8 @@ void TfrmRainfall::BuildMonthlyPage(TTabSheet* sheet)
         WetBoxes[size_t(m - 1)] = DataEdit(sheet, WetFieldName(m), dsMonth, WetFieldName(m), 176, y, 40);
     }
     Label(sheet, QStringLiteral("lbWetDaysCaption"), QStringLiteral("Total Wet Days"), 240, 80 + 11 * 24 + 3, 100);
-    txWetDays = DataText(sheet, QStringLiteral("txWetDays"), dsMonth, QStringLiteral("WetDays"), 344, 80 + 11 * 24 + 3, 50);
+    txWetDays = Label(sheet, QStringLiteral("txWetDays"), QString(), 344, 80 + 11 * 24 + 3, 50);
+    dsMonth->OnDataChange = [this](TDataSource*, TField*) { ShowMonthFigures(); };
     lbDailyBasisNote = Label(sheet, QStringLiteral("lbDailyBasisNote"),
                              QStringLiteral("Note: Rainfall for this year has been entered on a \"Daily Totals\" basis."), 240, 80, 380);
     lbDailyBasisNote->SetVisible(false);
@@ -650,6 +651,7 @@ void TfrmRainfall::CloseViews()
         qMonth->Cancel();
     qDays->Close();
     qMonth->Close();
+    ShowMonthFigures();
 }
 
 void TfrmRainfall::OpenSelection()
@@ -842,6 +844,7 @@ void TfrmRainfall::LoadMonthlyTotals()
     qMonth->ParamByName(QStringLiteral("GaugeID"))->SetAsInteger(SelectedGaugeID);
     qMonth->ParamByName(QStringLiteral("Year"))->SetAsString(SelectedYear);
     qMonth->Open();
+    ShowMonthFigures();
     if (qMonth->IsEmpty())
         throw EDatabaseError(QStringLiteral("There should always be a record in Monthly Totals Table"));
     const bool daily = Count(QStringLiteral("DayTotal"), SelectedGaugeID, SelectedYear) > 0;
@@ -904,6 +907,21 @@ void TfrmRainfall::OpenLongTerm()
         e->SetEnabled(found);
     txLtRain->SetVisible(found);
     txLtWets->SetVisible(found);
+}
+
+void TfrmRainfall::ShowMonthFigures()
+{
+    if (!qMonth->Active() || qMonth->IsEmpty()) {
+        txWetDays->SetCaption(QString());
+        txNonGsr->SetCaption(QString());
+        return;
+    }
+    double wets = 0;
+    for (int m = 1; m <= 12; ++m)
+        wets += qMonth->FieldByName(WetFieldName(m))->AsFloat();
+    txWetDays->SetCaption(QString::number(qRound(wets)));
+    const double outside = qMonth->FieldByName(QStringLiteral("Rain"))->AsFloat() - qMonth->FieldByName(QStringLiteral("Gsr"))->AsFloat();
+    txNonGsr->SetCaption(FormatFloat(QStringLiteral("0.##"), outside));
 }
 
 void TfrmRainfall::ClearDailyLabels()

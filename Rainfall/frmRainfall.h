@@ -76,12 +76,12 @@ public:
     // The monthly page.
     std::array<TDBEdit*, 12> MonthBoxes{};
     std::array<TDBEdit*, 12> WetBoxes{};
-    TDBText* txWetDays = nullptr;
+    TLabel* txWetDays = nullptr; // the twelve wet-day counts added up, whole
     TLabel* lbMonthlyStation = nullptr;
     TLabel* lbMonthlyYear = nullptr;
     TDBText* txRain = nullptr;
     TDBText* txGsr = nullptr;
-    TDBText* txNonGsr = nullptr;
+    TLabel* txNonGsr = nullptr; // the year's rain less the growing season's
     TLabel* lbGsr = nullptr;
     TLabel* lbNonGsr = nullptr;
     TLabel* lbPotentialYieldCaption = nullptr;
@@ -170,6 +170,9 @@ public:
     void LoadDailyTotals();
     void OpenLongTerm();
     void ClearDailyLabels();
+    // The monthly page's figures worked out from the month row: total wet days and the rain outside
+    // the growing season.
+    void ShowMonthFigures();
     void UpdateLabels();
     void SetEntryBasis(bool daily);
     void DrawMonthBars();

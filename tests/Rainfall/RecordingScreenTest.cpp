@@ -249,3 +249,27 @@ TEST_F(RecordingScreen, ADailyYearsMonthlyBoxesAreReadOnly)
               (QStringList{QStringLiteral("2020|42|43"), QStringLiteral("2024|5|5")}))
         << "typed over on the monthly year only";
 }
+
+// The monthly page adds up the wet days and shows the rain outside the growing season, and follows a
+// wet-day count as it is typed.
+TEST_F(RecordingScreen, TheMonthlyPageShowsItsWetDaysAndTheRainOutsideTheSeason)
+{
+    AddMonthRow(Home, 2020, {10, 20});
+    Exec(QStringLiteral("UPDATE MonthTot SET JanWet = 2, FebWet = 3, Rain = 50.5, Gsr = 30.25 WHERE [Year] = '2020'"));
+    TTestScript script;
+    OnScreen(rpMonthly, 2020, script, [&](TfrmRainfall& f) {
+        EXPECT_EQ(f.txWetDays->Caption(), QStringLiteral("5"));
+        EXPECT_EQ(f.txNonGsr->Caption(), QStringLiteral("20.25"));
+        auto* january = FindControl<TDBEdit>(&f, QStringLiteral("Janwet"));
+        ASSERT_NE(january, nullptr);
+        GridDriving::Activate(january);
+        january->setFocus();
+        january->selectAll();
+        QTest::keyClicks(january, QStringLiteral("6"));
+        QTest::keyClick(january, Qt::Key_Tab);
+        EXPECT_EQ(f.txWetDays->Caption(), QStringLiteral("9"));
+        GridDriving::Click(f.btSaveMonth);
+    });
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT JanWet FROM MonthTot WHERE [Year] = '2020'")), QStringList{QStringLiteral("6")});
+}
