@@ -4,6 +4,7 @@
 #include "Rainfall/RainfallDeciles.h"
 #include "Rainfall/SetGSMonths.h"
 #include "Rainfall/frmGaugeYearMaint.h"
+#include "Reports/GraphForm.h"
 #include "Reports/Graphs.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -45,7 +46,6 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
-#include <QCloseEvent>
 #include <QDate>
 #include <QLocale>
 #include <QScopeGuard>
@@ -138,11 +138,19 @@ void BlankZero(TDataSet* data, const QString& field, const char* format)
 }
 
 
-// The weather grid, which tells the screen of every change typed into a cell.
-class TWeatherGrid : public TkxStringGrid {
+// A grid that tells the screen of every change typed into a cell (the weather and decile grids).
+class TNotifyingGrid : public TkxStringGrid {
 public:
     using TkxStringGrid::TkxStringGrid;
     std::function<void()> OnEdited;
+    // Asked before another cell becomes current; false keeps the current one.
+    std::function<bool(int col, int row)> OnSelecting;
+    bool SelectCell(int col, int row) override
+    {
+        if (OnSelecting && !OnSelecting(col, row))
+            return false;
+        return TkxStringGrid::SelectCell(col, row);
+    }
     void SetEditText(int col, int row, const QString& value) override
     {
         TkxStringGrid::SetEditText(col, row, value);
@@ -249,6 +257,8 @@ TfrmRainfall::TfrmRainfall(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
     };
     btHelp->OnClick = [this](TObject*) { Application->HelpContext(6001); };
     btClose->OnClick = [this](TObject*) { Close(); };
+    // Whichever way the screen closes, what was typed is stored first (or the screen stays).
+    OnCloseQuery = [this](TObject*, bool& canClose) { canClose = PostPendingEdits(); };
     new TkxGlobalForm(this);
     DoCreate();
 }
@@ -404,13 +414,52 @@ void TfrmRainfall::BuildLongTermPage(TTabSheet* sheet)
 void TfrmRainfall::BuildDecilePage(TTabSheet* sheet)
 {
     lbDecilePeriod = Label(sheet, QStringLiteral("lbDecilePeriod"), QString(), 8, 8, 400);
-    grdDeciles = new TkxStringGrid(sheet, QStringLiteral("grdDeciles"));
+    auto* deciles = new TNotifyingGrid(sheet, QStringLiteral("grdDeciles"));
+    deciles->OnEdited = [this] {
+        if (!DecilesLoading)
+            DecilesEdited = true;
+    };
+    grdDeciles = deciles;
     grdDeciles->SetBounds(8, 30, 330, 300);
     grdDeciles->SetColCount(4);
     grdDeciles->SetRowCount(2);
-    paDecileChart = new TPanel(sheet, QStringLiteral("paDecileChart"));
-    paDecileChart->SetBounds(346, 30, 290, 300);
-    paDecileChart->SetCaption(QString());
+    grdDeciles->SetFixedRows(1);
+    grdDeciles->SetHint(QStringLiteral("Data for the deciles graph"));
+    grdDeciles->SetShowHint(true);
+    // The period names stay; the decile values may be typed over and are stored when the row is left.
+    grdDeciles->SetReadOnlyColumns(TStringList(QStringList{QStringLiteral("0")}));
+    grdDeciles->SetColumnFormats(TStringList(QStringList{QStringLiteral("%s"), QStringLiteral("%.2f"), QStringLiteral("%.2f"), QStringLiteral("%.2f")}));
+    grdDeciles->SetEditing(true);
+    deciles->OnSelecting = [this](int, int row) { return row == grdDeciles->Row() || SaveDecileEdits(); };
+
+    chtDeciles = new TChartControl(sheet, QStringLiteral("chtDeciles"));
+    chtDeciles->SetBounds(346, 30, 290, 300);
+    TChart& chart = chtDeciles->Chart();
+    chart.View3D = false;
+    chart.BottomAxis.Title = QStringLiteral("Months");
+    chart.LeftAxis.Title = QStringLiteral("mm. Rain");
+    chart.Legend.Alignment = laBottom;
+    auto* d9 = chart.AddSeries<TAreaSeries>(QStringLiteral("Series9"));
+    d9->Title = QStringLiteral("Decile 9");
+    d9->SeriesColor = QColor(0, 128, 0);
+    auto* d5 = chart.AddSeries<TAreaSeries>(QStringLiteral("Series5"));
+    d5->Title = QStringLiteral("Decile 5");
+    d5->SeriesColor = QColor(Qt::yellow);
+    auto* d1 = chart.AddSeries<TAreaSeries>(QStringLiteral("Series1"));
+    d1->Title = QStringLiteral("Decile 1");
+    d1->SeriesColor = QColor(Qt::red);
+    auto* year = chart.AddSeries<TLineSeries>(QStringLiteral("SeriesYear"));
+    year->SeriesColor = QColor(Qt::blue);
+    year->LinePen.Width = 2;
+    year->Pointer.Visible = true;
+    year->Pointer.Style = psRectangle;
+    year->Pointer.Size = 2;
+    cbDeciles3D = new TCheckBox(sheet, QStringLiteral("cbDeciles3D"), QStringLiteral("3D"));
+    cbDeciles3D->SetBounds(346, 336, 60, 17);
+    cbDeciles3D->OnClick = [this](TObject*) {
+        chtDeciles->Chart().View3D = cbDeciles3D->Checked();
+        chtDeciles->Refresh();
+    };
     lbDecileYield1 = Label(sheet, QStringLiteral("lbDecileYield1"), QString(), 8, 340, 200);
     lbDecileYield5 = Label(sheet, QStringLiteral("lbDecileYield5"), QString(), 8, 360, 200);
     lbDecileYield9 = Label(sheet, QStringLiteral("lbDecileYield9"), QString(), 8, 380, 200);
@@ -424,7 +473,7 @@ void TfrmRainfall::BuildWeatherPage(TTabSheet* sheet)
     lbWeatherMonth->SetAlignment(taCenter);
     btNextWeatherMonth = Button(sheet, "btNextWeatherMonth", QStringLiteral(">"), 164, 6, 28, QStringLiteral("Next Month"));
     btLastWeatherMonth = Button(sheet, "btLastWeatherMonth", QStringLiteral(">|"), 194, 6, 28, QStringLiteral("Jump to Last Month"));
-    auto* weather = new TWeatherGrid(sheet, QStringLiteral("grdWeather"));
+    auto* weather = new TNotifyingGrid(sheet, QStringLiteral("grdWeather"));
     weather->OnEdited = [this] {
         if (!WeatherLoading)
             WeatherSaved = false;
@@ -762,15 +811,18 @@ bool TfrmRainfall::PostPendingEdits()
     for (TDBEdit* e : DayBoxes)
         if (e->hasFocus())
             e->UpdateRecord();
-    for (TDBEdit* e : MonthBoxes)
-        if (e->hasFocus())
-            e->UpdateRecord();
+    for (const auto* boxes : {&MonthBoxes, &WetBoxes, &LongTermBoxes, &LongTermWetBoxes})
+        for (TDBEdit* e : *boxes)
+            if (e->hasFocus())
+                e->UpdateRecord();
     if (Editing(qDays))
         SaveDays();
     if (Editing(qMonth))
         SaveMonth();
     if (Editing(qLongTerm))
         SaveLongTerm();
+    if (!SaveDecileEdits())
+        return false;
     return !Editing(qDays) && !Editing(qMonth) && !Editing(qLongTerm);
 }
 
@@ -844,6 +896,8 @@ void TfrmRainfall::LoadMonthlyTotals()
     qMonth->ParamByName(QStringLiteral("GaugeID"))->SetAsInteger(SelectedGaugeID);
     qMonth->ParamByName(QStringLiteral("Year"))->SetAsString(SelectedYear);
     qMonth->Open();
+    for (int m = 1; m <= 12; ++m)
+        BlankZero(qMonth, WetFieldName(m), nullptr);
     ShowMonthFigures();
     if (qMonth->IsEmpty())
         throw EDatabaseError(QStringLiteral("There should always be a record in Monthly Totals Table"));
@@ -1180,6 +1234,13 @@ void TfrmRainfall::RefreshRainfallData()
     try {
         LoadMonthlyTotals();
         LoadDailyTotals();
+        // The boxes and bars are shown again once the year is made; they do not follow every row.
+        qDays->DisableControls();
+        qMonth->DisableControls();
+        const auto shown = qScopeGuard([this] {
+            qDays->EnableControls();
+            qMonth->EnableControls();
+        });
         TDatabase* db = CurrentDatabase();
         TTransactionScope transaction(db, StartWriteTransaction(db));
         for (qDays->First(); !qDays->Eof(); qDays->Next()) {
@@ -1209,15 +1270,6 @@ void TfrmRainfall::RefreshRainfallData()
     OpenSelection();
 }
 
-void TfrmRainfall::closeEvent(QCloseEvent* event)
-{
-    if (!PostPendingEdits()) {
-        event->ignore();
-        return;
-    }
-    T_KeyForm::closeEvent(event);
-}
-
 void ShowRainfallRecording(int page, int gaugeID, int year)
 {
     RefreshActiveForm(false);
@@ -1228,36 +1280,87 @@ void ShowRainfallRecording(int page, int gaugeID, int year)
     RefreshActiveForm(false);
 }
 
-void TfrmRainfall::ShowDecileRanges()
+void TfrmRainfall::ShowDecileRanges(bool fillGrid)
 {
-    grdDeciles->SetRowCount(2);
-    for (int c = 0; c < 4; ++c)
-        grdDeciles->SetCells(c, 1, QString());
-    static const char* const titles[] = {"Period", "Decile 1", "Decile 5", "Decile 9"};
-    for (int c = 0; c < 4; ++c)
-        grdDeciles->SetCells(c, 0, QLatin1String(titles[c]));
+    if (fillGrid) {
+        DecilesLoading = true;
+        grdDeciles->SetRowCount(2);
+        for (int c = 0; c < 4; ++c)
+            grdDeciles->SetCells(c, 1, QString());
+        static const char* const titles[] = {"Period", "Decile 1", "Decile 5", "Decile 9"};
+        for (int c = 0; c < 4; ++c)
+            grdDeciles->SetCells(c, 0, QLatin1String(titles[c]));
+        DecilesShown.clear();
+        DecilesEdited = false;
+        DecilesLoading = false;
+    }
     for (TLabel* l : {lbDecileYield1, lbDecileYield5, lbDecileYield9})
         l->SetCaption(QString());
+    TChart& chart = chtDeciles->Chart();
+    for (int i = 0; i < chart.SeriesCount(); ++i)
+        chart.Series(i)->Clear();
+    chart.Title.Text = QStringList{QStringLiteral("Rainfall Deciles Chart for The Growing Season : %1").arg(SelectedStationName)};
+    TChartSeries* yearLine = chart.Series(3);
+    yearLine->Title = QStringLiteral("  ");
+    const auto drawn = qScopeGuard([this] { chtDeciles->Refresh(); });
     if (SelectedGaugeID <= 0)
         return;
     const std::unique_ptr<TkxQuery> rows = OpenQuery(QStringLiteral("SELECT * FROM DecileDet WHERE GaugeID = :GaugeID ORDER BY [Month]"),
                                                      {{"GaugeID", SelectedGaugeID}}, ooReRaise);
     if (rows->IsEmpty())
         return;
-    grdDeciles->SetRowCount(rows->RecordCount() + 1);
-    double season[3] = {}, summer[3] = {};
+    if (fillGrid) {
+        DecilesLoading = true;
+        grdDeciles->SetRowCount(rows->RecordCount() + 1);
+    }
+    // The selected year's monthly totals for its running total over the season.
+    std::array<double, 12> months{};
+    bool yearShown = false;
+    if (YearSelected()) {
+        const std::unique_ptr<TkxQuery> year = OpenQuery(QStringLiteral("SELECT * FROM MonthTot WHERE GaugeID = :GaugeID AND [Year] = :Year"),
+                                                         {{"GaugeID", SelectedGaugeID}, {"Year", SelectedYear, ftString}}, ooReRaise);
+        if (!year->IsEmpty()) {
+            yearShown = true;
+            yearLine->Title = SelectedYear;
+            for (int m = 1; m <= 12; ++m)
+                months[size_t(m - 1)] = double(Round(year->FieldByName(TotalFieldName(m))->AsFloat()));
+        }
+    }
+    const int start = CurrentGrowingSeasonStart();
+    double season[3] = {}, summer[3] = {}, running = 0;
     int r = 1;
     for (rows->First(); !rows->Eof(); rows->Next(), ++r) {
-        grdDeciles->SetCells(0, r, rows->FieldByName("MonthLabel")->AsString());
+        const QString label = rows->FieldByName("MonthLabel")->AsString();
+        const int month = rows->FieldByName("Month")->AsInteger();
         const double values[3] = {rows->FieldByName("Decile1")->AsFloat(), rows->FieldByName("Decile5")->AsFloat(), rows->FieldByName("Decile9")->AsFloat()};
-        for (int c = 0; c < 3; ++c) {
-            grdDeciles->SetCells(c + 1, r, QString::number(values[c]));
-            season[c] = double(Round(values[c]));
+        if (fillGrid) {
+            grdDeciles->SetCells(0, r, label);
+            TDecileShown shown;
+            shown.Month = month;
+            for (int c = 0; c < 3; ++c) {
+                grdDeciles->SetCells(c + 1, r, QString::asprintf("%.2f", values[c]));
+                shown.Values[c] = values[c];
+            }
+            DecilesShown.push_back(shown);
         }
-        if (r == 1 && rows->FieldByName("MonthLabel")->AsString() == QLatin1String("Summer"))
+        for (int c = 0; c < 3; ++c)
+            season[c] = double(Round(values[c]));
+        if (r == 1 && label == QLatin1String("Summer"))
             for (int c = 0; c < 3; ++c)
                 summer[c] = double(Round(values[c]));
+        if (month <= 0)
+            continue;
+        // The areas from the top decile down, so that each lower one shows in front.
+        chart.Series(0)->Add(double(Round(values[2])), label);
+        chart.Series(1)->Add(double(Round(values[1])), label);
+        chart.Series(2)->Add(double(Round(values[0])), label);
+        if (yearShown) {
+            running += months[size_t((start + month - 2) % 12)];
+            yearLine->Add(running, label);
+        }
     }
+    if (fillGrid)
+        DecilesLoading = false;
     // The potential yields of the whole season's deciles with the summer's.
     const QString unit = PerAreaFormat();
     TLabel* yields[] = {lbDecileYield1, lbDecileYield5, lbDecileYield9};
@@ -1266,6 +1369,47 @@ void TfrmRainfall::ShowDecileRanges()
         yields[c]->SetCaption(QStringLiteral("%1 %2 %3")
                                   .arg(QLatin1String(names[c]), QString::asprintf("%.2f", CalcPotentialYield(int(season[c]), int(summer[c]))),
                                        Format(unit, {GetUnitName(MetricFlag() ? 3 : 20, 1)})));
+}
+
+bool TfrmRainfall::SaveDecileEdits()
+{
+    if (!DecilesEdited || SelectedGaugeID <= 0)
+        return true;
+    static const char* const fields[] = {"Decile1", "Decile5", "Decile9"};
+    try {
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        for (size_t i = 0; i < DecilesShown.size(); ++i) {
+            const TDecileShown& shown = DecilesShown[i];
+            double typed[3];
+            bool changed = false;
+            for (int c = 0; c < 3; ++c) {
+                typed[c] = StrToFloatDef(grdDeciles->Cells(c + 1, int(i) + 1).trimmed(), 0);
+                changed = changed || typed[c] != shown.Values[c];
+            }
+            if (!changed)
+                continue;
+            transaction.CheckOpen();
+            const TSQLParams key{{"GaugeID", SelectedGaugeID}, {"Month", shown.Month}};
+            GetEditOrDelete()->LogEditBySQL(QStringLiteral("DecileDet"), QStringLiteral("SELECT * FROM DecileDet WHERE GaugeID = :GaugeID AND [Month] = :Month"), key);
+            TSQLParams params = key;
+            for (int c = 0; c < 3; ++c)
+                params.push_back({fields[c], typed[c], ftFloat});
+            ExecuteSQL(QStringLiteral("UPDATE DecileDet SET Decile1 = :Decile1, Decile5 = :Decile5, Decile9 = :Decile9 WHERE GaugeID = :GaugeID AND [Month] = :Month"), params);
+        }
+        transaction.Commit();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowDatasetError(e, nullptr, QStringLiteral("Rainfall.SaveDecileRanges()"));
+        return false;
+    }
+    for (size_t i = 0; i < DecilesShown.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            DecilesShown[i].Values[c] = StrToFloatDef(grdDeciles->Cells(c + 1, int(i) + 1).trimmed(), 0);
+    DecilesEdited = false;
+    ShowDecileRanges(false);
+    return true;
 }
 
 bool TfrmRainfall::GenerateDeciles()

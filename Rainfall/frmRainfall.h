@@ -9,6 +9,7 @@
 #include "Shared/Shell/BaseForms.h"
 
 #include <array>
+#include <vector>
 
 class TButton;
 class TDataSource;
@@ -23,6 +24,8 @@ class TPanel;
 class TPopupMenu;
 class TShape;
 class TkxStringGrid;
+class TChartControl;
+class TCheckBox;
 class TTabSheet;
 
 // The pages, in order.
@@ -104,7 +107,8 @@ public:
     // The decile page.
     TLabel* lbDecilePeriod = nullptr;
     TkxStringGrid* grdDeciles = nullptr;
-    TPanel* paDecileChart = nullptr;
+    TChartControl* chtDeciles = nullptr;
+    TCheckBox* cbDeciles3D = nullptr;
     TLabel* lbDecileYield1 = nullptr;
     TLabel* lbDecileYield5 = nullptr;
     TLabel* lbDecileYield9 = nullptr;
@@ -154,6 +158,15 @@ public:
     int WeatherMonth = 1;
     bool WeatherSaved = true;
     bool WeatherLoading = false;
+    // The decile grid: the stored row of each grid row (by Month) and its values, whether a value has
+    // been typed over since, and whether the grid is being filled.
+    struct TDecileShown {
+        int Month = 0;
+        double Values[3] = {};
+    };
+    std::vector<TDecileShown> DecilesShown;
+    bool DecilesEdited = false;
+    bool DecilesLoading = false;
 
     // Opens the screen on the page, station and year (ShowRainfallRecording's steps after creation).
     void Start(int page, int gaugeID, int year);
@@ -186,8 +199,12 @@ public:
     void SaveMonth();
     void SaveLongTerm();
     void UpdateToolsMenu();
-    // The decile page of the selected station (ShowDecileRanges).
-    void ShowDecileRanges();
+    // The decile page of the selected station (ShowDecileRanges): the grid (unless only the chart and
+    // the potential yields are to be drawn again), the chart against the selected year, the yields.
+    void ShowDecileRanges(bool fillGrid = true);
+    // Writes the decile values typed over in the grid, together; false when they could not be stored
+    // (the grid keeps them).
+    bool SaveDecileEdits();
     // Makes the selected station's deciles again from its monthly totals.
     bool GenerateDeciles();
     void SetGrowingSeasonClick();
@@ -195,9 +212,6 @@ public:
     void RecalculateGrowingSeasonRainfall();
     void LoadWeatherMonth(bool enable);
     void SaveWeatherData();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildDailyPage(TTabSheet* sheet);

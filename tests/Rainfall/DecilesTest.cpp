@@ -1,10 +1,12 @@
 // The deciles of a station's rainfall: the computation table by table (ranks by the year count's
 // tenth, values as they stand, the summer and season periods), and the generation from the recording
 // screen's Tools menu on the decile page: refused under ten years with the old deciles kept, the
-// periods of the growing season written, and a failed row leaving the old deciles in place.
+// periods of the growing season written, and a failed row leaving the old deciles in place; the page's
+// chart against the selected year, and decile values typed over in its grid and stored.
 
 #include "Rainfall/RainfallDeciles.h"
 #include "Rainfall/frmRainfall.h"
+#include "Reports/GraphForm.h"
 #include "Shared/db/Formulae.h"
 #include "src/Controls/kxStringGrid.h"
 #include "tests/Rainfall/ListsDriving.h"
@@ -186,4 +188,59 @@ TEST_F(Deciles, NineYearsOrAFailedRowKeepTheOldDeciles)
     }
     EXPECT_EQ(Stored(), old);
     EXPECT_EQ(Count(QStringLiteral("DecileMast")), 0);
+}
+
+TEST_F(Deciles, ThePageChartsTheDecilesAgainstTheYearAndStoresValuesTypedOver)
+{
+    // Eleven years: April 1000 down to 100, and 2010 with April 40 and May 25.4 (rank step 1).
+    AprilYears(Steps(10, 100));
+    AddMonthRow(Home, 2010, {0, 0, 0, 40, 25.4});
+    SetFormulaeValue(QStringLiteral("gsrstart"), 4);
+    SetFormulaeValue(QStringLiteral("gsrstop"), 10);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmRainfall")).Do([](TForm& f) {
+        Press(f, "btTools");
+        ChooseMenu(f, "miUpdateDeciles");
+        auto& screen = dynamic_cast<TfrmRainfall&>(f);
+        TChart& chart = screen.chtDeciles->Chart();
+        EXPECT_EQ(chart.Title.Text.join(QString()), QStringLiteral("Rainfall Deciles Chart for The Growing Season : Home"));
+        ASSERT_EQ(chart.SeriesCount(), 4);
+        QStringList titles, labels, points;
+        for (int i = 0; i < 4; ++i)
+            titles << chart.Series(i)->Title;
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Decile 9"), QStringLiteral("Decile 5"), QStringLiteral("Decile 1"), QStringLiteral("2010")}));
+        TChartSeries* year = chart.Series(3);
+        ASSERT_EQ(year->Count(), 7) << "April to October, the summer left out";
+        for (int p = 0; p < year->Count(); ++p) {
+            labels << year->Label(p);
+            points << QStringLiteral("%1/%2/%3/%4").arg(chart.Series(0)->YValue(p)).arg(chart.Series(1)->YValue(p)).arg(chart.Series(2)->YValue(p)).arg(year->YValue(p));
+        }
+        EXPECT_EQ(labels.first(), QStringLiteral("Apr"));
+        EXPECT_EQ(labels.last(), QStringLiteral("Apr-Oct"));
+        EXPECT_EQ(points.first(), QStringLiteral("900/500/100/40"));
+        EXPECT_EQ(points[1], QStringLiteral("900/500/100/65")) << "the year's running total over the season";
+        EXPECT_EQ(points.last(), QStringLiteral("900/500/100/65"));
+        EXPECT_FALSE(chart.View3D);
+        GridDriving::Click(screen.cbDeciles3D);
+        EXPECT_TRUE(chart.View3D);
+
+        // Decile 5 of April typed over and the row left: stored, and the chart follows.
+        TkxStringGrid* grid = screen.grdDeciles;
+        ASSERT_EQ(grid->Cells(0, 2), QStringLiteral("Apr"));
+        GridDriving::TypeInStringGrid(grid, 2, 2, QStringLiteral("555.5"), Qt::Key_Down);
+        EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("555.5"));
+        EXPECT_EQ(grid->Row(), 3);
+        EXPECT_DOUBLE_EQ(chart.Series(1)->YValue(0), 556);
+        // The period names cannot be typed over.
+        GridDriving::TypeInStringGrid(grid, 0, 3, QStringLiteral("May"), Qt::Key_Down);
+        EXPECT_EQ(grid->Cells(0, 3), QStringLiteral("Apr-May"));
+        // Decile 9 of April-May typed and the screen closed: stored too.
+        GridDriving::TypeInStringGrid(grid, 3, 3, QStringLiteral("950"));
+        EXPECT_EQ(grid->Cells(3, 3), QStringLiteral("950"));
+        Press(f, "btClose");
+    });
+    ShowRainfallRecording(rpDeciles, Home, 2010);
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MonthLabel, Decile1, Decile5, Decile9 FROM DecileDet WHERE [Month] IN (1, 2, 3) ORDER BY [Month]")),
+              (QStringList{QStringLiteral("Apr|100|555.5|900"), QStringLiteral("Apr-May|100|500|950"), QStringLiteral("Apr-Jun|100|500|900")}));
 }

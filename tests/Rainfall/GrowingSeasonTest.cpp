@@ -1,6 +1,7 @@
 // The growing season set from the recording screen's Tools menu: a change of months, confirmed,
 // gives every station-year of the client its growing-season rainfall for the new months; the yield
-// settings alone are stored without a question.
+// settings alone are stored without a question; a station-year that cannot be written leaves every
+// station-year's rainfall as it was, and the deciles are not offered.
 
 #include "Rainfall/Rainfall.h"
 #include "Rainfall/frmRainfall.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace ListsDriving;
+using TestSupport::TWriteKind;
 
 namespace {
 
@@ -99,4 +101,31 @@ TEST_F(GrowingSeason, YieldSettingsAloneAskNothing)
     EXPECT_EQ(GetFormulaeValue(QStringLiteral("RunOff"), 0).toInt(), 95);
     EXPECT_EQ(GetFormulaeValue(QStringLiteral("gsrstart"), 0).toInt(), 4);
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Gsr FROM MonthTot")), QStringList{QStringLiteral("0")}) << "nothing recomputed";
+}
+
+TEST_F(GrowingSeason, AStationYearThatCannotBeWrittenLeavesEveryYearAsItWas)
+{
+    Exec(QStringLiteral("UPDATE MonthTot SET Gsr = 7"));
+    for (int nth : {1, 3}) {
+        TestSupport::TWriteFault fault;
+        fault.Table = QStringLiteral("MonthTot");
+        fault.Kind = TWriteKind::Update;
+        fault.Nth = nth;
+        TestSupport::TInjectedFault& injected = InjectFault(fault);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("SetGSMonths")).Do([](TForm& f) {
+            Pick(f, "StartMonth", 4);
+            Pick(f, "EndMonth", 4);
+            Press(f, "btOK");
+        });
+        script.ExpectMessage(QStringLiteral("Do you wish to update your growing season rainfall values ?")).Answer(mrYes);
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk);
+        Run(script);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Gsr FROM MonthTot")), QStringList{QStringLiteral("7")}) << nth;
+        injected.Remove();
+        // The months back for the next round.
+        SetFormulaeValue(QStringLiteral("gsrstart"), 4);
+        SetFormulaeValue(QStringLiteral("gsrstop"), 10);
+        SetCurrentGrowingSeason(4, 10);
+    }
 }

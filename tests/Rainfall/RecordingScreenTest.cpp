@@ -261,7 +261,11 @@ TEST_F(RecordingScreen, TheMonthlyPageShowsItsWetDaysAndTheRainOutsideTheSeason)
         EXPECT_EQ(f.txWetDays->Caption(), QStringLiteral("5"));
         EXPECT_EQ(f.txNonGsr->Caption(), QStringLiteral("20.25"));
         auto* january = FindControl<TDBEdit>(&f, QStringLiteral("Janwet"));
+        auto* march = FindControl<TDBEdit>(&f, QStringLiteral("Marwet"));
         ASSERT_NE(january, nullptr);
+        ASSERT_NE(march, nullptr);
+        EXPECT_EQ(january->text(), QStringLiteral("2"));
+        EXPECT_EQ(march->text(), QString()) << "a month without wet days shows an empty box";
         GridDriving::Activate(january);
         january->setFocus();
         january->selectAll();

@@ -36,22 +36,6 @@ protected:
         SetConfigBoolean(clDataset, QStringLiteral("DailyWeather"), false);
         RainfallFixture::TearDown();
     }
-    static QWidget* Editor(TkxStringGrid* grid) { return grid->InplaceEditor() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid; }
-    // Types over a cell of the grid (nothing typed clears it) and leaves it with Tab.
-    static void TypeInGrid(TkxStringGrid* grid, int col, int row, const QString& text)
-    {
-        GridDriving::Activate(grid);
-        grid->setFocus();
-        grid->FocusCell(col, row);
-        QTest::keyClick(grid, Qt::Key_F2);
-        if (auto* line = dynamic_cast<QLineEdit*>(Editor(grid))) {
-            line->selectAll();
-            QTest::keyClick(line, Qt::Key_Backspace);
-        }
-        for (QChar c : text)
-            QTest::keyClicks(Editor(grid), QString(c));
-        QTest::keyClick(Editor(grid), Qt::Key_Tab);
-    }
     void OnPage(TTestScript& script, std::function<void(TfrmRainfall&)> action)
     {
         script.ExpectForm(QStringLiteral("frmRainfall")).Do([action](TForm& f) {
@@ -82,11 +66,11 @@ TEST_F(WeatherPage, AMonthsWeatherIsSavedWithItsDayAndMonthTotals)
     OnPage(script, [&](TfrmRainfall& f) {
         ASSERT_EQ(f.lbWeatherMonth->Text(), QStringLiteral("January"));
         secondOfJanuary = f.grdWeather->Cells(0, 2);
-        TypeInGrid(f.grdWeather, 1, 2, QStringLiteral("3.5"));
-        TypeInGrid(f.grdWeather, 1, 5, QStringLiteral("10"));
-        TypeInGrid(f.grdWeather, 3, 5, QStringLiteral("12.5"));
+        GridDriving::TypeInStringGrid(f.grdWeather, 1, 2, QStringLiteral("3.5"));
+        GridDriving::TypeInStringGrid(f.grdWeather, 1, 5, QStringLiteral("10"));
+        GridDriving::TypeInStringGrid(f.grdWeather, 3, 5, QStringLiteral("12.5"));
         // A rain of 0 with nothing else: a row without rain.
-        TypeInGrid(f.grdWeather, 1, 7, QStringLiteral("0"));
+        GridDriving::TypeInStringGrid(f.grdWeather, 1, 7, QStringLiteral("0"));
         GridDriving::Click(f.btNextWeatherMonth);
         EXPECT_EQ(f.lbWeatherMonth->Text(), QStringLiteral("February"));
         februaryRows = f.grdWeather->RowCount() - 1;
@@ -101,7 +85,7 @@ TEST_F(WeatherPage, AMonthsWeatherIsSavedWithItsDayAndMonthTotals)
     // goes as well).
     TTestScript again;
     OnPage(again, [&](TfrmRainfall& f) {
-        TypeInGrid(f.grdWeather, 1, 2, QString());
+        GridDriving::TypeInStringGrid(f.grdWeather, 1, 2, QString());
         GridDriving::Click(f.btNextWeatherMonth);
     });
     EXPECT_EQ(Rows(QStringLiteral("SELECT DayNumber FROM WeatherStationData ORDER BY DayNumber")), QStringList{QStringLiteral("5")});
@@ -118,8 +102,8 @@ TEST_F(WeatherPage, AFailedRowLeavesTheMonthUnwritten)
     TTestScript script;
     script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk);
     OnPage(script, [&](TfrmRainfall& f) {
-        TypeInGrid(f.grdWeather, 1, 2, QStringLiteral("3.5"));
-        TypeInGrid(f.grdWeather, 1, 5, QStringLiteral("10"));
+        GridDriving::TypeInStringGrid(f.grdWeather, 1, 2, QStringLiteral("3.5"));
+        GridDriving::TypeInStringGrid(f.grdWeather, 1, 5, QStringLiteral("10"));
         GridDriving::Click(f.btNextWeatherMonth);
         EXPECT_EQ(f.lbWeatherMonth->Text(), QStringLiteral("January")) << "the month stays as typed";
         EXPECT_EQ(f.grdWeather->Cells(1, 5), QStringLiteral("10"));

@@ -4,6 +4,7 @@
 // focus, a name picked from the list that typing in a drop-down cell shows, and clicks on buttons and tabs.
 // (Test executables that include it link Qt6::Test.)
 
+#include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
@@ -175,6 +176,23 @@ inline void ClickTab(TPageControl* pages, QWidget* page)
 {
     ASSERT_NE(pages, nullptr);
     ClickTab(pages, pages->indexOf(page));
+}
+
+// Types over a cell of a text grid (nothing typed clears it) and leaves it with the key given.
+inline void TypeInStringGrid(TkxStringGrid* grid, int col, int row, const QString& text, Qt::Key leave = Qt::Key_Tab)
+{
+    const auto editor = [grid] { return grid->InplaceEditor() ? static_cast<QWidget*>(grid->InplaceEditor()) : static_cast<QWidget*>(grid); };
+    Activate(grid);
+    grid->setFocus();
+    grid->FocusCell(col, row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    if (auto* line = dynamic_cast<QLineEdit*>(editor())) {
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+    }
+    for (QChar c : text)
+        QTest::keyClicks(editor(), QString(c));
+    QTest::keyClick(editor(), leave);
 }
 
 } // namespace GridDriving
