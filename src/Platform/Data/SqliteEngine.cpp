@@ -767,6 +767,11 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
     // Every commit is on the disk before it returns.
     if (check == SQLITE_OK && !readOnly)
         sqlite3_exec(FDb, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    // The engine's passing files (a savepoint's copy of the pages it changes, sorts, temporary
+    // tables) stay in memory: a long job with a savepoint a record otherwise writes each of its
+    // records' pages to a temporary file, and slows down with the size of the data.
+    if (check == SQLITE_OK)
+        sqlite3_exec(FDb, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     if (check != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(check));
         sqlite3_free(err);
