@@ -649,8 +649,11 @@ void TMapPoint::XYAsGrid(double& x, double& y, double& zoneOut, TMapCoordSystem 
         x = FX;
         y = FY;
         zoneOut = map->Zone;
-    } else if (zone >= 0)
+    } else if (zone >= 0) {
+        // The grid formulae work on the ellipsoid of the map's own system.
+        SetCoordSystem(EllipsoidSystems.Contains(own) ? own : mcWGS84);
         LongLatToGridEx(FX, FY, zone, x, y);
+    }
     else
         ConvertCoords(own, FX, FY, 0, target, x, y, zoneOut);
 }
