@@ -26,6 +26,8 @@ protected:
     int Scalar(const QString& sql) const;
     // The rows of each table of the model, in one text ("Maps 1, LayerGroups 1, ...").
     QString RowCounts() const;
+    // A file of the test's own folder.
+    QString TempFile(const QString& name) const { return FTemp->File(name); }
 
     QString AliasA;
     QString AliasB;
