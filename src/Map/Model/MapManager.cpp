@@ -155,19 +155,42 @@ int TMapManager::GetNextID(const QString& keyName)
         return value;
     }
     NeedDatabase();
-    const TParams params = MapParams({{"KeyName", key}});
-    std::unique_ptr<TkxQuery> query(MapCreateQuery(QStringLiteral("SELECT KeyName, ID FROM ID WHERE KeyName=:KeyName"),
-                                                   TkxMapSQLOptions{spMapRequestLive, spMapNoClientID}, FDatabaseName, &params));
-    if (query->Eof()) {
-        query->Append();
-        query->FieldByName("KeyName")->SetAsString(key);
-        query->FieldByName("ID")->SetAsInteger(10000);
-    } else
-        query->Edit();
-    const int value = query->FieldByName("ID")->AsInteger() + 1;
-    query->FieldByName("ID")->SetAsInteger(value);
-    query->Post();
-    return value;
+    // The counter moves on in one statement, so that two users never take the same key; a key met
+    // for the first time starts at 10001.
+    TDatabase* db = kxSession()->OpenDatabase(FDatabaseName);
+    const bool started = db->StartTransactionIfNone();
+    struct TEnd {
+        TDatabase* Db;
+        bool Started;
+        bool Done = false;
+        ~TEnd()
+        {
+            if (Started && !Done)
+                Db->Rollback();
+        }
+    } end{db, started};
+    const auto done = [&](int value) {
+        if (started)
+            db->Commit();
+        end.Done = true;
+        return value;
+    };
+    TkxQuery& raise = MapStatement(FDatabaseName, QStringLiteral("UPDATE ID SET ID = ID + 1 WHERE KeyName=:KeyName"));
+    raise.ParamByName(QStringLiteral("KeyName"))->SetAsString(key);
+    raise.ExecSQL();
+    if (raise.RowsAffected() == 0) {
+        TkxQuery& first = MapStatement(FDatabaseName, QStringLiteral("INSERT INTO ID (KeyName, ID) VALUES (:KeyName, 10001)"));
+        first.ParamByName(QStringLiteral("KeyName"))->SetAsString(key);
+        first.ExecSQL();
+        return done(10001);
+    }
+    TkxQuery& read = MapStatement(FDatabaseName, QStringLiteral("SELECT ID FROM ID WHERE KeyName=:KeyName"));
+    read.Close();
+    read.ParamByName(QStringLiteral("KeyName"))->SetAsString(key);
+    read.Open();
+    const int value = read.Fields().Fields(0)->AsInteger();
+    read.Close();
+    return done(value);
 }
 
 void TMapManager::LoadFontDefs()

@@ -7,6 +7,7 @@
 #include "src/Shared/DebugOutput.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -69,20 +70,6 @@ private:
     TDatabase* FDatabase = nullptr;
     std::vector<std::function<void()>> FActions;
 };
-
-// Reused statements: one query per database and text, its parameters set for each row.
-TkxQuery& Statement(const QString& database, const QString& sql)
-{
-    static QHash<QString, std::shared_ptr<TkxQuery>> statements;
-    auto& query = statements[database + QLatin1Char('\n') + sql];
-    if (!query) {
-        query = std::make_shared<TkxQuery>();
-        query->SetDatabaseName(database);
-        query->SetFilterByID(false);
-        query->SetSQLText(sql);
-    }
-    return *query;
-}
 
 void Progress(TMapManager* manager, TMap* map, TProgressState state, int value)
 {
@@ -314,7 +301,7 @@ void TMapObject::LoadFromFile()
         bool Fast;
         ~TRestore() { M->SetFastAddNoUpdate(Fast); }
     } restore{FManager, fastAdd};
-    TkxQuery& query = Statement(FManager->DatabaseName(), QStringLiteral("SELECT * FROM ") + table.TableName
+    TkxQuery& query = MapStatement(FManager->DatabaseName(), QStringLiteral("SELECT * FROM ") + table.TableName
                                                               + QStringLiteral(" WHERE ObjectID=:ObjectID ORDER BY PointID"));
     query.Close();
     query.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(GetID());
@@ -611,10 +598,14 @@ void TMapLayer::SaveToFile()
         }
         FMap->Stage(QStringLiteral("Flushing deleted objects for Layer ") + FDescription);
         if (FFlags.Contains(lfInMemory) && FFlags.Contains(lfModified)) {
+            QSet<int> present;
+            present.reserve(Objects.Count());
+            for (int o = 0; o < Objects.Count(); ++o)
+                present.insert(Objects.GetObject(o)->GetID());
             std::unique_ptr<TkxQuery> rows(MapCreateQuery(QStringLiteral("SELECT ObjectID FROM Objects WHERE LayerID = :ID"), MapNoClient, db, &params));
             for (; !rows->Eof(); rows->Next()) {
                 const int id = rows->Fields().Fields(0)->AsInteger();
-                if (!FindObjectID(id))
+                if (!present.contains(id))
                     remove.push_back(id);
             }
         }
@@ -650,27 +641,68 @@ void TMapObject::SaveToFile()
     SendDebug(QStringLiteral("  Layer: %1, Object %2").arg(FLayer->GetID()).arg(GetID()));
     const TParams params = MapParams({{"ID", GetID()}});
     {
-        std::unique_ptr<TkxQuery> row(MapCreateQuery(QStringLiteral("SELECT * FROM Objects WHERE ObjectID=:ID"), MapLive, db, &params));
-        if (row->Eof()) {
-            row->Append();
-            row->FieldByName("ObjectID")->SetAsInteger(GetID());
-        } else
-            row->Edit();
-        row->FieldByName("ExtraID")->SetAsInteger(ExtraID);
-        row->FieldByName("LayerID")->SetAsInteger(FLayer->GetID());
-        row->FieldByName("ObjectType")->SetAsInteger(FObjectType);
-        row->FieldByName("PointTableID")->SetAsInteger(PointTableID);
-        row->FieldByName("Tag")->SetAsInteger(Tag);
-        SetDate(row->FieldByName("CreateDate"), CreateDate);
-        SetDate(row->FieldByName("ExpiryDate"), ExpiryDate);
-        if (UserID > 0)
-            row->FieldByName("UserID")->SetAsInteger(UserID);
-        else
-            row->FieldByName("UserID")->Clear();
-        SaveStyle(FStyle, row.get());
+        // The row by its key: changed when it is stored, else added.
+        static const char* const columns[] = {"ExtraID",         "LayerID",      "ObjectType",   "PointTableID",    "Tag",
+                                              "CreateDate",      "ExpiryDate",   "UserID",       "stLineColor",     "stLineWidth",
+                                              "stLineStyle",     "stFillColor",  "stFillStyle",  "stFillChar",      "stFontColor",
+                                              "stFontID",        "stFontStyle",  "stFontHeight", "stFontEscapement", "stFontOrientation",
+                                              "stFontUnits",     "North",        "South",        "East",            "West"};
+        static QString update, insert;
+        if (update.isEmpty()) {
+            QStringList sets, names, marks;
+            for (const char* column : columns) {
+                sets << QStringLiteral("%1=:%1").arg(QLatin1String(column));
+                names << QLatin1String(column);
+                marks << QLatin1Char(':') + QLatin1String(column);
+            }
+            update = QStringLiteral("UPDATE Objects SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ObjectID=:ObjectID");
+            insert = QStringLiteral("INSERT INTO Objects (ObjectID, ") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:ObjectID, ")
+                     + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        }
         UpdateBounds();
-        SaveBoundRect(Bounds, row.get());
-        row->Post();
+        TMapRect bounds = Bounds;
+        MakeBoundRectSound(bounds);
+        const QVariant null;
+        const QVariantList values = {ExtraID,
+                                     FLayer->GetID(),
+                                     FObjectType,
+                                     PointTableID,
+                                     Tag,
+                                     CreateDate > 0 ? QVariant(CreateDate) : null,
+                                     ExpiryDate > 0 ? QVariant(ExpiryDate) : null,
+                                     UserID > 0 ? QVariant(UserID) : null,
+                                     qint64(FStyle.LineColor),
+                                     int(FStyle.LineWidth),
+                                     int(FStyle.LineStyle),
+                                     qint64(FStyle.FillColor),
+                                     int(FStyle.FillStyle),
+                                     QString(QLatin1Char(FStyle.FillChar ? FStyle.FillChar : ' ')),
+                                     qint64(FStyle.FontColor),
+                                     FStyle.FontID,
+                                     (FStyle.FontStyle.Contains(fsMapItalic) ? 1 : 0) + (FStyle.FontStyle.Contains(fsMapUnderline) ? 2 : 0)
+                                         + (FStyle.FontStyle.Contains(fsMapBold) ? 4 : 0),
+                                     FStyle.FontHeight,
+                                     FStyle.FontEscapement,
+                                     FStyle.FontOrientation,
+                                     int(FStyle.FontUnits),
+                                     bounds.North,
+                                     bounds.South,
+                                     bounds.East,
+                                     bounds.West};
+        const auto run = [&](TkxQuery& statement) {
+            statement.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(ObjectID);
+            for (int i = 0; i < values.size(); ++i) {
+                TParam* p = statement.ParamByName(QLatin1String(columns[i]));
+                if (values[i].isNull())
+                    p->Clear();
+                else
+                    p->SetValue(values[i]);
+            }
+            statement.ExecSQL();
+            return statement.RowsAffected();
+        };
+        if (run(MapStatement(db, update)) == 0)
+            run(MapStatement(db, insert));
     }
     Progress(FManager, map, psProgressing, ++FManager->SaveProgressCounter);
     if (map)
@@ -694,9 +726,9 @@ void TMapObject::SaveToFile()
                 marks += QStringLiteral(", :Value") + QString::number(i);
             }
         }
-        TkxQuery& breakRow = Statement(db, QStringLiteral("INSERT INTO ") + table
+        TkxQuery& breakRow = MapStatement(db, QStringLiteral("INSERT INTO ") + table
                                                + QStringLiteral(" (ClientID, PointID, ObjectID, X, Y, Z) VALUES (0, :PointID, :ObjectID, 999, 999, 0)"));
-        TkxQuery& pointRow = Statement(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
+        TkxQuery& pointRow = MapStatement(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
                                                + marks + QStringLiteral(")"));
         int pointID = 0;
         for (int i = 0; i < Points.Count(); ++i) {

@@ -6,6 +6,7 @@
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 #include <memory>
@@ -372,6 +373,19 @@ void SetHexValue2(TField* field, int value)
 void SetStringValue(TField* field, const QString& value)
 {
     WriteField(field, field->Size() > 0 ? value.left(field->Size()) : value);
+}
+
+TkxQuery& MapStatement(const QString& database, const QString& sql)
+{
+    static QHash<QString, std::shared_ptr<TkxQuery>> statements;
+    auto& query = statements[database + QLatin1Char('\n') + sql];
+    if (!query) {
+        query = std::make_shared<TkxQuery>();
+        query->SetDatabaseName(database);
+        query->SetFilterByID(false);
+        query->SetSQLText(sql);
+    }
+    return *query;
 }
 
 TParams MapParams(std::initializer_list<std::pair<const char*, QVariant>> values)

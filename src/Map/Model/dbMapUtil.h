@@ -81,5 +81,8 @@ void SetHexValue(TField* field, int value);
 void SetHexValue2(TField* field, int value);
 void SetStringValue(TField* field, const QString& value);
 
+// A statement kept for reuse, one per database and text: set its parameters, then open or run it.
+TkxQuery& MapStatement(const QString& database, const QString& sql);
+
 // Parameters of a statement from name/value pairs ({"X", 1.5}, ...).
 TParams MapParams(std::initializer_list<std::pair<const char*, QVariant>> values);
