@@ -157,22 +157,9 @@ int TMapManager::GetNextID(const QString& keyName)
     NeedDatabase();
     // The counter moves on in one statement, so that two users never take the same key; a key met
     // for the first time starts at 10001.
-    TDatabase* db = kxSession()->OpenDatabase(FDatabaseName);
-    const bool started = db->StartTransactionIfNone();
-    struct TEnd {
-        TDatabase* Db;
-        bool Started;
-        bool Done = false;
-        ~TEnd()
-        {
-            if (Started && !Done)
-                Db->Rollback();
-        }
-    } end{db, started};
+    TMapTransaction transaction(FDatabaseName);
     const auto done = [&](int value) {
-        if (started)
-            db->Commit();
-        end.Done = true;
+        transaction.Commit();
         return value;
     };
     TkxQuery& raise = MapStatement(FDatabaseName, QStringLiteral("UPDATE ID SET ID = ID + 1 WHERE KeyName=:KeyName"));

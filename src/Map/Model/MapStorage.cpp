@@ -27,36 +27,24 @@ public:
     {
         if (Current)
             return;
-        FOuter = true;
         Current = this;
-        FDatabase = kxSession()->OpenDatabase(manager->DatabaseName());
-        FStarted = FDatabase->StartTransactionIfNone();
+        FTransaction = std::make_unique<TMapTransaction>(manager->DatabaseName());
     }
     ~TSaveScope()
     {
-        if (!FOuter)
-            return;
-        if (!FDone && FStarted) {
-            try {
-                FDatabase->Rollback();
-            } catch (const Exception&) {
-                // The engine ended the transaction itself: nothing of it stands.
-            }
-        }
-        Current = nullptr;
+        if (FTransaction && Current == this)
+            Current = nullptr;
     }
     TSaveScope(const TSaveScope&) = delete;
     TSaveScope& operator=(const TSaveScope&) = delete;
 
     // Runs once the outermost level's commit stood.
-    void AfterCommit(std::function<void()> action) { (FOuter ? this : Current)->FActions.push_back(std::move(action)); }
+    void AfterCommit(std::function<void()> action) { (FTransaction ? this : Current)->FActions.push_back(std::move(action)); }
     void Commit()
     {
-        if (!FOuter)
+        if (!FTransaction)
             return;
-        if (FStarted)
-            FDatabase->Commit();
-        FDone = true;
+        FTransaction->Commit();
         Current = nullptr;
         for (const auto& action : FActions)
             action();
@@ -64,10 +52,8 @@ public:
 
 private:
     static inline TSaveScope* Current = nullptr;
-    bool FOuter = false;
-    bool FStarted = false;
-    bool FDone = false;
-    TDatabase* FDatabase = nullptr;
+    // Only the outermost level holds the transaction.
+    std::unique_ptr<TMapTransaction> FTransaction;
     std::vector<std::function<void()>> FActions;
 };
 

@@ -253,18 +253,7 @@ void CorrectMapDataSets(const QString& dataDatabase)
 {
     const QString database = DataDatabaseOf(dataDatabase);
     // The repair is one job: every data set mended, or none.
-    TDatabase* db = kxSession()->OpenDatabase(database);
-    const bool started = db->StartTransactionIfNone();
-    struct TEnd {
-        TDatabase* Db;
-        bool Started;
-        bool Done = false;
-        ~TEnd()
-        {
-            if (Started && !Done)
-                Db->Rollback();
-        }
-    } end{db, started};
+    TMapTransaction transaction(database);
     std::unique_ptr<TkxQuery> sets(MapCreateQuery(QStringLiteral("SELECT * FROM MapDataSets WHERE AreaID IS NULL or GroupID IS NULL"),
                                                   TkxMapSQLOptions{spMapRequestLive}, database));
     for (; !sets->Eof(); sets->Next()) {
@@ -281,7 +270,5 @@ void CorrectMapDataSets(const QString& dataDatabase)
         sets->Post();
     }
     sets.reset();
-    if (started)
-        db->Commit();
-    end.Done = true;
+    transaction.Commit();
 }

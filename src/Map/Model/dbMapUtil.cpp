@@ -388,6 +388,29 @@ TkxQuery& MapStatement(const QString& database, const QString& sql)
     return *query;
 }
 
+TMapTransaction::TMapTransaction(const QString& database)
+    : FDatabase(kxSession()->OpenDatabase(MapDatabaseOf(database))), FStarted(FDatabase->StartTransactionIfNone())
+{
+}
+
+TMapTransaction::~TMapTransaction()
+{
+    if (FStarted && !FDone) {
+        try {
+            FDatabase->Rollback();
+        } catch (const Exception&) {
+            // The engine ended the transaction itself: nothing of it stands.
+        }
+    }
+}
+
+void TMapTransaction::Commit()
+{
+    if (FStarted && !FDone)
+        FDatabase->Commit();
+    FDone = true;
+}
+
 TParams MapParams(std::initializer_list<std::pair<const char*, QVariant>> values)
 {
     TParams params;

@@ -84,5 +84,21 @@ void SetStringValue(TField* field, const QString& value);
 // A statement kept for reuse, one per database and text: set its parameters, then open or run it.
 TkxQuery& MapStatement(const QString& database, const QString& sql);
 
+// A transaction on the database unless one is running there: Commit ends the one it started; going
+// out of scope without Commit rolls it back.
+class TMapTransaction {
+public:
+    explicit TMapTransaction(const QString& database);
+    ~TMapTransaction();
+    TMapTransaction(const TMapTransaction&) = delete;
+    TMapTransaction& operator=(const TMapTransaction&) = delete;
+    void Commit();
+
+private:
+    TDatabase* FDatabase;
+    bool FStarted;
+    bool FDone = false;
+};
+
 // Parameters of a statement from name/value pairs ({"X", 1.5}, ...).
 TParams MapParams(std::initializer_list<std::pair<const char*, QVariant>> values);
