@@ -160,6 +160,30 @@ TEST_F(MapPartsTest, StylesRoundTrip)
     StyleFromRegistryBytes(StyleToRegistryBytes(style), back);
     EXPECT_EQ(StyleToRegistryBytes(style).size(), 44);
     EXPECT_TRUE(back == style);
+
+    // A row without a height column reads height 30; the stored font style 5 is bold and italic.
+    std::unique_ptr<TkxQuery> row(MapCreateQuery(QStringLiteral("SELECT 5 AS stFontStyle, 7 AS stLineWidth FROM PointTables WHERE PointTableID=1"),
+                                                 {}, AliasA));
+    TMapObjectStyle loaded;
+    LoadStyle(loaded, row.get(), manager.get());
+    EXPECT_EQ(loaded.FontHeight, 30);
+    EXPECT_EQ(loaded.LineWidth, 7);
+    EXPECT_TRUE(loaded.FontStyle == (TMapFontStyles{fsMapBold, fsMapItalic}));
+
+    // The font height in the units of each system.
+    struct TCase {
+        TMapFontUnits Units;
+        TMapCoordSystem System;
+        double Height;
+    };
+    for (const TCase& c : {TCase{fuFontFixed, mcMGA94, 12}, TCase{fuFontMillimetres, mcMGA94, 0.012}, TCase{fuFontKilometres, mcMGA94, 12000},
+                           TCase{fuFontMetres, mcWGS84, ConvertMetresToLats(12, mcWGS84)}, TCase{fuFontMillimetres, mcLoMetric, 120},
+                           TCase{fuFontCentimetres, mcLoMetric, 1200}, TCase{fuFontMetres, mcOneToOne, 12}}) {
+        TMapObjectStyle s = style;
+        s.FontHeight = 12;
+        s.FontUnits = c.Units;
+        EXPECT_NEAR(GetFontHeight(s, c.System), c.Height, 1e-12) << int(c.Units) << " " << int(c.System);
+    }
 }
 
 TEST_F(MapPartsTest, FlagsTextsAndLockingOff)
