@@ -367,3 +367,65 @@ TEST_F(MapStoreTest, FailureAtTheThirdObjectsPointsRollsTheSaveBack)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Points3d")), 12);
     EXPECT_FALSE(manager->GetModified());
 }
+
+// A layer whose objects could not all be read is not taken as loaded: a save of it writes its own row
+// and removes none of the objects it never read.
+TEST_F(MapStoreTest, LayerReadInPartIsNeverFlushed)
+{
+    auto maker = NewManager(1);
+    TFarm farm = MakeFarm(*maker);
+    AddNorth(farm.First);
+    TMapObject* section = AddNorth(farm.First);
+    AddNorth(farm.First);
+    const int layerID = farm.First->GetID();
+    farm.Map->SaveToFile();
+    ASSERT_TRUE(Messages.isEmpty());
+    // The second row is one the library cannot read yet (a map section, whose view is not built).
+    MapSQLExec(QStringLiteral("UPDATE Objects SET ObjectType=10 WHERE ObjectID=%1").arg(section->GetID()), {}, AliasA);
+
+    auto reader = NewManager(2, true);
+    TMapLayer* layer = reader->ForceLoadLayerID(layerID);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Mapping Data Base is Damaged."))) << Messages[0].toStdString();
+    EXPECT_FALSE(layer->Flags().Contains(lfInMemory));
+    layer->SetMinViewSize(10);
+    layer->Map()->SaveToFile();
+    EXPECT_EQ(Messages.size(), 1) << Messages.join('\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE LayerID=%1").arg(layerID)), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Points3d")), 12);
+    EXPECT_EQ(MapSQLScalarFloat(QStringLiteral("SELECT MinViewSize FROM Layers WHERE LayerID=%1").arg(layerID), -1, {}, AliasA), 10);
+}
+
+// On a layer that keeps its history, the first change after a checkpoint keeps the version from before
+// it as an expired copy, with the point as it was.
+TEST_F(MapStoreTest, TrackedChangeArchivesThePointBeforeItsNewValue)
+{
+    auto manager = NewManager(1);
+    TFarm farm = MakeFarm(*manager);
+    farm.First->SetFlags(farm.First->Flags() + lfTrackChanges);
+    TMapObject* north = AddNorth(farm.First);
+    north->CreateDate = manager->GetNow() - 2;
+    farm.Map->CreateCheckpoint(QStringLiteral("Before the new fence"), manager->GetNow() - 1);
+    north->Point(0)->SetX(146.995);
+    ASSERT_EQ(farm.First->Objects.Count(), 2);
+    TMapObject* archived = farm.First->Objects.GetObject(1);
+    EXPECT_DOUBLE_EQ(archived->Point(0)->GetX(), 147);
+    EXPECT_GT(archived->ExpiryDate, 0);
+    EXPECT_DOUBLE_EQ(north->Point(0)->GetX(), 146.995);
+    EXPECT_NE(archived->GetID(), north->GetID());
+    north->Point(1)->SetX(147.015);
+    EXPECT_EQ(farm.First->Objects.Count(), 2) << "a second change made a second copy";
+}
+
+// The connection test reads the manager's own map database, whatever alias the host gave it.
+TEST_F(MapStoreTest, DatabaseTestUsesTheManagersOwnAlias)
+{
+    auto manager = NewManager();
+    EXPECT_TRUE(manager->IsDatabaseOk()) << manager->LastDatabaseError.toStdString();
+    EXPECT_TRUE(manager->LastDatabaseError.isEmpty());
+    TMapManager none;
+    EXPECT_FALSE(none.IsDatabaseOk());
+    EXPECT_EQ(none.LastDatabaseError, QStringLiteral("No Database specified."));
+    EXPECT_FALSE(none.IsAdmin);
+}
