@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLocale>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -49,6 +50,25 @@ void RunOnQuery(TkxQuery* query, const QString& sql, TkxMapSQLOptions options, c
         throw EDatabaseError(QStringLiteral("Unidentified SQL?\r\r") + sql);
 }
 
+// The work under the wait cursor, popped on every path; a failure goes to the manager's
+// database-error handler under the function's name (shown, then a silent abort).
+void WithWaitCursor(const std::function<void()>& work, TDataSet* dataSet, const QString& functionName)
+{
+    PushCursorWait();
+    try {
+        work();
+    } catch (const EAbort&) {
+        PopCursorWait();
+        throw;
+    } catch (const Exception& e) {
+        PopCursorWait();
+        if (MapManager)
+            MapManager->HandleDBException(e, dataSet, functionName);
+        throw;
+    }
+    PopCursorWait();
+}
+
 TkxQuery* FetchOn(int which, const QString& sql, TkxMapSQLOptions options, const QString& database, const TParams* params)
 {
     auto& query = SharedQuery(which);
@@ -60,19 +80,7 @@ TkxQuery* FetchOn(int which, const QString& sql, TkxMapSQLOptions options, const
         query->Close();
         query->UnPrepare();
     }
-    PushCursorWait();
-    try {
-        RunOnQuery(query.get(), sql, options, params);
-    } catch (const EAbort&) {
-        PopCursorWait();
-        throw;
-    } catch (const Exception& e) {
-        PopCursorWait();
-        if (MapManager)
-            MapManager->HandleDBException(e, query.get(), QStringLiteral("FetchSQL"));
-        throw;
-    }
-    PopCursorWait();
+    WithWaitCursor([&] { RunOnQuery(query.get(), sql, options, params); }, query.get(), QStringLiteral("FetchSQL"));
     return query.get();
 }
 
@@ -224,19 +232,7 @@ void OpenTb(TDataSet* dataSet, TkxMapSQLOptions)
     if (!dataSet || dataSet->Active())
         return;
     dataSet->SetFilterOptions(0);
-    PushCursorWait();
-    try {
-        dataSet->Open();
-    } catch (const EAbort&) {
-        PopCursorWait();
-        throw;
-    } catch (const Exception& e) {
-        PopCursorWait();
-        if (MapManager)
-            MapManager->HandleDBException(e, dataSet, QStringLiteral("Open Dataset"));
-        throw;
-    }
-    PopCursorWait();
+    WithWaitCursor([&] { dataSet->Open(); }, dataSet, QStringLiteral("Open Dataset"));
 }
 
 void CloseTb(TDataSet* dataSet)
