@@ -60,6 +60,7 @@ STATIC_FILES = [
     ("KWDMasterActives.xml", "KWDMasterActives", "TAVClientsAndBudgets"),
     ("ChemDB.xml", "ChemDB", "ChemDB"),
     ("Demo.xml", "Demo", "TAV"),
+    ("Mapping.xml", "Mapping", "Mapping"),
 ]
 
 TABLE_FLAGS = ["Backup", "System", "Crop", "Livestock", "GPD", "Rainfall", "ConfigTable",

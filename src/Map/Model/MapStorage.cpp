@@ -1,0 +1,757 @@
+#include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/MapNotBuilt.h"
+#include "src/Map/Model/MapStore.h"
+#include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Rtl/Dialogs.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Shared/DebugOutput.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+
+// Loading and saving the model in the map database. A save is one transaction on the map database
+// whichever level it starts at: the outermost level starts it and commits it, and the marks of what
+// was written (objects, layers, groups) are cleared only once the commit stood; a failure anywhere
+// rolls every row back and leaves every mark as it was.
+
+namespace {
+
+
+class TSaveScope {
+public:
+    explicit TSaveScope(TMapManager* manager)
+    {
+        if (Current)
+            return;
+        Current = this;
+        FTransaction = std::make_unique<TMapTransaction>(manager->DatabaseName());
+    }
+    ~TSaveScope()
+    {
+        if (FTransaction && Current == this)
+            Current = nullptr;
+    }
+    TSaveScope(const TSaveScope&) = delete;
+    TSaveScope& operator=(const TSaveScope&) = delete;
+
+    // Runs once the outermost level's commit stood.
+    void AfterCommit(std::function<void()> action) { (FTransaction ? this : Current)->FActions.push_back(std::move(action)); }
+    void Commit()
+    {
+        if (!FTransaction)
+            return;
+        FTransaction->Commit();
+        Current = nullptr;
+        for (const auto& action : FActions)
+            action();
+    }
+
+private:
+    static inline TSaveScope* Current = nullptr;
+    // Only the outermost level holds the transaction.
+    std::unique_ptr<TMapTransaction> FTransaction;
+    std::vector<std::function<void()>> FActions;
+};
+
+void Progress(TMapManager* manager, TMap* map, TProgressState state, int value)
+{
+    if (manager->OnProgress)
+        manager->OnProgress(map, state, value, QString());
+}
+
+void SetDate(TField* field, TDateTime value)
+{
+    if (value > 0)
+        field->SetAsDateTime(value);
+    else
+        field->Clear();
+}
+
+double DateOf(TField* field)
+{
+    return field->IsNull() ? 0 : field->AsDateTime();
+}
+
+int IntOf(TField* field)
+{
+    return field->IsNull() ? 0 : field->AsInteger();
+}
+
+struct TPopCursor {
+    TPopCursor() { PushCursorWait(); }
+    ~TPopCursor() { PopCursorWait(); }
+};
+
+} // namespace
+
+// --- Loading ------------------------------------------------------------------------------------
+
+void TMap::LoadFromFile(int mapID)
+{
+    TPopCursor cursor;
+    const QString db = FManager->DatabaseName();
+    try {
+        const TParams params = MapParams({{"ID", mapID}});
+        std::unique_ptr<TkxQuery> maps(MapCreateQuery(QStringLiteral("SELECT * FROM Maps WHERE MapID=:ID"), MapNoClient, db, &params));
+        if (maps->Eof()) {
+            Progress(FManager, this, psFinished, 0);
+            return;
+        }
+        SetID(maps->FieldByName("MapID")->AsInteger());
+        Description = maps->FieldByName("Description")->AsString();
+        CreatedOn = DateOf(maps->FieldByName("CreatedOn"));
+        Author = maps->FieldByName("Author")->AsString();
+        MapType = TMapType(IntOf(maps->FieldByName("MapType")));
+        SetCoordSystemText(maps->FieldByName("CoordSystem")->AsString());
+        Zone = IntOf(maps->FieldByName("Zone"));
+        FFlags.Exclude(mfRestricted);
+        if (maps->FieldByName("Restricted")->AsBoolean()) {
+            RestrictEast = maps->FieldByName("RestrictEast")->AsFloat();
+            RestrictWest = maps->FieldByName("RestrictWest")->AsFloat();
+            RestrictNorth = maps->FieldByName("RestrictNorth")->AsFloat();
+            RestrictSouth = maps->FieldByName("RestrictSouth")->AsFloat();
+            FFlags.Include(mfRestricted);
+        }
+        maps.reset();
+        const TParams mapParams = MapParams({{"ID", GetID()}});
+        std::unique_ptr<TkxQuery> groups(
+            MapCreateQuery(QStringLiteral("SELECT * FROM LayerGroups WHERE MapID=:ID ORDER BY LayerGroupID"), MapNoClient, db, &mapParams));
+        std::vector<std::pair<TMapLayerGroup*, bool>> read;
+        for (; !groups->Eof(); groups->Next()) {
+            auto* group = new TMapLayerGroup(this);
+            group->SetID(groups->FieldByName("LayerGroupID")->AsInteger());
+            group->SetDescription(groups->FieldByName("Description")->AsString());
+            TMapLayerGroupFlags flags;
+            if (groups->FieldByName("Fixed")->AsBoolean())
+                flags.Include(gfFixed);
+            if (groups->FieldByName("HasData")->AsBoolean())
+                flags.Include(gfHasData);
+            if (groups->FieldByName("ManualLoading")->AsBoolean())
+                flags.Include(gfManualLoading);
+            group->SetFlagsDirect(flags);
+            LoadBoundRect(group->Bounds, groups.get());
+            read.emplace_back(group, groups->FieldByName("LayersLocked")->AsBoolean());
+        }
+        groups.reset();
+        for (auto& [group, locked] : read) {
+            const TParams groupParams = MapParams({{"ID", group->GetID()}});
+            std::unique_ptr<TkxQuery> layers(
+                MapCreateQuery(QStringLiteral("SELECT * FROM Layers WHERE LayerGroupID=:ID ORDER BY LayerID"), MapNoClient, db, &groupParams));
+            for (; !layers->Eof(); layers->Next()) {
+                auto* layer = new TMapLayer(group);
+                layer->Loading = true;
+                layer->SetID(layers->FieldByName("LayerID")->AsInteger());
+                layer->SetDescription(layers->FieldByName("Description")->AsString());
+                layer->FMinViewSize = layers->FieldByName("MinViewSize")->AsFloat();
+                layer->FMaxViewSize = layers->FieldByName("MaxViewSize")->AsFloat();
+                layer->Revision = IntOf(layers->FieldByName("Revision"));
+                layer->FRestrictedObjectType = IntOf(layers->FieldByName("RestrictedObjectType"));
+                LoadBoundRect(layer->Bounds, layers.get());
+                TMapLayerFlags flags;
+                const std::pair<const char*, TMapLayerFlag> columns[] = {{"Fixed", lfFixed},           {"Editable", lfEditable},
+                                                                         {"HasData", lfHasData},       {"Visible", lfVisible},
+                                                                         {"TrackChanges", lfTrackChanges}, {"DataEntry", lfDataEntry},
+                                                                         {"ManualLoading", lfManualLoading}};
+                for (const auto& [column, flag] : columns)
+                    if (layers->FieldByName(column)->AsBoolean())
+                        flags.Include(flag);
+                if (!MapRectValid(layer->Bounds))
+                    flags.Include(lfInMemory);
+                if (FReadOnly)
+                    flags.Exclude(lfEditable);
+                layer->SetFlagsDirect(flags);
+                layer->Loading = false;
+            }
+            if (locked)
+                group->SetFlagsDirect(group->Flags() + gfLayersLocked);
+        }
+    } catch (const EAbort&) {
+        Progress(FManager, this, psFinished, 0);
+        throw;
+    } catch (const Exception& e) {
+        SendDebug(QStringLiteral("Unable to completely load map: ") + e.Message());
+        Progress(FManager, this, psFinished, 0);
+        throw Exception(QStringLiteral("Unable to completely load map.  Using partial data...\r\rError: ") + e.Message());
+    }
+    FModified = false;
+    Progress(FManager, this, psFinished, 0);
+}
+
+void TMapLayer::LoadFromFile()
+{
+    if (!FMap)
+        return;
+    TMapManager* manager = Manager();
+    TPopCursor cursor;
+    const bool fastAdd = manager->FastAdd();
+    manager->SetFastAddNoUpdate(true);
+    Loading = true;
+    const QString db = manager->DatabaseName();
+    int step = 2;
+    int type = 0;
+    int pointTable = 0;
+    bool complete = false;
+    try {
+        const TParams params = MapParams({{"ID", GetID()}});
+        if (manager->OnProgress)
+            Progress(manager, nullptr, psStart,
+                     MapSQLScalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE LayerID=:ID"), 0, MapNoClient, db, &params));
+        std::unique_ptr<TkxQuery> rows(
+            MapCreateQuery(QStringLiteral("SELECT * FROM Objects WHERE LayerID=:ID ORDER BY ObjectID"), MapNoClient, db, &params));
+        int read = 0;
+        for (; !rows->Eof(); rows->Next()) {
+            step = 3;
+            type = IntOf(rows->FieldByName("ObjectType"));
+            step = 4;
+            if (FRestrictedObjectType != 0 && FRestrictedObjectType != type)
+                continue;
+            auto object = std::make_unique<TMapObject>(this, type);
+            step = 5;
+            object->PointTableID = pointTable = IntOf(rows->FieldByName("PointTableID"));
+            step = 6;
+            object->ObjectID = rows->FieldByName("ObjectID")->AsInteger();
+            step = 7;
+            object->ContentSupplied = type == otLogo;
+            step = 8;
+            object->Tag = IntOf(rows->FieldByName("Tag"));
+            step = 9;
+            object->CreateDate = DateOf(rows->FieldByName("CreateDate"));
+            step = 10;
+            object->ExpiryDate = DateOf(rows->FieldByName("ExpiryDate"));
+            step = 11;
+            object->UserID = IntOf(rows->FieldByName("UserID"));
+            step = 12;
+            TField* extra = rows->FieldByName("ExtraID");
+            static const std::set<int> alwaysExtra{3, 5, 6, 8, 9, 10, 14, 15};
+            if (alwaysExtra.count(type) || !extra->IsNull())
+                object->ExtraID = IntOf(extra);
+            step = 19;
+            if (type == otMapSection)
+                MapNotBuilt::CreateSectionView(object->ExtraID);
+            TMapObjectStyle style;
+            LoadStyle(style, rows.get(), manager);
+            object->SetStyleDirect(style);
+            step = 20;
+            LoadBoundRect(object->Bounds, rows.get());
+            step = 21;
+            object->SetFlagsDirect(object->Flags() - ofModified - ofInMemory);
+            step = 22;
+            TMapObject* kept = object.release();
+            if ((type == otLabel || type == otNote) && kept->PointTableID != 2 && kept->PointTableID != 3)
+                delete kept;
+            if (++read % 101 == 0)
+                Progress(manager, nullptr, psProgressing, read);
+        }
+        complete = true;
+    } catch (const EAbort&) {
+        Loading = false;
+        manager->SetFastAddNoUpdate(fastAdd);
+        throw;
+    } catch (const Exception& e) {
+        ShowMessage(QStringLiteral("Mapping Data Base is Damaged. ErrorCode=%1\r\rLayer: %2\r\rObject Type: %3\r\rPoint Table: %4\r\rSystem "
+                                   "Message: %5\r\rIt is recommended to restore mapping database from backup.")
+                        .arg(step)
+                        .arg(FDescription, ObjectTypeToStr(type))
+                        .arg(pointTable)
+                        .arg(e.Message()));
+    }
+    Loading = false;
+    manager->SetFastAddNoUpdate(fastAdd);
+    if (complete) {
+        FFlags.Include(lfInMemory);
+        FFlags.Exclude(lfModified);
+        UpdateBounds();
+    } else
+        // What was read stays to be seen, but the layer is not taken as loaded: no save removes the
+        // rows it never read.
+        LoadIncomplete = true;
+}
+
+void TMapObject::LoadFromFile()
+{
+    if (FFlags.Contains(ofInMemory) || ContentSupplied || !FLayer || !GetMap())
+        return;
+    if (FObjectType == otImage)
+        MapNotBuilt::CreateMapImage(ExtraID);
+    Progress(FManager, nullptr, psProgressing, ++FManager->SaveProgressCounter);
+    const TMapPointTable& table = FManager->FindTableID(PointTableID);
+    TPopCursor cursor;
+    const bool fastAdd = FManager->FastAdd();
+    FManager->SetFastAddNoUpdate(true);
+    struct TRestore {
+        TMapManager* M;
+        bool Fast;
+        ~TRestore() { M->SetFastAddNoUpdate(Fast); }
+    } restore{FManager, fastAdd};
+    TkxQuery& query = MapStatement(FManager->DatabaseName(), QStringLiteral("SELECT * FROM ") + table.TableName
+                                                              + QStringLiteral(" WHERE ObjectID=:ObjectID ORDER BY PointID"));
+    query.Close();
+    query.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(GetID());
+    query.Open();
+    struct TClose {
+        TkxQuery& Q;
+        ~TClose() { Q.Close(); }
+    } close{query};
+    PointsUnread = false;
+    if (!query.Eof() && IntOf(query.FieldByName("PointID")) != 0)
+        PointsUnread = true;
+    else {
+        const int values = PointTableID >= 4 && PointTableID <= 7 ? PointTableFieldCount(PointTableID) : 0;
+        TField* fx = query.FieldByName("X");
+        TField* fy = query.FieldByName("Y");
+        TField* fz = query.FieldByName("Z");
+        bool pendingBreak = false;
+        for (; !query.Eof(); query.Next()) {
+            const double x = fx->AsFloat();
+            if (std::trunc(x) == 999) {
+                pendingBreak = true;
+                continue;
+            }
+            const double y = fy->AsFloat(), z = fz->AsFloat();
+            TMapPoint* point = nullptr;
+            switch (PointTableID) {
+            case 1:
+                point = new TMapPoint(this, x, y, z);
+                break;
+            case 2:
+            case 3:
+                point = new TMapPointText(this, x, y, z, query.FieldByName("Text")->AsString());
+                break;
+            case 4:
+            case 5:
+            case 6:
+            case 7: {
+                auto* var = new TMapPointVar(this, x, y, z, IntOf(query.FieldByName("DatasetID")));
+                for (int i = 0; i < values; ++i) {
+                    TField* f = query.FieldByName(QStringLiteral("Value") + QString::number(i));
+                    var->Values[i] = f->IsNull() ? QVariant() : QVariant(f->AsFloat());
+                }
+                point = var;
+                break;
+            }
+            default:
+                throw EMapError(QStringLiteral("MapObject #%1 Load failure - unknown PointTable #%2 for Point #%3")
+                                    .arg(ObjectID)
+                                    .arg(PointTableID)
+                                    .arg(IntOf(query.FieldByName("PointID"))));
+            }
+            if (pendingBreak) {
+                point->SetFlags(point->Flags() + pfBreak);
+                pendingBreak = false;
+            }
+        }
+    }
+    FFlags.Include(ofInMemory);
+    FFlags.Exclude(ofModified);
+    if (MapRectValid(Bounds) == false)
+        UpdateBounds();
+}
+
+// --- Saving -------------------------------------------------------------------------------------
+
+void TMap::SaveToFile()
+{
+    if (FReadOnly || FFlags.Contains(mfSystemWork))
+        return;
+    TPopCursor cursor;
+    if (Description.isEmpty())
+        Description = QStringLiteral("Untitled @ ") + SQLFloat(FManager->GetNow());
+    Stage(QStringLiteral("Map pre-save"));
+    if (FManager->OnProgress) {
+        int count = LayerGroups.Count();
+        for (int g = 0; g < LayerGroups.Count(); ++g) {
+            count += LayerGroups.GetLayerGroup(g)->Layers.Count();
+            for (int l = 0; l < LayerGroups.GetLayerGroup(g)->Layers.Count(); ++l)
+                count += LayerGroups.GetLayerGroup(g)->Layers.GetLayer(l)->Objects.Count();
+        }
+        FManager->SaveProgressCounter = 0;
+        Progress(FManager, this, psStart, count);
+    }
+    try {
+        TSaveScope scope(FManager);
+        SaveRows();
+        scope.AfterCommit([this] {
+            for (int g = 0; g < LayerGroups.Count(); ++g) {
+                TMapLayerGroup* group = LayerGroups.GetLayerGroup(g);
+                for (int l = 0; l < group->Layers.Count(); ++l) {
+                    TMapLayer* layer = group->Layers.GetLayer(l);
+                    // A layer left unwritten keeps its marks and its objects' marks.
+                    if (layer->SaveSkipped || layer->Flags().Contains(lfSystemWork))
+                        continue;
+                    const bool objectsWritten = (layer->Flags().Contains(lfInMemory) || layer->Flags().Contains(lfManualLoading))
+                                                && !layer->LoadIncomplete;
+                    if (objectsWritten)
+                        for (int o = 0; o < layer->Objects.Count(); ++o) {
+                            TMapObject* object = layer->Objects.GetObject(o);
+                            object->SetFlagsDirect(object->Flags() - ofModified);
+                        }
+                    layer->SetFlags(layer->Flags() - lfModified);
+                }
+            }
+            FModified = false;
+        });
+        scope.Commit();
+    } catch (const EAbort&) {
+        Progress(FManager, this, psFinished, 0);
+        throw;
+    } catch (const Exception& e) {
+        FModified = true;
+        ShowMessage(QStringLiteral("Error during save at stage \"") + FStage + QStringLiteral("\"\r\r") + e.Message());
+    }
+    Progress(FManager, this, psFinished, 0);
+}
+
+void TMap::SaveRows()
+{
+    const QString db = FManager->DatabaseName();
+    Stage(QStringLiteral("Saving Map Header"));
+    {
+        const TParams params = MapParams({{"ID", GetID()}});
+        std::unique_ptr<TkxQuery> row(MapCreateQuery(QStringLiteral("SELECT * FROM Maps WHERE MapID=:ID"), MapLive, db, &params));
+        if (row->Eof()) {
+            row->Append();
+            row->FieldByName("MapID")->SetAsInteger(GetID());
+        } else
+            row->Edit();
+        row->FieldByName("Description")->SetAsString(Description);
+        row->FieldByName("Author")->SetAsString(Author);
+        SetDate(row->FieldByName("CreatedOn"), CreatedOn);
+        SetDate(row->FieldByName("LastEdit"), FManager->GetNow());
+        row->FieldByName("MapType")->SetAsInteger(MapType);
+        row->FieldByName("CoordSystem")->SetAsString(GetCoordSystemText());
+        row->FieldByName("Zone")->SetAsInteger(Zone);
+        const bool restricted = FFlags.Contains(mfRestricted);
+        row->FieldByName("Restricted")->SetAsBoolean(restricted);
+        if (restricted) {
+            row->FieldByName("RestrictEast")->SetAsFloat(RestrictEast);
+            row->FieldByName("RestrictWest")->SetAsFloat(RestrictWest);
+            row->FieldByName("RestrictNorth")->SetAsFloat(RestrictNorth);
+            row->FieldByName("RestrictSouth")->SetAsFloat(RestrictSouth);
+        }
+        row->Post();
+    }
+    for (int g = 0; g < LayerGroups.Count(); ++g)
+        LayerGroups.GetLayerGroup(g)->SaveToFile();
+    Stage(QStringLiteral("Flushing deleted layer groups"));
+    std::vector<int> gone;
+    {
+        const TParams params = MapParams({{"ID", GetID()}});
+        std::unique_ptr<TkxQuery> rows(MapCreateQuery(QStringLiteral("SELECT LayerGroupID FROM LayerGroups WHERE MapID=:ID"), MapNoClient, db, &params));
+        for (; !rows->Eof(); rows->Next())
+            if (!FindLayerGroupID(rows->Fields().Fields(0)->AsInteger()))
+                gone.push_back(rows->Fields().Fields(0)->AsInteger());
+    }
+    for (int id : gone)
+        DeleteLayerGroupFromFile(id);
+}
+
+void TMapLayerGroup::SaveToFile()
+{
+    if (!FMap || FMap->ReadOnly() || FFlags.Contains(gfSystemWork))
+        return;
+    TMapManager* manager = FMap->Manager();
+    const QString db = manager->DatabaseName();
+    TPopCursor cursor;
+    FMap->Stage(QStringLiteral("Saving layer group ") + FDescription);
+    try {
+        TSaveScope scope(manager);
+        const TParams params = MapParams({{"ID", GetID()}});
+        const QString sql = QStringLiteral("SELECT * FROM LayerGroups WHERE LayerGroupID = :ID");
+        std::unique_ptr<TkxQuery> row(MapCreateQuery(sql, MapLive, db, &params));
+        if (row->Eof()) {
+            row->Append();
+            row->FieldByName("LayerGroupID")->SetAsInteger(GetID());
+        } else
+            row->Edit();
+        row->FieldByName("MapID")->SetAsInteger(FMap->GetID());
+        row->FieldByName("Description")->SetAsString(FDescription);
+        row->FieldByName("Fixed")->SetAsBoolean(FFlags.Contains(gfFixed));
+        row->FieldByName("HasData")->SetAsBoolean(FFlags.Contains(gfHasData));
+        row->FieldByName("LayersLocked")->SetAsBoolean(FFlags.Contains(gfLayersLocked));
+        row->FieldByName("ManualLoading")->SetAsBoolean(FFlags.Contains(gfManualLoading));
+        row->Post();
+        Progress(manager, FMap, psProgressing, ++manager->SaveProgressCounter);
+        row.reset();
+        for (int l = 0; l < Layers.Count(); ++l)
+            Layers.GetLayer(l)->SaveToFile();
+        row.reset(MapCreateQuery(sql, MapLive, db, &params));
+        if (row->Eof())
+            throw Exception(QStringLiteral("TMapLayerGroup.SaveToFile - Query corrupted in Transaction!?"));
+        row->Edit();
+        TMapRect bounds = Bounds;
+        if (!MapRectValid(bounds))
+            ClearBoundRect(bounds);
+        SaveBoundRect(bounds, row.get());
+        row->Post();
+        row.reset();
+        FMap->Stage(QStringLiteral("Flushing deleted layers"));
+        std::vector<int> gone;
+        {
+            const TParams mapParams = MapParams({{"ID", FMap->GetID()}});
+            std::unique_ptr<TkxQuery> rows(MapCreateQuery(QStringLiteral("SELECT LayerID FROM Layers WHERE MapID=:ID"), MapNoClient, db, &mapParams));
+            for (; !rows->Eof(); rows->Next())
+                if (!FMap->FindLayerID(rows->Fields().Fields(0)->AsInteger()))
+                    gone.push_back(rows->Fields().Fields(0)->AsInteger());
+        }
+        for (int id : gone)
+            FMap->DeleteLayerFromFile(id);
+        scope.AfterCommit([this] { FFlags.Exclude(gfModified); });
+        scope.Commit();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("Unable to save Layer Group \"") + FDescription + QStringLiteral("\"\r\r") + e.Message());
+    }
+}
+
+void TMapLayer::SaveToFile()
+{
+    SaveSkipped = false;
+    if (!FMap || FMap->ReadOnly() || FFlags.Contains(lfSystemWork) || !FFlags.Contains(lfModified))
+        return;
+    TMapManager* manager = Manager();
+    const QString db = manager->DatabaseName();
+    TPopCursor cursor;
+    FMap->Stage(QStringLiteral("Saving layer ") + FDescription);
+    if (!IsLockedByMe()) {
+        ShowMessage(QStringLiteral("The Layer \"%1\" appears to be locked by another user whilst attempt to save modifications to the layer.  "
+                                   "\r\nChanges to this layer will not be saved")
+                        .arg(FDescription));
+        SaveSkipped = true;
+        return;
+    }
+    try {
+        TSaveScope scope(manager);
+        const TParams params = MapParams({{"ID", GetID()}});
+        {
+            std::unique_ptr<TkxQuery> row(MapCreateQuery(QStringLiteral("SELECT * FROM Layers WHERE LayerID=:ID"), MapLive, db, &params));
+            if (row->Eof()) {
+                row->Append();
+                row->FieldByName("LayerID")->SetAsInteger(GetID());
+            } else
+                row->Edit();
+            row->FieldByName("MapID")->SetAsInteger(FMap->GetID());
+            row->FieldByName("LayerGroupID")->SetAsInteger(FGroup->GetID());
+            row->FieldByName("Description")->SetAsString(FDescription);
+            row->FieldByName("Visible")->SetAsBoolean(FFlags.Contains(lfVisible));
+            row->FieldByName("Editable")->SetAsBoolean(FFlags.Contains(lfEditable));
+            row->FieldByName("Fixed")->SetAsBoolean(FFlags.Contains(lfFixed));
+            row->FieldByName("HasData")->SetAsBoolean(FFlags.Contains(lfHasData));
+            row->FieldByName("ManualLoading")->SetAsBoolean(FFlags.Contains(lfManualLoading));
+            row->FieldByName("TrackChanges")->SetAsBoolean(FFlags.Contains(lfTrackChanges));
+            row->FieldByName("DataEntry")->SetAsBoolean(FFlags.Contains(lfDataEntry));
+            row->FieldByName("MinViewSize")->SetAsFloat(FMinViewSize);
+            row->FieldByName("MaxViewSize")->SetAsFloat(FMaxViewSize);
+            row->FieldByName("Revision")->SetAsInteger(Revision + 1);
+            row->FieldByName("RestrictedObjectType")->SetAsInteger(FRestrictedObjectType);
+            SetDate(row->FieldByName("LastEdit"), manager->GetNow());
+            row->Post();
+        }
+        // The revision in memory follows the stored one only once the save stands.
+        scope.AfterCommit([this] { ++Revision; });
+        Progress(manager, FMap, psProgressing, ++manager->SaveProgressCounter);
+        if ((!FFlags.Contains(lfManualLoading) && !FFlags.Contains(lfInMemory)) || LoadIncomplete) {
+            scope.Commit();
+            return;
+        }
+        FMap->Stage(QStringLiteral("Saving Objects for Layer ") + FDescription);
+        std::vector<int> remove;
+        bool saved = false;
+        for (int o = 0; o < Objects.Count(); ++o) {
+            TMapObject* object = Objects.GetObject(o);
+            if (!object->Flags().Contains(ofInMemory))
+                continue;
+            if (object->PointCount() == 0 && !object->PointsUnread)
+                remove.push_back(object->GetID());
+            else if (object->Flags().Contains(ofModified) && object->Flags().Contains(ofNotSaved))
+                scope.AfterCommit([object] { object->SetFlagsDirect(object->Flags() - ofModified); });
+            else if (object->Flags().Contains(ofModified)) {
+                object->SaveToFile();
+                saved = true;
+            }
+        }
+        if (saved) {
+            std::unique_ptr<TkxQuery> row(MapCreateQuery(QStringLiteral("SELECT * FROM Layers WHERE LayerID = :ID"), MapLive, db, &params));
+            if (!row->Eof()) {
+                row->Edit();
+                SaveBoundRect(Bounds, row.get());
+                row->Post();
+            }
+        }
+        FMap->Stage(QStringLiteral("Flushing deleted objects for Layer ") + FDescription);
+        if (FFlags.Contains(lfInMemory) && FFlags.Contains(lfModified)) {
+            QSet<int> present;
+            present.reserve(Objects.Count());
+            for (int o = 0; o < Objects.Count(); ++o)
+                present.insert(Objects.GetObject(o)->GetID());
+            std::unique_ptr<TkxQuery> rows(MapCreateQuery(QStringLiteral("SELECT ObjectID FROM Objects WHERE LayerID = :ID"), MapNoClient, db, &params));
+            for (; !rows->Eof(); rows->Next()) {
+                const int id = rows->Fields().Fields(0)->AsInteger();
+                if (!present.contains(id))
+                    remove.push_back(id);
+            }
+        }
+        for (int id : remove)
+            FMap->DeleteObjectFromFile(id);
+        scope.AfterCommit([this] { SetFlags(FFlags - lfModified); });
+        scope.Commit();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("Save of Layer ") + FDescription + QStringLiteral(" failed.\r") + e.Message());
+    }
+}
+
+void TMapObject::SaveToFile()
+{
+    TMap* map = GetMap();
+    if (map && map->ReadOnly())
+        return;
+    SendDebug(QStringLiteral("MapObjectSave: Layer: %1, Object %2").arg(FLayer ? FLayer->GetID() : 0).arg(ObjectID));
+    if (!FFlags.Contains(ofModified)) {
+        SendDebug(QStringLiteral("  Not Modified"));
+        return;
+    }
+    if (FFlags.Contains(ofNotSaved)) {
+        FFlags.Exclude(ofModified);
+        return;
+    }
+    if (!FLayer)
+        throw Exception(QStringLiteral("Attempt to save object which isn't in a Layer"));
+    const QString db = FManager->DatabaseName();
+    TSaveScope scope(FManager);
+    SendDebug(QStringLiteral("  Layer: %1, Object %2").arg(FLayer->GetID()).arg(GetID()));
+    const TParams params = MapParams({{"ID", GetID()}});
+    {
+        // The row by its key: changed when it is stored, else added.
+        static const char* const columns[] = {"ExtraID",         "LayerID",      "ObjectType",   "PointTableID",    "Tag",
+                                              "CreateDate",      "ExpiryDate",   "UserID",       "stLineColor",     "stLineWidth",
+                                              "stLineStyle",     "stFillColor",  "stFillStyle",  "stFillChar",      "stFontColor",
+                                              "stFontID",        "stFontStyle",  "stFontHeight", "stFontEscapement", "stFontOrientation",
+                                              "stFontUnits",     "North",        "South",        "East",            "West"};
+        static QString update, insert;
+        if (update.isEmpty()) {
+            QStringList sets, names, marks;
+            for (const char* column : columns) {
+                sets << QStringLiteral("%1=:%1").arg(QLatin1String(column));
+                names << QLatin1String(column);
+                marks << QLatin1Char(':') + QLatin1String(column);
+            }
+            update = QStringLiteral("UPDATE Objects SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ObjectID=:ObjectID");
+            insert = QStringLiteral("INSERT INTO Objects (ObjectID, ") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:ObjectID, ")
+                     + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        }
+        UpdateBounds();
+        TMapRect bounds = Bounds;
+        MakeBoundRectSound(bounds);
+        const QVariant null;
+        const QVariantList values = {ExtraID,
+                                     FLayer->GetID(),
+                                     FObjectType,
+                                     PointTableID,
+                                     Tag,
+                                     CreateDate > 0 ? QVariant(CreateDate) : null,
+                                     ExpiryDate > 0 ? QVariant(ExpiryDate) : null,
+                                     UserID > 0 ? QVariant(UserID) : null,
+                                     qint64(FStyle.LineColor),
+                                     int(FStyle.LineWidth),
+                                     int(FStyle.LineStyle),
+                                     qint64(FStyle.FillColor),
+                                     int(FStyle.FillStyle),
+                                     QString(QLatin1Char(FStyle.FillChar ? FStyle.FillChar : ' ')),
+                                     qint64(FStyle.FontColor),
+                                     FStyle.FontID,
+                                     (FStyle.FontStyle.Contains(fsMapItalic) ? 1 : 0) + (FStyle.FontStyle.Contains(fsMapUnderline) ? 2 : 0)
+                                         + (FStyle.FontStyle.Contains(fsMapBold) ? 4 : 0),
+                                     FStyle.FontHeight,
+                                     FStyle.FontEscapement,
+                                     FStyle.FontOrientation,
+                                     int(FStyle.FontUnits),
+                                     bounds.North,
+                                     bounds.South,
+                                     bounds.East,
+                                     bounds.West};
+        const auto run = [&](TkxQuery& statement) {
+            statement.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(ObjectID);
+            for (int i = 0; i < values.size(); ++i) {
+                TParam* p = statement.ParamByName(QLatin1String(columns[i]));
+                if (values[i].isNull())
+                    p->Clear();
+                else
+                    p->SetValue(values[i]);
+            }
+            statement.ExecSQL();
+            return statement.RowsAffected();
+        };
+        if (run(MapStatement(db, update)) == 0)
+            run(MapStatement(db, insert));
+    }
+    Progress(FManager, map, psProgressing, ++FManager->SaveProgressCounter);
+    if (map)
+        map->Stage(QStringLiteral("Saving object points"));
+    if (!PointsUnread) {
+        const QString table = GetTableIDName(PointTableID);
+        MapExecSQL(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ObjectID=:ID"), MapNoClient, db, &params);
+        const bool text = PointTableID == 2 || PointTableID == 3;
+        const int values = PointTableID >= 4 && PointTableID <= 7 ? PointTableFieldCount(PointTableID) : 0;
+        QString columns = QStringLiteral("ClientID, PointID, ObjectID, X, Y, Z");
+        QString marks = QStringLiteral("0, :PointID, :ObjectID, :X, :Y, :Z");
+        if (text) {
+            columns += QStringLiteral(", [Text]");
+            marks += QStringLiteral(", :Text");
+        }
+        if (values > 0) {
+            columns += QStringLiteral(", DatasetID");
+            marks += QStringLiteral(", :DatasetID");
+            for (int i = 0; i < values; ++i) {
+                columns += QStringLiteral(", Value") + QString::number(i);
+                marks += QStringLiteral(", :Value") + QString::number(i);
+            }
+        }
+        TkxQuery& breakRow = MapStatement(db, QStringLiteral("INSERT INTO ") + table
+                                               + QStringLiteral(" (ClientID, PointID, ObjectID, X, Y, Z) VALUES (0, :PointID, :ObjectID, 999, 999, 0)"));
+        TkxQuery& pointRow = MapStatement(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
+                                               + marks + QStringLiteral(")"));
+        int pointID = 0;
+        for (int i = 0; i < Points.Count(); ++i) {
+            const TMapPoint* point = Points.GetPoint(i);
+            if (i > 0 && point->Flags().Contains(pfBreak)) {
+                breakRow.ParamByName(QStringLiteral("PointID"))->SetAsInteger(pointID++);
+                breakRow.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(ObjectID);
+                breakRow.ExecSQL();
+            }
+            pointRow.ParamByName(QStringLiteral("PointID"))->SetAsInteger(pointID++);
+            pointRow.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(ObjectID);
+            pointRow.ParamByName(QStringLiteral("X"))->SetAsFloat(point->GetX());
+            pointRow.ParamByName(QStringLiteral("Y"))->SetAsFloat(point->GetY());
+            pointRow.ParamByName(QStringLiteral("Z"))->SetAsFloat(point->GetZ());
+            if (text) {
+                const auto* t = dynamic_cast<const TMapPointText*>(point);
+                pointRow.ParamByName(QStringLiteral("Text"))->SetAsString(t ? t->Text() : QString());
+            }
+            if (values > 0) {
+                const auto* v = dynamic_cast<const TMapPointVar*>(point);
+                pointRow.ParamByName(QStringLiteral("DatasetID"))->SetAsInteger(v ? v->DatasetID : 0);
+                for (int k = 0; k < values; ++k) {
+                    TParam* p = pointRow.ParamByName(QStringLiteral("Value") + QString::number(k));
+                    if (v && k < v->Values.size() && v->Values[k].isValid() && !v->Values[k].isNull())
+                        p->SetAsFloat(v->Values[k].toDouble());
+                    else
+                        p->Clear();
+                }
+            }
+            pointRow.ExecSQL();
+        }
+    }
+    if (FObjectType == otMapSection) {
+        if (map)
+            map->Stage(QStringLiteral("Saving Map Sections"));
+        MapNotBuilt::CreateSectionView(ExtraID);
+    }
+    scope.AfterCommit([this] { FFlags.Exclude(ofModified); });
+    scope.Commit();
+}
