@@ -21,6 +21,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -176,6 +177,7 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
     };
     PlaceControls();
     DoCreate();
+    FCreated = true;
 
     // FormCreate
     ExportFormInstance = this;
@@ -211,25 +213,32 @@ void TfmExportDataset::FormDestroy()
 
 void TfmExportDataset::SetFormHeight(int height)
 {
-    SetClientHeight(height);
+    FDesignHeight = height;
+    SetClientHeight(FCreated ? ScaleY(this, height) : height);
     PlaceControls();
 }
 
 void TfmExportDataset::PlaceControls()
 {
-    const int h = ClientHeight();
-    const int top = h - BottomHeight;
-    nb->SetBounds(0, 30, FormWidth, top - 30);
-    lblFileStep->SetBounds(10, top + 2, 420, 16);
-    stFName->SetBounds(10, top + 20, 386, 22);
-    btnSelectFile->SetBounds(402, top + 20, 28, 22);
-    pg->SetBounds(10, top + 48, 420, 12);
-    cbEmail->SetBounds(10, top + 72, 170, 18);
-    btOK->SetBounds(190, top + 68, 75, 25);
-    btCancel->SetBounds(272, top + 68, 75, 25);
-    btHelp->SetBounds(354, top + 68, 75, 25);
-    btnRevavazDataRecovery->SetBounds(354, top + 68, 75, 25);
-    btnLayouts->SetBounds(354, top + 68, 75, 25);
+    // Design pixels, scaled to the running font once the form is made.
+    const auto place = [this](TControl* c, int x, int y, int w, int h) {
+        if (FCreated)
+            c->SetBounds(ScaleX(this, x), ScaleY(this, y), ScaleX(this, w), ScaleY(this, h));
+        else
+            c->SetBounds(x, y, w, h);
+    };
+    const int top = FDesignHeight - BottomHeight;
+    place(nb, 0, 30, FormWidth, top - 30);
+    place(lblFileStep, 10, top + 2, 420, 16);
+    place(stFName, 10, top + 20, 386, 22);
+    place(btnSelectFile, 402, top + 20, 28, 22);
+    place(pg, 10, top + 48, 420, 12);
+    place(cbEmail, 10, top + 72, 170, 18);
+    place(btOK, 190, top + 68, 75, 25);
+    place(btCancel, 272, top + 68, 75, 25);
+    place(btHelp, 354, top + 68, 75, 25);
+    place(btnRevavazDataRecovery, 354, top + 68, 75, 25);
+    place(btnLayouts, 354, top + 68, 75, 25);
 }
 
 void TfmExportDataset::SetExportKind(int kind)
@@ -449,8 +458,8 @@ bool RunKind(int kind)
     }
     case ekRecommendations:
         form.SetBorderStyle(bsSizeable);
-        form.SetClientWidth(750);
-        form.SetClientHeight(550);
+        form.SetClientWidth(ScaleX(&form, 750));
+        form.SetFormHeight(550);
         form.pnlTitle->SetCaption(QStringLiteral("Export Recommendations"));
         form.nb->SetActivePage(QStringLiteral("PdkRecommendations"));
         break;

@@ -148,6 +148,8 @@ private:
 
     std::vector<std::unique_ptr<Exchange::TExportDatasetFieldMap>> FMaps;
     bool FCallerColumns = false;
+    bool FCreated = false;
+    int FDesignHeight = 245;
     bool FSettingRadio = false;
 };
 

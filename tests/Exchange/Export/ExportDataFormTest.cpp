@@ -87,9 +87,10 @@ protected:
         DatasetFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The client's registry row; the server editions keep it in the dataset's database.
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (%1, 'TAV.MDB', 'TAV.MDB', 'CLIENT', 'Smith & Sons')")
                  .arg(CurrentClientID()),
-             TavCBDBName);
+             OnServer() ? TavLocalDBName : TavCBDBName);
         Exports = folder.File(QStringLiteral("exports"));
         QDir().mkpath(Exports);
         SetConfigString(clUser, QStringLiteral("ExportDir"), Exports);
