@@ -34,7 +34,7 @@ inline QString PythonWith(const QString& module)
 // Runs a Python program and answers its standard output; a failure fails the test.
 inline QString RunPython(const QString& program, const QStringList& arguments = {})
 {
-    const QString python = PythonWith(QStringLiteral("zipfile"));
+    const QString python = TestMail::PythonWith(QStringLiteral("zipfile"));
     if (python.isEmpty()) {
         ADD_FAILURE() << "no python3";
         return QString();
@@ -49,12 +49,12 @@ inline QString RunPython(const QString& program, const QStringList& arguments = 
 // A free port on this computer's loopback address.
 inline int FreePort()
 {
-    return RunPython(QStringLiteral("import socket\ns = socket.socket()\ns.bind(('127.0.0.1', 0))\nprint(s.getsockname()[1])")).trimmed().toInt();
+    return TestMail::RunPython(QStringLiteral("import socket\ns = socket.socket()\ns.bind(('127.0.0.1', 0))\nprint(s.getsockname()[1])")).trimmed().toInt();
 }
 
 inline void WaitForPort(int port)
 {
-    RunPython(QStringLiteral("import socket, sys, time\n"
+    TestMail::RunPython(QStringLiteral("import socket, sys, time\n"
                              "for i in range(200):\n"
                              "    try:\n"
                              "        socket.create_connection(('127.0.0.1', int(sys.argv[1])), 1).close()\n"
@@ -79,7 +79,7 @@ public:
                      "    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):\n"
                      "        return '550 5.1.1 No such user here'\n");
         module.close();
-        const QString python = PythonWith(QStringLiteral("aiosmtpd"));
+        const QString python = TestMail::PythonWith(QStringLiteral("aiosmtpd"));
         if (python.isEmpty()) {
             ADD_FAILURE() << "the mail server (python3-aiosmtpd) is not installed";
             return;
@@ -113,7 +113,7 @@ public:
     {
         if (!QFileInfo(Maildir).isDir())
             return {};
-        const QString json = RunPython(
+        const QString json = TestMail::RunPython(
             QStringLiteral("import mailbox, sys, json, base64\n"
                            "out = []\n"
                            "for m in mailbox.Maildir(sys.argv[1], create=False):\n"
