@@ -6,6 +6,7 @@
 #include "Exchange/Export/ExportFiles.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalDisplay.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -430,6 +431,28 @@ void TfmExportDataset::btOKClick()
         }
     }
     close();
+}
+
+bool TfmExportDataset::RunWrite(const QString& context, const std::function<bool()>& write)
+{
+    try {
+        return write();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EExportCharacter& e) {
+        EnableControls(true);
+        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), e.Message(), 1);
+        return false;
+    } catch (const std::exception& e) {
+        EnableControls(true);
+        ShowError(e, context);
+        return false;
+    }
+}
+
+void TfmExportDataset::ShowExported(int count)
+{
+    ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("%1 records successfully exported.\n\nProcess Complete").arg(count));
 }
 
 // --- entry operations -------------------------------------------------------------------------------

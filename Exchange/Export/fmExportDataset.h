@@ -4,6 +4,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -143,6 +144,11 @@ private:
     // Places the controls below the notebook for the client height.
     void PlaceControls();
     void EnableControls(bool enabled);
+    // The write of a file: a character the file cannot hold is told as such, any other error through
+    // the error trap under the context; false after either (an abort goes on up).
+    bool RunWrite(const QString& context, const std::function<bool()>& write);
+    // "%d records successfully exported."
+    void ShowExported(int count);
     Exchange::TExportDatasetFieldMap* MapOfField(TField* field);
     Exchange::TExportDatasetFieldMap* RowMap(int row) const;
 

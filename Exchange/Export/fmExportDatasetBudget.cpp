@@ -79,7 +79,7 @@ bool TfmExportDataset::DoExportToAgriMaster()
         EnableControls(true);
         ResetBusyCursor();
     });
-    try {
+    return RunWrite(context, [&] {
         QString sql = QStringLiteral("SELECT * FROM ExportAgrimaster WHERE ([Date] >= :FromDate) AND ([Date] <= :ToDate) AND (ClientID = :ClientID)");
         if (ExportKind == ekBudget)
             sql += QStringLiteral(" AND ") + MakePABRIDWhere(PABRState.PABRID, false);
@@ -132,16 +132,7 @@ bool TfmExportDataset::DoExportToAgriMaster()
         pg->SetPosition(0);
         EnableControls(true);
         ResetBusyCursor();
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("%1 records successfully exported.\n\nProcess Complete").arg(total));
+        ShowExported(total);
         return true;
-    } catch (const EAbort&) {
-        throw;
-    } catch (const EExportCharacter& e) {
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), e.Message(), 1);
-        return false;
-    } catch (const std::exception& e) {
-        EnableControls(true);
-        ShowError(e, context);
-        return false;
-    }
+    });
 }

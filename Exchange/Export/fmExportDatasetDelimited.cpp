@@ -201,7 +201,7 @@ bool TfmExportDataset::DoExportToDelimited()
         names << GridName(heading);
     }
     int total = 0;
-    try {
+    const bool written = RunWrite(QStringLiteral("Export To Delimited Format"), [&] {
         TOutsideTextFile file(FileName());
         file.Open();
         if (cbxIncludeHeaders->Checked()) {
@@ -236,17 +236,12 @@ bool TfmExportDataset::DoExportToDelimited()
             }
         }
         file.Commit();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const EExportCharacter& e) {
-        ShowInfoMessage(Caption(), QStringLiteral("Please Note"), e.Message(), 1);
+        return true;
+    });
+    if (!written)
         return false;
-    } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("Export To Delimited Format"));
-        return false;
-    }
     pg->SetPosition(0);
-    ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("%1 records successfully exported.\n\nProcess Complete").arg(total));
+    ShowExported(total);
     return true;
 }
 
