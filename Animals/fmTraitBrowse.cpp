@@ -13,6 +13,7 @@
 #include "Animals/sa_FormUtils.h"
 #include "Animals/sa_Global.h"
 #include "Animals/sa_Traits.h"
+#include "Shared/Common/ExportHooks.h"
 #include "Reports/qrep_BrowsePrint.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/GlobalLists.h"
@@ -925,10 +926,12 @@ void TfmTraitBrowse::OutputClick(int kind)
     for (int i = 0; i < tblBrowse->FieldCount(); ++i)
         tblBrowse->Fields().Fields(i)->SetDisplayLabel(ColumnCaption(tblBrowse->Fields().Fields(i)->FieldName()));
     if (kind == 2) {
-        QStringList exported;
-        for (int i = 0; i < columns.Count(); ++i)
-            exported << columns[i];
-        ExportDatasetColumns(tblBrowse, exported);
+        QList<TDelimitedColumn> exported;
+        for (int i = 0; i < columns.Count(); ++i) {
+            const auto* map = dynamic_cast<const TExportDatasetFieldMap*>(columns.Objects(i));
+            exported << TDelimitedColumn{columns[i], map ? map->Caption : columns[i], map ? map->ExportName : QString()};
+        }
+        ExportHooks::ExportDatasetToDelimited(tblBrowse, &exported, 4);
     } else {
         PrintBrowseView(tblBrowse, QString(), columns, kind == 1 ? QStringLiteral("Yard Sheet") : Caption(), 55, 200, 3, DateFormat, false, true);
     }

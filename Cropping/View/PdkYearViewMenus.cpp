@@ -24,6 +24,7 @@
 #include "Reports/PaddockSummaryReports.h"
 #include "Reports/ReportFavourites.h"
 #include "Shared/Browse/BrowseView.h"
+#include "Shared/Common/ExportHooks.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -229,7 +230,7 @@ void TPdkYearForm::CreateReportMenus()
     on(add(b, "ExportBudgettoAccountingSoftware1", QStringLiteral("Export Budget to Accounting Software...")), [this] {
         SetBudgetViewMode(true, CurrentBudgetID);
         const auto back = qScopeGuard([] { SetBudgetViewMode(false, -999); });
-        ExportBudgetToAccounting(CurrentBudgetID);
+        ExportHooks::ShowExportBudget();
     });
 
     // --- budget maintenance ---

@@ -1,4 +1,5 @@
 #include "Shared/Browse/BrowseView.h"
+#include "Shared/Common/ExportHooks.h"
 #include "Shared/Shell/UserCaps.h"
 
 #include "Shared/Shell/BaseForms.h"
@@ -547,8 +548,16 @@ void TBrowseViewForm::PrintClick(bool exportRows)
     for (const QString& field : GridFields())
         if (SelectedColumns.contains(field, Qt::CaseInsensitive))
             columns << field;
-    if (exportRows)
-        ExportDatasetColumns(FDataSet, columns);
+    if (exportRows) {
+        // Each column under its display label, "~" shown as a blank.
+        QList<TDelimitedColumn> exported;
+        for (const QString& field : columns) {
+            const TField* f = FDataSet->FindField(field);
+            const QString label = QString(f ? f->DisplayLabel() : field).replace(QLatin1Char('~'), QLatin1Char(' ')).trimmed();
+            exported << TDelimitedColumn{field, label, label};
+        }
+        ExportHooks::ExportDatasetToDelimited(FDataSet, &exported, 5);
+    }
     else if (BrowsePrinter())
         BrowsePrinter()(FDataSet, columns, windowTitle(), Options & boAllowExport);
     else

@@ -169,7 +169,7 @@ QString Quote(const QString& text)
 
 QString SQLLike(const QString& text)
 {
-    return Quote(text);
+    return ChemDB::Quote(text);
 }
 
 void InsertSQLWhere(QString& sql, const QString& condition)

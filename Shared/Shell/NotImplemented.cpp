@@ -77,9 +77,16 @@ bool RunDatasetExchangeJob(int)
     return false;
 }
 
-void ExportDatasetColumns(TDataSet*, const QStringList&)
+bool DoExportRecommendationsFile(const QString&)
 {
     ShowNotImplemented();
+    return false;
+}
+
+bool DoAccountingDataExchange(const QString&)
+{
+    ShowNotImplemented();
+    return false;
 }
 
 void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
@@ -149,11 +156,6 @@ void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
 }
 
 void ShowAnnualPaddockSummaryReports(int, int, int, int)
-{
-    ShowNotImplemented();
-}
-
-void ExportBudgetToAccounting(int)
 {
     ShowNotImplemented();
 }

@@ -68,8 +68,11 @@ void ChooseStationModelLocation(int gaugeID);
 // not done (false).
 bool RunDatasetExchangeJob(int jobType);
 
-// Data exchange: the delimited-text export of the chosen columns. Not built: the notice.
-void ExportDatasetColumns(TDataSet* dataSet, const QStringList& columns);
+// Data exchange, the pages of the "Export Data..." dialog not built yet: the recommendation file for
+// other users of the system, and the data exchange with the accounting package of purchases. Not
+// built: the notice; nothing written (false), so the dialog stays open.
+bool DoExportRecommendationsFile(const QString& fileName);
+bool DoAccountingDataExchange(const QString& fileName);
 
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.
@@ -128,9 +131,6 @@ void RunFinancialPdkSummaryReport(int planBudgetKey, bool fullStyle, bool alloca
 // Annual summaries: the annual paddock (form 0) or crop (form 1) summary reports of a budget (0: of
 // actual records), a paddock (-1: every one) and a season. Not built: the notice.
 void ShowAnnualPaddockSummaryReports(int budgetID, int pdkID, int season, int form);
-// Accounting export: the export of a budget to accounting software. Not built: the notice; nothing
-// is exported.
-void ExportBudgetToAccounting(int budgetID);
 // Cropping and paddock reports: the tree and row layout report (the perennial layouts report's
 // variant of the Brenmoor set-up) over the query given. Not built: the notice.
 void ShowOrchardLayoutReport(const QString& SQL);

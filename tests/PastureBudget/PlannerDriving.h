@@ -65,48 +65,11 @@ inline void Tick(TCheckListBox* list, const QString& text, bool ticked = true)
     ADD_FAILURE() << "no item " << text.toStdString() << " in " << list->Items().Text().toStdString();
 }
 
-// The middle of a cell, scrolled into view.
-inline QPoint CellPoint(TkxCellGrid* grid, int col, int row)
-{
-    grid->scrollTo(grid->model()->index(row, col));
-    return grid->CellRect(col, row).center();
-}
-
-inline void ClickCell(TkxCellGrid* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton)
-{
-    ASSERT_NE(grid, nullptr);
-    GridDriving::Activate(grid);
-    QTest::mouseClick(grid->viewport(), button, Qt::NoModifier, CellPoint(grid, col, row));
-}
-
-// Clicks the cell, types the text (the first key opens its editor) and presses Enter.
-inline void TypeInCell(TkxCellGrid* grid, int col, int row, const QString& text)
-{
-    ClickCell(grid, col, row);
-    for (const QChar c : text)
-        if (QWidget* focus = GridDriving::Focus())
-            QTest::keyClicks(focus, QString(c));
-    if (QWidget* focus = GridDriving::Focus())
-        QTest::keyClick(focus, Qt::Key_Return);
-    // The editor closes on Enter once the events queued by the key have run, as they do for a person.
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(grid->EditorMode()) << "Enter ends the cell's edit";
-}
-
-// A press on one cell, the mouse moved past the drag distance and released over a cell of another grid
-// (or the same one).
-inline void DragCell(TkxCellGrid* from, int fromCol, int fromRow, TkxCellGrid* to, int toCol, int toRow)
-{
-    ASSERT_NE(from, nullptr);
-    ASSERT_NE(to, nullptr);
-    GridDriving::Activate(from);
-    const QPoint start = CellPoint(from, fromCol, fromRow);
-    const QPoint target = toCol < 0 ? QPoint(to->viewport()->width() - 3, to->viewport()->height() - 3) : CellPoint(to, toCol, toRow);
-    QTest::mousePress(from->viewport(), Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(from->viewport(), start + QPoint(12, 12));
-    QTest::mouseMove(from->viewport(), from->viewport()->mapFromGlobal(to->viewport()->mapToGlobal(target)));
-    QTest::mouseRelease(to->viewport(), Qt::LeftButton, Qt::NoModifier, target);
-}
+// The cells of the library's own grids, driven as GridDriving drives them.
+using GridDriving::CellPoint;
+using GridDriving::ClickCell;
+using GridDriving::DragCell;
+using GridDriving::TypeInCell;
 
 // The grid's column of a period header in the first row ("July 2025", "Jul").
 inline int PeriodColumn(TkxCellGrid* grid, const QString& caption, int headerRow = 0)

@@ -4,6 +4,7 @@
 // focus, a name picked from the list that typing in a drop-down cell shows, and clicks on buttons and tabs.
 // (Test executables that include it link Qt6::Test.)
 
+#include "src/Controls/CellGrid.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -12,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
@@ -176,6 +178,51 @@ inline void ClickTab(TPageControl* pages, QWidget* page)
 {
     ASSERT_NE(pages, nullptr);
     ClickTab(pages, pages->indexOf(page));
+}
+
+// --- the library's own cell grids ------------------------------------------------------------------
+
+// The middle of a cell, scrolled into view.
+inline QPoint CellPoint(TkxCellGrid* grid, int col, int row)
+{
+    grid->scrollTo(grid->model()->index(row, col));
+    return grid->CellRect(col, row).center();
+}
+
+inline void ClickCell(TkxCellGrid* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    ASSERT_NE(grid, nullptr);
+    Activate(grid);
+    QTest::mouseClick(grid->viewport(), button, Qt::NoModifier, CellPoint(grid, col, row));
+}
+
+// Clicks the cell, types the text (the first key opens its editor) and presses Enter.
+inline void TypeInCell(TkxCellGrid* grid, int col, int row, const QString& text)
+{
+    ClickCell(grid, col, row);
+    for (const QChar c : text)
+        if (QWidget* focus = Focus())
+            QTest::keyClicks(focus, QString(c));
+    if (QWidget* focus = Focus())
+        QTest::keyClick(focus, Qt::Key_Return);
+    // The editor closes on Enter once the events queued by the key have run, as they do for a person.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->EditorMode()) << "Enter ends the cell's edit";
+}
+
+// A press on one cell, the mouse moved past the drag distance and released over a cell of another grid
+// (or the same one).
+inline void DragCell(TkxCellGrid* from, int fromCol, int fromRow, TkxCellGrid* to, int toCol, int toRow)
+{
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    Activate(from);
+    const QPoint start = CellPoint(from, fromCol, fromRow);
+    const QPoint target = toCol < 0 ? QPoint(to->viewport()->width() - 3, to->viewport()->height() - 3) : CellPoint(to, toCol, toRow);
+    QTest::mousePress(from->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(from->viewport(), start + QPoint(12, 12));
+    QTest::mouseMove(from->viewport(), from->viewport()->mapFromGlobal(to->viewport()->mapToGlobal(target)));
+    QTest::mouseRelease(to->viewport(), Qt::LeftButton, Qt::NoModifier, target);
 }
 
 // Types over a cell of a text grid (nothing typed clears it) and leaves it with the key given.

@@ -16,6 +16,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Exchange/Backup/BackupTestSupport.h"
+#include "tests/Support/MailServer.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -36,97 +37,9 @@
 
 namespace {
 
-// A free port on this computer's loopback address.
-int FreePort()
-{
-    return RunPython(QStringLiteral("import socket\ns = socket.socket()\ns.bind(('127.0.0.1', 0))\nprint(s.getsockname()[1])")).trimmed().toInt();
-}
-
-void WaitForPort(int port)
-{
-    RunPython(QStringLiteral("import socket, sys, time\n"
-                             "for i in range(200):\n"
-                             "    try:\n"
-                             "        socket.create_connection(('127.0.0.1', int(sys.argv[1])), 1).close()\n"
-                             "        sys.exit(0)\n"
-                             "    except OSError:\n"
-                             "        time.sleep(0.05)\n"
-                             "sys.exit(1)\n"),
-              {QString::number(port)});
-}
-
-// A mail server of Python's aiosmtpd on a free loopback port, stopped by its process number.
-class TMailServer {
-public:
-    // handler: "Mailbox" keeps every message in a mail folder; "Refuse" refuses every addressee with 550.
-    TMailServer(const QString& folder, const QString& handler, const QStringList& options = {})
-    {
-        Port = FreePort();
-        Maildir = folder + QStringLiteral("/maildir");
-        QFile module(folder + QStringLiteral("/tavrefuse.py"));
-        module.open(QIODevice::WriteOnly);
-        module.write("class Refuse:\n"
-                     "    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):\n"
-                     "        return '550 5.1.1 No such user here'\n");
-        module.close();
-        const QString python = PythonWith(QStringLiteral("aiosmtpd"));
-        if (python.isEmpty()) {
-            ADD_FAILURE() << "the mail server (python3-aiosmtpd) is not installed";
-            return;
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PYTHONPATH"), folder);
-        FProcess.setProcessEnvironment(env);
-        QStringList args{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                         QStringLiteral("127.0.0.1:%1").arg(Port)};
-        args << options;
-        if (handler == QLatin1String("Mailbox"))
-            args << QStringLiteral("-c") << QStringLiteral("aiosmtpd.handlers.Mailbox") << Maildir;
-        else
-            args << QStringLiteral("-c") << QStringLiteral("tavrefuse.Refuse");
-        FProcess.start(python, args);
-        EXPECT_TRUE(FProcess.waitForStarted(10000));
-        WaitForPort(Port);
-    }
-    ~TMailServer()
-    {
-        if (const qint64 pid = FProcess.processId(); pid > 0)
-            ::kill(pid_t(pid), SIGTERM);
-        if (!FProcess.waitForFinished(5000)) {
-            if (const qint64 pid = FProcess.processId(); pid > 0)
-                ::kill(pid_t(pid), SIGKILL);
-            FProcess.waitForFinished(5000);
-        }
-    }
-    // Every message received: from, addressees, subject, text and attachments (name and bytes).
-    QJsonArray Messages() const
-    {
-        if (!QFileInfo(Maildir).isDir())
-            return {};
-        const QString json = RunPython(
-            QStringLiteral("import mailbox, sys, json, base64\n"
-                           "out = []\n"
-                           "for m in mailbox.Maildir(sys.argv[1], create=False):\n"
-                           "    body, files = None, []\n"
-                           "    for p in m.walk():\n"
-                           "        if p.get_content_maintype() == 'multipart':\n"
-                           "            continue\n"
-                           "        data = p.get_payload(decode=True)\n"
-                           "        if p.get_filename():\n"
-                           "            files.append([p.get_filename(), base64.b64encode(data).decode()])\n"
-                           "        elif body is None:\n"
-                           "            body = data.decode('utf-8')\n"
-                           "    out.append({'from': m['From'], 'rcpt': m['X-RcptTo'], 'subject': m['Subject'], 'body': body, 'files': files})\n"
-                           "print(json.dumps(out))\n"),
-            {Maildir});
-        return QJsonDocument::fromJson(json.toUtf8()).array();
-    }
-    int Port = 0;
-    QString Maildir;
-
-private:
-    QProcess FProcess;
-};
+using TestMail::FreePort;
+using TestMail::TMailServer;
+using TestMail::WaitForPort;
 
 class Email : public DatasetFixture {
 protected:

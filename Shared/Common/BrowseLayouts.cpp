@@ -1,6 +1,6 @@
-// Saved layouts of the traits and weights browser.
+// Saved layouts of the traits and weights browser and of the individual-animal data export.
 
-#include "Animals/TraitBrowseLayouts.h"
+#include "Shared/Common/BrowseLayouts.h"
 
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"

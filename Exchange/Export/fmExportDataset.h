@@ -1,0 +1,171 @@
+#pragma once
+
+#include "Shared/Common/ExportHooks.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TButton;
+class TCheckBox;
+class TDataSet;
+class TDatePanel;
+class TkxStringGrid;
+class TLabel;
+class TMenuItem;
+class TNotebook;
+class TPanel;
+class TPopupMenu;
+class TProgressBar;
+class TRadioButton;
+class TSaveDialog;
+class TSpeedButton;
+class TStaticText;
+class TTimer;
+
+namespace Exchange {
+
+// One exported column of the delimited-text export: the heading shown, the heading written, the
+// field's type and edit mask, and the field found by its name.
+class TExportDatasetFieldMap : public TObject {
+public:
+    QString DisplayName;
+    QString ExportedName;
+    TFieldType DataType = ftUnknown;
+    QString EditMask;
+    QString FieldName;
+};
+
+} // namespace Exchange
+
+// The export kinds: the budget file of the whole dataset (0) or of the Paddock/Season View's budget
+// (1), the recommendation file (2), the accounting data exchange (3), the individual-animal data with
+// saved layouts (4) and any dataset (5) as delimited text.
+enum TExportKind : quint8 { ekBudgetDataset = 0, ekBudget = 1, ekRecommendations = 2, ekAccounting = 3, ekAnimalData = 4, ekDataset = 5 };
+
+// "Export Data...": every export to an outside party's file that is neither a backup nor an XML
+// exchange. The kind chooses the page, the file's filter and default name and the work of Export; the
+// finished file may be e-mailed.
+class TfmExportDataset : public TForm {
+public:
+    explicit TfmExportDataset(TComponent* owner = nullptr);
+    ~TfmExportDataset() override;
+    QString ClassName() const override { return QStringLiteral("TfmExportDataset"); }
+
+    TPanel* pnlTitle = nullptr;
+    TNotebook* nb = nullptr;
+    // AgriExport
+    TLabel* lblDateStep = nullptr;
+    TDatePanel* DatePanel1 = nullptr;
+    // PdkRecommendations, Revavaz: pages of their own exports
+    TLabel* lblRecommendations = nullptr;
+    TLabel* lblRevavaz = nullptr;
+    // DatasetToDelimited
+    TLabel* lblOptionsStep = nullptr;
+    TLabel* lblFileFormat = nullptr;
+    TRadioButton* rbCSV = nullptr;
+    TRadioButton* rbSpace = nullptr;
+    TRadioButton* rbTab = nullptr;
+    TCheckBox* cbxIncludeHeaders = nullptr;
+    TCheckBox* cbxWrapValues = nullptr;
+    TLabel* lblHeadings = nullptr;
+    TkxStringGrid* grd = nullptr;
+    TPopupMenu* popmLayout = nullptr;
+    TMenuItem* Save1 = nullptr;
+    TMenuItem* SaveAs1 = nullptr;
+    TMenuItem* Load1 = nullptr;
+    TMenuItem* Delete1 = nullptr;
+    // common
+    TLabel* lblFileStep = nullptr;
+    TStaticText* stFName = nullptr;
+    TButton* btnSelectFile = nullptr;
+    TProgressBar* pg = nullptr;
+    TCheckBox* cbEmail = nullptr;
+    TButton* btOK = nullptr;
+    TButton* btCancel = nullptr;
+    TButton* btHelp = nullptr;
+    TSpeedButton* btnRevavazDataRecovery = nullptr;
+    TButton* btnLayouts = nullptr;
+    TSaveDialog* sd = nullptr;
+    TTimer* TimerCancel = nullptr;
+
+    int ExportKind = ekDataset;
+    QString ExportFolder;
+    QString ExportName;
+    QString ExportCaption;
+    TDataSet* ExportDataset = nullptr;
+    int LayoutID = 0;
+    QString LayoutName;
+    bool Activated = false;
+
+    // The client height, the controls below the notebook placed for it.
+    void SetFormHeight(int height);
+    void SetExportKind(int kind);
+    void UpdateFileFilter();
+    void MakeDefaultFileName();
+    void UpdateButtons();
+    void btnSelectFileClick();
+    void btOKClick();
+    // The file name the export writes (the save dialog's).
+    QString FileName() const;
+
+    // --- the budget file (kinds 0 and 1) ---
+    bool DoExportToAgriMaster();
+
+    // --- delimited text (kinds 4 and 5) ---
+    // The page set up for the dataset and the columns (none: every field); false with the message when
+    // the dataset is missing or empty.
+    bool PrepareDelimited(TDataSet* dataSet, const QList<TDelimitedColumn>* columns);
+    bool DoExportToDelimited();
+    void rbCSVClick();
+    QChar Separator() const;
+    int FileTypeIndex() const;
+    Exchange::TExportDatasetFieldMap* NewFieldMap(TField* field);
+    // The grid's row of a column map (the last row filled unless it is empty).
+    void AddGridRow(Exchange::TExportDatasetFieldMap* map, const QString& exported);
+    void ClearGrid();
+    void SwapGridRows(int a, int b);
+    // Layouts
+    void btnLayoutsClick();
+    void popmLayoutPopup();
+    void FillLayoutMenu(TMenuItem* item);
+    void LoadLayoutClick(TMenuItem* item);
+    void DeleteLayoutClick(TMenuItem* item);
+    void Save1Click(int tag);
+    void SaveLayout();
+    void LoadLayout(int layoutID, const QString& caption);
+
+protected:
+    void FormDestroy();
+
+private:
+    // Places the controls below the notebook for the client height.
+    void PlaceControls();
+    void EnableControls(bool enabled);
+    // The write of a file: a character the file cannot hold is told as such, any other error through
+    // the error trap under the context; false after either (an abort goes on up).
+    bool RunWrite(const QString& context, const std::function<bool()>& write);
+    // "%d records successfully exported."
+    void ShowExported(int count);
+    Exchange::TExportDatasetFieldMap* MapOfField(TField* field);
+    Exchange::TExportDatasetFieldMap* RowMap(int row) const;
+
+    std::vector<std::unique_ptr<Exchange::TExportDatasetFieldMap>> FMaps;
+    bool FCallerColumns = false;
+    bool FCreated = false;
+    int FDesignHeight = 245;
+    bool FSettingRadio = false;
+};
+
+// The form while it is open (nullptr otherwise).
+extern TfmExportDataset* ExportFormInstance;
+
+// The entry operations: each runs the form modally and answers true when it closed after an export.
+bool ShowExportBudget();
+bool ShowExportRecommendations();
+bool ExportDatasetToDelimited(TDataSet* dataSet, const QList<TDelimitedColumn>* columns, int kind);
+// Kinds no menu opens (the whole dataset's budget file, the accounting data exchange): the form set
+// up for the kind and run modally.
+bool ShowExportKind(int kind);
