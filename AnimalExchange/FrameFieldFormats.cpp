@@ -321,7 +321,7 @@ void LoadFormatColumns(int formatID, TDataSet* grid, bool merge)
             grid->Edit();
         } else
             grid->Append();
-        for (const char* name : {"Title", "Field", "TypeID", "StartingPosition", "EndingPosition", "TableFieldName"}) {
+        for (const char* name : {"Title", "Field", "TypeID", "StartingPosition", "EndingPosition", "TableFieldName", "QuoteField", "DefaultValue", "FieldID"}) {
             TField* to = grid->FindField(QString::fromLatin1(name));
             TField* from = saved->FindField(QString::fromLatin1(name));
             if (!to || !from)

@@ -1,6 +1,7 @@
 #include "AnimalExchange/fmCSVImport.h"
 
 #include "AnimalExchange/FrameFieldFormats.h"
+#include "AnimalExchange/GridFields.h"
 #include "AnimalExchange/fmImportBreedPlanMatch.h"
 #include "AnimalExchange/frmSaveLoadImportFormat.h"
 #include "Animals/fmIARMain.h"
@@ -38,31 +39,11 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 
+using namespace GridFields;
+
 namespace {
 
 const QString BackupAdvice = QStringLiteral("We strongly recommend that you backup your data before proceeding with this import.");
-
-template <class T> T* AddField(TMemTable* table, const char* name, int size = 0)
-{
-    auto* f = new T(table);
-    f->SetFieldName(QString::fromLatin1(name));
-    if (size > 0)
-        f->SetSize(size);
-    f->SetDataSet(table);
-    return f;
-}
-
-QString GridText(TDataSet* data, const char* name)
-{
-    TField* f = data->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-int GridNumber(TDataSet* data, const char* name)
-{
-    TField* f = data->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
 
 } // namespace
 
