@@ -2,9 +2,11 @@
 // by name in the grid, the animals picked from a ready-made selection, and the file read back; the
 // refusals, a failed save of the layout and a file that cannot be replaced.
 
+#include "AnimalExchange/AnimalExportWriter.h"
 #include "AnimalExchange/FrameExportAnimalList.h"
 #include "AnimalExchange/FrameFieldFormats.h"
 #include "AnimalExchange/fmCSVExport.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/InputForm.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -192,4 +195,190 @@ TEST_F(AnimalExport, SaleListOfWeighingsToACsvFile)
                            "6|4|FARM1|0|Farm|NULL"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT FileName, DateFormat, ColumnHeadings, IsExport FROM SA_CSVFormats WHERE FormatName = 'Sale list'")),
               (QStringList{file + QStringLiteral("|DD/MM/YYYY|True|True")}));
+}
+
+namespace {
+
+// A saved export layout of the kind with its columns "TypeID|Field|FieldID|Title|TableFieldName|Start|End|Quote".
+int SaveLayout(AnimalExport& t, const QString& name, int kind, const QStringList& columns, const std::function<void(const QString&)>& exec)
+{
+    (void)t;
+    const int id = 9000 + kind;
+    exec(QStringLiteral("INSERT INTO SA_CSVFormats (ClientID, FormatID, FormatName, CSVType, IsExport, ExportKind, YesText, NoText, DateFormat, "
+                        "ColumnHeadings, QuoteStr, EIDSpace) VALUES (1, %1, '%2', %3, True, 'default', 'Y', 'N', 'DD/MM/YYYY', False, '\"', True)")
+             .arg(id)
+             .arg(name)
+             .arg(kind));
+    int order = 0;
+    for (const QString& c : columns) {
+        const QStringList p = c.split(QLatin1Char('|'));
+        exec(QStringLiteral("INSERT INTO SA_CSVColumns (ClientID, FormatID, TypeID, Field, FieldID, Title, TableFieldName, StartingPosition, "
+                            "EndingPosition, QuoteField, FieldOrder) VALUES (1, %1, %2, '%3', %4, '%5', %6, %7, %8, %9, %10)")
+                 .arg(id)
+                 .arg(p[0], p[1], p[2], p[3], p[4].isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'") + p[4] + QStringLiteral("'"),
+                      p[5].isEmpty() ? QStringLiteral("NULL") : p[5], p[6].isEmpty() ? QStringLiteral("NULL") : p[6],
+                      p[7] == QLatin1String("1") ? QStringLiteral("True") : QStringLiteral("False"))
+                 .arg(++order));
+    }
+    return id;
+}
+
+} // namespace
+
+// The writer over the dataset: the animal fields of the view, quoting, the electronic-ID blank and
+// fixed-width placing, each query read once for the picked animals.
+TEST_F(AnimalExport, WriterQuotesAndPlacesTheDatasetsValues)
+{
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET Nickname = 'Smith, J', ElectronicID = '982000123456789' WHERE AnimalID = %1").arg(A001));
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET Nickname = 'Big \"Red\"', ElectronicID = '982' WHERE AnimalID = %1").arg(A002));
+    const int user = GetCurrentUserID();
+    for (int id : {A001, A002})
+        Exec(QStringLiteral("INSERT INTO RptFilter1 (ClientID, UserID, Filter) VALUES (1, %1, %2)").arg(user).arg(id));
+    TExportColumn vid{ectAnimal, "Visual ID", "VID", false, {}, 0, 1, 6, "VisualID"};
+    TExportColumn nick{ectAnimal, "Nickname", "Name", false, {}, 0, 0, 0, "Nickname"};
+    TExportColumn eid{ectAnimal, "Electronic ID", "EID", false, {}, 0, 0, 0, "ElectronicID"};
+    TExportColumn weight{ectWeight, "Adult", "Weight", false, {}, Adult, 8, 12};
+    TExportSetup setup;
+    setup.EIDSpace = true;
+    int count = 0;
+    PrepareExportFilters({vid, nick, eid}, user);
+    EXPECT_EQ(BuildAnimalExportLines({vid, nick, eid}, setup, {A001, A002}, user, count),
+              (QStringList{"A001,\"Smith, J\",982 000123456789", "A002,\"Big \"\"Red\"\"\",982"}));
+    EXPECT_EQ(count, 2);
+    nick.Quote = true;
+    EXPECT_EQ(BuildAnimalExportLines({nick}, setup, {A002}, user, count), QStringList{"\"Big \"\"Red\"\"\""});
+
+    setup.Kind = 1;
+    PrepareExportFilters({vid, weight}, user);
+    EXPECT_EQ(BuildAnimalExportLines({vid, weight}, setup, {A001, A002}, user, count),
+              (QStringList{"A001   52.4 ", "A001   50.0 ", "A001   48.5 ", "A002        "}));
+    EXPECT_EQ(count, 4);
+}
+
+// Each refusal says why and writes nothing: no file, no layout changed.
+TEST_F(AnimalExport, RefusalsWriteNothing)
+{
+    const auto exec = [this](const QString& sql) { Exec(sql); };
+    struct Case {
+        const char* Name;
+        int Kind;
+        QStringList Columns;
+        bool PickAnimals;
+        bool FileName;
+        const char* Message;
+        int Page;  // where the refusal comes
+    };
+    const Case cases[] = {
+        {"", 0, {}, true, true, "Please select a format", 0},
+        {"Empty", 0, {}, true, true, "Please select columns to export", 1},
+        {"NoAnimals", 0, {"1|Visual ID|0|VID|VisualID|||0"}, false, true, "Please select animals to export", 2},
+        {"NoFile", 0, {"1|Visual ID|0|VID|VisualID|||0"}, true, false, "Please select an export file", 3},
+        {"Spliced", 0, {"1|Visual ID|0|VID|VisualID FROM SA_AllAnimals --|||0"}, true, true, "is not a column of the animal list", 3},
+        {"Positions", 1, {"1|Visual ID|0|VID|VisualID|8|12|0", "1|Sex|0|Sex|Sex|1|6|0"}, true, true, "End position values must be less than the next Starting values.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        Exec(QStringLiteral("DELETE FROM SA_CSVColumns"));
+        Exec(QStringLiteral("DELETE FROM SA_CSVFormats"));
+        if (*c.Name)
+            SaveLayout(*this, QString::fromLatin1(c.Name), c.Kind, c.Columns, exec);
+        const QStringList before = Rows(QStringLiteral("SELECT * FROM SA_CSVColumns ORDER BY FormatID, FieldOrder"));
+        const QString file = folder.Path() + QStringLiteral("/refused.csv");
+        TTestScript script;
+        RunExport(c.Kind == 1 ? QStringLiteral("FixedWidthFile2Click") : QStringLiteral("CSVFile2Click"), script, [&](TfmCSVExport& f) {
+            for (int page = 0; page < c.Page; ++page) {
+                if (page == 2 && c.PickAnimals)
+                    ShowAnimals(f, QStringLiteral("All Females"));
+                GridDriving::Click(f.btnNext);
+            }
+            ASSERT_EQ(f.Notebook1->PageIndex(), c.Page);
+            if (c.Page == 2 && c.PickAnimals)
+                ShowAnimals(f, QStringLiteral("All Females"));
+            if (c.Page == 3) {
+                TypeOver(f.eFileName, c.FileName ? file : QString());
+                script.ExpectMessage(QString::fromLatin1(c.Message)).Answer(mrOk);
+                GridDriving::Click(f.btnExport);
+            } else {
+                script.ExpectMessage(QString::fromLatin1(c.Message)).Answer(mrOk);
+                GridDriving::Click(f.btnNext);
+            }
+            EXPECT_EQ(f.Notebook1->PageIndex(), c.Page);
+        });
+        script.Verify();
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM SA_CSVColumns ORDER BY FormatID, FieldOrder")), before);
+        delete Main;
+        Main = nullptr;
+    }
+}
+
+// A failure at the second column row of "Save Format" leaves the stored layout as it was.
+TEST_F(AnimalExport, FailedSaveFormatLeavesTheStoredLayout)
+{
+    const auto exec = [this](const QString& sql) { Exec(sql); };
+    SaveLayout(*this, QStringLiteral("Sale list"), 0, {"1|Visual ID|0|VID|VisualID|||0"}, exec);
+    const QStringList before = Rows(QStringLiteral("SELECT * FROM SA_CSVColumns ORDER BY FieldOrder"));
+    const QStringList formatBefore = Rows(QStringLiteral("SELECT * FROM SA_CSVFormats"));
+    InjectFault({QStringLiteral("SA_CSVColumns"), TestSupport::TWriteKind::Insert, 2});
+    TTestScript script;
+    RunExport(QStringLiteral("CSVFile2Click"), script, [&](TfmCSVExport& f) {
+        GridDriving::Click(f.btnNext);
+        Pick(f, 1, {"Animal", "Se", "Sex", "Sex"});
+        if (HasFatalFailure())
+            return;
+        GridDriving::Click(f.btnNext);
+        ShowAnimals(f, QStringLiteral("All Females"));
+        GridDriving::Click(f.btnNext);
+        TypeOver(f.eFileName, folder.Path() + QStringLiteral("/changed.csv"));
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk);
+        GridDriving::Click(f.btnSaveFormat);
+        EXPECT_TRUE(Dialogs.Shown.join(QLatin1Char('\n')).contains(QStringLiteral("SaveFormat")) ||
+                    script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("SaveFormat")));
+    });
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM SA_CSVColumns ORDER BY FieldOrder")), before);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM SA_CSVFormats")), formatBefore);
+}
+
+// A target that cannot be replaced leaves what stands there whole and says so; a failure while the
+// lines are built leaves the old file whole.
+TEST_F(AnimalExport, AnOldFileIsReplacedOnlyByAWholeNewOne)
+{
+    const auto exec = [this](const QString& sql) { Exec(sql); };
+    SaveLayout(*this, QStringLiteral("Sale list"), 0, {"1|Visual ID|0|VID|VisualID|||0", QStringLiteral("2|Fat Depth|%1|Fat||||0").arg(FatDepth)}, exec);
+    const QString old = folder.Path() + QStringLiteral("/old.csv");
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the old list\r\n");
+    file.close();
+    // A folder in the file's place cannot be replaced by a file.
+    const QString folderTarget = folder.Path() + QStringLiteral("/taken.csv");
+    ASSERT_TRUE(QDir().mkpath(folderTarget + QStringLiteral("/inside")));
+    struct Case {
+        QString Target;
+        const char* Message;
+        bool Fault;
+    };
+    const Case cases[] = {{folderTarget, "Cannot overwrite this file: ", false}, {old, "disk full", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        if (c.Fault)
+            InjectFault({QStringLiteral("RptFilter2"), TestSupport::TWriteKind::Insert, 1});
+        TTestScript script;
+        RunExport(QStringLiteral("CSVFile2Click"), script, [&](TfmCSVExport& f) {
+            GridDriving::Click(f.btnNext);
+            GridDriving::Click(f.btnNext);
+            ShowAnimals(f, QStringLiteral("All Females"));
+            GridDriving::Click(f.btnNext);
+            TypeOver(f.eFileName, c.Target);
+            script.ExpectMessage(QString::fromLatin1(c.Message)).Answer(mrOk);
+            GridDriving::Click(f.btnExport);
+            EXPECT_NE(f.ModalResult(), mrOk);
+        });
+        script.Verify();
+        EXPECT_EQ(FileBytes(old), QByteArray("the old list\r\n"));
+        EXPECT_TRUE(QFileInfo(folderTarget + QStringLiteral("/inside")).isDir());
+        delete Main;
+        Main = nullptr;
+    }
 }
