@@ -4,6 +4,7 @@
 #include "AnimalExchange/ImportRecords.h"
 #include "AnimalExchange/fmCSVExport.h"
 #include "AnimalExchange/fmCSVImport.h"
+#include "AnimalExchange/fmExportBreedPlan.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/Shell/Scafold.h"
 
@@ -21,6 +22,8 @@ const bool AnimalExchangeRegistered = [] {
             form.RunGuarded(false, [] { ShowCSVExport(0); });
     });
     RegisterAreaCommand(QStringLiteral("FixedWidthFile2Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowCSVExport(1); }); });
+    // "NLIS Files..." of the animals' Export menu: the identification scheme's movement file.
+    RegisterAreaCommand(QStringLiteral("NLISFiles1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowNLISExport(); }); });
     return true;
 }();
 

@@ -14,6 +14,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 
 // --- the checks of a column grid ----------------------------------------------------------------------------
 
@@ -379,9 +380,11 @@ void TFrameFieldFormats::SetIsExport(int value)
 {
     FKind.IsExport = value;
     if (value == -1) {
+        // Side by side from the left, each after the one before at the running font.
+        const int gap = btnCopyFormat->Left() - (btnNewFormat->Left() + btnNewFormat->Width());
         btnNewFormat->SetLeft(0);
-        btnCopyFormat->SetLeft(81);
-        btnDeleteFormat->SetLeft(162);
+        btnCopyFormat->SetLeft(btnNewFormat->Width() + std::max(gap, 6));
+        btnDeleteFormat->SetLeft(btnCopyFormat->Left() + btnCopyFormat->Width() + std::max(gap, 6));
         for (TButton* b : {btnNewFormat, btnCopyFormat, btnDeleteFormat})
             b->SetVisible(true);
     } else if (value == 0)

@@ -520,7 +520,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"MobsQAClick", "ShowMobQAReports"},
     {"MonthlyTotalsChart1Click", "ShowMonthlyRainfallReport"},
     {"NARep1Click", "ShowNutrientAuditReport"},
-    {"NLISFiles1Click", "ShowNLISExport"},
     {"PaddockActivitiesdiary2Click", "ShowPaddockDiaryReports"},
     {"PaddockGrazingHistoriesReports1Click", "ShowPaddockLivestockHistories"},
     {"Paddockstatisticsreports1Click", "ShowPaddockStatisticsReports"},
