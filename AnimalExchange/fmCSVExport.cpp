@@ -3,6 +3,7 @@
 #include "AnimalExchange/FrameExportAnimalList.h"
 #include "AnimalExchange/FrameFieldFormats.h"
 #include "AnimalExchange/GridFields.h"
+#include "AnimalExchange/TraitFilter.h"
 #include "AnimalExchange/ImportRecords.h"
 #include "Animals/sa_ExportLookups.h"
 #include "Animals/sa_Global.h"
@@ -117,11 +118,7 @@ TfmCSVExport::TfmCSVExport(TComponent* owner) : TForm(owner, QStringLiteral("fmC
     btnFilter = new TButton(columns, QStringLiteral("btnFilter"), QStringLiteral("&Filter "));
     btnFilter->SetBounds(476, 74, 110, 25);
     pmFilter = new TPopupMenu(this, QStringLiteral("pmFilter"));
-    miShowBP = new TMenuItem(this, QStringLiteral("miShowBP"), QStringLiteral("Show BreedPlan"));
-    miShowLP = new TMenuItem(this, QStringLiteral("miShowLP"), QStringLiteral("Show LambPlan"));
-    miShowOther = new TMenuItem(this, QStringLiteral("miShowOther"), QStringLiteral("Show Other"));
-    for (TMenuItem* item : {miShowBP, miShowLP, miShowOther})
-        pmFilter->Items()->Add(item);
+    TraitFilter::MakeItems(this, pmFilter, miShowBP, miShowLP, miShowOther);
 
     frExportAnimalList = new TFrameExportAnimalList(animals, QStringLiteral("frExportAnimalList"));
     frExportAnimalList->SetBounds(8, 4, 584, 330);
@@ -322,13 +319,8 @@ void TfmCSVExport::PostIfEditing()
 void TfmCSVExport::FillLists()
 {
     FAnimalColumns = LoadAnimalFieldList(true);
-    QString where = QStringLiteral("WHERE (IsCurrent<>0)");
-    if (!(ProgramOptions.SA_BreedPlan && miShowBP->Checked()))
-        where += QStringLiteral(" AND (IsBreedPlan=0)");
-    if (!(ProgramOptions.SA_LambPlan && miShowLP->Checked()))
-        where += QStringLiteral(" AND (IsLambPlan=0)");
-    if (!miShowOther->Checked())
-        where += QStringLiteral(" AND ((IsBreedPlan<>0) OR (IsLambPlan<>0))");
+    const QString where =
+        TraitFilter::Clause(ProgramOptions.SA_BreedPlan && miShowBP->Checked(), ProgramOptions.SA_LambPlan && miShowLP->Checked(), miShowOther->Checked());
     FTraitNames.clear();
     auto traits = OpenQuery(QStringLiteral("SELECT TraitLongName, TraitID FROM SA_TraitList ") + where + QStringLiteral(" ORDER BY TraitLongName"), ooReRaise);
     for (; !traits->Eof(); traits->Next())
