@@ -248,6 +248,32 @@ TEST_F(AnimalExport, WriterQuotesAndPlacesTheDatasetsValues)
     nick.Quote = true;
     EXPECT_EQ(BuildAnimalExportLines({nick}, setup, {A002}, user, count), QStringList{"\"Big \"\"Red\"\"\""});
 
+    // A yes/no trait by the setup's texts, a breed value by its decimals and its latest record's date
+    // by the date pattern, the animal's birth date and a default for a value the animal lacks.
+    Exec(QStringLiteral("INSERT INTO SA_TraitList (ClientID, TraitID, TraitLongName, TraitType, CreateType, IsCurrent) VALUES (1, 72, 'Horned', 'B', 'S', "
+                        "True)"));
+    for (const auto& [animal, horns] : {std::pair{A001, "True"}, std::pair{A002, "False"}})
+        Exec(QStringLiteral("INSERT INTO SA_TraitRecs (ClientID, AnimalID, TraitID, TheDate, Boolean, JobNo) VALUES (1, %1, 72, %2, %3, 0)")
+                 .arg(animal)
+                 .arg(Day(2025, 3, 1))
+                 .arg(QLatin1String(horns)));
+    Exec(QStringLiteral("INSERT INTO SA_BreedValues (ClientID, BreedValueID, LongName, DecimalPlaces, IsCurrent) VALUES (1, 91, 'Birth Weight EBV', 2, True)"));
+    for (const auto& [day, rate] : {std::pair{Day(2024, 7, 1), 1.5}, std::pair{Day(2025, 2, 1), 0.25}})
+        Exec(QStringLiteral("INSERT INTO SA_BreedValueRecs (ClientID, AnimalID, BreedValueID, TheDate, Rate) VALUES (1, %1, 91, %2, %3)")
+                 .arg(A001)
+                 .arg(day)
+                 .arg(rate));
+    TExportColumn horned{ectTrait, "Horned", "Horned", false, {}, 72};
+    TExportColumn ebv{ectBreedValue, "Birth Weight EBV", "EBV", false, QStringLiteral("-"), 91};
+    TExportColumn ebvDate{ectBreedValueDate, "Birth Weight EBV", "EBV Date", false, {}, 91};
+    TExportColumn born{ectAnimal, "Birth Date", "Born", false, {}, 0, 0, 0, "BirthDate"};
+    setup.YesText = QStringLiteral("Yes");
+    setup.NoText = QStringLiteral("No");
+    setup.DateFormat = QStringLiteral("YYYY-MM-DD");
+    PrepareExportFilters({vid, horned, ebv, ebvDate, born}, user);
+    EXPECT_EQ(BuildAnimalExportLines({vid, horned, ebv, ebvDate, born}, setup, {A001, A002}, user, count),
+              (QStringList{"A001,Yes,0.25,2025-02-01,2024-06-01", "A002,No,-,,2024-06-01"}));
+
     setup.Kind = 1;
     PrepareExportFilters({vid, weight}, user);
     EXPECT_EQ(BuildAnimalExportLines({vid, weight}, setup, {A001, A002}, user, count),
