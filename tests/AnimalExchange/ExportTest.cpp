@@ -8,6 +8,7 @@
 #include "AnimalExchange/fmCSVExport.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/InputForm.h"
+#include "Shared/Shell/Version.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -407,4 +408,25 @@ TEST_F(AnimalExport, AnOldFileIsReplacedOnlyByAWholeNewOne)
         delete Main;
         Main = nullptr;
     }
+}
+
+// "CSV File..." of the Export menu does nothing in the crop-only edition (a form shown would fail the
+// script); "Fixed Width File..." still opens its form.
+TEST_F(AnimalExport, TheCsvCommandDoesNothingInTheCropOnlyEdition)
+{
+    if (!Main)
+        Main = OpenMain();
+    const bool was = EditionFlags.UseCropOnly;
+    const auto restore = qScopeGuard([was] { EditionFlags.UseCropOnly = was; });
+    EditionFlags.UseCropOnly = true;
+    TTestScript script;
+    Main->RunCommand(QStringLiteral("CSVFile2Click"), nullptr);
+    script.Verify();
+    TTestScript fixed;
+    fixed.ExpectForm(QStringLiteral("fmCSVExport")).Do([](TForm& f) {
+        EXPECT_EQ(f.Caption(), QStringLiteral("Export to Fixed Width File"));
+        dynamic_cast<TfmCSVExport&>(f).btnClose->Click();
+    });
+    Main->RunCommand(QStringLiteral("FixedWidthFile2Click"), nullptr);
+    fixed.Verify();
 }
