@@ -1,8 +1,11 @@
-// What the data exchange of animals registers when its library is loaded: the main window's imports of
-// animal files.
+// What the data exchange of animals registers when its library is loaded: the main window's imports and
+// exports of animal files.
 
 #include "AnimalExchange/ImportRecords.h"
+#include "AnimalExchange/fmCSVExport.h"
 #include "AnimalExchange/fmCSVImport.h"
+#include "AnimalExchange/fmExportBreedPlan.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/Shell/Scafold.h"
 
 namespace {
@@ -13,6 +16,14 @@ const bool AnimalExchangeRegistered = [] {
     RegisterAreaCommand(QStringLiteral("FixedWidthFile1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowCSVImport(ikFixedWidth); }); });
     RegisterAreaCommand(QStringLiteral("TruTestImport1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowCSVImport(ikTruTest); }); });
+    // "CSV File..." (nothing in the crop-only edition) and "Fixed Width File..." of the animals' Export menu.
+    RegisterAreaCommand(QStringLiteral("CSVFile2Click"), [](TScafoldForm& form, TObject*) {
+        if (!EditionFlags.UseCropOnly)
+            form.RunGuarded(false, [] { ShowCSVExport(0); });
+    });
+    RegisterAreaCommand(QStringLiteral("FixedWidthFile2Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowCSVExport(1); }); });
+    // "NLIS Files..." of the animals' Export menu: the identification scheme's movement file.
+    RegisterAreaCommand(QStringLiteral("NLISFiles1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowNLISExport(); }); });
     return true;
 }();
 

@@ -14,6 +14,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 
 // --- the checks of a column grid ----------------------------------------------------------------------------
 
@@ -321,7 +322,7 @@ void LoadFormatColumns(int formatID, TDataSet* grid, bool merge)
             grid->Edit();
         } else
             grid->Append();
-        for (const char* name : {"Title", "Field", "TypeID", "StartingPosition", "EndingPosition", "TableFieldName"}) {
+        for (const char* name : {"Title", "Field", "TypeID", "StartingPosition", "EndingPosition", "TableFieldName", "QuoteField", "DefaultValue", "FieldID"}) {
             TField* to = grid->FindField(QString::fromLatin1(name));
             TField* from = saved->FindField(QString::fromLatin1(name));
             if (!to || !from)
@@ -379,9 +380,11 @@ void TFrameFieldFormats::SetIsExport(int value)
 {
     FKind.IsExport = value;
     if (value == -1) {
+        // Side by side from the left, each after the one before at the running font.
+        const int gap = btnCopyFormat->Left() - (btnNewFormat->Left() + btnNewFormat->Width());
         btnNewFormat->SetLeft(0);
-        btnCopyFormat->SetLeft(81);
-        btnDeleteFormat->SetLeft(162);
+        btnCopyFormat->SetLeft(btnNewFormat->Width() + std::max(gap, 6));
+        btnDeleteFormat->SetLeft(btnCopyFormat->Left() + btnCopyFormat->Width() + std::max(gap, 6));
         for (TButton* b : {btnNewFormat, btnCopyFormat, btnDeleteFormat})
             b->SetVisible(true);
     } else if (value == 0)

@@ -1,6 +1,8 @@
 #include "AnimalExchange/fmCSVImport.h"
 
 #include "AnimalExchange/FrameFieldFormats.h"
+#include "AnimalExchange/GridFields.h"
+#include "AnimalExchange/TraitFilter.h"
 #include "AnimalExchange/fmImportBreedPlanMatch.h"
 #include "AnimalExchange/frmSaveLoadImportFormat.h"
 #include "Animals/fmIARMain.h"
@@ -38,31 +40,11 @@
 #include <QScopedValueRollback>
 #include <algorithm>
 
+using namespace GridFields;
+
 namespace {
 
 const QString BackupAdvice = QStringLiteral("We strongly recommend that you backup your data before proceeding with this import.");
-
-template <class T> T* AddField(TMemTable* table, const char* name, int size = 0)
-{
-    auto* f = new T(table);
-    f->SetFieldName(QString::fromLatin1(name));
-    if (size > 0)
-        f->SetSize(size);
-    f->SetDataSet(table);
-    return f;
-}
-
-QString GridText(TDataSet* data, const char* name)
-{
-    TField* f = data->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-int GridNumber(TDataSet* data, const char* name)
-{
-    TField* f = data->FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
 
 } // namespace
 
@@ -130,11 +112,7 @@ TfmCSVImport::TfmCSVImport(TComponent* owner) : TForm(owner, QStringLiteral("fmC
     btnFilter = new TButton(this, QStringLiteral("btnFilter"), QStringLiteral("&Filter "));
     btnFilter->SetBounds(456, 272, 116, 25);
     pmFilter = new TPopupMenu(this, QStringLiteral("pmFilter"));
-    miShowBP = new TMenuItem(this, QStringLiteral("miShowBP"), QStringLiteral("Show BreedPlan"));
-    miShowLP = new TMenuItem(this, QStringLiteral("miShowLP"), QStringLiteral("Show LambPlan"));
-    miShowOther = new TMenuItem(this, QStringLiteral("miShowOther"), QStringLiteral("Show Other"));
-    for (TMenuItem* item : {miShowBP, miShowLP, miShowOther})
-        pmFilter->Items()->Add(item);
+    TraitFilter::MakeItems(this, pmFilter, miShowBP, miShowLP, miShowOther);
     pnlProgress = new TPanel(this, QStringLiteral("pnlProgress"), QStringLiteral("Processing CSV File..."));
     pnlProgress->SetBounds(8, 336, 564, 20);
     pnlProgress->SetVisible(false);
@@ -341,14 +319,8 @@ void TfmCSVImport::FillAnimalFields()
 
 void TfmCSVImport::FillTraitList()
 {
-    QString where = QStringLiteral("WHERE (IsCurrent<>0)");
-    const bool others = !btnFilter->isVisibleTo(this) || miShowOther->Checked();
-    if (!(ProgramOptions.SA_BreedPlan && miShowBP->Checked()))
-        where += QStringLiteral(" AND (IsBreedPlan=0)");
-    if (!(ProgramOptions.SA_LambPlan && miShowLP->Checked()))
-        where += QStringLiteral(" AND (IsLambPlan=0)");
-    if (!others)
-        where += QStringLiteral(" AND ((IsBreedPlan<>0) OR (IsLambPlan<>0))");
+    const QString where = TraitFilter::Clause(ProgramOptions.SA_BreedPlan && miShowBP->Checked(), ProgramOptions.SA_LambPlan && miShowLP->Checked(),
+                                              !btnFilter->isVisibleTo(this) || miShowOther->Checked());
     FTraitNames.clear();
     auto q = OpenQuery(QStringLiteral("SELECT TraitLongName, TraitID FROM SA_TraitList ") + where + QStringLiteral(" ORDER BY TraitLongName"), ooReRaise);
     for (; !q->Eof(); q->Next())

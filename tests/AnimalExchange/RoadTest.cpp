@@ -3,19 +3,28 @@
 // from a tag file and given to two of the ewes, the trait "Fat Depth" checked on import from 1 to 20;
 // then a scale's CSV file of weighings and fat depths imported from the main window, its layout saved,
 // the records matched, the unknown sex word answered, and the result read back: the animals, the mob's
-// attribute record, the event log and the records screen's just-imported animals.
+// attribute record, the event log and the records screen's just-imported animals; last the females
+// exported to a sale list from the Export menu, its layout made and saved in the export form.
 
+#include "AnimalExchange/FrameExportAnimalList.h"
 #include "AnimalExchange/FrameFieldFormats.h"
+#include "AnimalExchange/fmCSVExport.h"
 #include "AnimalExchange/fmCSVPrompUser.h"
 #include "AnimalExchange/frmSaveLoadImportFormat.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/fmVIDList.h"
 #include "Shared/Shell/InputForm.h"
 #include "Shared/Shell/MemoEdit.h"
+#include "src/Platform/Data/MemTable.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "tests/AnimalExchange/ImportFixture.h"
 #include "tests/Livestock/Wizard/LivestockRoad.h"
 
+
+#include <QFile>
 
 using namespace ImportDriving;
 
@@ -204,4 +213,56 @@ TEST_F(ImportRoad, AScalesFileFromTheMainWindow)
     };
     EXPECT_EQ(listed(17), (QStringList{"A001", "A002", "C300"}));
     EXPECT_EQ(listed(19), QStringList{"C300"});
+    delete form;
+
+    // The females to a sale list: "CSV File..." of the Export menu, a new layout, its columns picked by
+    // name, "All Females", the file named, the layout saved and the file written.
+    const QString sale = folder.Path() + QStringLiteral("/sale list.csv");
+    TTestScript exportScript;
+    exportScript.ExpectForm(QStringLiteral("fmCSVExport")).Do([&](TForm& form) {
+        auto& f = dynamic_cast<TfmCSVExport&>(form);
+        exportScript.ExpectForm(QStringLiteral("InputForm")).Do([](TForm& i) {
+            QTest::keyClicks(dynamic_cast<TInputForm&>(i).edInput, QStringLiteral("Sale list"));
+        }).Click(QStringLiteral("OK"));
+        GridDriving::Click(f.frFieldFormats->btnNewFormat);
+        GridDriving::Click(f.btnNext);
+        const struct {
+            const char *Type, *Typed, *Field, *Title;
+        } columns[] = {{"Animal", "Visual", "Visual ID", "VID"}, {"Animal", "Se", "Sex", nullptr}, {"Trait", "Fat", "Fat Depth", "Fat"},
+                       {"Constant", "FARM1", nullptr, "Farm"}};
+        for (int row = 0; row < 4; ++row) {
+            const auto& c = columns[row];
+            if (row > 0)
+                GridDriving::ClickNavigator(f.DBNavigator1, nbInsert);
+            GridDriving::PickInCell(f.grdData, row, QStringLiteral("Type"), QString::fromLatin1(c.Type).left(4), QString::fromLatin1(c.Type));
+            ASSERT_FALSE(HasFatalFailure());
+            GridDriving::Key(Qt::Key_Tab);
+            if (c.Field) {
+                GridDriving::PickInCell(f.grdData, row, QStringLiteral("Field"), QString::fromLatin1(c.Typed), QString::fromLatin1(c.Field));
+                ASSERT_FALSE(HasFatalFailure());
+            } else
+                GridDriving::TypeInCell(f.grdData, row, QStringLiteral("Field"), QString::fromLatin1(c.Typed));
+            GridDriving::Key(Qt::Key_Tab);
+            if (c.Title) {
+                GridDriving::TypeInCell(f.grdData, row, QStringLiteral("Title"), QString::fromLatin1(c.Title));
+                GridDriving::Key(Qt::Key_Tab);
+            }
+        }
+        GridDriving::Click(f.btnNext);
+        f.frExportAnimalList->popmShowAnimals->Items()->Find(QStringLiteral("All Females"))->Click();
+        GridDriving::Click(f.btnNext);
+        ASSERT_EQ(f.Notebook1->PageIndex(), 3);
+        GridDriving::TypeOver(f.eFileName, sale);
+        GridDriving::Click(f.btnSaveFormat);
+        exportScript.ExpectMessage(QStringLiteral("Records: 1")).Answer(mrOk);
+        GridDriving::Click(f.btnExport);
+    });
+    MainWindow->RunCommand(QStringLiteral("CSVFile2Click"), nullptr);
+    exportScript.Verify();
+    QFile written(sale);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("VID,Sex,Fat,Farm\r\nA001,F,4.0,FARM1\r\n"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT c.FieldOrder, c.Title FROM SA_CSVColumns c INNER JOIN SA_CSVFormats f ON f.FormatID = c.FormatID WHERE "
+                                  "f.FormatName = 'Sale list' ORDER BY c.FieldOrder")),
+              (QStringList{"1|VID", "2|Sex", "3|Fat", "4|Farm"}));
 }
