@@ -96,13 +96,14 @@ QString LineMonthPosition(const QString& line, const TRainFileLayout& layout)
     return LineColumns(line.trimmed(), 5, 6);
 }
 
-// A scan over the lines from first towards last (either way), taking the year of the first line of at
+// A scan over the lines from first to last (forwards) or down to last, taking the year of the first line of at
 // least minLength characters whose columns give one; lastLooked is the columns text of the last line
 // it looked at.
-bool ScanLineYear(const QStringList& lines, int first, int last, int minLength, int fromColumn, int toColumn, int& year, QString* lastLooked = nullptr)
+bool ScanLineYear(const QStringList& lines, int first, int last, bool forwards, int minLength, int fromColumn, int toColumn, int& year,
+                  QString* lastLooked = nullptr)
 {
-    const int step = first <= last ? 1 : -1;
-    for (int i = first; step > 0 ? i <= last : i >= last; i += step) {
+    const int step = forwards ? 1 : -1;
+    for (int i = first; forwards ? i <= last : i >= last; i += step) {
         if (i < 0 || i >= lines.size())
             continue;
         const QString& line = lines[i];
@@ -249,15 +250,15 @@ TRainYearSpan GetMetYears(const QStringList& lines, TRainColumns& columns)
     const int last = int(lines.size()) - 1;
     QString lastLooked;
     columns = rcVariantA;
-    if (!ScanLineYear(lines, 1, last, 15, 11, 14, span.Start, &lastLooked)) {
+    if (!ScanLineYear(lines, 1, last, true, 15, 11, 14, span.Start, &lastLooked)) {
         if (!lastLooked.contains(QLatin1Char(' ')))
             NoLineYear();
         columns = rcVariantB;
-        if (!ScanLineYear(lines, 1, last, 15, 9, 12, span.Start))
+        if (!ScanLineYear(lines, 1, last, true, 15, 9, 12, span.Start))
             NoLineYear();
     }
     const bool b = columns == rcVariantB;
-    if (!ScanLineYear(lines, last, 1, 15, b ? 9 : 11, b ? 12 : 14, span.End))
+    if (!ScanLineYear(lines, last, 1, false, 15, b ? 9 : 11, b ? 12 : 14, span.End))
         NoLineYear();
     return span;
 }
@@ -266,7 +267,7 @@ TRainYearSpan GetSIMYears(const QStringList& lines)
 {
     TRainYearSpan span;
     const int last = int(lines.size()) - 1;
-    if (!ScanLineYear(lines, 1, last, 5, 1, 4, span.Start) || !ScanLineYear(lines, last, 1, 5, 1, 4, span.End))
+    if (!ScanLineYear(lines, 1, last, true, 5, 1, 4, span.Start) || !ScanLineYear(lines, last, 1, false, 5, 1, 4, span.End))
         NoLineYear();
     return span;
 }
@@ -306,7 +307,7 @@ TRainYearSpan GetCSVYears(const QStringList& lines, bool bureau)
         return span;
     }
     const int last = int(lines.size()) - 1;
-    if (!ScanLineYear(lines, 0, last, 5, 1, 4, span.Start) || !ScanLineYear(lines, last, 0, 5, 1, 4, span.End))
+    if (!ScanLineYear(lines, 0, last, true, 5, 1, 4, span.Start) || !ScanLineYear(lines, last, 0, false, 5, 1, 4, span.End))
         NoLineYear();
     return span;
 }
