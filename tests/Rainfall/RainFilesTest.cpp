@@ -5,11 +5,13 @@
 
 #include "Rainfall/Rainfall.h"
 #include "Rainfall/frmRainfall.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/Global.h"
 #include "src/Db/ConfigFiler.h"
 #include "tests/Rainfall/RainFilesDriving.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using TestSupport::TWriteKind;
@@ -473,4 +475,24 @@ TEST_F(RainFiles, InDailyWeatherModeTheImportedDaysReachTheWeatherRows)
     SetConfigBoolean(clDataset, QStringLiteral("DailyWeather"), false);
     EXPECT_EQ(WeatherDays(Home), (QStringList{QStringLiteral("3|1|4.5"), QStringLiteral("3|3|1.25")}));
     EXPECT_EQ(GetConfigString(clUser, QStringLiteral("MA_LastPath"), QString()), Folder.path()) << "the folder remembered";
+}
+
+TEST_F(RainFiles, RowsTheImportEditsAreWrittenToTheEditLogAndNewOnesAreNot)
+{
+    AddMonthRow(Home, 1995, {1, 2, 3});
+    for (int m = 1; m <= 12; ++m)
+        AddDayRow(Home, 1995, m, {1});
+    SetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), true);
+    FreeEditOrDelete();
+    const auto unlog = qScopeGuard([] {
+        SetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), false);
+        FreeEditOrDelete();
+    });
+    TChoice update;
+    update.Destination = 1;
+    update.Overwrite = 1;
+    EXPECT_TRUE(Import(WriteFile(QStringLiteral("log.csv"), {QStringLiteral("19950305,4"), QStringLiteral("19960405,2")}), 0, update));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, EditOrDelete FROM EditDelete ORDER BY TableName")),
+              (QStringList{QStringLiteral("DayTotal|E"), QStringLiteral("MonthTot|E")}))
+        << "1995's March day row and monthly row edited; 1996's rows are new";
 }
