@@ -227,7 +227,13 @@ void TRainImportForm::btOKClick()
         }
         TRainImportRows rows;
         rows.Load(DT, MT);
-        ApplyRainLines(Lines, Layout, choice, rows, [this] { ProgressBar1->StepIt(); });
+        // The bar follows the lines a hundred at a time, so that drawing it costs nothing beside them.
+        int line = 0;
+        ApplyRainLines(Lines, Layout, choice, rows, [this, &line] {
+            if (++line % 100 == 0)
+                ProgressBar1->SetPosition(line);
+        });
+        ProgressBar1->SetPosition(ProgressBar1->Max());
         rows.Store(DT, MT, gaugeID, [&transaction] { transaction.CheckOpen(); });
         transaction.Commit();
     } catch (const EAbort&) {

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <utility>
 
 class TButton;
 class TComboBox;
@@ -158,14 +159,13 @@ public:
     // The year's twelve day rows, added where missing.
     void AddDayYear(const QString& year);
     TMonthRow& Month(const QString& year);
-    const QHash<QString, TMonthRow>& Months() const { return FMonths; }
-    const QHash<QString, TDayRow>& Days() const { return FDays; }
 
 private:
-    static QString DayKey(const QString& year, int month) { return year + QLatin1Char('/') + QString::number(month); }
-    QHash<QString, TDayRow> FDays;
+    using TDayKey = std::pair<QString, int>;
+    static TDayKey DayKey(const QString& year, int month) { return {year, month}; }
+    QHash<TDayKey, TDayRow> FDays;
     QHash<QString, TMonthRow> FMonths;
-    QStringList FNewDayOrder;
+    QList<TDayKey> FNewDayOrder;
     QStringList FNewMonthOrder;
 };
 

@@ -13,19 +13,19 @@
 namespace {
 
 // Characters first to last (numbered from 1) of the text, trimmed; what lies beyond its end is empty.
-QString LineColumns(const QString& text, int first, int last)
+QStringView LineColumns(QStringView text, int first, int last)
 {
     return text.mid(first - 1, last - first + 1).trimmed();
 }
 
 // A whole number, as the text says it (trimmed); ok false when it is none.
-int LineWholeNumber(const QString& text, bool& ok)
+int LineWholeNumber(QStringView text, bool& ok)
 {
     return text.trimmed().toInt(&ok);
 }
 
 // A whole number that must be one: EConvertError otherwise.
-int LineRequiredWholeNumber(const QString& text)
+int LineRequiredWholeNumber(QStringView text)
 {
     bool ok = false;
     const int value = LineWholeNumber(text, ok);
@@ -35,7 +35,7 @@ int LineRequiredWholeNumber(const QString& text)
 }
 
 // An amount in millimetres: a number with a point, 0 when the text is empty or no number.
-double LineAmount(const QString& text)
+double LineAmount(QStringView text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -43,16 +43,16 @@ double LineAmount(const QString& text)
 }
 
 // A usable year: exactly four characters (trimmed) of a whole number above 0.
-bool IsLineYear(const QString& text)
+bool IsLineYear(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     bool ok = false;
     return t.size() == 4 && t.toInt(&ok) != 0 && ok;
 }
 
 // The day column: "0", "00" and "99" mark a month total; any other whole number is the day; text that
 // is not one gives a line without a day.
-void ReadLineDay(const QString& dayText, TRainLine& out)
+void ReadLineDay(QStringView dayText, TRainLine& out)
 {
     out.MonthTotal = dayText == QLatin1String("0") || dayText == QLatin1String("00") || dayText == QLatin1String("99");
     bool ok = false;
@@ -61,13 +61,13 @@ void ReadLineDay(const QString& dayText, TRainLine& out)
 }
 
 // The month column of the fixed-column, SIM and generic CSV layouts: empty gives January.
-int ReadLineMonth(const QString& monthText)
+int ReadLineMonth(QStringView monthText)
 {
     return monthText.isEmpty() ? 1 : LineRequiredWholeNumber(monthText);
 }
 
 // The wet days of a month total line: columns 33-34 of the raw line, 0 when not a number.
-void ReadLineWetDays(const QString& rawLine, TRainLine& out)
+void ReadLineWetDays(QStringView rawLine, TRainLine& out)
 {
     bool ok = false;
     const int wets = LineWholeNumber(LineColumns(rawLine, 33, 34), ok);
@@ -84,16 +84,20 @@ QStringList BureauLineFields(const QString& line)
     return out;
 }
 
-// The text of the month position of a line, as the layout places it.
-QString LineMonthPosition(const QString& line, const TRainFileLayout& layout)
+// The month position of a line, as the layout places it, read as a whole number (0 when it is none).
+int LineMonthNumber(const QString& line, const TRainFileLayout& layout)
 {
-    if (layout.Kind == rfkFixed)
-        return LineColumns(line, layout.Columns == rcVariantB ? 14 : 16, layout.Columns == rcVariantB ? 15 : 17);
-    if (layout.Bureau) {
+    bool ok = false;
+    int month = 0;
+    if (layout.Kind == rfkFixed) {
+        month = LineWholeNumber(LineColumns(line, layout.Columns == rcVariantB ? 14 : 16, layout.Columns == rcVariantB ? 15 : 17), ok);
+    } else if (layout.Bureau) {
         const QStringList fields = BureauLineFields(line);
-        return fields.size() >= 4 ? fields[3] : QString();
+        month = fields.size() >= 4 ? LineWholeNumber(fields[3], ok) : 0;
+    } else {
+        month = LineWholeNumber(LineColumns(QStringView(line).trimmed(), 5, 6), ok);
     }
-    return LineColumns(line.trimmed(), 5, 6);
+    return ok ? month : 0;
 }
 
 // A scan over the lines from first to last (forwards) or down to last, taking the year of the first line of at
@@ -173,12 +177,13 @@ bool ParseFixedLine(const QString& line, TRainColumns columns, TRainLine& out)
     if (line.trimmed().size() < 29)
         return false;
     const bool b = columns == rcVariantB;
-    out.YearText = LineColumns(line, b ? 9 : 11, b ? 12 : 14);
-    if (!IsLineYear(out.YearText))
+    const QStringView yearText = LineColumns(line, b ? 9 : 11, b ? 12 : 14);
+    if (!IsLineYear(yearText))
         return false;
-    const QString dayText = LineColumns(line, b ? 17 : 19, b ? 18 : 20);
-    QString monthText = LineColumns(line, b ? 14 : 16, b ? 15 : 17);
-    QString amountText = LineColumns(line, b ? 27 : 26, b ? 32 : 31);
+    out.YearText = yearText.toString();
+    const QStringView dayText = LineColumns(line, b ? 17 : 19, b ? 18 : 20);
+    QStringView monthText = LineColumns(line, b ? 14 : 16, b ? 15 : 17);
+    QStringView amountText = LineColumns(line, b ? 27 : 26, b ? 32 : 31);
     if (!b && dayText == QLatin1String("0")) {
         // A month total written a column to the left.
         monthText = LineColumns(line, 15, 16);
@@ -194,7 +199,7 @@ bool ParseFixedLine(const QString& line, TRainColumns columns, TRainLine& out)
 bool ParseDelimitedLine(const QString& line, const TRainFileLayout& layout, TRainLine& out)
 {
     out = TRainLine();
-    const QString trimmed = line.trimmed();
+    const QStringView trimmed = QStringView(line).trimmed();
     if (layout.Bureau) {
         if (trimmed.size() < 10)
             return false;
@@ -212,12 +217,13 @@ bool ParseDelimitedLine(const QString& line, const TRainFileLayout& layout, TRai
     }
     if (trimmed.size() < (layout.Kind == rfkSIM ? 12 : 10))
         return false;
-    out.YearText = LineColumns(trimmed, 1, 4);
-    if (!IsLineYear(out.YearText))
+    const QStringView yearText = LineColumns(trimmed, 1, 4);
+    if (!IsLineYear(yearText))
         return false;
+    out.YearText = yearText.toString();
     ReadLineDay(LineColumns(trimmed, 7, 8), out);
     out.Month = ReadLineMonth(LineColumns(trimmed, 5, 6));
-    QString rest = trimmed.mid(8).trimmed();
+    QStringView rest = trimmed.mid(8).trimmed();
     if (layout.Kind == rfkSIM) {
         rest.chop(1);
     } else {
@@ -239,9 +245,7 @@ bool MonthEndsAfter(const QStringList& lines, int index, int month, const TRainF
 {
     if (index + 1 >= lines.size())
         return true;
-    bool ok = false;
-    const int next = LineWholeNumber(LineMonthPosition(lines[index + 1], layout), ok);
-    return (ok ? next : 0) != month;
+    return LineMonthNumber(lines[index + 1], layout) != month;
 }
 
 TRainYearSpan GetMetYears(const QStringList& lines, TRainColumns& columns)

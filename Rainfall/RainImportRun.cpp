@@ -123,7 +123,7 @@ TRainImportRows::TDayRow* TRainImportRows::Day(const QString& year, int month)
 void TRainImportRows::AddDayYear(const QString& year)
 {
     for (int month = 1; month <= 12; ++month) {
-        const QString key = DayKey(year, month);
+        const TDayKey key = DayKey(year, month);
         if (FDays.contains(key))
             continue;
         TDayRow row;
@@ -162,7 +162,7 @@ void TRainImportRows::Store(TDataSet* days, TDataSet* months, int gaugeID, const
         if (step)
             step();
     }
-    for (const QString& key : std::as_const(FNewDayOrder)) {
+    for (const TDayKey& key : std::as_const(FNewDayOrder)) {
         const TDayRow& row = FDays[key];
         days->Append();
         df.Gauge->SetAsInteger(gaugeID);
