@@ -13,6 +13,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Encoding.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/StdCtrls.h"
