@@ -7,6 +7,7 @@
 #include "Shared/Shell/ReadOnlyForms.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"

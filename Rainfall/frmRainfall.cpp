@@ -2,6 +2,7 @@
 
 #include "Rainfall/Rainfall.h"
 #include "Rainfall/RainfallDeciles.h"
+#include "Rainfall/TransRainForm.h"
 #include "Rainfall/SetGSMonths.h"
 #include "Rainfall/frmGaugeYearMaint.h"
 #include "Reports/GraphForm.h"
@@ -544,17 +545,12 @@ void TfrmRainfall::BuildMenus()
                                              {"miImportCSV", "Generic CSV Rainfall Data (CSV)"},
                                              {"miImportLST", "Brindell Rainfall LST File (LST)"},
                                              {"miImportBOM", "BOM Monthly Totals (CSV)..."}};
-    static const int kinds[] = {1, 3, 2, 1};
+    // The file dialog's type of each entry, and the tag the import reads the file by.
+    static const int filterIndexes[] = {1, 3, 2, 3};
+    static const int tags[] = {0, 0, 0, 1};
     for (int i = 0; i < 4; ++i) {
-        const int kind = kinds[i];
-        Entry(this, miImport, imports[i][0], QLatin1String(imports[i][1]), [this, kind] {
-            if (!PostPendingEdits() || !ImportRainfallFile(QString(), kind))
-                return;
-            if (DailyWeather)
-                CopyDailyTotalsToWeatherData();
-            FillOutline();
-            OpenSelection();
-        });
+        const int filterIndex = filterIndexes[i], tag = tags[i];
+        Entry(this, miImport, imports[i][0], QLatin1String(imports[i][1]), [this, filterIndex, tag] { ImportClick(filterIndex, tag); });
     }
     miExport = Entry(this, tools, "miExport", QStringLiteral("&Export Rainfall Data..."), [this] { ShowRainfallExport(SelectedStationName); });
     miDeleteYear = Entry(this, tools, "miDeleteYear", QStringLiteral("Delete Current Station-Year Record"), [this] { DeleteStationYearClick(); });

@@ -195,6 +195,10 @@ public:
     void DeleteStationYearClick();
     void ConvertClick(bool toMillimetres);
     void RefreshRainfallData();
+    // An import entry: the file asked for from the folder of the last import (the dialog on the type
+    // filterIndex), read by the tag; after an import the outline is filled again (and, in daily
+    // weather mode, the days copied into the weather rows first). In frmRainfallFiles.cpp.
+    void ImportClick(int filterIndex, int tag);
     void SaveDays();
     void SaveMonth();
     void SaveLongTerm();

@@ -116,12 +116,6 @@ void ShowDecilesGraph() { ShowNotImplemented(); }
 void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }
 void ShowRainfallRecordingReport(const QString&, int, const QString&) { ShowNotImplemented(); }
 void ShowRainfallReportForYears(int, const QString&, const QString&) { ShowNotImplemented(); }
-bool ImportRainfallFile(const QString&, int)
-{
-    ShowNotImplemented();
-    return false;
-}
-void ShowRainfallExport(const QString&) { ShowNotImplemented(); }
 
 void CalculateStationSpringRainfall(int)
 {

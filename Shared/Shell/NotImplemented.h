@@ -107,12 +107,6 @@ void ShowRainFrequenciesGraph(bool cumulative);
 // the notice.
 void ShowRainfallRecordingReport(const QString& entry, int gaugeID, const QString& year);
 void ShowRainfallReportForYears(int tag, const QString& station, const QString& year);
-// Rainfall files: the import of a file of the kind (1 SIM or the weather bureau's monthly totals, 2
-// LST, 3 generic CSV) into the stations' years, and the export of a station's years. Not built: the
-// notice; nothing imported (false).
-bool ImportRainfallFile(const QString& fileName, int kind);
-void ShowRainfallExport(const QString& station);
-
 
 // Viticulture decision support, for the area page of the disease-model operation: the time up to which
 // a weather station's data were converted (not built: the notice once per run; 0, no converted data,
