@@ -125,7 +125,7 @@ void TXMLLogOut::WriteContactDetails()
 {
     WriteLine(QStringLiteral("  <contactdetails>"));
     WriteLine(QStringLiteral("    <record>"));
-    auto q = OpenClientsQuery(QStringLiteral("SELECT * FROM ClientBudget") + GetClientIDWhereSQL(CurrentClientID()), false);
+    auto q = OpenQueryOn(ClientBudgetDatabaseName(), QStringLiteral("SELECT * FROM ClientBudget") + GetClientIDWhereSQL(CurrentClientID()), {});
     if (!q->Eof()) {
         static const QStringList left{QStringLiteral("parentmdb"), QStringLiteral("childmdb"), QStringLiteral("childtype"), QStringLiteral("id")};
         for (int i = 0; i < q->FieldCount(); ++i) {

@@ -53,7 +53,8 @@ TDataMergeForm::TDataMergeForm(TDataMergeStep step, TComponent* owner) : TForm(o
         cbClient = new TComboBox(this, QStringLiteral("cbClient"), csDropDownList);
         cbClient->SetBounds(100, y, 350, 22);
         lblClient->SetFocusControl(cbClient);
-        auto q = OpenClientsQuery(QStringLiteral("SELECT ID, ChildName FROM ClientBudget ORDER BY ChildName"), false);
+        // The registry the current client's own details are read from.
+        auto q = OpenQueryOn(ClientBudgetDatabaseName(), QStringLiteral("SELECT ID, ChildName FROM ClientBudget ORDER BY ChildName"), {});
         for (; !q->Eof(); q->Next()) {
             cbClient->Items().Add(q->FieldByName(QStringLiteral("ChildName"))->AsString());
             FClientIDs << q->FieldByName(QStringLiteral("ID"))->AsInteger();

@@ -84,7 +84,8 @@ protected:
         AtRemote = remote;
         ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
         // Both installations know the client by the same name.
-        Exec("UPDATE ClientBudget SET ChildName = 'Smith & Sons' WHERE ID = 1", ClientBudgetDatabaseName());
+        for (const QString& registry : {TavCBDBName, ClientBudgetDatabaseName()})
+            Exec("UPDATE ClientBudget SET ChildName = 'Smith & Sons' WHERE ID = 1", registry);
         ASSERT_EQ(GetClientDetail(1), QStringLiteral("Smith & Sons"));
         SetConfigBoolean(clSystem, QStringLiteral("LoginLogout"), true);
         SetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), 2);
@@ -193,7 +194,7 @@ TEST_F(CheckIn, ClientLoggedOutWorkedOnRemotelyAndCheckedBackIn)
     UseInstallation(false);
     Exec("INSERT INTO CropNames (CropID, CropName, URI) VALUES (5100, 'Canola', 'CROP-CANOLA-M')");
     Exec("UPDATE Formulae SET PrimaryID = 5200");
-    RunStep(QStringLiteral("LogInClientData1"), UpdateFile, true);
+    RunStep(QStringLiteral("LoginDataFromARemoteDataset1"), UpdateFile, true);
     EXPECT_EQ(ShownFlags, QStringLiteral("No errors occurred."));
     EXPECT_EQ(Rows("SELECT JobNo, PdkID, CropID FROM ChemRecs"), QStringList{"5210|4990|5100"})
         << "the new job shifted above the counter, the old paddock kept, the remote crop mapped to the master's";
