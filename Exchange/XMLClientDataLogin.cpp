@@ -380,7 +380,11 @@ bool XMLClientDataLogin::LocateDataRow(const QString& table, bool& passOver)
         return ListQuery->Locate(QStringLiteral("GaugeID"), Variant(number("GaugeID")), 0);
     if (Same(table, "DecileDet"))
         return ListQuery->Locate(QStringLiteral("GaugeID;Month"), Variant(QVariantList{number("GaugeID"), number("Month")}), 0);
-    return ListQuery->Locate(QStringLiteral("URI"), RowValue(QStringLiteral("URI")), loCaseInsensitive);
+    const auto row = FUriIndex.constFind(RowValue(QStringLiteral("URI")).toLower());
+    if (row == FUriIndex.cend())
+        return false;
+    ListQuery->GotoBookmark(*row);
+    return true;
 }
 
 void XMLClientDataLogin::UpdateRecTable(bool livestockList)
@@ -399,9 +403,13 @@ void XMLClientDataLogin::UpdateRecTable(bool livestockList)
         ProcessLivestockList();
         return;
     }
-    if (!ListQuery->FindField(QStringLiteral("URI")))
+    TField* uriField = ListQuery->FindField(QStringLiteral("URI"));
+    if (!uriField)
         return;
     const QString table = TableName;
+    FUriIndex.clear();
+    for (ListQuery->First(); !ListQuery->Eof(); ListQuery->Next())
+        FUriIndex.insert(uriField->AsString().toLower(), ListQuery->GetBookmark());
     ForEachRecord([&] {
         if (RowValue(QStringLiteral("URI")).trimmed().isEmpty())
             CurrentRow->Fields.push_back(TFieldDefinition{QStringLiteral("URI"), NewURI()});
@@ -426,6 +434,7 @@ void XMLClientDataLogin::UpdateRecTable(bool livestockList)
                             .arg(NormaliseDateText(RowValue(QStringLiteral("TheDate")), ftDate, false)));
         }
         InsertRenumbered(duplicate);
+        FUriIndex.insert(RowValue(QStringLiteral("URI")).toLower(), ListQuery->GetBookmark());
     });
 }
 

@@ -94,6 +94,8 @@ private:
     QHash<QString, std::vector<TFieldInfo>> FFieldInfos;
     QString FNotedPdk, FNotedYear, FNotedDate;
     TProgressBar* FProgress = nullptr;
+    // The rows of the data table being read, by URI (lower case), while it is located by URI.
+    QHash<QString, QByteArray> FUriIndex;
 };
 
 // A note changed at both ends: the master's text, then the remote's lines from the first one that
