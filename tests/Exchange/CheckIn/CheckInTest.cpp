@@ -131,6 +131,8 @@ protected:
         Exec("INSERT INTO PdkStats (PdkID, FarmID, Pdk, IsCurrent, ClientID) VALUES (4990, 4980, 'North', True, 1)");
         Exec("INSERT INTO CropNames (CropID, CropName, URI) VALUES (4991, 'Wheat', 'CROP-WHEAT')");
         Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, Year, PdkID, CropID, Area, URI) VALUES (1, 4995, #3/1/2005#, '2005', 4990, 4991, 10, 'SPRAY-1')");
+        Exec("UPDATE ChemRecs SET TotCst = 100");
+        Exec("INSERT INTO FPYStats (ClientID, PdkID, Year, Chem) VALUES (1, 4990, '2005', 100)");
         Exec("INSERT INTO HarvRecs (ClientID, JobNo, TheDate, Year, PdkID, CropID, Area, Class, URI) VALUES (1, 4996, #12/1/2005#, '2005', 4990, 4991, 10, 'H1', 'HARV-1')");
         Exec("UPDATE Formulae SET PrimaryID = 5001, SundID = 77");
     }
@@ -182,6 +184,7 @@ TEST_F(CheckIn, ClientLoggedOutWorkedOnRemotelyAndCheckedBackIn)
     ASSERT_TRUE(GetEditOrDelete()->ReadEnabled()) << "the remote copy records its changes";
     Exec("INSERT INTO CropNames (CropID, CropName, URI) VALUES (5011, 'Canola', 'CROP-CANOLA-R')");
     Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, Year, PdkID, CropID, Area, URI) VALUES (1, 5010, #4/1/2006#, '2006', 4990, 5011, 4, 'SPRAY-NEW')");
+    Exec("UPDATE ChemRecs SET TotCst = 40 WHERE URI = 'SPRAY-NEW'");
     Exec("UPDATE HarvRecs SET Class = 'H2' WHERE URI = 'HARV-1'");
     Exec("INSERT INTO EditDelete (TableName, OldKeyValues, NewKeyValues, EditOrDelete, URIField) SELECT 'HarvRecs', AutoRecID, AutoRecID, 'E', URI FROM HarvRecs");
     Exec("DELETE FROM ChemRecs WHERE URI = 'SPRAY-1'");
@@ -199,6 +202,8 @@ TEST_F(CheckIn, ClientLoggedOutWorkedOnRemotelyAndCheckedBackIn)
     EXPECT_EQ(Rows("SELECT JobNo, PdkID, CropID FROM ChemRecs"), QStringList{"5210|4990|5100"})
         << "the new job shifted above the counter, the old paddock kept, the remote crop mapped to the master's";
     EXPECT_EQ(Rows("SELECT JobNo, Class FROM HarvRecs"), QStringList{"4996|H2"});
+    EXPECT_EQ(Rows("SELECT Year, Chem FROM FPYStats WHERE PdkID = 4990 ORDER BY Year"), QStringList{"2006|40"})
+        << "both paddock-seasons recalculated: 2005 lost its only spray, 2006 has the new one";
     EXPECT_GT(Scalar("SELECT PrimaryID FROM Formulae").toInt(), 5210);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'Canola'").toInt(), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BackupLog WHERE LoggedIn <> 0").toInt(), 1) << "the log-out answered";
