@@ -239,6 +239,31 @@ TEST_F(CheckInFiles, DamagedAndHostileFilesAreRefusedOrReadAsTheTableFilesAre)
     EXPECT_EQ(Rows("SELECT Farm FROM Farms"), QStringList{"&b;"}) << "entities of a document type are not expanded";
 }
 
+TEST_F(CheckInFiles, RemoteImportDeclinedOrStoppedChangesNothing)
+{
+    Write(FileText(TableText("ChemRecs", {Spray(5010, "NEW-1")})));
+    const QStringList before = Rows("SELECT JobNo, URI FROM ChemRecs") + Rows("SELECT COUNT(*) FROM BackupLog") + Rows("SELECT ExportedID FROM Formulae");
+    struct Case {
+        const char* name;
+        const char* registryName;
+        TModalResult answer;
+        bool stop;
+    };
+    for (const Case c : {Case{"a file of another client, not confirmed", "Other client", mrNo, false},
+                         Case{"the exchange dialog gone during the import", "Main", mrNone, true}}) {
+        Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = '%1' WHERE ID = 1").arg(QLatin1String(c.registryName)), ClientBudgetDatabaseName());
+        Dialogs.Answer = c.answer;
+        Dialogs.Shown.clear();
+        TXMLImportClient importer;
+        if (c.stop)
+            importer.Stopped = [] { return true; };
+        EXPECT_FALSE(importer.RunRemoteImport(File)) << c.name;
+        EXPECT_EQ(Rows("SELECT JobNo, URI FROM ChemRecs") + Rows("SELECT COUNT(*) FROM BackupLog") + Rows("SELECT ExportedID FROM Formulae"), before)
+            << c.name;
+        EXPECT_EQ(Dialogs.Shown.join('\n').contains(QStringLiteral("You are about to overwrite dataset(s).")), !c.stop) << c.name;
+    }
+}
+
 TEST_F(CheckInFiles, UpdateFileHoldsTheRowsMadeOrEditedAtTheRemote)
 {
     Exec("UPDATE Formulae SET ExportedPrimaryID = 5000, ExportedID = 3, SystemFlags = 'secret'");
