@@ -261,16 +261,23 @@ void XMLClientDataLogin::ImportListTable(const TTableObject& entry, bool, bool)
     });
 }
 
+bool XMLClientDataLogin::NextFileTable()
+{
+    if (!ReadTable())
+        return false;
+    ++FTablesRead;
+    if (FProgress && TableCount > 0)
+        FProgress->SetPosition(int(double(FTablesRead) / TableCount * 100));
+    return true;
+}
+
 // --- Passes 2 and 3: the deletes --------------------------------------------------------------------
 
 void XMLClientDataLogin::ScanEditDeletes()
 {
     FindTables();
-    int read = 0;
-    while (ReadTable()) {
-        ++read;
-        if (FProgress && TableCount > 0)
-            FProgress->SetPosition(int(double(read) / TableCount * 100));
+    FTablesRead = 0;
+    while (NextFileTable()) {
         if (!Same(TableName, "EditDelete"))
             continue;
         ForEachRecord([&] {
@@ -337,11 +344,8 @@ void XMLClientDataLogin::DeleteRecord(const QString& tableName, const QString& u
 void XMLClientDataLogin::ImportDataTables(const TStringList& catalogue)
 {
     FindTables();
-    int read = 0;
-    while (ReadTable()) {
-        ++read;
-        if (FProgress && TableCount > 0)
-            FProgress->SetPosition(int(double(read) / TableCount * 100));
+    FTablesRead = 0;
+    while (NextFileTable()) {
         if (const TTableObject* entry = CatalogueEntry(catalogue, TableName)) {
             if (entry->LivestockList && DataMergeFlags().LSEdit && !DataMergeFlags().RemoteKeepLSEdit) {
                 TableName = entry->TableName;

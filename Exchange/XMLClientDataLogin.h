@@ -85,6 +85,9 @@ private:
     void StoreRowPlace();
     void PostDataRow();
     void SetActivity(const QString& text);
+    // The next table of the file, the progress moved on by it.
+    bool NextFileTable();
+    int FTablesRead = 0;
     bool LocateDataRow(const QString& table, bool& passOver);
     int FClientID;
     bool FOverride;

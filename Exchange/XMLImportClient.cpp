@@ -1,5 +1,6 @@
 #include "Exchange/XMLImportClient.h"
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/TavMessage.h"

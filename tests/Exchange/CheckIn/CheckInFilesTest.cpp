@@ -17,6 +17,8 @@
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringConverter>
 
 using namespace Exchange;
@@ -288,6 +290,18 @@ TEST_F(CheckInFiles, UpdateFileHoldsTheRowsMadeOrEditedAtTheRemote)
     EXPECT_FALSE(text.contains(QStringLiteral("<Formulae>"))) << "the counter stays the remote's";
     EXPECT_TRUE(text.contains(QStringLiteral("<EditDelete>")));
     EXPECT_FALSE(LivestockEditAllowed) << "livestock editing ends at the remote once its update file is written";
+}
+
+TEST_F(CheckInFiles, UpdateFileIsCompressedWhenTheCallerNamesAnArchive)
+{
+    const QString zip = folder.File(QStringLiteral("update.zip"));
+    GlobalXMLFileName = File;
+    GlobalZIPFileName = zip;
+    const auto clear = qScopeGuard([] { GlobalXMLFileName.clear(); GlobalZIPFileName.clear(); });
+    RunRemoteExport(File, *Catalogue);
+    EXPECT_TRUE(QFile::exists(zip));
+    EXPECT_FALSE(QFile::exists(File)) << "the XML file goes once it is in the archive";
+    EXPECT_GT(QFileInfo(zip).size(), 0);
 }
 
 TEST_F(CheckInFiles, LivestockEntryIsActivatedAgainOnlyWhenConfirmed)
