@@ -125,6 +125,7 @@ public:
     ~TXMLImportBase() override;
 
     void OpenXMLTextFile(const QString& fileName) { OpenTextFile(fileName, 0); }
+    using TXMLBase::AtFileEnd;
     // Reads up to the line that starts the tables; false when the file has none.
     virtual bool FindTables();
     // Reads the next table: its name into TableName and, unless StreamRecords is set, all its records

@@ -1,7 +1,10 @@
 #include "Exchange/XMLProgressForm.h"
 
+#include "Exchange/DataMerge.h"
+#include "Exchange/XMLImportClient.h"
 #include "Exchange/XMLListExport.h"
 #include "Exchange/XMLListImport.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ImportLog.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -152,6 +155,33 @@ void TXMLProgressForm::RunJob()
         activity(QStringLiteral("Import Recommendations"));
         XMLListImport importer;
         importer.RunListImport(FileName, catalogue, ImportMissing, UpdateCosts, ProgressBar1);
+        break;
+    }
+    case 7: {
+        activity(QStringLiteral("Data Import"));
+        XMLClientDataLogin checkIn(ClientID, Override, DisplayName);
+        checkIn.Activity = activity;
+        CheckIn = checkIn.RunCheckIn(FileName, catalogue, ProgressBar1);
+        if (!CheckIn.Done)
+            return;
+        break;
+    }
+    case 8:
+        activity(QStringLiteral("Data Export"));
+        RunLogOut(FileName, ProgressBar1);
+        break;
+    case 9:
+        activity(QStringLiteral("Data Export"));
+        RunRemoteExport(FileName, catalogue, ProgressBar1);
+        break;
+    case 10: {
+        activity(QStringLiteral("Import Data"));
+        TXMLImportClient importer;
+        importer.Stopped = [this] { return !isVisible(); };
+        if (!importer.RunRemoteImport(FileName, ProgressBar1))
+            return;
+        // The remote copy records its changes from here on, for its update file.
+        GetEditOrDelete()->SetEnabled(true);
         break;
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exchange/TableObject.h"
+#include "Exchange/XMLClientDataLogin.h"
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QString>
@@ -34,9 +35,14 @@ public:
     bool UpdateCosts = true;
     QString FileName;
     QString DisplayName;
-    // 0 list import, 1 client list import, 2 list export, 12 import of recommendations; 3 to 11 are
-    // the exchanges with the central system and the logged-out datasets.
+    // 0 list import, 1 client list import, 2 list export, 12 import of recommendations; 7 the check-in
+    // of a remote copy's update file, 8 the log-out, 9 the remote copy's update file, 10 its import of
+    // a log-out file; 3 to 6 and 11 are the exchanges with the central system.
     int JobType = 0;
+    // The check-in's client and override switch, and what it gave back.
+    int ClientID = 0;
+    bool Override = false;
+    TCheckInResult CheckIn;
     // The catalogue of the job (not owned).
     const TStringList* Catalogue = nullptr;
 

@@ -62,10 +62,9 @@ void ServerEditionClientListImport();
 void CalculateStationSpringRainfall(int gaugeID);
 void ChooseStationModelLocation(int gaugeID);
 
-// Data exchange: the jobs of the exchange dialog with the central system and of logged-out datasets
-// (stock-number, stock advice notice and live-weight exports, list import from the central system,
-// check-in, log-out, remote export and import; job types 3 to 11). Not built: the notice; the job is
-// not done (false).
+// Data exchange: the jobs of the exchange dialog with the central system (stock-number, stock advice
+// notice and live-weight exports, list import from the central system; job types 3 to 6 and 11). Not
+// built: the notice; the job is not done (false).
 bool RunDatasetExchangeJob(int jobType);
 
 // Data exchange, the pages of the "Export Data..." dialog not built yet: the recommendation file for

@@ -226,15 +226,15 @@ const TScafoldMenuRow MenuRows[] = {
     {"BackUpandRestoreDataFiles1", "ExportCropQAData1", "Export Crop QA Data...", "", 0, true, "ExportCropQAData1Click"},
     {"BackUpandRestoreDataFiles1", "ImportQAData1", "Import Crop QA data...", "", 0, true, "ImportQAData1Click"},
     {"BackUpandRestoreDataFiles1", "DataMergingforMaster1", "Data Merging as a Master User", "", 0, true, ""},
-    {"DataMergingforMaster1", "LogoutDataToARemoteDataset1", "Logout Data to a Remote Dataset...", "Alt+F8", 0, false, ""},
-    {"DataMergingforMaster1", "LoginDataFromARemoteDataset1", "Login Data from a Remote Dataset...", "Alt+F9", 0, false, ""},
+    {"DataMergingforMaster1", "LogoutDataToARemoteDataset1", "Logout Data to a Remote Dataset...", "Alt+F8", 0, false, "LogoutDataToARemoteDataset1Click"},
+    {"DataMergingforMaster1", "LoginDataFromARemoteDataset1", "Login Data from a Remote Dataset...", "Alt+F9", 0, false, "LoginDataFromARemoteDataset1Click"},
     {"DataMergingforMaster1", "CheckEmailforRemoteUpdates1", "Manually Check Email for Remote Updates...", "", 0, true, ""},
     {"DataMergingforMaster1", "SendUpdatetoRemote1", "Manually Send data to Remote...", "", 0, true, ""},
     {"DataMergingforMaster1", "ResetLoggedOutStatus1", "Reset Logout Status", "", 0, false, ""},
     {"DataMergingforMaster1", "ResetLSLoggedOutStatus1", "Reset Livestock Logout Status Only", "", 0, false, "ResetLSLoggedOutStatus1Click"},
     {"BackUpandRestoreDataFiles1", "DataMergingforRemote1", "Data Merging as a Remote User", "", 0, true, ""},
-    {"DataMergingforRemote1", "RefreshOverwriteDatafromMasterDataset1", "Refresh/Overwrite Data from Master Data Store...", "Alt+F10", 0, false, ""},
-    {"DataMergingforRemote1", "CreateUpdatefileforMasterDataset1", "Create Update file for Master Data Store...", "Alt+F11", 0, false, ""},
+    {"DataMergingforRemote1", "RefreshOverwriteDatafromMasterDataset1", "Refresh/Overwrite Data from Master Data Store...", "Alt+F10", 0, false, "RefreshOverwriteDatafromMasterDataset1Click"},
+    {"DataMergingforRemote1", "CreateUpdatefileforMasterDataset1", "Create Update file for Master Data Store...", "Alt+F11", 0, false, "CreateUpdatefileforMasterDataset1Click"},
     {"DataMergingforRemote1", "CheckEmailforBureauServiceUpdates1", "Manually Check Email for Master Updates...", "", 0, true, ""},
     {"DataMergingforRemote1", "SendUpdatetoBureauService1", "Manually Send Update file to Master Data Store...", "", 0, true, ""},
     {"DataMergingforRemote1", "ResetRecordEdits", "Reenable Recording Data Changes", "", 0, false, ""},
@@ -335,8 +335,8 @@ const TScafoldMenuRow MenuRows[] = {
     {"MultiClient1", "N30", "-", "", 0, false, ""},
     {"MultiClient1", "ImportRecommendations2", "Import Recommendations...", "", 0, true, "ImportRecommendations1Click"},
     {"MultiClient1", "ExportRecommendations2", "Export Recommendations...", "", 0, true, "ExportRecommendations1Click"},
-    {"MultiClient1", "LogOutaClientsData1", "Log Out a Client's Data...", "", 0, false, ""},
-    {"MultiClient1", "LogInClientData1", "Log In Client Data...", "", 0, false, ""},
+    {"MultiClient1", "LogOutaClientsData1", "Log Out a Client's Data...", "", 0, false, "LogOutaClientsData1Click"},
+    {"MultiClient1", "LogInClientData1", "Log In Client Data...", "", 0, false, "LogInClientData1Click"},
     {"MultiClient1", "miSetSharedMapMode", "Set Shared Map Mode...", "", 0, true, "miSetSharedMapModeClick"},
     {"MultiClient1", "AuditTrailSystemSettings1", "Audit Trail System Settings", "", 0, true, "AuditTrailSystemSettings1Click"},
     {"MultiClient1", "LivestockDataLockingRegister1", "Livestock Data Sign Off/Locking Register", "", 0, true, "LivestockDataLockingRegister1Click"},
@@ -528,7 +528,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Phenology3Click", "ShowPhenologyReports"},
     {"PregnancyTests1Click", "ShowCSVImport"},
     {"QAReportsClick", "ShowWithholdingReports"},
-    {"ResetLSLoggedOutStatus1Click", "ResetLivestockLogout"},
     {"SprayDiaryReport1Click", "ShowChemicalApplicationsReports"},
     {"StockReturnReport1Click", "ShowStockReturnReport"},
     {"StockedPaddocksReports1Click", "ShowStockedPaddocksReports"},
@@ -623,7 +622,8 @@ std::span<const char* const> WritingCommands()
         // Utilities
         "Machinerylist1Click", "RestoreDataClick", "ImportConfigurationLists1Click", "ImportRecommendations1Click",
         "ImportHarvestDeliveries1Click", "ImportCottonGinningResults1Click", "CottonModulesandGinningResults1Click",
-        "ResetLSLoggedOutStatus1Click", "mniCompactClick", "CompactAllDatabases1Click", "PromoteViticultureData1Click",
+        "ResetLSLoggedOutStatus1Click", "LogoutDataToARemoteDataset1Click", "LoginDataFromARemoteDataset1Click",
+        "RefreshOverwriteDatafromMasterDataset1Click", "CreateUpdatefileforMasterDataset1Click", "mniCompactClick", "CompactAllDatabases1Click", "PromoteViticultureData1Click",
         "RepairDatabases1Click", "ValidateDatabaseStructure1Click", "TruncateTransactionTables1Click", "MergeConfigurationLists1Click",
         "UpdatePaddockandCropFinancials1Click", "UpdateLivestockActivitiesCosts1Click", "SetDemoDataDates1Click",
         "ToggleStaffHoursRecording1Click", "RecreateURIs1Click", "DataFixesAndUpdates1Click", "DataMaintenance2Click",
@@ -631,7 +631,7 @@ std::span<const char* const> WritingCommands()
         // Configuration (the lists open read-only for a user who may not change them)
         "CustomiseClick",
         // Clients
-        "mniAddClientClick", "ImportConfigurationListsforaClient1Click",
+        "mniAddClientClick", "ImportConfigurationListsforaClient1Click", "LogOutaClientsData1Click", "LogInClientData1Click",
     };
     return commands;
 }

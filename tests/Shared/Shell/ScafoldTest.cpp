@@ -66,6 +66,9 @@ const QSet<QString> BuiltCommands = {
     "DemoSwitchClick", "ImportConfigurationListsforaClient1Click", "BackupDataClick", "RestoreDataClick",
     "ExportConfigurationLists2Click", "ImportConfigurationLists1Click",
     "TAVDisconnectedDesktop1Click", "RemoteSupport1Click",
+    // Checking a client dataset out and back in, which the exchange library registers (tested with it).
+    "LogOutaClientsData1Click", "LogInClientData1Click", "LogoutDataToARemoteDataset1Click", "LoginDataFromARemoteDataset1Click",
+    "RefreshOverwriteDatafromMasterDataset1Click", "CreateUpdatefileforMasterDataset1Click", "ResetLSLoggedOutStatus1Click",
     // The chemical database browser, which its library registers (tested with it).
     "ChemicalDatabase1Click",
     // The report framework's commands, which its library registers (tested with it).
