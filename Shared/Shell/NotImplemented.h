@@ -55,13 +55,6 @@ bool ShowAnimalRecordsTool(const QString& routine);
 // notice; nothing is imported.
 void ServerEditionClientListImport();
 
-// Weather stations in viticulture-only mode, the station page of the environment lists: the spring
-// rainfall of the station from its rainfall records ("Calculate") and the choice of its model location
-// with the location's default temperatures (the button beside "Location"). Not built: the notice;
-// nothing changes.
-void CalculateStationSpringRainfall(int gaugeID);
-void ChooseStationModelLocation(int gaugeID);
-
 // Data exchange: the jobs of the exchange dialog with the central system and of logged-out datasets
 // (stock-number, stock advice notice and live-weight exports, list import from the central system,
 // check-in, log-out, remote export and import; job types 3 to 11). Not built: the notice; the job is
@@ -110,16 +103,6 @@ void ShowRainfallReportForYears(int tag, const QString& station, const QString& 
 bool ImportRainfallFile(const QString& fileName, int kind);
 void ShowRainfallExport(const QString& station);
 
-
-// Viticulture decision support, for the area page of the disease-model operation: the time up to which
-// a weather station's data were converted (not built: the notice once per run; 0, no converted data,
-// so the page asks for an update before it may be left); the station's conversion for a gauge, paddock,
-// perennial crop, wait flag, crop code, season and paddock name (not built: the notice; it did not run,
-// false); the context of the last update stored (not built: the notice; nothing stored).
-TDateTime GetStationModelEndTime(int gaugeID);
-bool RunWeatherStationConversion(int gaugeID, int pdkID, int perennialID, bool wait, const QString& cropCode, const QString& season,
-                                 const QString& paddock);
-void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season);
 
 // Cropping reports: the operations and financial summary listing of the paddock income and expense
 // reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,
