@@ -196,6 +196,9 @@ function(tav_program name)
     foreach(lib IN LISTS TAV_PROGRAM_LIBRARIES)
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)
         add_dependencies(${name} ${lib})
+        # A static library a library links privately (its property TAV_PROGRAM_LINKS) goes into the
+        # program as well.
+        target_link_libraries(${name} PRIVATE $<TARGET_PROPERTY:${lib},TAV_PROGRAM_LINKS>)
     endforeach()
     # Named first, so that the loader finds the symbols of Qt and the run times (most of its look-ups)
     # first: options come before the libraries on the linker's command line.
