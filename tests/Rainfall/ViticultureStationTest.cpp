@@ -17,6 +17,7 @@
 #include "src/Shared/Dates.h"
 #include "tests/Rainfall/ListsDriving.h"
 #include "tests/Rainfall/RainfallFixture.h"
+#include "tests/Rainfall/TendroDriving.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 using namespace ListsDriving;
+using TendroDriving::PickLocation;
 using TestSupport::TWriteKind;
 
 namespace {
@@ -54,20 +56,6 @@ protected:
     QStringList Temperatures(int gauge)
     {
         return Rows(QStringLiteral("SELECT MonthNumber, MinReading, MaxReading FROM Temperatures WHERE GaugeID = %1 ORDER BY MonthNumber").arg(gauge));
-    }
-    // The location picker answered by typing the location's name and pressing OK.
-    static std::function<void(TForm&)> PickLocation(const QString& name)
-    {
-        return [name](TForm& f) {
-            auto& picker = dynamic_cast<TfrmPickTendroLocation&>(f);
-            QLineEdit* edit = picker.cbLocation->lineEdit();
-            GridDriving::Activate(edit);
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Delete);
-            QTest::keyClicks(edit, name);
-            GridDriving::Click(picker.btOK);
-        };
     }
 };
 

@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Rainfall/ListsDriving.h"
+#include "tests/Rainfall/TendroDriving.h"
 #include "tests/Viticulture/ViticultureFixture.h"
 
 #include <QLineEdit>
@@ -120,16 +121,7 @@ TEST_F(ViticultureRoad, AStationsModelSettingsAndConversionFromAFreshInstall)
             Press(f, "btnLocation");
             EXPECT_EQ(Lists(f).edLocation->Text(), QStringLiteral(" Test Valley"));
         }).Click(QStringLiteral("btnClose"));
-        script.ExpectForm(QStringLiteral("frmPickTendroLocation")).Do([](TForm& f) {
-            auto& picker = dynamic_cast<TfrmPickTendroLocation&>(f);
-            QLineEdit* edit = picker.cbLocation->lineEdit();
-            GridDriving::Activate(edit);
-            edit->setFocus();
-            edit->selectAll();
-            QTest::keyClick(edit, Qt::Key_Delete);
-            QTest::keyClicks(edit, QStringLiteral("Test Valley"));
-            GridDriving::Click(picker.btOK);
-        });
+        script.ExpectForm(QStringLiteral("frmPickTendroLocation")).Do(TendroDriving::PickLocation(QStringLiteral("Test Valley")));
         script.ExpectMessage(QStringLiteral("Do you wish to update the Latitude and Longitude settings")).Answer(mrYes);
         Main->RunCommand(QStringLiteral("WeatherStationsList1Click"), nullptr);
         script.Verify();
