@@ -4,6 +4,7 @@
 #include "Rainfall/TendroStation.h"
 
 #include "Shared/db/dbListsLookups.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/ProgramOptions.h"
