@@ -14,7 +14,6 @@
 #include "Shared/Shell/GlobalLists.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/MeasurementWording.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
@@ -453,8 +452,8 @@ void TfrmEnvironConfigLists::BuildStationPage()
     p.Rename = miRenameStation = AddMenuItem(p, QStringLiteral("miRenameStation"), QStringLiteral("Rename Weather / Rainfall Station"),
                                              &TfrmEnvironConfigLists::RenameClick);
     // The station's viticulture settings belong to the viticulture weather stations.
-    btnCalculate->OnClick = [this](TObject*) { CalculateStationSpringRainfall(SelectedID); };
-    btnLocation->OnClick = [this](TObject*) { ChooseStationModelLocation(SelectedID); };
+    btnCalculate->OnClick = [this](TObject*) { CalculateClick(); };
+    btnLocation->OnClick = [this](TObject*) { LocationClick(); };
 }
 
 void TfrmEnvironConfigLists::BuildValvePage()
@@ -622,6 +621,8 @@ void TfrmEnvironConfigLists::TableBeforePost(int page, TDataSet* data)
     TField* id = data->FieldByName(Pages[page].IDField);
     if (id->IsNull() || id->AsInteger() <= 0)
         id->SetAsInteger(GetNextPrimaryID());
+    if (page == epStations)
+        CheckLBAMBeforePost(data);
     if (page == epWater) {
         ApplyReportUnit();
         if (IsCostPerKilolitre())

@@ -186,6 +186,21 @@ public:
     void BackdateClick();
     void AddRemovePaddocksClick();
 
+    // The station page's viticulture steps (viticulture-only mode): what the selection remembers and
+    // shows, the moth model's note before a post, the model location and "Calculate".
+    int TendroLocationID = -1;
+    double TendroLatitude = 0, TendroLongitude = 0, TendroTimeZone = 0;
+    double RememberedLBAM = 0;
+    void StationSelected();
+    void CheckLBAMBeforePost(TDataSet* data);
+    void ShowStationLocation(int stationID, int locationID);
+    void LocationClick();
+    void CalculateClick();
+    // The station's model folder before its delete (empty when it has none), and the offer to delete
+    // it after the delete.
+    QString StationFolderBeforeDelete(int stationID);
+    void OfferStationFolder(const QString& folder);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool CloseQuery() override;

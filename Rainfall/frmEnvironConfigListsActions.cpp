@@ -4,6 +4,7 @@
 
 #include "Rainfall/frmEnvironConfigLists.h"
 
+#include "Rainfall/TendroStation.h"
 #include "Rainfall/fmPdkValves.h"
 #include "Setup/frmBackDater.h"
 #include "Shared/Browse/BrowseView.h"
@@ -169,6 +170,8 @@ void TfrmEnvironConfigLists::SelectItem()
         ShowCostPerKilolitreEdit();
         UpdateOutputUnitLabel();
     }
+    if (&p == &Pages[epStations])
+        StationSelected();
     SetNotesButtonGlyph(p.Notes, p.Table, nullptr, nullptr);
 }
 
@@ -217,8 +220,15 @@ void TfrmEnvironConfigLists::AddClick()
         EnablePageControls(true);
         p.Table->Append();
         p.Table->FieldByName(p.NameField)->SetAsString(name);
-        p.Table->FieldByName(p.IDField)->SetAsInteger(GetNextPrimaryID());
+        const int id = GetNextPrimaryID();
+        p.Table->FieldByName(p.IDField)->SetAsInteger(id);
+        const bool station = &p == &Pages[epStations] && ProgramOptions.VitOnly;
+        if (station)
+            RememberedLBAM = 0;
         PostPageEdits();
+        // A new station of the viticulture models has a row for each month.
+        if (station)
+            AddDefaultTemperatureRecordsForWeatherStation(id, QStringLiteral("GaugeID"), QString());
         RefreshList(false);
         int index = 1;
         for (int i = 1; i <= p.List->GetItemCount(); ++i)
@@ -277,6 +287,8 @@ void TfrmEnvironConfigLists::DeleteClick()
     const QString id = p.Table->FieldByName(p.IDField)->AsString();
     const QString name = p.Table->FieldByName(p.NameField)->AsString();
     const QString title = QStringLiteral("Remove a %1").arg(p.ItemKind);
+    // The station's model folder, named after its current name, is worked out before it goes.
+    const QString stationFolder = &p == &Pages[epStations] ? StationFolderBeforeDelete(id.toInt()) : QString();
     TDatabase* db = CurrentDatabase();
     try {
         if (!db->Connected())
@@ -308,6 +320,7 @@ void TfrmEnvironConfigLists::DeleteClick()
     }
     MarkDatasetStale(IrrigationRecords);
     Deleted = true;
+    OfferStationFolder(stationFolder);
     RefreshList(true);
 }
 

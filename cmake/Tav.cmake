@@ -130,6 +130,10 @@ endfunction()
 #                     types it shares with them sit in TavCore (Shared/Common).
 #   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, Cropping/JobEditor: the diary, the
 #                     wizard, the paddock-season view and the saved-job editor open one another.
+#   TavViticulture    Viticulture: the viticulture models' weather station files and conversion, the
+#                     budburst and harvest estimates, above TavCropping, TavRainfall and TavReports; the
+#                     station page and the wizard's area page reach it through the station model hooks
+#                     of Shared/Common.
 #   TavLabTestsQA     LabTests: the laboratory and quality-assurance units, above TavCropping, whose
 #                     pickers they use.
 #   TavLivestock      Livestock/Entry, Livestock/View, Livestock/Reports, Animals, above TavCropping, whose
@@ -146,7 +150,7 @@ endfunction()
 # call each other.
 set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry PlatformSecrets PlatformRichText PlatformChart
     PlatformReport PlatformXml kxGlob70 kxUtil70 kxCont70 kxData70 kxXML70 kxDDF70 TavCore TavSprayerOutput TavReports
-    TavSetup TavInventory TavRainfall PlatformMail PlatformFiles KWDChemDB TavCropping TavLabTestsQA TavLivestock TavPastureBudget TavAnimalExchange TavExchange TavGPDiary)
+    TavSetup TavInventory TavRainfall PlatformMail PlatformFiles KWDChemDB TavCropping TavViticulture TavLabTestsQA TavLivestock TavPastureBudget TavAnimalExchange TavExchange TavGPDiary)
 
 # The system's deliverables that no program of ours links: libraries of their own for the host
 # programs that load them (the map library; later the synchronisation library, the internet library
@@ -192,6 +196,9 @@ function(tav_program name)
     foreach(lib IN LISTS TAV_PROGRAM_LIBRARIES)
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)
         add_dependencies(${name} ${lib})
+        # A static library a library links privately (its property TAV_PROGRAM_LINKS) goes into the
+        # program as well.
+        target_link_libraries(${name} PRIVATE $<TARGET_PROPERTY:${lib},TAV_PROGRAM_LINKS>)
     endforeach()
     # Named first, so that the loader finds the symbols of Qt and the run times (most of its look-ups)
     # first: options come before the libraries on the linker's command line.

@@ -12,7 +12,7 @@
 #include "Setup/fmCropGrowthStages.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"
-#include "Shared/Shell/NotImplemented.h"
+#include "Shared/Common/StationModelHooks.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
@@ -1279,7 +1279,7 @@ void TAreaPanelForm::ShowSingleAreaInfo()
                                                                             : QString());
         pnlWeatherStation->SetCaption(area->GaugeID > 0 ? GetGaugeName(area->GaugeID) : QString());
         btnUpdateWeather->SetEnabled(area->GaugeID > 0);
-        FStationEndTime = area->GaugeID > 0 ? GetStationModelEndTime(area->GaugeID) : TDateTime(0);
+        FStationEndTime = area->GaugeID > 0 ? StationModelHooks::GetStationModelEndTime(area->GaugeID) : TDateTime(0);
         pnlWeatherLastUpdated->SetCaption(FStationEndTime > 0 ? FormatDateTime(QStringLiteral("ddd. d mmm yyyy"), FStationEndTime) : QString());
     }
 }
@@ -1317,7 +1317,7 @@ void TAreaPanelForm::CheckDiseaseModelArea()
     if (area->GaugeID < 1 || GetGaugeName(area->GaugeID).isEmpty())
         refuse(QStringLiteral("Please configure a Weather Station for this paddock via the \"Farms and Paddocks List\" configuration menu "
                               "before proceeding."));
-    FStationEndTime = GetStationModelEndTime(area->GaugeID);
+    FStationEndTime = StationModelHooks::GetStationModelEndTime(area->GaugeID);
     if (FStationEndTime <= 0)
         refuse(QStringLiteral("You must have data for this Weather Station before proceeding. \n\nPlease select the \"Update\" button to "
                               "import Weather Station data."));
@@ -1389,8 +1389,8 @@ void TAreaPanelForm::btnUpdateWeatherClick()
     const TAreaInfo* area = AreaOfRow(grdSelectedAreas, 1);
     if (!area)
         return;
-    if (RunWeatherStationConversion(area->GaugeID, area->PdkID, area->PerennialID, true, area->CropCode, WizardData.Year, area->Pdk))
-        SaveWeatherUpdateContext(area->GaugeID, area->PdkID, area->PerennialID, area->CropCode, WizardData.Year);
+    if (StationModelHooks::RunWeatherStationConversion(area->GaugeID, area->PdkID, area->PerennialID, true, area->CropCode, WizardData.Year, area->Pdk))
+        StationModelHooks::SaveWeatherUpdateContext(area->GaugeID, area->PdkID, area->PerennialID, area->CropCode, WizardData.Year);
     ShowSingleAreaInfo();
 }
 

@@ -4,7 +4,6 @@
 #include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Vcl/Forms.h"
 
-#include <QSet>
 #include <algorithm>
 
 void ShowNotImplemented()
@@ -12,21 +11,6 @@ void ShowNotImplemented()
     ShowInfoMessage(Application->Title(), QStringLiteral("Please Note"), QStringLiteral("Function has not been implemented yet."),
                     5, 2);
 }
-
-namespace {
-
-// The notice of a routine called for every field, record or opening: once per run.
-void ShowNotImplementedOnce(const char* routine)
-{
-    static QSet<QString> shown;
-    const QString name = QString::fromLatin1(routine);
-    if (shown.contains(name))
-        return;
-    shown.insert(name);
-    ShowNotImplemented();
-}
-
-} // namespace
 
 bool RunChemDBMaintenance(const QString&)
 {
@@ -116,33 +100,6 @@ void ShowDecilesGraph() { ShowNotImplemented(); }
 void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }
 void ShowRainfallRecordingReport(const QString&, int, const QString&) { ShowNotImplemented(); }
 void ShowRainfallReportForYears(int, const QString&, const QString&) { ShowNotImplemented(); }
-
-void CalculateStationSpringRainfall(int)
-{
-    ShowNotImplemented();
-}
-
-void ChooseStationModelLocation(int)
-{
-    ShowNotImplemented();
-}
-
-TDateTime GetStationModelEndTime(int)
-{
-    ShowNotImplementedOnce("GetStationModelEndTime");
-    return 0;
-}
-
-bool RunWeatherStationConversion(int, int, int, bool, const QString&, const QString&, const QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
-void SaveWeatherUpdateContext(int, int, int, const QString&, const QString&)
-{
-    ShowNotImplemented();
-}
 
 void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
 {

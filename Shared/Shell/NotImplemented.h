@@ -55,13 +55,6 @@ bool ShowAnimalRecordsTool(const QString& routine);
 // notice; nothing is imported.
 void ServerEditionClientListImport();
 
-// Weather stations in viticulture-only mode, the station page of the environment lists: the spring
-// rainfall of the station from its rainfall records ("Calculate") and the choice of its model location
-// with the location's default temperatures (the button beside "Location"). Not built: the notice;
-// nothing changes.
-void CalculateStationSpringRainfall(int gaugeID);
-void ChooseStationModelLocation(int gaugeID);
-
 // Data exchange: the jobs of the exchange dialog with the central system (stock-number, stock advice
 // notice and live-weight exports, list import from the central system; job types 3 to 6 and 11). Not
 // built: the notice; the job is not done (false).
@@ -106,16 +99,6 @@ void ShowRainFrequenciesGraph(bool cumulative);
 // the notice.
 void ShowRainfallRecordingReport(const QString& entry, int gaugeID, const QString& year);
 void ShowRainfallReportForYears(int tag, const QString& station, const QString& year);
-
-// Viticulture decision support, for the area page of the disease-model operation: the time up to which
-// a weather station's data were converted (not built: the notice once per run; 0, no converted data,
-// so the page asks for an update before it may be left); the station's conversion for a gauge, paddock,
-// perennial crop, wait flag, crop code, season and paddock name (not built: the notice; it did not run,
-// false); the context of the last update stored (not built: the notice; nothing stored).
-TDateTime GetStationModelEndTime(int gaugeID);
-bool RunWeatherStationConversion(int gaugeID, int pdkID, int perennialID, bool wait, const QString& cropCode, const QString& season,
-                                 const QString& paddock);
-void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season);
 
 // Cropping reports: the operations and financial summary listing of the paddock income and expense
 // reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,

@@ -447,8 +447,8 @@ TEST_F(AreaViews, DiseaseModelsNeedTheStationsData)
         script.Verify();
     }
     {
+        // Without the viticulture library the station has no converted weather, and no notice says so.
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk);
         MarkCrop(Barley);
         script.Verify();
     }
