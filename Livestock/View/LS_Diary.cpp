@@ -1175,6 +1175,8 @@ void ShowLivestockActivitiesDiary(bool docked, TDateTime date)
     try {
         if (date == 0)
             date = LastDiaryDate() > 0 ? LastDiaryDate() : Date();
+        // A dataset of an older version has its chain repaired before anything reads it.
+        FixLegacyStkdPdks();
         form = DiaryForm().data();
         if (!form) {
             form = new TLS_DiaryForm(nullptr);
