@@ -284,6 +284,38 @@ TEST_F(WoolRoad, FromShearingToSummary)
     EXPECT_TRUE(wool.first().contains(QStringLiteral("once off validation"))) << "asked on the first opening only";
 }
 
+// The test results grid's menu: Freeze Columns three times keeps the lot, brand and type in view,
+// Un-Freeze Columns once gives the type back; the frozen columns stay when the shearing is shown again,
+// Freeze never goes past the columns and Un-Freeze never below none.
+TEST_F(WoolRoad, TestResultsColumnsFreezeAndUnFreeze)
+{
+    Exec(QStringLiteral("INSERT INTO LS_WoolLots (ClientID, WoolLotID, ShearingID, LotNumber, WoolBrandID, Buyerstype, Bales, GWeight) VALUES (1, 901, 501, "
+                        "'101', 7, 'AAAM', 4, 800)"));
+    Tls_WoolView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    Click(view->btnTests);
+    TkxCellGrid* grid = view->TestsGrid;
+    ASSERT_EQ(grid->Cells(0, 1), QStringLiteral("101"));
+    EXPECT_EQ(grid->FixedCols(), 0);
+    ASSERT_EQ(grid->PopupMenu(), view->TestsMenu);
+    ASSERT_EQ(view->TestsMenu->Items()->Count(), 2);
+    for (int i = 0; i < 3; ++i)
+        view->FreezeColumns1->trigger();
+    EXPECT_EQ(grid->FixedCols(), 3);
+    view->UnFreezeColumns1->trigger();
+    EXPECT_EQ(grid->FixedCols(), 2);
+    view->DateListClick();
+    EXPECT_EQ(grid->FixedCols(), 2) << "kept when the shearing is shown again";
+    for (int i = 0; i < 5; ++i)
+        view->UnFreezeColumns1->trigger();
+    EXPECT_EQ(grid->FixedCols(), 0);
+    for (int i = 0; i < grid->ColCount() + 3; ++i)
+        view->FreezeColumns1->trigger();
+    EXPECT_LT(grid->FixedCols(), grid->ColCount());
+    view->UnFreezeColumns1->trigger();
+    EXPECT_EQ(grid->FixedCols(), grid->ColCount() - 2) << "one Un-Freeze after many Freezes takes one column back";
+}
+
 // A user who may not change wool records opens the view, answers Yes to anything: no bale, summary or
 // FixWoolBales1 is written, and the entry buttons are hidden.
 TEST_F(WoolRoad, AViewOnlyUserChangesNothing)
