@@ -368,7 +368,7 @@ TEST_F(WoolReports, AFailureAtAnyRowLeavesTheWoolBookAsItWas)
     const auto saveLot = [] {
         TSetupLotsForm form(nullptr);
         form.FillLots(9001);
-        form.BaleGrid->OnToggle(2);
+        form.BaleGrid->OnSweepRow(2);
         ASSERT_TRUE(form.Modified);
         EXPECT_FALSE(form.SaveLotClick());
     };
