@@ -133,8 +133,9 @@ TEST_F(EditToALaterDate, OnlyAStockJobMovedLaterIsTakenOutAndItAlwaysComesBack)
         QStringList shown;
         const bool sale = c.Saved == &PagePostings::SavedSale;
         OpenAt(QString::fromLatin1(c.Typed), [&] { shown = sale ? SaleMobs() : QStringList(); });
-        if (sale)
+        if (sale) {
             EXPECT_EQ(shown, QStringList{QStringLiteral("EWE19|Creek|10")});
+        }
         EXPECT_EQ(takenOut->Counted() > 0, c.TakenOut);
         EXPECT_EQ(Everything(), before) << "the job and its history as they were";
         if (outer) {
