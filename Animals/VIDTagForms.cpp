@@ -21,6 +21,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace {
 
@@ -69,35 +70,22 @@ QString ChooseFile(TComponent* owner, const QString& filter)
 TfmVisualIDs::TfmVisualIDs(TComponent* owner) : T_KeyForm(owner, QStringLiteral("fmVisualIDs"))
 {
     SetCaption(QStringLiteral("Visual IDs"));
-    SetDialogLook(*this, 460, 300);
+    SetDialogLook(*this, 560, 326);
     SetPosition(poOwnerFormCenter);
     LoadVIDFormat();
     const TVIDFormat& format = VIDFormat();
-    lbYearCaption = FieldLabel(this, QStringLiteral("&Year"), 8, 8);
-    edYear = new TEdit(this, QStringLiteral("edYear"));
-    edYear->SetBounds(160, 8, 80, 22);
-    edYear->SetMaxLength(format.YearDigits);
-    edYear->SetText(GetConfigString(clPrivate, QStringLiteral("SA_VIDYear"), QString::number(QDate::currentDate().year())));
-    lbTagCaption = FieldLabel(this, QStringLiteral("&Value"), 8, 36);
-    edPrefix = new TEdit(this, QStringLiteral("edPrefix"));
-    edPrefix->SetBounds(160, 36, 80, 22);
-    edPrefix->SetMaxLength(format.TagDigits);
-    edPrefix->SetText(GetConfigString(clDataset, QStringLiteral("SA_VIDTag"), QStringLiteral("AAAAA")));
-    lbNumberCaption = FieldLabel(this, QStringLiteral("&Starting from"), 8, 64);
-    edStart = Spin(this, QStringLiteral("edStart"), 160, 64, 1, 999999, GetConfigInteger(clDataset, QStringLiteral("SA_VIDStartFrom"), 1));
-    FieldLabel(this, QStringLiteral("Number of &Animals"), 8, 92);
-    edCount = Spin(this, QStringLiteral("edCount"), 160, 92, 1, 999999, GetConfigInteger(clDataset, QStringLiteral("SA_VIDNumAnimals"), 1));
-    lbTo = new TLabel(this, QStringLiteral("lbTo"), QString());
-    lbTo->SetBounds(250, 95, 120, 16);
-    cbxLeadingZeros = new TCheckBox(this, QStringLiteral("cbxLeadingZeros"), QStringLiteral("&Leading Zeros"));
-    cbxLeadingZeros->SetBounds(8, 122, 150, 18);
-    cbxLeadingZeros->SetChecked(format.LeadingZeros);
-    cbxLeadingZeros->SetEnabled(!IsVIDFormatEnforced());
-    // The order of the parts beside their fields, the include boxes after them.
-    const auto orderList = [this](const char* name, int top) {
-        auto* c = new TComboBox(this, QString::fromLatin1(name));
+    // The three parts, each in a box of its own; the boxes stand in the format's order (ArrangeBoxes).
+    gbYear = new TGroupBox(this, QStringLiteral("gbYear"), QStringLiteral("Year"));
+    gbYear->SetBounds(11, 8, 150, 104);
+    gbPrefix = new TGroupBox(this, QStringLiteral("gbPrefix"), QStringLiteral("Prefix"));
+    gbPrefix->SetBounds(166, 8, 150, 104);
+    gbNumber = new TGroupBox(this, QStringLiteral("gbNumber"), QStringLiteral("Number"));
+    gbNumber->SetBounds(321, 8, 226, 128);
+    const auto orderList = [](QWidget* box, const char* name, int left, int top) {
+        FieldLabel(box, QStringLiteral("Order"), left, top - 18, 44);
+        auto* c = new TComboBox(box, QString::fromLatin1(name));
         c->SetStyle(csDropDownList);
-        c->SetBounds(250, top, 44, 22);
+        c->SetBounds(left, top, 50, 22);
         c->Items().Add(QStringLiteral("1"));
         c->Items().Add(QStringLiteral("2"));
         c->Items().Add(QStringLiteral("3"));
@@ -105,24 +93,48 @@ TfmVisualIDs::TfmVisualIDs(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
         c->SetShowHint(true);
         return c;
     };
-    cbYearOrder = orderList("cbYearOrder", 8);
-    cbTagOrder = orderList("cbTagOrder", 36);
-    cbNumberOrder = orderList("cbNumberOrder", 64);
-    cbxIncludeYear = new TCheckBox(this, QStringLiteral("cbxIncludeYear"), QStringLiteral("&Include"));
-    cbxIncludeYear->SetBounds(302, 10, 100, 18);
-    cbxIncludeTag = new TCheckBox(this, QStringLiteral("cbxIncludeTag"), QStringLiteral("I&nclude"));
-    cbxIncludeTag->SetBounds(302, 38, 100, 18);
+    lbYearCaption = FieldLabel(gbYear, QStringLiteral("&Year"), 8, 20, 70);
+    edYear = new TEdit(gbYear, QStringLiteral("edYear"));
+    edYear->SetBounds(8, 42, 70, 22);
+    edYear->SetMaxLength(format.YearDigits);
+    edYear->SetText(GetConfigString(clPrivate, QStringLiteral("SA_VIDYear"), QString::number(QDate::currentDate().year())));
+    lbYearCaption->SetFocusControl(edYear);
+    cbYearOrder = orderList(gbYear, "cbYearOrder", 88, 42);
+    cbxIncludeYear = new TCheckBox(gbYear, QStringLiteral("cbxIncludeYear"), QStringLiteral("&Include"));
+    cbxIncludeYear->SetBounds(8, 74, 80, 18);
+    lbTagCaption = FieldLabel(gbPrefix, QStringLiteral("&Value"), 8, 20, 70);
+    edPrefix = new TEdit(gbPrefix, QStringLiteral("edPrefix"));
+    edPrefix->SetBounds(8, 42, 70, 22);
+    edPrefix->SetMaxLength(format.TagDigits);
+    edPrefix->SetText(GetConfigString(clDataset, QStringLiteral("SA_VIDTag"), QStringLiteral("AAAAA")));
+    lbTagCaption->SetFocusControl(edPrefix);
+    cbTagOrder = orderList(gbPrefix, "cbTagOrder", 88, 42);
+    cbxIncludeTag = new TCheckBox(gbPrefix, QStringLiteral("cbxIncludeTag"), QStringLiteral("I&nclude"));
+    cbxIncludeTag->SetBounds(8, 74, 80, 18);
+    lbNumberCaption = FieldLabel(gbNumber, QStringLiteral("&Starting from"), 8, 20, 96);
+    edStart = Spin(gbNumber, QStringLiteral("edStart"), 8, 42, 1, 999999, GetConfigInteger(clDataset, QStringLiteral("SA_VIDStartFrom"), 1));
+    lbNumberCaption->SetFocusControl(edStart);
+    auto* countLabel = FieldLabel(gbNumber, QStringLiteral("Number of &Animals"), 110, 20, 112);
+    edCount = Spin(gbNumber, QStringLiteral("edCount"), 110, 42, 1, 999999, GetConfigInteger(clDataset, QStringLiteral("SA_VIDNumAnimals"), 1));
+    countLabel->SetFocusControl(edCount);
+    lbTo = new TLabel(gbNumber, QStringLiteral("lbTo"), QString());
+    lbTo->SetBounds(8, 74, 96, 16);
+    cbNumberOrder = orderList(gbNumber, "cbNumberOrder", 160, 92);
+    cbxLeadingZeros = new TCheckBox(gbNumber, QStringLiteral("cbxLeadingZeros"), QStringLiteral("&Leading Zeros"));
+    cbxLeadingZeros->SetBounds(8, 96, 140, 18);
+    cbxLeadingZeros->SetChecked(format.LeadingZeros);
+    cbxLeadingZeros->SetEnabled(!IsVIDFormatEnforced());
     cbxIncludeDashes = new TCheckBox(this, QStringLiteral("cbxIncludeDashes"), QStringLiteral("Incl&ude Dashes"));
-    cbxIncludeDashes->SetBounds(170, 122, 150, 18);
+    cbxIncludeDashes->SetBounds(11, 144, 150, 18);
     cbxGenerateNLIS = new TCheckBox(this, QStringLiteral("cbxGenerateNLIS"), QStringLiteral("Generate NLIS IDs"));
-    cbxGenerateNLIS->SetBounds(8, 148, 150, 18);
+    cbxGenerateNLIS->SetBounds(11, 172, 150, 18);
     cbPropertyID = new TComboBox(this, QStringLiteral("cbPropertyID"));
-    cbPropertyID->SetBounds(160, 146, 110, 22);
+    cbPropertyID->SetBounds(166, 170, 110, 22);
     edNLISTag = new TEdit(this, QStringLiteral("edNLISTag"));
-    edNLISTag->SetBounds(276, 146, 80, 22);
+    edNLISTag->SetBounds(282, 170, 80, 22);
     edNLISTag->SetText(GetConfigString(clDataset, QStringLiteral("SA_VIDNLISTag"), QStringLiteral("AAAAA")));
-    edNLISDigits = Spin(this, QStringLiteral("edNLISDigits"), 362, 146, 1, 6, GetConfigInteger(clDataset, QStringLiteral("SA_VIDNLISNum"), 4));
-    edNLISDigits->SetBounds(362, 146, 50, 22);
+    edNLISDigits = Spin(this, QStringLiteral("edNLISDigits"), 368, 170, 1, 6, GetConfigInteger(clDataset, QStringLiteral("SA_VIDNLISNum"), 4));
+    edNLISDigits->SetBounds(368, 170, 50, 22);
     const bool australia = AustralianFarm();
     if (australia) {
         FillObjectFromSQL(cbPropertyID, QStringLiteral("SELECT NationalLivestockNumber FROM Farms"), QStringLiteral("NationalLivestockNumber"), QString());
@@ -134,24 +146,24 @@ TfmVisualIDs::TfmVisualIDs(TComponent* owner) : T_KeyForm(owner, QStringLiteral(
                        static_cast<QWidget*>(edNLISDigits)})
         w->setVisible(australia);
     lbFirst = new TLabel(this, QStringLiteral("lbFirst"), QString());
-    lbFirst->SetBounds(8, 180, 300, 16);
+    lbFirst->SetBounds(11, 204, 300, 16);
     lbLast = new TLabel(this, QStringLiteral("lbLast"), QString());
-    lbLast->SetBounds(8, 200, 300, 16);
+    lbLast->SetBounds(11, 224, 300, 16);
     lbNLIS = new TLabel(this, QStringLiteral("lbNLIS"), QString());
-    lbNLIS->SetBounds(8, 220, 300, 16);
+    lbNLIS->SetBounds(11, 244, 300, 16);
     lbNLIS->SetVisible(australia);
     (new TLabel(this, QStringLiteral("lbNote"), QStringLiteral("Visual IDs created must be unique; duplicates are not added.")))
-        ->SetBounds(8, 244, 440, 16);
+        ->SetBounds(11, 268, 536, 16);
     btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("&OK"));
-    btOK->SetBounds(286, 268, 80, 25);
+    btOK->SetBounds(381, 294, 80, 25);
     btOK->SetModalResult(mrOk);
     btOK->SetDefault(true);
     btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
-    btCancel->SetBounds(372, 268, 80, 25);
+    btCancel->SetBounds(467, 294, 80, 25);
     btCancel->SetModalResult(mrCancel);
     btCancel->SetCancel(true);
     btDefaults = new TButton(this, QStringLiteral("btDefaults"), QStringLiteral("Default Settings..."));
-    btDefaults->SetBounds(8, 268, 120, 25);
+    btDefaults->SetBounds(11, 294, 120, 25);
     edPrefix->OnChange = [this](TObject*) {
         const QString upper = edPrefix->Text().toUpper();
         if (upper != edPrefix->Text())
@@ -197,9 +209,9 @@ void TfmVisualIDs::LoadFormatControls()
     btDefaults->SetVisible(server);
     cbxIncludeDashes->SetVisible(!server);
     if (server) {
-        lbYearCaption->SetCaption(VIDPartTemplate(QStringLiteral("Year"), QLatin1Char('9'), format.YearDigits));
-        lbTagCaption->SetCaption(VIDPartTemplate(QStringLiteral("Prefix"), QLatin1Char('X'), format.TagDigits));
-        lbNumberCaption->SetCaption(VIDPartTemplate(QStringLiteral("Number"), QLatin1Char('9'), format.NumDigits));
+        gbYear->SetText(VIDPartTemplate(QStringLiteral("Year"), QLatin1Char('9'), format.YearDigits));
+        gbPrefix->SetText(VIDPartTemplate(QStringLiteral("Prefix"), QLatin1Char('X'), format.TagDigits));
+        gbNumber->SetText(VIDPartTemplate(QStringLiteral("Number"), QLatin1Char('9'), format.NumDigits));
         edYear->SetMaxLength(format.YearDigits);
         edYear->SetText(QString::number(QDate::currentDate().year()).right(format.YearDigits));
         edPrefix->SetMaxLength(format.TagDigits);
@@ -208,6 +220,27 @@ void TfmVisualIDs::LoadFormatControls()
     const bool free = !IsVIDFormatEnforced();
     for (QWidget* w : std::initializer_list<QWidget*>{cbYearOrder, cbTagOrder, cbNumberOrder, cbxIncludeYear, cbxIncludeTag, cbxLeadingZeros})
         w->setEnabled(free);
+    ArrangeBoxes();
+}
+
+void TfmVisualIDs::ArrangeBoxes()
+{
+    TGroupBox* boxes[3] = {gbYear, gbPrefix, gbNumber};
+    int parts[3] = {0, 1, 2};
+    std::stable_sort(parts, parts + 3, [this](int a, int b) { return Orders[a] < Orders[b]; });
+    // The row the boxes take and the gaps between them stay as they are (whatever the font), only the
+    // boxes change places.
+    int left = boxes[0]->Left(), right = 0, widths = 0;
+    for (TGroupBox* box : boxes) {
+        left = std::min(left, box->Left());
+        right = std::max(right, box->Left() + box->Width());
+        widths += box->Width();
+    }
+    const int gap = std::max(0, (right - left - widths) / 2);
+    for (const int part : parts) {
+        boxes[part]->SetLeft(left);
+        left += boxes[part]->Width() + gap;
+    }
 }
 
 // Another part at the chosen place takes the place this part had, so the three places stay distinct.
@@ -224,6 +257,7 @@ void TfmVisualIDs::OrderChanged(int part)
     } else {
         Orders[part] = lists[part]->ItemIndex();
     }
+    ArrangeBoxes();
     Preview();
 }
 

@@ -7,6 +7,7 @@ class TButton;
 class TCheckBox;
 class TComboBox;
 class TEdit;
+class TGroupBox;
 class TLabel;
 class TSpinEdit;
 
@@ -30,6 +31,10 @@ public:
     TCheckBox* cbxIncludeTag = nullptr;
     TCheckBox* cbxIncludeDashes = nullptr;
     TButton* btDefaults = nullptr;
+    // The boxes of the three parts, side by side in the format's order.
+    TGroupBox* gbYear = nullptr;
+    TGroupBox* gbPrefix = nullptr;
+    TGroupBox* gbNumber = nullptr;
     TLabel* lbYearCaption = nullptr;
     TLabel* lbTagCaption = nullptr;
     TLabel* lbNumberCaption = nullptr;
@@ -49,6 +54,7 @@ public:
     // The format's parts into the order lists and include boxes; captions and defaults of the editions.
     void LoadFormatControls();
     void OrderChanged(int part);
+    void ArrangeBoxes();
     void DefaultsClick();
     int Orders[3] = {0, 1, 2};
     bool Loading = false;

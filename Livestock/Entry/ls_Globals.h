@@ -214,6 +214,16 @@ bool IsMobCurrentAtDate(int mobID, int pdkID, TDateTime fromDate, TDateTime toDa
 // first that does not is named in the copy's message when asked.
 bool AreJobMobsCurrentAtDate(int jobNo, TDateTime fromDate, TDateTime toDate, bool showMessage);
 
+// The one-time repair of a dataset from an older version, once per user and business unit (private
+// option FixLegacyStkdPdks1), when the livestock diary first opens: the chain rows without a mob,
+// paddock or job go, and so do the closed rows a job left beside its own current row of the same mob
+// and paddock. One transaction (a progress window past LegacyRepairProgressRows current rows); a
+// failure removes nothing, is shown and leaves the option unset, so that the next opening tries again.
+// A user without the livestock write right removes nothing and only sets the option. True when the
+// option is set.
+bool FixLegacyStkdPdks();
+constexpr int LegacyRepairProgressRows = 20;
+
 // --- the stock-number rebuild ------------------------------------------------------------------------
 
 // The installed routine of RebuildStockedPaddocks (Shared/Common/LivestockRoutines.h).

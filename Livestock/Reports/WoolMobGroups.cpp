@@ -1,4 +1,5 @@
 #include "Livestock/Reports/WoolMobGroups.h"
+#include "src/Global/MultiOutline.h"
 
 #include "Livestock/Reports/WoolReports.h"
 #include "Livestock/Wool/WoolBook.h"
@@ -18,8 +19,7 @@
 
 QString TMobWool::Text() const
 {
-    return ShearingName + QStringLiteral(": ") + MobCode.leftJustified(11) + QStringLiteral(" : ") + Group + QStringLiteral(" [") + QString::number(Tally)
-           + QStringLiteral("]");
+    return MobCode.leftJustified(11) + QStringLiteral(" : ") + Group + QStringLiteral(" [") + QString::number(Tally) + QStringLiteral("]");
 }
 
 std::vector<TMobWool> ContributingMobWool(const QStringList& shearingIDs)
@@ -126,12 +126,12 @@ TfmWoolMobGroups::TfmWoolMobGroups(TComponent* owner, const QStringList& shearin
     btnNew->SetBounds(300, 7, 70, 25);
     btnDelete = new TButton(this, QStringLiteral("btnDelete"), QStringLiteral("&Delete"));
     btnDelete->SetBounds(376, 7, 70, 25);
-    lbAvailable = new TListBox(this, QStringLiteral("lbAvailable"));
-    lbAvailable->SetBounds(8, 40, 320, 310);
-    lbAvailable->SetMultiSelect(true);
-    lbChosen = new TListBox(this, QStringLiteral("lbChosen"));
-    lbChosen->SetBounds(392, 40, 320, 310);
-    lbChosen->SetMultiSelect(true);
+    moAvailable = new TMultiOutline(this, QStringLiteral("moAvailable"));
+    moAvailable->SetBounds(8, 40, 320, 310);
+    moAvailable->SetMultiSelect(true);
+    moChosen = new TMultiOutline(this, QStringLiteral("moChosen"));
+    moChosen->SetBounds(392, 40, 320, 310);
+    moChosen->SetMultiSelect(true);
     int y = 120;
     for (auto [button, name, caption] : {std::tuple{&btnInclude, "btnInclude", ">"}, std::tuple{&btnIncludeAll, "btnIncludeAll", ">>"},
                                          std::tuple{&btnExclude, "btnExclude", "<"}, std::tuple{&btnExcludeAll, "btnExcludeAll", "<<"}}) {
@@ -241,14 +241,39 @@ void TfmWoolMobGroups::ShowGroup()
     Refill();
 }
 
+void TfmWoolMobGroups::FillOutline(TMultiOutline* outline, const std::vector<TMobWool>& mobs, std::vector<int>& rows)
+{
+    outline->BeginUpdate();
+    outline->Clear();
+    rows.assign(1, -1);
+    // The shearings in the order their mobs come (newest first), each node holding its mobs.
+    std::vector<int> shearings;
+    for (const TMobWool& m : mobs)
+        if (std::find(shearings.begin(), shearings.end(), m.ShearingID) == shearings.end())
+            shearings.push_back(m.ShearingID);
+    for (const int shearing : shearings) {
+        int node = 0;
+        for (int i = 0; i < int(mobs.size()); ++i) {
+            if (mobs[size_t(i)].ShearingID != shearing)
+                continue;
+            if (node == 0) {
+                node = outline->Add(0, mobs[size_t(i)].ShearingName);
+                rows.resize(size_t(node) + 1, -1);
+                rows[size_t(node)] = -1;
+            }
+            const int item = outline->AddChild(node, mobs[size_t(i)].Text());
+            rows.resize(std::max(rows.size(), size_t(item) + 1), -1);
+            rows[size_t(item)] = i;
+        }
+    }
+    outline->FullExpand();
+    outline->EndUpdate();
+}
+
 void TfmWoolMobGroups::Refill()
 {
-    lbAvailable->Items().Clear();
-    for (const TMobWool& m : FAvailable)
-        lbAvailable->Items().Add(m.Text());
-    lbChosen->Items().Clear();
-    for (const TMobWool& m : FChosen)
-        lbChosen->Items().Add(m.Text());
+    FillOutline(moAvailable, FAvailable, FAvailableRows);
+    FillOutline(moChosen, FChosen, FChosenRows);
     UpdateButtons();
 }
 
@@ -257,8 +282,8 @@ void TfmWoolMobGroups::UpdateButtons()
     const bool group = FGroupID != 0;
     const bool edit = CanEditWoolRecords();
     btnDelete->SetEnabled(group && edit);
-    lbAvailable->SetEnabled(group);
-    lbChosen->SetEnabled(group);
+    moAvailable->SetEnabled(group);
+    moChosen->SetEnabled(group);
     btnInclude->SetEnabled(group && edit && !FAvailable.empty());
     btnIncludeAll->SetEnabled(group && edit && !FAvailable.empty());
     btnExclude->SetEnabled(group && edit && !FChosen.empty());
@@ -271,11 +296,39 @@ void TfmWoolMobGroups::Move(bool toChosen, bool all)
         return;
     std::vector<TMobWool>& from = toChosen ? FAvailable : FChosen;
     std::vector<TMobWool>& to = toChosen ? FChosen : FAvailable;
-    TListBox* list = toChosen ? lbAvailable : lbChosen;
+    TMultiOutline* outline = toChosen ? moAvailable : moChosen;
+    const std::vector<int>& rows = toChosen ? FAvailableRows : FChosenRows;
+    // The mobs selected, or those of a selected shearing's node.
+    std::vector<bool> moving(from.size(), all);
+    for (int item = 1; item <= outline->ItemCount() && !all; ++item) {
+        TOutlineNode* node = outline->Items(item);
+        if (!node->Select())
+            continue;
+        if (item < int(rows.size()) && rows[size_t(item)] >= 0) {
+            moving[size_t(rows[size_t(item)])] = true;
+        } else {
+            for (int child = node->GetFirstChild(); child > 0; child = node->GetNextChild(child))
+                if (child < int(rows.size()) && rows[size_t(child)] >= 0)
+                    moving[size_t(rows[size_t(child)])] = true;
+        }
+    }
     std::vector<TMobWool> stay;
     for (int i = 0; i < int(from.size()); ++i)
-        (all || list->Selected(i) ? to : stay).push_back(from[i]);
+        (moving[size_t(i)] ? to : stay).push_back(from[i]);
     from = stay;
+    // Each side in the order of the shearings' mobs, so that a moved mob joins its shearing's node.
+    const auto byMobs = [this](std::vector<TMobWool>& list) {
+        std::vector<TMobWool> ordered;
+        for (const TMobWool& m : FMobs)
+            if (std::any_of(list.begin(), list.end(), [&](const TMobWool& l) { return l.SameAs(m); }))
+                ordered.push_back(m);
+        for (const TMobWool& l : list)
+            if (std::none_of(FMobs.begin(), FMobs.end(), [&](const TMobWool& m) { return m.SameAs(l); }))
+                ordered.push_back(l);
+        list = ordered;
+    };
+    byMobs(FAvailable);
+    byMobs(FChosen);
     FChanged = true;
     Refill();
 }

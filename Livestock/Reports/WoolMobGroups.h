@@ -8,7 +8,7 @@
 
 class TButton;
 class TComboBox;
-class TListBox;
+class TMultiOutline;
 
 // Named groups of contributing mobs across shearings, for the mob wool groups report.
 
@@ -41,8 +41,10 @@ public:
     TComboBox* cbGroups = nullptr;
     TButton* btnNew = nullptr;
     TButton* btnDelete = nullptr;
-    TListBox* lbAvailable = nullptr;
-    TListBox* lbChosen = nullptr;
+    // The mobs under a node per shearing: those of the chosen shearings outside the group, and the
+    // group's members.
+    TMultiOutline* moAvailable = nullptr;
+    TMultiOutline* moChosen = nullptr;
     TButton* btnInclude = nullptr;
     TButton* btnIncludeAll = nullptr;
     TButton* btnExclude = nullptr;
@@ -58,7 +60,11 @@ private:
     void Move(bool toChosen, bool all);
     void Refill();
     void UpdateButtons();
+    // Fills an outline with the mobs, a node per shearing in their order; rows names each item's mob
+    // (-1 for a shearing's node), by item from 1.
+    static void FillOutline(TMultiOutline* outline, const std::vector<TMobWool>& mobs, std::vector<int>& rows);
     std::vector<TMobWool> FMobs, FAvailable, FChosen;
+    std::vector<int> FAvailableRows, FChosenRows;
     std::vector<int> FGroupIDs;
     int FGroupID = 0;
     bool FChanged = false;

@@ -22,6 +22,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/PickDate.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -441,6 +442,8 @@ void TLS_DiaryForm::BuildMenus()
     ToolsMenu = new TPopupMenu(this, QStringLiteral("ToolsMenu"));
     MobNotes1 = item(ToolsMenu, "MobNotes1", QStringLiteral("Mob Notes..."));
     command(MobNotes1, [this] { ShowMobNotes(!DiaryWriteRight()); });
+    JobNotes1 = item(ToolsMenu, "JobNotes1", QStringLiteral("Job Notes..."));
+    command(JobNotes1, [this] { JobNotesClick(); });
     item(ToolsMenu, "N1", QStringLiteral("-"));
     InsertBefore1 = item(ToolsMenu, "InsertBefore1", QStringLiteral("Add Livestock Activity Before This One..."));
     command(InsertBefore1, [this] { InsertBeforeClick(); });
@@ -880,6 +883,7 @@ void TLS_DiaryForm::UpdateToolsMenu()
 {
     Delete1->SetEnabled(false);
     CopyJob1->SetEnabled(false);
+    JobNotes1->SetEnabled(SelectedRow() && SelectedRow()->JobNo > 0);
     InsertBefore1->SetEnabled(false);
     UpdateDiaryNoticeEntries(this);
     const TLSDiaryRow* row = SelectedRow();
@@ -1063,6 +1067,20 @@ void TLS_DiaryForm::CopyJobClick()
     ShowDate(true, to);
 }
 
+void TLS_DiaryForm::JobNotesClick()
+{
+    const TLSDiaryRow* row = SelectedRow();
+    if (!row || row->JobNo <= 0)
+        return;
+    const int selected = RecList->Row();
+    const int options = DiaryWriteRight() ? neClear | neTemplates | neWordWrap : neReadOnly | neWordWrap;
+    ShowNotesEditorDlgForKey(QString(), QString(), QString::number(row->JobNo), options);
+    FillRecList();
+    if (selected < RecList->RowCount())
+        RecList->SetRow(selected);
+    UpdateEditButton();
+}
+
 void TLS_DiaryForm::RebuildDiaryClick()
 {
     if (AskYesNoCancel(Caption(), QStringLiteral("Validate data"),
@@ -1175,6 +1193,8 @@ void ShowLivestockActivitiesDiary(bool docked, TDateTime date)
     try {
         if (date == 0)
             date = LastDiaryDate() > 0 ? LastDiaryDate() : Date();
+        // A dataset of an older version has its chain repaired before anything reads it.
+        FixLegacyStkdPdks();
         form = DiaryForm().data();
         if (!form) {
             form = new TLS_DiaryForm(nullptr);

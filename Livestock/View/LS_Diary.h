@@ -65,6 +65,7 @@ public:
 
     TPopupMenu* ToolsMenu = nullptr;
     TMenuItem* MobNotes1 = nullptr;
+    TMenuItem* JobNotes1 = nullptr;
     TMenuItem* InsertBefore1 = nullptr;
     TMenuItem* CopyJob1 = nullptr;
     TMenuItem* Delete1 = nullptr;
@@ -115,6 +116,9 @@ public:
     void EditClick();
     void DeleteClick();
     void CopyJobClick();
+    // The notes of the selected record's job in the notes editor (read-only without the livestock write
+    // right); the day's rows filled again with the same row selected.
+    void JobNotesClick();
     void RebuildDiaryClick();
     void FoundStockClick(int mode);
     void FilterClick(int which);

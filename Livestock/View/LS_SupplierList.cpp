@@ -2,6 +2,7 @@
 
 #include "Livestock/Entry/ls_Globals.h"
 #include "Shared/Delete/unDBDelete.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -36,20 +37,23 @@ bool ServicesWrite()
 TLS_SupplierList::TLS_SupplierList(TComponent* owner) : T_KeyForm(owner, QStringLiteral("LS_SupplierList"))
 {
     SetCaption(QStringLiteral("Transport Modes, Destination Yards and Other Charges"));
-    SetDialogLook(*this, 520, 330);
+    SetDialogLook(*this, 660, 330);
     SetPosition(poOwnerFormCenter);
     pcLists = new TPageControl(this, QStringLiteral("pcLists"));
-    pcLists->SetBounds(8, 8, 504, 280);
+    pcLists->SetBounds(8, 8, 644, 280);
     BuildPage(pgStations, QStringLiteral("QV_Stations"), QStringLiteral("StationID"), QStringLiteral("Station"), QStringLiteral("Station"));
     BuildPage(pgOtherCharges, QStringLiteral("QV_OtherCharges"), QStringLiteral("OtherChargesID"), QStringLiteral("OtherCharges"),
               QStringLiteral("Other Charges"));
     BuildPage(pgTransportModes, QStringLiteral("QV_TransportModes"), QStringLiteral("ModeID"), QStringLiteral("Mode"), QStringLiteral("Transport Mode"));
     BuildPage(pgYards, QStringLiteral("QV_Yards"), QStringLiteral("YardID"), QStringLiteral("Yard"), QStringLiteral("Yard"));
+    BuildPage(pgTrucking, QStringLiteral("QV_TruckingCombinations"), QStringLiteral("CombinationID"), QStringLiteral("Combination"),
+              QStringLiteral("Trucking Combination"));
     const QString san = NoticeShortName();
     Pages[pgStations].Sheet->SetText(san + QStringLiteral(" \"Stations\""));
     Pages[pgOtherCharges].Sheet->SetText(san + QStringLiteral(" \"Other Charges\""));
     Pages[pgTransportModes].Sheet->SetText(QStringLiteral("Transport Modes"));
     Pages[pgYards].Sheet->SetText(san + QStringLiteral(" \"Yards\""));
+    Pages[pgTrucking].Sheet->SetText(QStringLiteral("Trucking Combinations"));
     auto* note = new TLabel(Pages[pgOtherCharges].Sheet, QStringLiteral("lblOtherCharges"), QStringLiteral("(Spelling, Feeding and Other Cost Types)"));
     note->SetBounds(214, 150, 270, 16);
     const bool cattle = ProgramFlags.CattleStation || ProgramFlags.KelmCompanyFlag;
@@ -58,10 +62,11 @@ TLS_SupplierList::TLS_SupplierList(TComponent* owner) : T_KeyForm(owner, QString
     Pages[pgOtherCharges].Sheet->SetTabVisible(cattle || orvane);
     Pages[pgTransportModes].Sheet->SetTabVisible(cattle);
     Pages[pgYards].Sheet->SetTabVisible(cattle);
+    Pages[pgTrucking].Sheet->SetTabVisible(cattle);
     lblViewOnly = new TLabel(this, QStringLiteral("lblViewOnly"), QStringLiteral(" View Mode Only "));
     lblViewOnly->SetBounds(8, 300, 120, 16);
     btClose = new TButton(this, QStringLiteral("btClose"), QStringLiteral("&Close"));
-    btClose->SetBounds(437, 296, 75, 25);
+    btClose->SetBounds(577, 296, 75, 25);
     btClose->SetModalResult(mrOk);
     btClose->SetCancel(true);
     const bool write = ServicesWrite();
@@ -135,6 +140,8 @@ void TLS_SupplierList::OpenOnPage(int page)
         index = pgOtherCharges;
     else if (page == 4)
         index = pgYards;
+    else if (page == 5)
+        index = pgTrucking;
     if (!Pages[index].Sheet->TabVisible())
         for (int i = 0; i < ServicePageCount; ++i)
             if (Pages[i].Sheet->TabVisible()) {
@@ -201,7 +208,20 @@ void TLS_SupplierList::CheckRow(int page)
 {
     TServicePage& p = Pages[page];
     TField* name = p.Query->FieldByName(p.NameField);
-    if (p.Query->State() == dsInsert && !name->IsNull()) {
+    TField* key = p.Query->FieldByName(p.KeyField);
+    if (TField* client = p.Query->FindField(QStringLiteral("ClientID")); client && client->IsNull())
+        client->SetAsInteger(CurrentClientID());
+    if (page == pgTrucking) {
+        // Another row of the business unit with the name in any case; the row's own name may change
+        // case.
+        if (!name->IsNull() && GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM QV_TruckingCombinations WHERE (ClientID = :ClientID) AND "
+                                                                "(LCase(Combination) = LCase(:Name)) AND (CombinationID <> :Own)"),
+                                                 {{"ClientID", CurrentClientID()}, {"Name", name->AsString()}, {"Own", key->IsNull() ? -1 : key->AsInteger()}},
+                                                 0) > 0) {
+            ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("%1 \"%2\" already exists").arg(p.Entity, name->AsString()));
+            Abort();
+        }
+    } else if (p.Query->State() == dsInsert && !name->IsNull()) {
         auto all = OpenQuery(QStringLiteral("SELECT %1 FROM %2").arg(p.NameField, p.Table), ooReRaise);
         for (all->First(); !all->Eof(); all->Next())
             if (all->Fields()[0]->AsString() == name->AsString()) {
@@ -209,7 +229,6 @@ void TLS_SupplierList::CheckRow(int page)
                 Abort();
             }
     }
-    TField* key = p.Query->FieldByName(p.KeyField);
     if (key->IsNull())
         key->SetAsInteger(GetNextPrimaryID());
     if (name->IsNull() || name->AsString().trimmed().isEmpty()) {

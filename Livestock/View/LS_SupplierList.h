@@ -17,12 +17,13 @@ class TPageControl;
 class TTabSheet;
 class TkxQuery;
 
-// "Transport Modes, Destination Yards and Other Charges": the four short lists stock advice notices
-// and the livestock pages name (stations, other charges, transport modes, yards), one page each: the
-// names on the left, the chosen item's name and pick-list flag on the right.
+// "Transport Modes, Destination Yards and Other Charges": the short lists stock advice notices and the
+// livestock pages name (stations, other charges, transport modes, yards, trucking combinations), one
+// page each: the names on the left, the chosen item's name and pick-list flag on the right. Trucking
+// combinations are unique within the business unit without regard to case.
 class TLS_SupplierList : public T_KeyForm {
 public:
-    enum TServicePageIndex { pgStations = 0, pgOtherCharges = 1, pgTransportModes = 2, pgYards = 3, ServicePageCount = 4 };
+    enum TServicePageIndex { pgStations = 0, pgOtherCharges = 1, pgTransportModes = 2, pgYards = 3, pgTrucking = 4, ServicePageCount = 5 };
     struct TServicePage {
         QString Table;
         QString KeyField;
@@ -48,8 +49,8 @@ public:
     TButton* btClose = nullptr;
     std::array<TServicePage, ServicePageCount> Pages;
 
-    // Shows the page of the number the callers use: 1 stations, 2 other charges, 4 yards, any other
-    // transport modes (stations hidden: 1 opens transport modes).
+    // Shows the page of the number the callers use: 1 stations, 2 other charges, 4 yards, 5 trucking
+    // combinations, any other transport modes (stations hidden: 1 opens transport modes).
     void OpenOnPage(int page);
     void FillList(int page);
 

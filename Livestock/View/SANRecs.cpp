@@ -288,9 +288,10 @@ void Tls_SANRecs::BuildControls()
     cbMode = SanCombo(transport, "cbMode", nullptr, "", 0, 0, 10);
     cbCarrier = SanCombo(transport, "cbCarrier", nullptr, "", 0, 0, 10);
     cbYard = SanCombo(transport, "cbYard", nullptr, "", 0, 0, 10);
+    cbCombination = SanCombo(transport, "cbCombination", nullptr, "", 0, 0, 10);
     cbChargeType = SanCombo(transport, "cbChargeType", nullptr, "", 0, 0, 10);
     cbChargeSupplier = SanCombo(transport, "cbChargeSupplier", nullptr, "", 0, 0, 10);
-    for (TwwDBComboBox* c : {cbMode, cbCarrier, cbYard, cbChargeType, cbChargeSupplier})
+    for (TwwDBComboBox* c : {cbMode, cbCarrier, cbYard, cbCombination, cbChargeType, cbChargeSupplier})
         c->SetVisible(false);
     grdTransport = new TwwDBGrid(transport, QStringLiteral("grdTransport"));
     grdTransport->SetBounds(6, 6, 596, 170);
@@ -363,6 +364,7 @@ void Tls_SANRecs::SetGridColumns()
                                                                                      {"CarrierID", "Carrier", cbCarrier},
                                                                                      {"SourceYardID", "Origin~(eg. Yard)", cbYard},
                                                                                      {"DestinationYardID", "Destination~(eg. Yard)", cbYard},
+                                                                                     {"CombinationID", "Trucking~Combination", cbCombination},
                                                                                      {"Decks", "Decks~(No.)", nullptr},
                                                                                      {"InvoiceNumber", "Invoice~Number", nullptr}};
     for (const auto& [field, title, combo] : transportColumns) {
@@ -418,6 +420,7 @@ void Tls_SANRecs::FillLists()
     FillMapped(cbChargeType, QStringLiteral("SELECT OtherCharges, OtherChargesID FROM QV_OtherCharges") + current + QStringLiteral(" ORDER BY OtherCharges"));
     FillMapped(cbMode, QStringLiteral("SELECT Mode, ModeID FROM QV_TransportModes") + current + QStringLiteral(" ORDER BY Mode"));
     FillMapped(cbYard, QStringLiteral("SELECT Yard, YardID FROM QV_Yards") + current + QStringLiteral(" ORDER BY Yard"));
+    FillMapped(cbCombination, QStringLiteral("SELECT Combination, CombinationID FROM QV_TruckingCombinations") + current + QStringLiteral(" ORDER BY Combination"));
 }
 
 void Tls_SANRecs::OpenNotice()

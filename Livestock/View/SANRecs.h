@@ -71,6 +71,7 @@ public:
     TwwDBComboBox* cbMode = nullptr;
     TwwDBComboBox* cbCarrier = nullptr;
     TwwDBComboBox* cbYard = nullptr;
+    TwwDBComboBox* cbCombination = nullptr;
     TwwDBComboBox* cbChargeType = nullptr;
     TwwDBComboBox* cbChargeSupplier = nullptr;
 

@@ -161,6 +161,14 @@ Tls_WoolView::Tls_WoolView(TComponent* owner) : TForm(owner, QStringLiteral("ls_
         btnSaleDetails = button(bar, "btnSaleDetails", QStringLiteral("Wool Sale by Sale &details..."), 170);
         TestsGrid = new TkxCellGrid(page, QStringLiteral("TestsGrid"));
         TestsGrid->SetAlign(alClient);
+        TestsMenu = new TPopupMenu(this, QStringLiteral("TestsMenu"));
+        FreezeColumns1 = new TMenuItem(TestsMenu, QStringLiteral("FreezeColumns1"), QStringLiteral("Freeze Columns"));
+        UnFreezeColumns1 = new TMenuItem(TestsMenu, QStringLiteral("UnFreezeColumns1"), QStringLiteral("Un-Freeze Columns"));
+        TestsMenu->Items()->Add(FreezeColumns1);
+        TestsMenu->Items()->Add(UnFreezeColumns1);
+        FreezeColumns1->OnClick = [this](TObject*) { FreezeTestColumns(1); };
+        UnFreezeColumns1->OnClick = [this](TObject*) { FreezeTestColumns(-1); };
+        TestsGrid->SetPopupMenu(TestsMenu);
     }
     // Wool Summary.
     {
@@ -177,6 +185,9 @@ Tls_WoolView::Tls_WoolView(TComponent* owner) : TForm(owner, QStringLiteral("ls_
     SuperSummary1 = new TMenuItem(ToolsMenu, QStringLiteral("SuperSummary1"), QStringLiteral("&Wool Super Summary"));
     Utilities1 = new TMenuItem(ToolsMenu, QStringLiteral("Utilities1"), QStringLiteral("Utilities"));
     ValidateBales1 = new TMenuItem(Utilities1, QStringLiteral("ValidateBales1"), QStringLiteral("Validate Wool Bales"));
+    for (TMenuItem* item : {UpdateMobs1, DeleteShearing1, SuperSummary1, Utilities1})
+        ToolsMenu->Items()->Add(item);
+    Utilities1->Add(ValidateBales1);
     DateList->SetPopupMenu(ToolsMenu);
 
     const auto unlessLoading = [this](std::function<void()> handler) {
@@ -563,7 +574,7 @@ void Tls_WoolView::FillTestsGrid()
     TestsGrid->SetColCount(cols);
     TestsGrid->SetRowCount(std::max<int>(2, int(rows.size()) + 1));
     TestsGrid->SetFixedRows(1);
-    TestsGrid->SetFixedCols(0);
+    TestsGrid->SetFixedCols(std::min(FFrozenTestCols, cols));
     TestsGrid->SetRowHeights(0, 34);
     for (int c = 0; c < cols; ++c) {
         TestsGrid->SetCells(c, 0, QString::fromLatin1(titles[c]));
@@ -575,6 +586,14 @@ void Tls_WoolView::FillTestsGrid()
     btnLotSummary->SetEnabled(lots);
     btnSaleDetails->SetEnabled(lots);
     TestsGrid->SetEnabled(lots);
+}
+
+void Tls_WoolView::FreezeTestColumns(int delta)
+{
+    FFrozenTestCols = std::clamp(TestsGrid->FixedCols() + delta, 0, TestsGrid->ColCount());
+    TestsGrid->SetFixedCols(FFrozenTestCols);
+    // The grid keeps at least one column free to scroll.
+    FFrozenTestCols = TestsGrid->FixedCols();
 }
 
 void Tls_WoolView::ShowSummary()

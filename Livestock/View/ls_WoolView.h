@@ -91,6 +91,10 @@ public:
     TMenuItem* SuperSummary1 = nullptr;
     TMenuItem* Utilities1 = nullptr;
     TMenuItem* ValidateBales1 = nullptr;
+    // The test results grid's menu: one more or one fewer leading column kept in view.
+    TPopupMenu* TestsMenu = nullptr;
+    TMenuItem* FreezeColumns1 = nullptr;
+    TMenuItem* UnFreezeColumns1 = nullptr;
 
 private:
     void BuildSummaryPage(TPanel* page);
@@ -109,6 +113,9 @@ private:
     void ValidateBalesClick(bool onceOff);
     void UpdateToolsMenu();
     void EditTestsClick();
+    // Freezes one more leading column of the test results (never past the columns) or, with -1, one
+    // fewer (never below none).
+    void FreezeTestColumns(int delta);
     void WoolFormCleanup();
     // Runs a dialog of the wool book on the current shearing and shows the shearing again.
     void RunWoolDialog(void (*dialog)());
@@ -121,6 +128,7 @@ private:
     TDateTime FStartDate = 0;
     std::vector<std::unique_ptr<TShearingObj>> FNodes;
     std::vector<int> FTestLots; // the lot of each row of the tests grid
+    int FFrozenTestCols = 0;
     TEdit* FCostEdits[7][3] = {};
     TLabel* FIncome[15] = {};
     double FKg = 0, FTally = 0, FBales = 0, FLots = 0, FGross = 0;

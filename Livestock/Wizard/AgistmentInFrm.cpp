@@ -156,8 +156,7 @@ void TAgistmentInFrm::NewConsumableClick()
 void TAgistmentInFrm::FillPickLists()
 {
     if (ProgramFlags.CattleStation)
-        FillObjectFromSQLMapped(BreedCombo, QStringLiteral("SELECT Breed, BreedID FROM QV_Breeds ORDER BY Breed"), QStringLiteral("Breed"),
-                                QStringLiteral("BreedID"), true);
+        FillBreeds();
     else
         FillLivestockSuppliers(SupplierCombo, skClient, glsWizardData.IsEdit ? 0 : 1);
 }
@@ -173,6 +172,7 @@ void TAgistmentInFrm::SetupLayout()
     FillPickLists();
     const bool notices = ProgramFlags.CattleStation;
     const QString noticeName = ProgramFlags.LSShortSAN;
+    MaintainBreeds1->SetVisible(notices);
     NewConsumable->SetVisible(!notices);
     btnSAN->SetCaption(QStringLiteral("&%1 Details").arg(noticeName));
     btnSAN->SetVisible(KindCarriesNotice());

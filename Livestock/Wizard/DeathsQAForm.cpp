@@ -334,6 +334,21 @@ void TDeathsQAForm::ChooseMobs()
         return;
     bool first = true;
     for (const auto& mob : chosen) {
+        // In the Kelm mode a line's year group is its mob's year born; a mob of mixed years has none and
+        // is refused, its line left as it was.
+        QString yearGroup;
+        if (ProgramFlags.KelmCompanyFlag) {
+            yearGroup = mob->YearBorn.trimmed();
+            if (yearGroup.isEmpty())
+                yearGroup = GetValueFromSQL(QStringLiteral("SELECT YearBorn FROM LS_MobsList WHERE (MobID = :MobID)"), {{"MobID", mob->MobID}}, Variant(QString()))
+                                .toString()
+                                .trimmed();
+            if (yearGroup.compare(QLatin1String("MX"), Qt::CaseInsensitive) == 0) {
+                ShowInfoMessage(glsWizardData.ActivityName, mob->MobCode.trimmed(),
+                                QStringLiteral("There appears to be no Stock Return Year Groups for this Stock Class"));
+                continue;
+            }
+        }
         // The first mob takes the current line while it has none; the others new lines.
         const bool current = first && (NewRecs->State() == dsInsert || (!NewRecs->IsEmpty() && LineInt(NewRecs, "MobID") <= 0));
         if (current) {
@@ -361,6 +376,8 @@ void TDeathsQAForm::ChooseMobs()
         NewRecs->FieldByName("CS")->SetAsFloat(mob->CS);
         NewRecs->FieldByName("BW")->SetAsFloat(mob->BodyWgt);
         NewRecs->FieldByName("Days")->SetAsFloat(mob->DaysIn);
+        if (ProgramFlags.KelmCompanyFlag)
+            NewRecs->FieldByName("YearGroup")->SetAsString(yearGroup.left(4));
         for (const char* f : ReadOnlyFields)
             NewRecs->FieldByName(QString::fromLatin1(f))->SetReadOnly(true);
         const int line = LineInt(NewRecs, "LineNo");

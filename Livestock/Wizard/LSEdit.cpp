@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -267,14 +268,17 @@ void LoadWithoutEditedJob(int recordKind, const std::function<void()>& load)
     }
     if (!db->Connected())
         db->Open();
-    if (db->InTransaction()) {
-        load();
-        return;
-    }
     TRebuildMobList pairs;
     GetMobPdkListForJob(&pairs, glsWizardData.JobNo, -1);
-    // Never committed: leaving the scope takes the job and its history back as they were.
-    TTransactionScope backOut(db, StartWriteTransaction(db));
+    // Never committed nor released: leaving the scope, whether the pages loaded, failed or were left,
+    // takes the job and its history back as they were. Inside a transaction already open the job
+    // comes back at a savepoint of its own and the caller's transaction goes on.
+    std::unique_ptr<TTransactionScope> backOut;
+    std::unique_ptr<TSavepointScope> backOutPart;
+    if (db->InTransaction())
+        backOutPart = std::make_unique<TSavepointScope>(db);
+    else
+        backOut = std::make_unique<TTransactionScope>(db, StartWriteTransaction(db));
     const TSQLParams job{{"JobNo", glsWizardData.JobNo}, {"ClientID", CurrentClientID()}};
     for (const char* table : {"LS_MobStats", "LS_Splits", "LS_Moves"})
         ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)").arg(QLatin1String(table)), job);

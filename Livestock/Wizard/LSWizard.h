@@ -175,8 +175,8 @@ bool SetupLSEdit(int recordKind, double& miscCosts, int& totalHead);
 // moves stock (moves, sales, purchases, agistment, transfers, number changes, births, splits), edited to
 // a later date than it had, is loaded against the stock as it stands at the new date without the job:
 // the job's rows are taken out and its mobs' history replayed from its old date in a transaction that
-// is always rolled back, so the dataset stays as it was. Inside a transaction already open the load runs
-// as it is.
+// is always rolled back, so the dataset stays as it was; inside a transaction already open, back to a
+// savepoint taken first, and the caller's transaction goes on.
 void LoadWithoutEditedJob(int recordKind, const std::function<void()>& load);
 
 // The wizard's caption for the job: the activity's name and its day in the long date format.

@@ -1,6 +1,7 @@
 #include "Livestock/Wizard/MobLines.h"
 
 #include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Lists/lsProduceConfig.h"
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Common/RecsCvt.h"
@@ -8,6 +9,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Db/kxDBTables.h"
@@ -181,6 +183,10 @@ TMobLinesPage::TMobLinesPage(TComponent* owner, const QString& name)
     ShowsTotalCost = false;
     // The Tools menu of these pages: consignees and Clear All.
     NewConsumable->SetCaption(QStringLiteral("Maintain Consignees..."));
+    MaintainBreeds1 = new TMenuItem(this, QStringLiteral("MaintainBreeds1"), QStringLiteral("Maintain Breeds..."));
+    ToolsMenu->Items()->Insert(ToolsMenu->Items()->IndexOf(NewConsumable) + 1, MaintainBreeds1);
+    MaintainBreeds1->SetVisible(false);
+    MaintainBreeds1->OnClick = [this](TObject*) { MaintainBreedsClick(); };
     for (TMenuItem* item : {ChooseMix, SaveAsMix1, BrowseRenameDeleteMixes1, AllocateCosts1})
         item->SetVisible(false);
     MobCodeDlg = new TBitBtn(Panel4, QStringLiteral("MobCodeDlg"), QStringLiteral("&Mob..."));
@@ -320,6 +326,37 @@ void TMobLinesPage::KeepCurrentLine()
             NewRecs->Post();
         else
             NewRecs->Cancel();
+    }
+}
+
+void TMobLinesPage::FillBreeds()
+{
+    FillObjectFromSQLMapped(BreedCombo, QStringLiteral("SELECT Breed, BreedID FROM QV_Breeds ORDER BY Breed"), QStringLiteral("Breed"), QStringLiteral("BreedID"),
+                            true);
+}
+
+void TMobLinesPage::MaintainBreedsClick()
+{
+    try {
+        KeepCurrentLine();
+        const int line = NewRecs->Active() && !NewRecs->IsEmpty() ? ItemPage::Int(NewRecs, "AutoID") : 0;
+        ShowLivestockProduceItemsList(TlsProduceConfig::ltBreeds);
+        {
+            FLoading = true;
+            const auto done = qScopeGuard([this] { FLoading = false; });
+            NewRecs->Close();
+            NewRecs->Open();
+            if (line > 0)
+                NewRecs->Locate(QStringLiteral("AutoID"), line, {});
+            SyncHeldRows();
+        }
+        MobLines::RebuildLineMobs(NewRecs);
+        FillBreeds();
+        UpdateTotals();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("Maintain Breeds"));
     }
 }
 

@@ -58,6 +58,8 @@ public:
     TButton* btnSAN = nullptr;
     TwwDBComboBox* SupplierCombo = nullptr;
     TwwDBComboBox* BreedCombo = nullptr;
+    // Tools, "Maintain Breeds..." (shown while stock advice notices are in use).
+    TMenuItem* MaintainBreeds1 = nullptr;
 
     bool Posted() const { return FPosted; }
     // Opens the mob dialog for the current line (a new line when there is none).
@@ -88,6 +90,11 @@ protected:
     virtual void LinePosted() {}
     // The line being typed kept, or dropped when it names no mob.
     void KeepCurrentLine();
+    // The breeds' pick list from QV_Breeds.
+    void FillBreeds();
+    // The line being typed kept, the breeds list opened on its breeds tab, then the lines read again at
+    // the same line and the breeds' pick list filled again.
+    void MaintainBreedsClick();
     // The notice warning shown while a notice is required and missing; true when the page may go on.
     bool NoticeInPlace(bool required);
     // The wizard's Finish follows the page.

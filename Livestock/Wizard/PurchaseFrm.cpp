@@ -145,11 +145,11 @@ TPurchaseFrm::TPurchaseFrm(TComponent* owner)
     AddField<TBooleanField>(NewRecs, this, "AttributesEntered", "Entered", false);
 
     Selections->SetDefaultColumns(false);
-    for (const char* f : {"MobCode", "Descr", "Supplier", "Tally", "AvgWeight", "PdkID", "CostPerHead", "TotalDays", "TotalCost", "SupplierID",
+    for (const char* f : {"MobCode", "Descr", "BreedID", "Supplier", "Tally", "AvgWeight", "PdkID", "CostPerHead", "TotalDays", "TotalCost", "SupplierID",
                           "NationalLivestockNumber", "Comments"})
         Selections->Columns().Add(QString::fromLatin1(f));
     Selections->Columns().Find(QStringLiteral("MobCode"))->SetReadOnly(true);
-    for (const auto& [field, combo] : {std::pair{"PdkID", "PdkCombo"}, std::pair{"SupplierID", "SupplierCombo"}}) {
+    for (const auto& [field, combo] : {std::pair{"PdkID", "PdkCombo"}, std::pair{"SupplierID", "SupplierCombo"}, std::pair{"BreedID", "BreedCombo"}}) {
         TColumn* column = Selections->Columns().Find(QString::fromLatin1(field));
         column->SetCombo(QString::fromLatin1(combo));
         column->SetMapList(true);
@@ -341,9 +341,12 @@ void TPurchaseFrm::SetupDataEntryLayout()
     Selections->Columns().Find(QStringLiteral("TotalDays"))->SetReadOnly(!returns || locked);
     Selections->Columns().Find(QStringLiteral("Supplier"))->SetVisible(returns);
     NewConsumable->SetVisible(!returns);
+    // Breeds are kept on the lines while notices are in use.
+    MaintainBreeds1->SetVisible(notices);
+    Selections->Columns().Find(QStringLiteral("BreedID"))->SetVisible(notices);
     supplierColumn->SetVisible(!notices && !returns);
     Selections->Columns().Find(QStringLiteral("NationalLivestockNumber"))->SetVisible(!notices);
-    for (const char* f : {"MobCode", "Descr", "Supplier", "Tally", "PdkID", "CostPerHead", "TotalDays", "TotalCost", "SupplierID",
+    for (const char* f : {"MobCode", "Descr", "BreedID", "Supplier", "Tally", "PdkID", "CostPerHead", "TotalDays", "TotalCost", "SupplierID",
                           "NationalLivestockNumber", "Comments"})
         Selections->Columns().Find(QString::fromLatin1(f))->SetTitle(NewRecs->FieldByName(QString::fromLatin1(f))->DisplayLabel());
     FillPickLists();
@@ -356,6 +359,8 @@ void TPurchaseFrm::FillPickLists()
     else
         FillLivestockSuppliers(SupplierCombo, skVendor, glsWizardData.IsEdit ? 0 : 1);
     FillLSPaddocks(PdkCombo, -1, -1);
+    if (ProgramFlags.CattleStation)
+        FillBreeds();
 }
 
 void TPurchaseFrm::kxWizardPanel1New()
@@ -688,7 +693,10 @@ void TPurchaseFrm::btnSANClick()
 
 bool TPurchaseFrm::CheckCanFinish()
 {
-    bool may = NoticeInPlace(ProgramFlags.CattleStation) && FTotalHead > 0;
+    // The warning of a missing notice takes the totals' place until the notice is entered.
+    const bool notice = NoticeInPlace(ProgramFlags.CattleStation);
+    TotCostHa->SetVisible(notice);
+    bool may = notice && FTotalHead > 0;
     // Two lines may not together bring back more of a mob than it has at its station.
     if (FRecordKind == KindReturns && NewRecs->Active() && !NewRecs->IsEmpty() && RowInt(NewRecs, "AutoID") > 0)
         may = may && RowInt(NewRecs, "CurrentMobTally") >= SumReturnedFromStation(RowInt(NewRecs, "MobID"), RowInt(NewRecs, "SupplierID"));

@@ -319,6 +319,10 @@ void TSplitsForm::AddLines()
     options.Category = cbStock->Text();
     options.ActivityID = glsWizardData.ActivityID;
     options.TheDate = glsWizardData.GetTheDate();
+    // In the pastoral firm's mode a single source is the template of the new mob (a source of mixed
+    // years offers the years its class holds off the farm).
+    if (ProgramFlags.KelmCompanyFlag && SelectedMobs.Count() == 1)
+        options.SourceMob = static_cast<TMobObj*>(SelectedMobs.Objects(0));
     TMobObjList mobs;
     if (!SelectNewOrExistingMobs(mobs, options, false))
         return;

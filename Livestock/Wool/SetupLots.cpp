@@ -11,15 +11,6 @@
 
 #include <QScopedValueRollback>
 
-void TLotBaleGrid::GridMouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    TkxCellGrid::GridMouseDown(button, shift, x, y);
-    int col = -1, row = -1;
-    MouseToCell(x, y, col, row);
-    if (button == mbLeft && row >= FixedRows() && OnToggle)
-        OnToggle(row);
-}
-
 TSetupLotsForm::TSetupLotsForm(TComponent* owner) : TForm(owner, QStringLiteral("SetupLotsForm"))
 {
     SetCaption(QStringLiteral("Select Wool Bales to allocate to Lots"));
@@ -72,10 +63,11 @@ TSetupLotsForm::TSetupLotsForm(TComponent* owner) : TForm(owner, QStringLiteral(
     btnCancelLot->SetBounds(560, 230, 72, 25);
     btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
     btnClose->SetBounds(552, 396, 80, 25);
+    SaveProgress = std::make_unique<TWoolSaveProgress>(this, 8, 396, 536);
     btnClose->SetCancel(true);
 
     Lots->OnClick = [this](TObject*) { LotsClick(); };
-    BaleGrid->OnToggle = [this](int row) { Toggle(row); };
+    BaleGrid->OnSweepRow = [this](int row) { Toggle(row); };
     btnSaveLot->OnClick = [this](TObject*) { SaveLotClick(); };
     btnCancelLot->OnClick = [this](TObject*) {
         Modified = false;
@@ -238,7 +230,8 @@ bool TSetupLotsForm::SaveLotClick()
     p.Weight = paWeight->Caption().trimmed().toDouble();
     p.Bales = paBales->Caption().trimmed().toInt();
     try {
-        SaveWoolLot(CurrentWoolShearing(), FLotID, FRows, p);
+        TWoolSaveProgress::TRun run(*SaveProgress);
+        SaveWoolLot(CurrentWoolShearing(), FLotID, FRows, p, SaveProgress->Report());
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

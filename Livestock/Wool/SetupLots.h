@@ -1,10 +1,11 @@
 #pragma once
 
 #include "Livestock/Wool/WoolBook.h"
-#include "src/Controls/CellGrid.h"
+#include "Livestock/Wool/SweptRowGrid.h"
 #include "src/Platform/Vcl/Forms.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TButton;
@@ -12,12 +13,11 @@ class TListBox;
 class TPanel;
 class TRadioButton;
 
-// The lot set-up's bale grid: a left press on a row toggles its mark for the current lot.
-class TLotBaleGrid : public TkxCellGrid {
+// The lot set-up's bale grid: a left press on a row toggles its mark for the current lot, and so does
+// every further row the pointer crosses while the button is held.
+class TLotBaleGrid : public TSweptRowGrid {
 public:
-    using TkxCellGrid::TkxCellGrid;
-    std::function<void(int row)> OnToggle;
-    void GridMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    using TSweptRowGrid::TSweptRowGrid;
 };
 
 // "Select Wool Bales to allocate to Lots": the lots of the shearing, and for the chosen lot the bales
@@ -50,6 +50,8 @@ public:
     TButton* btnSaveLot = nullptr;
     TButton* btnCancelLot = nullptr;
     TButton* btnClose = nullptr;
+    // The line " Saving Allocations :" while a save runs.
+    std::unique_ptr<TWoolSaveProgress> SaveProgress;
 
     bool Saved = false;
     bool Modified = false;

@@ -8,6 +8,7 @@
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
@@ -58,9 +59,12 @@ void InsertBaleRow(int shearingID, const TWoolBale& bale, int woolKey)
 }
 
 // Writes the bales whose brand is above 0, one row per contributing mob.
-void WriteBales(int shearingID, const std::vector<TWoolBale>& bales, TTransactionScope& transaction)
+void WriteBales(int shearingID, const std::vector<TWoolBale>& bales, TTransactionScope& transaction, const TWoolProgress& progress)
 {
+    int step = 0;
     for (const TWoolBale& bale : bales) {
+        if (progress)
+            progress(++step, int(bales.size()));
         if (bale.BrandID <= 0)
             continue;
         transaction.CheckOpen();
@@ -148,7 +152,7 @@ std::vector<TWoolBale> LoadBaleRange(int shearingID, int first, int last)
     return out;
 }
 
-void SaveBaleRange(int shearingID, int first, int last, const std::vector<TWoolBale>& bales)
+void SaveBaleRange(int shearingID, int first, int last, const std::vector<TWoolBale>& bales, const TWoolProgress& progress)
 {
     TDatabase* db = BookDatabase();
     {
@@ -160,7 +164,7 @@ void SaveBaleRange(int shearingID, int first, int last, const std::vector<TWoolB
         for (const TWoolBale& b : bales)
             if (b.BaleNumber >= first && b.BaleNumber <= last)
                 inRange.push_back(b);
-        WriteBales(shearingID, inRange, transaction);
+        WriteBales(shearingID, inRange, transaction, progress);
         UpdateLotWeightsFromBales(shearingID);
         transaction.Commit();
     }
@@ -195,13 +199,13 @@ std::vector<TWoolBale> LoadShearingBales(int shearingID)
     return out;
 }
 
-void SaveShearingBales(int shearingID, const std::vector<TWoolBale>& bales)
+void SaveShearingBales(int shearingID, const std::vector<TWoolBale>& bales, const TWoolProgress& progress)
 {
     TDatabase* db = BookDatabase();
     TTransactionScope transaction(db, StartWriteTransaction(db));
     DeleteRecords(QStringLiteral("LS_WoolBales"), QStringLiteral("(ShearingID = :Shearing) AND (ClientID = :Client)"),
                   {{"Shearing", shearingID}, {"Client", BookClient()}});
-    WriteBales(shearingID, bales, transaction);
+    WriteBales(shearingID, bales, transaction, progress);
     transaction.Commit();
 }
 
@@ -224,14 +228,14 @@ bool SaveBalesShown(int shearingID, Save save)
 
 } // namespace
 
-bool SaveBaleAllocation(int shearingID, int first, int last, const std::vector<TWoolBale>& bales)
+bool SaveBaleAllocation(int shearingID, int first, int last, const std::vector<TWoolBale>& bales, const TWoolProgress& progress)
 {
-    return SaveBalesShown(shearingID, [&] { SaveBaleRange(shearingID, first, last, bales); });
+    return SaveBalesShown(shearingID, [&] { SaveBaleRange(shearingID, first, last, bales, progress); });
 }
 
-bool SaveWoolToMobs(int shearingID, const std::vector<TWoolBale>& bales)
+bool SaveWoolToMobs(int shearingID, const std::vector<TWoolBale>& bales, const TWoolProgress& progress)
 {
-    return SaveBalesShown(shearingID, [&] { SaveShearingBales(shearingID, bales); });
+    return SaveBalesShown(shearingID, [&] { SaveShearingBales(shearingID, bales, progress); });
 }
 
 void UpdateLotWeightsFromBales(int shearingID)
@@ -350,14 +354,18 @@ TLotPanels LotPanelsFromMarks(const std::vector<TLotBale>& rows, int lotID)
     return p;
 }
 
-void SaveWoolLot(int shearingID, int lotID, const std::vector<TLotBale>& grid, const TLotPanels& panels)
+void SaveWoolLot(int shearingID, int lotID, const std::vector<TLotBale>& grid, const TLotPanels& panels, const TWoolProgress& progress)
 {
     if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_WoolLots WHERE WoolLotID = :Lot"), {{"Lot", lotID}}, 0) == 0)
         throw Exception(QStringLiteral("Wool lot no longer available!?"));
     std::map<int, int> marked; // bale number -> brand of the grid row
-    for (const TLotBale& r : grid)
+    int step = 0;
+    for (const TLotBale& r : grid) {
+        if (progress)
+            progress(++step, int(grid.size()));
         if (r.LotID == lotID)
             marked[r.BaleNumber] = r.BrandID;
+    }
     TDatabase* db = BookDatabase();
     TTransactionScope transaction(db, StartWriteTransaction(db));
     const int client = BookClient();
@@ -388,13 +396,13 @@ void SaveWoolLot(int shearingID, int lotID, const std::vector<TLotBale>& grid, c
         q.reset();
         for (const auto& [bale, c] : changes) {
             transaction.CheckOpen();
-            ExecuteSQL(QStringLiteral("UPDATE LS_WoolBales SET WoolLotID = :Lot, WoolBrandID = :Brand WHERE (ShearingID = :Shearing) AND (BaleNumber = "
-                                      ":Bale) AND (ClientID = :Client)"),
-                       {{"Lot", c.Lot}, {"Brand", c.Brand}, {"Shearing", shearingID}, {"Bale", bale}, {"Client", client}});
+            UpdateWoolRows(QStringLiteral("LS_WoolBales"), QStringLiteral("WoolLotID = :Lot, WoolBrandID = :Brand"), {{"Lot", c.Lot}, {"Brand", c.Brand}},
+                           QStringLiteral("(ShearingID = :Shearing) AND (BaleNumber = :Bale) AND (ClientID = :Client)"),
+                           {{"Shearing", shearingID}, {"Bale", bale}, {"Client", client}});
         }
     }
-    ExecuteSQL(QStringLiteral("UPDATE LS_WoolLots SET Bales = :Bales, GWeight = :Weight WHERE WoolLotID = :Lot"),
-               {{"Bales", double(panels.Bales), ftFloat}, {"Weight", panels.Weight, ftFloat}, {"Lot", lotID}});
+    UpdateWoolRows(QStringLiteral("LS_WoolLots"), QStringLiteral("Bales = :Bales, GWeight = :Weight"),
+                   {{"Bales", double(panels.Bales), ftFloat}, {"Weight", panels.Weight, ftFloat}}, QStringLiteral("WoolLotID = :Lot"), {{"Lot", lotID}});
     DeleteRecords(QStringLiteral("LS_MobWoolLots"), QStringLiteral("WoolLotID = :Lot"), {{"Lot", lotID}});
     const double average = BookDiv(panels.Weight, panels.Bales);
     // Each mob's share of each bale of the lot: its tally over the summed tallies of the bale's mobs.
@@ -477,10 +485,21 @@ int AddWoolLot(int shearingID, const QString& lotNumber, double greasyKg, const 
 
 void UpdateWoolLot(int lotID, const QString& lotNumber, double greasyKg, const QString& buyersType, int brandID, int bales)
 {
-    ExecuteSQL(QStringLiteral("UPDATE LS_WoolLots SET LotNumber = :Number, GWeight = :Weight, Buyerstype = :Type, WoolBrandID = :Brand, Bales = :Bales "
-                              "WHERE WoolLotID = :Lot"),
-               {{"Number", lotNumber, ftString}, {"Weight", greasyKg, ftFloat}, {"Type", buyersType, ftString}, {"Brand", brandID},
-                {"Bales", double(bales), ftFloat}, {"Lot", lotID}});
+    UpdateWoolRows(QStringLiteral("LS_WoolLots"), QStringLiteral("LotNumber = :Number, GWeight = :Weight, Buyerstype = :Type, WoolBrandID = :Brand, Bales = :Bales"),
+                   {{"Number", lotNumber, ftString}, {"Weight", greasyKg, ftFloat}, {"Type", buyersType, ftString}, {"Brand", brandID},
+                    {"Bales", double(bales), ftFloat}},
+                   QStringLiteral("WoolLotID = :Lot"), {{"Lot", lotID}});
+}
+
+void UpdateWoolRows(const QString& table, const QString& set, const TSQLParams& setParams, const QString& where, const TSQLParams& whereParams)
+{
+    TDatabase* db = BookDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    GetEditOrDelete()->LogEditBySQL(table, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where), whereParams);
+    TSQLParams params = setParams;
+    params.insert(params.end(), whereParams.begin(), whereParams.end());
+    ExecuteSQL(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, set, where), params);
+    transaction.Commit();
 }
 
 // --- Sales ----------------------------------------------------------------------------------------

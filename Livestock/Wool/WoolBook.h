@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Livestock/Wool/WoolProgress.h"
+#include "Shared/db/SQLParams.h"
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QString>
@@ -37,16 +39,16 @@ std::vector<TWoolBale> LoadBaleRange(int shearingID, int first, int last);
 // (one with WoolKey 0 without mobs), keeping each bale's lot. All or nothing: a row that fails rolls
 // the whole range back and the error reaches the caller. Then each lot's greasy weight is taken from
 // its bales.
-void SaveBaleRange(int shearingID, int first, int last, const std::vector<TWoolBale>& bales);
+void SaveBaleRange(int shearingID, int first, int last, const std::vector<TWoolBale>& bales, const TWoolProgress& progress = {});
 // Every bale of the shearing with its contributing mobs and their tallies.
 std::vector<TWoolBale> LoadShearingBales(int shearingID);
 // Replaces every bale row of the shearing by the entries whose brand is above 0 (rows as above, with
 // each bale's lot, weight and job kept). All or nothing.
-void SaveShearingBales(int shearingID, const std::vector<TWoolBale>& bales);
+void SaveShearingBales(int shearingID, const std::vector<TWoolBale>& bales, const TWoolProgress& progress = {});
 // The saves of the two bale forms, then the wool book recalculated. An error rolls the bales back and
-// is shown ("Save Bale Allocater"); false then.
-bool SaveBaleAllocation(int shearingID, int first, int last, const std::vector<TWoolBale>& bales);
-bool SaveWoolToMobs(int shearingID, const std::vector<TWoolBale>& bales);
+// is shown ("Save Bale Allocater"); false then. The progress steps once per entry (grid row).
+bool SaveBaleAllocation(int shearingID, int first, int last, const std::vector<TWoolBale>& bales, const TWoolProgress& progress = {});
+bool SaveWoolToMobs(int shearingID, const std::vector<TWoolBale>& bales, const TWoolProgress& progress = {});
 // Sets each lot's greasy weight from the summed weight of its distinct bales.
 void UpdateLotWeightsFromBales(int shearingID);
 // The bale validation of every shearing: a bale whose brand or lot does not exist gets 0 instead.
@@ -83,7 +85,10 @@ TLotPanels LotPanelsFromMarks(const std::vector<TLotBale>& rows, int lotID);
 // weight come from the panels; the mobs' shares of the lot are rebuilt from their tallies on each
 // bale. One transaction (the caller's when open); raises "Wool lot no longer available!?" when the lot
 // is gone.
-void SaveWoolLot(int shearingID, int lotID, const std::vector<TLotBale>& grid, const TLotPanels& panels);
+// A person's edit of wool rows: "UPDATE table SET set WHERE where", the rows first written to the
+// edit/delete log as edited, both in one transaction (the caller's when one is open).
+void UpdateWoolRows(const QString& table, const QString& set, const TSQLParams& setParams, const QString& where, const TSQLParams& whereParams);
+void SaveWoolLot(int shearingID, int lotID, const std::vector<TLotBale>& grid, const TLotPanels& panels, const TWoolProgress& progress = {});
 // Saves the lot as it is stored (the recalculation's save): all bales of its brand, marked as stored.
 void ResaveWoolLot(int shearingID, int lotID);
 // Deletes the lot, releases its bales and removes its mob shares, in one transaction.

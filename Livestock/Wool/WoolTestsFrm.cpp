@@ -168,7 +168,7 @@ void TWoolTestsForm::PostIfEditing()
     if (!FDirty || FIndex < 0)
         return;
     const TLotValues v = LotValues(Value("GWeight"), Value("GPrice"), Value("SchYld"));
-    TSQLParams p{{"Lot", FLots[FIndex]}, {"CWeight", v.CWeight, ftFloat}, {"CPrice", v.CPrice, ftFloat}, {"TotVal", v.TotVal, ftFloat}};
+    TSQLParams p{{"CWeight", v.CWeight, ftFloat}, {"CPrice", v.CPrice, ftFloat}, {"TotVal", v.TotVal, ftFloat}};
     QString set;
     for (int i = 0; i < FieldCount; ++i) {
         set += QStringLiteral("%1 = :%1, ").arg(QString::fromLatin1(TestFields[i].Field));
@@ -176,9 +176,9 @@ void TWoolTestsForm::PostIfEditing()
     }
     const int index = cbSale->ItemIndex();
     p.push_back({"Sale", index >= 0 && index < int(FSaleIDs.size()) ? FSaleIDs[index] : -1});
-    ExecuteSQL(QStringLiteral("UPDATE LS_WoolLots SET %1CWeight = :CWeight, CPrice = :CPrice, TotVal = :TotVal, SummaryID = :Sale WHERE WoolLotID = :Lot")
-                   .arg(set),
-               p);
+    // The lot's row written to the edit/delete log with its edit.
+    UpdateWoolRows(QStringLiteral("LS_WoolLots"), set + QStringLiteral("CWeight = :CWeight, CPrice = :CPrice, TotVal = :TotVal, SummaryID = :Sale"), p,
+                   QStringLiteral("WoolLotID = :Lot"), {{"Lot", FLots[FIndex]}});
     FDirty = false;
     Changed = true;
 }

@@ -46,6 +46,7 @@ TfmAllocateWoolMobs::TfmAllocateWoolMobs(TComponent* owner) : TForm(owner, QStri
     btnSave->SetBounds(320, 353, 150, 25);
     btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
     btnClose->SetBounds(552, 388, 80, 25);
+    SaveProgress = std::make_unique<TWoolSaveProgress>(this, 8, 388, 536);
     btnClose->SetCancel(true);
 
     lbMobs->OnClick = [this](TObject*) { MobsChanged(); };
@@ -196,8 +197,11 @@ void TfmAllocateWoolMobs::Apply()
 
 bool TfmAllocateWoolMobs::Save()
 {
-    if (!SaveWoolToMobs(CurrentWoolShearing(), FBales))
-        return false;
+    {
+        TWoolSaveProgress::TRun run(*SaveProgress);
+        if (!SaveWoolToMobs(CurrentWoolShearing(), FBales, SaveProgress->Report()))
+            return false;
+    }
     Load();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Livestock/Wool/WoolBook.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <memory>
 #include <vector>
 
 class TButton;
@@ -31,6 +32,8 @@ public:
     TButton* btnInvert = nullptr;
     TButton* btnSave = nullptr;
     TButton* btnClose = nullptr;
+    // The line " Saving Allocations :" while a save runs.
+    std::unique_ptr<TWoolSaveProgress> SaveProgress;
     bool Modified = false;
     // Whether the bale of the grid row is ticked (allocate mode).
     std::vector<bool> Ticked;

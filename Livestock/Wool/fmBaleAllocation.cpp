@@ -19,15 +19,6 @@ QString KgText(double kg)
 
 } // namespace
 
-void TBaleGrid::GridMouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    TkxCellGrid::GridMouseDown(button, shift, x, y);
-    int col = -1, row = -1;
-    MouseToCell(x, y, col, row);
-    if (button == mbLeft && row >= FixedRows() && (col == 0 || col == 1) && OnBrandPress)
-        OnBrandPress(row);
-}
-
 bool TBaleGrid::SelectCell(int col, int row)
 {
     SetEditing(col == 2);
@@ -70,9 +61,10 @@ TfmBaleAllocation::TfmBaleAllocation(TComponent* owner) : TForm(owner, QStringLi
     btnSave->SetBounds(330, 346, 180, 25);
     btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
     btnClose->SetBounds(430, 386, 80, 25);
+    SaveProgress = std::make_unique<TWoolSaveProgress>(this, 8, 386, 410);
     btnClose->SetCancel(true);
 
-    BaleGrid->OnBrandPress = [this](int row) { AssignBrand(row); };
+    BaleGrid->OnSweepRow = [this](int row) { AssignBrand(row); };
     btnSave->OnClick = [this](TObject*) { Save(); };
     btnRange->OnClick = [this](TObject*) {
         if (!CheckModified())
@@ -149,8 +141,11 @@ bool TfmBaleAllocation::Save()
         FBales[r].Weight = ok ? kg : 0;
         BaleGrid->SetCells(2, r + 1, KgText(FBales[r].Weight));
     }
-    if (!SaveBaleAllocation(CurrentWoolShearing(), FFirst, FLast, FBales))
-        return false;
+    {
+        TWoolSaveProgress::TRun run(*SaveProgress);
+        if (!SaveBaleAllocation(CurrentWoolShearing(), FFirst, FLast, FBales, SaveProgress->Report()))
+            return false;
+    }
     Modified = false;
     LoadGrid(FFirst, FLast);
     return true;

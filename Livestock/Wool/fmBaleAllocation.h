@@ -1,24 +1,27 @@
 #pragma once
 
 #include "Livestock/Wool/WoolBook.h"
-#include "src/Controls/CellGrid.h"
+#include "Livestock/Wool/SweptRowGrid.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <memory>
 #include <vector>
 
 class TButton;
 class TLabel;
 class TListBox;
 
-// The bale grid: a left press in the bale or brand column gives the row the chosen brand; only the
-// weight column is edited.
-class TBaleGrid : public TkxCellGrid {
+// The bale grid: a left press in the bale or brand column gives the row the chosen brand, and so does
+// every further row the pointer crosses while the button is held (OnSweepRow); only the weight column
+// is edited.
+class TBaleGrid : public TSweptRowGrid {
 public:
-    using TkxCellGrid::TkxCellGrid;
-    std::function<void(int row)> OnBrandPress;
-    void GridMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    using TSweptRowGrid::TSweptRowGrid;
     bool SelectCell(int col, int row) override;
     void SetEditText(int col, int row, const QString& value) override;
+
+protected:
+    bool StartsSweep(int col) const override { return col == 0 || col == 1; }
 };
 
 // "Allocate": the bale numbers of a range, each given a wool brand and a weight; a number with a
@@ -35,6 +38,8 @@ public:
     TButton* btnSave = nullptr;
     TButton* btnClose = nullptr;
     TLabel* lbRange = nullptr;
+    // The line " Saving Allocations :" while a save runs.
+    std::unique_ptr<TWoolSaveProgress> SaveProgress;
 
     void LoadGrid(int first, int last);
     bool Save();

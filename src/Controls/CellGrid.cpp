@@ -960,6 +960,7 @@ void TkxCellGrid::mouseMoveEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    SafeEvent(this, [&] { GridMouseMove(ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y()); });
     event->accept();
 }
 
@@ -1030,6 +1031,8 @@ void TkxCellGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void TkxCellGrid::GridMouseDown(TMouseButton, TShiftState, int, int) {}
 
 void TkxCellGrid::GridMouseUp(TMouseButton, TShiftState, int, int) {}
+
+void TkxCellGrid::GridMouseMove(TShiftState, int, int) {}
 
 void TkxCellGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect, TkxCellStates state)
 {

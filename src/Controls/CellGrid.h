@@ -207,6 +207,8 @@ public:
     virtual void EditorStarted() {}
     virtual void GridMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void GridMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // The pointer moved over the cells (while a button is held, outside a drag).
+    virtual void GridMouseMove(TShiftState shift, int x, int y);
     // The cell may be edited: not fixed, and OnCanEditCell agrees.
     virtual bool CanEditCell(int col, int row) const;
     // Escape and Enter belong to the in-place editor while it is open.

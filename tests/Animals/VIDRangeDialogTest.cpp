@@ -20,6 +20,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // A part moved to a place another part holds swaps with it; the three places stay 0, 1 and 2.
@@ -73,11 +76,25 @@ TEST_F(VIDRangeDialog, OrderIncludeAndDashesShapeTheRange)
     TTestScript script;
     script.ExpectForm(QStringLiteral("fmVisualIDs")).Do([](TForm& f) {
         auto& dlg = static_cast<TfmVisualIDs&>(f);
+        // The part boxes side by side, left to right, with their first box at the same place.
+        const auto boxes = [&dlg] {
+            std::vector<TGroupBox*> row{dlg.gbYear, dlg.gbPrefix, dlg.gbNumber};
+            std::sort(row.begin(), row.end(), [](TGroupBox* a, TGroupBox* b) { return a->x() < b->x(); });
+            QStringList titles;
+            for (TGroupBox* box : row)
+                titles << box->Text();
+            return titles;
+        };
+        EXPECT_EQ(boxes(), (QStringList{"Year", "Prefix", "Number"}));
+        const int first = dlg.gbYear->x();
         EXPECT_EQ(dlg.lbFirst->Text(), QStringLiteral("24AB0001"));
         dlg.cbNumberOrder->UserSelect(0);
         EXPECT_EQ(dlg.cbYearOrder->ItemIndex(), 2);
         EXPECT_EQ(dlg.cbTagOrder->ItemIndex(), 1);
         EXPECT_EQ(dlg.lbFirst->Text(), QStringLiteral("0001AB24"));
+        EXPECT_EQ(boxes(), (QStringList{"Number", "Prefix", "Year"})) << "the boxes follow the format's order";
+        EXPECT_EQ(dlg.gbNumber->x(), first);
+        EXPECT_GT(dlg.gbPrefix->x(), dlg.gbNumber->x() + dlg.gbNumber->width());
         QTest::mouseClick(dlg.cbxIncludeYear, Qt::LeftButton);
         QTest::mouseClick(dlg.cbxIncludeDashes, Qt::LeftButton);
         EXPECT_FALSE(dlg.edYear->isEnabled());
@@ -115,9 +132,9 @@ TEST_F(VIDRangeDialog, ServerEditionsCaptionsAndDefaults)
     TTestScript script;
     script.ExpectForm(QStringLiteral("fmVisualIDs")).Do([](TForm& f) {
         auto& dlg = static_cast<TfmVisualIDs&>(f);
-        EXPECT_EQ(dlg.lbYearCaption->Caption(), QStringLiteral("Year (99)"));
-        EXPECT_EQ(dlg.lbTagCaption->Caption(), QStringLiteral("Prefix (XXXXX)"));
-        EXPECT_EQ(dlg.lbNumberCaption->Caption(), QStringLiteral("Number (9999)"));
+        EXPECT_EQ(dlg.gbYear->Text(), QStringLiteral("Year (99)"));
+        EXPECT_EQ(dlg.gbPrefix->Text(), QStringLiteral("Prefix (XXXXX)"));
+        EXPECT_EQ(dlg.gbNumber->Text(), QStringLiteral("Number (9999)"));
         EXPECT_EQ(dlg.edYear->Text(), QString::number(QDate::currentDate().year()).right(2));
         EXPECT_EQ(dlg.edPrefix->Text(), QStringLiteral("AAAAA"));
         EXPECT_FALSE(dlg.cbxIncludeDashes->isVisible());

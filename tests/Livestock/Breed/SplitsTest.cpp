@@ -309,3 +309,37 @@ TEST_F(Splits, ASavedSplitIsOnlyShownWithoutTheWriteRight)
     });
     EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID, GoneToMobID, Tally FROM LS_Splits")) + Standing(), saved);
 }
+
+// In the pastoral firm's mode a single source is the new mob's template: a source of mixed years
+// ("MX") has the mob dialog offer the years its class holds off the farm, and no mixed year.
+TEST_F(Splits, APastoralSourceOfMixedYearsOffersTheYearsOfItsClass)
+{
+    Stock(100, 10, 10);
+    Exec(QStringLiteral("UPDATE LS_MobsList SET YearBorn = 'MX' WHERE MobID = %1").arg(Ewes));
+    Exec(QStringLiteral("UPDATE LS_MobsList SET YearBorn = '2020' WHERE MobID = %1").arg(Hoggets));
+    Exec(QStringLiteral("UPDATE LS_MobsList SET YearBorn = '2021' WHERE MobID = %1").arg(Lambs));
+    for (const int mob : {Hoggets, Lambs})
+        Exec(QStringLiteral("INSERT INTO LS_StkdPdks (ClientID, JobNo, [Sequence], TheDate, TheTime, MobID, PdkID, Tally, [Current]) VALUES (1, 9%1, 1, "
+                            "'2024-03-01', 0.5, %1, -99, 5, True)")
+                 .arg(mob));
+    const TProgramFlags savedFlags = ProgramFlags;
+    const auto restore = qScopeGuard([&] { ProgramFlags = savedFlags; });
+    ProgramFlags.KelmCompanyFlag = true;
+    QStringList years;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPage(wizard);
+        TSplitsForm* page = Page();
+        page->cbFarm->UserSelect(page->cbFarm->Items().IndexOf(QStringLiteral("Home")));
+        TickMob(Ewes);
+        script.ExpectForm(QStringLiteral("NewExistingMobFrm")).Do([&](TForm& f) {
+            years = FindControl<TComboBox>(&f, QStringLiteral("cbYear"))->Items().ToQStringList();
+            ClickFormButton(f, QStringLiteral("btCancel"));
+        });
+        GridDriving::Click(page->btnAddLine);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    EXPECT_FALSE(RunWizard(script));
+    years.sort();
+    EXPECT_EQ(years, (QStringList{QStringLiteral("2020"), QStringLiteral("2021")}));
+}

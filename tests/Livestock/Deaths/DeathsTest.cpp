@@ -726,3 +726,54 @@ TEST_F(DeathsRoad, EditingANumberChangeRewritesItOnlyWhenChanged)
     EXPECT_EQ(StockedTally(Ewes, Creek), 6);
     EXPECT_EQ(Causes(), QStringList{QStringLiteral("%1|%2|0|4").arg(Ewes).arg(Creek)});
 }
+
+// In the Kelm mode the many-mobs page takes each chosen mob's year born as the line's year group; a mob
+// of mixed years ("MX") is refused with its code over the message, and no line or chosen mob is made
+// of it.
+TEST_F(DeathsRoad, TheKelmModeTakesTheYearGroupFromTheYearBorn)
+{
+    ProgramOptions.LSMultiSelectAlterNum = true;
+    ProgramFlags.KelmCompanyFlag = true;
+    Exec(QStringLiteral("UPDATE LS_MobsList SET YearBorn = '2021' WHERE MobID = %1").arg(Ewes));
+    Exec(QStringLiteral("UPDATE LS_MobsList SET YearBorn = 'MX' WHERE MobID = %1").arg(Hoggets));
+    QStringList refusals;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Alter Mob Numbers"), QStringLiteral("12/03/2024"));
+        auto* page = WizardForm ? dynamic_cast<TDeathsQAForm*>(WizardForm->CurrentForm.data()) : nullptr;
+        ASSERT_NE(page, nullptr);
+        script.ExpectForm(QStringLiteral("QuickAddMobs")).Do([](TForm& form) {
+            auto& dialog = static_cast<TQuickAddMobsForm&>(form);
+            for (int i = 1; i <= dialog.moMobs->ItemCount(); ++i) {
+                TObject* data = dialog.moMobs->Items(i)->Data;
+                if (TMobObj::IsMobObj(data) && (static_cast<TMobObj*>(data)->MobID == Hoggets || static_cast<TMobObj*>(data)->MobID == Ewes)) {
+                    Activate(dialog.moMobs);
+                    QTest::mouseClick(dialog.moMobs->viewport(), Qt::LeftButton, Qt::NoModifier, dialog.moMobs->TextRect(i).center());
+                }
+            }
+            Click(dialog.btOK);
+        });
+        Click(page->btnMobs);
+        ASSERT_EQ(page->NewRecs->RecordCount(), 1) << "no line of the mixed years";
+        page->NewRecs->First();
+        EXPECT_EQ(page->NewRecs->FieldByName("MobID")->AsInteger(), Ewes);
+        EXPECT_EQ(page->NewRecs->FieldByName("YearGroup")->AsString(), QStringLiteral("2021"));
+        EXPECT_EQ(page->Selections->Columns().Find(QStringLiteral("YearGroup"))->Visible(), true);
+        QStringList chosen;
+        for (int i = 0; i < glsWizardData.MobList.Count(); ++i)
+            chosen << QString::number(static_cast<TMobObj*>(glsWizardData.MobList.Objects(i))->MobID);
+        EXPECT_EQ(chosen, QStringList{QString::number(Ewes)}) << "the refused mob is not among the chosen";
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("There appears to be no Stock Return Year Groups for this Stock Class")).Handle([&](TModalRequest& request) {
+        refusals << request.Caption + QLatin1Char('|') + request.Text;
+        return mrOk;
+    });
+    script.ExpectMessage().Always().Answer(mrYes);
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    ShowLivestockWizard(day, 33);
+    script.Verify();
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals[0].contains(QStringLiteral("HOG20"))) << refusals[0].toStdString();
+}

@@ -3,13 +3,16 @@
 // job from the Tools menu, the mob filter, and Repeat / Copy all or nothing.
 
 #include "Livestock/View/LS_Diary.h"
+#include "Shared/CropAreas/JobNotes.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/db/dbLSData.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -155,6 +158,65 @@ TEST_F(DiaryView, NumberChangesNameTheirChange)
 
 // A read-only user: Add off, Edit reads "&View", Delete off. Under a lock of 1 June a move of 31 May
 // can be neither deleted nor have a job inserted before it, and shows "&View".
+// "Job Notes..." of the Tools menu on the lambs' move of 31 May: a note typed in the notes editor is
+// kept under the move's job, the row shows the notes picture and stays selected; without the write
+// right the editor shows the notes read-only and keeps them as they were.
+TEST_F(DiaryView, JobNotesOfTheSelectedRowAreKeptUnderItsJob)
+{
+    TLS_DiaryForm* diary = OpenFromMainWindow();
+    ASSERT_NE(diary, nullptr);
+    const auto chooseTheMove = [&] {
+        ClickNode(diary->DateList, QStringLiteral("31-Fri   (mov,pch)"));
+        ASSERT_GE(diary->Rows.size(), 2);
+        ClickRow(diary->RecList, 2);
+        ASSERT_NE(diary->SelectedRow(), nullptr);
+        ASSERT_EQ(diary->SelectedRow()->Kind, 24);
+    };
+    chooseTheMove();
+    const int job = diary->SelectedRow()->JobNo;
+    EXPECT_LT(diary->SelectedRow()->Icon, 100);
+    diary->UpdateToolsMenu();
+    ASSERT_TRUE(diary->JobNotes1->isEnabled());
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MemoEditForm"))
+            .Do([](TForm& f) {
+                TMemo* memo = dynamic_cast<TMemoEditForm&>(f).Memo;
+                EXPECT_FALSE(memo->isReadOnly());
+                memo->setFocus();
+                QTest::keyClicks(memo, QStringLiteral("Lambs moved after marking"));
+            })
+            .Click(QStringLiteral("btOK"));
+        diary->JobNotes1->Click();
+        script.Verify();
+    }
+    EXPECT_EQ(GetJobNotesText(job).trimmed(), QStringLiteral("Lambs moved after marking"));
+    EXPECT_EQ(diary->RecList->Row(), 2) << "the same row selected after";
+    ASSERT_NE(diary->SelectedRow(), nullptr);
+    EXPECT_EQ(diary->SelectedRow()->JobNo, job);
+    EXPECT_GT(diary->SelectedRow()->Icon, 100) << "the row shows the notes picture";
+
+    LivestockWriteRight = [] { return false; };
+    ShowLivestockActivitiesDiary(true, Day(2024, 5, 31));
+    chooseTheMove();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MemoEditForm"))
+            .Do([](TForm& f) {
+                auto& editor = dynamic_cast<TMemoEditForm&>(f);
+                EXPECT_TRUE(editor.Memo->isReadOnly());
+                EXPECT_TRUE(editor.stOnlyView->isVisible());
+                EXPECT_TRUE(editor.Memo->toPlainText().contains(QStringLiteral("Lambs moved after marking")));
+                editor.Memo->setFocus();
+                QTest::keyClicks(editor.Memo, QStringLiteral(" and weaned"));
+            })
+            .Click(QStringLiteral("btOK"));
+        diary->JobNotes1->Click();
+        script.Verify();
+    }
+    EXPECT_EQ(GetJobNotesText(job).trimmed(), QStringLiteral("Lambs moved after marking"));
+}
+
 TEST_F(DiaryView, ReadOnlyUsersAndTheLockLeaveNoChangingCommand)
 {
     struct Case {

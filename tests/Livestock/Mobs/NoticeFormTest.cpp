@@ -533,3 +533,26 @@ TEST_F(NoticeForm, TheListSortsByTheColumnsChosen)
     ShowSANList(-1);
     script.Verify();
 }
+
+// A trucking combination picked by its name on a transport line of a saved notice is kept on the line.
+TEST_F(NoticeForm, ATransportLineTakesATruckingCombinationByName)
+{
+    Exec(QStringLiteral("INSERT INTO QV_TruckingCombinations (ClientID, CombinationID, Combination, IsCurrent) VALUES (1, 61, 'B-double', True)"));
+    Exec(QStringLiteral("INSERT INTO QV_TruckingCombinations (ClientID, CombinationID, Combination, IsCurrent) VALUES (1, 62, 'Road train', True)"));
+    SaleJob(5000);
+    SaveSaleNotice(5000, QStringLiteral("O'Brien"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ls_SANRecs")).Do([&](TForm& f) {
+        auto& form = dynamic_cast<Tls_SANRecs&>(f);
+        form.pcPages->UserChangePage(form.pcPages->Pages(1));
+        GridDriving::PickInCell(form.grdTransport, 0, QStringLiteral("TransportModeID"), QStringLiteral("Tr"), QStringLiteral("Truck"));
+        GridDriving::Key(Qt::Key_Tab);
+        GridDriving::PickInCell(form.grdTransport, 0, QStringLiteral("CombinationID"), QStringLiteral("Road"), QStringLiteral("Road train"));
+        GridDriving::Key(Qt::Key_Tab);
+        form.Transport->Post();
+        ClickFormButton(f, QStringLiteral("btSave"));
+    });
+    EXPECT_TRUE(EditSANForJob(5000, 0, Day(2024, 5, 1)));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TransportModeID, CombinationID FROM QV_Transport WHERE SANID = 500")), QStringList{QStringLiteral("31|62")});
+}

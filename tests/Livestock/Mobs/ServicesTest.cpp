@@ -108,3 +108,63 @@ TEST_F(Services, AYardInUseIsKept)
     db->Rollback();
     EXPECT_EQ(Yards(), (QStringList{QStringLiteral("Dalby|True"), QStringLiteral("Emerald|True")}));
 }
+
+// The trucking combinations page from the main window's "Livestock Services...": "B-Double" added,
+// "b-double" refused without regard to case and nothing written, the row renamed "B-double" (case only)
+// accepted; one a notice's transport row uses is kept and only taken out of the pick lists.
+TEST_F(Services, TruckingCombinationsComparedWithoutCase)
+{
+    TScafoldForm* main = OpenMain();
+    const auto combinations = [this] { return Rows(QStringLiteral("SELECT Combination, IsCurrent, ClientID FROM QV_TruckingCombinations ORDER BY Combination")); };
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("LS_SupplierList")).Do([&](TForm& f) {
+            auto* pages = FindControl<TPageControl>(&f, QStringLiteral("pcLists"));
+            ASSERT_TRUE(pages->Pages(TLS_SupplierList::pgTrucking)->TabVisible());
+            EXPECT_EQ(pages->Pages(TLS_SupplierList::pgTrucking)->Text(), QStringLiteral("Trucking Combinations"));
+            pages->UserChangePage(pages->Pages(TLS_SupplierList::pgTrucking));
+            const auto add = [&](const QString& name) {
+                QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btAdd5")), Qt::LeftButton);
+                auto* edit = FindControl<TDBEdit>(&f, QStringLiteral("edName5"));
+                edit->setFocus();
+                QTest::keyClicks(edit, name);
+                FindControl<TDBNavigator>(&f, QStringLiteral("Nav5"))->Button(nbPost)->click();
+            };
+            add(QStringLiteral("B-Double"));
+            add(QStringLiteral("b-double"));
+            FindControl<TDBNavigator>(&f, QStringLiteral("Nav5"))->Button(nbCancel)->click();
+            EXPECT_EQ(combinations(), QStringList{QStringLiteral("B-Double|True|1")}) << "the refused name wrote nothing";
+            auto* list = FindControl<TListBox>(&f, QStringLiteral("lbList5"));
+            ASSERT_EQ(list->Count(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
+            auto* edit = FindControl<TDBEdit>(&f, QStringLiteral("edName5"));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("B-double"));
+            FindControl<TDBNavigator>(&f, QStringLiteral("Nav5"))->Button(nbPost)->click();
+            EXPECT_EQ(list->Items()[0], QStringLiteral("B-double"));
+            ClickFormButton(f, QStringLiteral("btClose"));
+        });
+        script.ExpectMessage(QStringLiteral("Trucking Combination \"b-double\" already exists")).Answer(mrOk);
+        main->RunCommand(QStringLiteral("LivestockServices1Click"), nullptr);
+        script.Verify();
+    }
+    EXPECT_EQ(combinations(), QStringList{QStringLiteral("B-double|True|1")});
+    const int id = Count(QStringLiteral("SELECT CombinationID FROM QV_TruckingCombinations"));
+    EXPECT_GT(id, 0);
+
+    Exec(QStringLiteral("INSERT INTO QV_Transport (ClientID, SANID, CombinationID) VALUES (1, 12, %1)").arg(id));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("LS_SupplierList")).Do([&](TForm& f) {
+        EXPECT_EQ(FindControl<TPageControl>(&f, QStringLiteral("pcLists"))->ActivePageIndex(), int(TLS_SupplierList::pgTrucking));
+        auto* list = FindControl<TListBox>(&f, QStringLiteral("lbList5"));
+        ASSERT_EQ(list->Count(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
+        QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btDel5")), Qt::LeftButton);
+        ClickFormButton(f, QStringLiteral("btClose"));
+    });
+    script.ExpectMessage(QStringLiteral("This configuration item has associated records and cannot be removed.")).Answer(mrYes);
+    ShowLivestockServicesForm(5);
+    script.Verify();
+    EXPECT_EQ(combinations(), QStringList{QStringLiteral("B-double|False|1")});
+}

@@ -19,6 +19,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -735,6 +736,50 @@ TEST_F(LSWizardRoad, APurchaseWithNoticesFinishesOnceItsNoticeIsEntered)
     ASSERT_GT(notice, 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT SANType FROM QV_SAN WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("1")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, SANID FROM LS_MobStats WHERE JobNo = %1").arg(job)), QStringList{QStringLiteral("%1|%2").arg(Ewes).arg(notice)});
+}
+
+// With notices in use, Tools "Maintain Breeds..." from a purchase line being typed: a breed added on the
+// breeds list is offered at once in the line's breed drop-down, and the line typed is kept.
+TEST_F(LSWizardRoad, MaintainBreedsFromAPurchaseLineOffersTheNewBreedAtOnce)
+{
+    ProgramFlags.CattleStation = true;
+    const auto restore = qScopeGuard([] { ProgramFlags.CattleStation = false; });
+    const auto line = [this] { return Rows(QStringLiteral("SELECT MobID, Tally, PdkID, CostPerHead, BreedID FROM LSMobSelections"), QStringLiteral("TavWorkLocal")); };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPurchasePage(wizard, QStringLiteral("12/03/2024"));
+        TPurchaseFrm* page = Page();
+        ASSERT_NE(page, nullptr);
+        EnterLine(0, QStringLiteral("30"), QStringLiteral("Fla"), QStringLiteral("Flat : Home"), QStringLiteral("500"));
+        ASSERT_TRUE(page->MaintainBreeds1->isVisible());
+        ASSERT_TRUE(page->Selections->Columns().Find(QStringLiteral("BreedID"))->Visible());
+        page->MaintainBreeds1->trigger();
+        EXPECT_EQ(line(), QStringList{QStringLiteral("%1|30|%2|500|0").arg(Ewes).arg(Flat)}) << "the line typed is kept";
+        const int droughtmaster = Count(QStringLiteral("SELECT BreedID FROM QV_Breeds WHERE Breed = 'Droughtmaster'"));
+        ASSERT_GT(droughtmaster, 0);
+        PickInCell(page->Selections, 0, QStringLiteral("BreedID"), QStringLiteral("Drou"), QStringLiteral("Droughtmaster"));
+        Key(Qt::Key_Tab);
+        page->NewRecs->CheckBrowseMode();
+        EXPECT_EQ(line(), QStringList{QStringLiteral("%1|30|%2|500|%3").arg(Ewes).arg(Flat).arg(droughtmaster)});
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    ExistingMob(script, QStringLiteral("EWE19"));
+    script.ExpectForm(QStringLiteral("lsProduceConfig")).Do([](TForm& f) {
+        EXPECT_EQ(FindControl<TPageControl>(&f, QStringLiteral("pcLists"))->ActivePageIndex(), 2) << "the breeds tab";
+        QTest::mouseClick(FindControl<TButton>(&f, QStringLiteral("btAdd2")), Qt::LeftButton);
+        ClickFormButton(f, QStringLiteral("btClose"));
+    });
+    script.ExpectForm(QStringLiteral("BreedsMaintForm")).Do([](TForm& f) {
+        auto* name = FindControl<TEdit>(&f, QStringLiteral("edBreed"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Droughtmaster"));
+        ClickFormButton(f, QStringLiteral("btOK"));
+    });
+    script.ExpectMessage().Always().Answer(mrYes);
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    ShowLivestockWizard(day, 24);
+    script.Verify();
 }
 
 // F1 in the docked livestock diary opens its help, and on the wizard's first page the help of the

@@ -18,6 +18,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Global/MultiOutline.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Support/PreviewTexts.h"
@@ -203,27 +204,54 @@ TEST_F(WoolReports, TheOtherReportsPrint)
 }
 
 // The mob wool groups: a group named and filled through its form, stored, and the report of its mobs'
-// shares by wool type against the group's kilograms; an empty group refused on OK.
+// shares by wool type against the group's kilograms; an empty group refused on OK. Each side lists the
+// mobs under a node per chosen shearing, newest first; a moved mob joins its shearing's node there.
 TEST_F(WoolReports, MobWoolGroupsThroughTheirForm)
 {
+    // The lambs shorn in Hill in the autumn.
+    Exec(QStringLiteral("INSERT INTO LS_WoolRecs (ClientID, WoolKey, ShearingID, MobID, PdkID, TheDate, [Group], Tally) VALUES (1, 88001, 502, %1, %2, %3, "
+                        "'Mob LAM21', 30)")
+             .arg(Lambs)
+             .arg(Hill)
+             .arg(DateToSQLStr(false, Day(2025, 3, 5))));
+    const auto outline = [](TMultiOutline* o) {
+        QStringList items;
+        for (int i = 1; i <= o->ItemCount(); ++i)
+            items << QString(o->Items(i)->GetLevel() > 1 ? QStringLiteral("  ") : QString()) + o->Items(i)->Text().trimmed();
+        return items;
+    };
     TPreviewTexts preview;
     TTestScript script;
     script.ExpectForm(QStringLiteral("rep_SelectShearing")).Do([&](TForm& f) {
         auto* reports = FindControl<TListBox>(&f, QStringLiteral("lbReports"));
         const int index = reports->Items().IndexOf(QStringLiteral("Mob Wool Groups Report"));
         QTest::mouseClick(reports->viewport(), Qt::LeftButton, Qt::NoModifier, reports->ItemRect(index).center());
-        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbShearings"))->Items().Count(), 1) << "only shearings with contributing mobs";
+        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbShearings"))->Items().Count(), 2) << "only shearings with contributing mobs";
+        Click(FindControl<TButton>(&f, QStringLiteral("btnAll")));
         Click(FindControl<TButton>(&f, QStringLiteral("btnGenerate")));
         Click(FindControl<TButton>(&f, QStringLiteral("btnClose")));
     });
     script.ExpectForm(QStringLiteral("fmWoolMobGroups")).Do([&](TForm& f) {
         Click(FindControl<TButton>(&f, QStringLiteral("btnNew")));
         Click(FindControl<TButton>(&f, QStringLiteral("btnOK")));
-        auto* available = FindControl<TListBox>(&f, QStringLiteral("lbAvailable"));
-        ASSERT_EQ(available->Items().Count(), 2) << available->Items().Text().toStdString();
-        QTest::mouseClick(available->viewport(), Qt::LeftButton, Qt::NoModifier, available->ItemRect(0).center());
+        auto* available = FindControl<TMultiOutline>(&f, QStringLiteral("moAvailable"));
+        auto* chosen = FindControl<TMultiOutline>(&f, QStringLiteral("moChosen"));
+        const QStringList all = outline(available);
+        ASSERT_EQ(all.size(), 5) << all.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(all[0], QStringLiteral("Autumn 2025"));
+        EXPECT_TRUE(all[1].startsWith(QStringLiteral("  LAM21"))) << all[1].toStdString();
+        EXPECT_EQ(all[2], QStringLiteral("Spring 2024"));
+        EXPECT_TRUE(all[3].startsWith(QStringLiteral("  EWE19"))) << all[3].toStdString();
+        EXPECT_TRUE(all[4].startsWith(QStringLiteral("  HOG20"))) << all[4].toStdString();
+        // The ewes of the spring shearing, clicked, included.
+        Activate(available);
+        QTest::mouseClick(available->viewport(), Qt::LeftButton, Qt::NoModifier, available->TextRect(4).center());
         Click(FindControl<TButton>(&f, QStringLiteral("btnInclude")));
-        EXPECT_EQ(FindControl<TListBox>(&f, QStringLiteral("lbChosen"))->Items().Count(), 1);
+        const QStringList members = outline(chosen);
+        ASSERT_EQ(members.size(), 2) << members.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(members[0], QStringLiteral("Spring 2024"));
+        EXPECT_TRUE(members[1].startsWith(QStringLiteral("  EWE19")));
+        EXPECT_EQ(outline(available).size(), 4) << "the ewes left the spring node";
         Click(FindControl<TButton>(&f, QStringLiteral("btnOK")));
         Click(FindControl<TButton>(&f, QStringLiteral("btnClose")));
     });
@@ -368,7 +396,7 @@ TEST_F(WoolReports, AFailureAtAnyRowLeavesTheWoolBookAsItWas)
     const auto saveLot = [] {
         TSetupLotsForm form(nullptr);
         form.FillLots(9001);
-        form.BaleGrid->OnToggle(2);
+        form.BaleGrid->OnSweepRow(2);
         ASSERT_TRUE(form.Modified);
         EXPECT_FALSE(form.SaveLotClick());
     };

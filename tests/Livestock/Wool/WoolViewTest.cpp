@@ -29,7 +29,9 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -282,6 +284,124 @@ TEST_F(WoolRoad, FromShearingToSummary)
     const QStringList wool = Dialogs.Shown.filter(QStringLiteral("Wool"));
     ASSERT_EQ(wool.size(), 1) << wool.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(wool.first().contains(QStringLiteral("once off validation"))) << "asked on the first opening only";
+}
+
+// The test results grid's menu: Freeze Columns three times keeps the lot, brand and type in view,
+// Un-Freeze Columns once gives the type back; the frozen columns stay when the shearing is shown again,
+// Freeze never goes past the columns and Un-Freeze never below none.
+TEST_F(WoolRoad, TestResultsColumnsFreezeAndUnFreeze)
+{
+    Exec(QStringLiteral("INSERT INTO LS_WoolLots (ClientID, WoolLotID, ShearingID, LotNumber, WoolBrandID, Buyerstype, Bales, GWeight) VALUES (1, 901, 501, "
+                        "'101', 7, 'AAAM', 4, 800)"));
+    Tls_WoolView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    Click(view->btnTests);
+    TkxCellGrid* grid = view->TestsGrid;
+    ASSERT_EQ(grid->Cells(0, 1), QStringLiteral("101"));
+    EXPECT_EQ(grid->FixedCols(), 0);
+    ASSERT_EQ(grid->PopupMenu(), view->TestsMenu);
+    ASSERT_EQ(view->TestsMenu->Items()->Count(), 2);
+    for (int i = 0; i < 3; ++i)
+        view->FreezeColumns1->trigger();
+    EXPECT_EQ(grid->FixedCols(), 3);
+    view->UnFreezeColumns1->trigger();
+    EXPECT_EQ(grid->FixedCols(), 2);
+    view->DateListClick();
+    EXPECT_EQ(grid->FixedCols(), 2) << "kept when the shearing is shown again";
+    for (int i = 0; i < 5; ++i)
+        view->UnFreezeColumns1->trigger();
+    EXPECT_EQ(grid->FixedCols(), 0);
+    for (int i = 0; i < grid->ColCount() + 3; ++i)
+        view->FreezeColumns1->trigger();
+    EXPECT_LT(grid->FixedCols(), grid->ColCount());
+    view->UnFreezeColumns1->trigger();
+    EXPECT_EQ(grid->FixedCols(), grid->ColCount() - 2) << "one Un-Freeze after many Freezes takes one column back";
+}
+
+// One drag with the button held down over bales 1 to 5 of a range of 30 brands the five; the save of the
+// range shows " Saving Allocations :" stepping once per row and writes the five bales. A drag over
+// bales 1 to 3 of the lot set-up marks them for the new lot, and the lot's save, with the edit log on,
+// leaves the lot's and the bales' edit rows.
+TEST_F(WoolRoad, BrandsAndLotMarksPaintedInOneDrag)
+{
+    SetConfigBoolean(clDataset, QStringLiteral("RecordEditsDeletes"), true);
+    Tls_WoolView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    const auto drag = [](TkxCellGrid* grid, int col, int fromRow, int toRow) {
+        QWidget* area = grid->viewport();
+        Activate(grid);
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, grid->CellRect(col, fromRow).center());
+        for (int row = fromRow + 1; row <= toRow; ++row) {
+            // Across the row's upper and lower half: each row is painted once.
+            for (const int dy : {-3, 3}) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(grid->CellRect(col, row).center() + QPoint(0, dy)), area->mapToGlobal(grid->CellRect(col, row).center()),
+                                 Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(area, &move);
+            }
+        }
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, grid->CellRect(col, toRow).center());
+    };
+    {
+        QList<int> steps;
+        bool shownWhileSaving = true;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmBaleAllocation")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TfmBaleAllocation&>(f);
+            Click(form.btnRange);
+            ASSERT_EQ(form.BaleGrid->RowCount(), 31);
+            form.lbBrands->SetItemIndex(1);
+            drag(form.BaleGrid, 0, 1, 5);
+            for (int row = 1; row <= 5; ++row)
+                EXPECT_EQ(form.BaleGrid->Cells(1, row), QStringLiteral("AAA")) << row;
+            EXPECT_NE(form.BaleGrid->Cells(1, 6), QStringLiteral("AAA"));
+            EXPECT_FALSE(form.SaveProgress->Panel->isVisible());
+            QObject::connect(form.SaveProgress->Bar, &QProgressBar::valueChanged, [&](int value) {
+                if (value > 0) {
+                    steps << value;
+                    shownWhileSaving = shownWhileSaving && form.SaveProgress->Panel->isVisible() && form.SaveProgress->Bar->maximum() == 30;
+                }
+            });
+            Click(form.btnSave);
+            EXPECT_FALSE(form.SaveProgress->Panel->isVisible()) << "the line goes when the save ends";
+            Click(form.btnClose);
+        });
+        script.ExpectForm(QStringLiteral("BaleRangeForm")).Do([&](TForm& f) {
+            TypeText(FindControl<TSpinEdit>(&f, QStringLiteral("edStart")), QStringLiteral("1"));
+            TypeText(FindControl<TSpinEdit>(&f, QStringLiteral("edEnd")), QStringLiteral("30"));
+            Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+        });
+        Click(view->btn2);
+        script.Verify();
+        ASSERT_EQ(steps.size(), 30);
+        EXPECT_EQ(steps.last(), 30);
+        EXPECT_TRUE(shownWhileSaving);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BaleNumber, WoolBrandID FROM LS_WoolBales ORDER BY BaleNumber")),
+              (QStringList{"1|7", "2|7", "3|7", "4|7", "5|7"}));
+
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("SetupLotsForm")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TSetupLotsForm&>(f);
+            Click(form.btnNew);
+            drag(form.BaleGrid, 0, 1, 3);
+            EXPECT_EQ(form.paBales->Caption(), QStringLiteral(" 3"));
+            Click(form.btnSaveLot);
+            Click(form.btnClose);
+        });
+        script.ExpectForm(QStringLiteral("ls_NewLotForm")).Do([&](TForm& f) {
+            TypeText(FindControl<TEdit>(&f, QStringLiteral("edLotNumber")), QStringLiteral("101"));
+            Click(FindControl<TButton>(&f, QStringLiteral("btOK")));
+        });
+        Click(view->btn4);
+        script.Verify();
+    }
+    const int lot = Scalar(QStringLiteral("SELECT WoolLotID FROM LS_WoolLots WHERE LotNumber = '101'")).toInt();
+    ASSERT_GT(lot, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BaleNumber FROM LS_WoolBales WHERE WoolLotID = %1 ORDER BY BaleNumber").arg(lot)), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Bales FROM LS_WoolLots WHERE WoolLotID = %1").arg(lot)), QStringList{"3"});
+    EXPECT_GE(Count(QStringLiteral("SELECT COUNT(*) FROM EditDelete WHERE TableName = 'LS_WoolLots' AND EditOrDelete = 'E'")), 1) << "the edited lot logged";
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EditDelete WHERE TableName = 'LS_WoolBales' AND EditOrDelete = 'E'")), 3) << "the bales marked";
 }
 
 // A user who may not change wool records opens the view, answers Yes to anything: no bale, summary or
