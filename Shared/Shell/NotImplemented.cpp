@@ -107,8 +107,6 @@ void ShowAnnualTotsGraph() { ShowNotImplemented(); }
 void ShowAnnualMonthTotsGraph() { ShowNotImplemented(); }
 void ShowDecilesGraph() { ShowNotImplemented(); }
 void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }
-void ShowRainfallRecordingReport(const QString&, int, const QString&) { ShowNotImplemented(); }
-void ShowRainfallReportForYears(int, const QString&, const QString&) { ShowNotImplemented(); }
 bool ImportRainfallFile(const QString&, int)
 {
     ShowNotImplemented();

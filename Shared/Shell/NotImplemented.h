@@ -98,12 +98,6 @@ void ShowAnnualTotsGraph();
 void ShowAnnualMonthTotsGraph();
 void ShowDecilesGraph();
 void ShowRainFrequenciesGraph(bool cumulative);
-// The rainfall recording screen's reports: the daily weather data (browsed or printed), the daily
-// totals chart, the weekly totals, and the monthly totals and growing-season rainfall reports over a
-// span of years (ShowRainfallReportForYears, tag 1 or 2, also the main window's entries). Not built:
-// the notice.
-void ShowRainfallRecordingReport(const QString& entry, int gaugeID, const QString& year);
-void ShowRainfallReportForYears(int tag, const QString& station, const QString& year);
 // Rainfall files: the import of a file of the kind (1 SIM or the weather bureau's monthly totals, 2
 // LST, 3 generic CSV) into the stations' years, and the export of a station's years. Not built: the
 // notice; nothing imported (false).

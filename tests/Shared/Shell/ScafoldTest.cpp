@@ -121,6 +121,8 @@ const QSet<QString> BuiltCommands = {
     "Rainfall1Click", "RainfallButtonClick",
     // The weather stations list, which the same library registers (tested with it).
     "Rainfall3Click",
+    // The rainfall reports of the main window, which the same library registers (tested with it).
+    "Daily1Click", "Daily2Click", "DailyTotalsChart1Click", "WeeklyTotalsReport1Click", "MonthlyTotalsChart1Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
