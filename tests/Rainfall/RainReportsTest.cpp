@@ -288,3 +288,38 @@ TEST_F(RainReports, TheWeeklyReportDatesRainAfterAGapByItsOwnWeek)
     EXPECT_EQ(Rows(QStringLiteral("SELECT gauge, rainfall FROM DailyRain ORDER BY thedate"), TavWorkDBName),
               (QStringList{QStringLiteral("Home|4"), QStringLiteral("Home|0"), QStringLiteral("Home|6")}));
 }
+
+TEST_F(RainReports, TheGrowingSeasonReportIsShippedAndAMissingDefinitionIsReported)
+{
+    const int home = AddStation(QStringLiteral("Home"));
+    AddMonthRow(home, 2001, {}, 300);
+    AddMonthRow(home, 2002, {}, 200);
+    Exec(QStringLiteral("UPDATE MonthTot SET Rain = Gsr + 100"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Report FROM StandardReports WHERE Report = 'qrep_gsr'"), TavQueriesDBName), QStringList{QStringLiteral("qrep_gsr")})
+        << "shipped with the program";
+    const auto pick = [](TForm& f) {
+        Choose(Picker(f).YearStart, QStringLiteral("2001"));
+        Choose(Picker(f).YearEnd, QStringLiteral("2002"));
+        PressOK(f);
+    };
+    TPreviewTexts previews;
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("RainPickStnYear")).Do(pick);
+        ShowRainfallReportForYears(2, QStringLiteral("Home"), QStringLiteral("2002"));
+        script.Verify();
+    }
+    ASSERT_EQ(previews.Texts.size(), 1);
+    const QStringList lines = Lines(previews.Texts[0]);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Station : Home"))) << previews.Texts[0].toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("2001 300.0 100.0 400.0"))) << previews.Texts[0].toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Averages : 250.0 100.0 350.0"))) << previews.Texts[0].toStdString();
+
+    ExecuteQueriesDBSQL(QStringLiteral("DELETE FROM StandardReports WHERE Report = 'qrep_gsr'"));
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("RainPickStnYear")).Do(pick);
+    script.ExpectMessage(QStringLiteral("Report: qrep_gsr could not be located in Standard Reports table.")).Answer(mrOk);
+    ShowRainfallReportForYears(2, QStringLiteral("Home"), QStringLiteral("2002"));
+    script.Verify();
+    EXPECT_EQ(previews.Texts.size(), 1);
+}
