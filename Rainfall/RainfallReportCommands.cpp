@@ -1,9 +1,12 @@
 // The main window's rainfall reports: the daily weather data browsed or printed, the daily and weekly
-// totals, and the monthly totals (tag 1) and growing-season rainfall (tag 2) reports over years.
+// totals, and the monthly totals (tag 1) and growing-season rainfall (tag 2) reports over years; and
+// the rain graphs the graph chooser offers.
 
 #include "Rainfall/RainfallReports.h"
+#include "Rainfall/Rain_Frequencies.h"
 #include "Rainfall/qrep_Daytotal.h"
 #include "Rainfall/qrep_WeeklyTotals.h"
+#include "Reports/RainfallGraphHooks.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Rtl/Component.h"
 #include "src/Platform/Rtl/DateTime.h"
@@ -21,6 +24,10 @@ const bool RainfallReportCommandsRegistered = [] {
         DecodeDate(Date(), year, month, day);
         ShowRainfallReportForYears(item && item->Tag() == 2 ? 2 : 1, QString(), QString::number(year));
     });
+    // The rain graphs of the graph chooser.
+    TRainfallGraphHooks graphs;
+    graphs.ShowRainFrequenciesGraph = [](bool cumulative) { ShowRainFrequencies(cumulative); };
+    SetRainfallGraphHooks(graphs);
     return true;
 }();
 

@@ -99,14 +99,6 @@ bool EditTextFile(const QString&, bool)
     ShowNotImplemented();
     return false;
 }
-void ShowDailyWeatherGraph() { ShowNotImplemented(); }
-void ShowMonthTotsGraph() { ShowNotImplemented(); }
-void ShowCumulativeMonthTotsGraph() { ShowNotImplemented(); }
-void ShowRainPatternGraph() { ShowNotImplemented(); }
-void ShowAnnualTotsGraph() { ShowNotImplemented(); }
-void ShowAnnualMonthTotsGraph() { ShowNotImplemented(); }
-void ShowDecilesGraph() { ShowNotImplemented(); }
-void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }
 bool ImportRainfallFile(const QString&, int)
 {
     ShowNotImplemented();

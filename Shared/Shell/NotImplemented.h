@@ -87,17 +87,6 @@ bool ShowPBApplySuppFeeds(TPaddockObj* paddock, TDateTime date);
 // Individual-animal data exchange: the "File Editor" on a text file; true when the user saved it.
 // Not built: the notice; nothing saved (false), so the file is not read again.
 bool EditTextFile(const QString& fileName, bool option);
-// Rainfall and weather graphs: daily environmental data, monthly totals, cumulative monthly totals,
-// monthly pattern over years, annual totals, annual totals of a month, growing-season deciles and
-// the cumulative or relative frequencies. Not built: the notice.
-void ShowDailyWeatherGraph();
-void ShowMonthTotsGraph();
-void ShowCumulativeMonthTotsGraph();
-void ShowRainPatternGraph();
-void ShowAnnualTotsGraph();
-void ShowAnnualMonthTotsGraph();
-void ShowDecilesGraph();
-void ShowRainFrequenciesGraph(bool cumulative);
 // Rainfall files: the import of a file of the kind (1 SIM or the weather bureau's monthly totals, 2
 // LST, 3 generic CSV) into the stations' years, and the export of a station's years. Not built: the
 // notice; nothing imported (false).

@@ -3,11 +3,14 @@
 // left empty, the daily totals calendar, and the weekly totals, each week holding its own days.
 
 #include "Rainfall/RainfallReports.h"
+#include "Rainfall/Rain_Frequencies.h"
 #include "Rainfall/qrep_WeeklyTotals.h"
 #include "Rainfall/qrep_WeatherData.h"
 #include "tests/Rainfall/RainfallFixture.h"
 #include "tests/Rainfall/ReportsDriving.h"
 #include "tests/Support/PreviewTexts.h"
+#include "src/Platform/Chart/Chart.h"
+#include "src/Platform/Vcl/StdCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -322,4 +325,90 @@ TEST_F(RainReports, TheGrowingSeasonReportIsShippedAndAMissingDefinitionIsReport
     ShowRainfallReportForYears(2, QStringLiteral("Home"), QStringLiteral("2002"));
     script.Verify();
     EXPECT_EQ(previews.Texts.size(), 1);
+}
+
+TEST(RainFrequencies, NineClassesBetweenTheLowestAndHighestYear)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> values;
+        bool cumulative;
+        int width, half;
+        std::vector<int> labels;
+        std::vector<double> points;
+    };
+    std::vector<int> steps;
+    for (int v = 300; v <= 750; v += 50)
+        steps.push_back(v);
+    const double ninth = 100.0 / 9;
+    const Case cases[] = {
+        {"relative, steps of 50", steps, false, 50, 25, {325, 375, 425, 475, 525, 575, 625, 675, 725}, std::vector<double>(9, ninth)},
+        {"cumulative stays below 100", steps, true, 50, 25, {325, 375, 425, 475, 525, 575, 625, 675, 725}, {11, 22, 33, 44, 55, 66, 77, 88, 99}},
+        {"all years equal", {400, 400, 400}, true, 0, 0, std::vector<int>(9, 400), std::vector<double>(9, 0)},
+        {"a spread of 13 leaves the top out", {100, 105, 113}, false, 1, 0, {100, 101, 102, 103, 104, 105, 106, 107, 108}, {0, 0, 0, 0, 50, 0, 0, 0, 0}},
+        {"a growing season of nothing", {0, 0, 0, 0}, false, 0, 0, std::vector<int>(9, 0), std::vector<double>(9, 0)},
+        {"a single year", {500}, true, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRainFrequencies f = RainFrequencyClasses(c.values, c.cumulative);
+        EXPECT_EQ(f.Width, c.width);
+        EXPECT_EQ(f.HalfWidth, c.half);
+        EXPECT_EQ(f.Labels, c.labels);
+        ASSERT_EQ(f.Points.size(), c.points.size());
+        for (size_t k = 0; k < c.points.size(); ++k)
+            EXPECT_NEAR(f.Points[k], c.points[k], 1e-9) << "class " << k + 1;
+    }
+}
+
+TEST_F(RainReports, TheFrequencyChartCountsCompleteYearsOfTheChosenStationAndPeriod)
+{
+    const int creek = AddStation(QStringLiteral("Creek"));
+    const int home = AddStation(QStringLiteral("Home"));
+    for (int i = 0; i < 10; ++i) {
+        AddMonthRow(home, 2001 + i, {double(20 + i)});
+        Exec(QStringLiteral("UPDATE MonthTot SET Rain = %1 WHERE GaugeID = %2 AND [Year] = '%3'").arg(300 + 50 * i).arg(home).arg(2001 + i));
+    }
+    int thisYear = 0, m = 0, d = 0;
+    DecodeDate(Date(), thisYear, m, d);
+    AddMonthRow(home, thisYear, {5000});
+    Exec(QStringLiteral("UPDATE MonthTot SET Rain = 9000 WHERE [Year] = '%1'").arg(thisYear));
+    AddMonthRow(creek, 2001, {1});
+    struct Seen {
+        QString title, leftAxis;
+        QStringList points;
+        bool monthsEnabled = false;
+    };
+    QList<Seen> seen;
+    const auto read = [&seen](TRain_Frequencies& g) {
+        QStringList points;
+        for (int i = 0; i < g.Series1->Count(); ++i)
+            points << g.Series1->Label(i) + QLatin1Char('=') + QString::number(g.Series1->YValue(i), 'f', 1);
+        seen << Seen{g.Chart().Title.Text.value(0), g.Chart().LeftAxis.Title, points, g.Months->Enabled()};
+    };
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("Rain_Frequencies")).Do([&](TForm& f) {
+        auto& g = dynamic_cast<TRain_Frequencies&>(f);
+        read(g);
+        Choose(g.StrChosenGauge, QStringLiteral("Home"));
+        read(g);
+        Choose(g.DataSource, QStringLiteral("Monthly totals"));
+        read(g);
+        GridDriving::Click(g.CloseButton);
+    });
+    ShowRainFrequencies(true);
+    script.Verify();
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0].title, QStringLiteral("Annual totals, cumulative frequencies for Creek")) << "the first station by name";
+    EXPECT_TRUE(seen[0].points.isEmpty()) << "one year draws nothing";
+    EXPECT_EQ(seen[1].title, QStringLiteral("Annual totals, cumulative frequencies for Home"));
+    EXPECT_EQ(seen[1].leftAxis, QStringLiteral("% Chance of rain less than X mm."));
+    EXPECT_EQ(seen[1].points, (QStringList{"325=11.0", "375=22.0", "425=33.0", "475=44.0", "525=55.0", "575=66.0", "625=77.0", "675=88.0", "725=99.0"}))
+        << "this year's row left out";
+    EXPECT_FALSE(seen[1].monthsEnabled);
+    EXPECT_EQ(seen[2].title, QStringLiteral("January cumulative frequencies for Home"));
+    EXPECT_TRUE(seen[2].monthsEnabled);
+    // January 20 ... 29: w = round(9 / 9) = 1, h = round(0.5) = 0.
+    EXPECT_EQ(seen[2].points.value(0), QStringLiteral("20=11.0"));
+    EXPECT_EQ(seen[2].points.value(8), QStringLiteral("28=99.0"));
 }
