@@ -4,6 +4,8 @@
 
 #include "Rainfall/RainfallReports.h"
 #include "Rainfall/Rain_Frequencies.h"
+#include "Rainfall/Rainfall.h"
+#include "Rainfall/RainfallCharts.h"
 #include "Rainfall/qrep_Daytotal.h"
 #include "Rainfall/qrep_WeeklyTotals.h"
 #include "Reports/RainfallGraphHooks.h"
@@ -26,6 +28,16 @@ const bool RainfallReportCommandsRegistered = [] {
     });
     // The rain graphs of the graph chooser.
     TRainfallGraphHooks graphs;
+    graphs.ShowMonthTotsGraph = [] { ShowMonthTotalsCharts(); };
+    graphs.ShowCumulativeMonthTotsGraph = [] { ShowCumulativeMonthTotals(); };
+    graphs.ShowRainPatternGraph = [] { ShowRainMonthPattern(); };
+    graphs.ShowAnnualTotsGraph = [] { ShowAnnualRainTotals(); };
+    graphs.ShowAnnualMonthTotsGraph = [] { ShowAnnualMonthTotals(); };
+    graphs.ShowDecilesGraph = [] {
+        int start = 4, stop = 10;
+        GetGrowingSeasonMonths(start, stop);
+        ShowRainDecilesChart(start, stop);
+    };
     graphs.ShowRainFrequenciesGraph = [](bool cumulative) { ShowRainFrequencies(cumulative); };
     SetRainfallGraphHooks(graphs);
     return true;
