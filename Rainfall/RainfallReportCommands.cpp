@@ -6,6 +6,7 @@
 #include "Rainfall/Rain_Frequencies.h"
 #include "Rainfall/Rainfall.h"
 #include "Rainfall/RainfallCharts.h"
+#include "Rainfall/gra_DailyWeather.h"
 #include "Rainfall/qrep_Daytotal.h"
 #include "Rainfall/qrep_WeeklyTotals.h"
 #include "Reports/RainfallGraphHooks.h"
@@ -28,6 +29,7 @@ const bool RainfallReportCommandsRegistered = [] {
     });
     // The rain graphs of the graph chooser.
     TRainfallGraphHooks graphs;
+    graphs.ShowDailyWeatherGraph = [] { ShowDailyWeatherGraphs(); };
     graphs.ShowMonthTotsGraph = [] { ShowMonthTotalsCharts(); };
     graphs.ShowCumulativeMonthTotsGraph = [] { ShowCumulativeMonthTotals(); };
     graphs.ShowRainPatternGraph = [] { ShowRainMonthPattern(); };

@@ -4,6 +4,10 @@
 // season, and the bars with nothing to compare.
 
 #include "Rainfall/RainfallCharts.h"
+#include "Rainfall/gra_DailyWeather.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include <QDate>
 #include "src/Platform/Chart/Chart.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Rainfall/RainfallFixture.h"
@@ -233,4 +237,73 @@ TEST_F(RainCharts, OneMonthOverTheChosenYears)
     // 20.5 and 30.5 read as whole numbers, halves to even.
     EXPECT_EQ(march, (QStringList{"2002=20", "2003=30"}));
     EXPECT_EQ(title, QStringLiteral("March Totals for Home : 2002 to 2003"));
+}
+
+TEST(DailyWeatherPeriod, WholeMonthsIntoTheFollowingYears)
+{
+    struct Case {
+        int start, months;
+        QDate from, to;
+    };
+    const Case cases[] = {
+        {1, 12, QDate(2023, 1, 1), QDate(2023, 12, 31)},
+        {1, 24, QDate(2023, 1, 1), QDate(2024, 12, 31)},
+        {11, 3, QDate(2023, 11, 1), QDate(2024, 1, 31)},
+        {3, 12, QDate(2023, 3, 1), QDate(2024, 2, 29)},
+    };
+    for (const Case& c : cases) {
+        TDateTime from, to;
+        DailyWeatherPeriod(2023, c.start, c.months, from, to);
+        EXPECT_EQ(DateTimeToQDate(from), c.from) << c.start << "/" << c.months;
+        EXPECT_EQ(DateTimeToQDate(to), c.to) << c.start << "/" << c.months;
+    }
+}
+
+TEST_F(RainCharts, TheDailyWeatherLinesSpanTheMonthsAndTheLeftAxisEveryValue)
+{
+    const int home = AddStation(QStringLiteral("Home"));
+    AddMonthRow(home, 2024);
+    const auto day = [&](int y, int m, int d, double rain, double minTemp, double maxTemp) {
+        ExecuteSQL(QStringLiteral("INSERT INTO WeatherStationData (ClientID, GaugeID, [Year], MonthNumber, DayNumber, TheDate, Rainfall, MinTemp, MaxTemp) "
+                                  "VALUES (1, :G, :Y, :M, :D, :TheDate, :Rain, :MinT, :MaxT)"),
+                   {{"G", home}, {"Y", y}, {"M", m}, {"D", d}, {"TheDate", double(EncodeDate(y, m, d)), ftDateTime}, {"Rain", rain, ftFloat},
+                    {"MinT", minTemp, ftFloat}, {"MaxT", maxTemp, ftFloat}});
+    };
+    day(2024, 10, 31, 9, 5, 20);
+    day(2024, 11, 1, 4, 6, 38);
+    day(2025, 1, 31, 6, -3, 25);
+    day(2025, 2, 1, 2, 5, 20);
+    QString period, title;
+    int beforeYear = -1, rainPoints = 0, maxPoints = 0;
+    double axisMax = 0, axisMin = 0, keptMin = 0;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("DailyWeather")).Do([&](TForm& f) {
+        auto& g = dynamic_cast<TDailyWeather&>(f);
+        beforeYear = g.Series[0]->Count();
+        Choose(g.Years, QStringLiteral("2024"));
+        Choose(g.Months, QStringLiteral("November"));
+        g.SeasonSpin->Step(btNext);
+        g.SeasonSpin->Step(btNext);
+        GridDriving::Click(g.Boxes[3]);
+        title = g.Chart().Title.Text.value(0);
+        period = g.Chart().Title.Text.value(1);
+        rainPoints = g.Series[0]->Count();
+        maxPoints = g.Series[3]->Count();
+        axisMax = g.Chart().LeftAxis.Maximum;
+        GridDriving::Click(g.Boxes[2]);
+        axisMin = g.Chart().LeftAxis.Minimum;
+        GridDriving::Click(g.Boxes[2]);
+        keptMin = g.Chart().LeftAxis.Minimum;
+        GridDriving::Click(g.CloseButton);
+    });
+    ShowDailyWeatherGraphs();
+    script.Verify();
+    EXPECT_EQ(beforeYear, 0) << "nothing drawn before a year is chosen";
+    EXPECT_EQ(title, QStringLiteral("Daily Weather Data For -Home"));
+    EXPECT_EQ(period, DateToStr(EncodeDate(2024, 11, 1)) + QStringLiteral("-") + DateToStr(EncodeDate(2025, 1, 31)));
+    EXPECT_EQ(rainPoints, 2) << "1 November to 31 January";
+    EXPECT_EQ(maxPoints, 2);
+    EXPECT_DOUBLE_EQ(axisMax, 43) << "a maximum of 38 raises the left axis";
+    EXPECT_DOUBLE_EQ(axisMin, -3);
+    EXPECT_DOUBLE_EQ(keptMin, -3) << "a low once reached is kept";
 }
