@@ -53,6 +53,15 @@ void SetYears(TComboBox* list, const QStringList& years)
         list->Items().Add(y);
 }
 
+// Both year lists of a span get the station's years, the first and the last chosen.
+void SetYearSpan(TComboBox* first, TComboBox* last, const QStringList& years)
+{
+    SetYears(first, years);
+    SetYears(last, years);
+    first->SetItemIndex(years.isEmpty() ? -1 : 0);
+    last->SetItemIndex(int(years.size()) - 1);
+}
+
 int YearOf(const TComboBox* list, int otherwise)
 {
     bool ok = false;
@@ -255,12 +264,8 @@ TAnnualTots::TAnnualTots(TComponent* owner) : TRainChartForm(owner, QStringLiter
 
 void TAnnualTots::StrChosenGaugeChange()
 {
-    const QStringList years = RainYearTexts(Gauge());
     FFilling = true;
-    SetYears(YearStart, years);
-    SetYears(YearEnd, years);
-    YearStart->SetItemIndex(years.isEmpty() ? -1 : 0);
-    YearEnd->SetItemIndex(int(years.size()) - 1);
+    SetYearSpan(YearStart, YearEnd, RainYearTexts(Gauge()));
     FFilling = false;
     Draw();
 }
@@ -345,12 +350,8 @@ void TAnnualMTots::FormShow()
 
 void TAnnualMTots::StrChosenGaugeChange()
 {
-    const QStringList years = RainYearTexts(Gauge());
     FFilling = true;
-    SetYears(YearStart, years);
-    SetYears(YearEnd, years);
-    YearStart->SetItemIndex(years.isEmpty() ? -1 : 0);
-    YearEnd->SetItemIndex(int(years.size()) - 1);
+    SetYearSpan(YearStart, YearEnd, RainYearTexts(Gauge()));
     FFilling = false;
     Draw();
 }
