@@ -9,6 +9,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Db/kxDBTables.h"
+#include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/DBGrids.h"

@@ -1,6 +1,7 @@
 #include "Rainfall/frmRainfall.h"
 
 #include "Rainfall/Rainfall.h"
+#include "Rainfall/RainfallReports.h"
 #include "Rainfall/RainfallDeciles.h"
 #include "Rainfall/TransRainForm.h"
 #include "Rainfall/SetGSMonths.h"

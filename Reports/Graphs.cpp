@@ -7,6 +7,7 @@
 #include "Reports/LivestockGraphs.h"
 #include "Reports/PastureGraphs.h"
 #include "Reports/PdkYearGraph.h"
+#include "Reports/RainfallGraphHooks.h"
 #include "Reports/WUEGraphs.h"
 #include "Reports/WoolGraphs.h"
 
@@ -31,6 +32,24 @@
 #include <QTableWidget>
 
 namespace {
+
+// A rainfall graph as the rainfall library installed it, else the notice.
+void RunRainGraph(const std::function<void()>& graph)
+{
+    if (graph)
+        graph();
+    else
+        ShowNotImplemented();
+}
+
+void RunRainFrequencies(bool cumulative)
+{
+    if (RainfallGraphHooks().ShowRainFrequenciesGraph)
+        RainfallGraphHooks().ShowRainFrequenciesGraph(cumulative);
+    else
+        ShowNotImplemented();
+}
+
 
 std::function<void()>& SoilLeafTestGraphs()
 {
@@ -185,23 +204,23 @@ std::vector<TGraphEntry> LoadGraphEntries(int category)
     case gcRain: {
         const bool deciles = MetricFlag() && GetConfigInteger(clPrivate, QStringLiteral("CropCycleMonth"), 1) <= 5;
         add(o.DailyWeather, QStringLiteral("Daily Environmental Data~This line graph shows the various environmental data values recorded for a weather station "), 8,
-            [] { ShowDailyWeatherGraph(); });
+            [] { RunRainGraph(RainfallGraphHooks().ShowDailyWeatherGraph); });
         add(true, QStringLiteral("Monthly Totals~This bar graph shows monthly totals for a selected rainfall station-year compared to long term averages or another years data"), 0,
-            [] { ShowMonthTotsGraph(); });
+            [] { RunRainGraph(RainfallGraphHooks().ShowMonthTotsGraph); });
         add(true, QStringLiteral("Cumulative Totals~This line graph shows monthly totals for a selected rainfall station-year compared to long term averages or another years data"), 1,
-            [] { ShowCumulativeMonthTotsGraph(); });
+            [] { RunRainGraph(RainfallGraphHooks().ShowCumulativeMonthTotsGraph); });
         add(true, QStringLiteral("Monthly Rainfall Pattern over Years~This line chart shows a rainfall station's monthly totals for five year periods compared to long term averages. "), 2,
-            [] { ShowRainPatternGraph(); });
+            [] { RunRainGraph(RainfallGraphHooks().ShowRainPatternGraph); });
         add(true, QStringLiteral("Annual Totals~This bar chart shows annual rainfall totals for a selected station over a span of selected years. "), 3,
-            [] { ShowAnnualTotsGraph(); });
+            [] { RunRainGraph(RainfallGraphHooks().ShowAnnualTotsGraph); });
         add(true, QStringLiteral("Annual Totals for a Selected Month~This bar chart shows annual rainfall totals for a selected station over a span of selected years. "), 4,
-            [] { ShowAnnualMonthTotsGraph(); });
+            [] { RunRainGraph(RainfallGraphHooks().ShowAnnualMonthTotsGraph); });
         add(deciles, QStringLiteral("Deciles for Growing Season Rainfall~This line graph shows the 1, 5 and 9 rainfall deciles for a selected station plotted against a selected year"), 5,
-            [] { ShowDecilesGraph(); });
+            [] { RunRainGraph(RainfallGraphHooks().ShowDecilesGraph); });
         add(true, QStringLiteral("Cumulative Frequencies~This bar chart shows the cumulative frequencies of annual and monthly rainfallsfor a selected station based on the long term rainfall data."), 6,
-            [] { ShowRainFrequenciesGraph(true); });
+            [] { RunRainFrequencies(true); });
         add(true, QStringLiteral("Relative Frequencies~This bar chart shows the relative frequencies (chance) of annual and monthly rainfallsfor a selected station based on the long term rainfall data."), 7,
-            [] { ShowRainFrequenciesGraph(false); });
+            [] { RunRainFrequencies(false); });
         break;
     }
     case gcLivestock:

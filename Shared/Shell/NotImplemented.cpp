@@ -90,16 +90,6 @@ bool EditTextFile(const QString&, bool)
     ShowNotImplemented();
     return false;
 }
-void ShowDailyWeatherGraph() { ShowNotImplemented(); }
-void ShowMonthTotsGraph() { ShowNotImplemented(); }
-void ShowCumulativeMonthTotsGraph() { ShowNotImplemented(); }
-void ShowRainPatternGraph() { ShowNotImplemented(); }
-void ShowAnnualTotsGraph() { ShowNotImplemented(); }
-void ShowAnnualMonthTotsGraph() { ShowNotImplemented(); }
-void ShowDecilesGraph() { ShowNotImplemented(); }
-void ShowRainFrequenciesGraph(bool) { ShowNotImplemented(); }
-void ShowRainfallRecordingReport(const QString&, int, const QString&) { ShowNotImplemented(); }
-void ShowRainfallReportForYears(int, const QString&, const QString&) { ShowNotImplemented(); }
 
 void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
 {

@@ -82,23 +82,6 @@ bool ShowPBApplySuppFeeds(TPaddockObj* paddock, TDateTime date);
 // Individual-animal data exchange: the "File Editor" on a text file; true when the user saved it.
 // Not built: the notice; nothing saved (false), so the file is not read again.
 bool EditTextFile(const QString& fileName, bool option);
-// Rainfall and weather graphs: daily environmental data, monthly totals, cumulative monthly totals,
-// monthly pattern over years, annual totals, annual totals of a month, growing-season deciles and
-// the cumulative or relative frequencies. Not built: the notice.
-void ShowDailyWeatherGraph();
-void ShowMonthTotsGraph();
-void ShowCumulativeMonthTotsGraph();
-void ShowRainPatternGraph();
-void ShowAnnualTotsGraph();
-void ShowAnnualMonthTotsGraph();
-void ShowDecilesGraph();
-void ShowRainFrequenciesGraph(bool cumulative);
-// The rainfall recording screen's reports: the daily weather data (browsed or printed), the daily
-// totals chart, the weekly totals, and the monthly totals and growing-season rainfall reports over a
-// span of years (ShowRainfallReportForYears, tag 1 or 2, also the main window's entries). Not built:
-// the notice.
-void ShowRainfallRecordingReport(const QString& entry, int gaugeID, const QString& year);
-void ShowRainfallReportForYears(int tag, const QString& station, const QString& year);
 
 // Cropping reports: the operations and financial summary listing of the paddock income and expense
 // reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,

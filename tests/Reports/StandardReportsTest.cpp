@@ -175,8 +175,9 @@ TEST_F(StandardReports, EveryShippedDefinitionRuns)
     ASSERT_TRUE(XMLtoDB(QCoreApplication::applicationDirPath() + QStringLiteral("/TavQueries.xml"), TavQueriesDBName,
                         nullptr, {}, {}, dbBrindell));
     const QStringList keys = Rows("SELECT Report FROM StandardReports ORDER BY Report", TavQueriesDBName);
-    // The livestock numbers reports' three run in their own suite (tests/Livestock/Reports).
-    QStringList expected({"qrep_alllosses", "qrep_AuditTrail", "qrep_CropLayout2", "qrep_HarvestSOH", "qrep_HarvStoreSales", "qrep_HarvStoreTrans",
+    // The livestock numbers reports' three run in their own suite (tests/Livestock/Reports), the
+    // rainfall reports' in theirs (tests/Rainfall).
+    QStringList expected({"qrep_alllosses", "qrep_AuditTrail", "qrep_CropLayout2", "qrep_gsr", "qrep_HarvestSOH", "qrep_HarvStoreSales", "qrep_HarvStoreTrans",
                           "qrep_losses2", "qrep_MC_CroppedAreas"});
     for (int code : {10, 20, 30, 31, 40, 41, 42, 60, 61})
         expected << QStringLiteral("qrep_SkarnQARep%1").arg(code);

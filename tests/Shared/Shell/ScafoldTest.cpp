@@ -127,6 +127,8 @@ const QSet<QString> BuiltCommands = {
     // The budburst and harvest estimates and the weather station data maintenance, which the
     // viticulture library registers (tested with it).
     "CropSeasonEstimates1Click", "WeatherStationModel1Click",
+    // The rainfall reports of the main window, which the same library registers (tested with it).
+    "Daily1Click", "Daily2Click", "DailyTotalsChart1Click", "WeeklyTotalsReport1Click", "MonthlyTotalsChart1Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
