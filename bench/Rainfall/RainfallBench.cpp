@@ -6,6 +6,7 @@
 
 #include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
+#include "bench/Rainfall/DayRain.h"
 #include "Rainfall/Rainfall.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
@@ -32,15 +33,6 @@ constexpr int StationsOf[] = {0, 1, 10};
 int StationID(int client, int station)
 {
     return client * 1000 + station;
-}
-
-// The rain of a day: about a third of the days, 0.2 mm to 40 mm.
-double DayRain(int station, int year, int month, int day)
-{
-    const unsigned h = unsigned(station * 7919 + year * 104729 + month * 131 + day * 31337) * 2654435761u;
-    if (h % 3 != 0)
-        return 0;
-    return 0.2 + double((h >> 8) % 399) / 10.0;
 }
 
 void Fill(const QString& file)

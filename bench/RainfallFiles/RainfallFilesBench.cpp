@@ -6,6 +6,7 @@
 
 #include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
+#include "bench/Rainfall/DayRain.h"
 #include "Rainfall/RainImportForm.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/db/GlobalModules.h"
@@ -32,20 +33,12 @@ constexpr int LastYear = 2019;
 constexpr int Gauges[] = {101, 102};
 constexpr int YearsOf[] = {10, 100};
 
-double DayRain(int year, int month, int day)
-{
-    const unsigned h = unsigned(year * 104729 + month * 131 + day * 31337) * 2654435761u;
-    if (h % 3 != 0)
-        return 0;
-    return 0.2 + double((h >> 8) % 399) / 10.0;
-}
-
 // A line a day from January of the first year to the end of LastYear.
 QStringList DailyLines(int years)
 {
     QStringList lines;
     for (QDate d(LastYear - years + 1, 1, 1); d.year() <= LastYear; d = d.addDays(1))
-        lines << QString::asprintf("%04d%02d%02d,%6.2f", d.year(), d.month(), d.day(), DayRain(d.year(), d.month(), d.day()));
+        lines << QString::asprintf("%04d%02d%02d,%6.2f", d.year(), d.month(), d.day(), DayRain(0, d.year(), d.month(), d.day()));
     return lines;
 }
 

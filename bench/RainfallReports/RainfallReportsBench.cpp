@@ -6,6 +6,7 @@
 
 #include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
+#include "bench/Rainfall/DayRain.h"
 #include "Rainfall/qrep_WeeklyTotals.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
@@ -27,14 +28,6 @@ namespace {
 constexpr int LastYear = 2024;
 // Station 1 keeps 10 years, station 2 a hundred.
 constexpr int YearsOf[] = {0, 10, 100};
-
-double DayRain(int station, int year, int month, int day)
-{
-    const unsigned h = unsigned(station * 7919 + year * 104729 + month * 131 + day * 31337) * 2654435761u;
-    if (h % 3 != 0)
-        return 0;
-    return 0.2 + double((h >> 8) % 399) / 10.0;
-}
 
 void Fill(const QString& file)
 {

@@ -7,6 +7,7 @@
 
 #include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
+#include "bench/Rainfall/DayRain.h"
 #include "Rainfall/frmRainfall.h"
 #include "Shared/db/GlobalModules.h"
 #include "Shared/db/dbUtil.h"
@@ -36,15 +37,6 @@ int YearsOf(int gauge)
 }
 
 const char* const Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-// The rain of a day: about a third of the days, 0.2 mm to 40 mm.
-double DayRain(int station, int year, int month, int day)
-{
-    const unsigned h = unsigned(station * 7919 + year * 104729 + month * 131 + day * 31337) * 2654435761u;
-    if (h % 3 != 0)
-        return 0;
-    return 0.2 + double((h >> 8) % 399) / 10.0;
-}
 
 sqlite3_stmt* Prepare(sqlite3* db, const QString& sql)
 {
