@@ -68,9 +68,10 @@ bool FixLegacyStkdPdks()
 {
     if (GetPrivateConfigBoolean(RepairedOption, false))
         return true;
-    // A user who may not write livestock leaves the repair to one who may.
+    // A user who may not write livestock leaves the repair to one who may, and writes nothing, not even
+    // the option (a reporter's opening leaves the dataset as it was).
     if (!MayWriteLivestock())
-        return SetPrivateConfigBoolean(RepairedOption, true);
+        return true;
     bool done = false;
     {
         TCursorGuard busy;

@@ -716,28 +716,41 @@ void TMapObject::SaveToFile()
                                                + QStringLiteral(" (ClientID, PointID, ObjectID, X, Y, Z) VALUES (0, :PointID, :ObjectID, 999, 999, 0)"));
         TkxQuery& pointRow = MapStatement(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
                                                + marks + QStringLiteral(")"));
+        // The statements' parameters found once for all the object's points.
+        TParam* breakPointID = breakRow.ParamByName(QStringLiteral("PointID"));
+        TParam* breakObjectID = breakRow.ParamByName(QStringLiteral("ObjectID"));
+        TParam* pointParam = pointRow.ParamByName(QStringLiteral("PointID"));
+        TParam* objectID = pointRow.ParamByName(QStringLiteral("ObjectID"));
+        TParam* x = pointRow.ParamByName(QStringLiteral("X"));
+        TParam* y = pointRow.ParamByName(QStringLiteral("Y"));
+        TParam* z = pointRow.ParamByName(QStringLiteral("Z"));
+        TParam* textParam = text ? pointRow.ParamByName(QStringLiteral("Text")) : nullptr;
+        TParam* datasetID = values > 0 ? pointRow.ParamByName(QStringLiteral("DatasetID")) : nullptr;
+        std::vector<TParam*> valueParams;
+        for (int k = 0; k < values; ++k)
+            valueParams.push_back(pointRow.ParamByName(QStringLiteral("Value") + QString::number(k)));
         int pointID = 0;
         for (int i = 0; i < Points.Count(); ++i) {
             const TMapPoint* point = Points.GetPoint(i);
             if (i > 0 && point->Flags().Contains(pfBreak)) {
-                breakRow.ParamByName(QStringLiteral("PointID"))->SetAsInteger(pointID++);
-                breakRow.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(ObjectID);
+                breakPointID->SetAsInteger(pointID++);
+                breakObjectID->SetAsInteger(ObjectID);
                 breakRow.ExecSQL();
             }
-            pointRow.ParamByName(QStringLiteral("PointID"))->SetAsInteger(pointID++);
-            pointRow.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(ObjectID);
-            pointRow.ParamByName(QStringLiteral("X"))->SetAsFloat(point->GetX());
-            pointRow.ParamByName(QStringLiteral("Y"))->SetAsFloat(point->GetY());
-            pointRow.ParamByName(QStringLiteral("Z"))->SetAsFloat(point->GetZ());
-            if (text) {
+            pointParam->SetAsInteger(pointID++);
+            objectID->SetAsInteger(ObjectID);
+            x->SetAsFloat(point->GetX());
+            y->SetAsFloat(point->GetY());
+            z->SetAsFloat(point->GetZ());
+            if (textParam) {
                 const auto* t = dynamic_cast<const TMapPointText*>(point);
-                pointRow.ParamByName(QStringLiteral("Text"))->SetAsString(t ? t->Text() : QString());
+                textParam->SetAsString(t ? t->Text() : QString());
             }
-            if (values > 0) {
+            if (datasetID) {
                 const auto* v = dynamic_cast<const TMapPointVar*>(point);
-                pointRow.ParamByName(QStringLiteral("DatasetID"))->SetAsInteger(v ? v->DatasetID : 0);
+                datasetID->SetAsInteger(v ? v->DatasetID : 0);
                 for (int k = 0; k < values; ++k) {
-                    TParam* p = pointRow.ParamByName(QStringLiteral("Value") + QString::number(k));
+                    TParam* p = valueParams[size_t(k)];
                     if (v && k < v->Values.size() && v->Values[k].isValid() && !v->Values[k].isNull())
                         p->SetAsFloat(v->Values[k].toDouble());
                     else

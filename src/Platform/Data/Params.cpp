@@ -201,8 +201,9 @@ void TParam::Assign(const TParam& other)
 
 TParam* TParams::FindParam(const QString& name) const
 {
+    // Names of another length never match: most are passed over without comparing their letters.
     for (const auto& p : FItems)
-        if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (p->Name().size() == name.size() && p->Name().compare(name, Qt::CaseInsensitive) == 0)
             return p.get();
     return nullptr;
 }

@@ -122,13 +122,13 @@ TEST_F(LegacyChain, TheFirstOpeningOfEachUserRepairsOnceAndKeepsTheSoundChain)
     PressF9();
     EXPECT_EQ(Legacy(), 1);
 
-    // A user without the livestock write right removes nothing but is not asked again.
+    // A user without the livestock write right removes nothing and stores nothing, not even the option.
     BecomeUser(QStringLiteral("reader"));
     LivestockWriteRight = [] { return false; };
     EXPECT_FALSE(Repaired());
     PressF9();
     EXPECT_EQ(Legacy(), 1);
-    EXPECT_TRUE(Repaired());
+    EXPECT_FALSE(Repaired());
 
     // Another user's first opening repairs, and the sound chain stays whole.
     BecomeUser(QStringLiteral("second"));
