@@ -422,7 +422,7 @@ void TfrmRainfall::BuildDecilePage(TTabSheet* sheet)
             DecilesEdited = true;
     };
     grdDeciles = deciles;
-    grdDeciles->SetBounds(8, 30, 330, 300);
+    grdDeciles->SetBounds(8, 30, 240, 300);
     grdDeciles->SetColCount(4);
     grdDeciles->SetRowCount(2);
     grdDeciles->SetFixedRows(1);
@@ -435,7 +435,7 @@ void TfrmRainfall::BuildDecilePage(TTabSheet* sheet)
     deciles->OnSelecting = [this](int, int row) { return row == grdDeciles->Row() || SaveDecileEdits(); };
 
     chtDeciles = new TChartControl(sheet, QStringLiteral("chtDeciles"));
-    chtDeciles->SetBounds(346, 30, 290, 300);
+    chtDeciles->SetBounds(256, 30, 380, 300);
     TChart& chart = chtDeciles->Chart();
     chart.View3D = false;
     chart.BottomAxis.Title = QStringLiteral("Months");
@@ -457,7 +457,7 @@ void TfrmRainfall::BuildDecilePage(TTabSheet* sheet)
     year->Pointer.Style = psRectangle;
     year->Pointer.Size = 2;
     cbDeciles3D = new TCheckBox(sheet, QStringLiteral("cbDeciles3D"), QStringLiteral("3D"));
-    cbDeciles3D->SetBounds(346, 336, 60, 17);
+    cbDeciles3D->SetBounds(256, 336, 60, 17);
     cbDeciles3D->OnClick = [this](TObject*) {
         chtDeciles->Chart().View3D = cbDeciles3D->Checked();
         chtDeciles->Refresh();
