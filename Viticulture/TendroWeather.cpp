@@ -495,9 +495,16 @@ const TModelFiles& RequireModelFiles(int targetID, const QString& caption)
     return *files;
 }
 
+// The site's section name in the model files: the model site name without outer blanks (an ini
+// section keeps none; a client without a file name would leave a leading one).
+QString SiteSection(const QString& paddock, const QString& season)
+{
+    return GetModelSiteName(QString(), paddock, season).trimmed();
+}
+
 QString SiteSectionLine(const QString& paddock, const QString& season)
 {
-    return QLatin1Char('[') + GetModelSiteName(QString(), paddock, season) + QLatin1Char(']');
+    return QLatin1Char('[') + SiteSection(paddock, season) + QLatin1Char(']');
 }
 
 const QStringList BlackSpotParameters{"[level]", "high=33", "low=3"};
@@ -541,7 +548,7 @@ QString GetModelSiteFile(int targetID)
 
 TDateTime GetLastModelDate(int targetID, const QString& paddock, const QString& season)
 {
-    return ReadIniDateTime(GetModelSiteFile(targetID), GetModelSiteName(QString(), paddock, season), QStringLiteral("Start"));
+    return ReadIniDateTime(GetModelSiteFile(targetID), SiteSection(paddock, season), QStringLiteral("Start"));
 }
 
 bool CreateModelConfigFiles(int targetID, const QString& paddock, const QString& season, const QString& irrigationType, const QString& growth,

@@ -40,7 +40,8 @@ protected:
                                   "VALUES (1, 1, :Pdk, :Pump, '2007', 'GR', :TheDate, :Hours, :Rate)"),
                    {{"Pdk", pdk}, {"Pump", Pump}, {"TheDate", date, ftDateTime}, {"Hours", hours, ftFloat}, {"Rate", rate, ftFloat}});
     }
-    static QString Site(const char* paddock) { return GetModelSiteName(QString(), QLatin1String(paddock), QStringLiteral("2007")); }
+    // The site's section: the client's file name (none on the server), the paddock and the season.
+    static QString Site(const char* paddock) { return GetModelSiteName(QString(), QLatin1String(paddock), QStringLiteral("2007")).trimmed(); }
     QString WorkFile(const char* name) const { return GetTendroWorkFolder() + QLatin1String(name); }
     QStringList Lines(const char* name) const
     {
