@@ -5,6 +5,8 @@
 // written, a model that does not end within the time limit), none taken for a run.
 
 #include "Shared/CropAreas/PadWizGlobals.h"
+#include "Shared/Shell/Folders.h"
+#include "Shared/db/dbUtilDatabases.h"
 #include "Viticulture/TendroRules.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "tests/Viticulture/ViticultureFixture.h"
@@ -147,6 +149,61 @@ TEST_F(ModelRuns, ADownyMildewRunWritesTheSiteItsIrrigationAndKeepsTheParameters
     EXPECT_EQ(Lines("irr.tmp"), QStringList{QLatin1Char('[') + Site("Block B") + QLatin1Char(']')}) << "no records of its own";
     EXPECT_DOUBLE_EQ(GetLastModelDate(3, QStringLiteral("Block A"), QStringLiteral("2007")), 0);
     EXPECT_DOUBLE_EQ(GetLastModelDate(3, QStringLiteral("Block B"), QStringLiteral("2007")), 0) << "the stand-in wrote none";
+}
+
+// The spray file holds the site's sprays of products acting on the target up to the wizard date, with
+// the start time of the spray and the days of cover of its stage (the tests' cover rules: as many
+// days as the stage number); a product acting on another target only adds nothing.
+TEST_F(ModelRuns, TheSprayFileHoldsTheSitesSpraysWithTheirCover)
+{
+    RegistryWriteString(HKEY_LOCAL_MACHINE, MachineKey, QStringLiteral("TendroRulesFolder"), QStringLiteral(TAV_TEST_RULES_FOLDER));
+    ASSERT_FALSE(GetAliasPath(TTavAlias::KWDChemDB).isEmpty());
+    const QString chem = QStringLiteral("KWDChemDB");
+    const struct {
+        const char* product;
+        const char* active;
+        const char* pest;
+    } products[] = {{"Cupric Guard", "Copper", "Downy Mildew"}, {"Sulphur Dust", "Sulphur", "Powdery Mildew"}};
+    int code = 90001, conID = 501;
+    for (const auto& p : products) {
+        Exec(QStringLiteral("INSERT INTO ChemDB_PRODUCT (PRODUCT, NRACODE, BRAND, CHEMTYPE, REGISTERED, INDUSTRYTYPE, CompanyCode) "
+                            "VALUES ('%1', '%2', 'AgriCo', 'F', True, 'B', 'InfoPest')")
+                 .arg(QLatin1String(p.product))
+                 .arg(code),
+             chem);
+        Exec(QStringLiteral("INSERT INTO ChemDB_ACTIVE (CONSTITUEN, GROUPNAME, ACTION, PROTECTANT, ERADICANT, CompanyCode) VALUES ('%1', 'M', 'x', True, False, "
+                            "'InfoPest')")
+                 .arg(QLatin1String(p.active)),
+             chem);
+        Exec(QStringLiteral("INSERT INTO ChemDB_CONSTIT (PRODUCT, NRACODE, CONSTITUEN, Amount, NumeratorUnitID, DenominatorUnitID, Sequence, CompanyCode) "
+                            "VALUES ('%1', '%2', '%3', 500, 3, 2, 1, 'InfoPest')")
+                 .arg(QLatin1String(p.product))
+                 .arg(code++)
+                 .arg(QLatin1String(p.active)),
+             chem);
+        Exec(QStringLiteral("INSERT INTO ChemDB_EFFECT (CONSTITUEN, PestName, CompanyCode) VALUES ('%1', '%2', 'InfoPest')")
+                 .arg(QLatin1String(p.active), QLatin1String(p.pest)),
+             chem);
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, Type) VALUES (1, %1, '%2', 2)").arg(conID++).arg(QLatin1String(p.product)));
+    }
+    Exec(QStringLiteral("INSERT INTO GrowthStagesMaster (ClientID, GrowthID, Stage, TendroGrowthStageID) VALUES (1, 601, 'Flowering', 6)"));
+    const struct {
+        int pdk, conID, sprayID;
+        TDateTime date;
+    } sprays[] = {{BlockA, 501, 701, EncodeDate(2006, 12, 1)}, {BlockA, 502, 702, EncodeDate(2006, 11, 28)},
+                  {BlockA, 501, 703, EncodeDate(2006, 12, 9)}, {BlockB, 501, 704, EncodeDate(2006, 11, 30)}};
+    for (const auto& sp : sprays) {
+        Exec(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID, GrowthID) VALUES (1, %1, 601)").arg(sp.sprayID));
+        ExecuteSQL(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, SprayID) "
+                                  "VALUES (1, 1, :TheDate, '2007', :Pdk, 'GR', :ConID, :SprayID)"),
+                   {{"TheDate", sp.date, ftDateTime}, {"Pdk", sp.pdk}, {"ConID", sp.conID}, {"SprayID", sp.sprayID}});
+    }
+    ExecuteSQL(QStringLiteral("INSERT INTO ChemRecsWeather (ClientID, SprayID, StartTime) VALUES (1, 701, :Start)"),
+               {{"Start", EncodeDate(2006, 12, 1) + EncodeTime(9, 30, 0, 0), ftDateTime}});
+    ASSERT_TRUE(CreateModelConfigFiles(3, QStringLiteral("Block A"), QStringLiteral("2007"), QStringLiteral("none"), QStringLiteral("Flowering"),
+                                       QStringLiteral("GR"), BlockA));
+    EXPECT_EQ(Lines("dmspray.tmp"),
+              (QStringList{QLatin1Char('[') + Site("Block A") + QLatin1Char(']'), "2006.12.01 09:30, P, 6"}));
 }
 
 // Every failure is told and gives false: the model is not started when it is missing or its input
