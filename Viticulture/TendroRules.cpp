@@ -230,7 +230,7 @@ void BuildIrrigationHistory(QStringList& list, const QString& cropCode, int pdkI
     const auto rows = OpenQuery(QStringLiteral("SELECT IrriRecsBrowse.TheDate,IrriRecsBrowse.Hours, IrriRecsBrowse.RainEquiv, IrriRecsBrowse.TendroGrowthStageID FROM "
                                                "IrriRecsBrowse ")
                                     + PdkYearCropWhere(pdkID, season, cropCode, true, QStringLiteral("IrriRecsBrowse"))
-                                    + QStringLiteral(" AND (IrriRecsBrowse.TheDate <= :TheDate)"),
+                                    + QStringLiteral(" AND (IrriRecsBrowse.TheDate <= :TheDate) ORDER BY IrriRecsBrowse.TheDate"),
                                 {{"TheDate", std::floor(WizardData.TheDate), ftDateTime}}, ooReRaise);
     for (rows->First(); !rows->Eof(); rows->Next())
         list << IrrigationHistoryLine(rows->FieldByName("TheDate")->AsDateTime(), rows->FieldByName("Hours")->AsFloat(),

@@ -13,6 +13,7 @@
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
 #include "Setup/PdkSetup.h"
+#include "Viticulture/TendroRules.h"
 #include "Viticulture/fmCropSeasonEstimates.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 
 namespace {
 
@@ -56,6 +58,30 @@ QString NumberText(double value)
 int PartOf(const QString& text, int from, int length)
 {
     return StrToIntDef(text.mid(from - 1, length).trimmed(), -1);
+}
+
+// Whether the program is there; told ("Unable to locate program...") when not.
+bool ProgramFound(const QString& program)
+{
+    if (QFileInfo(program).isFile())
+        return true;
+    ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
+                    QStringLiteral("Unable to locate program...\n\n%1\n\nProcess Terminated").arg(Quote(program)), 1);
+    return false;
+}
+
+// Runs the program without arguments in the working folder; a failed start, an exit code other than 0
+// and a program ended at the time limit are told ("Unable to execute program...") and give false.
+bool RunAndReport(const QString& program, bool wait)
+{
+    const TTendroRun run = RunTendroProgram(program, {}, wait);
+    if (run.Succeeded())
+        return true;
+    const QString code = run.TimedOut ? QStringLiteral("the program did not end within %1 seconds and was ended").arg(GetTendroProgramTimeLimit() / 1000)
+                                      : QString::number(run.Started ? run.ExitCode : -1);
+    ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
+                    QStringLiteral("Unable to execute program...\n\n%1\n\nWindows Error Code : %2").arg(Quote(program), code), 1);
+    return false;
 }
 
 } // namespace
@@ -339,25 +365,15 @@ bool RunWeatherStationConversion(int station, int pdkID, int perennialID, bool w
                                  const QString& paddock)
 {
     const QString program = GetTendroProgramPath(QStringLiteral("VARIV"));
-    if (!QFileInfo(program).isFile()) {
-        ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
-                        QStringLiteral("Unable to locate program...\n\n%1\n\nProcess Terminated").arg(Quote(program)), 1);
+    if (!ProgramFound(program))
         return false;
-    }
     const QString work = GetTendroWorkFolder();
     for (const char* name : {"convert.ini", "variv.wtr"})
         QFile::remove(work + QLatin1String(name));
     GetStationFolder(station);
     if (!WriteStationModelSettings(station, pdkID, perennialID, cropCode, season) || !WriteModelProfile(station, paddock, season))
         return false;
-    const TTendroRun run = RunTendroProgram(program, {}, wait);
-    if (run.Succeeded())
-        return true;
-    const QString code = run.TimedOut ? QStringLiteral("the program did not end within %1 seconds and was ended").arg(GetTendroProgramTimeLimit() / 1000)
-                                      : QString::number(run.Started ? run.ExitCode : -1);
-    ShowInfoMessage(Application->Title(), QStringLiteral("Error"),
-                    QStringLiteral("Unable to execute program...\n\n%1\n\nWindows Error Code : %2").arg(Quote(program), code), 1);
-    return false;
+    return RunAndReport(program, wait);
 }
 
 bool GetLBAMEvents(int station, QStringList& list)
@@ -449,4 +465,161 @@ void ShowWeatherStationModel()
         return;
     }
     RunWeatherStationConversion(s.GaugeID, s.PdkID, s.PerennialID, true, s.CropCode, s.Season, QString());
+}
+
+// --- Disease model runs ---------------------------------------------------------------------------
+
+namespace {
+
+// The files of a model, in the working folder; no irrigation file for black spot.
+struct TModelFiles {
+    const char* Program;
+    const char* Site;
+    const char* Spray;
+    const char* Irrigation;
+    const char* Parameters;
+};
+
+const TModelFiles* ModelFilesOf(int targetID)
+{
+    static const TModelFiles blackSpot{"QBLACK", "bs.ini", "bsspray.tmp", nullptr, "bsparms.ini"};
+    static const TModelFiles downyMildew{"QDOWNY", "dm.ini", "dmspray.tmp", "irr.tmp", "dparms.ini"};
+    return targetID == 1 ? &blackSpot : targetID == 3 ? &downyMildew : nullptr;
+}
+
+const TModelFiles& RequireModelFiles(int targetID, const QString& caption)
+{
+    const TModelFiles* files = ModelFilesOf(targetID);
+    if (!files)
+        throw Exception(QStringLiteral("%1\n\nUnknown ModelID %2").arg(caption).arg(targetID));
+    return *files;
+}
+
+// The site's section name in the model files: the model site name without outer blanks (an ini
+// section keeps none; a client without a file name would leave a leading one).
+QString SiteSection(const QString& paddock, const QString& season)
+{
+    return GetModelSiteName(QString(), paddock, season).trimmed();
+}
+
+QString SiteSectionLine(const QString& paddock, const QString& season)
+{
+    return QLatin1Char('[') + SiteSection(paddock, season) + QLatin1Char(']');
+}
+
+const QStringList BlackSpotParameters{"[level]", "high=33", "low=3"};
+
+const QStringList DownyMildewParameters{
+    "[oilspotSurv]", "p_csu_1=1", "p_csu_2=50", "p_csu_3=99", "p_csu_4=10", "",
+    "[secInf]", "p_sic_1=1.3", "p_sic_2=45.0", "p_sic_3=50.0", "p_sic_4=71", "p_sic_5=1.0", "p_sic_6=0.5", "p_sic_7=0.2", "",
+    "[zooRel]", "p_zoo_1=1.3", "p_zoo_2=50.0", "p_zoo_3=25", "p_zoo_4=2", "p_zoo_10=2.5", "p_zoo_11=960", "p_zoo_12=1200", "p_zoo_13=1.0",
+    "p_zoo_21=5.0", "p_zoo_22=2.5", "p_zoo_23=10.0", "p_zoo_31=8.0", "",
+    "[sporulation]", "p_spo_1=1.3", "p_spo_2=12", "p_spo_3=240", "p_spo_4=11", "p_spo_5=20", "p_spo_6=27", "p_spo_7=30", "p_spo_8=1", "p_spo_9=0.1", "",
+    "[sporeSurv]", "p_spr_1=29", "p_spr_2=6", "p_spr_3=22.5", "",
+    "[cohorts]", "visible=0.0"};
+
+// The lines written whole, through a temporary file.
+void WriteLinesWhole(const QString& fileName, const QStringList& lines)
+{
+    QSaveFile file(fileName);
+    const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+} // namespace
+
+TModelLocation& ModelLocation()
+{
+    static TModelLocation location;
+    return location;
+}
+
+QString IrrigationTypeWord(int irrigationType)
+{
+    static const char* const words[] = {"none", "dripper", "flood", "overhead", "uvsprink"};
+    return irrigationType >= 0 && irrigationType <= 4 ? QLatin1String(words[irrigationType]) : QString();
+}
+
+QString GetModelSiteFile(int targetID)
+{
+    return GetTendroWorkFolder() + QLatin1String(RequireModelFiles(targetID, QStringLiteral("TendroWeatherAndModels.GetLastModelDate()")).Site);
+}
+
+TDateTime GetLastModelDate(int targetID, const QString& paddock, const QString& season)
+{
+    return ReadIniDateTime(GetModelSiteFile(targetID), SiteSection(paddock, season), QStringLiteral("Start"));
+}
+
+bool CreateModelConfigFiles(int targetID, const QString& paddock, const QString& season, const QString& irrigationType, const QString& growth,
+                            const QString& cropCode, int pdkID)
+{
+    const TModelFiles& files = RequireModelFiles(targetID, QStringLiteral("Create Model Config Files"));
+    const QString work = GetTendroWorkFolder();
+    const QString section = SiteSectionLine(paddock, season);
+    QString writing = work + QLatin1String(files.Spray);
+    try {
+        // Everything is worked out before any file is written: a history that cannot be read leaves
+        // the files of the last run as they were.
+        QStringList site;
+        if (targetID == 3) {
+            QString text;
+            QFile current(work + QLatin1String(files.Site));
+            if (current.exists()) {
+                if (!current.open(QIODevice::ReadOnly))
+                    throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(current.fileName(), current.errorString()));
+                text = QString::fromUtf8(current.readAll());
+            }
+            const bool kept = text.contains(section) && text.contains(QLatin1String("latitude=")) && text.contains(QLatin1String("longitude="))
+                              && text.contains(QLatin1String("timezone="));
+            if (!kept) {
+                const TModelLocation& at = ModelLocation();
+                site = {section, QStringLiteral("latitude=") + NumberText(at.Latitude), QStringLiteral("longitude=") + NumberText(at.Longitude),
+                        QStringLiteral("timezone=") + NumberText(at.TimeZone)};
+            }
+        }
+        QStringList sprays{section};
+        BuildSprayHistory(targetID, sprays, growth, cropCode, pdkID, season);
+        const bool irrigated = files.Irrigation && (irrigationType.compare(QLatin1String("flood"), Qt::CaseInsensitive) == 0
+                                                    || irrigationType.compare(QLatin1String("uvsprink"), Qt::CaseInsensitive) == 0);
+        QStringList irrigations{section};
+        if (irrigated)
+            BuildIrrigationHistory(irrigations, cropCode, pdkID, season);
+
+        if (!site.isEmpty()) {
+            writing = work + QLatin1String(files.Site);
+            WriteLinesWhole(writing, site);
+        }
+        writing = work + QLatin1String(files.Spray);
+        WriteLinesWhole(writing, sprays);
+        if (files.Irrigation) {
+            writing = work + QLatin1String(files.Irrigation);
+            if (QFile::exists(writing) && !QFile::remove(writing))
+                throw EInOutError(QStringLiteral("Cannot delete file \"%1\".").arg(writing));
+            if (irrigated)
+                WriteLinesWhole(writing, irrigations);
+        }
+        writing = work + QLatin1String(files.Parameters);
+        if (!QFile::exists(writing))
+            WriteLinesWhole(writing, targetID == 1 ? BlackSpotParameters : DownyMildewParameters);
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowFileError(QStringLiteral("Create Model Config Files"),
+                      QStringLiteral("Unable to create %1 model config files.").arg(GetTargetName(targetID, false)), writing, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool ExecuteTendroModel(int targetID, int station, const QString& paddock, const QString& irrigationType, const QString& growth, const QString& cropCode,
+                        int pdkID, bool wait, const QString& season)
+{
+    const TModelFiles& files = RequireModelFiles(targetID, QStringLiteral("Execute Tendro Model"));
+    const QString program = GetTendroProgramPath(QLatin1String(files.Program));
+    if (!ProgramFound(program))
+        return false;
+    if (!WriteModelProfile(station, paddock, season) || !CreateModelConfigFiles(targetID, paddock, season, irrigationType, growth, cropCode, pdkID))
+        return false;
+    return RunAndReport(program, wait);
 }

@@ -101,3 +101,35 @@ void SaveLastWeatherStationSettings(int station, int pdkID, int perennialID, con
 // The main window's "Weather Station Data Maintenance...": the conversion of the station last updated,
 // else of the first station linked to a paddock.
 void ShowWeatherStationModel();
+
+// --- Disease model runs ---------------------------------------------------------------------------
+//
+// Black spot (target 1) runs in QBLACK, downy mildew (target 3) in QDOWNY, each from the programs'
+// working folder and without arguments. Before a run the site's input files are written there: the
+// spray file (bsspray.tmp, dmspray.tmp), downy mildew's site file dm.ini and irrigation file irr.tmp,
+// and the parameter file (bsparms.ini, dparms.ini) when missing. The models write "Start" (the time up
+// to which they ran) into the site's section of their site file (bs.ini, dm.ini).
+
+// The location of the downy mildew model's site: the one the model page loaded or picked.
+struct TModelLocation {
+    int ID = -1;
+    QString Name;
+    double Latitude = 0, Longitude = 0, TimeZone = 0;
+};
+TModelLocation& ModelLocation();
+// The word of a perennial crop's IrrigationType: 0 "none", 1 "dripper", 2 "flood", 3 "overhead",
+// 4 "uvsprink"; empty for any other.
+QString IrrigationTypeWord(int irrigationType);
+// The model's site file (bs.ini, dm.ini) in the working folder; any other target raises.
+QString GetModelSiteFile(int targetID);
+// The time up to which the model has run for the site (its site file's Start); 0 when none. Any other
+// target than 1 or 3 raises.
+TDateTime GetLastModelDate(int targetID, const QString& paddock, const QString& season);
+// Writes the model's input files for the site: all are worked out first, then each is written whole.
+// A failure is shown ("Create Model Config Files") and gives false. Any other target raises.
+bool CreateModelConfigFiles(int targetID, const QString& paddock, const QString& season, const QString& irrigationType, const QString& growth,
+                            const QString& cropCode, int pdkID);
+// Writes the profile and the input files and runs the model (wait: until it ends, within the time
+// limit). Every failure is shown and gives false. Any other target raises.
+bool ExecuteTendroModel(int targetID, int station, const QString& paddock, const QString& irrigationType, const QString& growth, const QString& cropCode,
+                        int pdkID, bool wait, const QString& season);
