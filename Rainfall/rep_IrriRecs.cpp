@@ -1,0 +1,98 @@
+#include "Rainfall/rep_IrriRecs.h"
+
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/Fields.h"
+
+namespace {
+
+constexpr int HaldenReportUnit = 8;
+
+// The valve's water source, -999 when the valve has none.
+int ValvePump(int valveID)
+{
+    const std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT PumpID FROM Valves WHERE ValveID = :ID"), {{"ID", valveID}}, ooReRaise);
+    if (q->Eof() || q->FieldByName("PumpID")->IsNull())
+        return -999;
+    return q->FieldByName("PumpID")->AsInteger();
+}
+
+} // namespace
+
+int GetSmallestUnitOfType(const QString& typeLetter)
+{
+    const TUnitsList* units = GetUnitsList();
+    if (!units)
+        return 0;
+    const bool metric = IsMetric();
+    const TUnitRecord* best = nullptr;
+    for (const TUnitRecord& u : *units) {
+        if (u.TypeLetter.compare(typeLetter, Qt::CaseInsensitive) != 0 || (metric ? !u.IsMetric : !u.IsImperial))
+            continue;
+        if (!best || u.Scale < best->Scale)
+            best = &u;
+    }
+    return best ? best->UnitID : 0;
+}
+
+TIrriReportUnit DefaultIrriReportUnit()
+{
+    TIrriReportUnit unit;
+    if (ProgramFlags.HaldenCompanyFlag)
+        unit.UnitID = HaldenReportUnit;
+    else {
+        unit.UnitID = GetSmallestUnitOfType(QStringLiteral("L"));
+        if (unit.UnitID <= 0)
+            unit.UnitID = IsMetric() ? 5 : 22;
+    }
+    unit.Scale = GetUnitScale(unit.UnitID);
+    return unit;
+}
+
+TIrriReportUnit ChooseIrriReportUnit(const std::vector<TIrriListItem>& items, bool byValves)
+{
+    TIrriReportUnit unit = DefaultIrriReportUnit();
+    if (ProgramFlags.HaldenCompanyFlag)
+        return unit;
+    bool anySelected = false;
+    for (const TIrriListItem& item : items)
+        anySelected = anySelected || (item.ID > 0 && item.Selected);
+    for (const TIrriListItem& item : items) {
+        if (item.ID <= 0 || (anySelected && !item.Selected))
+            continue;
+        const int pumpID = byValves ? ValvePump(item.ID) : item.ID;
+        const std::unique_ptr<TkxQuery> q =
+            OpenQuery(QStringLiteral("SELECT ReportUnitID FROM PumpList WHERE PumpID = :ID"), {{"ID", pumpID}}, ooReRaise);
+        if (q->Eof())
+            continue;
+        const int reportUnit = q->FieldByName("ReportUnitID")->AsInteger();
+        const double scale = GetUnitScale(reportUnit);
+        if (scale > unit.Scale) {
+            unit.UnitID = reportUnit;
+            unit.Scale = scale;
+        }
+    }
+    return unit;
+}
+
+QString WriteReportUnitScale(const QString& sql, double scale)
+{
+    QString text = CleanSpaces(sql);
+    const QString by = QStringLiteral(" / ") + FloatToSQLStr(scale);
+    text.replace(QStringLiteral(" / [ReportUnitsScale] AS QtyInReportUnits"), by + QStringLiteral(" AS QtyInReportUnits"));
+    text.replace(QStringLiteral(" / [ReportUnitsScale] AS WaterVolumeInReportUnits"), by + QStringLiteral(" AS WaterVolumeInReportUnits"));
+    return text;
+}
+
+int IrriRowReportUnit(int recordUnitID, int waterSourceUnitID, int waterSourceReportUnitID, bool metric)
+{
+    const int sourceUnit = waterSourceUnitID <= 0 ? (metric ? 6 : 24) : waterSourceUnitID;
+    const int recordUnit = recordUnitID <= 0 ? sourceUnit : recordUnitID;
+    const int reportUnit = waterSourceReportUnitID <= 0 ? recordUnit : waterSourceReportUnitID;
+    if (GetUnitType(reportUnit).compare(QStringLiteral("L"), Qt::CaseInsensitive) != 0)
+        return metric ? 7 : 24;
+    return reportUnit;
+}
