@@ -38,3 +38,17 @@ QString WriteReportUnitScale(const QString& sql, double scale);
 // unit 6 (metric) or 24 (imperial); a record unit of 0 or less the water-source unit; a report unit
 // of 0 or less the record unit; a unit whose type is not volume is unit 7 (metric) or 24 (imperial).
 int IrriRowReportUnit(int recordUnitID, int waterSourceUnitID, int waterSourceReportUnitID, bool metric);
+
+class T_StdListingForm1;
+
+// Before a standard irrigation report prints: the "Total Units" head takes the name of the unit its
+// volumes are in (the selector's report unit for the reports by crops, by paddocks and by valves,
+// else the first row's own, IrriRowReportUnit); with the Halden features the reports by crops and by
+// paddocks show volumes per area under "Cost/Ha" in place of the cost per area, with their totals;
+// the report by valves with valves in use names its "Units/Ha" head by the unit per area.
+void IrriReportBeforePrint(T_StdListingForm1& report, int selectorReportUnit);
+
+// Runs the standard irrigation report of the key over the SQL with IrriReportBeforePrint before it
+// prints, and previews it; a key without a definition is reported.
+void RunIrrigationStandardReport(const QString& reportKey, const QString& filterFieldNames, const QString& sql, const QString& title,
+                                 bool detailed, int selectorReportUnit);

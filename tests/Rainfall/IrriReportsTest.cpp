@@ -179,3 +179,41 @@ TEST_F(IrriReports, TheFiveDefinitionsAreShippedAndFound)
     script.Verify();
     EXPECT_TRUE(previews.Texts.isEmpty());
 }
+
+TEST_F(IrriReports, TheHeadsNameTheReportUnitAndHaldenShowsVolumesPerArea)
+{
+    UseUnits();
+    ExecuteSQL(QStringLiteral("CREATE TABLE IrriRows (Farm VARCHAR(50), Pdk VARCHAR(50), Year VARCHAR(10), TheDate FLOAT, CropName VARCHAR(50), "
+                              "Variety VARCHAR(50), Crop VARCHAR(50), Pump VARCHAR(50), Valve VARCHAR(50), AreaTreated FLOAT, Area FLOAT, Hours FLOAT, "
+                              "QtyInReportUnits FLOAT, WaterVolumeInReportUnits FLOAT, TotCst FLOAT, Cost FLOAT, RecordUnitID INTEGER, "
+                              "WaterSourceUnitID INTEGER, WaterSourceReportUnitID INTEGER)"));
+    ExecuteSQL(QStringLiteral("INSERT INTO IrriRows VALUES ('Hillview', 'North', '2024', 45300, 'Wheat', 'Std', 'Std', 'Bore', 'V1', 4, 4, 6, "
+                              "123.5, 123.5, 80, 80, 0, 6, 8)"));
+    struct Case {
+        const char* name;
+        const char* key;
+        bool halden, valves;
+        QStringList shown, absent;
+    };
+    const Case cases[] = {
+        {"by paddocks: the selector's unit", "qrep_IrriByPdks", false, false, {"Total Units Kilolitres", "20.00"}, {"30.8750"}},
+        {"by water source: the row's report unit", "qrep_IrriByIrri", false, false, {"Total Units Megalitres"}, {"Kilolitres"}},
+        {"by crops with Halden: volume per area", "qrep_IrrionCrops", true, false, {"Total Units Kilolitres", "Kilolitres / ha", "30.8750"},
+         {"20.00"}},
+        {"by paddocks with Halden: the per-area totals", "qrep_IrriByPdks", true, false, {"Totals : 123.50 80.00 30.8750", "Report Totals : 123.50 80.00 30.8750"}, {}},
+        {"by valves in use", "qrep_IrriByValves", false, true, {"Total Units Kilolitres", "Kilolitres / ha"}, {}},
+        {"by valves not in use keeps its heads", "qrep_IrriByValves", false, false, {"Total Units", "Units/ha"}, {"Kilolitres"}},
+    };
+    TPreviewTexts previews;
+    for (const Case& c : cases) {
+        ProgramFlags.HaldenCompanyFlag = c.halden;
+        ProgramOptions.UseValves = c.valves;
+        previews.Texts.clear();
+        RunIrrigationStandardReport(QString::fromLatin1(c.key), QString(), QStringLiteral("SELECT * FROM IrriRows"), QStringLiteral("9999"), true, 7);
+        ASSERT_EQ(previews.Texts.size(), 1) << c.name;
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(previews.Texts[0].contains(s)) << c.name << ": " << s.toStdString() << '\n' << previews.Texts[0].toStdString();
+        for (const QString& s : c.absent)
+            EXPECT_FALSE(previews.Texts[0].contains(s)) << c.name << ": " << s.toStdString() << '\n' << previews.Texts[0].toStdString();
+    }
+}
