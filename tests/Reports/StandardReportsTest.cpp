@@ -177,8 +177,9 @@ TEST_F(StandardReports, EveryShippedDefinitionRuns)
     const QStringList keys = Rows("SELECT Report FROM StandardReports ORDER BY Report", TavQueriesDBName);
     // The livestock numbers reports' three run in their own suite (tests/Livestock/Reports), the
     // rainfall reports' in theirs (tests/Rainfall).
-    QStringList expected({"qrep_alllosses", "qrep_AuditTrail", "qrep_CropLayout2", "qrep_gsr", "qrep_HarvestSOH", "qrep_HarvStoreSales", "qrep_HarvStoreTrans",
-                          "qrep_losses2", "qrep_MC_CroppedAreas"});
+    QStringList expected({"qrep_alllosses", "qrep_AuditTrail", "qrep_CIrriByIrri", "qrep_CropLayout2", "qrep_gsr", "qrep_HarvestSOH",
+                          "qrep_HarvStoreSales", "qrep_HarvStoreTrans", "qrep_IrriByIrri", "qrep_IrriByPdks", "qrep_IrriByValves",
+                          "qrep_IrrionCrops", "qrep_losses2", "qrep_MC_CroppedAreas"});
     for (int code : {10, 20, 30, 31, 40, 41, 42, 60, 61})
         expected << QStringLiteral("qrep_SkarnQARep%1").arg(code);
     for (int i = 1; i <= 5; ++i)
