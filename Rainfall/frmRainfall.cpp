@@ -48,6 +48,8 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <algorithm>
+#include <iterator>
 #include <QDate>
 #include <QLocale>
 #include <QScopeGuard>
@@ -1373,25 +1375,23 @@ bool TfrmRainfall::SaveDecileEdits()
     if (!DecilesEdited || SelectedGaugeID <= 0)
         return true;
     static const char* const fields[] = {"Decile1", "Decile5", "Decile9"};
+    // The grid's values as typed, read once: written for the rows that changed, then kept as stored.
+    std::vector<TDecileShown> typed = DecilesShown;
+    for (size_t i = 0; i < typed.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            typed[i].Values[c] = StrToFloatDef(grdDeciles->Cells(c + 1, int(i) + 1).trimmed(), 0);
     try {
         TDatabase* db = CurrentDatabase();
         TTransactionScope transaction(db, StartWriteTransaction(db));
-        for (size_t i = 0; i < DecilesShown.size(); ++i) {
-            const TDecileShown& shown = DecilesShown[i];
-            double typed[3];
-            bool changed = false;
-            for (int c = 0; c < 3; ++c) {
-                typed[c] = StrToFloatDef(grdDeciles->Cells(c + 1, int(i) + 1).trimmed(), 0);
-                changed = changed || typed[c] != shown.Values[c];
-            }
-            if (!changed)
+        for (size_t i = 0; i < typed.size(); ++i) {
+            if (std::equal(std::begin(typed[i].Values), std::end(typed[i].Values), std::begin(DecilesShown[i].Values)))
                 continue;
             transaction.CheckOpen();
-            const TSQLParams key{{"GaugeID", SelectedGaugeID}, {"Month", shown.Month}};
+            const TSQLParams key{{"GaugeID", SelectedGaugeID}, {"Month", typed[i].Month}};
             GetEditOrDelete()->LogEditBySQL(QStringLiteral("DecileDet"), QStringLiteral("SELECT * FROM DecileDet WHERE GaugeID = :GaugeID AND [Month] = :Month"), key);
             TSQLParams params = key;
             for (int c = 0; c < 3; ++c)
-                params.push_back({fields[c], typed[c], ftFloat});
+                params.push_back({fields[c], typed[i].Values[c], ftFloat});
             ExecuteSQL(QStringLiteral("UPDATE DecileDet SET Decile1 = :Decile1, Decile5 = :Decile5, Decile9 = :Decile9 WHERE GaugeID = :GaugeID AND [Month] = :Month"), params);
         }
         transaction.Commit();
@@ -1401,9 +1401,7 @@ bool TfrmRainfall::SaveDecileEdits()
         ShowDatasetError(e, nullptr, QStringLiteral("Rainfall.SaveDecileRanges()"));
         return false;
     }
-    for (size_t i = 0; i < DecilesShown.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            DecilesShown[i].Values[c] = StrToFloatDef(grdDeciles->Cells(c + 1, int(i) + 1).trimmed(), 0);
+    DecilesShown = std::move(typed);
     DecilesEdited = false;
     ShowDecileRanges(false);
     return true;
