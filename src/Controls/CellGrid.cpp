@@ -178,6 +178,10 @@ TkxCellGrid::TkxCellGrid(QWidget* parent, const QString& name)
     // a height other than the one it came with, and each such change laid out every row above it again.
     verticalHeader()->setDefaultSectionSize(FDefaultRowHeight);
     setSelectionMode(QAbstractItemView::NoSelection);
+    // Scrolled by pixels: the fixed columns and rows stay over the scrolled cells, and the cell beside
+    // them is the one that follows those scrolled away, whatever its width.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     ApplySizes();
@@ -674,8 +678,9 @@ QRect TkxCellGrid::CellRect(int col, int row) const
 
 void TkxCellGrid::MouseToCell(int x, int y, int& col, int& row) const
 {
-    col = columnAt(x);
-    row = rowAt(y);
+    const QPoint p = ScrolledPoint(QPoint(x, y));
+    col = columnAt(p.x());
+    row = rowAt(p.y());
 }
 
 void TkxCellGrid::InvalidateCell(int col, int row)
@@ -1133,7 +1138,10 @@ void TkxCellGrid::PlaceCellButton()
         return;
     }
     const QRect cell = CellRect(FButtonCol, FButtonRow);
-    if (!cell.isValid() || !viewport()->rect().intersects(cell)) {
+    // A cell scrolled under the fixed columns or rows is out of view.
+    const bool covered = (FButtonCol >= FFixedCols && cell.left() < FrozenWidth() && horizontalOffset() > 0)
+                      || (FButtonRow >= FFixedRows && cell.top() < FrozenHeight() && verticalOffset() > 0);
+    if (!cell.isValid() || !viewport()->rect().intersects(cell) || covered) {
         FCellButton->hide();
         return;
     }
@@ -1145,33 +1153,165 @@ void TkxCellGrid::PlaceCellButton()
 void TkxCellGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    // The view moved its pixels, the fixed cells with them: they are drawn again where they stay.
+    if ((dx && FFixedCols > 0) || (dy && FFixedRows > 0))
+        viewport()->update();
     PlaceCellButton();
 }
 
 void TkxCellGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    // A step of the scroll bars is a column or a row.
+    horizontalScrollBar()->setSingleStep(std::max(1, FDefaultColWidth));
+    verticalScrollBar()->setSingleStep(std::max(1, FDefaultRowHeight));
     PlaceCellButton();
+}
+
+// --- fixed cells that stay in view ---------------------------------------------------------------------
+
+int TkxCellGrid::FrozenWidth() const
+{
+    int width = 0;
+    for (int c = 0; c < FFixedCols && c < FColCount; ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    return width;
+}
+
+int TkxCellGrid::FrozenHeight() const
+{
+    int height = 0;
+    for (int r = 0; r < FFixedRows && r < FRowCount; ++r)
+        if (!isRowHidden(r))
+            height += rowHeight(r);
+    return height;
+}
+
+QPoint TkxCellGrid::ScrolledPoint(const QPoint& point) const
+{
+    QPoint p = point;
+    if (p.x() >= 0 && p.x() < FrozenWidth())
+        p.rx() -= horizontalOffset();
+    if (p.y() >= 0 && p.y() < FrozenHeight())
+        p.ry() -= verticalOffset();
+    return p;
+}
+
+QRect TkxCellGrid::visualRect(const QModelIndex& index) const
+{
+    QRect rect = QTableView::visualRect(index);
+    if (!index.isValid() || rect.isNull())
+        return rect;
+    if (index.column() < FFixedCols)
+        rect.translate(horizontalOffset(), 0);
+    if (index.row() < FFixedRows)
+        rect.translate(0, verticalOffset());
+    return rect;
+}
+
+QModelIndex TkxCellGrid::indexAt(const QPoint& point) const
+{
+    return QTableView::indexAt(ScrolledPoint(point));
+}
+
+void TkxCellGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    // The view brought the cell into the viewport; it must also come out from under the fixed cells.
+    const QRect rect = visualRect(index);
+    const int width = FrozenWidth();
+    if (index.column() >= FFixedCols && rect.left() < width)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (width - rect.left()));
+    const int height = FrozenHeight();
+    if (index.row() >= FFixedRows && rect.top() < height)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (height - rect.top()));
+}
+
+void TkxCellGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    // Unscrolled, the view drew the fixed cells where they belong.
+    const int width = horizontalOffset() > 0 ? FrozenWidth() : 0;
+    const int height = verticalOffset() > 0 ? FrozenHeight() : 0;
+    if (width == 0 && height == 0)
+        return;
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor lines = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const int line = showGrid() ? 1 : 0;
+    const QRect view = viewport()->rect();
+    // Draws the cells of the given columns and rows that fall in an area of the viewport: the grid's
+    // lines are the area's fill showing between them.
+    const auto paintArea = [&](const QRect& area, int firstCol, int lastCol, int firstRow, int lastRow) {
+        const QRegion clip = event->region().intersected(area);
+        if (clip.isEmpty() || firstCol < 0 || firstRow < 0)
+            return;
+        painter.save();
+        painter.setClipRegion(clip);
+        painter.fillRect(area, showGrid() ? lines : palette().color(QPalette::Base));
+        QList<QPoint> spans;
+        for (int r = firstRow; r <= lastRow && r < FRowCount; ++r) {
+            if (isRowHidden(r))
+                continue;
+            for (int c = firstCol; c <= lastCol && c < FColCount; ++c) {
+                if (isColumnHidden(c))
+                    continue;
+                const QModelIndex index = FModel->index(r, c);
+                const QRect rect = visualRect(index);
+                if (!rect.isValid() || !rect.intersects(area))
+                    continue;
+                // A merged cell is drawn once.
+                if (columnSpan(r, c) > 1 || QTableView::rowSpan(r, c) > 1) {
+                    if (spans.contains(rect.topLeft()))
+                        continue;
+                    spans << rect.topLeft();
+                }
+                option.rect = rect.adjusted(0, 0, -line, -line);
+                itemDelegate()->paint(&painter, option, index);
+            }
+        }
+        painter.restore();
+    };
+    const auto lastOf = [](int found, int count) { return found < 0 ? count - 1 : found; };
+    if (height > 0) {
+        // The fixed rows over the scrolled columns (and over the fixed ones while they do not scroll).
+        const QRect area(width, 0, view.width() - width, height);
+        paintArea(area, std::max(0, columnAt(area.left())), lastOf(columnAt(area.right()), FColCount), 0, FFixedRows - 1);
+    }
+    if (width > 0) {
+        const QRect area(0, height, width, view.height() - height);
+        paintArea(area, 0, FFixedCols - 1, std::max(0, rowAt(area.top())), lastOf(rowAt(area.bottom()), FRowCount));
+    }
+    if (width > 0 && height > 0)
+        paintArea(QRect(0, 0, width, height), 0, FFixedCols - 1, 0, FFixedRows - 1);
 }
 
 // --- scrolling -----------------------------------------------------------------------------------------------
 
 int TkxCellGrid::LeftCol() const
 {
-    return horizontalScrollBar()->value();
+    const int col = horizontalHeader()->logicalIndexAt(FrozenWidth());
+    return col < 0 ? std::min(FFixedCols, FColCount - 1) : std::max(col, FFixedCols);
 }
 
 void TkxCellGrid::SetLeftCol(int col)
 {
-    horizontalScrollBar()->setValue(col);
+    col = std::clamp(col, FFixedCols, FColCount - 1);
+    horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(col) - FrozenWidth());
 }
 
 int TkxCellGrid::TopRow() const
 {
-    return verticalScrollBar()->value();
+    const int row = verticalHeader()->logicalIndexAt(FrozenHeight());
+    return row < 0 ? std::min(FFixedRows, FRowCount - 1) : std::max(row, FFixedRows);
 }
 
 void TkxCellGrid::SetTopRow(int row)
 {
-    verticalScrollBar()->setValue(row);
+    row = std::clamp(row, FFixedRows, FRowCount - 1);
+    verticalScrollBar()->setValue(verticalHeader()->sectionPosition(row) - FrozenHeight());
 }

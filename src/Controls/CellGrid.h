@@ -159,7 +159,9 @@ public:
     TNotifyEvent OnCellButtonClick;
 
     // --- scrolling ----------------------------------------------------------------------------------------------
-    // The first column and row in view; setting them scrolls the grid.
+    // The fixed columns and rows stay in place while the others scroll under them (titles and row
+    // names stay in view). The first column and row in view beside them (never a fixed one); setting
+    // them scrolls the grid.
     int LeftCol() const;
     void SetLeftCol(int col);
     int TopRow() const;
@@ -176,7 +178,8 @@ public:
     void MoveCurrent(int col, int row);
     void FocusCell(int col, int row);
 
-    // The rectangle of a cell in the viewport, and the cell under a point of it (-1 outside).
+    // The rectangle of a cell in the viewport, and the cell under a point of it (-1 outside); a fixed
+    // cell is where it stays, over the scrolled cells.
     QRect CellRect(int col, int row) const;
     void MouseToCell(int x, int y, int& col, int& row) const;
     void InvalidateCell(int col, int row);
@@ -235,6 +238,14 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    void paintEvent(QPaintEvent* event) override;
+
+public:
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -262,6 +273,12 @@ private:
     TkxCellGrid* GridAt(const QPoint& global) const;
     void FinishDrag(const QPoint& global);
     void PlaceCellButton();
+    // The width of the fixed columns and the height of the fixed rows, which stay in view.
+    int FrozenWidth() const;
+    int FrozenHeight() const;
+    // A point of the viewport as the scrolled view places the cells: a point over a fixed column or
+    // row is moved to where that column or row would have scrolled.
+    QPoint ScrolledPoint(const QPoint& point) const;
     void AttachPickList(QLineEdit* editor);
     static void DropPickList(QLineEdit* editor);
 

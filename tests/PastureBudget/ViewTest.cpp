@@ -182,11 +182,11 @@ TEST_F(PlannerView, GridsScrollAndFollowTogether)
     view->mnuPGR->Click();
     EXPECT_EQ(view->grdPaddockPGR->Cells(2, 0), QStringLiteral("29 Jun"));
     view->mnuMain->Click();
-    view->grdPaddock->horizontalScrollBar()->setValue(3);
-    EXPECT_EQ(view->grdBudget->LeftCol(), 3);
-    EXPECT_EQ(view->grdPdkFooter->LeftCol(), 3);
-    view->grdBudget->horizontalScrollBar()->setValue(1);
-    EXPECT_EQ(view->grdPaddock->LeftCol(), 1);
+    view->grdPaddock->SetLeftCol(5);
+    EXPECT_EQ(view->grdBudget->LeftCol(), 5);
+    EXPECT_EQ(view->grdPdkFooter->LeftCol(), 5);
+    view->grdBudget->SetLeftCol(3);
+    EXPECT_EQ(view->grdPaddock->LeftCol(), 3);
     ClickCell(view->grdBudget, 6, 2);
     EXPECT_EQ(view->grdPaddock->Col(), 5) << "the paddock grid goes to the start of the same week";
     ClickCell(view->grdPaddock, 9, 1);

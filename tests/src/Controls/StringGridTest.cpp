@@ -499,3 +499,74 @@ TEST(CellGrid, RowsAddedOneAtATimeAreShownAndSizedLikeTheOthers)
     EXPECT_EQ(g->Row(), 1) << "the chosen row moves into the rows left";
     EXPECT_EQ(g->columnWidth(1), 40) << "the wide text went with its row";
 }
+
+// A plan of many periods and paddocks: the paddock names (the fixed column, wider than the periods)
+// and the period titles (the fixed row) stay in view while the periods and paddocks scroll under
+// them; clicks, the keys and the first cell in view keep to what is shown.
+TEST(CellGrid, FixedColumnsAndRowsStayInViewWhileTheRestScrolls)
+{
+    TForm form(nullptr, QStringLiteral("PlanForm"));
+    form.SetBounds(0, 0, 420, 320);
+    auto* g = new TkxCellGrid(&form, QStringLiteral("grdPlan"));
+    g->SetBounds(0, 0, 400, 300);
+    g->SetColCount(30);
+    g->SetRowCount(40);
+    g->SetFixedCols(1);
+    g->SetFixedRows(1);
+    g->SetDefaultRowHeight(20);
+    g->SetColWidths(0, 120);
+    for (int c = 1; c < 30; ++c) {
+        g->SetColWidths(c, 50);
+        g->SetCells(c, 0, QStringLiteral("W%1").arg(c));
+    }
+    for (int r = 1; r < 40; ++r)
+        g->SetCells(0, r, QStringLiteral("Paddock %1").arg(r));
+    g->SetFixedColor(clYellow);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(g->LeftCol(), 1);
+    EXPECT_EQ(g->TopRow(), 1);
+
+    g->SetLeftCol(7);
+    g->SetTopRow(12);
+    EXPECT_EQ(g->LeftCol(), 7);
+    EXPECT_EQ(g->TopRow(), 12);
+    EXPECT_EQ(g->CellRect(0, 12).left(), 0) << "the names stay at the left";
+    EXPECT_EQ(g->CellRect(7, 0).top(), 0) << "the titles stay at the top";
+    EXPECT_EQ(g->CellRect(7, 12).topLeft(), QPoint(120, 20)) << "the first cell in view beside them";
+
+    int col = -1;
+    int row = -1;
+    g->MouseToCell(10, 25, col, row);
+    EXPECT_EQ(std::pair(col, row), std::pair(0, 12)) << "a click on a name is on the name shown";
+    g->MouseToCell(130, 5, col, row);
+    EXPECT_EQ(std::pair(col, row), std::pair(7, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(180, 45));
+    EXPECT_EQ(std::pair(g->Col(), g->Row()), std::pair(8, 13)) << "the cell under the pointer, not one scrolled under the names";
+
+    // What is drawn: the fixed colour over the scrolled cells, the cell text beside it.
+    const QImage shot = g->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(60, 5), ColorToQColor(clYellow)) << "the corner";
+    EXPECT_EQ(shot.pixelColor(60, 70), ColorToQColor(clYellow)) << "the names' column";
+    EXPECT_EQ(shot.pixelColor(200, 5), ColorToQColor(clYellow)) << "the titles' row";
+    EXPECT_NE(shot.pixelColor(200, 70), ColorToQColor(clYellow)) << "a scrolled cell";
+
+    // The keys bring a cell out from under the names.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Left);
+    QTest::keyClick(g, Qt::Key_Left);
+    EXPECT_EQ(g->Col(), 6);
+    EXPECT_EQ(g->CellRect(6, g->Row()).left(), 120) << "the cell shows beside the names, not under them";
+    EXPECT_EQ(g->LeftCol(), 6);
+    QTest::keyClick(g, Qt::Key_Up);
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(g->Row(), 11);
+    EXPECT_EQ(g->CellRect(6, 11).top(), 20) << "below the titles";
+
+    // A cell's button follows it out of view under the names.
+    g->ShowCellButton(7, 15, QStringLiteral("..."), 16, 16);
+    ASSERT_NE(g->CellButton(), nullptr);
+    EXPECT_TRUE(g->CellButton()->isVisible());
+    g->SetLeftCol(8);
+    EXPECT_FALSE(g->CellButton()->isVisible()) << "its cell went under the names";
+}
