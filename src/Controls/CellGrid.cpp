@@ -417,7 +417,14 @@ void TkxCellGrid::HookStyledDrawing(TkxGlobalForm* styling)
     FreeNotification(styling);
     SetDefaultDrawing(false);
     OnDrawCell = [this](TObject* sender, int col, int row, const QRect& rect, TkxCellStates state) {
-        if (FStyling && FCanvas)
+        if (!FCanvas)
+            return;
+        // A grid that gives its cells their own colours, weights and alignments, or draws bold runs,
+        // keeps its own drawing (it takes the scheme's colours itself): the scheme's plain text would
+        // drop them and show the markup.
+        if (OnGetCellStyle || FMarkupText)
+            DrawCell(*FCanvas, col, row, rect, state);
+        else if (FStyling)
             FStyling->OnStringGridDrawCellInternal(this, sender, *FCanvas, col, row, rect, state);
     };
 }
@@ -1243,7 +1250,10 @@ void TkxCellGrid::paintEvent(QPaintEvent* event)
     initViewItemOption(&option);
     const QColor lines = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     const int line = showGrid() ? 1 : 0;
-    const QRect view = viewport()->rect();
+    // The viewport as far as the cells reach: below the last row and right of the last column the
+    // view stays empty.
+    const QRect view = viewport()->rect().intersected(
+        QRect(0, 0, horizontalHeader()->length() - horizontalOffset(), verticalHeader()->length() - verticalOffset()));
     // Draws the cells of the given columns and rows that fall in an area of the viewport: the grid's
     // lines are the area's fill showing between them.
     const auto paintArea = [&](const QRect& area, int firstCol, int lastCol, int firstRow, int lastRow) {

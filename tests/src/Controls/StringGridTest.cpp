@@ -354,6 +354,20 @@ TEST(StringGridStyling, GridsTakeTheSchemeAndTheFormsDrawCellHandler)
     formats.SetCommaText(QStringLiteral("%s,%s,%s"));
     text->SetColumnFormats(formats);
     text->SetCells(2, 1, QStringLiteral("Urea"));
+    // A grid with cells of its own colours and bold runs (a plan's grid) keeps them in the scheme.
+    auto* own = new TkxCellGrid(&form, QStringLiteral("grdPlan"));
+    own->SetBounds(5, 285, 400, 120);
+    own->SetColCount(3);
+    own->SetRowCount(3);
+    own->SetMarkupText(true);
+    own->SetCells(1, 2, QStringLiteral("<B>Totals</B>"));
+    own->SetCells(2, 2, QStringLiteral("30.0"));
+    own->OnGetCellStyle = [](int col, int row, TkxCellStates, TCellStyle& s) {
+        if (col == 2 && row == 2) {
+            s.Fill = RGB(255, 0, 0);
+            s.FontColor = clWhite;
+        }
+    };
     auto* calendar = new TkxCalendar(&form, QStringLiteral("calSowing"));
     calendar->SetBounds(410, 5, 220, 180);
     std::vector<std::pair<QString, QPoint>> drawn;
@@ -408,12 +422,33 @@ TEST(StringGridStyling, GridsTakeTheSchemeAndTheFormsDrawCellHandler)
     EXPECT_TRUE(darkRight);
     EXPECT_FALSE(darkLeft);
     EXPECT_EQ(pixel(text, 2, 1, 4, 4), QColor(250, 250, 240)) << "the text grid's normal cell in the scheme";
+    EXPECT_EQ(pixel(own, 2, 2, 3, 3), QColor(255, 0, 0)) << "the grid's own colour of a cell";
+    EXPECT_EQ(pixel(own, 2, 1, 3, 3), QColor(250, 250, 240)) << "its other cells in the scheme's colour";
+    // The bold run is drawn as text in bold: no "<" and ">" at the cell's left, and wider than the
+    // same word in the plain weight.
+    const auto inkWidth = [&](TkxCellGrid* grid, int col, int row) {
+        const QRect r = grid->CellRect(col, row);
+        int first = -1, last = -1;
+        for (int x = r.left() + 1; x < r.right(); ++x)
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                if (QColor(shot.pixel(grid->viewport()->mapTo(&form, QPoint(x, y)))).lightness() < 100) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    QFont bold = own->font();
+    bold.setBold(true);
+    EXPECT_LE(inkWidth(own, 1, 2), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Totals")) + 2) << "no markup shown";
+    EXPECT_GT(inkWidth(own, 1, 2), 0);
     const auto drew = [&](const char* name) {
         return std::any_of(drawn.begin(), drawn.end(), [name](const auto& d) { return d.first == QLatin1String(name); });
     };
     EXPECT_TRUE(drew("grdFarms"));
     EXPECT_TRUE(drew("sgRates"));
     EXPECT_FALSE(drew("calSowing"));
+    EXPECT_FALSE(drew("grdPlan")) << "a grid of its own cell looks draws them itself";
 
     // The styling component goes: the plain grid draws its cells itself again.
     delete styling;
@@ -569,4 +604,13 @@ TEST(CellGrid, FixedColumnsAndRowsStayInViewWhileTheRestScrolls)
     EXPECT_TRUE(g->CellButton()->isVisible());
     g->SetLeftCol(8);
     EXPECT_FALSE(g->CellButton()->isVisible()) << "its cell went under the names";
+
+    // Fewer rows than the view holds: below the last row the view is empty, under the names too.
+    g->SetRowCount(10);
+    ASSERT_GT(g->LeftCol(), 1) << "still scrolled across";
+    const QImage fewer = g->viewport()->grab().toImage();
+    const int below = g->CellRect(0, 9).bottom() + 10;
+    ASSERT_LT(below, g->viewport()->height());
+    EXPECT_EQ(fewer.pixelColor(60, below), fewer.pixelColor(200, below));
+    EXPECT_NE(fewer.pixelColor(60, below), ColorToQColor(clYellow));
 }
