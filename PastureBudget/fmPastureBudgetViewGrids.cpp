@@ -54,9 +54,10 @@ QString OneDecimal(Currency value)
 // Black or white text on a fill, by its lightness.
 TColor TextOn(TColor fill)
 {
-    const int r = GetRValue(fill), g = GetGValue(fill), b = GetBValue(fill);
-    const int lightness = (std::max({r, g, b}) + std::min({r, g, b})) / 2;
-    return lightness > 127 ? clBlack : clWhite;
+    // By how light the fill looks: yellow takes black text, blue white.
+    const TColor rgb = ColorToRGB(fill);
+    const int r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
+    return 299 * r + 587 * g + 114 * b > 128000 ? clBlack : clWhite;
 }
 
 void ResetGrid(TkxCellGrid* grid, int defaultWidth, int fixed0, int fixed1, int fixedRows, int cols, int rows)

@@ -185,7 +185,10 @@ int WinExecAndWait32(const QString& CommandLine, int TimeOutMs, bool NewConsole)
 TColor DarkenColour(TColor Colour)
 {
     auto darken = [](int c) { return c > 20 ? c - 21 : 0; };
-    return RGB(darken(GetRValue(Colour)), darken(GetGValue(Colour)), darken(GetBValue(Colour)));
+    // A system colour (the button face of a scheme) is darkened as the colour it stands for, not as
+    // its code.
+    const TColor rgb = ColorToRGB(Colour);
+    return RGB(darken(GetRValue(rgb)), darken(GetGValue(rgb)), darken(GetBValue(rgb)));
 }
 
 void BeforeDataOperationHook() {}

@@ -209,6 +209,9 @@ TEST_F(PlannerRoad, NewPlanStockedSavedCopiedAndClosed)
     EXPECT_EQ(paddocks->Cells(july + 2, a), QStringLiteral("40.0"));
     EXPECT_EQ(view->grdPdkFooter->Cells(july, 0), QStringLiteral("0"));
     EXPECT_EQ(StyleOf(view->grdPdkFooter, july, 0).FontColor, clBlue) << "every head of July allocated";
+    EXPECT_EQ(StyleOf(budget, 1, ewes).Fill, TColor(65535));
+    EXPECT_EQ(StyleOf(budget, 1, ewes).FontColor, clBlack) << "a class's name readable on its yellow";
+    EXPECT_NE(StyleOf(view->grdPdkFooter, 0, 0).Fill, TColor(RGB(0, 0, 0))) << "the footer a shade darker than the fixed cells, not black";
     view->ViewIntake->Click();
     EXPECT_EQ(budget->Cells(july + 2, ewes), QStringLiteral("1.8"));
     EXPECT_EQ(budget->Cells(july + 2, wethers), QStringLiteral("1.2"));

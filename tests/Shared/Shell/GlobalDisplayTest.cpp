@@ -10,6 +10,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/ImgList.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
@@ -168,6 +169,9 @@ TEST(GlobalSmallRoutines, ColoursFirmsLanguagesAndTags)
 {
     EXPECT_EQ(DarkenColour(RGB(20, 21, 255)), RGB(0, 0, 234));
     EXPECT_EQ(DarkenColour(RGB(100, 0, 22)), RGB(79, 0, 1));
+    // A scheme's system colour is darkened as the colour it shows, not as its code (which came out black).
+    const TColor face = ColorToRGB(clBtnFace);
+    EXPECT_EQ(DarkenColour(clBtnFace), RGB(GetRValue(face) - 21, GetGValue(face) - 21, GetBValue(face) - 21));
 
     EXPECT_EQ(GetCompanyName(), QString());
     ProgramFlags.PlexaCompanyFlag = true;
