@@ -154,6 +154,8 @@ void TfmPastureBudgetView::BuildControls()
     grdPdkFooter = new TkxCellGrid(pnlPaddock, QStringLiteral("grdPdkFooter"));
     grdPdkFooter->SetAlign(alBottom);
     grdPdkFooter->SetHeight(38);
+    // The footer scrolls with the paddock grid above it; its rows fill its height.
+    grdPdkFooter->SetShowScrollBars(false);
     grdPaddock = new TkxCellGrid(pnlPaddock, QStringLiteral("grdPaddock"));
     grdPaddock->SetAlign(alClient);
     Splitter1 = new TSplitter(main, QStringLiteral("Splitter1"));
