@@ -23,9 +23,9 @@ const TMapCoordSystem GeoList[] = {mcWGS84, mcGDA94};
 void EnterMovesOn(TForm& form)
 {
     form.SetKeyPreview(true);
-    form.OnKeyPress = [&form](TObject*, QChar& key) {
-        if (key == QLatin1Char('\r')) {
-            key = QChar();
+    form.OnKeyDown = [&form](TObject*, Word& key, TShiftState) {
+        if (key == VK_RETURN) {
+            key = 0;
             QWidget* w = form.focusWidget();
             for (QWidget* next = w ? w->nextInFocusChain() : nullptr; next && next != w; next = next->nextInFocusChain())
                 if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() && next->window() == &form) {
@@ -203,8 +203,8 @@ TMapGetCoordsForm::TMapGetCoordsForm(TComponent* owner, bool withPixels) : TForm
     udPixelY->SetAssociate(edPixelY);
     udPixelY->SetMin(-100);
 
+    // No default button: Enter moves to the next field.
     btOK = Button(this, "btOK", QStringLiteral("OK"), 128, 256);
-    btOK->SetDefault(true);
     btCancel = Button(this, "btCancel", QStringLiteral("Cancel"), 208, 256, mrCancel);
     btHelp = Button(this, "btHelp", QStringLiteral("Help"), 288, 256);
 
@@ -476,7 +476,15 @@ TMapPickCoordSystemForm::TMapPickCoordSystemForm(TComponent* owner, TMapCoordSys
     rbWGS84->SetChecked(true);
     btOK = Button(this, "btOK", QStringLiteral("OK"), 214, 214, mrOk);
     btCancel = Button(this, "btCancel", QStringLiteral("Cancel"), 295, 214, mrCancel);
+    // The five buttons sit in two boxes but make one choice.
+    for (TRadioButton* button : {rbAMG84, rbMGA94, rbNZMG, rbGDA94, rbWGS84})
+        button->OnClick = [this, button](TObject*) {
+            for (TRadioButton* other : {rbAMG84, rbMGA94, rbNZMG, rbGDA94, rbWGS84})
+                if (other != button)
+                    other->SetChecked(false);
+        };
     if (cs == mcNZMG) {
+        rbWGS84->SetChecked(false);
         rbNZMG->SetText(QStringLiteral("NZMG (Recommended)"));
         QFont strong = rbNZMG->font();
         strong.setBold(true);
@@ -527,7 +535,6 @@ TMapCoordEntryForm::TMapCoordEntryForm(TComponent* owner) : TForm(owner, QString
     edWidth = new TEdit(this, QStringLiteral("edWidth"));
     edWidth->SetBounds(140, 66, 150, 21);
     btOK = Button(this, "btOK", QStringLiteral("OK"), 134, 98);
-    btOK->SetDefault(true);
     btCancel = Button(this, "btCancel", QStringLiteral("Cancel"), 215, 98, mrCancel);
     EnterMovesOn(*this);
     btOK->OnClick = [this](TObject*) {

@@ -128,8 +128,9 @@ void DoMappingFudges(TMapManager* manager, const QString& programFolder)
     };
     try {
         if (!GetPrivateConfigBoolean(QStringLiteral("$FixMTArea"), false)) {
+            // The data sets are rows of the map data database.
             MapSQLExec(QStringLiteral("UPDATE MapDataSets SET TotalDataArea=0, TotalDataUnits=0 WHERE ImportCode='MTB'"), MapNoClient,
-                       m->DatabaseName());
+                       m->DataDatabaseName());
             SetPrivateConfigBoolean(QStringLiteral("$FixMTArea"), true);
         }
         try {

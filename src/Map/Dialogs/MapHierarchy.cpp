@@ -170,6 +170,7 @@ void TMapHierarchyForm::AddObject(int layerNode, TMapObject* object)
         if (type == otPoint || type == otSymbol || type == otLabel)
             text += QStringLiteral(" AttachedObjectID=") + QString::number(object->ExtraID);
         node = TheMap->AddChildObject(layerNode, text, reinterpret_cast<TObject*>(object));
+        TheMap->Items(node)->Expand();
         if (type == otImage)
             TheMap->AddChild(node, QStringLiteral("Bitmap:  ImageID#%1,  Bitmap = %2").arg(object->ExtraID).arg(QStringLiteral("nil")));
         if (type == otMapSection)
@@ -225,6 +226,7 @@ void TMapHierarchyForm::UpdateHeirarchy()
                                                .arg(map->LayerGroups.Count()) +
                                            Bounds(map->Bounds));
         lastMap = mapNode;
+        TheMap->Items(mapNode)->Expand();
         for (int g = 0; g < map->LayerGroups.Count(); ++g) {
             TMapLayerGroup* group = map->LayerGroups.GetLayerGroup(g);
             const int groupNode = TheMap->AddChild(mapNode, QStringLiteral("%1    ID#%2    %3 Layers  %4")
@@ -233,6 +235,7 @@ void TMapHierarchyForm::UpdateHeirarchy()
                                                                 .arg(group->Layers.Count())
                                                                 .arg(group->FlagsToStr()) +
                                                             Bounds(group->Bounds));
+            TheMap->Items(groupNode)->Expand();
             for (int l = 0; l < group->Layers.Count(); ++l) {
                 TMapLayer* layer = group->Layers.GetLayer(l);
                 if (layer->Objects.Count() == 0 && !ShowAllLayers->Checked())
@@ -243,6 +246,7 @@ void TMapHierarchyForm::UpdateHeirarchy()
                                                                       .arg(layer->Objects.Count())
                                                                       .arg(layer->FlagsToStr()) +
                                                                   Bounds(layer->Bounds));
+                TheMap->Items(layerNode)->Expand();
                 for (int o = 0; o < layer->Objects.Count(); ++o) {
                     if (o > 50 && !cbShowAllObjects->Checked()) {
                         TheMap->AddChild(layerNode, QStringLiteral("...more than 50"));
@@ -250,12 +254,18 @@ void TMapHierarchyForm::UpdateHeirarchy()
                     }
                     AddObject(layerNode, layer->Objects.GetObject(o));
                 }
+                // A layer shows its objects' lines when opened.
+                TOutlineNode* shown = TheMap->Items(layerNode);
+                for (int c = 0; c < shown->ChildCount(); ++c)
+                    shown->Child(c)->Collapse();
+                shown->Collapse();
             }
-            TheMap->Items(groupNode)->Expand();
         }
+        // The groups stay open one level; only the last map is open.
+        if (m + 1 < FManager->Maps.Count())
+            TheMap->Items(mapNode)->Collapse();
     }
-    if (lastMap > 0)
-        TheMap->Items(lastMap)->Expand();
+    (void)lastMap;
     for (TMultiOutline* tree : {TheMapView, ReportObjects, TheMap})
         tree->EndUpdate();
 }

@@ -124,7 +124,8 @@ TPickZoneForm::TPickZoneForm(TComponent* owner) : TForm(owner, QStringLiteral("P
             SetZone(zone);
     };
     edZone->OnChange = [this](TObject*) {
-        if (FShowing)
+        // An edit emptied to type another zone is not yet a zone.
+        if (FShowing || edZone->Text().trimmed().isEmpty())
             return;
         Zone = StrToInt(edZone->Text());
         FShowing = true;
