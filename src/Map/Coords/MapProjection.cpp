@@ -570,9 +570,9 @@ void TMapMGA::InitParams()
     MaxWidth = MaxHeight = 10000000000.0;
 }
 
-void TMapMGA::LLToXY(double lon, double lat, double& x, double& y)
+void TMapMGA::ToZoneGrid(TCoordSet set, double lon, double lat, double& x, double& y)
 {
-    SetCoordSet(csWGS84);
+    SetCoordSet(set);
     if (ZoneSplit) {
         LongLatToGridEx(lon, lat, SecondZone, x, y);
         LastZone = SecondZone;
@@ -580,10 +580,20 @@ void TMapMGA::LLToXY(double lon, double lat, double& x, double& y)
         LongLatToGrid(lon, lat, x, y, LastZone);
 }
 
+void TMapMGA::FromZoneGrid(TCoordSet set, double x, double y, double& lon, double& lat)
+{
+    SetCoordSet(set);
+    GridToLongLat(x, y, Zone, lon, lat);
+}
+
+void TMapMGA::LLToXY(double lon, double lat, double& x, double& y)
+{
+    ToZoneGrid(csWGS84, lon, lat, x, y);
+}
+
 void TMapMGA::XYtoLL(double x, double y, double& lon, double& lat)
 {
-    SetCoordSet(csWGS84);
-    GridToLongLat(x, y, Zone, lon, lat);
+    FromZoneGrid(csWGS84, x, y, lon, lat);
 }
 
 void TMapMGA::LLToXYRect(const TMapRect& geographic, TMapRect& grid)
@@ -734,18 +744,12 @@ void TMapAMG::LLToXY(double lon, double lat, double& x, double& y)
 {
     double h = 1;
     wgs84_agd84(lon, lat, h);
-    SetCoordSet(csAGD84);
-    if (ZoneSplit) {
-        LongLatToGridEx(lon, lat, SecondZone, x, y);
-        LastZone = SecondZone;
-    } else
-        LongLatToGrid(lon, lat, x, y, LastZone);
+    ToZoneGrid(csAGD84, lon, lat, x, y);
 }
 
 void TMapAMG::XYtoLL(double x, double y, double& lon, double& lat)
 {
-    SetCoordSet(csAGD84);
-    GridToLongLat(x, y, Zone, lon, lat);
+    FromZoneGrid(csAGD84, x, y, lon, lat);
     double h = 1;
     agd84_wgs84(lon, lat, h);
 }

@@ -2,6 +2,7 @@
 
 #include "src/Map/Coords/Geometry.h"
 #include "src/Map/Coords/MapCoords.h"
+#include "src/Map/Coords/Redfern.h"
 
 #include <QRect>
 #include <memory>
@@ -168,6 +169,10 @@ public:
                       int bottom) override;
 
 protected:
+    // The zone grid of the coordinate set: in SecondZone while the window is split, else the zone of
+    // the longitude (kept in LastZone); back in the view zone.
+    void ToZoneGrid(TCoordSet set, double lon, double lat, double& x, double& y);
+    void FromZoneGrid(TCoordSet set, double x, double y, double& lon, double& lat);
     // Zone choice of MGA (the preferred zone) or of AMG (the west edge's zone when they agree).
     bool ClipZones(double& west, double& north, double& east, double& south, bool amg);
     void FitZoneWindow(double& west, double& north, double& east, double& south, int left, int top, int right, int bottom, bool amg);

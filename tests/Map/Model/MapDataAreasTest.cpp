@@ -310,3 +310,49 @@ TEST_F(MapDataAreasTest, ScreenExportRowsAndFiles)
     EXPECT_TRUE(text.contains(QStringLiteral("  West=147.125\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("  Width=40\r\n  Height=30\r\n")));
 }
+
+namespace {
+
+struct TLegend : TMapLegendEntry {
+    explicit TLegend(int id, bool* freed) : Freed(freed) { LegendID = id; }
+    ~TLegend() override { *Freed = true; }
+    bool* Freed;
+};
+
+struct TImageEntry : TMapImageEntry {
+    explicit TImageEntry(int id) : ID(id) {}
+    int GetImageID() override { return ID; }
+    int ID;
+};
+
+} // namespace
+
+// A legend deleted takes its legend objects with it; other legends and images stay found.
+TEST_F(MapDataAreasTest, LegendsAndLoadedImages)
+{
+    bool firstFreed = false, secondFreed = false;
+    Manager->Legends.Add(new TLegend(Manager->NextLegendID(), &firstFreed));
+    Manager->Legends.Add(new TLegend(Manager->NextLegendID(), &secondFreed));
+    auto* map = new TMap(Manager.get());
+    TMapLayer* layer = map->CreateLayer(map->CreateLayerGroup(QStringLiteral("Print")), QStringLiteral("Legends"));
+    for (int id : {1, 1, 2})
+        (new TMapObject(layer, otLegend))->ExtraID = id;
+    ASSERT_TRUE(Manager->FindLegendID(1));
+    Manager->DeleteLegendID(1);
+    EXPECT_TRUE(firstFreed);
+    EXPECT_FALSE(secondFreed);
+    EXPECT_EQ(Manager->FindLegendID(1), nullptr);
+    EXPECT_EQ(Manager->FindLegendID(2)->LegendID, 2);
+    EXPECT_EQ(layer->Objects.Count(), 1);
+    Manager->DeleteLegendID(-1);
+    EXPECT_EQ(layer->Objects.Count(), 1);
+
+    TImageEntry a(5), b(6);
+    Manager->Images.Add(&a);
+    Manager->Images.Add(&b);
+    EXPECT_EQ(Manager->FindImageID(6), &b);
+    EXPECT_EQ(Manager->FindImageID(7), nullptr);
+    Manager->Images.Clear();
+    delete Manager->FindLegendID(2);
+    Manager->Legends.Clear();
+}
