@@ -4,6 +4,7 @@
 #include "src/Global/MultiOutline.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"

@@ -360,10 +360,10 @@ bool ShellSort(const std::vector<QVariantList>& data, int column, int low, int h
                 index->SetItem(hole, r);
             }
         return true;
-    } catch (const std::exception& e) {
-        ShowMessage(QStringLiteral("Unexpected error sorting data - ") + QString::fromLocal8Bit(e.what()));
     } catch (const Exception& e) {
         ShowMessage(QStringLiteral("Unexpected error sorting data - ") + e.Message());
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("Unexpected error sorting data - ") + QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/MapUtils.h"
+#include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "tests/Map/Model/MapFixture.h"
 
