@@ -5,9 +5,11 @@
 #include "src/Map/Dialogs/MapHierarchy.h"
 #include "src/Map/Dialogs/MapPickZone.h"
 #include "src/Map/Model/MapStore.h"
+#include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -16,6 +18,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -386,4 +389,54 @@ TEST_F(MapNewAreaTest, DataFixesRunOnce)
     SetPrivateConfigBoolean(QStringLiteral("$FixMTArea"), false);
     DoMappingFudges(manager.get(), TempFile(QStringLiteral("program")));
     EXPECT_EQ(area(), 0) << "a cleared key runs its fix again";
+}
+
+// The file dialog starts in the folder last chosen and keeps a filter set by its caller for "@".
+TEST(MapDialogs, FileDialogRemembersItsFolder)
+{
+    UseRegistrySettings();
+    TestSupport::TempFolder folder;
+    SetConfigString(QStringLiteral("MA_LastPath"), QString());
+    TOpenDialog dialog(nullptr, QStringLiteral("OpenDialog1"));
+    TTestScript script;
+    script.ExpectOpenFile().Answer(folder.File(QStringLiteral("north.shp")));
+    EXPECT_TRUE(DialogExecute(dialog, QStringLiteral("Shape files (*.shp)|*.shp")));
+    EXPECT_EQ(GetConfigString(QStringLiteral("MA_LastPath"), QString()), QFileInfo(folder.Path()).absoluteFilePath());
+    EXPECT_EQ(dialog.Filter(), QStringLiteral("All files (*.*)|*.*"));
+
+    dialog.SetFilter(QStringLiteral("Images|*.bmp"));
+    QString seenFilter, seenFolder;
+    script.ExpectOpenFile().Handle([&](TModalRequest&) {
+        seenFilter = dialog.Filter();
+        seenFolder = dialog.InitialDir();
+        return mrCancel;
+    });
+    EXPECT_FALSE(DialogExecute(dialog, QStringLiteral("@")));
+    EXPECT_EQ(seenFilter, QStringLiteral("Images|*.bmp"));
+    EXPECT_EQ(seenFolder, QFileInfo(folder.Path()).absoluteFilePath());
+    EXPECT_EQ(dialog.Filter(), QStringLiteral("Images|*.bmp"));
+
+    script.ExpectOpenFile().Handle([&](TModalRequest&) {
+        seenFilter = dialog.Filter();
+        return mrCancel;
+    });
+    DialogExecute(dialog, QStringLiteral("Text (*.txt)|*.txt"));
+    EXPECT_EQ(seenFilter, QStringLiteral("Text (*.txt)|*.txt|All Files (*.*)|*.*"));
+
+    QImage picture;
+    try {
+        LoadBitmap(folder.File(QStringLiteral("gone.jpg")), picture);
+        ADD_FAILURE() << "a missing file is refused";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("File \"%1\" not found - unable to load your image.").arg(folder.File(QStringLiteral("gone.jpg"))));
+    }
+    QImage green(8, 6, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    for (const char* name : {"pic.JPG", "pic.bmp"}) {
+        const QString file = folder.File(QString::fromLatin1(name));
+        ASSERT_TRUE(SaveBitmap(file, green));
+        QImage back;
+        LoadBitmap(file, back);
+        EXPECT_EQ(back.size(), green.size()) << name;
+    }
 }
