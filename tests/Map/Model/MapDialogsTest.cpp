@@ -440,3 +440,27 @@ TEST(MapDialogs, FileDialogRemembersItsFolder)
         EXPECT_EQ(back.size(), green.size()) << name;
     }
 }
+
+// The pixel variant shows its pixel place and gives back the one typed there with the point.
+TEST(MapDialogs, CoordinatesWithAPixelPlace)
+{
+    UseRegistrySettings();
+    SetConfigInteger(QStringLiteral("GCF_Page"), 0);
+    SetConfigInteger(QStringLiteral("MapGridCoordSys"), 1);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("TMapGetCoordsForm"))
+        .Do([&](TForm& f) {
+            EXPECT_TRUE(Find<TGroupBox>(f, "gbPixel")->isVisible());
+            EXPECT_EQ(Find<TEdit>(f, "edPixelX")->Text(), QStringLiteral("10"));
+            EXPECT_EQ(Find<TUpDown>(f, "udPixelY")->Max(), 300);
+            Type(Find<TEdit>(f, "edPixelX"), QStringLiteral("15"));
+            Click(Find<TButton>(f, "btOK"));
+        });
+    int px = 10, py = 20;
+    double x = 147.25, y = -33.5, zone = 0;
+    ASSERT_TRUE(ShowMapGetPixelCoordsDlg(mcWGS84, px, py, 400, 300, x, y, zone));
+    EXPECT_EQ(px, 15);
+    EXPECT_EQ(py, 20);
+    EXPECT_NEAR(x, 147.25, 1e-5);
+    EXPECT_NEAR(y, -33.5, 1e-5);
+}
