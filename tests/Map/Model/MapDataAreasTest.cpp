@@ -1,3 +1,4 @@
+#include "src/Global/MultiOutline.h"
 #include "src/Map/Model/MapDataAreas.h"
 #include "src/Map/Model/MapImages.h"
 #include "src/Map/Model/MapStore.h"
@@ -224,6 +225,18 @@ TEST_F(MapDataAreasTest, ImageListsBySelection)
     EXPECT_EQ(CheckTexts(box), QStringList{QStringLiteral("yield.bmp")});
     FillImages(&box, 0, false, 11, 21, -1, Manager.get());
     EXPECT_EQ(CheckTexts(box), QStringList{QStringLiteral("alpha.bmp")});
+    // An outline gets both lists under "Images", Z to A.
+    TMultiOutline outline(nullptr, QStringLiteral("olImages"));
+    FillImages(&outline, 0, false, 11, -1, -1, Manager.get());
+    ASSERT_EQ(outline.Items(1)->Text(), QStringLiteral("Images"));
+    ASSERT_EQ(outline.Items(1)->ChildCount(), 2);
+    TOutlineNode* general = outline.Items(1)->Child(0);
+    TOutlineNode* precise = outline.Items(1)->Child(1);
+    EXPECT_EQ(general->Text(), QStringLiteral("General Images"));
+    ASSERT_EQ(general->ChildCount(), 2);
+    EXPECT_EQ(general->Child(0)->Text(), QStringLiteral("Zulu"));
+    EXPECT_EQ(ObjToInt(general->Child(1)->Data), 1);
+    EXPECT_EQ(precise->ChildCount(), 2);
     TParams params;
     EXPECT_EQ(FillImagesSQL(true, -1, 7, 2004, 3, params),
               QStringLiteral("SELECT * FROM Images WHERE (AreaID=:AreaID) AND Generated<>0 AND [Year]=:Year AND ((ClientID Is Null) OR "
