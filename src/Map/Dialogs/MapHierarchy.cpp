@@ -7,10 +7,12 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QTextStream>
 
 namespace {
@@ -96,7 +98,7 @@ TMapHierarchyForm::TMapHierarchyForm(TMapManager* manager, TComponent* owner)
     CloseIt->SetCancel(true);
     LeftPanel = new TPanel(this, QStringLiteral("LeftPanel"));
     LeftPanel->SetAlign(alLeft);
-    LeftPanel->SetWidth(GetConfigInteger(QStringLiteral("MH_LPW"), 390));
+    LeftPanel->SetWidth(390);
     LeftPanel->SetBevelOuter(bvNone);
     TheMapView = Tree(LeftPanel, "TheMapView", "MAP VIEWS", alTop, 280);
     ReportObjects = Tree(LeftPanel, "ReportObjects", "REPORT OBJECTS", alClient);
@@ -136,6 +138,9 @@ TMapHierarchyForm::TMapHierarchyForm(TMapManager* manager, TComponent* owner)
         SetConfigInteger(QStringLiteral("MH_LEFT"), Left());
     };
     DoCreate();
+    // The stored width is the panel's own on screen (not a design width to scale), and always leaves
+    // room for the maps tree.
+    LeftPanel->SetWidth(std::clamp(GetConfigInteger(QStringLiteral("MH_LPW"), ScaleX(this, 390)), 50, ClientWidth() - ScaleX(this, 200)));
 }
 
 TMapHierarchyForm::~TMapHierarchyForm()

@@ -278,6 +278,13 @@ TEST_F(MapHierarchyTest, TreesOfTheLoadedMaps)
     EXPECT_THROW(form->DeleteObject1Click(), Exception);
     Click(form->CloseIt);
     EXPECT_FALSE(form->isVisible());
+    // Its place is kept; a panel width past the window leaves the maps tree room when it opens again.
+    EXPECT_EQ(GetConfigInteger(QStringLiteral("MH_LPW"), -1), form->LeftPanel->Width());
+    SetConfigInteger(QStringLiteral("MH_LPW"), 5000);
+    {
+        TMapHierarchyForm again(manager.get());
+        EXPECT_LT(again.LeftPanel->Width(), again.ClientWidth());
+    }
     manager.reset();
     delete form;
 }
