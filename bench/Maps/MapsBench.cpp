@@ -2,14 +2,18 @@
 // (proj_trans_generic) on the same points, at 100,000 and 1,000,000 points, in one run. The points
 // are the corners of the paddocks of farms spread over a district of zone 55 (Riverina to the
 // Monaro): each farm some twenty paddocks, each paddock a ring of 12 to 60 corners a few hundred
-// metres across, as the map's boundary layers hold them.
+// metres across, as the map's boundary layers hold them. Then the same corners drawn through a
+// view's MGA projection (MapLPtoDP) against the projection library to the grid followed by one
+// transform to the device, at 1,000,000 and 10,000,000 points.
 
 #include "bench/BenchSupport.h"
 #include "src/Map/Coords/MapCoords.h"
+#include "src/Map/Coords/MapProjection.h"
 
 #include <proj.h>
 
 #include <QRandomGenerator>
+#include <QTransform>
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +23,8 @@
 using namespace BenchSupport;
 
 namespace {
+
+double g_sink = 0;
 
 struct TPoints {
     std::vector<double> Lon;
@@ -56,10 +62,43 @@ const TPoints& Points(size_t count)
 {
     static TPoints small = FarmPoints(100000);
     static TPoints large = FarmPoints(1000000);
+    if (count == 10000000) {
+        static TPoints huge = FarmPoints(10000000);
+        return huge;
+    }
     return count == 100000 ? small : large;
 }
 
-double g_sink = 0;
+// The view of the whole district on a screen of 1600 x 1000 pixels, in zone 55.
+TMapMGA& View()
+{
+    static std::unique_ptr<TMapMGA> view = [] {
+        auto p = MakeProjection<TMapMGA>();
+        double w = 144.2, n = -33.4, e = 149.8, s = -36.6;
+        p->SetMapWindow(mcMGA94, w, n, e, s, 0, 0, 1600, 1000);
+        return p;
+    }();
+    return *view;
+}
+
+// The grid to the device as one transform, from the same window as the view's.
+QTransform ViewTransform()
+{
+    const TMapMGA& v = View();
+    return QTransform(1 / v.ScaleX, 0, 0, -1 / v.ScaleY, v.DevOrgX - v.LogCentreX / v.ScaleX, v.DevOrgY + v.LogCentreY / v.ScaleY);
+}
+
+// Ours: every corner drawn through the view's projection, as the view draws a boundary.
+void Draw(const TPoints& p)
+{
+    const size_t n = p.Lon.size();
+    std::vector<int> dx(n), dy(n);
+    TMapMGA& view = View();
+    for (size_t i = 0; i < n; ++i)
+        view.MapLPtoDP(p.Lon[i], p.Lat[i], dx[i], dy[i]);
+    MarkHeld();
+    g_sink += dx[n / 2] + dy[n - 1];
+}
 
 // The project: every corner through the library's conversion entry, the zone chosen from the longitude.
 void Project(const TPoints& p)
@@ -95,6 +134,29 @@ void Peer(const TPoints& p)
     g_sink += x[n / 2] + y[n - 1];
 }
 
+// The peer of the drawing: the projection library to the grid over the arrays, then one transform
+// to the device, rounded to pixels.
+void PeerDraw(const TPoints& p)
+{
+    const size_t n = p.Lon.size();
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = p.Lon[i] * (M_PI / 180);
+        y[i] = p.Lat[i] * (M_PI / 180);
+    }
+    proj_trans_generic(Utm55(), PJ_FWD, x.data(), sizeof(double), n, y.data(), sizeof(double), n, nullptr, 0, 0, nullptr, 0, 0);
+    const QTransform t = ViewTransform();
+    std::vector<int> dx(n), dy(n);
+    for (size_t i = 0; i < n; ++i) {
+        qreal px, py;
+        t.map(x[i], y[i], &px, &py);
+        dx[i] = qRound(px);
+        dy[i] = qRound(py);
+    }
+    MarkHeld();
+    g_sink += dx[n / 2] + dy[n - 1];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,6 +168,15 @@ int main(int argc, char** argv)
                    {[n] { Points(n); }, [n] { Peer(Points(n)); }},
                    n > 100000 ? 5 : 9,
                    "1.5"};
+        pair.Units = double(n);
+        bench.Add(pair);
+    }
+    for (const size_t n : {size_t(1000000), size_t(10000000)}) {
+        TPair pair{std::to_string(n) + " points MapLPtoDP (TMapMGA) / proj_trans_generic + QTransform",
+                   {[n] { Points(n); }, [n] { Draw(Points(n)); }},
+                   {[n] { Points(n); }, [n] { PeerDraw(Points(n)); }},
+                   n > 1000000 ? 3 : 5,
+                   "2"};
         pair.Units = double(n);
         bench.Add(pair);
     }
@@ -126,6 +197,21 @@ int main(int argc, char** argv)
             worst = std::max(worst, std::hypot(c.xy.x - x, c.xy.y - y));
         }
         std::printf("largest difference between the two grids: %.6f m\n", worst);
+    }
+    // The view and its peer put the corners on the same pixels (within the rounding of a pixel).
+    {
+        const TPoints& p = Points(100000);
+        const QTransform t = ViewTransform();
+        int worst = 0;
+        for (size_t i = 0; i < p.Lon.size(); i += 97) {
+            int dx = 0, dy = 0;
+            View().MapLPtoDP(p.Lon[i], p.Lat[i], dx, dy);
+            PJ_COORD c = proj_trans(Utm55(), PJ_FWD, proj_coord(p.Lon[i] * M_PI / 180, p.Lat[i] * M_PI / 180, 0, 0));
+            qreal px, py;
+            t.map(c.xy.x, c.xy.y, &px, &py);
+            worst = std::max({worst, std::abs(dx - qRound(px)), std::abs(dy - qRound(py))});
+        }
+        std::printf("largest difference between the two drawings: %d pixel(s)\n", worst);
     }
     if (bench.Memory() && bench.Selected("memory")) {
         Points(1000000); // made before, so that neither side counts it

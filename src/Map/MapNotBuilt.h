@@ -56,6 +56,19 @@ inline TMapViewList* ViewManager()
     Raise("TMapView");
 }
 
+// The view drawn once into a picture of its own, which the caller takes over.
+[[noreturn]] inline void DrawToUserBitmap(TMapView* /*view*/)
+{
+    Raise("DrawToUserBitmap");
+}
+
+// The export dialog "Export to Bitmap": the description, the file name and the georeference choice.
+[[noreturn]] inline bool ShowFormExportBMP(bool& /*writeGeoreference*/, bool& /*variableRate*/, QString& /*description*/,
+                                           QString& /*fileName*/)
+{
+    Raise("ShowFormExportBMP");
+}
+
 // A legend copied for a copied legend object.
 [[noreturn]] inline int CopyLegend(int /*legendID*/)
 {

@@ -51,6 +51,9 @@ double Degrees(double radians)
 
 void SetCoordSet(TCoordSet set)
 {
+    // The projections select their set before every point: a set already selected stays as it is.
+    if (Selection.Defined && Selection.Set == set)
+        return;
     Selection.Defined = false;
     Selection.Set = csNone;
     struct TRow {

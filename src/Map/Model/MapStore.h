@@ -6,6 +6,7 @@
 #include "src/Platform/Rtl/Set.h"
 #include "src/Platform/Rtl/StringList.h"
 
+#include <QImage>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -197,6 +198,21 @@ struct TMapLockInfo {
     TDateTime LockDateTime = 0;
 };
 
+// What the manager keeps of a loaded background image and a legend of a data image; the image and
+// legend classes themselves belong to the images and the view.
+class TMapImageEntry {
+public:
+    virtual ~TMapImageEntry() = default;
+    virtual int GetImageID() = 0;
+};
+class TMapLegendEntry {
+public:
+    virtual ~TMapLegendEntry() = default;
+    int LegendID = -1;
+};
+class TMapImageList : public TMapTypedList<TMapImageEntry> {};
+class TMapLegendList : public TMapTypedList<TMapLegendEntry> {};
+
 class TMapManager {
 public:
     TMapManager();
@@ -260,6 +276,31 @@ public:
     TMapLayerGroup* GetWorkLayerGroup();
     using TEnumObjectsProc = std::function<void(TMapObject* object, int value, bool& stop)>;
     bool EnumAllObjects(const TEnumObjectsProc& callback, int value) const;
+
+    // Images and legends (MapImages.cpp).
+    TMapImageEntry* FindImageID(int imageID) const;
+    // The last image object of a loaded map that shows the image.
+    TMapObject* FindObjectWithImageID(int imageID) const;
+    // The image's picture, the caller's; nullptr for a missing row, file or picture.
+    std::unique_ptr<QImage> LoadImageID(int imageID);
+    // The image's rows and the image objects showing it, in one transaction, and the loaded image
+    // objects; with deleteFile the picture file too when it lies inside the library's image or
+    // precision folders (else the file stays and a note is logged).
+    void DeleteImageID(int imageID, bool deleteFile);
+    int NextLegendID() { return ++FLegendCounter; }
+    TMapLegendEntry* FindLegendID(int legendID) const;
+    void DeleteLegendID(int legendID);
+    // The user's data folder of the library (DataFolderPath, else the desktop's data folder + "TAV"),
+    // its image folder and its precision data folders, made when missing.
+    QString DataFolder() const;
+    QString ImageFolder() const;
+    QString GetPrecisionPath(const QString& first, const QString& second, const QString& season) const;
+    QString GetPrecisionArchivePath(const QString& season) const;
+    QString GetGroupAreaYear(int groupID, int areaID, int year);
+    QString GetGroupAreaYear(int groupID, int areaID, const QString& year);
+    TMapImageList Images;
+    TMapLegendList Legends;
+    QString DataFolderPath;
 
     bool GetModified() const;
     void SaveMapsToFile();
@@ -328,6 +369,7 @@ private:
     std::vector<TMapPointTable> FPointTables;
     TMap* FWorkMap = nullptr;
     TMapLayerGroup* FWorkGroup = nullptr;
+    int FLegendCounter = 0;
 };
 
 // --- Maps ---------------------------------------------------------------------------------------

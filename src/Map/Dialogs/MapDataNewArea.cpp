@@ -1,0 +1,158 @@
+#include "src/Map/Dialogs/MapDataNewArea.h"
+
+#include "src/Db/ConfigFiler.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Dialogs/MapDialogLook.h"
+#include "src/Map/MapNotBuilt.h"
+#include "src/Map/Model/MapStore.h"
+#include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+TMapDataNewAreaForm::TMapDataNewAreaForm(TMapManager* manager, const QString& group, const QString& area, TComponent* owner)
+    : TForm(owner, QStringLiteral("MapDataNewAreaForm")), Group(group), Area(area), FManager(manager ? manager : MapManager)
+{
+    SetCaption(QStringLiteral("New..."));
+    MapDialogLook(*this, 300, 130);
+    pnHeading = new TPanel(this, QStringLiteral("pnHeading"), QStringLiteral("New Farm / Paddock "));
+    pnHeading->SetBounds(8, 8, 284, 22);
+    lbFarm = new TLabel(this, QStringLiteral("lbFarm"));
+    lbFarm->SetCaption(QStringLiteral("Farm"));
+    lbFarm->SetBounds(12, 42, 60, 13);
+    cbFarm = new TComboBox(this, QStringLiteral("cbFarm"), csDropDown);
+    cbFarm->SetBounds(80, 38, 210, 21);
+    lbPaddock = new TLabel(this, QStringLiteral("lbPaddock"));
+    lbPaddock->SetCaption(QStringLiteral("Paddock"));
+    lbPaddock->SetBounds(12, 70, 60, 13);
+    edPaddock = new TEdit(this, QStringLiteral("edPaddock"));
+    edPaddock->SetBounds(80, 66, 210, 21);
+    btOK = new TButton(this, QStringLiteral("btOK"), QStringLiteral("OK"));
+    btOK->SetBounds(134, 98, 75, 25);
+    btOK->SetDefault(true);
+    btCancel = new TButton(this, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
+    btCancel->SetBounds(215, 98, 75, 25);
+    btCancel->SetModalResult(mrCancel);
+    btCancel->SetCancel(true);
+    btHelp = new TButton(this, QStringLiteral("btHelp"), QStringLiteral("Help"));
+    btHelp->SetBounds(8, 98, 75, 25);
+    btHelp->SetVisible(false);
+
+    FManager->NeedDataDatabase();
+    std::unique_ptr<TkxQuery> groups(MapCreateQuery(FManager->DataGroupsSQL, MapNoClient, FManager->DataDatabaseName()));
+    for (; !groups->Eof(); groups->Next())
+        cbFarm->Items().Add(groups->FieldByName("Group")->AsString());
+    groups.reset();
+    // The farm list drops down while typing and shows the names that match.
+    if (QCompleter* completer = cbFarm->completer()) {
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    cbFarm->SetText(group);
+    edPaddock->SetText(area);
+    SetActiveControl(cbFarm->Items().Count() == 0 ? static_cast<TControl*>(cbFarm) : edPaddock);
+    btOK->OnClick = [this](TObject*) { OkClick(); };
+    DoCreate();
+}
+
+void TMapDataNewAreaForm::OkClick()
+{
+    const QString paddock = edPaddock->Text().trimmed();
+    if (paddock.isEmpty())
+        throw Exception(QStringLiteral("Please enter a paddock name first!"));
+    const QString farm = cbFarm->Text().trimmed();
+    if (farm.isEmpty())
+        throw Exception(QStringLiteral("Please choose or enter a farm name first..."));
+    const QString database = FManager->DataDatabaseName();
+    try {
+        // A new farm and its paddock are one job: both stored, or neither.
+        TMapTransaction transaction(database);
+        int groupID = -1;
+        QString farmName = farm;
+        {
+            std::unique_ptr<TkxQuery> groups(MapCreateQuery(FManager->DataGroupsSQL, MapNoClient, database));
+            for (; !groups->Eof() && groupID < 0; groups->Next())
+                if (groups->FieldByName("Group")->AsString().compare(farm, Qt::CaseInsensitive) == 0) {
+                    groupID = groups->FieldByName("GroupID")->AsInteger();
+                    farmName = groups->FieldByName("Group")->AsString();
+                }
+        }
+        if (groupID < 0) {
+            groupID = FManager->GetNextID(QStringLiteral("GroupID"));
+            const TParams params = MapParams({{"GroupID", groupID}, {"Grp", farm}});
+            MapExecSQL(QStringLiteral("INSERT INTO DataGroups (GroupID, [Group]) VALUES (:GroupID, :Grp)"), MapNoClient, database, &params);
+        }
+        {
+            std::unique_ptr<TkxQuery> areas(MapCreateQuery(FManager->DataAreasSQL, MapNoClient, database));
+            for (; !areas->Eof(); areas->Next())
+                if (areas->FieldByName("Group")->AsString().compare(farm, Qt::CaseInsensitive) == 0 &&
+                    areas->FieldByName("Area")->AsString().compare(paddock, Qt::CaseInsensitive) == 0)
+                    throw Exception(QStringLiteral("Farm / Paddock already exists!"));
+        }
+        const TParams params = MapParams(
+            {{"Grp", farmName}, {"Area", paddock}, {"GroupID", groupID}, {"AreaID", FManager->GetNextID(QStringLiteral("AreaID"))}});
+        MapExecSQL(QStringLiteral("INSERT INTO DataAreas ([Group], Area, GroupID, AreaID) VALUES (:Grp, :Area, :GroupID, :AreaID)"), MapNoClient,
+                   database, &params);
+        transaction.Commit();
+        Group = farmName;
+        Area = paddock;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        FManager->HandleDBException(e, nullptr, QStringLiteral("New Area"));
+    }
+    SetModalResult(mrOk);
+}
+
+bool ShowMapDataNewAreaDlg(QString& group, QString& area, TMapManager* manager)
+{
+    TMapDataNewAreaForm form(manager, group, area);
+    if (form.ShowModal() != mrOk)
+        return false;
+    group = form.Group;
+    area = form.Area;
+    return true;
+}
+
+void DoMappingFudges(TMapManager* manager, const QString& programFolder)
+{
+    TMapManager* m = manager ? manager : MapManager;
+    const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    const auto shown = [](const Exception& e) {
+        if (Application)
+            Application->ShowException(e);
+    };
+    try {
+        if (!GetPrivateConfigBoolean(QStringLiteral("$FixMTArea"), false)) {
+            // The data sets are rows of the map data database.
+            MapSQLExec(QStringLiteral("UPDATE MapDataSets SET TotalDataArea=0, TotalDataUnits=0 WHERE ImportCode='MTB'"), MapNoClient,
+                       m->DataDatabaseName());
+            SetPrivateConfigBoolean(QStringLiteral("$FixMTArea"), true);
+        }
+        try {
+            if (!GetPrivateConfigBoolean(QStringLiteral("$FixVRTCmt"), false)) {
+                MapSQLExec(QStringLiteral("UPDATE VRTProjects SET BigComment=Comment"), MapNoClient, m->DatabaseName());
+                SetPrivateConfigBoolean(QStringLiteral("$FixVRTCmt"), true);
+            }
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            shown(e);
+        }
+        if (!GetPrivateConfigBoolean(QStringLiteral("$NewPalettes"), false)) {
+            for (const char* name : {"White To Blue.zcp", "White To Red.zcp", "White To Green.zcp", "White To Yellow.zcp"}) {
+                const QString file = folder + QLatin1Char('/') + QString::fromLatin1(name);
+                if (QFileInfo::exists(file))
+                    MapNotBuilt::LoadPaletteFromFile(file);
+            }
+            SetPrivateConfigBoolean(QStringLiteral("$NewPalettes"), true);
+        }
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        shown(e);
+    }
+}
