@@ -91,6 +91,7 @@ struct TBreedSocietyWeightImport::TTrait {
 
 struct TBreedSocietyWeightImport::TAnimal {
     int AnimalID = 0;
+    int MobID = -1;
     TDateTime FateDate = 0;
 };
 
@@ -127,7 +128,7 @@ void TBreedSocietyWeightImport::LoadDefinitions()
     FAnimals.clear();
     FStatements->AnimalBySociety.clear();
     // The current client's animals by society ID; the first of an ID is the one found.
-    auto animals = OpenQuery(QStringLiteral("SELECT AnimalID, BreedSocietyID, FateDate FROM SA_AllAnimals WHERE (ClientID = :ClientID) AND (BreedSocietyID "
+    auto animals = OpenQuery(QStringLiteral("SELECT AnimalID, MobID, BreedSocietyID, FateDate FROM SA_AllAnimals WHERE (ClientID = :ClientID) AND (BreedSocietyID "
                                             "Is Not Null) ORDER BY AnimalID"),
                              {{"ClientID", CurrentClientID()}}, ooReRaise | ooOneWay);
     for (; !animals->Eof(); animals->Next()) {
@@ -136,6 +137,7 @@ void TBreedSocietyWeightImport::LoadDefinitions()
             continue;
         auto a = std::make_unique<TAnimal>();
         a->AnimalID = animals->FieldByName("AnimalID")->AsInteger();
+        a->MobID = animals->FieldByName("MobID")->IsNull() ? -1 : animals->FieldByName("MobID")->AsInteger();
         a->FateDate = animals->FieldByName("FateDate")->IsNull() ? 0 : animals->FieldByName("FateDate")->AsDateTime();
         FStatements->AnimalBySociety.insert(key, int(FAnimals.size()));
         FAnimals.push_back(std::move(a));
@@ -224,7 +226,8 @@ void TBreedSocietyWeightImport::StoreImportedWeight(TAnimal& animal, const TNZBr
         if (FStatements->Exists(QStringLiteral("SELECT AnimalID FROM SA_WeightRecs WHERE (AnimalID = :AnimalID) AND (TheDate = :TheDate) AND (Weight = :Weight)"),
                                 {{"AnimalID", animal.AnimalID}, {"TheDate", double(date), ftDateTime}, {"Weight", weight, ftFloat}}))
             return;
-        const int weightID = FindAgeWeightID(animal.AnimalID, QString(), -1, 0, date, QString());
+        // The animal's livestock type comes from its mob's category when it is in one.
+        const int weightID = FindAgeWeightID(animal.AnimalID, QString(), animal.MobID > 0 ? animal.MobID : -1, 0, date, QString());
         if (weightID < 0 || !FStatements->Exists(QStringLiteral("SELECT WeightID FROM SA_WeightList WHERE (WeightID = :WeightID)"), {{"WeightID", weightID}}))
             return;
         const double stored = StrToFloat(text);
