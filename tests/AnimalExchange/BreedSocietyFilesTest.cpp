@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 
 using namespace ImportDriving;
 
@@ -316,4 +317,208 @@ TEST_F(BreedSociety, ALineWhoseRowFailsLeavesNothingOfItself)
     const QStringList events = LogEvents(ShownLog);
     EXPECT_TRUE(events.contains(QStringLiteral("Animal Weights Added: 1"))) << ShownLog.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(events.contains(QStringLiteral("Animal Traits Added: 1")));
+}
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
+}
+
+class BreedSocietyExport : public BreedSociety {
+protected:
+    static constexpr int Dam = A002, Other = 103, Sire = 104, BirthWt = 62;
+    void SetUp() override
+    {
+        BreedSociety::SetUp();
+        if (HasFatalFailure())
+            return;
+        Exec(QStringLiteral("INSERT INTO QV_Breeds (ClientID, BreedID, Breed, BreedSocietyCode) VALUES (1, 5, 'Angus', 'AA')"));
+        Exec(QStringLiteral("INSERT INTO SA_WeightList (ClientID, WeightID, WeightName, LivestockTypeID, StartAge, EndAge, IsCurrent) VALUES (1, %1, 'Birth Wt', 1, "
+                            "0, 2, True)")
+                 .arg(BirthWt));
+        SetConfigInteger(clDataset, QStringLiteral("SA_WeightBirths"), BirthWt);
+        AddAnimal(Other, QStringLiteral("A003"), QStringLiteral("M"), Day(2023, 9, 5));
+        AddAnimal(Sire, QStringLiteral("S001"), QStringLiteral("M"), Day(2015, 1, 1));
+        Exec(QStringLiteral("UPDATE SA_AllAnimals SET HerdCode = 'ABC', Tattoo = '12', BreedID = 5, DamAID = %1, SireAID = %2, NickName = 'Daisy', BornBy = 'ET' "
+                            "WHERE AnimalID = %3")
+                 .arg(Dam)
+                 .arg(Sire)
+                 .arg(A001));
+        Exec(QStringLiteral("UPDATE SA_AllAnimals SET HerdCode = 'ABC', Tattoo = '45', BirthDate = %1 WHERE AnimalID = %2").arg(double(Day(2009, 9, 1))).arg(Dam));
+        Exec(QStringLiteral("UPDATE SA_AllAnimals SET HerdCode = 'ABCDEFGHIJ', MobID = %1, PdkID = %2 WHERE AnimalID = %3").arg(Ewes).arg(Flat).arg(Other));
+        Exec(QStringLiteral("INSERT INTO SA_WeightRecs (ClientID, AnimalID, WeightID, TheDate, Weight) VALUES (1, %1, %2, %3, 35)")
+                 .arg(A001)
+                 .arg(BirthWt)
+                 .arg(double(Day(2022, 8, 1))));
+    }
+    // An export from the main window: the animals of the Show entry (none: the list left empty), the
+    // file, the society code for the animal file; then what the script expects on the last Continue.
+    void RunExport(const QString& command, const QString& show, const QString& file, TTestScript& script, const std::function<void(TfmImportNZBreedSocietyWeight&)>& before = {})
+    {
+        script.ExpectForm(QStringLiteral("fmImportNZBreedSocietyWeight")).Do([&, show, file, before](TForm& f) {
+            auto& form = dynamic_cast<TfmImportNZBreedSocietyWeight&>(f);
+            if (!show.isEmpty()) {
+                TMenuItem* item = form.frAnimalList->popmShowAnimals->Items()->Find(show);
+                ASSERT_NE(item, nullptr) << show.toStdString();
+                item->Click();
+            }
+            GridDriving::Click(form.btnImport);
+            EXPECT_FALSE(form.frAnimalList->isVisible());
+            script.ExpectSaveFile().Answer(file);
+            GridDriving::Click(form.btnFileSave);
+            if (form.edtBreedSocietyCode->isVisible())
+                GridDriving::TypeOver(form.edtBreedSocietyCode, QStringLiteral("ANZ"));
+            // Steps of the test's own end with the last Continue or Cancel themselves.
+            if (before)
+                before(form);
+            else
+                GridDriving::Click(form.btnImport);
+        });
+        Main->RunCommand(command, nullptr);
+    }
+    const QString Assigned = QStringLiteral("All Animals Assigned or \"Off Farm\"");
+};
+
+} // namespace
+
+TEST_F(BreedSocietyExport, TheAnimalFileOfAAndBRecords)
+{
+    const QString file = folder.Path() + QStringLiteral("/animals.txt");
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("Records: 3")).Answer(mrOk);
+    RunExport(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), Assigned, file, script);
+    script.Verify();
+    const QByteArray bytes = FileBytes(file);
+    const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 7) << bytes.toStdString(); // three animals and the last line end
+    EXPECT_EQ(lines[6], QString());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(lines[i].size(), i % 2 == 0 ? 209 : 172) << i;
+    // A001: its breed's code, herd ABC right-aligned, the dam's herd-book number, the birth weight.
+    const QString a = lines[0], b = lines[1];
+    EXPECT_EQ(Columns(a, 1, 5), QStringLiteral("AA   "));
+    EXPECT_EQ(Columns(a, 6, 15), QStringLiteral("     ABC  "));
+    EXPECT_EQ(Columns(a, 16, 27), QStringLiteral("12         F"));
+    EXPECT_EQ(Columns(a, 28, 35), QStringLiteral("20220801"));
+    EXPECT_EQ(Columns(a, 56, 60), QStringLiteral("Daisy"));
+    EXPECT_EQ(Columns(a, 76, 94), QStringLiteral("ABC10945           "));
+    EXPECT_EQ(Columns(a, 95, 96), QStringLiteral("45"));
+    EXPECT_EQ(Columns(a, 151, 151), QStringLiteral("Y"));
+    EXPECT_EQ(Columns(a, 159, 162), QStringLiteral("2022"));
+    EXPECT_EQ(Columns(a, 199, 209), QStringLiteral("ABC123     "));
+    EXPECT_EQ(Columns(b, 1, 5), QStringLiteral("B0035"));
+    EXPECT_EQ(Columns(b, 6, 124), QString(119, QLatin1Char(' ')));
+    // The dam (no breed) and A003 (a herd of ten characters, no breed).
+    EXPECT_EQ(Columns(lines[2], 1, 5), QStringLiteral("?????"));
+    EXPECT_EQ(Columns(lines[4], 1, 5), QStringLiteral("?????"));
+    EXPECT_EQ(Columns(lines[4], 6, 15), QStringLiteral("ABCDEFGH  "));
+    EXPECT_EQ(Columns(lines[5], 2, 5), QStringLiteral("    "));
+}
+
+TEST_F(BreedSocietyExport, TheAnimalFileRefusedOrEmpty)
+{
+    // Two matings of A001's parents, and two birth weights on its birth date: the export stops, writes
+    // nothing, on either engine.
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two matings", "INSERT INTO SA_Matings (ClientID, JobNo, SireAID, DamAID, MatingType) VALUES (1, %1, 104, 102, 'N')",
+         "The sire and dam of animal A001 have more than one mating."},
+        {"two birth weights", "INSERT INTO SA_WeightRecs (ClientID, AnimalID, WeightID, TheDate, Weight, JobNo) VALUES (1, 101, 62, 44774, 36, %1)",
+         "Animal A001 has more than one birth weight on its birth date."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int job : {1, 2})
+            Exec(QString::fromLatin1(c.sql).arg(job));
+        const QString file = folder.Path() + QStringLiteral("/refused.txt");
+        TTestScript script;
+        bool open = false;
+        RunExport(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), Assigned, file, script, [&](TfmImportNZBreedSocietyWeight& form) {
+            // The error trap, answered Ignore: the form stays open.
+            script.ExpectMessage(QString::fromLatin1(c.message)).Answer(mrIgnore);
+            GridDriving::Click(form.btnImport);
+            open = form.isVisible() && form.ModalResult() != mrOk;
+            GridDriving::Click(form.Cancel);
+        });
+        script.Verify();
+        EXPECT_TRUE(open);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        Exec(QStringLiteral("DELETE FROM SA_Matings"));
+        Exec(QStringLiteral("DELETE FROM SA_WeightRecs WHERE JobNo IN (1, 2)"));
+    }
+    // No birth weight type: the configuration message, nothing written.
+    SetConfigInteger(clDataset, QStringLiteral("SA_WeightBirths"), -1);
+    {
+        const QString file = folder.Path() + QStringLiteral("/unset.txt");
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("Please configure the default birth weight type")).Answer(mrOk);
+        RunExport(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), Assigned, file, script);
+        script.Verify();
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    SetConfigInteger(clDataset, QStringLiteral("SA_WeightBirths"), BirthWt);
+    // An empty list writes an empty file.
+    const QString file = folder.Path() + QStringLiteral("/none.txt");
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("Records: 0")).Answer(mrOk);
+    RunExport(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), QString(), file, script);
+    script.Verify();
+    EXPECT_EQ(FileBytes(file), QByteArray());
+}
+
+TEST_F(BreedSocietyExport, TheMatureWeightFile)
+{
+    Exec(QStringLiteral("DELETE FROM SA_WeightRecs"));
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET FateID = %1, FateDate = %2 WHERE AnimalID = %3").arg(SoldFate).arg(double(Day(2025, 4, 1))).arg(A001));
+    for (const auto& [day, weight] : {std::pair{Day(2025, 3, 12), 412}, std::pair{Day(2024, 9, 2), 380}, std::pair{Day(2025, 5, 1), 1050}})
+        Exec(QStringLiteral("INSERT INTO SA_WeightRecs (ClientID, AnimalID, WeightID, TheDate, Weight) VALUES (1, %1, %2, %3, %4)")
+                 .arg(A001)
+                 .arg(Mature)
+                 .arg(double(day))
+                 .arg(weight));
+    const auto trait = [this](int id, TDateTime day, double rate) {
+        Exec(QStringLiteral("INSERT INTO SA_TraitRecs (ClientID, AnimalID, TraitID, TheDate, Rate) VALUES (1, %1, %2, %3, %4)").arg(A001).arg(id).arg(double(day)).arg(rate));
+    };
+    trait(Scrotal, Day(2025, 3, 12), 36.6);
+    trait(Scrotal, Day(2025, 3, 13), 37); // no weighing that day
+    trait(P8, Day(2025, 3, 20), 5);
+    trait(Rib, Day(2025, 3, 20), 4);
+    trait(EyeMuscle, Day(2025, 3, 20), 78);
+    Exec(QStringLiteral("INSERT INTO SA_PerformanceInfo (ClientID, AnimalID, StartDate, PerformanceGroup) VALUES (1, %1, %2, 3)").arg(A001).arg(double(Day(2025, 3, 1))));
+    for (int i = 0; i < 4; ++i)
+        SetConfigInteger(clUser, QString::fromLatin1(std::array{"SA_NZBreedScrotalCircumference", "SA_NZBreedScanRumpFatDepth", "SA_NZBreed12FScanRibFatDepth",
+                                                                "SA_NZBreedEyeMuscleArea"}[size_t(i)]),
+                         std::array{Scrotal, P8, Rib, EyeMuscle}[size_t(i)]);
+    const QString file = folder.Path() + QStringLiteral("/mature.dat");
+    TTestScript script;
+    // The weighing of 1050 is named, not cut to 105.
+    script.ExpectMessage(QStringLiteral("Records: 4\nFile: %1\n\nWeights of 1000 or more were left out for: A001").arg(file)).Answer(mrOk);
+    RunExport(QStringLiteral("menuExportNZBreedSocietyWeightsMatureClick"), Assigned, file, script);
+    script.Verify();
+    const QStringList lines = QString::fromLatin1(FileBytes(file)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5) << FileBytes(file).toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[i].size(), 92) << i;
+    EXPECT_EQ(Columns(lines[0], 1, 55), QStringLiteral("KABC    ABC123             KN 02092024 380             "));
+    EXPECT_EQ(Columns(lines[1], 28, 55), QStringLiteral("KN 12032025 412  3      36  "));
+    EXPECT_EQ(Columns(lines[2], 28, 68), QStringLiteral(" N 20032025      3                 5 4 78"));
+    EXPECT_EQ(Columns(lines[3], 28, 39), QStringLiteral("  301042025 "));
+}
+
+TEST_F(BreedSocietyExport, NoMatureWeightsNoFile)
+{
+    Exec(QStringLiteral("DELETE FROM SA_WeightRecs"));
+    const QString file = folder.Path() + QStringLiteral("/nothing.dat");
+    TTestScript script;
+    script.ExpectMessage(QStringLiteral("There were no weight records that matched the selection criteria")).Answer(mrOk);
+    RunExport(QStringLiteral("menuExportNZBreedSocietyWeightsMatureClick"), Assigned, file, script);
+    script.Verify();
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
