@@ -21,6 +21,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ namespace {
 const char* const TraitSettings[] = {"SA_NZBreedScrotalCircumference", "SA_NZBreedScanRumpFatDepth", "SA_NZBreed12FScanRibFatDepth",
                                      "SA_NZBreedEyeMuscleArea"};
 
-constexpr int ImportHeight = 460;
+constexpr int ImportHeight = 470;
 
 bool InNewZealand()
 {
@@ -153,6 +154,7 @@ TfmImportNZBreedSocietyWeight::TfmImportNZBreedSocietyWeight(TComponent* owner) 
     PlaceBottom();
     SetActiveControl(btnFileLocation);
     DoCreate();
+    FCreated = true;
     actImportUpdate();
 }
 
@@ -160,19 +162,25 @@ TfmImportNZBreedSocietyWeight::~TfmImportNZBreedSocietyWeight() = default;
 
 void TfmImportNZBreedSocietyWeight::PlaceBottom()
 {
+    // Design lengths, scaled to the running font once the form is made.
+    const auto x = [this](int px) { return FCreated ? ScaleX(this, px) : px; };
+    const auto y = [this](int px) { return FCreated ? ScaleY(this, px) : px; };
     const int bottom = ClientHeight();
-    btnImport->SetBounds(ClientWidth() - 166, bottom - 34, 75, 25);
-    Cancel->SetBounds(ClientWidth() - 83, bottom - 34, 75, 25);
-    const int barWidth = ClientWidth() - 190;
-    if (ExchangeMode >= 2) {
-        // The label stands above the bar, which shows once the export runs.
-        lbProgress->SetBounds(8, bottom - 52, barWidth, 16);
-        pbProgress->SetBounds(8, bottom - 32, barWidth, 14);
-    } else {
-        lbProgress->SetBounds(8, bottom - 52, barWidth, 16);
-        pbProgress->SetBounds(8, bottom - 30, barWidth, 14);
-    }
-    pnlAnimalList->SetBounds(0, 30, ClientWidth(), std::max(0, bottom - 30 - 42));
+    const int width = ClientWidth();
+    btnImport->SetBounds(width - x(166), bottom - y(34), x(75), y(25));
+    Cancel->SetBounds(width - x(83), bottom - y(34), x(75), y(25));
+    const int barWidth = width - x(190);
+    // The label stands above the bar.
+    lbProgress->SetBounds(x(8), bottom - y(52), barWidth, y(16));
+    pbProgress->SetBounds(x(8), bottom - y(32), barWidth, y(14));
+    pnlAnimalList->SetBounds(0, y(30), width, std::max(0, bottom - y(30) - y(42)));
+    pnlInfo->SetBounds(0, 0, width, y(30));
+}
+
+void TfmImportNZBreedSocietyWeight::SetDesignClientHeight(int height)
+{
+    SetClientHeight(ScaleY(this, height));
+    PlaceBottom();
 }
 
 TComboBox* TfmImportNZBreedSocietyWeight::List(int measure) const
@@ -470,7 +478,7 @@ void TfmImportNZBreedSocietyWeight::SetUpExportMode(const QString& stepText)
     chkViewLog->SetVisible(false);
     btnViewFile->SetVisible(false);
     lblStep1->SetCaption(stepText);
-    SetClientWidth(520);
+    SetClientWidth(ScaleX(this, 520));
     PlaceBottom();
     // The animal page stands alone first; the file page's controls wait behind it.
     FOnAnimalPage = true;
@@ -594,7 +602,7 @@ void ShowExportBreedSocietyAnimals()
     for (TLabel* label : {form.lblStep4, form.lblStep5, form.lbContinue})
         label->SetVisible(false);
     form.edtBreedSocietyCode->SetVisible(true);
-    form.SetClientHeight(ImportHeight - 100);
+    form.SetDesignClientHeight(ImportHeight - 100);
     form.SetUpExportMode(QStringLiteral("Step 2) Export Data to File..."));
     form.ShowModal();
 }
@@ -606,7 +614,7 @@ void ShowExportBreedSocietyMatureWeights()
     form.LoadTraitSettings();
     form.SetCaption(InNewZealand() ? QStringLiteral("Export NZ Breed Society Animal Mature Weights")
                                    : QStringLiteral("Export BreedPlan Australia Animal Mature Weights"));
-    form.SetClientHeight(ImportHeight - 30);
+    form.SetDesignClientHeight(ImportHeight - 30);
     const char* const steps[] = {"Step 3) Scrotal Circumference", "Step 4) P8F scan rump fat depth", "Step 5) 12F scan rib fat depth", "Step 6) Eye Muscle Area"};
     TLabel* const labels[] = {form.lblStep2, form.lblStep3, form.lblStep4, form.lblStep5};
     for (int i = 0; i < 4; ++i)

@@ -77,6 +77,8 @@ public:
     // The path chosen.
     QString FileName() const;
     void SetFileName(const QString& path);
+    // The client height in design pixels, the bottom row placed along.
+    void SetDesignClientHeight(int height);
 
     void actImportUpdate();
     void actImportExecute();
@@ -98,6 +100,7 @@ private:
     void PlaceBottom();
     void ShowFilePage();
     bool FOnAnimalPage = false;
+    bool FCreated = false;
 };
 
 void ShowImportBreedSocietyWeights();
