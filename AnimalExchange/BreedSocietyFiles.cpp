@@ -92,6 +92,7 @@ struct TBreedSocietyWeightImport::TTrait {
 struct TBreedSocietyWeightImport::TAnimal {
     int AnimalID = 0;
     int MobID = -1;
+    TDateTime BirthDate = 0;
     TDateTime FateDate = 0;
 };
 
@@ -99,6 +100,12 @@ struct TBreedSocietyWeightImport::TStatements {
     QHash<QString, std::shared_ptr<TKeptStatement>> Kept;
     QHash<QString, int> AnimalBySociety;
     QHash<QString, int> FateByCode;
+    // The livestock type of each mob, by its code's category; the weight types' age bands in key order.
+    QHash<int, int> MobLivestockType;
+    struct TBand {
+        int WeightID, LivestockType, StartAge, EndAge;
+    };
+    std::vector<TBand> Bands;
     TTransactionScope* Transaction = nullptr;
 
     void Exec(const QString& sql, const TSQLParams& params)
@@ -128,7 +135,7 @@ void TBreedSocietyWeightImport::LoadDefinitions()
     FAnimals.clear();
     FStatements->AnimalBySociety.clear();
     // The current client's animals by society ID; the first of an ID is the one found.
-    auto animals = OpenQuery(QStringLiteral("SELECT AnimalID, MobID, BreedSocietyID, FateDate FROM SA_AllAnimals WHERE (ClientID = :ClientID) AND (BreedSocietyID "
+    auto animals = OpenQuery(QStringLiteral("SELECT AnimalID, MobID, BirthDate, BreedSocietyID, FateDate FROM SA_AllAnimals WHERE (ClientID = :ClientID) AND (BreedSocietyID "
                                             "Is Not Null) ORDER BY AnimalID"),
                              {{"ClientID", CurrentClientID()}}, ooReRaise | ooOneWay);
     for (; !animals->Eof(); animals->Next()) {
@@ -138,6 +145,7 @@ void TBreedSocietyWeightImport::LoadDefinitions()
         auto a = std::make_unique<TAnimal>();
         a->AnimalID = animals->FieldByName("AnimalID")->AsInteger();
         a->MobID = animals->FieldByName("MobID")->IsNull() ? -1 : animals->FieldByName("MobID")->AsInteger();
+        a->BirthDate = animals->FieldByName("BirthDate")->IsNull() ? 0 : animals->FieldByName("BirthDate")->AsDateTime();
         a->FateDate = animals->FieldByName("FateDate")->IsNull() ? 0 : animals->FieldByName("FateDate")->AsDateTime();
         FStatements->AnimalBySociety.insert(key, int(FAnimals.size()));
         FAnimals.push_back(std::move(a));
@@ -154,6 +162,25 @@ void TBreedSocietyWeightImport::LoadDefinitions()
         t.RangeTo = traits->FieldByName("RangeTo")->AsFloat();
         FTraitList.push_back(t);
     }
+    // What the weight type of an animal in a mob is found by, read once for the run.
+    FStatements->MobLivestockType.clear();
+    auto mobs = OpenQuery(QStringLiteral("SELECT MobID, MobCode FROM LS_MobsList"), ooReRaise);
+    QHash<int, int> typeOfCategory;
+    {
+        auto categories = OpenQuery(QStringLiteral("SELECT CatID, LivestockType FROM LS_Categories"), ooReRaise);
+        for (; !categories->Eof(); categories->Next())
+            if (!categories->FieldByName("LivestockType")->IsNull() && !typeOfCategory.contains(categories->FieldByName("CatID")->AsInteger()))
+                typeOfCategory.insert(categories->FieldByName("CatID")->AsInteger(), categories->FieldByName("LivestockType")->AsInteger());
+    }
+    for (; !mobs->Eof(); mobs->Next())
+        FStatements->MobLivestockType.insert(mobs->FieldByName("MobID")->AsInteger(),
+                                             typeOfCategory.value(CategoryFromCode(mobs->FieldByName("MobCode")->AsString()), -1));
+    FStatements->Bands.clear();
+    auto bands = OpenQuery(QStringLiteral("SELECT WeightID, LivestockTypeID, StartAge, EndAge FROM SA_WeightList ORDER BY WeightID"), ooReRaise);
+    for (; !bands->Eof(); bands->Next())
+        if (!bands->FieldByName("LivestockTypeID")->IsNull() && !bands->FieldByName("StartAge")->IsNull() && !bands->FieldByName("EndAge")->IsNull())
+            FStatements->Bands.push_back({bands->FieldByName("WeightID")->AsInteger(), bands->FieldByName("LivestockTypeID")->AsInteger(),
+                                          bands->FieldByName("StartAge")->AsInteger(), bands->FieldByName("EndAge")->AsInteger()});
     FStatements->FateByCode.clear();
     auto fates = OpenQuery(QStringLiteral("SELECT FateID, BreedPlan FROM LS_Fates ORDER BY FateID"), ooReRaise);
     for (; !fates->Eof(); fates->Next()) {
@@ -226,9 +253,8 @@ void TBreedSocietyWeightImport::StoreImportedWeight(TAnimal& animal, const TNZBr
         if (FStatements->Exists(QStringLiteral("SELECT AnimalID FROM SA_WeightRecs WHERE (AnimalID = :AnimalID) AND (TheDate = :TheDate) AND (Weight = :Weight)"),
                                 {{"AnimalID", animal.AnimalID}, {"TheDate", double(date), ftDateTime}, {"Weight", weight, ftFloat}}))
             return;
-        // The animal's livestock type comes from its mob's category when it is in one.
-        const int weightID = FindAgeWeightID(animal.AnimalID, QString(), animal.MobID > 0 ? animal.MobID : -1, 0, date, QString());
-        if (weightID < 0 || !FStatements->Exists(QStringLiteral("SELECT WeightID FROM SA_WeightList WHERE (WeightID = :WeightID)"), {{"WeightID", weightID}}))
+        const int weightID = AgeWeightID(animal, date);
+        if (weightID < 0)
             return;
         const double stored = StrToFloat(text);
         const TSQLParams key{{"AnimalID", animal.AnimalID}, {"WeightID", weightID}, {"TheDate", double(date), ftDateTime}};
@@ -258,6 +284,26 @@ void TBreedSocietyWeightImport::StoreImportedWeight(TAnimal& animal, const TNZBr
                       TImportEventLog::ekError);
         throw;
     }
+}
+
+int TBreedSocietyWeightImport::AgeWeightID(const TAnimal& animal, TDateTime date) const
+{
+    // The weight type whose age band holds the animal's age, for the livestock type of its mob's
+    // category; an animal in no known mob is looked up as the register finds one.
+    const auto type = FStatements->MobLivestockType.constFind(animal.MobID);
+    if (animal.MobID <= 0 || type == FStatements->MobLivestockType.constEnd()) {
+        const int id = FindAgeWeightID(animal.AnimalID, QString(), -1, 0, date, QString());
+        const bool listed = std::any_of(FStatements->Bands.begin(), FStatements->Bands.end(), [id](const TStatements::TBand& b) { return b.WeightID == id; });
+        return listed ? id : -1;
+    }
+    const double born = Day(animal.BirthDate);
+    if (*type < 0 || born <= 0 || born >= double(Now()))
+        return -1;
+    const int age = int(Day(date) - born);
+    for (const TStatements::TBand& b : FStatements->Bands)
+        if (b.LivestockType == *type && b.StartAge <= age && b.EndAge >= age)
+            return b.WeightID;
+    return -1;
 }
 
 void TBreedSocietyWeightImport::StoreScanTraits(TAnimal& animal, const TNZBreedSocietyMatureWeightObj& record, TDateTime date)
@@ -458,64 +504,71 @@ QStringList BreedSocietyAnimalLines(int birthWeightID, int userID, const std::fu
         "LEFT JOIN QV_Breeds br ON br.BreedID = a.BreedID) LEFT JOIN LS_Fates lf ON lf.FateID = a.FateID) "
         "WHERE (f.UserID = :UserID) ORDER BY a.AnimalID");
     auto q = OpenQuery(sql, {{"BirthWeightID", birthWeightID}, {"UserID", userID}}, ooReRaise | ooOneWay);
+    // The row's fields, found once.
+    const auto field = [&q](const char* name) { return q->FieldByName(QString::fromLatin1(name)); };
+    const auto text = [](TField* f) { return f->IsNull() ? QString() : f->AsString(); };
+    const auto date = [](TField* f, const char* pattern) { return f->IsNull() ? QString() : DateText(pattern, f->AsDateTime()); };
+    TField *visualID = field("VisualID"), *parentsMatings = field("ParentsMatings"), *animalMatings = field("AnimalMatings"), *birthWeights = field("BirthWeights"),
+           *breedListed = field("BreedListed"), *breedCode = field("BreedSocietyCode"), *herd = field("HerdCode"), *tattoo = field("Tattoo"), *sex = field("Sex"),
+           *birthDate = field("BirthDate"), *societyName = field("SocietyName"), *nickName = field("NickName"), *damTattoo = field("DamTattoo"),
+           *sireTattoo = field("SireTattoo"), *matingType = field("ParentsMatingType"), *matingDate = field("ParentsMatingDate"), *fateID = field("FateID"),
+           *fateListed = field("FateListed"), *fateCodeField = field("FateCode"), *birthRank = field("BirthRank"), *registration = field("RegistrationStatus"),
+           *calvingEase = field("CalvingEaseScore"), *bornByField = field("BornBy"), *breedCodeOwn = field("BreedCode"), *bredBy = field("BredBy"),
+           *societyID = field("BreedSocietyID"), *birthWeightField = field("TheBirthWeight"), *bullTattoo = field("BullTattoo"),
+           *animalMatingDate = field("AnimalMatingDate"), *fateDate = field("FateDate");
     QStringList lines;
     for (; !q->Eof(); q->Next()) {
-        const QString vid = TextOf(q.get(), "VisualID");
+        const QString vid = text(visualID);
         // One mating of the parents, one of the animal with its bull, one birth weight on the birth date:
         // with more the file would take one at random.
-        if (q->FieldByName("ParentsMatings")->AsInteger() > 1)
+        if (parentsMatings->AsInteger() > 1)
             throw Exception(QStringLiteral("The sire and dam of animal %1 have more than one mating.").arg(vid));
-        if (q->FieldByName("AnimalMatings")->AsInteger() > 1)
+        if (animalMatings->AsInteger() > 1)
             throw Exception(QStringLiteral("Animal %1 has more than one mating with its bull.").arg(vid));
-        if (q->FieldByName("BirthWeights")->AsInteger() > 1)
+        if (birthWeights->AsInteger() > 1)
             throw Exception(QStringLiteral("Animal %1 has more than one birth weight on its birth date.").arg(vid));
         TNZBreedSocietyAnimalObj animal;
         auto& f = animal.Fields;
-        f[0] = q->FieldByName("BreedListed")->IsNull() ? QStringLiteral("?????") : TextOf(q.get(), "BreedSocietyCode");
-        f[1] = TextOf(q.get(), "HerdCode");
-        f[2] = TextOf(q.get(), "Tattoo");
-        f[3] = TextOf(q.get(), "Sex");
-        const bool born = !q->FieldByName("BirthDate")->IsNull();
-        if (born)
-            f[4] = DateText("yyyymmdd", q->FieldByName("BirthDate")->AsDateTime());
-        f[5] = TextOf(q.get(), "SocietyName");
-        f[6] = TextOf(q.get(), "NickName");
+        f[0] = breedListed->IsNull() ? QStringLiteral("?????") : text(breedCode);
+        f[1] = text(herd);
+        f[2] = text(tattoo);
+        f[3] = text(sex);
+        f[4] = date(birthDate, "yyyymmdd");
+        f[5] = text(societyName);
+        f[6] = text(nickName);
         f[7] = HerdBookToSocietyNumber(HerdBookText(q.get(), "Dam"));
-        f[8] = TextOf(q.get(), "DamTattoo");
+        f[8] = text(damTattoo);
         const QString sireHerdBook = HerdBookToSocietyNumber(HerdBookText(q.get(), "Sire"));
         f[9] = sireHerdBook;
-        f[10] = TextOf(q.get(), "SireTattoo");
-        f[11] = TextOf(q.get(), "ParentsMatingType");
-        if (!q->FieldByName("ParentsMatingDate")->IsNull())
-            f[12] = DateText("yyyymmdd", q->FieldByName("ParentsMatingDate")->AsDateTime());
-        const bool hasFate = !q->FieldByName("FateID")->IsNull();
-        const QString fateCode = q->FieldByName("FateListed")->IsNull() ? QStringLiteral("?????") : TextOf(q.get(), "FateCode");
+        f[10] = text(sireTattoo);
+        f[11] = text(matingType);
+        f[12] = date(matingDate, "yyyymmdd");
+        const bool hasFate = !fateID->IsNull();
+        const QString fateCode = fateListed->IsNull() ? QStringLiteral("?????") : text(fateCodeField);
         if (hasFate)
             f[13] = fateCode;
-        f[14] = TextOf(q.get(), "BirthRank");
-        f[15] = TextOf(q.get(), "RegistrationStatus");
-        f[16] = TextOf(q.get(), "CalvingEaseScore");
-        const QString bornBy = TextOf(q.get(), "BornBy");
+        f[14] = text(birthRank);
+        f[15] = text(registration);
+        f[16] = text(calvingEase);
+        const QString bornBy = text(bornByField);
         f[17] = bornBy == QLatin1String("ET") ? QStringLiteral("Y") : QStringLiteral("N");
-        if (born)
-            f[20] = DateText("yyyy", q->FieldByName("BirthDate")->AsDateTime());
-        f[21] = TextOf(q.get(), "BreedCode");
-        f[22] = TextOf(q.get(), "BredBy");
-        f[23] = TextOf(q.get(), "BreedSocietyID");
-        const double birthWeight = q->FieldByName("TheBirthWeight")->IsNull() ? 0 : q->FieldByName("TheBirthWeight")->AsFloat();
+        f[20] = date(birthDate, "yyyy");
+        f[21] = text(breedCodeOwn);
+        f[22] = text(bredBy);
+        f[23] = text(societyID);
+        const double birthWeight = birthWeightField->IsNull() ? 0 : birthWeightField->AsFloat();
         if (birthWeight != 0)
             f[25] = FloatToStr(birthWeight);
         f[26] = sireHerdBook;
-        f[27] = TextOf(q.get(), "BullTattoo");
-        if (!q->FieldByName("AnimalMatingDate")->IsNull()) {
+        f[27] = text(bullTattoo);
+        if (!animalMatingDate->IsNull()) {
             f[28] = bornBy == QLatin1String("AI") ? QStringLiteral("A") : bornBy == QLatin1String("N") ? QStringLiteral("N") : QString();
-            f[29] = DateText("yyyymmdd", q->FieldByName("AnimalMatingDate")->AsDateTime());
+            f[29] = date(animalMatingDate, "yyyymmdd");
         }
         // The one-character fate is the fate's society code, as in the calf fate.
         if (hasFate)
             f[30] = fateCode;
-        if (!q->FieldByName("FateDate")->IsNull())
-            f[31] = DateText("yyyymmdd", q->FieldByName("FateDate")->AsDateTime());
+        f[31] = date(fateDate, "yyyymmdd");
         lines << animal.GetAnimalLine() << animal.GetBirthLine();
         if (step)
             step();

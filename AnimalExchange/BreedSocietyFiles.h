@@ -63,6 +63,7 @@ private:
     struct TStatements;
     void LoadDefinitions();
     void ApplyLine(const TNZBreedSocietyMatureWeightObj& record);
+    int AgeWeightID(const TAnimal& animal, TDateTime date) const;
     void StoreImportedWeight(TAnimal& animal, const TNZBreedSocietyMatureWeightObj& record, TDateTime date);
     void StoreScanTraits(TAnimal& animal, const TNZBreedSocietyMatureWeightObj& record, TDateTime date);
     void StoreImportedTrait(TAnimal& animal, int traitID, const QString& text, TDateTime date);

@@ -239,15 +239,26 @@ void ExportFloor(const QString& main)
     sqlite3_stmt* q = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT a.HerdCode, a.Tattoo, a.Sex, a.BirthDate, a.BreedSocietyID, d.HerdCode, d.Sex, d.BirthDate, d.Tattoo, br.BreedSocietyCode, "
-                       "(SELECT Max(w.Weight) FROM SA_WeightRecs w WHERE w.AnimalID = a.AnimalID AND w.WeightID = ? AND w.TheDate = a.BirthDate) "
-                       "FROM ((SA_AllAnimals a INNER JOIN RptFilter1 f ON f.Filter = a.AnimalID) LEFT JOIN SA_AllAnimals d ON d.AnimalID = a.DamAID) "
-                       "LEFT JOIN QV_Breeds br ON br.BreedID = a.BreedID WHERE f.UserID = ? ORDER BY a.AnimalID",
+                       "(SELECT Max(w.Weight) FROM SA_WeightRecs w WHERE w.AnimalID = a.AnimalID AND w.WeightID = ?1 AND w.TheDate = a.BirthDate), "
+                       "(SELECT Count(*) FROM SA_WeightRecs w WHERE w.AnimalID = a.AnimalID AND w.WeightID = ?1 AND w.TheDate = a.BirthDate), "
+                       "(SELECT Count(*) FROM SA_Matings m WHERE m.SireAID = a.SireAID AND m.DamAID = a.DamAID), "
+                       "(SELECT Max(m.MatingType) FROM SA_Matings m WHERE m.SireAID = a.SireAID AND m.DamAID = a.DamAID), "
+                       "(SELECT Max(j.TheDate) FROM SA_Matings m INNER JOIN SA_Jobs j ON (j.JobNo = m.JobNo AND j.AnimalID = m.DamAID) WHERE m.SireAID = "
+                       "a.SireAID AND m.DamAID = a.DamAID), "
+                       "(SELECT Count(*) FROM SA_Matings m WHERE m.SireAID = a.BullAID AND m.DamAID = a.AnimalID), "
+                       "(SELECT Max(j.TheDate) FROM SA_Matings m INNER JOIN SA_Jobs j ON (j.JobNo = m.JobNo AND j.AnimalID = m.DamAID) WHERE m.SireAID = "
+                       "a.BullAID AND m.DamAID = a.AnimalID), s.Tattoo, b.Tattoo, lf.BreedPlan "
+                       "FROM (((((SA_AllAnimals a INNER JOIN RptFilter1 f ON f.Filter = a.AnimalID) LEFT JOIN SA_AllAnimals d ON d.AnimalID = a.DamAID) "
+                       "LEFT JOIN SA_AllAnimals s ON s.AnimalID = a.SireAID) LEFT JOIN SA_AllAnimals b ON b.AnimalID = a.BullAID) "
+                       "LEFT JOIN QV_Breeds br ON br.BreedID = a.BreedID) LEFT JOIN LS_Fates lf ON lf.FateID = a.FateID WHERE f.UserID = ?2 ORDER BY a.AnimalID",
                        -1, &q, nullptr);
     sqlite3_bind_int(q, 1, BirthWt);
     sqlite3_bind_int(q, 2, User);
     const auto text = [q](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, c))); };
     QStringList lines;
     while (sqlite3_step(q) == SQLITE_ROW) {
+        if (sqlite3_column_int(q, 11) > 1 || sqlite3_column_int(q, 12) > 1 || sqlite3_column_int(q, 15) > 1)
+            break;
         QString a = text(9).leftJustified(5, QLatin1Char(' '), true) + text(0).rightJustified(8, QLatin1Char(' '), true) + QStringLiteral("  ") +
                     text(1).leftJustified(11, QLatin1Char(' '), true) + text(2).leftJustified(1, QLatin1Char(' '), true) +
                     FormatDateTime(QStringLiteral("yyyymmdd"), sqlite3_column_double(q, 3));
