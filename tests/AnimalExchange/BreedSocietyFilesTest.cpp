@@ -386,6 +386,8 @@ protected:
 
 TEST_F(BreedSocietyExport, TheAnimalFileOfAAndBRecords)
 {
+    // A fate whose number (101) cannot stand in one character: its society code does.
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET FateID = %1, FateDate = %2 WHERE AnimalID = %3").arg(SoldFate).arg(double(Day(2025, 4, 1))).arg(A001));
     const QString file = folder.Path() + QStringLiteral("/animals.txt");
     TTestScript script;
     script.ExpectMessage(QStringLiteral("Records: 3")).Answer(mrOk);
@@ -409,7 +411,9 @@ TEST_F(BreedSocietyExport, TheAnimalFileOfAAndBRecords)
     EXPECT_EQ(Columns(a, 151, 151), QStringLiteral("Y"));
     EXPECT_EQ(Columns(a, 159, 162), QStringLiteral("2022"));
     EXPECT_EQ(Columns(a, 199, 209), QStringLiteral("ABC123     "));
+    EXPECT_EQ(Columns(a, 146, 146), QStringLiteral("3"));
     EXPECT_EQ(Columns(b, 1, 5), QStringLiteral("B0035"));
+    EXPECT_EQ(Columns(b, 164, 172), QStringLiteral("320250401"));
     EXPECT_EQ(Columns(b, 6, 124), QString(119, QLatin1Char(' ')));
     // The dam (no breed) and A003 (a herd of ten characters, no breed).
     EXPECT_EQ(Columns(lines[2], 1, 5), QStringLiteral("?????"));
