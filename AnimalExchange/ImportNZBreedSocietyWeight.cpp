@@ -307,26 +307,26 @@ void TfmImportNZBreedSocietyWeight::actImportUpdate()
     btnImport->SetEnabled(enabled);
 }
 
-void TfmImportNZBreedSocietyWeight::btnFileLocationClick()
+void TfmImportNZBreedSocietyWeight::ChooseFile(TOpenDialog* dialog)
 {
+    // The dialog starts in the folder of the current path, with its file name.
     const QString path = FileName();
     if (!path.isEmpty()) {
-        LoadDialog->SetInitialDir(QFileInfo(path).absolutePath());
-        LoadDialog->SetFileName(QFileInfo(path).fileName());
+        dialog->SetInitialDir(QFileInfo(path).absolutePath());
+        dialog->SetFileName(QFileInfo(path).fileName());
     }
-    if (LoadDialog->Execute())
-        SetFileName(LoadDialog->FileName());
+    if (dialog->Execute())
+        SetFileName(dialog->FileName());
+}
+
+void TfmImportNZBreedSocietyWeight::btnFileLocationClick()
+{
+    ChooseFile(LoadDialog);
 }
 
 void TfmImportNZBreedSocietyWeight::btnFileSaveClick()
 {
-    const QString path = FileName();
-    if (!path.isEmpty()) {
-        SaveDialog->SetInitialDir(QFileInfo(path).absolutePath());
-        SaveDialog->SetFileName(QFileInfo(path).fileName());
-    }
-    if (SaveDialog->Execute())
-        SetFileName(SaveDialog->FileName());
+    ChooseFile(SaveDialog);
 }
 
 void TfmImportNZBreedSocietyWeight::btnViewFileClick()

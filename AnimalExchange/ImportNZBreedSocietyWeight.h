@@ -98,6 +98,7 @@ private:
     int& TraitID(int measure);
     TBreedSocietyTraits Traits() const;
     void PlaceBottom();
+    void ChooseFile(TOpenDialog* dialog);
     void ShowFilePage();
     bool FOnAnimalPage = false;
     bool FCreated = false;

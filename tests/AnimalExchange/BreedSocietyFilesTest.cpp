@@ -420,6 +420,11 @@ TEST_F(BreedSocietyExport, TheAnimalFileOfAAndBRecords)
     EXPECT_EQ(Columns(lines[4], 1, 5), QStringLiteral("?????"));
     EXPECT_EQ(Columns(lines[4], 6, 15), QStringLiteral("ABCDEFGH  "));
     EXPECT_EQ(Columns(lines[5], 2, 5), QStringLiteral("    "));
+    // The codes one by one, as the file's fields take them.
+    EXPECT_EQ(GetBreedSocietyCode(5), QStringLiteral("AA"));
+    EXPECT_EQ(GetBreedSocietyCode(99), QStringLiteral("?????"));
+    EXPECT_EQ(GetFateBreedPlanCode(SoldFate), QStringLiteral("3"));
+    EXPECT_EQ(GetFateBreedPlanCode(999), QStringLiteral("?????"));
 }
 
 TEST_F(BreedSocietyExport, TheAnimalFileRefusedOrEmpty)
