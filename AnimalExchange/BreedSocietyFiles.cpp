@@ -8,6 +8,7 @@
 #include "Livestock/Traits/TraitRules.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/db/KeptStatement.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
