@@ -5,6 +5,7 @@
 #include "AnimalExchange/BreedSocietyFiles.h"
 #include "AnimalExchange/FrameExportAnimalList.h"
 #include "AnimalExchange/ImportNZBreedSocietyWeight.h"
+#include "Shared/Shell/Country.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "src/Db/ConfigFiler.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <array>
 
 using namespace ImportDriving;
@@ -530,4 +532,39 @@ TEST_F(BreedSocietyExport, NoMatureWeightsNoFile)
     RunExport(QStringLiteral("menuExportNZBreedSocietyWeightsMatureClick"), Assigned, file, script);
     script.Verify();
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// The captions speak of the society of the country: New Zealand's, else Australia's.
+TEST_F(BreedSociety, CaptionsByCountry)
+{
+    TCountry* const was = CurrentCountry() ? new TCountry(CurrentCountry()->ID()) : nullptr;
+    const auto restore = qScopeGuard([was] { SetCurrentCountry(was); });
+    struct Case {
+        int country;
+        const char* command;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {1, "menuImportNZBreedSocietyWeightsMatureClick", "Import NZ Breed Society Animal Weights"},
+        {0, "menuImportNZBreedSocietyWeightsMatureClick", "Import BreedPlan Australia Animal Weights"},
+        {1, "menuExportNZBreedSocietyAnimalsClick", "Export NZ Breed Society Animals"},
+        {0, "menuExportNZBreedSocietyAnimalsClick", "Export BreedPlan Australia Animals"},
+        {1, "menuExportNZBreedSocietyWeightsMatureClick", "Export NZ Breed Society Animal Mature Weights"},
+        {0, "menuExportNZBreedSocietyWeightsMatureClick", "Export BreedPlan Australia Animal Mature Weights"},
+    };
+    for (const Case& c : cases) {
+        SetCurrentCountry(new TCountry(c.country));
+        QString caption, title;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmImportNZBreedSocietyWeight")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TfmImportNZBreedSocietyWeight&>(f);
+            caption = form.Caption();
+            title = form.pnlInfo->Caption();
+            GridDriving::Click(form.Cancel);
+        });
+        Main->RunCommand(QString::fromLatin1(c.command), nullptr);
+        script.Verify();
+        EXPECT_EQ(caption, QString::fromLatin1(c.caption)) << c.command << " " << c.country;
+        EXPECT_EQ(title, caption) << c.command;
+    }
 }
