@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -251,16 +252,22 @@ void TBreedSocietyWeightImport::StoreImportedWeight(TAnimal& animal, const TNZBr
     const QString& text = record.Fields[6];
     const double weight = SafeStrToFloat(text, 0);
     try {
-        if (FStatements->Exists(QStringLiteral("SELECT AnimalID FROM SA_WeightRecs WHERE (AnimalID = :AnimalID) AND (TheDate = :TheDate) AND (Weight = :Weight)"),
-                                {{"AnimalID", animal.AnimalID}, {"TheDate", double(date), ftDateTime}, {"Weight", weight, ftFloat}}))
+        // The animal's weighings of the day, read once: the same weight held already stores nothing.
+        std::vector<std::pair<int, double>> held;
+        {
+            TKeptStatement& st = Kept(FStatements->Kept, QStringLiteral("SELECT WeightID, Weight FROM SA_WeightRecs WHERE (AnimalID = :AnimalID) AND (TheDate = :TheDate)"));
+            for (bool row = st.Run({{"AnimalID", animal.AnimalID}, {"TheDate", double(date), ftDateTime}}); row; row = st.Next())
+                held.emplace_back(st.IsNull(0) ? INT_MIN : st.Value(0, ftInteger).toInt(), st.IsNull(1) ? std::nan("") : st.Value(1, ftFloat).toDouble());
+            st.Done();
+        }
+        if (std::any_of(held.begin(), held.end(), [weight](const std::pair<int, double>& h) { return h.second == weight; }))
             return;
         const int weightID = AgeWeightID(animal, date);
         if (weightID < 0)
             return;
         const double stored = StrToFloat(text);
         const TSQLParams key{{"AnimalID", animal.AnimalID}, {"WeightID", weightID}, {"TheDate", double(date), ftDateTime}};
-        if (FStatements->Exists(QStringLiteral("SELECT AnimalID FROM SA_WeightRecs WHERE (AnimalID = :AnimalID) AND (WeightID = :WeightID) AND (TheDate = :TheDate)"),
-                                key)) {
+        if (std::any_of(held.begin(), held.end(), [weightID](const std::pair<int, double>& h) { return h.first == weightID; })) {
             TSQLParams params = key;
             params.push_back({"Weight", stored, ftFloat});
             FStatements->Exec(QStringLiteral("UPDATE SA_WeightRecs SET IsValidWeight = -1, Weight = :Weight WHERE (AnimalID = :AnimalID) AND (WeightID = "
