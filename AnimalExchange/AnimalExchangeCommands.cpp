@@ -1,6 +1,7 @@
 // What the data exchange of animals registers when its library is loaded: the main window's imports and
 // exports of animal files.
 
+#include "AnimalExchange/ImportNZBreedSocietyWeight.h"
 #include "AnimalExchange/ImportRecords.h"
 #include "AnimalExchange/fmCSVExport.h"
 #include "AnimalExchange/fmCSVImport.h"
@@ -24,6 +25,12 @@ const bool AnimalExchangeRegistered = [] {
     RegisterAreaCommand(QStringLiteral("FixedWidthFile2Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowCSVExport(1); }); });
     // "NLIS Files..." of the animals' Export menu: the identification scheme's movement file.
     RegisterAreaCommand(QStringLiteral("NLISFiles1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowNLISExport(); }); });
+    // The breed society's herd-book files: "Mature Weights..." of the import submenu, "Animals..." and
+    // "Mature Weights..." of the export submenu.
+    RegisterAreaCommand(QStringLiteral("menuImportNZBreedSocietyWeightsMatureClick"),
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowImportBreedSocietyWeights(); }); });
+    RegisterAreaCommand(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), [](TScafoldForm&, TObject*) { ShowExportBreedSocietyAnimals(); });
+    RegisterAreaCommand(QStringLiteral("menuExportNZBreedSocietyWeightsMatureClick"), [](TScafoldForm&, TObject*) { ShowExportBreedSocietyMatureWeights(); });
     return true;
 }();
 

@@ -2,7 +2,7 @@
 
 #include "Animals/sa_BreedSociety.h"
 
-void FormatFixedField(const QString& value, const TTraitInfoRec& field, QChar fill, QString& out, QChar pad)
+void FormatLayoutField(const QString& value, const TTraitInfoRec& field, QChar fill, QString& out, QChar pad)
 {
     out = value;
     if (!out.isEmpty()) {
@@ -158,7 +158,7 @@ QString BreedSocietyLine(const std::array<TTraitInfoRec, N>& layout, const std::
     QString out;
     for (std::size_t i = 0; i < N; ++i) {
         const QChar fill = int(i) == zeroFilled ? QLatin1Char('0') : QLatin1Char(' ');
-        FormatFixedField(fields[first + i], layout[i], fill, out, QLatin1Char(' '));
+        FormatLayoutField(fields[first + i], layout[i], fill, out, QLatin1Char(' '));
         line += out;
     }
     return line;
@@ -172,26 +172,26 @@ TNZBreedSocietyAnimalObj::TNZBreedSocietyAnimalObj(const QString& first)
         Fields[0] = first;
 }
 
-QString TNZBreedSocietyAnimalObj::AnimalRecordText() const
+QString TNZBreedSocietyAnimalObj::GetAnimalLine() const
 {
     return BreedSocietyLine(BreedSocietyAnimalLayout(), Fields, 0);
 }
 
-QString TNZBreedSocietyAnimalObj::BirthRecordText()
+QString TNZBreedSocietyAnimalObj::GetBirthLine()
 {
     if (Fields[24] != QStringLiteral("B"))
         Fields[24] = QStringLiteral("B");
     return BreedSocietyLine(BreedSocietyBirthLayout(), Fields, 24, 1);
 }
 
-QString TNZBreedSocietyMatureWeightObj::RecordText()
+QString TNZBreedSocietyMatureWeightObj::GetLine()
 {
     if (Fields[0] != QStringLiteral("K"))
         Fields[0] = QStringLiteral("K");
     return BreedSocietyLine(BreedSocietyMatureWeightLayout(), Fields, 0);
 }
 
-QString TNZBreedSocietyImmatureWeightObj::RecordText() const
+QString TNZBreedSocietyImmatureWeightObj::GetLine() const
 {
     return BreedSocietyLine(BreedSocietyImmatureWeightLayout(), Fields, 0);
 }

@@ -24,7 +24,7 @@ struct TTraitInfoRec {
 // The value fitted to its field: a value is filled with the fill character up to the data width (on the
 // right when left-justified, on the left when right-justified) and cut to it, then padded on the right
 // with the pad character to the width. An empty value becomes pad characters only.
-void FormatFixedField(const QString& value, const TTraitInfoRec& field, QChar fill, QString& out, QChar pad);
+void FormatLayoutField(const QString& value, const TTraitInfoRec& field, QChar fill, QString& out, QChar pad);
 
 // The layouts, in field order.
 const std::array<TTraitInfoRec, 24>& BreedSocietyAnimalLayout();
@@ -50,23 +50,23 @@ public:
     explicit TNZBreedSocietyAnimalObj(const QString& first = QString());
     std::array<QString, 32> Fields;
     // The 209-character animal record.
-    QString AnimalRecordText() const;
+    QString GetAnimalLine() const;
     // The 172-character birth record, headed "B" (the birth weight zero-filled to four characters).
-    QString BirthRecordText();
+    QString GetBirthLine();
 };
 
 // The weight record of a mature animal (a "K" record of 92 characters).
 class TNZBreedSocietyMatureWeightObj {
 public:
     std::array<QString, 14> Fields;
-    QString RecordText();
+    QString GetLine();
 };
 
 // The weight record of a young animal (61 characters).
 class TNZBreedSocietyImmatureWeightObj {
 public:
     std::array<QString, 7> Fields;
-    QString RecordText() const;
+    QString GetLine() const;
 };
 
 // One mating read by the breed-society import; the animal IDs are -1 while not matched.

@@ -8,6 +8,7 @@
 
 #include "AnimalExchange/FrameExportAnimalList.h"
 #include "AnimalExchange/FrameFieldFormats.h"
+#include "AnimalExchange/ImportNZBreedSocietyWeight.h"
 #include "AnimalExchange/fmCSVExport.h"
 #include "AnimalExchange/fmCSVPrompUser.h"
 #include "AnimalExchange/frmSaveLoadImportFormat.h"
@@ -20,11 +21,14 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "tests/AnimalExchange/ImportFixture.h"
 #include "tests/Livestock/Wizard/LivestockRoad.h"
 
 
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace ImportDriving;
 
@@ -265,4 +269,192 @@ TEST_F(ImportRoad, AScalesFileFromTheMainWindow)
     EXPECT_EQ(Rows(QStringLiteral("SELECT c.FieldOrder, c.Title FROM SA_CSVColumns c INNER JOIN SA_CSVFormats f ON f.FormatID = c.FormatID WHERE "
                                   "f.FormatName = 'Sale list' ORDER BY c.FieldOrder")),
               (QStringList{"1|VID", "2|Sex", "3|Fat", "4|Farm"}));
+}
+
+// The breed society's files on the road from a fresh install, through the forms alone: the farm, the
+// merino ewes' mob bought into North, the tag A001 given to one of them born 1/8/2022, its society ID
+// "ABC123" read from a CSV file by the animal import, a weight type for the mature ewes and the four
+// numeric traits of the scans made in the trait set-up; then the society's weight file imported from
+// the animals' Import menu and again, and the mature weights and the animal file exported from the
+// Export menu.
+TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
+{
+    ProgramOptions.IndividualAnimalsInUse = true;
+    ProgramOptions.SA_BreedPlan = true;
+    const auto off = qScopeGuard([] { ProgramOptions.SA_BreedPlan = false; });
+    MakeFarmAndPaddocks({{"north", "50"}});
+    ASSERT_FALSE(HasFatalFailure());
+    MakeSheepAndMob(QStringLiteral("0"), QStringLiteral("01/01/2025"));
+    ASSERT_FALSE(HasFatalFailure());
+    PostPurchase(QStringLiteral("02/01/2025"), QStringLiteral("Nor"), QStringLiteral("North : Home"));
+    ASSERT_FALSE(HasFatalFailure());
+    ImportTags(WriteFile(QStringLiteral("tags.csv"), {",,A001"}));
+    ASSERT_FALSE(HasFatalFailure());
+    QStringList places;
+    AssignTagsToFirstPlace(QStringLiteral("01/08/2022"), places);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The society ID from a CSV file of the society's registrations.
+    {
+        const QString file = WriteFile(QStringLiteral("registrations.csv"), {"Visual ID,Society ID", "A001,ABC123"});
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("We strongly recommend that you backup your data")).Answer(mrOk);
+        script.ExpectOpenFile().Answer(file);
+        script.ExpectForm(QStringLiteral("fmCSVImport")).Do([&](TForm& f) {
+            auto& w = dynamic_cast<TfmCSVImport&>(f);
+            GridDriving::Click(w.btnBrowse);
+            MapColumns(w, {{"Visual ID", "Animal", "Visual", "Visual ID"}, {"Society ID", "Animal", "BreedSoc", "BreedSocietyID"}});
+            if (HasFatalFailure())
+                return;
+            script.ExpectMessage(QStringLiteral("Would you like to save this import format?")).Answer(mrNo);
+            script.ExpectForm(QStringLiteral("fmImportBreedPlanMatch")).Do([](TForm& m) { GridDriving::Click(dynamic_cast<TfmImportBreedPlanMatch&>(m).btok); });
+            script.ExpectMessage(QStringLiteral("Do you wish to proceed?")).Answer(mrYes);
+            script.ExpectForm(QStringLiteral("MemoEditForm")).Click(QStringLiteral("btOK"));
+            GridDriving::Click(w.btnImport);
+        });
+        MainWindow->RunCommand(QStringLiteral("CSVFile1Click"), nullptr);
+        script.Verify();
+        ASSERT_EQ(Rows(QStringLiteral("SELECT VisualID, BreedSocietyID FROM SA_AllAnimals WHERE BreedSocietyID IS NOT NULL")), QStringList{"A001|ABC123"});
+    }
+
+    // The mature ewes' weight type and the scans' traits.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSetup")).Do([&](TForm& f) {
+            GridDriving::ClickTab(Find<TPageControl>(f, "pcSetup"), 2);
+            script.ExpectForm(QStringLiteral("fmWeightListEdit")).Do([](TForm& w) {
+                Type(Find<TEdit>(w, "edtLongName"), QStringLiteral("Mature Wt"));
+                Type(Find<TEdit>(w, "edtShortName"), QStringLiteral("Mature"));
+                Choose(Find<TComboBox>(w, "cbxLivestockType"), QStringLiteral("Sheep"));
+                Type(Find<TEdit>(w, "edtStartAge"), QStringLiteral("400"));
+                Type(Find<TEdit>(w, "edtEndAge"), QStringLiteral("3000"));
+                GridDriving::Click(Find<TButton>(w, "btnOK"));
+            });
+            GridDriving::Click(Find<TButton>(f, "btnAddWeight"));
+            GridDriving::ClickTab(Find<TPageControl>(f, "pcSetup"), 0);
+            for (const auto& [name, shortName, kind] : {std::tuple{"Scrotal", "SC", "Single"}, std::tuple{"P8 Fat", "P8", "Multiple"},
+                                                        std::tuple{"Rib Fat", "Rib", "Multiple"}, std::tuple{"Eye Muscle", "EMA", "Multiple"}}) {
+                script.ExpectForm(QStringLiteral("fmTraitListEdit")).Do([name, shortName, kind](TForm& t) {
+                    Type(Find<TEdit>(t, "edtLongName"), QString::fromLatin1(name));
+                    Type(Find<TEdit>(t, "edtShortName"), QString::fromLatin1(shortName));
+                    Choose(Find<TComboBox>(t, "cbxTraitType"), QStringLiteral("Numeric"));
+                    Choose(Find<TComboBox>(t, "cbxCreateType"), QString::fromLatin1(kind));
+                    GridDriving::Click(Find<TButton>(t, "btnOK"));
+                });
+                GridDriving::Click(Find<TButton>(f, "btnAddTrait"));
+            }
+            GridDriving::Click(Find<TButton>(f, "btnClose"));
+        });
+        MainWindow->RunCommand(QStringLiteral("SATraitTaskFormulaClick"), nullptr);
+        script.Verify();
+        ASSERT_EQ(Rows(QStringLiteral("SELECT WeightName, StartAge, EndAge FROM SA_WeightList")), QStringList{"Mature Wt|400|3000"});
+        ASSERT_EQ(Rows(QStringLiteral("SELECT TraitLongName, TraitType, CreateType FROM SA_TraitList ORDER BY TraitLongName")),
+                  (QStringList{"Eye Muscle|N|M", "P8 Fat|N|M", "Rib Fat|N|M", "Scrotal|N|S"}));
+    }
+
+    // The society's weight file, its fields where the society places them.
+    const auto kLine = [](std::initializer_list<std::pair<int, const char*>> fields) {
+        QString line(92, QLatin1Char(' '));
+        line[0] = QLatin1Char('K');
+        for (const auto& [position, text] : fields)
+            line.replace(position - 1, int(qstrlen(text)), QString::fromLatin1(text));
+        return line;
+    };
+    const QString file = WriteFile(QStringLiteral("society.dat"),
+                                   {kLine({{2, "HERD1"}, {9, "ABC123"}, {28, "KN"}, {31, "12032025"}, {40, "412"}, {43, "  3"}}),
+                                    kLine({{2, "HERD1"}, {9, "ABC123"}, {28, " N"}, {31, "20032025"}, {62, " 5"}, {64, " 4"}, {66, " 78"}}),
+                                    kLine({{2, "HERD1"}, {9, "ABC123"}, {30, "3"}, {31, "01042025"}}), kLine({{2, "HERD9"}, {9, "zzz999"}, {28, "KN"}, {31, "12032025"}, {40, "300"}})});
+    QStringList log;
+    const auto runImport = [&](bool pick) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmImportNZBreedSocietyWeight")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TfmImportNZBreedSocietyWeight&>(f);
+            EXPECT_EQ(form.Caption(), QStringLiteral("Import BreedPlan Australia Animal Weights"));
+            if (pick) {
+                Choose(form.cbxScrotalCircumference, QStringLiteral("Scrotal"));
+                Choose(form.cbxP8Fscanrump, QStringLiteral("P8 Fat"));
+                Choose(form.cbx12FscanRib, QStringLiteral("Rib Fat"));
+                Choose(form.cbxEyeMuscleArea, QStringLiteral("Eye Muscle"));
+            }
+            script.ExpectOpenFile().Answer(file);
+            GridDriving::Click(form.btnFileLocation);
+            script.ExpectForm(QStringLiteral("MemoEditForm")).Do([&](TForm& e) {
+                log = dynamic_cast<TMemoEditForm&>(e).Memo->toPlainText().split(QLatin1Char('\n'));
+            }).Click(QStringLiteral("btOK"));
+            GridDriving::Click(form.btnImport);
+        });
+        MainWindow->RunCommand(QStringLiteral("menuImportNZBreedSocietyWeightsMatureClick"), nullptr);
+        script.Verify();
+    };
+    runImport(true);
+    const QString a001 = Scalar(QStringLiteral("SELECT AnimalID FROM SA_AllAnimals WHERE VisualID = 'A001'")).toString();
+    const QString stored = QStringLiteral("SELECT a.VisualID, w.WeightName, r.TheDate, r.Weight FROM (SA_WeightRecs r INNER JOIN SA_AllAnimals a ON a.AnimalID = "
+                                          "r.AnimalID) INNER JOIN SA_WeightList w ON w.WeightID = r.WeightID");
+    EXPECT_EQ(Rows(stored), QStringList{"A001|Mature Wt|12/03/2025|412"});
+    const QString traits = QStringLiteral("SELECT l.TraitLongName, t.TheDate, t.Rate FROM SA_TraitRecs t INNER JOIN SA_TraitList l ON l.TraitID = t.TraitID ORDER BY "
+                                          "l.TraitLongName");
+    EXPECT_EQ(Rows(traits), (QStringList{"Eye Muscle|20/03/2025|78", "P8 Fat|20/03/2025|5", "Rib Fat|20/03/2025|4"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, StartDate, PerformanceGroup FROM SA_PerformanceInfo WHERE PerformanceGroup = 3")),
+              QStringList{a001 + QStringLiteral("|12/03/2025|3")});
+    // No shipped fate carries the society's code 3: the line's fate is logged, not stored.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_AllAnimals WHERE FateDate IS NOT NULL")).toInt(), 0);
+    QStringList events = LogEvents(log);
+    for (const char* line : {"Animal Weights Added: 1", "Animal Traits Added: 3", "Animal Performance Info Added: 1", "Animal Fate Info Updated: 0"})
+        EXPECT_TRUE(events.contains(QString::fromLatin1(line))) << line << "\n" << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Fate code \"3\""))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("zzz999"), Qt::CaseInsensitive));
+
+    // Again, the stored trait choices shown: the weight held already, the traits and group updated.
+    runImport(false);
+    EXPECT_EQ(Rows(stored), QStringList{"A001|Mature Wt|12/03/2025|412"});
+    EXPECT_EQ(Rows(traits), (QStringList{"Eye Muscle|20/03/2025|78", "P8 Fat|20/03/2025|5", "Rib Fat|20/03/2025|4"}));
+    events = LogEvents(log);
+    for (const char* line : {"Animal Weights Added: 0", "Animal Weights Updated: 0", "Animal Traits Updated: 3", "Animal Performance Info Updated: 1"})
+        EXPECT_TRUE(events.contains(QString::fromLatin1(line))) << line << "\n" << log.join(QLatin1Char('\n')).toStdString();
+
+    // The mature weights of the ewes on file, from the Export menu.
+    const QString mature = folder.Path() + QStringLiteral("/mature.dat");
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmImportNZBreedSocietyWeight")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TfmImportNZBreedSocietyWeight&>(f);
+            form.frAnimalList->popmShowAnimals->Items()->Find(QStringLiteral("All Animals Assigned or \"Off Farm\""))->Click();
+            EXPECT_EQ(form.frAnimalList->Count(), 1);
+            GridDriving::Click(form.btnImport);
+            script.ExpectSaveFile().Answer(mature);
+            GridDriving::Click(form.btnFileSave);
+            EXPECT_EQ(form.cbxP8Fscanrump->Text(), QStringLiteral("P8 Fat"));
+            script.ExpectMessage(QStringLiteral("Records: 2")).Answer(mrOk);
+            GridDriving::Click(form.btnImport);
+        });
+        MainWindow->RunCommand(QStringLiteral("menuExportNZBreedSocietyWeightsMatureClick"), nullptr);
+        script.Verify();
+        QFile written(mature);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(written.readAll()).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0].mid(0, 42), QStringLiteral("K       ABC123             KN 12032025 412"));
+        // The scan's performance group is the one the ewe was given when she was tagged (the society's
+        // group 3 begins on the weighing day itself, which a group must begin before).
+        EXPECT_EQ(lines[1].mid(27, 41), QStringLiteral(" N 20032025      1                 5 4 78"));
+    }
+
+    // The animal file: a fresh dataset names no birth weight type, so the export says where to set it.
+    {
+        const QString animals = folder.Path() + QStringLiteral("/animals.txt");
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmImportNZBreedSocietyWeight")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TfmImportNZBreedSocietyWeight&>(f);
+            form.frAnimalList->popmShowAnimals->Items()->Find(QStringLiteral("All Animals Assigned or \"Off Farm\""))->Click();
+            GridDriving::Click(form.btnImport);
+            script.ExpectSaveFile().Answer(animals);
+            GridDriving::Click(form.btnFileSave);
+            GridDriving::TypeOver(form.edtBreedSocietyCode, QStringLiteral("MER"));
+            script.ExpectMessage(QStringLiteral("Please configure the default birth weight type")).Answer(mrOk);
+            GridDriving::Click(form.btnImport);
+        });
+        MainWindow->RunCommand(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), nullptr);
+        script.Verify();
+        EXPECT_FALSE(QFile::exists(animals));
+    }
 }

@@ -36,7 +36,7 @@ TEST(FixedWidthField, FilledCutAndPadded)
     };
     for (const Case& c : cases) {
         QString out = QStringLiteral("stale");
-        FormatFixedField(QString::fromLatin1(c.value), c.field, QLatin1Char(c.fill), out, QLatin1Char(c.pad));
+        FormatLayoutField(QString::fromLatin1(c.value), c.field, QLatin1Char(c.fill), out, QLatin1Char(c.pad));
         EXPECT_EQ(out, QString::fromLatin1(c.expected)) << c.value << " width " << c.field.Width << " data " << c.field.DataWidth;
     }
 }
@@ -55,13 +55,13 @@ TEST(FixedWidthLayouts, LineWidthsAreThoseOfTheOutsideFormats)
 TEST(BreedSocietyAnimal, AnimalRecordFieldsStandAtTheirPositions)
 {
     const TNZBreedSocietyAnimalObj empty;
-    EXPECT_EQ(empty.AnimalRecordText(), QString(209, QLatin1Char(' ')));
+    EXPECT_EQ(empty.GetAnimalLine(), QString(209, QLatin1Char(' ')));
 
     TNZBreedSocietyAnimalObj animal(QStringLiteral("ANGUS"));
     animal.Fields[1] = QStringLiteral("ABC");            // herd code, right-justified in 8 of 10
     animal.Fields[22] = QStringLiteral("Greenvale Stud"); // breeder: its first five characters
     animal.Fields[23] = QStringLiteral("SOC123");
-    const QString line = animal.AnimalRecordText();
+    const QString line = animal.GetAnimalLine();
     ASSERT_EQ(line.size(), 209);
     EXPECT_EQ(Columns(line, 1, 5), QStringLiteral("ANGUS"));
     EXPECT_EQ(Columns(line, 6, 10), QStringLiteral("     "));
@@ -90,7 +90,7 @@ TEST(BreedSocietyAnimal, BirthRecordHeadedBWithZeroFilledWeight)
         animal.Fields[24] = QString::fromLatin1(c.first);
         animal.Fields[25] = QString::fromLatin1(c.weight);
         animal.Fields[28] = QStringLiteral("A");
-        const QString line = animal.BirthRecordText();
+        const QString line = animal.GetBirthLine();
         ASSERT_EQ(line.size(), 172) << c.weight;
         EXPECT_EQ(Columns(line, 1, 1), QStringLiteral("B")) << c.first;
         EXPECT_EQ(Columns(line, 2, 5), QString::fromLatin1(c.weightColumns)) << c.weight;
@@ -106,7 +106,7 @@ TEST(BreedSocietyWeights, RecordsOfMatureAndYoungAnimals)
     mature.Fields[1] = QStringLiteral("HRD");
     mature.Fields[3] = QStringLiteral("N");
     mature.Fields[6] = QStringLiteral("42");
-    const QString k = mature.RecordText();
+    const QString k = mature.GetLine();
     ASSERT_EQ(k.size(), 92);
     EXPECT_EQ(Columns(k, 1, 1), QStringLiteral("K"));
     EXPECT_EQ(Columns(k, 2, 8), QStringLiteral("HRD    "));
@@ -117,7 +117,7 @@ TEST(BreedSocietyWeights, RecordsOfMatureAndYoungAnimals)
     young.Fields[0] = QStringLiteral("T123");
     young.Fields[2] = QStringLiteral("245.5");
     young.Fields[5] = QStringLiteral("F");
-    const QString w = young.RecordText();
+    const QString w = young.GetLine();
     ASSERT_EQ(w.size(), 61);
     EXPECT_EQ(Columns(w, 1, 8), QStringLiteral("T123    "));
     EXPECT_EQ(Columns(w, 17, 22), QStringLiteral(" 245.5"));

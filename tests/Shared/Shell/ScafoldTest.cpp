@@ -167,6 +167,8 @@ const QSet<QString> BuiltCommands = {
     "CSVFile1Click", "FixedWidthFile1Click", "TruTestImport1Click",
     // The exports of animal files, which the animal data exchange library registers (tested with it).
     "CSVFile2Click", "FixedWidthFile2Click", "NLISFiles1Click",
+    // The breed-society weight import and the animal and mature-weight exports (tested with them).
+    "menuImportNZBreedSocietyWeightsMatureClick", "menuExportNZBreedSocietyAnimalsClick", "menuExportNZBreedSocietyWeightsMatureClick",
     // The daily live-weight gain projection, which the livestock library registers (tested with it).
     "SADLGainRepSel1Click",
     // The livestock numbers reports, which the livestock library registers (tested with it).
