@@ -1,33 +1,50 @@
-// The budget handed to the accountant from the main window: a budget's fertiliser job posted through
-// the wizard in budget mode, the Paddock/Season View opened on the budget, "Export Budget to Accounting
-// Software..." with the range typed into the date panel, and the file read back.
+// The budget handed to the accountant, from the shipped empty dataset through the main window alone:
+// the farm Home with its paddock Creek, the fertiliser Urea, two weekly budgets added in the Paddock
+// Budget View with its Budgets menu, a fertiliser job posted into each through the view's Add in
+// budget mode, then "Export Budget to Accounting Software..." with the range typed into the date panel,
+// and the file read back.
 
+#include "Cropping/Entry/AreaPanel.h"
+#include "Cropping/Entry/FertPanelForm.h"
+#include "Cropping/Entry/PadWizard.h"
+#include "Cropping/View/PdkBudgetsMaint.h"
 #include "Cropping/View/PdkYearView.h"
 #include "Exchange/Export/fmExportDataset.h"
+#include "Shared/CropAreas/BudgetMode.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/Country.h"
-#include "Shared/db/dbUtil.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Controls/DatePanel.h"
 #include "src/Controls/Wwdate.h"
+#include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
-#include "tests/Cropping/View/BudgetJobsFixture.h"
+#include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/RoadDriving.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
+
+using namespace RoadDriving;
 
 namespace {
 
-class BudgetRoad : public BudgetJobsFixture {
+class BudgetRoad : public MaintenanceFixture {
 protected:
+    BudgetRoad() { ShippedDataset = true; }
     void SetUp() override
     {
-        BudgetJobsFixture::SetUp();
+        MaintenanceFixture::SetUp();
         if (HasFatalFailure())
             return;
         RefreshUnitsList();
@@ -40,22 +57,104 @@ protected:
         QDir().mkpath(Exports);
         SetConfigString(clUser, QStringLiteral("ExportDir"), Exports);
         SetConfigBoolean(clUser, QStringLiteral("ExportUseEmail"), false);
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
+        OpenMain();
         Main->resize(1100, 700);
+        Main->show();
     }
     void TearDown() override
     {
         if (TPdkYearForm* form = PdkYearForm())
             delete form;
-        delete Main;
         Application->SetTitle(OldTitle);
         SetCurrentCountry(nullptr);
         DestroyGlobalAreaUnitObject();
         FreeUnitsList();
-        BudgetJobsFixture::TearDown();
+        MaintenanceFixture::TearDown();
     }
-    TScafoldForm* Main = nullptr;
+
+    static QString Week(TDateTime monday) { return FormatDateTime(QStringLiteral("ddd. d mmmm yyyy"), monday); }
+
+    // "Add a new Paddock Budget..." of the view's Budgets menu: the name typed, weekly periods from the
+    // week commencing start to the one commencing end, the season picked.
+    void AddBudget(TPdkYearForm* view, const QString& name, TDateTime start, TDateTime end, const QString& season)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PdkBudgetsForm")).Do([&](TForm& f) {
+            auto& form = static_cast<TPdkBudgetsForm&>(f);
+            EXPECT_EQ(form.Caption(), QStringLiteral("Add a Paddock Budget"));
+            GridDriving::TypeOver(form.edBudgetName, name);
+            Pick(form.cbSeason, season);
+            QTest::mouseClick(form.rbWeekly, Qt::LeftButton, Qt::NoModifier, QPoint(7, form.rbWeekly->height() / 2));
+            ASSERT_TRUE(form.rbWeekly->isChecked());
+            // The lists run from a year before the budget's first week: going back a year at a time as
+            // a person does, the earliest week picked and the periods shown again.
+            for (int tries = 0; tries < 10 && form.cbStartDate->Items().IndexOf(Week(start)) < 0; ++tries) {
+                form.cbStartDate->UserSelect(0);
+                QTest::mouseClick(form.rbMonthly, Qt::LeftButton, Qt::NoModifier, QPoint(7, form.rbMonthly->height() / 2));
+                QTest::mouseClick(form.rbWeekly, Qt::LeftButton, Qt::NoModifier, QPoint(7, form.rbWeekly->height() / 2));
+            }
+            Pick(form.cbStartDate, Week(start));
+            Pick(form.cbEndDate, Week(end));
+            GridDriving::Click(form.OK);
+        });
+        view->btnBudgets->Click();
+        view->BudgetsMenu->close();
+        auto* item = dynamic_cast<TMenuItem*>(view->FindComponent(QStringLiteral("AddANewBudget1")));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->Enabled());
+        item->Click();
+        script.Verify();
+    }
+
+    // The view's Add on the current budget: "Fertiliser Applications" in the week commencing the day,
+    // over the paddock's bare area, Urea picked by typing at the rate.
+    void PostFertiliser(TPdkYearForm* view, TDateTime week, const QString& paddock, const QString& rate)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            auto* operations = Control<TListBox>(wizard, "lbOperations");
+            ASSERT_NE(operations, nullptr);
+            const int at = operations->Items().IndexOf(QStringLiteral("Fertiliser Applications"));
+            ASSERT_GE(at, 0) << operations->Items().Text().toStdString();
+            operations->SetItemIndex(at);
+            operations->Click();
+            auto* pages = Control<TCheckListBox>(wizard, "ActivitiesList");
+            for (int i = 0; i < pages->Items().Count(); ++i)
+                if (pages->Checked(i) != (pages->Items()[i] == QStringLiteral("Fertiliser Applications")))
+                    pages->ToggleCheck(i);
+            auto* periods = Control<TComboBox>(wizard, "cbDates");
+            ASSERT_TRUE(periods->isVisibleTo(&wizard)) << "a budget's job is dated by its period";
+            Pick(periods, Week(week));
+            GridDriving::Click(Control<TBitBtn>(wizard, "Next"));
+            auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+            ASSERT_NE(areas, nullptr) << "the area page follows the first page";
+            MarkArea(areas->moUnCroppedAreas, paddock);
+            GridDriving::Click(Control<TBitBtn>(wizard, "Next"));
+            auto* page = WizardForm ? dynamic_cast<TFertPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+            ASSERT_NE(page, nullptr);
+            GridDriving::PickInCell(page->Selections, 0, QStringLiteral("ConID"), QStringLiteral("Ur"), QStringLiteral("Urea"));
+            GridDriving::Key(Qt::Key_Return);
+            GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Rate"), rate);
+            GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+            GridDriving::Click(Control<TBitBtn>(wizard, "Commit"));
+            GridDriving::Click(Control<TButton>(wizard, "Cancel"));
+        });
+        script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+        view->Add->Click();
+        script.Verify();
+    }
+
+    TPdkYearForm* OpenBudgetView()
+    {
+        TMenuItem* open = Main->MenuItem(QStringLiteral("PaddockBudgetView1"));
+        EXPECT_NE(open, nullptr);
+        if (!open)
+            return nullptr;
+        EXPECT_TRUE(open->Enabled());
+        open->Click();
+        return PdkYearForm();
+    }
+
     QString OldTitle;
     QString Exports;
 };
@@ -64,22 +163,35 @@ protected:
 
 TEST_F(BudgetRoad, TheViewsBudgetReachesTheAccountingFile)
 {
-    AddBudget(700, QStringLiteral("Wheat/Barley & Oats"), QStringLiteral("2025"), EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31));
-    AddBudget(701, QStringLiteral("Canola"), QStringLiteral("2025"), EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31));
-    PostBudgetJob(700, 2, {21}, true, 0);
-    PostBudgetJob(701, 2, {21}, true, 0);
-    const QStringList posted = Rows(QStringLiteral("SELECT PABRID, TheDate FROM FertRecs ORDER BY PABRID"));
-    ASSERT_EQ(posted.size(), 2) << posted.join('\n').toStdString();
-    const TDateTime day = OpenQuery(QStringLiteral("SELECT TheDate FROM FertRecs WHERE PABRID = 700"), ooReRaise)->FieldByName(QStringLiteral("TheDate"))->AsDateTime();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRType = 3")).toInt(), 0) << "a fresh dataset holds no budget";
+    MakeFarmAndPaddocks(Main, QStringLiteral("Home"), {{QStringLiteral("Creek"), QStringLiteral("30")}});
+    AddFertiliser(Main, QStringLiteral("Urea"), QStringLiteral("700"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Rows(QStringLiteral("SELECT Consumable, Type FROM Consumables")), QStringList{QStringLiteral("Urea|1")});
 
-    SetConfigInteger(clDataset, QStringLiteral("PABRLastBudget"), 700);
-    auto* open = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockBudgetView1")));
-    ASSERT_NE(open, nullptr);
-    open->SetEnabled(true);
-    open->trigger();
-    TPdkYearForm* view = PdkYearForm();
+    TPdkYearForm* view = OpenBudgetView();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->CurrentBudgetID, 700);
+    ASSERT_TRUE(view->BudgetMode);
+    // Canola first, so that the budget exported is the one made last and shown.
+    AddBudget(view, QStringLiteral("Canola"), EncodeDate(2025, 3, 3), EncodeDate(2025, 12, 29), QStringLiteral("2025"));
+    ASSERT_FALSE(HasFatalFailure());
+    PostFertiliser(view, EncodeDate(2025, 3, 3), QStringLiteral("Creek"), QStringLiteral("50"));
+    ASSERT_FALSE(HasFatalFailure());
+    AddBudget(view, QStringLiteral("Wheat/Barley & Oats"), EncodeDate(2025, 3, 3), EncodeDate(2025, 12, 29), QStringLiteral("2025"));
+    ASSERT_FALSE(HasFatalFailure());
+    PostFertiliser(view, EncodeDate(2025, 3, 3), QStringLiteral("Creek"), QStringLiteral("100"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PABRName, PABRType, BudgetType, Season FROM PABR WHERE PABRType = 3 ORDER BY PABRName")),
+              (QStringList{QStringLiteral("Canola|3|1|2025"), QStringLiteral("Wheat/Barley & Oats|3|1|2025")}));
+    const int wheat = Scalar(QStringLiteral("SELECT PABRID FROM PABR WHERE PABRName = 'Wheat/Barley & Oats'")).toInt();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PABR.PABRName, FertRecs.Rate, FertRecs.TheDate - %1 FROM FertRecs INNER JOIN PABR ON FertRecs.PABRID = PABR.PABRID "
+                                  "ORDER BY PABR.PABRName")
+                       .arg(double(EncodeDate(2025, 3, 3)))),
+              (QStringList{QStringLiteral("Canola|50|0"), QStringLiteral("Wheat/Barley & Oats|100|0")}))
+        << "each budget's job in its week";
+    ASSERT_EQ(view->CurrentBudgetID, wheat);
+
     for (int i = 1; i <= view->moPdkYearList->ItemCount(); ++i)
         if (view->moPdkYearList->Items(i)->GetLevel() == 2 && view->moPdkYearList->Items(i)->Text() == QStringLiteral("Creek")) {
             view->moPdkYearList->SetSelectedItem(i);
@@ -117,10 +229,14 @@ TEST_F(BudgetRoad, TheViewsBudgetReachesTheAccountingFile)
     const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 8) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("$Source:TAV"));
+    EXPECT_EQ(lines[1], QStringLiteral("$Version:1.0"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("$ExportDate:"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("$TradingName:\""))) << lines[3].toStdString();
     EXPECT_EQ(lines[4], QStringLiteral("$BudgetName:\"Wheat/Barley & Oats\""));
     EXPECT_EQ(lines[5], QStringLiteral("Date,Code,Item,SubItem,Amount,Quantity,Unit"));
-    EXPECT_TRUE(lines[6].startsWith(FormatDateTime(QStringLiteral("dd/mm/yyyy"), day) + QStringLiteral(",P3,\"Granular\",\"Urea\","))) << lines[6].toStdString();
+    // 100 kg/ha of Urea at $700 a tonne over the 30 ha of Creek.
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("03/03/2025,P3,\"Granular\",\"Urea\",2100.00,"))) << lines[6].toStdString();
     EXPECT_TRUE(lines[7].isEmpty()) << "the other budget's line is not written";
     // The view is back on the actual records once the export is done.
-    EXPECT_FALSE(InBudgetMode() && PABRState.PABRID == 700);
+    EXPECT_FALSE(InBudgetMode() && PABRState.PABRID == wheat);
 }
