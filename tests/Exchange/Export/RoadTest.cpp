@@ -1,8 +1,10 @@
-// The budget handed to the accountant, from the shipped empty dataset through the main window alone:
-// the farm Home with its paddock Creek, the fertiliser Urea, two weekly budgets added in the Paddock
-// Budget View with its Budgets menu, a fertiliser job posted into each through the view's Add in
-// budget mode, then "Export Budget to Accounting Software..." with the range typed into the date panel,
-// and the file read back.
+// The exports' roads from the shipped empty dataset through the main window alone. The budget handed
+// to the accountant: the farm Home with its paddock Creek, the fertiliser Urea, two weekly budgets
+// added in the Paddock Budget View with its Budgets menu, a fertiliser job posted into each through
+// the view's Add in budget mode, then "Export Budget to Accounting Software..." with the range typed
+// into the date panel, and the file read back. The paddocks pulled into a spreadsheet: paddocks whose
+// names hold a comma and a formula, "Browse Any Dataset..." on the paddock statistics, the
+// browser's Export with a heading renamed, and the file read back as a spreadsheet reads it.
 
 #include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Entry/FertPanelForm.h"
@@ -28,7 +30,9 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Support/ExportReaders.h"
 #include "tests/Support/GridDriving.h"
+#include "src/Controls/kxStringGrid.h"
 #include "tests/Support/RoadDriving.h"
 
 #include <QDir>
@@ -39,9 +43,9 @@ using namespace RoadDriving;
 
 namespace {
 
-class BudgetRoad : public MaintenanceFixture {
+class ExportRoad : public MaintenanceFixture {
 protected:
-    BudgetRoad() { ShippedDataset = true; }
+    ExportRoad() { ShippedDataset = true; }
     void SetUp() override
     {
         MaintenanceFixture::SetUp();
@@ -161,7 +165,7 @@ protected:
 
 } // namespace
 
-TEST_F(BudgetRoad, TheViewsBudgetReachesTheAccountingFile)
+TEST_F(ExportRoad, TheViewsBudgetReachesTheAccountingFile)
 {
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRType = 3")).toInt(), 0) << "a fresh dataset holds no budget";
     MakeFarmAndPaddocks(Main, QStringLiteral("Home"), {{QStringLiteral("Creek"), QStringLiteral("30")}});
@@ -239,4 +243,71 @@ TEST_F(BudgetRoad, TheViewsBudgetReachesTheAccountingFile)
     EXPECT_TRUE(lines[7].isEmpty()) << "the other budget's line is not written";
     // The view is back on the actual records once the export is done.
     EXPECT_FALSE(InBudgetMode() && PABRState.PABRID == wheat);
+}
+
+TEST_F(ExportRoad, BrowsedPaddocksReachASpreadsheet)
+{
+    MakeFarmAndPaddocks(Main, QStringLiteral("Smith & Sons"),
+                        {{QStringLiteral("Smith, North"), QStringLiteral("12.5")}, {QStringLiteral("Say \"Hi\""), QStringLiteral("4")},
+                         {QStringLiteral("=1+2"), QStringLiteral("3.25")}});
+    ASSERT_FALSE(HasFatalFailure());
+    // The paddock form takes no quote characters as they are typed.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk FROM PdkStats ORDER BY Pdk")), (QStringList{QStringLiteral("=1+2"), QStringLiteral("Say Hi"), QStringLiteral("Smith, North")}));
+    QString file;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("BrowseViewForm")).Do([](TForm& f) {
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnSelectAll")));
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnExport")));
+    }).Click(QStringLiteral("CloseButton"));
+    script.ExpectForm(QStringLiteral("fmExportDataset")).Do([&file](TForm& f) {
+        auto* form = dynamic_cast<TfmExportDataset*>(&f);
+        ASSERT_NE(form, nullptr);
+        auto* radio = FindControl<TRadioButton>(form, QStringLiteral("rbCSV"));
+        QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(7, radio->height() / 2));
+        if (!form->cbxWrapValues->Checked())
+            GridDriving::Click(form->cbxWrapValues);
+        if (!form->cbxIncludeHeaders->Checked())
+            GridDriving::Click(form->cbxIncludeHeaders);
+        int row = -1;
+        for (int r = 1; r < form->grd->RowCount(); ++r)
+            if (row < 0 && form->grd->Cells(0, r) == QStringLiteral("Paddock"))
+                row = r;
+        ASSERT_GT(row, 0) << "the paddock's name is a column of the browse";
+        GridDriving::TypeInCell(form->grd, 1, row, QStringLiteral("Paddock Name"));
+        file = form->FileName();
+        GridDriving::Click(form->btOK);
+    });
+    script.ExpectMessage(QStringLiteral("3 records successfully exported.")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("PickBrowseForm")).Do([](TForm& form) {
+        auto* list = FindControl<TListBox>(&form, QStringLiteral("ViewList"));
+        ASSERT_NE(list, nullptr);
+        const int at = list->Items().IndexOf(QStringLiteral("Paddock  Statistics"));
+        ASSERT_GE(at, 0) << list->Items().Text().toStdString();
+        GridDriving::Activate(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(at).center());
+        ClickFormButton(form, QStringLiteral("btnBrowse"));
+    }).Click(QStringLiteral("btnClose"));
+    TMenuItem* browse = Main->MenuItem(QStringLiteral("Viewanydatabasefile1"));
+    ASSERT_NE(browse, nullptr);
+    browse->Click();
+    script.Verify();
+
+    ASSERT_FALSE(file.isEmpty());
+    const std::vector<QStringList> rows = ExportReaders::CsvRows(file, QLatin1Char(','), QStringLiteral("cp1252"));
+    ASSERT_EQ(rows.size(), 4u);
+    const int name = rows[0].indexOf(QStringLiteral("Paddock Name"));
+    const int farm = rows[0].indexOf(QStringLiteral("Farm"));
+    ASSERT_GE(name, 0) << rows[0].join('|').toStdString();
+    ASSERT_GE(farm, 0) << rows[0].join('|').toStdString();
+    QStringList names;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].size(), rows[0].size()) << "every line carries every column: " << rows[r].join('|').toStdString();
+        names << rows[r][name];
+        EXPECT_EQ(rows[r][farm], QStringLiteral("Smith & Sons"));
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("=1+2"), QStringLiteral("Say Hi"), QStringLiteral("Smith, North")}));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("\"=1+2\"")) << "a formula's text is written quoted, as text";
 }
