@@ -2,7 +2,8 @@
 
 // The first steps of a road from the shipped empty dataset, driven from the main window as a new user
 // takes them: the farm and its paddocks in the Farms and Paddocks List, a crop and its variety in the
-// crop lists, a fertiliser in the consumables lists. Every row they leave comes from the forms.
+// crop lists, a fertiliser or a chemical in the consumables lists, an area chosen on the wizard's
+// area page. Every row they leave comes from the forms.
 
 #include "Setup/ListsForm.h"
 #include "Shared/CropAreas/AreaInfo.h"
@@ -89,6 +90,26 @@ inline void AddFertiliser(TScafoldForm* main, const QString& name, const QString
     }).Click(QStringLiteral("btClose"));
     script.ExpectForm(QStringLiteral("TfrmFertilizers")).Do([name, cost](TForm& f) {
         GridDriving::TypeOver(Control<TComboBox>(f, "cbFertilisers"), name);
+        GridDriving::TypeOver(FindControl<QWidget>(&f, QStringLiteral("edCost")), cost);
+    }).Click(QStringLiteral("btOK"));
+    script.ExpectMessage(QString()).Answer(mrYes).Always();
+    main->RunCommand(QStringLiteral("ConsumablesLists1Click"), nullptr);
+    script.Verify();
+}
+
+// A chemical of the type ("Herbicide", ...) at its cost a purchase unit, added on the chemical page of
+// the consumables lists.
+inline void AddChemical(TScafoldForm* main, const QString& name, const QString& type, const QString& cost)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ListsForm")).Do([](TForm& form) {
+        auto& f = static_cast<TListsForm&>(form);
+        f.pcLists->UserChangePage(f.Pages[TListsForm::kChem].Sheet);
+        GridDriving::Click(f.Pages[TListsForm::kChem].Add);
+    }).Click(QStringLiteral("btClose"));
+    script.ExpectForm(QStringLiteral("TfrmChemicals")).Do([name, type, cost](TForm& f) {
+        GridDriving::TypeOver(Control<TComboBox>(f, "cbChemicals"), name);
+        Pick(Control<TComboBox>(f, "cbxChemType"), type);
         GridDriving::TypeOver(FindControl<QWidget>(&f, QStringLiteral("edCost")), cost);
     }).Click(QStringLiteral("btOK"));
     script.ExpectMessage(QString()).Answer(mrYes).Always();
