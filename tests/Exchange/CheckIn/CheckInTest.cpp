@@ -145,17 +145,7 @@ protected:
         script.Verify();
     }
 
-    // The paddock activities diary from the main window (F7).
-    TPadViewForm* OpenDiary()
-    {
-        TMenuItem* f7 = Main->MenuItem(QStringLiteral("PaddockActivitiesDiary1"));
-        EXPECT_NE(f7, nullptr);
-        if (!f7)
-            return nullptr;
-        f7->SetEnabled(true);
-        f7->trigger();
-        return PadViewForm();
-    }
+    TPadViewForm* OpenDiary() { return DiaryDriving::OpenDiary(Main); }
     void CloseDiary()
     {
         delete PadViewForm();
