@@ -170,8 +170,14 @@ void TXMLExportClient::LoadEditedKeys()
 {
     EditedKeys.clear();
     auto q = MergeQuery(QStringLiteral("Select * from EditDelete where EditOrDelete = \"E\""));
-    for (; !q->Eof(); q->Next())
-        EditedKeys.insert((q->FieldByName(QStringLiteral("TableName"))->AsString() + q->FieldByName(QStringLiteral("NewKeyValues"))->AsString()).toLower());
+    EditedURIs.clear();
+    for (; !q->Eof(); q->Next()) {
+        const QString table = q->FieldByName(QStringLiteral("TableName"))->AsString();
+        EditedKeys.insert((table + q->FieldByName(QStringLiteral("NewKeyValues"))->AsString()).toLower());
+        // A row the editor wrote anew is logged before it has a key: its URI names it.
+        if (const QString uri = q->FieldByName(QStringLiteral("URIField"))->AsString(); !uri.isEmpty())
+            EditedURIs.insert((table + QLatin1Char('|') + uri).toLower());
+    }
 }
 
 void TXMLExportClient::LoadKeyFields(const QString& tableName)
@@ -211,6 +217,7 @@ void TXMLExportClient::WriteTable(const QString& tableName, TDataSet* dataSet)
     for (const QString& name : FKeyFields)
         if (TField* f = dataSet->FindField(name))
             keys.push_back(f);
+    TField* uri = dataSet->FindField(QStringLiteral("URI"));
     const auto selected = [&] {
         if (whole)
             return true;
@@ -220,7 +227,9 @@ void TXMLExportClient::WriteTable(const QString& tableName, TDataSet* dataSet)
         QStringList keyText;
         for (TField* f : keys)
             keyText << f->AsString();
-        return EditedKeys.contains((tableName + keyText.join(QLatin1Char(';'))).toLower());
+        if (EditedKeys.contains((tableName + keyText.join(QLatin1Char(';'))).toLower()))
+            return true;
+        return uri && EditedURIs.contains((tableName + QLatin1Char('|') + uri->AsString()).toLower());
     };
     for (; !dataSet->Eof(); dataSet->Next()) {
         if (!selected())

@@ -71,13 +71,15 @@ public:
     // Reads the log-out's numbers from the dataset's Formulae row (0 when there is none).
     TXMLExportClient();
     void WriteTable(const QString& tableName, TDataSet* dataSet) override;
-    // The edited rows of the edit/delete log, as table name followed by the key text.
+    // The edited rows of the edit/delete log, as table name followed by the key text, and as table
+    // name and URI.
     void LoadEditedKeys();
     // The catalogue the lists come from (not owned).
     const TStringList* Catalogue = nullptr;
     int ExportedPrimaryID = 0;
     int ExportedID = 0;
     QSet<QString> EditedKeys;
+    QSet<QString> EditedURIs;
 
 protected:
     void WriteHeaderElements() override;

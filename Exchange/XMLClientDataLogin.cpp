@@ -241,8 +241,12 @@ void XMLClientDataLogin::ImportListTable(const TTableObject& entry, bool, bool)
         const int key = KeyNumber(keyText, &keyOk);
         hasKey = hasKey && keyOk;
         if (hasKey && ListQuery->Locate(FKeyField, key, loCaseInsensitive)) {
-            if (hasName && ListQuery->FieldByName(FNameField)->AsString() == name)
+            // The same item under the same key at both ends (both counters handed the key out for
+            // it): the rows that refer to it keep the key rather than shifting it with the new keys.
+            if (hasName && ListQuery->FieldByName(FNameField)->AsString() == name) {
+                RecordNewID(TableName, FKeyField, key, key);
                 return;
+            }
             if (hasName && ListQuery->Locate(FNameField, name, loCaseInsensitive)) {
                 RecordNewID(TableName, FKeyField, ListQuery->FieldByName(FKeyField)->AsInteger(), key);
                 return;

@@ -30,14 +30,16 @@ inline QString PdfText(const QString& file)
     return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
-// The rows of a CSV file as Python's csv module reads them.
-inline std::vector<QStringList> CsvRows(const QString& file)
+// The rows of a delimited file as Python's csv module reads them, with the separator and the file's
+// code page ("cp1252" for the files outside parties take).
+inline std::vector<QStringList> CsvRows(const QString& file, QChar separator = QLatin1Char(','), const QString& encoding = QStringLiteral("utf-8"))
 {
     const QString script = QStringLiteral("import csv, json, sys\n"
-                                          "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                          "    print(json.dumps(list(csv.reader(f))))\n");
+                                          "with open(sys.argv[1], newline='', encoding=sys.argv[3]) as f:\n"
+                                          "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))\n");
     std::vector<QStringList> rows;
-    for (const QJsonValue row : QJsonDocument::fromJson(Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file}).toUtf8()).array()) {
+    const QString out = Run(QStringLiteral("python3"), {QStringLiteral("-c"), script, file, QString(separator), encoding});
+    for (const QJsonValue row : QJsonDocument::fromJson(out.toUtf8()).array()) {
         QStringList cells;
         for (const QJsonValue cell : row.toArray())
             cells << cell.toString();

@@ -41,6 +41,8 @@ ForeignKeys.txt:
     LS_Moves.FromPdkID  PdkStats.PdkID
                                   one field that refers to a key of another name
     SA_Jobs.JobNo  -              a field that is not a reference, whatever its name
+    JobNo   counter               every field JobNo holds record IDs the record-ID counter hands
+                                  out, referring to no table
 
 A field is written to FieldList when it is part of its table's primary index (IsKey), when it holds
 record IDs (IsID: the single integer key field of a table other than ClientID, and every reference to
@@ -288,6 +290,11 @@ def table_list_rows(listed, mapping):
     return rows
 
 
+# The mark of a field whose values the record-ID counter hands out without referring to a table
+# (ForeignKeys.txt's "counter"): a record ID, with no foreign key.
+COUNTER = ("", "")
+
+
 def read_foreign_keys(path, tables):
     """({field lower: (table, key field)}, {(table lower, field lower): (table, key) or None})."""
     fname = os.path.basename(path)
@@ -303,7 +310,9 @@ def read_foreign_keys(path, tables):
                 raise ReferenceError(f"{where}: a line names a field and the table it refers to")
             source, target = words
             ref = None
-            if target != "-":
+            if target == "counter":
+                ref = COUNTER
+            elif target != "-":
                 tname, _, key = target.partition(".")
                 t = tables.get(tname.lower())
                 if t is None:
@@ -320,7 +329,7 @@ def read_foreign_keys(path, tables):
                 by_field[(tname.lower(), field.lower())] = ref
             else:
                 if ref is None:
-                    raise ReferenceError(f"{where}: a field name refers to a table")
+                    raise ReferenceError(f"{where}: a field name refers to a table or the counter")
                 by_name[source.lower()] = ref
     return by_name, by_field
 
@@ -356,8 +365,11 @@ def field_list_rows(tables, by_name, by_field):
                 ref = refs.get(lower) if kind in INTEGER_TYPES else None
                 if ref and ref[0].lower() == t.name.lower():
                     ref = None
+            counted = ref is COUNTER and kind in INTEGER_TYPES
+            if ref is COUNTER:
+                ref = None
             is_key = any(k.lower() == lower for k in t.primary)
-            is_id = bool(own and own[0].lower() == lower) or (ref is not None and single_key(tables[ref[0].lower()]) is not None)
+            is_id = counted or bool(own and own[0].lower() == lower) or (ref is not None and single_key(tables[ref[0].lower()]) is not None)
             if not (is_key or is_id or ref):
                 continue
             rows.append([("TableName", t.name), ("FieldName", name), ("IsID", "True" if is_id else "False"),

@@ -4,12 +4,15 @@
 // diary row of a record kind clicked, and the saved-job editor opened on it with Edit.
 
 #include "Cropping/Entry/PadView.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Shared/CropAreas/PadGlobalsGrids.h"
 #include "Cropping/JobEditor/PadEditRecs.h"
+#include "Shared/Shell/Scafold.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/CheckLst.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -17,6 +20,18 @@
 #include <functional>
 
 namespace DiaryDriving {
+
+// The paddock activities diary opened from the main window's entry (F7).
+inline TPadViewForm* OpenDiary(TScafoldForm* main)
+{
+    auto* f7 = dynamic_cast<TMenuItem*>(main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
+    EXPECT_NE(f7, nullptr);
+    if (!f7)
+        return nullptr;
+    f7->SetEnabled(true);
+    f7->trigger();
+    return PadViewForm();
+}
 
 // The wizard's first page for a job: the operation chosen in its list, exactly its pages ticked, the
 // date (none: the day the wizard offers), actual; then Next.

@@ -34,13 +34,7 @@ protected:
         Main->SetProgramOptions(true);
         Main->resize(1200, 760);
         Main->show();
-        auto* f7 = dynamic_cast<TMenuItem*>(Main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
-        EXPECT_NE(f7, nullptr);
-        if (!f7)
-            return nullptr;
-        f7->SetEnabled(true);
-        f7->trigger();
-        return PadViewForm();
+        return DiaryDriving::OpenDiary(Main);
     }
     // The texts of the diary's rows, a line each with its cells between bars.
     static QString Listed(TPadViewForm* view)

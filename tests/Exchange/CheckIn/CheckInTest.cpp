@@ -1,6 +1,8 @@
 // A client dataset checked out to a remote installation and back in: the log-out, the remote copy's
 // import, its update file and the master's check-in, each through its dialog from the main window, on
-// two installations (the master's databases and the remote's).
+// two installations (the master's databases and the remote's), both as a first start made them. The
+// paddock, the crops, the chemical and the jobs at either end are made through the lists and the
+// paddock activities diary from the main window.
 
 #include "Exchange/DataMerge.h"
 #include "Exchange/DataMergeForms.h"
@@ -8,7 +10,9 @@
 #include "Exchange/XMLImportClient.h"
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Country.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UserCaps.h"
@@ -20,7 +24,15 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "Cropping/Entry/ChemPanel.h"
+#include "Cropping/Entry/CropPanelForm.h"
+#include "Cropping/Entry/HarvPanel.h"
+#include "Cropping/Entry/PadView.h"
+#include "Cropping/Entry/AreaPanel.h"
+#include "src/Controls/kxWizard.h"
+#include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Support/RoadDriving.h"
 #include "tests/Support/ServerTestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -34,6 +46,7 @@ namespace {
 
 class CheckIn : public MaintenanceFixture {
 protected:
+    CheckIn() { ShippedDataset = true; }
     void SetUp() override
     {
         MaintenanceFixture::SetUp();
@@ -53,6 +66,9 @@ protected:
             ASSERT_TRUE(QFile::copy(CBFile, QDir(RemoteFolder).filePath(QStringLiteral("ClientsAndBudgets.mdb"))));
         }
         MasterFolder = GetDatabasePath();
+        auto* country = new TCountry(0);
+        SetCurrentCountry(country);
+        country->SetID(1);
         LogOutFile = folder.File(QStringLiteral("logout.xml"));
         UpdateFile = folder.File(QStringLiteral("update.xml"));
     }
@@ -61,6 +77,9 @@ protected:
         if (AtRemote)
             UseInstallation(false);
         Remote.reset();
+        SetCurrentCountry(nullptr);
+        DestroyGlobalAreaUnitObject();
+        FreeUnitsList();
         MaintenanceFixture::TearDown();
     }
 
@@ -87,9 +106,12 @@ protected:
         for (const QString& registry : {TavCBDBName, ClientBudgetDatabaseName()})
             Exec("UPDATE ClientBudget SET ChildName = 'Smith & Sons' WHERE ID = 1", registry);
         ASSERT_EQ(GetClientDetail(1), QStringLiteral("Smith & Sons"));
+        RefreshUnitsList();
         SetConfigBoolean(clSystem, QStringLiteral("LoginLogout"), true);
         SetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), 2);
         OpenMain();
+        Main->resize(1200, 760);
+        Main->show();
     }
 
     // A dialog of the data-merging menus, as a person fills it: the client picked by name, the file
@@ -123,18 +145,82 @@ protected:
         script.Verify();
     }
 
-    // The master's client with a paddock, a crop, a spray and a harvest record, its counter at 5001:
-    // the last key handed out before the log-out is 5000.
-    void SeedMaster()
+    TPadViewForm* OpenDiary() { return DiaryDriving::OpenDiary(Main); }
+    void CloseDiary()
     {
-        Exec("INSERT INTO Farms (FarmID, Farm, ClientID) VALUES (4980, 'Home', 1)");
-        Exec("INSERT INTO PdkStats (PdkID, FarmID, Pdk, IsCurrent, ClientID) VALUES (4990, 4980, 'North', True, 1)");
-        Exec("INSERT INTO CropNames (CropID, CropName, URI) VALUES (4991, 'Wheat', 'CROP-WHEAT')");
-        Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, Year, PdkID, CropID, Area, URI) VALUES (1, 4995, #3/1/2005#, '2005', 4990, 4991, 10, 'SPRAY-1')");
-        Exec("UPDATE ChemRecs SET TotCst = 100");
-        Exec("INSERT INTO FPYStats (ClientID, PdkID, Year, Chem) VALUES (1, 4990, '2005', 100)");
-        Exec("INSERT INTO HarvRecs (ClientID, JobNo, TheDate, Year, PdkID, CropID, Area, Class, URI) VALUES (1, 4996, #12/1/2005#, '2005', 4990, 4991, 10, 'H1', 'HARV-1')");
-        Exec("UPDATE Formulae SET PrimaryID = 5001, SundID = 77");
+        delete PadViewForm();
+    }
+    template <class Page> static Page* Shown() { return WizardForm ? dynamic_cast<Page*>(WizardForm->CurrentForm.data()) : nullptr; }
+    // The area page: the paddock's bare or cropped area clicked; then Next.
+    static void ChooseNorth(TForm& wizard, bool cropped)
+    {
+        auto* areas = Shown<TAreaPanelForm>();
+        ASSERT_NE(areas, nullptr) << "the area page follows the first page";
+        RoadDriving::MarkArea(cropped ? static_cast<TCustomMultiOutline*>(areas->moCroppedAreas) : areas->moUnCroppedAreas, QStringLiteral("North"));
+        GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+    }
+    // A line of a page: the item picked by typing part of its name, the rate typed, the line saved.
+    static void EnterLine(TMultiPanelForm* page, const QString& itemField, const QString& typed, const QString& name, const QString& rateField,
+                          const QString& rate)
+    {
+        ASSERT_NE(page, nullptr);
+        GridDriving::PickInCell(page->Selections, 0, itemField, typed, name);
+        GridDriving::Key(Qt::Key_Return);
+        GridDriving::TypeInCell(page->Selections, 0, rateField, rate);
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+    }
+    static void Commit(TForm& wizard) { GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"))); }
+    // The diary's Add: the jobs the walk enters in the wizard, then Cancel.
+    void PostJobs(TPadViewForm* view, const std::function<void(TForm&)>& walk)
+    {
+        ASSERT_NE(view, nullptr);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            walk(wizard);
+            GridDriving::Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
+        });
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        GridDriving::Click(view->Add);
+        script.Verify();
+    }
+    // A sowing of the variety on North's bare area, and a spray of the chemical at the rate on the crop.
+    static void SowAndSpray(TForm& wizard, TDateTime day, const QString& typed, const QString& variety, const QString& sprayRate)
+    {
+        using namespace DiaryDriving;
+        StartJob(wizard, QStringLiteral("Seeding and Planting"), {QStringLiteral("Seeding and Planting")}, day);
+        ChooseNorth(wizard, false);
+        EnterLine(Shown<TCropPanelForm>(), QStringLiteral("VarietyID"), typed, variety, QStringLiteral("SowRate"), QStringLiteral("80"));
+        Commit(wizard);
+        StartJob(wizard, QStringLiteral("Chemical Applications"), {QStringLiteral("Chemical Applications")}, day);
+        ChooseNorth(wizard, true);
+        EnterLine(Shown<TChemPanelForm>(), QStringLiteral("ConID"), QStringLiteral("Gly"), QStringLiteral("Glyphosate"), QStringLiteral("Rate"), sprayRate);
+        Commit(wizard);
+    }
+
+    // The master's client as its farmer enters it: the farm Home with the paddock North (10 ha), wheat
+    // of the variety Stronghold and the herbicide Glyphosate at $10 a litre in the lists; in the diary
+    // the wheat sown on 1 March 2005 and sprayed with 1 L/ha ($100), and a harvest of class H1 on
+    // 1 December 2005.
+    void EnterMastersSeason()
+    {
+        RoadDriving::MakeFarmAndPaddocks(Main, QStringLiteral("Home"), {{QStringLiteral("North"), QStringLiteral("10")}});
+        RoadDriving::MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Wheat"), QStringLiteral("Stronghold"));
+        RoadDriving::AddChemical(Main, QStringLiteral("Glyphosate"), QStringLiteral("Herbicide"), QStringLiteral("10"));
+        if (HasFatalFailure())
+            return;
+        PostJobs(OpenDiary(), [](TForm& wizard) {
+            SowAndSpray(wizard, EncodeDate(2005, 3, 1), QStringLiteral("Stro"), QStringLiteral("Wheat : Stronghold"), QStringLiteral("1"));
+            DiaryDriving::StartJob(wizard, QStringLiteral("Harvest Delivery"), {QStringLiteral("Harvest Delivery")}, EncodeDate(2005, 12, 1));
+            ChooseNorth(wizard, true);
+            auto* harvest = Shown<THarvPanelForm>();
+            ASSERT_NE(harvest, nullptr);
+            GridDriving::TypeInCell(harvest->Selections, 0, QStringLiteral("Class"), QStringLiteral("H1"));
+            GridDriving::Key(Qt::Key_Return);
+            GridDriving::TypeInCell(harvest->Selections, 0, QStringLiteral("TotUnits"), QStringLiteral("30"));
+            GridDriving::ClickNavigator(harvest->DBNavigator1, nbPost);
+            Commit(wizard);
+        });
+        CloseDiary();
     }
 
     QString RemoteFolder, MasterFolder, LogOutFile, UpdateFile, ShownFlags;
@@ -144,18 +230,26 @@ protected:
 
 TEST_F(CheckIn, ClientLoggedOutWorkedOnRemotelyAndCheckedBackIn)
 {
-    // Job numbers come from the record-ID counter.
-    RegisterIDField(QStringLiteral("ChemRecs"), QStringLiteral("JobNo"));
-    RegisterIDField(QStringLiteral("HarvRecs"), QStringLiteral("JobNo"));
-    ClearRegisteredTableLists();
-    SeedMaster();
     UseInstallation(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Scalar("SELECT COUNT(*) FROM PdkStats").toInt(), 0) << "the master starts from the shipped dataset";
+    EnterMastersSeason();
+    ASSERT_FALSE(HasFatalFailure());
+    const int north = Scalar("SELECT PdkID FROM PdkStats WHERE Pdk = 'North'").toInt();
+    const int harvestJob = Scalar("SELECT JobNo FROM HarvRecs").toInt();
+    const QStringList masterSprays = Rows("SELECT JobNo, URI FROM ChemRecs");
+    ASSERT_EQ(masterSprays.size(), 1);
+    ASSERT_EQ(Rows("SELECT Class, TotUnits FROM HarvRecs"), QStringList{"H1|30"});
+    ASSERT_EQ(Rows("SELECT Year, Chem FROM FPYStats WHERE PdkID = " + QString::number(north)), QStringList{"2005|100"}) << "the spray's $100 in the season's totals";
+    const int counterAtLogOut = Scalar("SELECT PrimaryID FROM Formulae").toInt();
 
     // The master logs the client out.
     RunStep(QStringLiteral("LogOutaClientsData1"), LogOutFile, true);
     ASSERT_TRUE(QFile::exists(LogOutFile));
     EXPECT_FALSE(QFile::exists(LogOutFile + QStringLiteral(".part")));
-    EXPECT_EQ(Rows("SELECT ClientID, exportedid, LastPrimaryID FROM BackupLog"), QStringList{"1|1|5000"});
+    const int lastKey = counterAtLogOut - 1;
+    EXPECT_EQ(Rows("SELECT ClientID, exportedid, LastPrimaryID FROM BackupLog"), QStringList{QStringLiteral("1|1|%1").arg(lastKey)})
+        << "the last key handed out before the log-out";
     EXPECT_TRUE(LivestockLoggedOut);
     EXPECT_FALSE(LivestockEditAllowed) << "livestock entry is off at the master while the client is out";
     Main->SetProgramOptions(false);
@@ -169,42 +263,68 @@ TEST_F(CheckIn, ClientLoggedOutWorkedOnRemotelyAndCheckedBackIn)
         EXPECT_FALSE(text.contains(QStringLiteral("<BackupLog>")));
     }
 
-    // The remote installation takes the file in; a table the file lacks keeps its rows.
+    // The remote installation takes the file in: the master's rows, its own counter settings kept.
     UseInstallation(true);
-    Exec("UPDATE Formulae SET SundID = 999");
-    Exec("INSERT INTO BackupLog (ClientID, exportedid, LoggedIn) VALUES (1, 7, 0)");
-    Exec("INSERT INTO EditDelete (TableName, EditOrDelete) VALUES ('ChemRecs', 'E')");
+    const int remoteSundID = Scalar("SELECT SundID FROM Formulae").toInt();
     RunStep(QStringLiteral("RefreshOverwriteDatafromMasterDataset1"), LogOutFile, false);
-    EXPECT_EQ(Rows("SELECT JobNo, URI FROM ChemRecs"), QStringList{"4995|SPRAY-1"});
-    EXPECT_EQ(Rows("SELECT SundID, ExportedID, ExportedPrimaryID FROM Formulae"), QStringList{"999|1|5000"});
+    EXPECT_EQ(Rows("SELECT JobNo, URI FROM ChemRecs"), masterSprays);
+    EXPECT_EQ(Scalar("SELECT SundID FROM Formulae").toInt(), remoteSundID);
+    EXPECT_EQ(Rows("SELECT ExportedID, ExportedPrimaryID FROM Formulae"), QStringList{QStringLiteral("1|%1").arg(lastKey)});
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM EditDelete").toInt(), 0);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BackupLog").toInt(), 0);
 
-    // The remote adds job 5010 on a crop of its own, edits the harvest and deletes the spray.
+    // The remote adds Canola of its own, sows and sprays it in 2006 (0.4 L/ha, $40), corrects the
+    // harvest's class and deletes the 2005 spray, all in the diary.
     ASSERT_TRUE(GetEditOrDelete()->ReadEnabled()) << "the remote copy records its changes";
-    Exec("INSERT INTO CropNames (CropID, CropName, URI) VALUES (5011, 'Canola', 'CROP-CANOLA-R')");
-    Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, Year, PdkID, CropID, Area, URI) VALUES (1, 5010, #4/1/2006#, '2006', 4990, 5011, 4, 'SPRAY-NEW')");
-    Exec("UPDATE ChemRecs SET TotCst = 40 WHERE URI = 'SPRAY-NEW'");
-    Exec("UPDATE HarvRecs SET Class = 'H2' WHERE URI = 'HARV-1'");
-    Exec("INSERT INTO EditDelete (TableName, OldKeyValues, NewKeyValues, EditOrDelete, URIField) SELECT 'HarvRecs', AutoRecID, AutoRecID, 'E', URI FROM HarvRecs");
-    Exec("DELETE FROM ChemRecs WHERE URI = 'SPRAY-1'");
-    Exec("INSERT INTO EditDelete (TableName, OldKeyValues, NewKeyValues, EditOrDelete, URIField) VALUES ('ChemRecs', '1', '1', 'D', 'SPRAY-1')");
-    Exec("UPDATE Formulae SET PrimaryID = 5012");
+    RoadDriving::MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Canola"), QStringLiteral("Hyola"));
+    TPadViewForm* diary = OpenDiary();
+    PostJobs(diary, [](TForm& wizard) {
+        SowAndSpray(wizard, EncodeDate(2006, 4, 1), QStringLiteral("Hyo"), QStringLiteral("Canola : Hyola"), QStringLiteral("0.4"));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    diary->GotoDate(EncodeDate(2005, 12, 1));
+    DiaryDriving::EditFromTheDiary(diary, 7, [](TPadEditRecsForm& editor) {
+        auto* page = dynamic_cast<TMultiPanelForm*>(editor.Pages[0].Form);
+        ASSERT_NE(page, nullptr);
+        GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Class"), QStringLiteral("H2"));
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+        GridDriving::Click(editor.Save);
+    });
+    EXPECT_EQ(Rows("SELECT Class FROM HarvRecs"), QStringList{"H2"});
+    diary->GotoDate(EncodeDate(2005, 3, 1));
+    {
+        ASSERT_TRUE(DiaryDriving::ChooseRow(diary, 3));
+        ASSERT_TRUE(diary->DeleteJobforSelectedRecord1->Enabled());
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("Are you sure you want to delete 1 records for the selected Job?")).Answer(mrYes);
+        diary->DeleteJobforSelectedRecord1->trigger();
+        script.Verify();
+    }
+    CloseDiary();
+    const QStringList remoteSprays = Rows("SELECT JobNo, URI FROM ChemRecs");
+    ASSERT_EQ(remoteSprays.size(), 1) << "the 2005 spray deleted, the 2006 one made";
+    const int remoteJob = remoteSprays[0].section(QLatin1Char('|'), 0, 0).toInt();
+    EXPECT_GT(remoteJob, lastKey) << "a key of the remote's own";
     RunStep(QStringLiteral("CreateUpdatefileforMasterDataset1"), UpdateFile, false);
     ASSERT_TRUE(QFile::exists(UpdateFile));
 
-    // Meanwhile the master handed out keys up to 5199 and added a crop of the remote's name.
+    // Meanwhile the master added a crop of the remote's name, handing out keys of its own.
     UseInstallation(false);
-    Exec("INSERT INTO CropNames (CropID, CropName, URI) VALUES (5100, 'Canola', 'CROP-CANOLA-M')");
-    Exec("UPDATE Formulae SET PrimaryID = 5200");
+    RoadDriving::MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Canola"), QStringLiteral("Hyola"));
+    const int masterCanola = Scalar("SELECT CropID FROM CropNames WHERE CropName = 'Canola'").toInt();
+    const int counterAtCheckIn = Scalar("SELECT PrimaryID FROM Formulae").toInt();
+    ASSERT_GT(counterAtCheckIn, counterAtLogOut);
     RunStep(QStringLiteral("LoginDataFromARemoteDataset1"), UpdateFile, true);
     EXPECT_EQ(ShownFlags, QStringLiteral("No errors occurred."));
-    EXPECT_EQ(Rows("SELECT JobNo, PdkID, CropID FROM ChemRecs"), QStringList{"5210|4990|5100"})
+    const int shiftedJob = remoteJob + counterAtCheckIn - lastKey;
+    EXPECT_EQ(Rows("SELECT JobNo, PdkID, CropID FROM ChemRecs"), QStringList{QStringLiteral("%1|%2|%3").arg(shiftedJob).arg(north).arg(masterCanola)})
         << "the new job shifted above the counter, the old paddock kept, the remote crop mapped to the master's";
-    EXPECT_EQ(Rows("SELECT JobNo, Class FROM HarvRecs"), QStringList{"4996|H2"});
-    EXPECT_EQ(Rows("SELECT Year, Chem FROM FPYStats WHERE PdkID = 4990 ORDER BY Year"), QStringList{"2006|40"})
+    EXPECT_EQ(Rows("SELECT DISTINCT CropID FROM CropRecs WHERE Year = '2006'"), QStringList{QString::number(masterCanola)})
+        << "the remote's sowing refers to the master's Canola too";
+    EXPECT_EQ(Rows("SELECT JobNo, Class FROM HarvRecs"), QStringList{QStringLiteral("%1|H2").arg(harvestJob)});
+    EXPECT_EQ(Rows("SELECT Year, Chem FROM FPYStats WHERE PdkID = " + QString::number(north) + " ORDER BY Year"), (QStringList{"2005|0", "2006|40"}))
         << "both paddock-seasons recalculated: 2005 lost its only spray, 2006 has the new one";
-    EXPECT_GT(Scalar("SELECT PrimaryID FROM Formulae").toInt(), 5210);
+    EXPECT_GT(Scalar("SELECT PrimaryID FROM Formulae").toInt(), shiftedJob);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CropNames WHERE CropName = 'Canola'").toInt(), 1);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BackupLog WHERE LoggedIn <> 0").toInt(), 1) << "the log-out answered";
     EXPECT_FALSE(LivestockLoggedOut);

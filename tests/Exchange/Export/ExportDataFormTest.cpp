@@ -24,6 +24,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Support/ExportReaders.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Support/MailServer.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -57,18 +58,7 @@ void WriteBytes(const QString& file, const QByteArray& bytes)
 // The rows of a delimited Windows-1252 file as Python's csv module reads them with the separator.
 std::vector<QStringList> DelimitedRows(const QString& file, QChar separator)
 {
-    const QString script = QStringLiteral("import csv, json, sys\n"
-                                          "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
-                                          "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))\n");
-    std::vector<QStringList> rows;
-    const QString out = TestMail::RunPython(script, {file, QString(separator)});
-    for (const QJsonValue row : QJsonDocument::fromJson(out.toUtf8()).array()) {
-        QStringList cells;
-        for (const QJsonValue cell : row.toArray())
-            cells << cell.toString();
-        rows.push_back(cells);
-    }
-    return rows;
+    return ExportReaders::CsvRows(file, separator, QStringLiteral("cp1252"));
 }
 
 std::string Text(const std::vector<QStringList>& rows)
