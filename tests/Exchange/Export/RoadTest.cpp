@@ -7,6 +7,7 @@
 // browser's Export with a heading renamed, and the file read back as a spreadsheet reads it.
 
 #include "Cropping/Entry/AreaPanel.h"
+#include "Cropping/Entry/ChemPanel.h"
 #include "Cropping/Entry/FertPanelForm.h"
 #include "Cropping/Entry/PadWizard.h"
 #include "Cropping/View/PdkBudgetsMaint.h"
@@ -36,6 +37,7 @@
 #include "tests/Support/RoadDriving.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTest>
 
@@ -110,21 +112,23 @@ protected:
         script.Verify();
     }
 
-    // The view's Add on the current budget: "Fertiliser Applications" in the week commencing the day,
-    // over the paddock's bare area, Urea picked by typing at the rate.
-    void PostFertiliser(TPdkYearForm* view, TDateTime week, const QString& paddock, const QString& rate)
+    // The view's Add on the current budget: the operation's job in the week commencing the day, over
+    // the paddock's bare area, the item picked by typing part of its name, at the rate.
+    template <class Page>
+    void PostLine(TPdkYearForm* view, const QString& operation, TDateTime week, const QString& paddock, const QString& typed, const QString& item,
+                  const QString& rate)
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
             auto* operations = Control<TListBox>(wizard, "lbOperations");
             ASSERT_NE(operations, nullptr);
-            const int at = operations->Items().IndexOf(QStringLiteral("Fertiliser Applications"));
+            const int at = operations->Items().IndexOf(operation);
             ASSERT_GE(at, 0) << operations->Items().Text().toStdString();
             operations->SetItemIndex(at);
             operations->Click();
             auto* pages = Control<TCheckListBox>(wizard, "ActivitiesList");
             for (int i = 0; i < pages->Items().Count(); ++i)
-                if (pages->Checked(i) != (pages->Items()[i] == QStringLiteral("Fertiliser Applications")))
+                if (pages->Checked(i) != (pages->Items()[i] == operation))
                     pages->ToggleCheck(i);
             auto* periods = Control<TComboBox>(wizard, "cbDates");
             ASSERT_TRUE(periods->isVisibleTo(&wizard)) << "a budget's job is dated by its period";
@@ -134,9 +138,9 @@ protected:
             ASSERT_NE(areas, nullptr) << "the area page follows the first page";
             MarkArea(areas->moUnCroppedAreas, paddock);
             GridDriving::Click(Control<TBitBtn>(wizard, "Next"));
-            auto* page = WizardForm ? dynamic_cast<TFertPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
-            ASSERT_NE(page, nullptr);
-            GridDriving::PickInCell(page->Selections, 0, QStringLiteral("ConID"), QStringLiteral("Ur"), QStringLiteral("Urea"));
+            auto* page = WizardForm ? dynamic_cast<Page*>(WizardForm->CurrentForm.data()) : nullptr;
+            ASSERT_NE(page, nullptr) << operation.toStdString();
+            GridDriving::PickInCell(page->Selections, 0, QStringLiteral("ConID"), typed, item);
             GridDriving::Key(Qt::Key_Return);
             GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Rate"), rate);
             GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
@@ -146,6 +150,10 @@ protected:
         script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
         view->Add->Click();
         script.Verify();
+    }
+    void PostFertiliser(TPdkYearForm* view, TDateTime week, const QString& paddock, const QString& rate)
+    {
+        PostLine<TFertPanelForm>(view, QStringLiteral("Fertiliser Applications"), week, paddock, QStringLiteral("Ur"), QStringLiteral("Urea"), rate);
     }
 
     TPdkYearForm* OpenBudgetView()
@@ -170,8 +178,10 @@ TEST_F(ExportRoad, TheViewsBudgetReachesTheAccountingFile)
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PABR WHERE PABRType = 3")).toInt(), 0) << "a fresh dataset holds no budget";
     MakeFarmAndPaddocks(Main, QStringLiteral("Home"), {{QStringLiteral("Creek"), QStringLiteral("30")}});
     AddFertiliser(Main, QStringLiteral("Urea"), QStringLiteral("700"));
+    AddChemical(Main, QStringLiteral("Glyphosate"), QStringLiteral("Herbicide"), QStringLiteral("41.15"));
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(Rows(QStringLiteral("SELECT Consumable, Type FROM Consumables")), QStringList{QStringLiteral("Urea|1")});
+    ASSERT_EQ(Rows(QStringLiteral("SELECT Consumable, Type FROM Consumables ORDER BY Consumable")),
+              (QStringList{QStringLiteral("Glyphosate|2"), QStringLiteral("Urea|1")}));
 
     TPdkYearForm* view = OpenBudgetView();
     ASSERT_NE(view, nullptr);
@@ -184,6 +194,9 @@ TEST_F(ExportRoad, TheViewsBudgetReachesTheAccountingFile)
     AddBudget(view, QStringLiteral("Wheat/Barley & Oats"), EncodeDate(2025, 3, 3), EncodeDate(2025, 12, 29), QStringLiteral("2025"));
     ASSERT_FALSE(HasFatalFailure());
     PostFertiliser(view, EncodeDate(2025, 3, 3), QStringLiteral("Creek"), QStringLiteral("100"));
+    ASSERT_FALSE(HasFatalFailure());
+    PostLine<TChemPanelForm>(view, QStringLiteral("Chemical Applications"), EncodeDate(2025, 3, 3), QStringLiteral("Creek"), QStringLiteral("Gly"),
+                             QStringLiteral("Glyphosate"), QStringLiteral("1"));
     ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_EQ(Rows(QStringLiteral("SELECT PABRName, PABRType, BudgetType, Season FROM PABR WHERE PABRType = 3 ORDER BY PABRName")),
@@ -224,23 +237,28 @@ TEST_F(ExportRoad, TheViewsBudgetReachesTheAccountingFile)
         }
         GridDriving::Click(form->btOK);
     });
-    script.ExpectMessage(QStringLiteral("1 records successfully exported.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("2 records successfully exported.")).Answer(mrOk);
     item->Click();
     script.Verify();
 
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
     const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 8) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 9) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("$Source:TAV"));
     EXPECT_EQ(lines[1], QStringLiteral("$Version:1.0"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("$ExportDate:"))) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("$TradingName:\""))) << lines[3].toStdString();
     EXPECT_EQ(lines[4], QStringLiteral("$BudgetName:\"Wheat/Barley & Oats\""));
     EXPECT_EQ(lines[5], QStringLiteral("Date,Code,Item,SubItem,Amount,Quantity,Unit"));
-    // 100 kg/ha of Urea at $700 a tonne over the 30 ha of Creek.
-    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("03/03/2025,P3,\"Granular\",\"Urea\",2100.00,"))) << lines[6].toStdString();
-    EXPECT_TRUE(lines[7].isEmpty()) << "the other budget's line is not written";
+    // 100 kg/ha of Urea at $700 a tonne and 1 L/ha of Glyphosate at $41.15 a litre over the 30 ha of Creek.
+    const QStringList records = lines.mid(6, 2);
+    const auto has = [&](const QString& start) {
+        return std::any_of(records.begin(), records.end(), [&](const QString& line) { return line.startsWith(start); });
+    };
+    EXPECT_TRUE(has(QStringLiteral("03/03/2025,P3,\"Granular\",\"Urea\",2100.00,"))) << records.join('\n').toStdString();
+    EXPECT_TRUE(has(QStringLiteral("03/03/2025,P2,\"Herbicide\",\"Glyphosate\",1234.50,"))) << records.join('\n').toStdString();
+    EXPECT_TRUE(lines[8].isEmpty()) << "the other budget's line is not written";
     // The view is back on the actual records once the export is done.
     EXPECT_FALSE(InBudgetMode() && PABRState.PABRID == wheat);
 }
