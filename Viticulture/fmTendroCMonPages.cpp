@@ -274,7 +274,9 @@ void TTendroCMonPage::kxWizardPanel1Exit()
 
 void TTendroCMonPage::kxWizardPanel1CanFinish(bool& canFinish)
 {
-    canFinish = WizardForm && WizardForm->MovingForward && WizardForm->CurrentIndex == int(WizardForm->ActivityList.size());
+    // Asked as the page is being shown: the entry being shown is the current one.
+    canFinish = WizardForm && WizardForm->MovingForward && !WizardForm->ActivityList.empty()
+                && WizardForm->CurrentActivity == WizardForm->ActivityList.back().get();
 }
 
 void TTendroCMonPage::kxWizardPanel1Post()

@@ -32,6 +32,7 @@
 
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,40 +83,49 @@ TfmTendroCMonWizard::TfmTendroCMonWizard(TComponent* owner) : TForm(owner, QStri
     pnlBack->SetAlign(alClient);
     pnlBack->SetBevelOuter(bvNone);
     pnlMain = new TPanel(pnlBack, QStringLiteral("pnlMain"));
-    pnlMain->SetBounds(20, 0, 600, 360);
+    pnlMain->SetBounds(20, 0, 600, 340);
     pnlMain->SetBevelOuter(bvNone);
     auto* step1 = new TLabel(pnlMain, QStringLiteral("lblStep1"), QStringLiteral("Step &1 : Select which Pests or Diseases you wish to process..."));
     step1->SetBounds(10, 10, 500, 16);
     lb = new TCheckListBox(pnlMain, QStringLiteral("lb"));
     lb->SetBounds(10, 30, 300, 120);
+    lb->SetAnchors(akLeft | akTop | akRight | akBottom);
     for (const char* item : TargetItems)
         lb->Items().Add(QLatin1String(item));
     step1->SetFocusControl(lb);
     lblNoTendroID = new TLabel(pnlMain, QStringLiteral("lblNoTendroID"),
                                QStringLiteral("Some or all of these Pest and Disease Items have not been assigned an Tendro ID."));
     lblNoTendroID->SetBounds(10, 156, 580, 16);
+    lblNoTendroID->SetAnchors(akLeft | akBottom);
     lblNoTendroID->SetVisible(false);
     auto* step2 = new TLabel(pnlMain, QStringLiteral("lblStep2"), QStringLiteral("Step &2 : Specify the Date and Season..."));
     step2->SetBounds(10, 186, 500, 16);
+    step2->SetAnchors(akLeft | akBottom);
     auto* dateLabel = new TLabel(pnlMain, QStringLiteral("lblDate"), QStringLiteral("&Date :"));
     dateLabel->SetBounds(10, 212, 60, 16);
+    dateLabel->SetAnchors(akLeft | akBottom);
     edTheDate = new TkxDBDateEdit(pnlMain, QStringLiteral("edTheDate"));
     edTheDate->SetBounds(80, 208, 110, 22);
+    edTheDate->SetAnchors(akLeft | akBottom);
     edTheDate->SetHint(QStringLiteral("Date of activity (Double click for calender)"));
     edTheDate->SetShowHint(true);
     dateLabel->SetFocusControl(edTheDate);
     DoToday = new TButton(pnlMain, QStringLiteral("DoToday"), QStringLiteral("&Today"));
     DoToday->SetBounds(200, 207, 75, 24);
+    DoToday->SetAnchors(akLeft | akBottom);
     DoToday->SetHint(QStringLiteral("Set date to today!"));
     DoToday->SetShowHint(true);
     auto* seasonLabel = new TLabel(pnlMain, QStringLiteral("lblSeason"), QStringLiteral("&Season :"));
     seasonLabel->SetBounds(10, 242, 60, 16);
+    seasonLabel->SetAnchors(akLeft | akBottom);
     edSeason = new TSpinEdit(pnlMain, QStringLiteral("edSeason"));
     edSeason->SetBounds(80, 238, 80, 22);
+    edSeason->SetAnchors(akLeft | akBottom);
     seasonLabel->SetFocusControl(edSeason);
     auto* note = new TLabel(pnlMain, QStringLiteral("lblNote"),
                             QStringLiteral("Press Next to go on to the area page, pick an area there and press Next again for the detail pages."));
     note->SetBounds(10, 276, 580, 32);
+    note->SetAnchors(akLeft | akBottom);
     note->SetWordWrap(true);
     LinkedDocuments = new QTextEdit(this);
     LinkedDocuments->setObjectName(QStringLiteral("LinkedDocuments"));
@@ -268,6 +278,8 @@ void TfmTendroCMonWizard::DoTodayClick()
 
 void TfmTendroCMonWizard::pnlBackResize()
 {
+    // The page's content keeps its width, centred, and takes the height there is.
+    pnlMain->SetHeight(std::max(340, pnlBack->Height()));
     pnlMain->SetLeft((pnlBack->Width() - pnlMain->Width()) / 2);
 }
 
