@@ -5,6 +5,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "tests/Rainfall/TendroDriving.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Viticulture/PestRecommendationsFixture.h"
 #include "tests/Viticulture/PestWizardDriving.h"
@@ -231,4 +232,62 @@ TEST_F(PestWizard, AJobWhoseThirdPageFailsLeavesNothing)
     EXPECT_EQ(Records(), QStringList());
     EXPECT_EQ(WorkJobs().mid(0, 3), (QStringList{"TendroBlackSpot:-999", "TendroBotrytis:-999", "TendroDownyMildew:-999"})) << "the templates as they were";
     EXPECT_FALSE(QFile::exists(GetRecommendationFolder() + QStringLiteral("Recommendations.txt"))) << "no run";
+}
+
+// Downy mildew's Update Now on a station without a location: the location picked, the station, its
+// paddocks and its temperatures take it as one job, then the model runs; a failure at the seventh
+// temperature leaves the station as it was and runs nothing.
+TEST_F(PestWizard, DownyMildewUpdateNowGivesTheStationItsLocationFirst)
+{
+    ExecuteSQLAlias(QStringLiteral("INSERT INTO TendroLocations (LocationID, Location, State, AvgRain, Latitude, Longitude, TimeZone) VALUES (3, "
+                                   "'Test Valley', 'SA', 510, -34.5, -139.25, 9.5)"),
+                    TavCBDBName);
+    for (int m = 1; m <= 12; ++m)
+        ExecuteSQLAlias(QStringLiteral("INSERT INTO TendroDefaultTemps (Location, MonthNumber, AvgMin, AvgMax) VALUES ('Test Valley', %1, %2, %3)").arg(m).arg(m).arg(m + 15),
+                        TavCBDBName);
+    const QString site = GetModelSiteName(QString(), QStringLiteral("North"), QStringLiteral("2024")).trimmed();
+    StandIn({{"run", "log", "ran.txt"}, {"QDOWNY", "file", "dm.ini"}, {QStringLiteral("QDOWNY:") + site, "Start", "2024.03.15 00:00"}});
+    const auto updateNow = [this](bool failing) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm&) {
+            ChooseTargets({2}, QStringLiteral("12/03/2024"));
+            Press("Next");
+            ClickBlock(Block);
+            Press("Next");
+            auto* dm = Page<TfmTendroCMonDMildew>();
+            ASSERT_NE(dm, nullptr);
+            TTestScript question;
+            question.ExpectMessage(QStringLiteral("Do you wish to configure a location now?")).Answer(mrYes);
+            question.ExpectForm(QStringLiteral("frmPickTendroLocation")).Do(TendroDriving::PickLocation(QStringLiteral("Test Valley")));
+            if (failing)
+                question.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk);
+            GridDriving::Click(dm->btnRunModel);
+            question.Verify();
+            EXPECT_EQ(dm->lblLastUpdated->Caption(), failing ? QStringLiteral("** Unavailable for this Paddock/Season **") : QStringLiteral("Friday, 15 March 2024 12:00 am"));
+            Press("Cancel");
+        });
+        if (failing)
+            AreaSelectionBuildsTheSeason(script);
+        EXPECT_FALSE(ShowPestsAndDiseasesModels());
+        script.Verify();
+    };
+    const auto station = [this] {
+        return Rows(QStringLiteral("SELECT TendroLocationID, Latitude, Longitude FROM RainGauges WHERE GaugeID = %1").arg(Gauge))
+               + Rows(QStringLiteral("SELECT TendroLocationID FROM PdkStats WHERE PdkID = %1").arg(Block))
+               + Rows(QStringLiteral("SELECT MonthNumber, MinReading FROM Temperatures WHERE GaugeID = %1 ORDER BY MonthNumber").arg(Gauge));
+    };
+    const QStringList before = station();
+    {
+        TestSupport::TInjectedFault fault(QStringLiteral("TavLocal"), {QStringLiteral("Temperatures"), TestSupport::TWriteKind::Insert, 7});
+        updateNow(true);
+    }
+    EXPECT_EQ(station(), before) << "the station, its paddocks and its temperatures as they were";
+    EXPECT_FALSE(QFile::exists(GetTendroWorkFolder() + QStringLiteral("ran.txt"))) << "no model run";
+
+    updateNow(false);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TendroLocationID, Latitude, Longitude FROM RainGauges WHERE GaugeID = %1").arg(Gauge)), QStringList{QStringLiteral("3|-34.5|139.25")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TendroLocationID FROM PdkStats WHERE PdkID = %1").arg(Block)), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(Count(QStringLiteral("Temperatures"), QStringLiteral("GaugeID = %1 AND MaxReading = MonthNumber + 15").arg(Gauge)), 12);
+    EXPECT_EQ(TMemIniFile(GetTendroWorkFolder() + QStringLiteral("dm.ini")).ReadString(site, QStringLiteral("latitude"), QString()), QStringLiteral("-34.5"))
+        << "the model's site at the location";
 }
