@@ -3,6 +3,9 @@
 // and downy mildew pages, two blocks on one date, and a job whose third page fails leaving nothing.
 
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/ImportLog.h"
+#include "Shared/Shell/Scafold.h"
+#include "Shared/db/dbUtilClient.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "tests/Rainfall/TendroDriving.h"
@@ -290,4 +293,50 @@ TEST_F(PestWizard, DownyMildewUpdateNowGivesTheStationItsLocationFirst)
     EXPECT_EQ(Count(QStringLiteral("Temperatures"), QStringLiteral("GaugeID = %1 AND MaxReading = MonthNumber + 15").arg(Gauge)), 12);
     EXPECT_EQ(TMemIniFile(GetTendroWorkFolder() + QStringLiteral("dm.ini")).ReadString(site, QStringLiteral("latitude"), QString()), QStringLiteral("-34.5"))
         << "the model's site at the location";
+}
+
+// "Pests and Diseases Modelling..." from the main window: the wizard's job and the results form, whose
+// buttons show the two files in the file viewer.
+TEST_F(PestWizard, TheMainWindowsCommandShowsTheResultsAndTheirFiles)
+{
+    EditionFlags.VitOnly = EditionFlags.UseViticulture = true;
+    TScafoldForm main;
+    main.SetProgramOptions(true);
+    main.resize(1200, 760);
+    main.show();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm&) {
+        ChooseTargets({1, 5}, QStringLiteral("12/03/2024"));
+        Press("Next");
+        ClickBlock(Block);
+        Press("Next");
+        Type(Page<TfmTendroCMonBot>()->edBotIncidence, QStringLiteral("2"));
+        Press("Next");
+        Type(Page<TfmTendroCMonMBugs>()->edMB2, QStringLiteral("7"));
+        Press("Commit");
+        Press("Cancel");
+    });
+    AreaSelectionBuildsTheSeason(script);
+    QStringList details, explanations;
+    script.ExpectForm(QStringLiteral("fmTendroRecmd")).Do([&](TForm& f) {
+        auto& form = dynamic_cast<TfmTendroRecmd&>(f);
+        EXPECT_EQ(form.stBot->Caption(), QStringLiteral("Refer to explanation"));
+        EXPECT_EQ(form.stMB->Caption(), QStringLiteral("Take Action"));
+        EXPECT_EQ(form.stBS->Caption(), QStringLiteral("Not processed"));
+        script.ExpectForm(QStringLiteral("frmImportLog")).WithCaption(QStringLiteral("Tendro Recommendations")).Do([&](TForm& viewer) {
+            details = dynamic_cast<TfrmImportLog&>(viewer).Memo1->Lines().ToQStringList();
+        }).Click(QStringLiteral("btnClose"));
+        GridDriving::Click(form.MoreDetBtn);
+        script.ExpectForm(QStringLiteral("frmImportLog")).Do([&](TForm& viewer) {
+            explanations = dynamic_cast<TfrmImportLog&>(viewer).Memo1->Lines().ToQStringList();
+        }).Click(QStringLiteral("btnClose"));
+        GridDriving::Click(form.SummaryBtn);
+    }).Click(QStringLiteral("btnOk"));
+    main.RunCommand(QStringLiteral("TendroRecommendations1Click"), nullptr);
+    script.Verify();
+    EXPECT_EQ(details.mid(7, 1), QStringList{QStringLiteral("Site : %1 North 2024 - Last Sprayed Never").arg(GetClientFileName())});
+    EXPECT_TRUE(details.contains(QStringLiteral("   7 percent bunches damaged"))) << details.join('\n').toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("      Botrytis incidence : 2")));
+    EXPECT_TRUE(explanations.contains(QStringLiteral("Wet bunches spread it.")));
+    EXPECT_EQ(Count(QStringLiteral("CMonRecs")), 2);
 }
