@@ -14,6 +14,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/db/LiveClientQuery.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilCopy.h"
@@ -42,17 +43,6 @@ const int TemplateJob = -999;
 TAreaInfo* FirstArea()
 {
     return WizardData.AreaList && WizardData.AreaList->Count() > 0 ? WizardData.AreaList->GetItem(0) : nullptr;
-}
-
-TkxQuery* LiveQuery(TComponent* owner, const char* name, const QString& sql)
-{
-    auto* q = new TkxQuery(owner);
-    q->SetName(QLatin1String(name));
-    q->SetDatabaseName(TavLocalDBName);
-    q->SetRequestLive(true);
-    q->SetFilterByID(true);
-    q->SQL().SetText(sql);
-    return q;
 }
 
 void PostPending(TDataSet* ds)
@@ -137,14 +127,14 @@ TTendroCMonPage::TTendroCMonPage(TComponent* owner, const QString& name, int tar
     DialogBody = new TPanel(kxWizardPanel1, QStringLiteral("DialogBody"));
     DialogBody->SetAlign(alClient);
     DialogBody->SetBevelOuter(bvNone);
-    qryWork = LiveQuery(this, "qryWork", QStringLiteral("Select * from ") + TendroWorkTable(targetID) + QStringLiteral(" Where JobNo = :AJobNo"));
+    qryWork = NewLiveClientQuery(this, QStringLiteral("qryWork"), QStringLiteral("Select * from ") + TendroWorkTable(targetID) + QStringLiteral(" Where JobNo = :AJobNo"));
     qryWork->ParamByName(QStringLiteral("AJobNo"))->SetAsInteger(TemplateJob);
     qryWork->OnNewRecord = [this](TDataSet* ds) { qryWorkNewRecord(ds); };
     dsWork = new TDataSource(this);
     dsWork->SetName(QStringLiteral("dsWork"));
     dsWork->SetDataSet(qryWork);
     if (withPlanting) {
-        qryPerennials = LiveQuery(this, "qryPerennials", QStringLiteral("Select * from PerennialCrops Where AutoRecID = :APerennialID"));
+        qryPerennials = NewLiveClientQuery(this, QStringLiteral("qryPerennials"), QStringLiteral("Select * from PerennialCrops Where AutoRecID = :APerennialID"));
         qryPerennials->ParamByName(QStringLiteral("APerennialID"))->SetAsInteger(-1);
         dsPerennials = new TDataSource(this);
         dsPerennials->SetName(QStringLiteral("dsPerennials"));

@@ -40,18 +40,10 @@ const TProduct Products[] = {{"Cupric Guard", "Copper", "Downy Mildew", true, fa
                              {"Metalaxyl Gold", "Metalaxyl", "Downy Mildew", false, true}, {"Dual Shield", "Cymoxanil", "Downy Mildew", true, true},
                              {"Sulphur Dust", "Sulphur", "Powdery Mildew", true, false},    {"Botry Stop", "Iprodione", "Botrytis", true, false}};
 
-void BuildChemDB(const QString& file)
+// The products, their actives and what each acts on.
+void FillChemDB(const QString& file)
 {
-    if (!CreateDatabaseFile(file))
-        std::exit(1);
-    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/ChemDBdbSchema.xml"), QStringLiteral("ChemDB"),
-                                QStringLiteral("zBench"), TDDFOptions());
-    }
-    Session()->DeleteAlias(QStringLiteral("zBench"));
-    Session()->DropConnections();
+    BenchSchemaData::BuildChemDB(file);
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
     int code = 90001;
@@ -168,7 +160,7 @@ int main(int argc, char** argv)
     SetModalHandler(&quiet);
     const QString main = OpenProgramDatasets(data, [](const QString& file) { Fill(file); });
     const QString chem = data + QStringLiteral("ChemDB.mdb");
-    BuildChemDB(chem);
+    FillChemDB(chem);
     SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), chem);
     RegistryWriteString(HKEY_LOCAL_MACHINE, QStringLiteral("\\Software\\Brindell\\TAV\\"), QStringLiteral("TendroRulesFolder"),
                         QStringLiteral(TAV_TEST_RULES_FOLDER));
