@@ -209,7 +209,10 @@ TEST_F(PestWizard, TwoBlocksOnOneDateKeepTheirOwnRecords)
 TEST_F(PestWizard, AJobWhoseThirdPageFailsLeavesNothing)
 {
     QFile::remove(GetRecommendationFolder() + QStringLiteral("Recommendations.txt"));
-    TestSupport::TInjectedFault fault(QStringLiteral("TavLocal"), {QStringLiteral("CMonRecs"), TestSupport::TWriteKind::Insert, 3});
+    TestSupport::TWriteFault third;
+    third.Table = QStringLiteral("CMonRecs");
+    third.Nth = 3;
+    TestSupport::TInjectedFault fault(QStringLiteral("TavLocal"), third);
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm&) {
         ChooseTargets({0, 1, 2}, QStringLiteral("12/03/2024"));
@@ -281,7 +284,10 @@ TEST_F(PestWizard, DownyMildewUpdateNowGivesTheStationItsLocationFirst)
     };
     const QStringList before = station();
     {
-        TestSupport::TInjectedFault fault(QStringLiteral("TavLocal"), {QStringLiteral("Temperatures"), TestSupport::TWriteKind::Insert, 7});
+        TestSupport::TWriteFault seventh;
+        seventh.Table = QStringLiteral("Temperatures");
+        seventh.Nth = 7;
+        TestSupport::TInjectedFault fault(QStringLiteral("TavLocal"), seventh);
         updateNow(true);
     }
     EXPECT_EQ(station(), before) << "the station, its paddocks and its temperatures as they were";
