@@ -68,15 +68,13 @@ bool RemoveTree(const QString& folder)
 
 } // namespace
 
-void AddDefaultTemperatureRecordsForWeatherStation(int stationID, const QString& idField, const QString& location)
+void ReplaceStationTemperatures(int stationID, const QString& idField, const QString& location)
 {
-    if (!ProgramOptions.VitOnly)
-        return;
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(idField).hasMatch())
         throw Exception(QStringLiteral("Invalid station field \"%1\"").arg(idField));
     TDatabase* db = CurrentDatabase();
-    try {
+    {
         // The defaults are read first, so that the station's rows are replaced in one go.
         std::set<int> months;
         std::vector<std::tuple<int, Variant, Variant>> defaults;
@@ -105,6 +103,15 @@ void AddDefaultTemperatureRecordsForWeatherStation(int stationID, const QString&
                        {{"ClientID", CurrentClientID()}, {"ID", stationID}, {"Month", month}, {"Low", low, ftFloat}, {"High", high, ftFloat}});
         }
         transaction.Commit();
+    }
+}
+
+void AddDefaultTemperatureRecordsForWeatherStation(int stationID, const QString& idField, const QString& location)
+{
+    if (!ProgramOptions.VitOnly)
+        return;
+    try {
+        ReplaceStationTemperatures(stationID, idField, location);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -12,6 +12,9 @@
 // the station keeps the rows it had. idField is the station column of Temperatures ("GaugeID");
 // location may be empty (twelve empty months). Outside viticulture-only mode it does nothing.
 void AddDefaultTemperatureRecordsForWeatherStation(int stationID, const QString& idField, const QString& location);
+// The same replacement without the report: a failure is raised, and inside the caller's transaction
+// it is the caller's commit or rollback that decides.
+void ReplaceStationTemperatures(int stationID, const QString& idField, const QString& location);
 
 // The folder the models work in and write to: the data folder's "Tendro/", created when missing.
 QString GetTendroDataPath();

@@ -19,6 +19,7 @@
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/LiveClientQuery.h"
 #include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbListsCropAreas.h"
 #include "Shared/db/dbListsFill.h"
@@ -121,13 +122,7 @@ TkxDBDateEdit* DataDate(QWidget* parent, const char* name, TDataSource* source, 
 
 TkxQuery* LiveQuery(TComponent* owner, const char* name, const QString& sql)
 {
-    auto* q = new TkxQuery(owner);
-    q->SetName(QLatin1String(name));
-    q->SetDatabaseName(TavLocalDBName);
-    q->SetRequestLive(true);
-    q->SetFilterByID(true);
-    q->SQL().SetText(sql);
-    return q;
+    return NewLiveClientQuery(owner, QLatin1String(name), sql);
 }
 
 } // namespace

@@ -518,7 +518,8 @@ const QStringList DownyMildewParameters{
     "[sporeSurv]", "p_spr_1=29", "p_spr_2=6", "p_spr_3=22.5", "",
     "[cohorts]", "visible=0.0"};
 
-// The lines written whole, through a temporary file.
+} // namespace
+
 void WriteLinesWhole(const QString& fileName, const QStringList& lines)
 {
     QSaveFile file(fileName);
@@ -526,8 +527,6 @@ void WriteLinesWhole(const QString& fileName, const QStringList& lines)
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
-
-} // namespace
 
 TModelLocation& ModelLocation()
 {

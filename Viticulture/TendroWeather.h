@@ -40,6 +40,10 @@ TTendroRun RunTendroProgram(const QString& program, const QStringList& arguments
 
 // --- Model date-time texts and settings files -------------------------------------------------------
 
+// The lines, each ended by a line break, written whole through a temporary file (the file is replaced
+// in one step or left as it was); raises when that fails.
+void WriteLinesWhole(const QString& fileName, const QStringList& lines);
+
 // "yyyy.mm.dd", and "yyyy.mm.dd hh:nn", with "." and ":" whatever the locale.
 QString ModelDateText(TDateTime date);
 QString ModelDateTimeText(TDateTime dateTime);

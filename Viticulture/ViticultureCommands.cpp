@@ -6,6 +6,7 @@
 #include "Shared/Shell/Scafold.h"
 #include "Viticulture/TendroWeather.h"
 #include "Viticulture/fmCropSeasonEstimates.h"
+#include "Viticulture/fmTendroCMonWizard.h"
 
 namespace {
 
@@ -13,6 +14,9 @@ const bool ViticultureCommandsRegistered = [] {
     RegisterAreaCommand(QStringLiteral("CropSeasonEstimates1Click"), [](TScafoldForm&, TObject*) {
         if (ProgramOptions.VitOnly)
             ShowCropSeasonEstimates();
+    });
+    RegisterAreaCommand(QStringLiteral("TendroRecommendations1Click"), [](TScafoldForm& main, TObject*) {
+        main.RunGuarded(true, [] { ShowPestsAndDiseasesModels(); });
     });
     RegisterAreaCommand(QStringLiteral("WeatherStationModel1Click"), [](TScafoldForm& main, TObject*) {
         ShowWeatherStationModel();

@@ -37,6 +37,22 @@ inline void Build(const QString& file, const QString& database)
     Session()->DropConnections();
 }
 
+// Makes the file a chemical database of the schema shipped beside the program; a failure ends the
+// benchmark.
+inline void BuildChemDB(const QString& file)
+{
+    if (!CreateDatabaseFile(file))
+        std::exit(1);
+    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
+    {
+        TAccessDDF ddf;
+        ddf.ApplySchemaFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/ChemDBdbSchema.xml"), QStringLiteral("ChemDB"),
+                                QStringLiteral("zBench"), TDDFOptions());
+    }
+    Session()->DeleteAlias(QStringLiteral("zBench"));
+    Session()->DropConnections();
+}
+
 // Runs the statement; an error is printed and ends the benchmark.
 inline void Exec(sqlite3* db, const QString& sql)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-TStationModelHooks& Hooks()
+TStationModelHooks& InstalledStationHooks()
 {
     static TStationModelHooks hooks;
     return hooks;
@@ -16,35 +16,35 @@ TStationModelHooks& Hooks()
 
 void SetStationModelHooks(const TStationModelHooks& hooks)
 {
-    Hooks() = hooks;
+    InstalledStationHooks() = hooks;
 }
 
 namespace StationModelHooks {
 
 TDateTime GetStationModelEndTime(int gaugeID)
 {
-    return Hooks().GetStationModelEndTime ? Hooks().GetStationModelEndTime(gaugeID) : TDateTime(0);
+    return InstalledStationHooks().GetStationModelEndTime ? InstalledStationHooks().GetStationModelEndTime(gaugeID) : TDateTime(0);
 }
 
 bool RunWeatherStationConversion(int gaugeID, int pdkID, int perennialID, bool wait, const QString& cropCode, const QString& season,
                                  const QString& paddock)
 {
-    if (!Hooks().RunWeatherStationConversion) {
+    if (!InstalledStationHooks().RunWeatherStationConversion) {
         ShowNotImplemented();
         return false;
     }
-    return Hooks().RunWeatherStationConversion(gaugeID, pdkID, perennialID, wait, cropCode, season, paddock);
+    return InstalledStationHooks().RunWeatherStationConversion(gaugeID, pdkID, perennialID, wait, cropCode, season, paddock);
 }
 
 void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season)
 {
-    if (Hooks().SaveWeatherUpdateContext)
-        Hooks().SaveWeatherUpdateContext(gaugeID, pdkID, perennialID, cropCode, season);
+    if (InstalledStationHooks().SaveWeatherUpdateContext)
+        InstalledStationHooks().SaveWeatherUpdateContext(gaugeID, pdkID, perennialID, cropCode, season);
 }
 
 bool Installed()
 {
-    return bool(Hooks().RunWeatherStationConversion);
+    return bool(InstalledStationHooks().RunWeatherStationConversion);
 }
 
 } // namespace StationModelHooks

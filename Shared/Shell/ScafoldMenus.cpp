@@ -529,7 +529,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"SundReps1Click", "ShowSundryReports"},
     {"SundReps2Click", "ShowSundryReports"},
     {"TendroIrriSched1Click", "ShowVineGrowthIrrigation"},
-    {"TendroRecommendations1Click", "ShowPestDiseaseModels"},
     {"TreatmentsandOperationsReports1Click", "ShowTreatmentReports"},
     {"miGrowerRepClick", "ShowContractGrowerReport"},
     {"mniPaddockStatusReportsClick", "ShowPaddockStatusReports"},

@@ -26,21 +26,6 @@ namespace {
 const char* const Words[] = {"Glyphosate", "Paraquat", "Copper", "Sulfur", "Mancozeb", "Atrazine", "Simazine", "Diquat", "Chlorpyrifos", "Captan"};
 const char* const States[] = {"NSW", "VIC", "QLD", "SA", "WA", "TAS", "NT", "ACT"};
 
-// The chemical database's schema applied to a new file.
-void Build(const QString& file)
-{
-    if (!CreateDatabaseFile(file))
-        std::exit(1);
-    Session()->AddStandardAlias(QStringLiteral("zBench"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/ChemDBdbSchema.xml"), QStringLiteral("ChemDB"),
-                                QStringLiteral("zBench"), TDDFOptions());
-    }
-    Session()->DeleteAlias(QStringLiteral("zBench"));
-    Session()->DropConnections();
-}
-
 void Fill(const QString& file, int products)
 {
     sqlite3* db = nullptr;
@@ -189,7 +174,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 2; ++i) {
         const int products = i == 0 ? 2000 : 20000;
         files[i] = data + QStringLiteral("ChemDB%1.mdb").arg(products);
-        Build(files[i]);
+        BenchSchemaData::BuildChemDB(files[i]);
         Fill(files[i], products);
         const QString file = files[i];
         bench.Add({QStringLiteral("browser on %1 products, opened and searched / its statements through sqlite3").arg(products).toStdString(),

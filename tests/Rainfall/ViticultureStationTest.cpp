@@ -120,6 +120,34 @@ TEST_F(ViticultureStation, TheLocationButtonGivesTheStationItsPlaceAndTemperatur
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Latitude, Longitude FROM PdkStats")), QStringList{QStringLiteral("1|2")});
 }
 
+// The station and its paddocks take a location together: the second paddock that cannot be written
+// leaves the station, both paddocks and the temperatures as they were, and nothing more is asked.
+TEST_F(ViticultureStation, AFailedLocationLeavesTheStationAndItsPaddocksAsTheyWere)
+{
+    AddLocation(2, QStringLiteral("Adelaide"), 540, -34.93, -138.6);
+    AddDefaultTemps(QStringLiteral("Adelaide"), {1, 2, 3});
+    const int gauge = AddStation(QStringLiteral("Home Gauge"));
+    const int farm = AddFarm(QStringLiteral("Home"));
+    AddPaddock(farm, QStringLiteral("North"), 10, 0, gauge);
+    AddPaddock(farm, QStringLiteral("South"), 10, 0, gauge);
+    const auto state = [this, gauge] {
+        return Rows(QStringLiteral("SELECT TendroLocationID, Latitude, Longitude FROM RainGauges"))
+               + Rows(QStringLiteral("SELECT Pdk, TendroLocationID FROM PdkStats ORDER BY Pdk")) + Temperatures(gauge);
+    };
+    const QStringList before = state();
+    FailAt(QStringLiteral("PdkStats"), TWriteKind::Update, 2);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) {
+        Press(f, "btnLocation");
+        EXPECT_EQ(Lists(f).edLocation->Text(), QString()) << "no location shown that was not stored";
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("frmPickTendroLocation")).Do(PickLocation(QStringLiteral("Adelaide")));
+    script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
+    ShowEnvironConfigLists(epStations, true);
+    script.Verify();
+    EXPECT_EQ(state(), before);
+}
+
 // The seventh default month that cannot be written leaves the station's temperatures as they were.
 TEST_F(ViticultureStation, AFailedTemperatureCopyLeavesTheStationsMonths)
 {

@@ -136,6 +136,32 @@ TEST_F(Estimates, OneDateIsAppliedToEveryPlantingShown)
     EXPECT_EQ(Count(QStringLiteral("CropSeasonEstimates"), QStringLiteral("EstimatedHarvestDate IS NOT NULL")), 2);
 }
 
+// Applying one date to every planting shown is one job: the second planting's row that cannot be
+// written leaves the first as it was too.
+TEST_F(Estimates, AFailedApplyToAllLeavesEveryPlantingAsItWas)
+{
+    const auto dates = [this] { return Rows(QStringLiteral("SELECT PerennialID, EstimatedHarvestDate FROM CropSeasonEstimates WHERE [Year] = '2007' ORDER BY PerennialID")); };
+    QStringList before;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmCropSeasonEstimates")).Do([&](TForm& f) {
+        TfmCropSeasonEstimates& form = Form(f);
+        Pick(form.cbFarms, QStringLiteral("Home"));
+        Pick(form.cbSeasons, QStringLiteral("2007"));
+        Pick(form.cbCrops, QStringLiteral("Grapes"));
+        before = dates();
+        ASSERT_GE(form.tbl->RecordCount(), 2) << "two plantings shown";
+        FailAt(QStringLiteral("CropSeasonEstimates"), TWriteKind::Update, 2);
+        form.EstHDGlobal->SetDate(EncodeDate(2007, 3, 1));
+        GridDriving::Click(form.btnApplyHD);
+        EXPECT_EQ(form.grd->CellText(0, QStringLiteral("EstimatedHarvestDate")), QString()) << "the grid shows no date that was not stored";
+    }).Click(QStringLiteral("btnOK"));
+    script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
+    ShowCropSeasonEstimates();
+    script.Verify();
+    EXPECT_EQ(dates(), before);
+    EXPECT_EQ(Count(QStringLiteral("CropSeasonEstimates"), QStringLiteral("EstimatedHarvestDate IS NOT NULL")), 0);
+}
+
 // The second missing row that cannot be written leaves the season without any; an estimate that
 // cannot be stored is refused in the grid too.
 TEST_F(Estimates, FailuresLeaveTheEstimatesAsTheyWere)

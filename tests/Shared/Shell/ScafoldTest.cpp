@@ -124,9 +124,9 @@ const QSet<QString> BuiltCommands = {
     "Rainfall1Click", "RainfallButtonClick",
     // The weather stations list, which the same library registers (tested with it).
     "Rainfall3Click",
-    // The budburst and harvest estimates and the weather station data maintenance, which the
-    // viticulture library registers (tested with it).
-    "CropSeasonEstimates1Click", "WeatherStationModel1Click",
+    // The budburst and harvest estimates, the weather station data maintenance and the pests and
+    // diseases wizard, which the viticulture library registers (tested with it).
+    "CropSeasonEstimates1Click", "WeatherStationModel1Click", "TendroRecommendations1Click",
     // The rainfall reports of the main window, which the same library registers (tested with it).
     "Daily1Click", "Daily2Click", "DailyTotalsChart1Click", "WeeklyTotalsReport1Click", "MonthlyTotalsChart1Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
