@@ -35,7 +35,7 @@ TPBShares PBSplitBalance(Currency balance, int position)
 {
     const Currency magnitude = Currency::FromRaw(std::llabs(balance.Raw()));
     TPBShares shares;
-    shares.Feed = PBRound((long double)position / 100.0L * (long double)magnitude.ToDouble());
+    shares.Feed = Currency::FromRaw(qint64(std::nearbyintl((long double)magnitude.Raw() * position / 100.0L)));
     shares.Nitrogen = magnitude - shares.Feed;
     return shares;
 }
@@ -105,13 +105,10 @@ Currency FieldCurrency(TDataSet* ds, const char* name)
     return f->IsNull() ? Currency() : Currency(f->AsFloat());
 }
 
-// Sets a field the user may not type into.
+// Sets a field the user may not type into (its column is read-only).
 void SetShownValue(TField* field, double value)
 {
-    const bool locked = field->ReadOnly();
-    field->SetReadOnly(false);
     field->SetAsFloat(value);
-    field->SetReadOnly(locked);
 }
 
 TColumn* AddColumn(TDBGrid* grid, const char* field, const QString& title, int width, bool readOnly)
@@ -197,14 +194,10 @@ TfmPBApplySuppFeeds::TfmPBApplySuppFeeds(TPaddockObj* paddock, TDateTime date, b
     for (TMemTable* t : {memFeed, memNitrogen}) {
         for (const char* hidden : {"ConID", "Unit"})
             t->FieldByName(hidden)->SetVisible(false);
-        t->FieldByName("Consumable")->SetReadOnly(true);
-        t->FieldByName("Recommend")->SetReadOnly(true);
         t->FieldByName("Recommend")->SetDisplayFormat(QStringLiteral("0.00"));
         t->FieldByName("Actual")->SetEditFormat(QStringLiteral("#.##"));
     }
     memFeed->FieldByName("FeedKgPerDay")->SetVisible(false);
-    memNitrogen->FieldByName("NitrogenPcnt")->SetReadOnly(true);
-    memNitrogen->FieldByName("Growth")->SetReadOnly(true);
     memNitrogen->FieldByName("Growth")->SetDisplayFormat(QStringLiteral("0.00"));
     // An amount is shown only for a feed given a share, or a fertiliser applied.
     memFeed->FieldByName("Actual")->OnGetText = [this](TField* f, QString& text, bool displayText) {

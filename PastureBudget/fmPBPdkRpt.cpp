@@ -82,6 +82,9 @@ TfmPBPdkRpt::TfmPBPdkRpt(TMasterObj* plan, TComponent* owner) : T_StdListingForm
     PdkGroup->Expression = QStringLiteral("Qry.Paddock");
     PdkGroup->Height = 20;
     PdkGroup->Font().Bold = true;
+    // The paddock's name and area stand alone in the header.
+    for (int i = 0; i < PdkGroup->ElementCount(); ++i)
+        PdkGroup->Element(i)->Enabled = false;
     lblPdkHeader = Label(PdkGroup, QStringLiteral("lblPdkHeader"), QString(), 0, 400);
     PdkGroup->BeforePrint = [this](TQRBand*, bool&) {
         lblPdkHeader->SetCaption(Qry->FieldByName(QStringLiteral("Paddock"))->AsString() + QStringLiteral(" (")

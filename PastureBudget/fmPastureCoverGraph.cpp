@@ -16,7 +16,7 @@ TfmPastureCoverGraph::TfmPastureCoverGraph(TMasterObj* plan, TComponent* owner)
     : TPBPlanGraph(plan, QStringLiteral("Budgeted Feed on Offer"), owner, QStringLiteral("fmPastureCoverGraph"))
 {
     setMinimumSize(761, 478);
-    SetClientWidth(880);
+    SetClientWidth(920);
     chkMarks = new TCheckBox(Panel2, QStringLiteral("chkMarks"), QStringLiteral("Show Exact &Values"));
     chkMarks->SetBounds(560, 16, 150, 20);
     chkMarks->SetChecked(GetPrivateConfigBoolean(MarksKey, false));

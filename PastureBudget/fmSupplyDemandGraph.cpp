@@ -100,7 +100,7 @@ QString PBUtilisationTitle(double demand, double available)
 TfmSupplyDemandGraph::TfmSupplyDemandGraph(TMasterObj* plan, TComponent* owner)
     : TPBPlanGraph(plan, QStringLiteral("Feed Supply vs Demand"), owner, QStringLiteral("fmSupplyDemandGraph"))
 {
-    SetClientWidth(880);
+    SetClientWidth(920);
     cbUtilisation = new TCheckBox(Panel2, QStringLiteral("cbUtilisation"), QStringLiteral("Show Utilisation"));
     cbUtilisation->SetBounds(560, 16, 130, 20);
     cbUtilisation->SetChecked(true);
