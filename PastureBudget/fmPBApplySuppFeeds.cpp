@@ -111,6 +111,14 @@ void SetShownValue(TField* field, double value)
     field->SetAsFloat(value);
 }
 
+// An amount as it is edited ("#.##"), or shown ("0.00", only while its row is in use).
+QString AmountText(TField* f, bool inUse, bool displayText)
+{
+    if (!displayText)
+        return f->IsNull() ? QString() : FormatFloat(QStringLiteral("#.##"), f->AsFloat());
+    return inUse ? FormatFloat(QStringLiteral("0.00"), f->AsFloat()) : QString();
+}
+
 TColumn* AddColumn(TDBGrid* grid, const char* field, const QString& title, int width, bool readOnly)
 {
     TColumn* c = grid->Columns().Add(QString::fromLatin1(field));
@@ -201,14 +209,10 @@ TfmPBApplySuppFeeds::TfmPBApplySuppFeeds(TPaddockObj* paddock, TDateTime date, b
     memNitrogen->FieldByName("Growth")->SetDisplayFormat(QStringLiteral("0.00"));
     // An amount is shown only for a feed given a share, or a fertiliser applied.
     memFeed->FieldByName("Actual")->OnGetText = [this](TField* f, QString& text, bool displayText) {
-        const bool shown = memFeed->FieldByName("Pcnt")->AsInteger() > 0;
-        text = !displayText ? (f->IsNull() ? QString() : FormatFloat(QStringLiteral("#.##"), f->AsFloat()))
-                            : (shown ? FormatFloat(QStringLiteral("0.00"), f->AsFloat()) : QString());
+        text = AmountText(f, memFeed->FieldByName("Pcnt")->AsInteger() > 0, displayText);
     };
     memNitrogen->FieldByName("Actual")->OnGetText = [this](TField* f, QString& text, bool displayText) {
-        const bool shown = memNitrogen->FieldByName("Apply")->AsBoolean();
-        text = !displayText ? (f->IsNull() ? QString() : FormatFloat(QStringLiteral("#.##"), f->AsFloat()))
-                            : (shown ? FormatFloat(QStringLiteral("0.00"), f->AsFloat()) : QString());
+        text = AmountText(f, memNitrogen->FieldByName("Apply")->AsBoolean(), displayText);
     };
     dsFeed = new TDataSource(this);
     dsFeed->SetDataSet(memFeed);

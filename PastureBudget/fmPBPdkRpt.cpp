@@ -8,6 +8,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
+#include "Shared/db/KeptStatement.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
@@ -38,6 +39,9 @@ int FillPBPaddockReport(TMasterObj* plan, const QStringList& paddockNames)
     const TSQLParam client{"ClientID", CurrentClientID()};
     ExecuteSQLOnDatabase(work, QStringLiteral("DELETE FROM PB_PaddockRpt WHERE ClientID = :ClientID"), {client});
     const std::vector<TDateTime> dates = PBPeriodDates();
+    TKeptStatement insert(QStringLiteral("INSERT INTO PB_PaddockRpt (ClientID,PaddockID,Paddock,TheDate,Area) VALUES "
+                                         "(:ClientID,:PaddockID,:Paddock,:TheDate,:Area)"),
+                          work);
     int written = 0;
     for (int i = 0; plan && i < plan->Paddocks.Count(); ++i) {
         const TPaddockObj* p = plan->Paddocks.Items(i);
@@ -46,11 +50,8 @@ int FillPBPaddockReport(TMasterObj* plan, const QStringList& paddockNames)
         for (TDateTime d : dates) {
             if (!p->HasDataAt(d))
                 continue;
-            ExecuteSQLOnDatabase(work,
-                                 QStringLiteral("INSERT INTO PB_PaddockRpt (ClientID,PaddockID,Paddock,TheDate,Area) VALUES "
-                                                "(:ClientID,:PaddockID,:Paddock,:TheDate,:Area)"),
-                                 {client, {"PaddockID", p->PdkID}, {"Paddock", p->Pdk, ftString}, {"TheDate", PBDay(d), ftDateTime},
-                                  {"Area", p->DSEArea.ToDouble(), ftFloat}});
+            insert.Run({client, {"PaddockID", p->PdkID}, {"Paddock", p->Pdk, ftString}, {"TheDate", PBDay(d), ftDateTime}, {"Area", p->DSEArea.ToDouble(), ftFloat}});
+            insert.Done();
             ++written;
         }
     }

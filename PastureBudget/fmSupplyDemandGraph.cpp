@@ -153,7 +153,10 @@ void TfmSupplyDemandGraph::Redraw()
     TPaddockObj* paddock = ChosenPaddock();
     const bool all = AllPaddocks();
     double demandSum = 0, availableSum = 0;
-    for (TDateTime d : FDates) {
+    // Every paddock's means at once: each paddock's carried feed is worked out in one pass.
+    const std::vector<TPBAverageParts> averages = all && AllocatedOnly() ? FPlan->PaddockAveragesOver(FDates) : std::vector<TPBAverageParts>();
+    for (size_t k = 0; k < FDates.size(); ++k) {
+        const TDateTime d = FDates[k];
         Currency pasture, carried, nitrogen, feed, available;
         double demand = 0;
         if (!all) {
@@ -162,8 +165,13 @@ void TfmSupplyDemandGraph::Redraw()
                 demand = paddock->Demand(d).ToDouble();
             }
         } else if (AllocatedOnly()) {
-            available = FPlan->PaddockAverages(d, &pasture, &carried, &nitrogen, &feed);
-            demand = FPlan->AverageDemand(d).ToDouble();
+            const TPBAverageParts& a = averages[k];
+            available = a.Available;
+            pasture = a.Pasture;
+            carried = a.Carried;
+            nitrogen = a.Nitrogen;
+            feed = a.Feed;
+            demand = a.Demand.ToDouble();
         } else {
             available = FPlan->FarmAvailable(d, true, &pasture, &carried, &nitrogen, &feed);
             demand = PBRound(SafeDivide(FPlan->Budgets.TotalIntake(d).ToDouble(), FPlan->Paddocks.TotalArea().ToDouble())).ToDouble();

@@ -404,6 +404,32 @@ TEST_F(PlannerTools, SupplyAndDemandSeriesFromTheModel)
         EXPECT_TRUE(text.contains(QLatin1String(t))) << t << " in " << text.toStdString();
 }
 
+// The graph's one pass over every paddock gives the means of each period: two paddocks, stock in two
+// months, supplements in the first.
+TEST_F(PlannerTools, OnePassMeansMatchThoseOfEachPeriod)
+{
+    TPaddockObj* creek = Paddock(Creek);
+    creek->Supplements.SetSupplement(201, QStringLiteral("Hay"), Day(2025, 7, 1), 32, Currency(100.0), Currency(1.5), Currency(), Currency(150.0), QString());
+    creek->Supplements.SetSupplement(211, QStringLiteral("Urea 40"), Day(2025, 7, 1), 1, Currency(100.0), Currency(), Currency(40.0), Currency(2.25),
+                                     QStringLiteral("kg"));
+    Stock(Day(2025, 8, 1));
+    Paddock(Flat)->Tallies.SetTally(EwesClass, 0, Day(2025, 9, 1), Currency(30.0), true, false);
+    Plan->RecalcAllStockingRates();
+    const std::vector<TDateTime> dates = PBPeriodDates();
+    const std::vector<TPBAverageParts> averages = Plan->PaddockAveragesOver(dates);
+    ASSERT_EQ(averages.size(), dates.size());
+    for (size_t k = 0; k < dates.size(); ++k) {
+        Currency pasture, carried, nitrogen, feed;
+        EXPECT_EQ(averages[k].Available, Plan->PaddockAverages(dates[k], &pasture, &carried, &nitrogen, &feed)) << k;
+        EXPECT_EQ(averages[k].Pasture, pasture) << k;
+        EXPECT_EQ(averages[k].Carried, carried) << k;
+        EXPECT_EQ(averages[k].Nitrogen, nitrogen) << k;
+        EXPECT_EQ(averages[k].Feed, feed) << k;
+        EXPECT_EQ(averages[k].Demand, Plan->AverageDemand(dates[k])) << k;
+    }
+
+}
+
 // Feed on offer of the whole plan against its residual; "Show Exact Values" is kept for the next window.
 TEST_F(PlannerTools, FeedOnOfferAndItsMarksSetting)
 {
