@@ -19,6 +19,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
