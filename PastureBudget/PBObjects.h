@@ -312,6 +312,12 @@ private:
 
 // --- plans --------------------------------------------------------------------------------------------------------
 
+// The area-weighted means over the plan's paddocks of the feed available (with supplements) and its
+// parts, and of the demand, in one period.
+struct TPBAverageParts {
+    Currency Available, Pasture, Carried, Nitrogen, Feed, Demand;
+};
+
 class TMasterObj {
 public:
     TMasterObj() = default;
@@ -346,6 +352,9 @@ public:
     Currency FarmCover(TDateTime date) const;
     Currency PaddockAverages(TDateTime date, Currency* pasture = nullptr, Currency* carried = nullptr, Currency* nitrogen = nullptr,
                              Currency* feed = nullptr) const;
+    // PaddockAverages and AverageDemand of every date given (the plan's periods from its start), each
+    // paddock's carried feed worked out in one pass.
+    std::vector<TPBAverageParts> PaddockAveragesOver(const std::vector<TDateTime>& dates) const;
     void RecalcStockingRates(TDateTime date);
     void RecalcAllStockingRates();
 };

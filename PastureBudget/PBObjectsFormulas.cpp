@@ -417,3 +417,31 @@ Currency TMasterObj::PaddockAverages(TDateTime date, Currency* pasture, Currency
         *feed = PBDiv(f, area);
     return PBDiv(available, area);
 }
+
+std::vector<TPBAverageParts> TMasterObj::PaddockAveragesOver(const std::vector<TDateTime>& dates) const
+{
+    std::vector<TPBAverageParts> sums(dates.size());
+    for (int i = 0; i < Paddocks.Count(); ++i) {
+        const TPaddockObj& paddock = *Paddocks.Items(i);
+        const Currency area = paddock.DSEArea;
+        const std::vector<Currency> carried = paddock.CarriedFeed(dates);
+        for (size_t k = 0; k < dates.size(); ++k) {
+            TPBAverageParts& sum = sums[k];
+            sum.Demand += PBMul(area, paddock.Demand(dates[k]));
+            if (area.Raw() == 0)
+                continue;
+            Currency n, f;
+            const Currency v = paddock.Supply(dates[k], true, &n, &f);
+            sum.Available += PBMul(area, PBMax0(v + carried[k]));
+            sum.Pasture += PBMul(area, v - n - f);
+            sum.Carried += PBMul(area, carried[k]);
+            sum.Nitrogen += PBMul(area, n);
+            sum.Feed += PBMul(area, f);
+        }
+    }
+    const Currency total = Paddocks.TotalArea();
+    for (TPBAverageParts& s : sums)
+        for (Currency* v : {&s.Available, &s.Pasture, &s.Carried, &s.Nitrogen, &s.Feed, &s.Demand})
+            *v = PBDiv(*v, total);
+    return sums;
+}

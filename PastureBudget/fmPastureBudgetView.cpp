@@ -6,7 +6,10 @@
 
 #include "PastureBudget/PBGlobals.h"
 #include "PastureBudget/PBObjects.h"
+#include "PastureBudget/fmPBApplySuppFeeds.h"
+#include "PastureBudget/fmPBPdkSRSelect.h"
 #include "PastureBudget/fmPBStockClasses.h"
+#include "PastureBudget/fmPastureCoverGraph.h"
 #include "PastureBudget/fmPastureBudgetConfig.h"
 #include "PastureBudget/fmPastureBudgetSave.h"
 #include "Setup/ListsForm.h"
@@ -81,8 +84,7 @@ TfmPastureBudgetView::TfmPastureBudgetView(TComponent* owner) : T_KeyForm(owner,
     mnuMain->SetCaption(QStringLiteral("Main"));
     mnuPGR->SetCaption(QStringLiteral("Paddock PGR"));
     mnuSupplements->SetCaption(QStringLiteral("Supplements"));
-    TTavPermission* rights = TavPermission();
-    ReadOnlyView = !rights || !rights->Livestock || !rights->Livestock->Budgeting || !rights->Livestock->Budgeting->GetWrite() || !SessionMayWrite();
+    ReadOnlyView = !PBBudgetingWritable();
     if (ReadOnlyView) {
         SetFormReadOnly(this);
         btnTools->SetVisible(false);

@@ -8,6 +8,7 @@
 #include "PastureBudget/fmPastureBudgetView.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalDisplay.h"
+#include "PastureBudget/fmPBApplySuppFeeds.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Terminology.h"
@@ -479,7 +480,8 @@ void TfmPastureBudgetView::RefreshSupplementsGrid(int, int)
 
 void TfmPastureBudgetView::SupplementButtonClick()
 {
-    if (!Plan || ReadOnlyView)
+    // A user without the write right sees the dialog read-only; it answers false and changes nothing.
+    if (!Plan)
         return;
     const int col = grdSupplements->Col();
     const int row = grdSupplements->Row();

@@ -75,16 +75,6 @@ bool DoAccountingDataExchange(const QString&)
 
 void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
 
-void ShowSupplyDemandGraph(TMasterObj*) { ShowNotImplemented(); }
-void ShowPastureCoverGraph(TMasterObj*) { ShowNotImplemented(); }
-void ShowPBReports(TMasterObj*) { ShowNotImplemented(); }
-
-bool ShowPBApplySuppFeeds(TPaddockObj*, TDateTime)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 bool EditTextFile(const QString&, bool)
 {
     ShowNotImplemented();

@@ -10,8 +10,6 @@
 
 class TAreaList;
 class TComponent;
-class TMasterObj;
-class TPaddockObj;
 class TControl;
 class TObject;
 class TDataSet;
@@ -71,14 +69,6 @@ bool DoAccountingDataExchange(const QString& fileName);
 // Viticulture decision support: the petiole nutrient recommendations of a leaf test. Not built: the
 // notice.
 void ShowPetioleNutrientRecommendations(int jobNo);
-// Pasture budget planner, for the budget view: the graphs of the open plan (feed supply against demand,
-// budgeted feed on offer) and the selector of its printed reports. Not built: the notice.
-void ShowSupplyDemandGraph(TMasterObj* plan);
-void ShowPastureCoverGraph(TMasterObj* plan);
-void ShowPBReports(TMasterObj* plan);
-// Pasture budget planner: the supplements and nitrogen dialog of a paddock and period of the open plan;
-// true on OK after the supplements were set. Not built: the notice; nothing applied (false).
-bool ShowPBApplySuppFeeds(TPaddockObj* paddock, TDateTime date);
 // Individual-animal data exchange: the "File Editor" on a text file; true when the user saved it.
 // Not built: the notice; nothing saved (false), so the file is not read again.
 bool EditTextFile(const QString& fileName, bool option);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-TKeptStatement::TKeptStatement(QString sql) : FSql(std::move(sql)) {}
+TKeptStatement::TKeptStatement(QString sql, TDatabase* database) : FSql(std::move(sql)), FDatabase(database) {}
 
 TKeptStatement::~TKeptStatement()
 {
@@ -15,7 +15,7 @@ TKeptStatement::~TKeptStatement()
 
 void TKeptStatement::Prepare()
 {
-    TDatabase* db = CurrentDatabase();
+    TDatabase* db = FDatabase ? FDatabase : CurrentDatabase();
     if (!db->Connected())
         db->Open();
     const TDbConnectionPtr connection = db->ConnectionPtr();

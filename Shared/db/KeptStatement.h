@@ -7,14 +7,17 @@
 #include <QStringList>
 #include <memory>
 
+class TDatabase;
+
 // A statement of the system's dialect that its owner keeps for its own life, for values read again
 // and again by their keys (a paddock clicked, a record chosen): translated and prepared once on the
 // connection of the current database name (again after that connection changed), run with its values
 // bound by name, its rows read from the engine without a dataset. The text must translate to one
-// statement (no crosstab, no other database file).
+// statement (no crosstab, no other database file). Given a database (the work database, say), the
+// statement is kept on that database's connection instead.
 class TKeptStatement {
 public:
-    explicit TKeptStatement(QString sql);
+    explicit TKeptStatement(QString sql, TDatabase* database = nullptr);
     ~TKeptStatement();
     TKeptStatement(const TKeptStatement&) = delete;
     TKeptStatement& operator=(const TKeptStatement&) = delete;
@@ -46,6 +49,7 @@ private:
     void Prepare();
 
     QString FSql;
+    TDatabase* FDatabase = nullptr;
     std::weak_ptr<TDbConnection> FConnection;
     TDbStatementPtr FStatement;
     QStringList FColumns;

@@ -8,13 +8,16 @@
 
 #include "PastureBudget/PBGlobals.h"
 #include "PastureBudget/PBObjects.h"
+#include "PastureBudget/fmPBPdkRpt.h"
 #include "PastureBudget/fmPastureBudgetView.h"
+#include "PastureBudget/fmSupplyDemandGraph.h"
 #include "bench/BenchSchemaData.h"
 #include "bench/BenchSupport.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -301,6 +304,76 @@ int PeerSave(const QString& file, int plan, const TPeerPlan& r)
     return rows;
 }
 
+// The supply and demand points of every paddock ("Allocated Demand Only"): per week the area-weighted
+// means of the paddocks' growth and carried feed and of their demand, worked out from the arrays.
+struct TPeerPoints {
+    std::vector<double> Growth, Carried, Demand;
+};
+
+TPeerPoints PeerSupplyDemand(const TPeerPlan& r)
+{
+    const size_t n = r.Paddocks.size();
+    TPeerPoints points;
+    points.Growth.assign(Weeks, 0);
+    points.Carried.assign(Weeks, 0);
+    points.Demand.assign(Weeks, 0);
+    std::vector<int> months(Weeks);
+    for (int w = 0; w < Weeks; ++w) {
+        int y, m, d;
+        DecodeDate(Start + 7 * w, y, m, d);
+        months[size_t(w)] = m;
+    }
+    double area = 0;
+    for (size_t p = 0; p < n; ++p) {
+        area += r.Areas[p];
+        double carried = r.Cover / 31;
+        for (int w = 0; w < Weeks; ++w) {
+            const size_t at = p * Weeks + size_t(w);
+            const double demand = r.Intake[months[size_t(w)]] * r.Rate[at];
+            points.Growth[size_t(w)] += r.PGR[at] * r.Areas[p];
+            points.Carried[size_t(w)] += carried * r.Areas[p];
+            points.Demand[size_t(w)] += demand * r.Areas[p];
+            carried = std::max(carried + r.PGR[at] - demand, 0.0);
+        }
+    }
+    for (std::vector<double>* v : {&points.Growth, &points.Carried, &points.Demand})
+        for (double& y : *v)
+            y = area > 0 ? std::round(y / area * 10) / 10 : 0;
+    return points;
+}
+
+// The report's work table: a row for every paddock and week that has stock, in one transaction.
+int PeerReportRows(const QString& workFile, const TPeerPlan& r)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(workFile.toUtf8().constData(), &db);
+    sqlite3_busy_timeout(db, 5000);
+    Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    Exec(db, QStringLiteral("DELETE FROM PB_PaddockRpt WHERE ClientID = 1"));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO PB_PaddockRpt (ClientID, PaddockID, Paddock, TheDate, Area) VALUES (1, ?, ?, ?, ?)", -1, &st, nullptr);
+    int rows = 0;
+    for (size_t p = 0; p < r.Paddocks.size(); ++p) {
+        const QByteArray name = QStringLiteral("Paddock %1").arg(r.Paddocks[p] - 1000, 4, 10, QLatin1Char('0')).toUtf8();
+        for (int w = 0; w < Weeks; ++w) {
+            const size_t at = p * Weeks + size_t(w);
+            if (r.Tally[at * 2] == 0 && r.Tally[at * 2 + 1] == 0)
+                continue;
+            sqlite3_bind_int(st, 1, r.Paddocks[p]);
+            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 3, Start + 7 * w);
+            sqlite3_bind_double(st, 4, r.Areas[p]);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+            ++rows;
+        }
+    }
+    sqlite3_finalize(st);
+    Exec(db, QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+    return rows;
+}
+
 // --- the project -------------------------------------------------------------------------------------------
 
 // The plan read afresh and both pages of the view filled.
@@ -371,6 +444,41 @@ int main(int argc, char** argv)
                     [&view] { view.Plan->Save(0); }},
                    {[&peer, &main, plan] { peer = PeerFill(main, plan); }, [&peer, &main, plan] { PeerSave(main, plan, peer); }},
                    plan == SmallPlan ? 7 : 3, plan == SmallPlan ? "within 2 times" : "", double(count * Weeks)});
+    }
+    // The supply and demand graph of every paddock ("Allocated Demand Only") drawn from the plan in
+    // memory, and the paddock report's work table filled from it.
+    std::unique_ptr<TfmSupplyDemandGraph> graph;
+    TMasterObj* graphPlan = nullptr; // the plan the graph was made on (the fills above make the plan afresh)
+    TPeerPoints points;
+    int projectReportRows = 0, peerReportRows = 0;
+    const QString workFile = data + QStringLiteral("TAVWork.mdb");
+    for (const auto& [plan, label] : {std::pair{SmallPlan, std::string("")}, std::pair{LargePlan, std::string(", 10x")}}) {
+        const int count = plan == SmallPlan ? paddocks / 10 : paddocks;
+        const auto openPlan = [&view, &graph, &graphPlan, plan] {
+            if (!view.Plan || view.Plan->BudgetID != plan)
+                ViewFill(view, plan);
+            LoadPBBudgetInfo(plan);
+            if (!graph || graphPlan != view.Plan.get()) {
+                graph.reset();
+                graph = std::make_unique<TfmSupplyDemandGraph>(view.Plan.get());
+                graph->rgDemand->SetItemIndex(1);
+                graphPlan = view.Plan.get();
+            }
+        };
+        bench.Add({"supply vs demand graph" + label, {openPlan, [&graph] { graph->Redraw(); }},
+                   {[&peer, &main, plan] { peer = PeerFill(main, plan); }, [&peer, &points] { points = PeerSupplyDemand(peer); }}, plan == SmallPlan ? 7 : 3,
+                   plan == SmallPlan ? "within 3 times" : "", double(count * Weeks)});
+        bench.Add({"report work table" + label, {openPlan, [&view, &projectReportRows] { projectReportRows = FillPBPaddockReport(view.Plan.get(), {}); }},
+                   {[&peer, &main, plan] { peer = PeerFill(main, plan); }, [&peer, &workFile, &peerReportRows] { peerReportRows = PeerReportRows(workFile, peer); }},
+                   plan == SmallPlan ? 7 : 3, plan == SmallPlan ? "within 2 times" : "", double(count * Weeks),
+                   [&graph, &graphPlan] {
+                       graph.reset();
+                       graphPlan = nullptr;
+                   },
+                   false,
+                   [&projectReportRows, &peerReportRows] {
+                       return "work-table rows: project " + std::to_string(projectReportRows) + ", peer " + std::to_string(peerReportRows);
+                   }});
     }
     if (!bench.ParseOptions(argc, argv))
         return 0;

@@ -5,7 +5,15 @@
 
 #include "PastureBudget/PBGlobals.h"
 #include "PastureBudget/PBObjects.h"
+#include "PastureBudget/fmPBApplySuppFeeds.h"
+#include "PastureBudget/fmPBPdkSRSelect.h"
 #include "PastureBudget/fmPBStockClasses.h"
+#include "PastureBudget/fmPastureCoverGraph.h"
+#include "PastureBudget/fmSupplyDemandGraph.h"
+#include "Setup/ListsForm.h"
+#include "src/Db/ConfigFiler.h"
+#include "Setup/frmFertilizers.h"
+#include "Setup/frmLSConsum.h"
 #include "PastureBudget/fmPastureBudgetConfig.h"
 #include "PastureBudget/fmPastureBudgetSave.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -21,9 +29,13 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/PastureBudget/PlannerDriving.h"
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Support/ExportReaders.h"
+#include "tests/Support/PreviewTexts.h"
+#include "tests/Support/TestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace PlannerDriving;
@@ -74,7 +86,7 @@ protected:
 
     // Program Settings: livestock and pasture monitoring in use, and on the pasture page a DSE eats 1.2 kg
     // a day in July and pasture grows 20 kg.
-    void PastureDefaults()
+    void PastureDefaults(const QString& nResponse = QString())
     {
         const auto tick = [](TForm& f, const char* name) {
             auto* pages = Find<TPageControl>(f, "PageControl1");
@@ -90,7 +102,7 @@ protected:
             EXPECT_TRUE(box->isChecked()) << name;
         };
         TTestScript script;
-        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([tick](TForm& f) {
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([tick, nResponse](TForm& f) {
             tick(f, "cbxLivestock");
             tick(f, "Pasture");
             auto* pasture = Find<TTabSheet>(f, "PastureTab");
@@ -101,6 +113,8 @@ protected:
             const int july = PeriodColumn(growth, QStringLiteral("Jul"));
             TypeInCell(growth, july, 1, QStringLiteral("20"));
             TypeInCell(intake, july, 0, QStringLiteral("1.2"));
+            if (!nResponse.isEmpty())
+                Type(Find<TEdit>(f, "NResponse"), nResponse);
         }).Click(QStringLiteral("OKBtn"));
         script.ExpectMessage().Answer(mrOk).Always();
         MainWindow->RunCommand(QStringLiteral("CustomiseClick"), nullptr);
@@ -123,10 +137,10 @@ protected:
 
     // "&Add...": "winter plan" for North from July 2025 over three months with 1500 kg on offer, the
     // classes Ewes and Wethers of Sheep made in "Stock Classes", A and B planned.
-    void AddWinterPlan(TfmPastureBudgetView* view)
+    void AddWinterPlan(TfmPastureBudgetView* view, const QString& cover = QStringLiteral("1500"))
     {
         TTestScript script;
-        script.ExpectForm(QStringLiteral("fmPastureBudgetConfig")).Do([](TForm& f) {
+        script.ExpectForm(QStringLiteral("fmPastureBudgetConfig")).Do([cover](TForm& f) {
             auto& config = dynamic_cast<TfmPastureBudgetConfig&>(f);
             Type(config.edtName, QStringLiteral("winter plan"));
             EXPECT_EQ(config.edtName->Text(), QStringLiteral("Winter Plan")) << "each word begins in capitals";
@@ -136,7 +150,7 @@ protected:
             EXPECT_TRUE(config.rbBudget->isChecked());
             EXPECT_TRUE(config.rbMonths->isChecked());
             Type(config.ePeriods, QStringLiteral("3"));
-            Type(config.edtInitial, QStringLiteral("1500"));
+            Type(config.edtInitial, cover);
             Type(config.edtResidual, QStringLiteral("0"));
             GridDriving::Click(config.btnStockClass);
             config.pcLinks->SetActivePage(config.tsStockClasses);
@@ -159,6 +173,74 @@ protected:
         }).Click(QStringLiteral("btOK"));
         GridDriving::Click(view->btnAdd);
         script.Verify();
+    }
+
+    // "Consumables List": the supplementary feed Hay (1.5 kg a DSE a day, fed in kilograms) on the
+    // feeds' page, and the fertiliser Urea 40 with 40 % nitrogen picked from the nutrients.
+    void MakeConsumables()
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([&script](TForm& form) {
+            auto& lists = static_cast<TListsForm&>(form);
+            lists.pcLists->UserChangePage(lists.Pages[TListsForm::kFeed].Sheet);
+            GridDriving::Click(lists.Pages[TListsForm::kFeed].Add);
+            EXPECT_EQ(lists.Pages[TListsForm::kFeed].List->Items().Text().trimmed(), QStringLiteral("Hay"));
+            lists.pcLists->UserChangePage(lists.Pages[TListsForm::kFert].Sheet);
+            GridDriving::Click(lists.Pages[TListsForm::kFert].Add);
+            script.ExpectForm(QStringLiteral("frmPickItems")).Do([](TForm& f) {
+                auto* master = Find<TkxCellGrid>(f, "grdMaster");
+                ASSERT_NE(master, nullptr);
+                int row = -1;
+                for (int r = 1; r < master->RowCount() && row < 0; ++r)
+                    for (int c = 0; c < master->ColCount(); ++c)
+                        if (master->Cells(c, r) == QLatin1String("Nitrogen"))
+                            row = r;
+                ASSERT_GT(row, 0) << "Nitrogen offered";
+                ClickCell(master, 0, row);
+                ClickFormButton(f, QStringLiteral("btnInclude"));
+            }).Click(QStringLiteral("btnClose"));
+            GridDriving::Click(lists.btPickNutrients);
+            GridDriving::TypeInCell(lists.grdNutrients, 0, QStringLiteral("Percent"), QStringLiteral("40"));
+            GridDriving::Key(Qt::Key_Return);
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectForm(QStringLiteral("TfrmLSConsum")).Do([](TForm& f) {
+            auto& d = static_cast<TfrmLSConsum&>(f);
+            Type(d.edName, QStringLiteral("Hay"));
+            int kg = -1;
+            for (int i = 0; i < d.cbxApplUnits->Items().Count() && kg < 0; ++i)
+                if (d.cbxApplUnits->Items().Strings(i).section(QLatin1Char('\t'), 0, 0) == QLatin1String("Kilograms"))
+                    kg = i;
+            ASSERT_GE(kg, 0) << d.cbxApplUnits->Items().Text().toStdString();
+            d.cbxApplUnits->UserSelect(kg);
+            Type(d.edWithHold, QStringLiteral("1.5"));
+            ClickFormButton(f, QStringLiteral("btOK"));
+        });
+        script.ExpectForm(QStringLiteral("TfrmFertilizers")).Do([](TForm& f) {
+            auto& d = static_cast<TfrmFertilizers&>(f);
+            GridDriving::TypeOver(d.cbFertilisers, QStringLiteral("Urea 40"));
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        MainWindow->RunCommand(QStringLiteral("ConsumablesLists1Click"), nullptr);
+        script.Verify();
+    }
+    // The item of the view's Reports menu.
+    static TMenuItem* ReportsItem(TfmPastureBudgetView* view, const char* name)
+    {
+        TMenuItem* root = view->popmGraphs->Items();
+        for (int i = 0; i < root->Count(); ++i)
+            if (root->Items(i)->Name() == QLatin1String(name))
+                return root->Items(i);
+        ADD_FAILURE() << "no item " << name;
+        return nullptr;
+    }
+    // The supplements page's cell button of A's July.
+    static void ClickSupplementButton(TfmPastureBudgetView* view, int aRow)
+    {
+        ClickCell(view->grdSupplements, 2, aRow);
+        QToolButton* button = view->grdSupplements->CellButton();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible()) << "the cell shows its button";
+        GridDriving::Click(button);
     }
 
     TScafoldForm* MainWindow = nullptr;
@@ -302,4 +384,162 @@ TEST_F(PlannerRoad, NewPlanStockedSavedCopiedAndClosed)
                                   "PB_StockClasses s ON p.StockClassID = s.StockClassID WHERE p.TallyType = 1 AND p.TheDate = #7/1/2025# ORDER BY "
                                   "b.BudgetName, s.StockClass")),
               (QStringList{"Winter Plan|200", "Winter Plan|100", "Winter Plan B|200", "Winter Plan B|120"}));
+}
+
+// The plan's tools on the road: the consumables and the nitrogen response entered through their forms,
+// A's July 30 short after its growth is typed, closed by hay and urea in the supplements dialog from
+// the page's cell button; then the graphs and the paddock report from the view's Reports menu.
+TEST_F(PlannerRoad, SupplementsGraphsAndPaddockReport)
+{
+    MakeFarm();
+    PastureDefaults(QStringLiteral("20"));
+    EXPECT_EQ(GetConfigString(clDataset, QStringLiteral("NResponse"), QString()).toDouble(), 20);
+    MakeConsumables();
+    ASSERT_EQ(Rows(QStringLiteral("SELECT c.Consumable, c.Type, c.FeedKgPerDay, u.Type FROM Consumables c INNER JOIN Units u ON c.ApplUnits = u.UnitID "
+                                  "ORDER BY c.Consumable")),
+              (QStringList{"Hay|32|1.5|M", "Urea 40|1|NULL|M"}));
+    ASSERT_EQ(Rows(QStringLiteral("SELECT n.Percent FROM FertNutrList n INNER JOIN Consumables c ON n.ConID = c.ConID WHERE n.NutrientID = 1")),
+              QStringList{"40"});
+
+    TfmPastureBudgetView* view = OpenPlanner();
+    ASSERT_NE(view, nullptr);
+    AddWinterPlan(view, QStringLiteral("0"));
+    TkxCellGrid* budget = view->grdBudget;
+    TkxCellGrid* paddocks = view->grdPaddock;
+    const int july = PeriodColumn(budget, QStringLiteral("July 2025"));
+    const int ewes = RowOf(budget, 1, QStringLiteral("Ewes"));
+    const int wethers = RowOf(budget, 1, QStringLiteral("Wethers"));
+    TypeInCell(budget, july, ewes, QStringLiteral("200"));
+    TypeInCell(budget, july + 1, ewes, QStringLiteral("1.5"));
+    TypeInCell(budget, july, wethers, QStringLiteral("100"));
+    TypeInCell(budget, july + 1, wethers, QStringLiteral("1.0"));
+    const int a = RowOf(paddocks, 0, QStringLiteral("A (10.0)"));
+    DragCell(budget, july, ewes, paddocks, july, a);
+    DragCell(budget, july, wethers, paddocks, july + 1, a);
+    view->mnuPGR->Click();
+    TypeInCell(view->grdPaddockPGR, PeriodColumn(view->grdPaddockPGR, QStringLiteral("Jul")), RowOf(view->grdPaddockPGR, 0, QStringLiteral("A")),
+               QStringLiteral("18"));
+    view->mnuSupplements->Click();
+    const int aRow = RowOf(view->grdSupplements, 0, QStringLiteral("A"));
+    EXPECT_EQ(view->grdSupplements->Cells(2, aRow), QStringLiteral("30.0"));
+    EXPECT_EQ(StyleOf(view->grdSupplements, 2, aRow).FontColor, clRed) << "a deficit";
+
+    // The slider moved to 40 by its keys: 12 of the 30 by feed, 18 by nitrogen.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmPBApplySuppFeeds")).Do([](TForm& f) {
+            auto& d = dynamic_cast<TfmPBApplySuppFeeds&>(f);
+            EXPECT_EQ(d.Caption(), QStringLiteral("Supplements for July 2025 - A (10.0 ha)"));
+            EXPECT_EQ(d.lblBalance->Caption(), QStringLiteral("Deficit: 30.0 kg DM/ha/Day"));
+            EXPECT_EQ(d.tbSupplement->Position(), 50);
+            EXPECT_EQ(d.grdFeed->CellText(0, QStringLiteral("Consumable")), QStringLiteral("Hay"));
+            EXPECT_EQ(d.grdFeed->CellText(0, QStringLiteral("Pcnt")), QStringLiteral("100"));
+            EXPECT_TRUE(d.memNitrogen->RowValue(0, d.memNitrogen->FieldByName("Apply")).toBool()) << "the only fertiliser ticked";
+            d.tbSupplement->setFocus();
+            QTest::keyClick(d.tbSupplement, Qt::Key_PageDown);
+            EXPECT_EQ(d.lbFeed->Caption(), QStringLiteral("Supplementary Feed (40%)"));
+            EXPECT_EQ(d.lbNitrogen->Caption(), QStringLiteral("Apply Nitrogen (60%)"));
+            QTest::qWait(650);
+            EXPECT_EQ(d.grdFeed->CellText(0, QStringLiteral("Recommend")), QStringLiteral("150.00"));
+            EXPECT_EQ(d.grdFeed->CellText(0, QStringLiteral("Actual")), QStringLiteral("150.00"));
+            EXPECT_EQ(d.grdNitrogen->CellText(0, QStringLiteral("Recommend")), QStringLiteral("2.25"));
+            EXPECT_EQ(d.grdNitrogen->CellText(0, QStringLiteral("Growth")), QStringLiteral("18.00"));
+        }).Click(QStringLiteral("btOK"));
+        ClickSupplementButton(view, aRow);
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Position FROM PB_Slider")), QStringList{"40"}) << "the position is written at once";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM PB_Supplements")).toInt(), 0) << "the supplements wait for the plan's save";
+    EXPECT_EQ(view->grdSupplements->Cells(2, aRow), QStringLiteral("0.0"));
+    EXPECT_TRUE(StyleOf(view->grdSupplements, 2, aRow).Bold);
+    GridDriving::Click(view->btnSave);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT c.Consumable, s.ApplyPcnt, s.Rate FROM PB_Supplements s INNER JOIN Consumables c ON s.ConID = c.ConID "
+                                  "WHERE s.TheDate = #7/1/2025# ORDER BY c.Consumable")),
+              (QStringList{"Hay|100|150", "Urea 40|100|2.25"}));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmPBApplySuppFeeds")).Do([](TForm& f) {
+            auto& d = dynamic_cast<TfmPBApplySuppFeeds&>(f);
+            EXPECT_EQ(d.tbSupplement->Position(), 40);
+            EXPECT_EQ(d.grdFeed->CellText(0, QStringLiteral("Pcnt")), QStringLiteral("100"));
+            EXPECT_EQ(d.grdFeed->CellText(0, QStringLiteral("Actual")), QStringLiteral("150.00"));
+            EXPECT_TRUE(d.memNitrogen->RowValue(0, d.memNitrogen->FieldByName("Apply")).toBool());
+        }).Click(QStringLiteral("btCancel"));
+        ClickSupplementButton(view, aRow);
+        script.Verify();
+    }
+
+    // "Feed Supply vs Demand Graph...": A's parts of the available feed against its demand.
+    const TestSupport::TempFolder folder;
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmSupplyDemandGraph")).Do([&folder](TForm& f) {
+            auto& g = dynamic_cast<TfmSupplyDemandGraph&>(f);
+            EXPECT_TRUE(g.rgDemand->isVisible());
+            GridDriving::Click(g.rgDemand->Buttons(1));
+            Choose(g.cbxPaddock, QStringLiteral("North : A"));
+            EXPECT_FALSE(g.rgDemand->isVisible());
+            const auto points = [](TChartSeries* s) {
+                QStringList y;
+                for (int i = 0; i < s->Count(); ++i)
+                    y << QString::number(s->YValue(i));
+                return y;
+            };
+            EXPECT_EQ(points(g.Series1).value(0), QStringLiteral("18")) << "Growth";
+            EXPECT_EQ(points(g.Series4), (QStringList{"18", "18", "0"})) << "Fertiliser";
+            EXPECT_EQ(points(g.Series5), (QStringList{"12", "0", "0"})) << "Feed";
+            EXPECT_EQ(points(g.Series3), (QStringList{"0", "0", "18"})) << "Residual";
+            EXPECT_EQ(points(g.Series2).value(0), QStringLiteral("48")) << "Demand";
+            EXPECT_EQ(g.Series6->Title, QStringLiteral("%Utilisation (Average = 57.1%)"));
+            Choose(g.cbxPaddock, QStringLiteral("All Paddocks"));
+            EXPECT_TRUE(g.rgDemand->isVisible());
+            EXPECT_EQ(g.rgDemand->ItemIndex(), 1) << "with its choice";
+            const QString pdf = folder.File(QStringLiteral("supply.pdf"));
+            ASSERT_TRUE(g.Chart().SaveToPdf(pdf));
+            EXPECT_TRUE(ExportReaders::PdfText(pdf).contains(QStringLiteral("Feed Supply vs Demand")));
+        }).Click(QStringLiteral("CloseButton"));
+        ReportsItem(view, "FeedSupplyvsDemandGraph1")->Click();
+        script.Verify();
+    }
+    // "Budgeted Feed on Offer Graph...": A's cover against a residual of 0; the exact values kept.
+    for (const bool again : {false, true}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmPastureCoverGraph")).Do([again](TForm& f) {
+            auto& g = dynamic_cast<TfmPastureCoverGraph&>(f);
+            EXPECT_EQ(g.chkMarks->Checked(), again);
+            Choose(g.cbxPaddock, QStringLiteral("North : A"));
+            QStringList cover, residual;
+            for (int i = 0; i < g.Series1->Count(); ++i) {
+                cover << QString::number(g.Series1->YValue(i));
+                residual << QString::number(g.Series2->YValue(i));
+            }
+            EXPECT_EQ(cover, (QStringList{"0", "0", "558"}));
+            EXPECT_EQ(residual, (QStringList{"0", "0", "0"}));
+            if (!again)
+                GridDriving::Click(g.chkMarks);
+        }).Click(QStringLiteral("CloseButton"));
+        ReportsItem(view, "BudgetedFeedonOfferGraph1")->Click();
+        script.Verify();
+    }
+
+    // "Pasture Budgeting Reports...": the paddock report of every paddock, printed to PDF.
+    TPreviewTexts previews(true);
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmPBPdkSRSelect")).Do([](TForm& f) {
+            auto& s = dynamic_cast<TfmPBPdkSRSelect&>(f);
+            EXPECT_EQ(s.cbReportList->Text(), QStringLiteral("Paddock Report"));
+            GridDriving::Click(s.btDoIt);
+        }).Click(QStringLiteral("btCancel"));
+        ReportsItem(view, "PastureBudgetingReports1")->Click();
+        script.Verify();
+    }
+    ASSERT_EQ(previews.Texts.size(), 1);
+    const QString text = previews.Texts[0];
+    for (const char* t : {"Pasture Budgeting Paddock Report", "A (10.0 ha)", "July 2025", "Ewes: 200", "Wethers: 100", "Total: 300 (40.0 LU/ha)",
+                          "Hay: 150.00 Kg/Day", "Urea 40: 2.25"})
+        EXPECT_TRUE(text.contains(QLatin1String(t))) << t << " in\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("B (20.0"))) << "B has nothing recorded";
+    ASSERT_EQ(previews.Pdfs.size(), 1);
+    EXPECT_TRUE(previews.Pdfs[0].contains(QStringLiteral("Hay: 150.00 Kg/Day")));
 }

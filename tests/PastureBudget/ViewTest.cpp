@@ -4,6 +4,7 @@
 // question asked before the dataset changes.
 
 #include "PastureBudget/ColorPickForm.h"
+#include "PastureBudget/fmPBApplySuppFeeds.h"
 #include "PastureBudget/fmPBStockClasses.h"
 #include "PastureBudget/fmPastureBudgetConfig.h"
 #include "PastureBudget/fmPastureBudgetSave.h"
@@ -390,6 +391,25 @@ TEST_F(PlannerView, ReadOnlyWithoutTheBudgetingRight)
     EXPECT_EQ(view->grdPaddock->Cells(july, creek), QString()) << "the drag is refused";
     EXPECT_FALSE(view->actSave->Enabled());
     GridDriving::Click(view->btnSave);
+    // The supplements dialog opens from the page's cell button read-only: OK writes neither the
+    // slider's position nor a supplement.
+    view->mnuSupplements->Click();
+    const int supplementsCreek = RowOf(view->grdSupplements, 0, QStringLiteral("Creek"));
+    ClickCell(view->grdSupplements, 2, supplementsCreek);
+    ASSERT_NE(view->grdSupplements->CellButton(), nullptr);
+    {
+        TTestScript dialog;
+        dialog.ExpectForm(QStringLiteral("fmPBApplySuppFeeds")).Do([](TForm& f) {
+            auto& d = dynamic_cast<TfmPBApplySuppFeeds&>(f);
+            EXPECT_TRUE(d.ReadOnlyDialog);
+            EXPECT_FALSE(d.tbSupplement->isEnabled());
+            EXPECT_FALSE(d.btClear->isEnabled());
+        }).Click(QStringLiteral("btOK"));
+        GridDriving::Click(view->grdSupplements->CellButton());
+        dialog.Verify();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM PB_Slider")).toInt(), 0);
+    EXPECT_FALSE(view->actSave->Enabled()) << "nothing changed";
     TTestScript script;
     script.ExpectMessage().Answer(mrNo).Always();
     EXPECT_TRUE(MainWindow->close());

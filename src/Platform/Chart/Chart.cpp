@@ -804,7 +804,7 @@ BuiltChart Build(TChart& model)
         const bool stacked = multi == mbStacked || multi == mbStacked100;
         const double slot = gap * std::clamp(bars.front()->BarWidthPercent, 1, 100) / 100.0;
         const int k = int(bars.size());
-        std::map<std::pair<int, double>, double> positive, negative;
+        std::map<std::pair<int, double>, double> positive, negative; // by axis and stack group, then X
         for (int n = 0; n < k; ++n) {
             TBarSeries* b = bars[size_t(n)];
             const double width = stacked ? slot : slot / k;
@@ -834,7 +834,7 @@ BuiltChart Build(TChart& model)
                 const double y = b->YValue(i);
                 double base = 0;
                 if (stacked) {
-                    double& run = (y >= 0 ? positive : negative)[{int(b->VertAxis), b->XValue(i)}];
+                    double& run = (y >= 0 ? positive : negative)[{int(b->VertAxis) + 2 * b->StackGroup, b->XValue(i)}];
                     base = run;
                     run += y;
                 }

@@ -199,6 +199,9 @@ class TBarSeries : public TChartSeries {
 public:
     TChartSeriesKind Kind() const override { return skBar; }
     TMultiBar MultiBar = mbSide; // how the chart's bar series stand together (the first one decides)
+    // Stacked bars stand on the bars of the same group and axis only (a second stack on the right axis
+    // beside the first).
+    int StackGroup = 0;
     TBarStyle BarStyle = bsRectangle;
     int BarWidthPercent = 70; // of the space between neighbouring bars
     TChartBrush BarBrush;
