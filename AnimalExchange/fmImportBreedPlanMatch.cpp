@@ -1,10 +1,10 @@
 #include "AnimalExchange/fmImportBreedPlanMatch.h"
 
+#include "AnimalExchange/PregTestImport.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/MemoEdit.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Rtl/Exceptions.h"
@@ -548,11 +548,6 @@ void TfmImportBreedPlanMatch::actImportExecute()
 {
     if (MessageDlg(QStringLiteral("Do you wish to proceed?"), mtConfirmation, mbYesNo) != mrYes)
         return;
-    if (FRequest.ImportType == itPregnancyTests) {
-        ShowNotImplemented();
-        return;
-    }
-    TAnimalFileImport import = ImportOfForm();
     TImportProgress progress;
     progress.Start = [this](int maximum, const QString& text) { StartProgress(maximum, text); };
     progress.Step = [this] {
@@ -562,7 +557,6 @@ void TfmImportBreedPlanMatch::actImportExecute()
     };
     progress.Bar = pbProgress;
     progress.Label = lbProgress;
-    TAnimalFileApply apply(import, FEventLog, progress);
     {
         // The window's messages run between records: nothing of the form may be pressed meanwhile.
         btCancel->SetEnabled(false);
@@ -571,7 +565,23 @@ void TfmImportBreedPlanMatch::actImportExecute()
             btCancel->SetEnabled(true);
             btok->SetEnabled(true);
         });
-        FResult = apply.ApplyAnimalFile();
+        if (FRequest.ImportType == itPregnancyTests) {
+            TPregTestImport tests;
+            tests.PregTestColumns = FRequest.PregTestColumns;
+            tests.Keys = FRequest.Keys;
+            if (FRequest.Records)
+                for (const auto& record : *FRequest.Records)
+                    tests.Incoming.push_back(record.get());
+            tests.Matched = FMatching.MatchedRows();
+            tests.ImportDate = FRequest.ImportDate;
+            tests.ReproSeason = FRequest.ReproSeason;
+            TPregTestApply apply(tests, FEventLog, progress);
+            FResult = apply.ApplyPregTestFile();
+        } else {
+            TAnimalFileImport import = ImportOfForm();
+            TAnimalFileApply apply(import, FEventLog, progress);
+            FResult = apply.ApplyAnimalFile();
+        }
     }
     if (FResult.Cancelled)
         return;

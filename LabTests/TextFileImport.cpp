@@ -1,5 +1,6 @@
 #include "LabTests/TextFileImport.h"
 
+#include "Shared/Common/AnimalExchangeHooks.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -256,7 +257,7 @@ void TTextFileImport::SelectFileClick()
 
 void TTextFileImport::EditClick()
 {
-    if (!FFileName.isEmpty() && EditTextFile(FFileName, false) && LoadFile())
+    if (!FFileName.isEmpty() && AnimalExchangeHooks::EditTextFile(FFileName, false) && LoadFile())
         SeasonFromTestDates();
     UpdateButtons();
 }

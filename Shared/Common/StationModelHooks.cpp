@@ -6,7 +6,7 @@
 
 namespace {
 
-TStationModelHooks& Hooks()
+TStationModelHooks& StationHooks()
 {
     static TStationModelHooks hooks;
     return hooks;
@@ -16,35 +16,35 @@ TStationModelHooks& Hooks()
 
 void SetStationModelHooks(const TStationModelHooks& hooks)
 {
-    Hooks() = hooks;
+    StationHooks() = hooks;
 }
 
 namespace StationModelHooks {
 
 TDateTime GetStationModelEndTime(int gaugeID)
 {
-    return Hooks().GetStationModelEndTime ? Hooks().GetStationModelEndTime(gaugeID) : TDateTime(0);
+    return StationHooks().GetStationModelEndTime ? StationHooks().GetStationModelEndTime(gaugeID) : TDateTime(0);
 }
 
 bool RunWeatherStationConversion(int gaugeID, int pdkID, int perennialID, bool wait, const QString& cropCode, const QString& season,
                                  const QString& paddock)
 {
-    if (!Hooks().RunWeatherStationConversion) {
+    if (!StationHooks().RunWeatherStationConversion) {
         ShowNotImplemented();
         return false;
     }
-    return Hooks().RunWeatherStationConversion(gaugeID, pdkID, perennialID, wait, cropCode, season, paddock);
+    return StationHooks().RunWeatherStationConversion(gaugeID, pdkID, perennialID, wait, cropCode, season, paddock);
 }
 
 void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season)
 {
-    if (Hooks().SaveWeatherUpdateContext)
-        Hooks().SaveWeatherUpdateContext(gaugeID, pdkID, perennialID, cropCode, season);
+    if (StationHooks().SaveWeatherUpdateContext)
+        StationHooks().SaveWeatherUpdateContext(gaugeID, pdkID, perennialID, cropCode, season);
 }
 
 bool Installed()
 {
-    return bool(Hooks().RunWeatherStationConversion);
+    return bool(StationHooks().RunWeatherStationConversion);
 }
 
 } // namespace StationModelHooks

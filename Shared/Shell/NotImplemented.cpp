@@ -44,12 +44,6 @@ void ShowChemDBScreenSettings()
     ShowNotImplemented();
 }
 
-bool ShowAnimalRecordsTool(const QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ServerEditionClientListImport()
 {
     ShowNotImplemented();
@@ -80,12 +74,6 @@ void ShowPastureCoverGraph(TMasterObj*) { ShowNotImplemented(); }
 void ShowPBReports(TMasterObj*) { ShowNotImplemented(); }
 
 bool ShowPBApplySuppFeeds(TPaddockObj*, TDateTime)
-{
-    ShowNotImplemented();
-    return false;
-}
-
-bool EditTextFile(const QString&, bool)
 {
     ShowNotImplemented();
     return false;

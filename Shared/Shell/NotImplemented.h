@@ -44,11 +44,6 @@ void ShowChemDBScreenSettings();
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
-// Individual Animal Records screen: the entries of its menus whose routines are not built yet, by the
-// routine's name: the history tabs' "Import Pregnancy Tests..." (the pregnancy test import of the data
-// exchange). Not built: the notice; nothing changed (false).
-bool ShowAnimalRecordsTool(const QString& routine);
-
 
 // Backups: the import of configuration lists for the business units of the server editions (its
 // main-window command; the lists' export and import of the current dataset are built). Not built: the
@@ -79,9 +74,6 @@ void ShowPBReports(TMasterObj* plan);
 // Pasture budget planner: the supplements and nitrogen dialog of a paddock and period of the open plan;
 // true on OK after the supplements were set. Not built: the notice; nothing applied (false).
 bool ShowPBApplySuppFeeds(TPaddockObj* paddock, TDateTime date);
-// Individual-animal data exchange: the "File Editor" on a text file; true when the user saved it.
-// Not built: the notice; nothing saved (false), so the file is not read again.
-bool EditTextFile(const QString& fileName, bool option);
 
 // Cropping reports: the operations and financial summary listing of the paddock income and expense
 // reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,
