@@ -239,7 +239,9 @@ void TfmImportBreedPlanMatch::Prepare(const TImportMatchRequest& request)
         rbMatchedOnly->SetChecked(true);
         chkUpdateVIDs->SetChecked(false);
         chkUpdateVIDs->SetEnabled(false);
-    } else if ((request.ImportType == itCSVFile || request.ImportType == itTruTestFile) && keys.VisualID == -1) {
+    }
+    // Without a visual ID the records are found by their other keys: nothing is matched by hand.
+    if ((request.ImportType == itCSVFile || request.ImportType == itTruTestFile || request.ImportType == itPregnancyTests) && keys.VisualID == -1) {
         for (TControl* c : std::initializer_list<TControl*>{lb, grd, lblUnmatched, lblExisting, btnUp, btnDown})
             c->SetEnabled(false);
         lblInfo->SetVisible(false);
@@ -247,6 +249,9 @@ void TfmImportBreedPlanMatch::Prepare(const TImportMatchRequest& request)
         chkUpdateVIDs->SetEnabled(false);
     }
     if (pnlImportOnEID->Visible()) {
+        // The panel stands where the list and the grid of a match by hand are.
+        for (TControl* c : std::initializer_list<TControl*>{lb, grd, lblUnmatched, lblExisting, btnUp, btnDown})
+            c->SetVisible(false);
         const QString keyName = keys.ElectronicID == -1 ? QStringLiteral("Computer ID")
                                 : keys.ComputerID == -1 ? QStringLiteral("Electronic ID")
                                                         : QStringLiteral("CID / EID");
