@@ -223,6 +223,7 @@ TfmFileEditor::TfmFileEditor(TComponent* owner) : TForm(owner, QStringLiteral("f
     setMinimumSize(470, 115);
     pnlTitle = new TPanel(this, QStringLiteral("pnlTitle"), QStringLiteral("CSV File Editor"));
     pnlTitle->SetBounds(8, 8, 624, 24);
+    pnlTitle->SetAnchors(akLeft | akTop | akRight);
     pnlToolbar = new TPanel(this, QStringLiteral("pnlToolbar"), QString());
     pnlToolbar->SetBounds(8, 38, 536, 32);
     btnOpenFile = new TButton(pnlToolbar, QStringLiteral("btnOpenFile"), QStringLiteral("&Open"));
@@ -236,16 +237,19 @@ TfmFileEditor::TfmFileEditor(TComponent* owner) : TForm(owner, QStringLiteral("f
     btnPrint->SetVisible(false);
     grd1 = new TFileEditorGrid(this, QStringLiteral("grd1"));
     grd1->SetBounds(8, 76, 536, 336);
+    grd1->SetAnchors(akLeft | akTop | akRight | akBottom);
     grd1->SetFixedRows(0);
     grd1->SetFixedCols(0);
     grd1->SetColCount(1);
     grd1->SetRowCount(1);
     btnOK = new TButton(this, QStringLiteral("btnOK"), QStringLiteral("OK"));
     btnOK->SetBounds(556, 76, 75, 25);
+    btnOK->SetAnchors(akTop | akRight);
     btnOK->SetDefault(true);
     btnOK->SetModalResult(mrOk);
     btnCancel = new TButton(this, QStringLiteral("btnCancel"), QStringLiteral("&Cancel"));
     btnCancel->SetBounds(556, 107, 75, 25);
+    btnCancel->SetAnchors(akTop | akRight);
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);
     OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
