@@ -253,14 +253,15 @@ TAnimalFileResult TPregTestApply::ApplyPregTestFile()
                      [](const TImportRecord* a, const TImportRecord* b) { return a->Key.compare(b->Key, Qt::CaseInsensitive) < 0; });
 
     ExecuteWorkSQL(QStringLiteral("DELETE FROM SAPregTestImport"));
-    // Only the animals this import tests carry the flags afterwards.
-    ExecuteSQL(QStringLiteral("UPDATE sa_AllAnimals SET JustImported = 0, MissingImportData = 0 WHERE (ClientID = :ClientID)"),
-               {{"ClientID", CurrentClientID()}});
 
     TDatabase* db = CurrentDatabase();
     TDatabase* work = WorkConnection();
     try {
         TTransactionScope transaction(db, StartWriteTransaction(db));
+        // Only the animals this import tests carry the flags afterwards; an import taken back leaves
+        // those of the one before.
+        ExecuteSQL(QStringLiteral("UPDATE sa_AllAnimals SET JustImported = 0, MissingImportData = 0 WHERE (ClientID = :ClientID)"),
+                   {{"ClientID", CurrentClientID()}});
         TTransactionScope workRows(work, StartWriteTransaction(work));
         if (FImport.Keys.VisualID >= 0) {
             StartProgress(int(FImport.Matched.size()), QStringLiteral("Finding Animal Whereabouts..."));

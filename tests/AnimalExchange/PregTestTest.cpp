@@ -373,6 +373,7 @@ TEST_F(PregTests, RefusedWithoutThePregnancyActivity)
 TEST_F(PregTests, AFailedDiaryRecordTakesTheImportBack)
 {
     InjectFault({QStringLiteral("LS_MobRecs"), TestSupport::TWriteKind::Insert, 2});
+    Exec(QStringLiteral("UPDATE SA_AllAnimals SET JustImported = True WHERE AnimalID = %1").arg(A002));
     Failure = QStringLiteral("disk full");
     Import({"VisualID=Animal:VisualID", "Pregnant=:Pregnant", "PregTestDate=:PregTestDate", "Weight=:Weight"},
            {"A001,Y,01/03/2025,50", "A002,Y,02/03/2025,51"});
@@ -380,5 +381,6 @@ TEST_F(PregTests, AFailedDiaryRecordTakesTheImportBack)
     EXPECT_EQ(PregnancyRecords(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM SA_Jobs WHERE OperationID = 1171")).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM SA_WeightRecs")).toInt(), 0);
+    EXPECT_EQ(Flags(), (QStringList{"A001|False|False", "A002|True|False"})) << "the flags of the import before";
     EXPECT_TRUE(ShownLog.join(QLatin1Char('\n')).contains(QLatin1String("Create Pregnancy Tests Error; "))) << ShownLog.join(QLatin1Char('\n')).toStdString();
 }
