@@ -122,7 +122,7 @@ bool ReadEditorFile(const QString& fileName, QString& text, bool& latin1, QStrin
 
 TFileEditorGrid::TFileEditorGrid(TComponent* owner, const QString& name) : TkxCellGrid(dynamic_cast<QWidget*>(owner), name) {}
 
-QList<QStringList> TFileEditorGrid::Rows() const
+QList<QStringList> TFileEditorGrid::AllRows() const
 {
     QList<QStringList> rows;
     for (int r = 0; r < RowCount(); ++r) {
@@ -131,6 +131,12 @@ QList<QStringList> TFileEditorGrid::Rows() const
             row << Cells(c, r);
         rows << row;
     }
+    return rows;
+}
+
+QList<QStringList> TFileEditorGrid::Rows() const
+{
+    QList<QStringList> rows = AllRows();
     // Rows added at the end and left empty are not part of the file.
     while (!rows.isEmpty() && std::all_of(rows.last().cbegin(), rows.last().cend(), [](const QString& s) { return s.isEmpty(); }))
         rows.removeLast();
@@ -156,28 +162,16 @@ void TFileEditorGrid::SetRows(const QList<QStringList>& rows)
 
 void TFileEditorGrid::InsertRow(int at)
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < RowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < ColCount(); ++c)
-            row << Cells(c, r);
-        rows << row;
-    }
+    QList<QStringList> rows = AllRows();
     rows.insert(std::clamp(at, 0, int(rows.size())), QStringList());
     SetRows(rows);
 }
 
 void TFileEditorGrid::DeleteRow(int at)
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < RowCount(); ++r) {
-        if (r == at)
-            continue;
-        QStringList row;
-        for (int c = 0; c < ColCount(); ++c)
-            row << Cells(c, r);
-        rows << row;
-    }
+    QList<QStringList> rows = AllRows();
+    if (at >= 0 && at < rows.size())
+        rows.removeAt(at);
     SetRows(rows);
 }
 

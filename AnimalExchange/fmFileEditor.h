@@ -46,6 +46,8 @@ protected:
     void KeyDown(Word& key, TShiftState shift) override;
 
 private:
+    // Every row of the grid, empty ones included.
+    QList<QStringList> AllRows() const;
     void InsertRow(int at);
     void DeleteRow(int at);
 };

@@ -193,3 +193,30 @@ TEST_F(FileEditor, ASaveThatFailsLeavesTheFile)
     script.Verify();
     EXPECT_EQ(FileBytes(file), QByteArray("VID\r\nA001\r\n"));
 }
+
+// After Edit, Insert puts an empty row in above the current one, Ctrl+Delete takes the current row out
+// and Down on the last row adds one; a row added and left empty is not written.
+TEST_F(FileEditor, RowsPutInAndTakenOut)
+{
+    const QString file = WriteBytes(folder.Path(), QStringLiteral("tags.csv"), "VID,Weight\r\nA001,52\r\nA002,53\r\n");
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmFileEditor")).Do([&](TForm& f) {
+        auto& editor = dynamic_cast<TfmFileEditor&>(f);
+        GridDriving::Click(editor.btnEdit);
+        GridDriving::ClickCell(editor.grd1, 0, 1);
+        QTest::keyClick(editor.grd1, Qt::Key_Insert);
+        EXPECT_EQ(GridRows(editor.grd1), (QStringList{"VID|Weight", "|", "A001|52", "A002|53"}));
+        GridDriving::TypeInCell(editor.grd1, 0, 1, QStringLiteral("A000"));
+        GridDriving::ClickCell(editor.grd1, 0, 3);
+        QTest::keyClick(editor.grd1, Qt::Key_Delete, Qt::ControlModifier);
+        GridDriving::ClickCell(editor.grd1, 0, 2);
+        QTest::keyClick(editor.grd1, Qt::Key_Down);
+        EXPECT_EQ(GridRows(editor.grd1), (QStringList{"VID|Weight", "A000|", "A001|52", "|"}));
+        script.ExpectSaveFile().Answer(file);
+        GridDriving::Click(editor.btnSave);
+        GridDriving::Click(editor.btnOK);
+    });
+    EXPECT_TRUE(ShowFileEditor(file, fefDelimited));
+    script.Verify();
+    EXPECT_EQ(FileBytes(file), QByteArray("VID,Weight\r\nA000,\r\nA001,52\r\n"));
+}
