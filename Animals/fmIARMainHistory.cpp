@@ -9,7 +9,6 @@
 #include "Shared/Common/AnimalExchangeHooks.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbListsLivestock.h"
 #include "src/Controls/kxStringGrid.h"

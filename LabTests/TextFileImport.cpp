@@ -8,7 +8,6 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalDisplay.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
