@@ -80,7 +80,10 @@ TEST_F(EarTags, TagsOfNoAnimalAreBookedOnceAsFreeVisualIDs)
 // error shown and the dialog left open.
 TEST_F(EarTags, AFailedBookingLeavesNothing)
 {
-    InjectFault({QStringLiteral("sa_VIDList"), TestSupport::TWriteKind::Insert, 2});
+    TestSupport::TWriteFault fault;
+    fault.Table = QStringLiteral("sa_VIDList");
+    fault.Nth = 2;
+    InjectFault(fault);
     TTestScript script;
     script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk);
     EXPECT_FALSE(SelectWithUnknown(script, true));

@@ -372,7 +372,10 @@ TEST_F(PregTests, RefusedWithoutThePregnancyActivity)
 // included, and is shown.
 TEST_F(PregTests, AFailedDiaryRecordTakesTheImportBack)
 {
-    InjectFault({QStringLiteral("LS_MobRecs"), TestSupport::TWriteKind::Insert, 2});
+    TestSupport::TWriteFault fault;
+    fault.Table = QStringLiteral("LS_MobRecs");
+    fault.Nth = 2;
+    InjectFault(fault);
     Exec(QStringLiteral("UPDATE SA_AllAnimals SET JustImported = True WHERE AnimalID = %1").arg(A002));
     Failure = QStringLiteral("disk full");
     Import({"VisualID=Animal:VisualID", "Pregnant=:Pregnant", "PregTestDate=:PregTestDate", "Weight=:Weight"},
