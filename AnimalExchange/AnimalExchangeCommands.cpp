@@ -6,6 +6,8 @@
 #include "AnimalExchange/fmCSVExport.h"
 #include "AnimalExchange/fmCSVImport.h"
 #include "AnimalExchange/fmExportBreedPlan.h"
+#include "AnimalExchange/fmFileEditor.h"
+#include "Shared/Common/AnimalExchangeHooks.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/Shell/Scafold.h"
 
@@ -17,6 +19,9 @@ const bool AnimalExchangeRegistered = [] {
     RegisterAreaCommand(QStringLiteral("FixedWidthFile1Click"),
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowCSVImport(ikFixedWidth); }); });
     RegisterAreaCommand(QStringLiteral("TruTestImport1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowCSVImport(ikTruTest); }); });
+    // "Pregnancy Tests..." of the Import menu: a scanning contractor's file.
+    RegisterAreaCommand(QStringLiteral("PregnancyTests1Click"),
+                        [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowCSVImport(ikPregnancyTests); }); });
     // "CSV File..." (nothing in the crop-only edition) and "Fixed Width File..." of the animals' Export menu.
     RegisterAreaCommand(QStringLiteral("CSVFile2Click"), [](TScafoldForm& form, TObject*) {
         if (!EditionFlags.UseCropOnly)
@@ -31,6 +36,9 @@ const bool AnimalExchangeRegistered = [] {
                         [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowImportBreedSocietyWeights(); }); });
     RegisterAreaCommand(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), [](TScafoldForm&, TObject*) { ShowExportBreedSocietyAnimals(); });
     RegisterAreaCommand(QStringLiteral("menuExportNZBreedSocietyWeightsMatureClick"), [](TScafoldForm&, TObject*) { ShowExportBreedSocietyMatureWeights(); });
+    // The records screen's pregnancy-test import and the laboratory file import's "Edit".
+    SetAnimalExchangeHooks({[](int kind) { ShowCSVImport(kind); },
+                            [](const QString& fileName, bool) { return ShowFileEditor(fileName, fefDelimited); }});
     return true;
 }();
 

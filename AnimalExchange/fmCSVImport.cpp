@@ -3,6 +3,7 @@
 #include "AnimalExchange/FrameFieldFormats.h"
 #include "AnimalExchange/GridFields.h"
 #include "AnimalExchange/TraitFilter.h"
+#include "AnimalExchange/fmFileEditor.h"
 #include "AnimalExchange/fmImportBreedPlanMatch.h"
 #include "AnimalExchange/frmSaveLoadImportFormat.h"
 #include "Animals/fmIARMain.h"
@@ -12,8 +13,6 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
-#include "Shared/Shell/MemoEdit.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
@@ -464,9 +463,9 @@ void TfmCSVImport::btnViewFileClick()
         Problem(QStringLiteral("Please select an import file first"));
         return;
     }
-    // Shown read-only: the file editor that mends a file before its import is not part of this release.
-    TStringList lines(FLines);
-    ShowNotesEditor(&lines, neReadOnly | neFixedFont);
+    // A file mended in the editor is read again.
+    if (ShowFileEditor(FFileName, FKind == ikFixedWidth ? fefFixedWidth : fefDelimited))
+        LoadCSVFile();
 }
 
 // --- the grid --------------------------------------------------------------------------------------------------------
@@ -734,8 +733,13 @@ bool TfmCSVImport::ValidateImport()
             row->Key = row->Fields.at(FKeys.VisualID);
         }
     }
-    if (FKind == ikPregnancyTests && FPregTestColumns[4] < 0)
-        FDateNeeded = true;
+    // Tests without a date of their own (no date column, or a blank cell) take the default date.
+    if (FKind == ikPregnancyTests) {
+        const int dateColumn = FPregTestColumns[4];
+        FDateNeeded = dateColumn < 0 || std::any_of(FRows.begin(), FRows.end(), [dateColumn](const std::unique_ptr<TImportRecord>& row) {
+                          return dateColumn >= row->Fields.size() || row->Fields.at(dateColumn).trimmed().isEmpty();
+                      });
+    }
     return true;
 }
 
@@ -826,11 +830,6 @@ void TfmCSVImport::btnImportClick()
 void ShowCSVImport(int kind)
 {
     ShowInfoMessage(QStringLiteral("Import CSV File"), QStringLiteral("Important"), BackupAdvice, 5, 2);
-    if (kind == ikPregnancyTests) {
-        // The pregnancy tests' own apply step is not part of this release.
-        ShowNotImplemented();
-        return;
-    }
     TfmCSVImport form(nullptr);
     form.SetImportKind(kind);
     form.ShowModal();

@@ -1,10 +1,10 @@
 #include "AnimalExchange/fmImportBreedPlanMatch.h"
 
+#include "AnimalExchange/PregTestImport.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/MemoEdit.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Rtl/Exceptions.h"
@@ -239,7 +239,9 @@ void TfmImportBreedPlanMatch::Prepare(const TImportMatchRequest& request)
         rbMatchedOnly->SetChecked(true);
         chkUpdateVIDs->SetChecked(false);
         chkUpdateVIDs->SetEnabled(false);
-    } else if ((request.ImportType == itCSVFile || request.ImportType == itTruTestFile) && keys.VisualID == -1) {
+    }
+    // Without a visual ID the records are found by their other keys: nothing is matched by hand.
+    if ((request.ImportType == itCSVFile || request.ImportType == itTruTestFile || request.ImportType == itPregnancyTests) && keys.VisualID == -1) {
         for (TControl* c : std::initializer_list<TControl*>{lb, grd, lblUnmatched, lblExisting, btnUp, btnDown})
             c->SetEnabled(false);
         lblInfo->SetVisible(false);
@@ -247,6 +249,9 @@ void TfmImportBreedPlanMatch::Prepare(const TImportMatchRequest& request)
         chkUpdateVIDs->SetEnabled(false);
     }
     if (pnlImportOnEID->Visible()) {
+        // The panel stands where the list and the grid of a match by hand are.
+        for (TControl* c : std::initializer_list<TControl*>{lb, grd, lblUnmatched, lblExisting, btnUp, btnDown})
+            c->SetVisible(false);
         const QString keyName = keys.ElectronicID == -1 ? QStringLiteral("Computer ID")
                                 : keys.ComputerID == -1 ? QStringLiteral("Electronic ID")
                                                         : QStringLiteral("CID / EID");
@@ -548,11 +553,6 @@ void TfmImportBreedPlanMatch::actImportExecute()
 {
     if (MessageDlg(QStringLiteral("Do you wish to proceed?"), mtConfirmation, mbYesNo) != mrYes)
         return;
-    if (FRequest.ImportType == itPregnancyTests) {
-        ShowNotImplemented();
-        return;
-    }
-    TAnimalFileImport import = ImportOfForm();
     TImportProgress progress;
     progress.Start = [this](int maximum, const QString& text) { StartProgress(maximum, text); };
     progress.Step = [this] {
@@ -562,7 +562,6 @@ void TfmImportBreedPlanMatch::actImportExecute()
     };
     progress.Bar = pbProgress;
     progress.Label = lbProgress;
-    TAnimalFileApply apply(import, FEventLog, progress);
     {
         // The window's messages run between records: nothing of the form may be pressed meanwhile.
         btCancel->SetEnabled(false);
@@ -571,7 +570,23 @@ void TfmImportBreedPlanMatch::actImportExecute()
             btCancel->SetEnabled(true);
             btok->SetEnabled(true);
         });
-        FResult = apply.ApplyAnimalFile();
+        if (FRequest.ImportType == itPregnancyTests) {
+            TPregTestImport tests;
+            tests.PregTestColumns = FRequest.PregTestColumns;
+            tests.Keys = FRequest.Keys;
+            if (FRequest.Records)
+                for (const auto& record : *FRequest.Records)
+                    tests.Incoming.push_back(record.get());
+            tests.Matched = FMatching.MatchedRows();
+            tests.ImportDate = FRequest.ImportDate;
+            tests.ReproSeason = FRequest.ReproSeason;
+            TPregTestApply apply(tests, FEventLog, progress);
+            FResult = apply.ApplyPregTestFile();
+        } else {
+            TAnimalFileImport import = ImportOfForm();
+            TAnimalFileApply apply(import, FEventLog, progress);
+            FResult = apply.ApplyAnimalFile();
+        }
     }
     if (FResult.Cancelled)
         return;

@@ -6,9 +6,9 @@
 #include "Animals/fmIARMainMenus.h"
 #include "Animals/sa_FormUtils.h"
 #include "Animals/sa_Global.h"
+#include "Shared/Common/AnimalExchangeHooks.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbListsLivestock.h"
 #include "src/Controls/kxStringGrid.h"
@@ -179,7 +179,7 @@ TIARHistoryTabs::TIARHistoryTabs(TfmIARMain* form) : QObject(form), Form(form)
     auto* matingTools = new TPopupMenu(form, QStringLiteral("MatingToolsMenu"));
     auto* importTests = new TMenuItem(form, QStringLiteral("ImportPregnancyTests1"), QStringLiteral("Import Pregnancy Tests..."));
     importTests->OnClick = guarded(QStringLiteral("Individual Animal Records - Import Pregnancy Tests"),
-                                   [] { ShowAnimalRecordsTool(QStringLiteral("ShowCSVImport")); });
+                                   [] { AnimalExchangeHooks::ShowCSVImport(3); });
     matingTools->Items()->Add(importTests);
     btnMatingTools->OnClick = [this, matingTools](TObject*) {
         const QPoint p = btnMatingTools->ClientToScreen(QPoint(0, btnMatingTools->Height()));

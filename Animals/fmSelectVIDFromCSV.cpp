@@ -303,7 +303,7 @@ void TfmSelectVIDFromCSV::btnImportClick()
             QStringList tags;
             for (const TCSVTag& t : Result)
                 tags << t.Tag;
-            ApplyEarTagFilter(tags, rbVID->Checked() ? 0 : 1);
+            ApplyEarTagFilter(tags, rbVID->Checked() ? 0 : 1, AddUnknown, &Rejected);
             transaction.Commit();
         }
     } catch (const EAbort&) {
@@ -316,7 +316,7 @@ void TfmSelectVIDFromCSV::btnImportClick()
     SetModalResult(mrOk);
 }
 
-bool SelectEarTagsFromCSVEx(QList<TCSVTag>* tags, int columns, bool unique, int* kind, bool validate, bool filter, int* readColumns)
+bool SelectEarTagsFromCSVEx(QList<TCSVTag>* tags, int columns, bool unique, int* kind, bool validate, bool filter, int* readColumns, bool addUnknown)
 {
     if (tags)
         tags->clear();
@@ -324,6 +324,7 @@ bool SelectEarTagsFromCSVEx(QList<TCSVTag>* tags, int columns, bool unique, int*
     dialog.Unique = unique;
     dialog.Validate = validate;
     dialog.Filter = filter;
+    dialog.AddUnknown = addUnknown;
     if (dialog.ShowModal() != mrOk)
         return false;
     if (tags)

@@ -55,6 +55,8 @@ public:
     bool Unique = false;
     bool Validate = false;
     bool Filter = false;
+    // Visual IDs of no animal are booked as free tags of the pool (the filter's rows of AnimalID -1).
+    bool AddUnknown = false;
     QList<TCSVTag> Result;
     QStringList Rejected;
 
@@ -90,7 +92,9 @@ private:
 
 // The dialog; on Continue true with the tags (lower case, sorted), the identifier kind (0 visual IDs,
 // 1 electronic IDs) and which of weights (1) and prices (2) were read; with filter the user's ear-tag
-// filter holds the tags' animals. Rejected tags are reported.
-bool SelectEarTagsFromCSVEx(QList<TCSVTag>* tags, int columns, bool unique, int* kind, bool validate, bool filter, int* readColumns);
+// filter holds the tags' animals (with addUnknown the visual IDs of no animal booked as free tags).
+// Rejected tags are reported.
+bool SelectEarTagsFromCSVEx(QList<TCSVTag>* tags, int columns, bool unique, int* kind, bool validate, bool filter, int* readColumns,
+                            bool addUnknown = false);
 // The Individual Animal Records screen's use: unique, validated tags fill the user's ear-tag filter.
 bool SelectEarTagsFromCSV(QStringList* tags, int options);

@@ -300,11 +300,15 @@ QString WhereClauseOf(const QString& sql);
 // The per-user table of an activity page's animals: "z", the user's ID, "_ShowAnimals".
 QString ShowAnimalsTableName();
 
-// The user's ear-tag filter: filled from visual IDs (kind 0) or electronic IDs with the animals they
-// name (-1 for a tag of none); emptied; filled with the unassigned tags of the pool.
+// The user's ear-tag filter, filled in one transaction from visual IDs (kind 0), electronic IDs (1) or
+// AnimalIDs (2, stored as the animals' visual IDs) with the animals they name; a visual or electronic ID
+// of no animal gets a row of AnimalID -1. With addUnknown a visual ID of no animal is first booked as a
+// free tag of the pool (a tag the pool holds already is kept as it is); a refused booking goes to the
+// rejected list and leaves the tag out. Emptied; filled with the unassigned tags of the pool.
 bool ApplyEarTagFilter(const QStringList& tags, int kind);
+bool ApplyEarTagFilter(const QStringList& tags, int kind, bool addUnknown, QStringList* rejected);
 void ClearEarTagFilter();
-void FilterUnassignedEarTags();
+bool FilterUnassignedVisualIDs();
 
 // Posts the animals of the running births activity (the wizard's job, sequence, activity, date and edit
 // state; the working animals, and with byMobs the activity's dams): the new calves created, each calf's

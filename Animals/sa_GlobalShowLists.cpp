@@ -4,8 +4,11 @@
 #include "Animals/sa_Global.h"
 
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
+
+#include <QSet>
 
 namespace {
 
@@ -105,16 +108,72 @@ QString ShowAnimalsTableName()
 
 bool ApplyEarTagFilter(const QStringList& tags, int kind)
 {
+    return ApplyEarTagFilter(tags, kind, false, nullptr);
+}
+
+bool ApplyEarTagFilter(const QStringList& tags, int kind, bool addUnknown, QStringList* rejected)
+{
+    // The user's filter holds the list's animals, all of them or none.
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     ClearEarTagFilter();
-    const QString column = kind == 0 ? QStringLiteral("VisualID") : QStringLiteral("ElectronicID");
+    // Each identifier once (repeats dropped without regard to case), as the animals store it.
+    QStringList values;
+    QSet<QString> seen;
     for (const QString& tag : tags) {
-        const QString value = kind == 0 ? tag.trimmed().toUpper() : NormalEID(tag);
-        if (value.isEmpty())
+        const QString value = kind == 1 ? NormalEID(tag) : tag.trimmed().toUpper();
+        if (value.isEmpty() || (kind == 2 && value.toInt() <= 0) || seen.contains(value))
             continue;
-        const int animalID = GetIntegerFromSQL(QStringLiteral("SELECT AnimalID FROM SA_AllAnimals WHERE %1 = :Tag").arg(column), {{"Tag", value}}, -1);
-        ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimalsCSVFilter (ClientID,UserID,AnimalID,VIDorEID) VALUES (:ClientID,:UserID,:AnimalID,:Tag)"),
-                   {{"ClientID", CurrentClientID()}, {"UserID", GetCurrentUserID()}, {"AnimalID", animalID}, {"Tag", value}});
+        seen.insert(value);
+        values << value;
     }
+    const QString column = kind == 0 ? QStringLiteral("VisualID") : kind == 1 ? QStringLiteral("ElectronicID") : QStringLiteral("AnimalID");
+    const QString stored = kind == 1 ? QStringLiteral("ElectronicID") : QStringLiteral("VisualID");
+    const int user = GetCurrentUserID();
+    // In batches of bound values: the animals of a batch in one statement, then the batch's tags of no
+    // animal.
+    constexpr int Batch = 200;
+    for (qsizetype from = 0; from < values.size(); from += Batch) {
+        const QStringList batch = values.mid(from, Batch);
+        TSQLParams params{{"UserID", user}};
+        QStringList names;
+        for (int i = 0; i < batch.size(); ++i) {
+            names << QStringLiteral(":t%1").arg(i);
+            params.push_back({QStringLiteral("t%1").arg(i), kind == 2 ? Variant(batch[i].toInt()) : Variant(batch[i])});
+        }
+        const QString list = names.join(QLatin1Char(','));
+        ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimalsCSVFilter (ClientID,UserID,AnimalID,VIDorEID) SELECT ClientID,:UserID,AnimalID,%1 FROM SA_AllAnimals "
+                                  "WHERE (%2 IN (%3))")
+                       .arg(stored, column, list),
+                   params);
+        if (kind == 2)
+            continue;
+        QSet<QString> found;
+        {
+            auto q = OpenQuery(QStringLiteral("SELECT DISTINCT %1 AS Tag FROM SA_AllAnimals WHERE (%1 IN (%2))").arg(column, list), params,
+                               ooReRaise);
+            for (; !q->Eof(); q->Next())
+                found.insert(q->FieldByName("Tag")->AsString().toUpper());
+        }
+        for (const QString& value : batch) {
+            if (found.contains(value))
+                continue;
+            // A visual ID of no animal becomes a free tag of the pool (once: a tag already there is kept
+            // as it is); a refusal goes to the rejected list and the tag stays out of the filter.
+            if (addUnknown && kind == 0
+                && GetIntegerFromSQL(QStringLiteral("SELECT Count(*) FROM SA_VIDList WHERE VisualID = :VisualID"), {{"VisualID", value}}, 0) == 0) {
+                QString message;
+                if (!AllocateVisualID(value, QString(), -1, vbFreeTag, message)) {
+                    if (rejected)
+                        *rejected << message;
+                    continue;
+                }
+            }
+            ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimalsCSVFilter (ClientID,UserID,AnimalID,VIDorEID) VALUES (:ClientID,:UserID,-1,:Tag)"),
+                       {{"ClientID", CurrentClientID()}, {"UserID", user}, {"Tag", value}});
+        }
+    }
+    transaction.Commit();
     return true;
 }
 
@@ -124,10 +183,14 @@ void ClearEarTagFilter()
     ExecuteSQL(QStringLiteral("DELETE FROM SA_AllAnimalsCSVFilter WHERE UserID = :UserID"), {{"UserID", GetCurrentUserID()}});
 }
 
-void FilterUnassignedEarTags()
+bool FilterUnassignedVisualIDs()
 {
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     ClearEarTagFilter();
     ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimalsCSVFilter (ClientID,UserID,AnimalID,VIDorEID) SELECT ClientID,:UserID,-1,VisualID FROM sa_VIDList "
                               "WHERE (Assigned = FALSE OR Assigned IS NULL)"),
                {{"UserID", GetCurrentUserID()}});
+    transaction.Commit();
+    return true;
 }

@@ -232,7 +232,7 @@ bool LoadShowAnimalsList(const TShowListRequest& r)
         filterCondition = FilterConditionOf(statement);
     } else if (kind == 16 || kind == 17) {
         if (kind == 17)
-            FilterUnassignedEarTags();
+            FilterUnassignedVisualIDs();
         if (!r.ReuseFilter) {
             QStringList tags;
             if (!SelectEarTagsFromCSV(r.Tags ? r.Tags : &tags, r.TagFileOption))

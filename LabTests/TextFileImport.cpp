@@ -1,5 +1,6 @@
 #include "LabTests/TextFileImport.h"
 
+#include "Shared/Common/AnimalExchangeHooks.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -7,7 +8,6 @@
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/GlobalDisplay.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
@@ -256,7 +256,7 @@ void TTextFileImport::SelectFileClick()
 
 void TTextFileImport::EditClick()
 {
-    if (!FFileName.isEmpty() && EditTextFile(FFileName, false) && LoadFile())
+    if (!FFileName.isEmpty() && AnimalExchangeHooks::EditTextFile(FFileName, false) && LoadFile())
         SeasonFromTestDates();
     UpdateButtons();
 }

@@ -44,12 +44,6 @@ void ShowChemDBScreenSettings()
     ShowNotImplemented();
 }
 
-bool ShowAnimalRecordsTool(const QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ServerEditionClientListImport()
 {
     ShowNotImplemented();
@@ -74,12 +68,6 @@ bool DoAccountingDataExchange(const QString&)
 }
 
 void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
-
-bool EditTextFile(const QString&, bool)
-{
-    ShowNotImplemented();
-    return false;
-}
 
 void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
 {

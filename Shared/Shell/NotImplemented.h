@@ -42,11 +42,6 @@ void ShowChemDBScreenSettings();
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
-// Individual Animal Records screen: the entries of its menus whose routines are not built yet, by the
-// routine's name: the history tabs' "Import Pregnancy Tests..." (the pregnancy test import of the data
-// exchange). Not built: the notice; nothing changed (false).
-bool ShowAnimalRecordsTool(const QString& routine);
-
 
 // Backups: the import of configuration lists for the business units of the server editions (its
 // main-window command; the lists' export and import of the current dataset are built). Not built: the
@@ -69,9 +64,6 @@ bool DoAccountingDataExchange(const QString& fileName);
 // Viticulture decision support: the petiole nutrient recommendations of a leaf test. Not built: the
 // notice.
 void ShowPetioleNutrientRecommendations(int jobNo);
-// Individual-animal data exchange: the "File Editor" on a text file; true when the user saved it.
-// Not built: the notice; nothing saved (false), so the file is not read again.
-bool EditTextFile(const QString& fileName, bool option);
 
 // Cropping reports: the operations and financial summary listing of the paddock income and expense
 // reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,

@@ -521,7 +521,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"Pasture2Click", "ShowPastureReports"},
     {"PesticidesApplicationRecordSheet1Click", "ShowChemicalApplicationsReports"},
     {"Phenology3Click", "ShowPhenologyReports"},
-    {"PregnancyTests1Click", "ShowCSVImport"},
     {"QAReportsClick", "ShowWithholdingReports"},
     {"SprayDiaryReport1Click", "ShowChemicalApplicationsReports"},
     {"StockReturnReport1Click", "ShowStockReturnReport"},

@@ -250,7 +250,7 @@ TEST_F(ActivityLists, DisplayTextAndEarTagFilter)
     ApplyEarTagFilter({QStringLiteral(" a1 "), QStringLiteral("NONE")}, 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, VIDorEID FROM SA_AllAnimalsCSVFilter ORDER BY VIDorEID")),
               QStringList({QStringLiteral("1|A1"), QStringLiteral("-1|NONE")}));
-    FilterUnassignedEarTags();
+    FilterUnassignedVisualIDs();
     EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, VIDorEID FROM SA_AllAnimalsCSVFilter")), QStringList{QStringLiteral("-1|FREE")});
     ClearEarTagFilter();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM SA_AllAnimalsCSVFilter")).toInt(), 0);

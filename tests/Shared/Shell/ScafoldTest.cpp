@@ -164,7 +164,7 @@ const QSet<QString> BuiltCommands = {
     // The traits and weights browser, which the livestock library registers (tested with it).
     "SAReportsClick",
     // The imports of animal files, which the animal data exchange library registers (tested with it).
-    "CSVFile1Click", "FixedWidthFile1Click", "TruTestImport1Click",
+    "CSVFile1Click", "FixedWidthFile1Click", "TruTestImport1Click", "PregnancyTests1Click",
     // The exports of animal files, which the animal data exchange library registers (tested with it).
     "CSVFile2Click", "FixedWidthFile2Click", "NLISFiles1Click",
     // The breed-society weight import and the animal and mature-weight exports (tested with them).
