@@ -554,7 +554,7 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
         "IIF((IrriRecs.UnitID IS NULL) OR (IrriRecs.UnitID <= 0), Units_1.Scale, Units.Scale) AS RecordUnitsScale, "
         "IIF((PumpList.ReportUnitID IS NULL) OR (PumpList.ReportUnitID <= 0), Units_1.Scale, Units_2.Scale) AS ReportUnitsScale,\n");
     add("IrriRecs",
-        QStringLiteral("SELECT IrriRecs.ClientID, ClientBudget.ChildName AS BusinessUnit, PaddockList.Farm, PaddockList.Pdk, IrriRecs.[Year], IrriRecs.Area, "
+        QStringLiteral("SELECT IrriRecs.ClientID, ClientBudget.ChildName AS BusinessUnit, PaddockList.Farm, PaddockList.Pdk, IrriRecs.Year, IrriRecs.Area, "
                        "IrriRecs.PdkID, CropVarieties.Variety AS Crop, IrriRecs.TheDate, IrriRecs.JobNo, IrriRecs.ValveID, Valves.Valve, PumpList.Pump, "
                        "IrriRecs.Hours, IrriRecs.TotOp AS [Water Volume], IrriRecs.AppRate AS RainEquiv, IrriRecs.TotCst AS Cost, IrriRecs.CropCode, "
                        "CropStats.VarietyId, IrriRecs.PABRID, PaddockList.FarmID, Units.Unit,\n")
@@ -570,7 +570,7 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
     // One row per irrigation record and crop of its paddock-season: a record of the whole paddock ("#")
     // goes to every crop of it, over the smaller of the crop's and the record's area.
     add("CropIrriRecs",
-        QStringLiteral("SELECT IrriRecs.ClientID, ClientBudget.ChildName AS BusinessUnit, PaddockList.Farm, PaddockList.Pdk, IrriRecs.[Year], "
+        QStringLiteral("SELECT IrriRecs.ClientID, ClientBudget.ChildName AS BusinessUnit, PaddockList.Farm, PaddockList.Pdk, IrriRecs.Year, "
                        "IIf([Cropstats].[Area]>[Irrirecs].[Area],[Irrirecs].[Area],[Cropstats].[Area]) AS AreaTreated, IrriRecs.TheDate, IrriRecs.TotCst, "
                        "IrriRecs.CropCode, CropNames.CropName, CropVarieties.Variety, IrriRecs.TotOp AS Qty, IrriRecs.AppRate, PumpList.Pump, IrriRecs.PdkID, "
                        "IrriRecs.PABRID, CropStats.VarietyId, PaddockList.FarmID,\n")
@@ -597,7 +597,7 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
     // rain equivalent of the paddock-season's irrigation from that source.
     add("Irri_TotalRainEquiv",
         QStringLiteral("SELECT CropStats.ClientID, ClientBudget.ChildName AS BusinessUnit, CropStats.SoilMoisture, PaddockList.Farm, PaddockList.Pdk, "
-                       "CropStats.[Year], CropNames.CropEndMonth, CropNames.PotentialYieldGS, CropNames.PercRain01, CropNames.PercRain02, "
+                       "CropStats.Year, CropNames.CropEndMonth, CropNames.PotentialYieldGS, CropNames.PercRain01, CropNames.PercRain02, "
                        "CropNames.PercRain03, CropNames.PercRain04, CropNames.PercRain05, CropNames.PercRain06, CropNames.PercRain07, CropNames.PercRain08, "
                        "CropNames.PercRain09, CropNames.PercRain10, CropNames.PercRain11, CropNames.PercRain12, CropNames.CropName, CropVarieties.Variety, "
                        "Sum(IrriRecs.AppRate) AS SumOfAppRate, PaddockList.GaugeId, CropNames.LossToRunoff, PumpList.Pump, PumpList.UnitID AS "
