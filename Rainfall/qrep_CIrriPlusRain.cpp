@@ -61,19 +61,31 @@ TCropIrriRepForm2::TCropIrriRepForm2(TComponent* owner) : T_StdListingForm(owner
     DoCreate();
 }
 
-bool TCropIrriRepForm2::QryFilterRecord(TDataSet* row) const
+TCropIrriFigures CropIrriLineFigures(TDataSet* row)
+{
+    TCropIrriFigures f;
+    f.Rainfall = GetCropAvailableRainfall(row);
+    TField* applied = row->FindField(QStringLiteral("SumOfAppRate"));
+    f.Total = f.Rainfall + (applied && !applied->IsNull() ? applied->AsFloat() : 0);
+    return f;
+}
+
+bool CropIrriRowPasses(TDataSet* row)
 {
     TField* farm = row->FindField(QStringLiteral("Farm"));
     return RecordMatchesSelections(row, QStringLiteral("Variety;CropName;Year;Pump")) && FarmPassesFilter(farm ? farm->AsString() : QString());
 }
 
+bool TCropIrriRepForm2::QryFilterRecord(TDataSet* row) const
+{
+    return CropIrriRowPasses(row);
+}
+
 void TCropIrriRepForm2::DetailsBeforePrint()
 {
-    const double rainfall = GetCropAvailableRainfall(Qry);
-    TField* applied = Qry->FindField(QStringLiteral("SumOfAppRate"));
-    const double total = rainfall + (applied && !applied->IsNull() ? applied->AsFloat() : 0);
-    lblRainfall->SetCaption(FormatFloat(CIrriFigureMask, rainfall));
-    lblTotal->SetCaption(FormatFloat(CIrriFigureMask, total));
+    const TCropIrriFigures f = CropIrriLineFigures(Qry);
+    lblRainfall->SetCaption(FormatFloat(CIrriFigureMask, f.Rainfall));
+    lblTotal->SetCaption(FormatFloat(CIrriFigureMask, f.Total));
 }
 
 void ShowCropIrriPlusRainReport(const QString& title, const QString& sql, bool detailed)

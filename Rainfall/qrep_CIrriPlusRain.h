@@ -7,6 +7,17 @@
 
 #include "Reports/StdListingForm.h"
 
+// A line's figures: the crop's effective rainfall (GetCropAvailableRainfall of the row) and the sum of
+// it and the irrigation's rain equivalent (SumOfAppRate).
+struct TCropIrriFigures {
+    double Rainfall = 0;
+    double Total = 0;
+};
+TCropIrriFigures CropIrriLineFigures(TDataSet* row);
+// A row is reported when it passes the selector's choice of crops, seasons and water sources and the
+// farm filter.
+bool CropIrriRowPasses(TDataSet* row);
+
 class TCropIrriRepForm2 : public T_StdListingForm {
 public:
     explicit TCropIrriRepForm2(TComponent* owner = nullptr);
