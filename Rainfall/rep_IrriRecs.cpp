@@ -223,14 +223,7 @@ TIrriRepsForm::TIrriRepsForm(TComponent* owner) : T_ReportSelector(owner, QStrin
     lblBudgetReport->SetBounds(8, 20, 250, 16);
     lblBudgetReport2->SetBounds(8, 40, 250, 16);
     cbReportList->OnChange = [this](TObject*) { ReportListChange(); };
-    const TNotifyEvent baseShow = OnShow;
-    OnShow = [this, baseShow](TObject* sender) {
-        if (baseShow)
-            baseShow(sender);
-        if (cbReportList->Items().Count() > 0)
-            cbReportList->SetItemIndex(0);
-        ReportListChange();
-    };
+    ChooseFirstReportWhenShown([this] { ReportListChange(); });
     DoCreate();
 }
 

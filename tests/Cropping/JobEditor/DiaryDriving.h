@@ -4,6 +4,7 @@
 // diary row of a record kind clicked, and the saved-job editor opened on it with Edit.
 
 #include "Cropping/Entry/PadView.h"
+#include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Shared/CropAreas/PadGlobalsGrids.h"
 #include "Cropping/JobEditor/PadEditRecs.h"
 #include "src/Controls/CellGrid.h"
