@@ -282,7 +282,7 @@ QString TIrriRepsForm::SetReportUnits(const QString& sql, bool byValves)
 {
     std::vector<TIrriListItem> items;
     for (int i = 0; i < AvailableItems->Count(); ++i)
-        items.push_back({ObjToInt(AvailableItems->Items().Objects(i)), AvailableItems->Selected(i)});
+        items.push_back({static_cast<int>(ObjToInt(AvailableItems->Items().Objects(i))), AvailableItems->Selected(i)});
     const TIrriReportUnit unit = ChooseIrriReportUnit(items, byValves);
     ReportUnitID = unit.UnitID;
     ReportUnitScale = unit.Scale;

@@ -55,8 +55,9 @@ protected:
     {
         auto* entry = dynamic_cast<TMenuItem*>(Main->FindComponent(QLatin1String(name)));
         EXPECT_NE(entry, nullptr) << name;
-        if (entry)
+        if (entry) {
             EXPECT_TRUE(entry->Visible() && entry->Enabled()) << name;
+        }
         return entry;
     }
     static void TypeInto(QWidget* w, const QString& text)
