@@ -6,17 +6,14 @@
 // from the bore in the diary, then "Irrigation Reports..." of the crop reports and of the paddock
 // reports, their pages read back.
 
-#include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Entry/CropPanelForm.h"
 #include "Cropping/Entry/IrriPanel.h"
 #include "Cropping/Entry/PadView.h"
 #include "Rainfall/frmEnvironConfigLists.h"
 #include "Rainfall/frmRainfall.h"
 #include "Rainfall/rep_IrriRecs.h"
-#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/PadWizGlobals.h"
 #include "src/Controls/kxWizard.h"
-#include "src/Global/MultiOutline.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -75,26 +72,6 @@ protected:
         const int i = combo->Items().IndexOf(text);
         ASSERT_GE(i, 0) << text.toStdString() << " in " << combo->Name().toStdString() << ": " << combo->Items().Text().toStdString();
         combo->UserSelect(i);
-    }
-    // The area page of the wizard: both paddocks (bare or cropped) clicked; then Next.
-    static void ChooseBothPaddocks(TForm& wizard, bool cropped)
-    {
-        auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
-        ASSERT_NE(areas, nullptr) << "the area page follows the first page";
-        TCustomMultiOutline* outline = cropped ? static_cast<TCustomMultiOutline*>(areas->moCroppedAreas) : areas->moUnCroppedAreas;
-        for (const char* paddock : {"North", "South"}) {
-            bool found = false;
-            for (int i = 1; i <= outline->ItemCount() && !found; ++i)
-                if (auto* area = dynamic_cast<TAreaInfo*>(outline->Items(i)->Data);
-                    area && outline->Items(i)->GetLevel() == 2 && area->Pdk == QLatin1String(paddock)) {
-                    outline->SetSelectedItem(i);
-                    outline->ToggleNodeSelect();
-                    outline->Click();
-                    found = true;
-                }
-            EXPECT_TRUE(found) << paddock;
-        }
-        GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
     }
     // A row of a wizard page: its item picked by typing part of its name, its amount typed, saved with ✓.
     static void EnterRow(TMultiPanelForm* page, const QString& itemField, const QString& typed, const QString& name, const QString& amountField,
