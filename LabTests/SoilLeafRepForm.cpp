@@ -100,14 +100,7 @@ TSoilLeafRepForm::TSoilLeafRepForm(TComponent* owner) : T_ReportSelector(owner, 
         chkListIndicator->SetEnabled(cbIndicatorPdks->Checked());
     };
     cbIndicatorPdks->OnClick = [this](TObject*) { chkListIndicator->SetEnabled(cbIndicatorPdks->Checked()); };
-    const TNotifyEvent baseShow = OnShow;
-    OnShow = [this, baseShow](TObject* sender) {
-        if (baseShow)
-            baseShow(sender);
-        if (cbReportList->Items().Count() > 0)
-            cbReportList->SetItemIndex(0);
-        ReportChange();
-    };
+    ChooseFirstReportWhenShown([this] { ReportChange(); });
     DoCreate();
     cbIndicatorPdks->SetVisible(ProgramOptions.IndicatorPaddocks);
 }

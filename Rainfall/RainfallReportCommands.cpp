@@ -1,12 +1,13 @@
 // The main window's rainfall reports: the daily weather data browsed or printed, the daily and weekly
-// totals, and the monthly totals (tag 1) and growing-season rainfall (tag 2) reports over years; and
-// the rain graphs the graph chooser offers.
+// totals, the monthly totals (tag 1) and growing-season rainfall (tag 2) reports over years, the
+// irrigation reports by crops and by paddocks; and the rain graphs the graph chooser offers.
 
 #include "Rainfall/RainfallReports.h"
 #include "Rainfall/Rain_Frequencies.h"
 #include "Rainfall/Rainfall.h"
 #include "Rainfall/RainfallCharts.h"
 #include "Rainfall/gra_DailyWeather.h"
+#include "Rainfall/rep_IrriRecs.h"
 #include "Rainfall/qrep_Daytotal.h"
 #include "Rainfall/qrep_WeeklyTotals.h"
 #include "Reports/RainfallGraphHooks.h"
@@ -27,6 +28,9 @@ const bool RainfallReportCommandsRegistered = [] {
         DecodeDate(Date(), year, month, day);
         ShowRainfallReportForYears(item && item->Tag() == 2 ? 2 : 1, QString(), QString::number(year));
     });
+    // The irrigation reports of the crop reports menu and of the paddock reports menu.
+    RegisterAreaCommand(QStringLiteral("IrrigationReports2Click"), [](TScafoldForm&, TObject*) { ShowIrrigationReports(true); });
+    RegisterAreaCommand(QStringLiteral("IrrigationReports3Click"), [](TScafoldForm&, TObject*) { ShowIrrigationReports(false); });
     // The rain graphs of the graph chooser.
     TRainfallGraphHooks graphs;
     graphs.ShowDailyWeatherGraph = [] { ShowDailyWeatherGraphs(); };

@@ -52,3 +52,47 @@ void IrriReportBeforePrint(T_StdListingForm1& report, int selectorReportUnit);
 // prints, and previews it; a key without a definition is reported.
 void RunIrrigationStandardReport(const QString& reportKey, const QString& filterFieldNames, const QString& sql, const QString& title,
                                  bool detailed, int selectorReportUnit);
+
+#include "Reports/ReportSelector.h"
+
+// One entry of the irrigation report list: the base query of the browse module, whether the report
+// unit is chosen (and from valves), the sort order, the stored report (empty: the crop irrigation plus
+// rainfall report), the fields of its record filter and an extra condition.
+struct TIrriReportEntry {
+    const char* Query;
+    bool SetsUnit;
+    bool ByValves;
+    const char* Sort;
+    const char* ReportKey;
+    const char* FilterFields;
+    const char* Condition;
+};
+// The entry of a report of the list, by crops or by paddocks, by its index.
+const TIrriReportEntry& IrriReportEntry(bool byPaddocks, int index);
+
+// "Irrigation Reports": the irrigation records of the chosen crops or paddocks, water sources or
+// valves, and seasons or dates, with their volumes in one report unit.
+class TIrriRepsForm : public T_ReportSelector {
+public:
+    explicit TIrriRepsForm(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TIrriRepsForm"); }
+
+    bool ByPaddocks = false;
+    int ReportUnitID = 0;
+    double ReportUnitScale = 1.0;
+
+    // Whether the selector reports a budget (the main window's budget copies of the entries).
+    static bool BudgetMode();
+    void RefreshLists(bool reloadAreas, bool reloadItems) override;
+    void btDoItClick() override;
+    void ReportListChange();
+    // Chooses the report unit from the listed water sources (or valves) and writes its scale into the SQL.
+    QString SetReportUnits(const QString& sql, bool byValves);
+    // The text the reports of a budget take as their title.
+    QString BudgetTitle() const;
+    // The SQL of the chosen report as it runs, and its title (the season text).
+    QString ReportSQL(QString& title);
+};
+
+// Opens the selector by crops or by paddocks and shows it until it is closed.
+void ShowIrrigationReports(bool byCrops);

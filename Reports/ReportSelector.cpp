@@ -301,6 +301,18 @@ void T_ReportSelector::FormCreate()
     FillDateRangePresets(DatePanel1);
 }
 
+void T_ReportSelector::ChooseFirstReportWhenShown(const std::function<void()>& reportChange)
+{
+    const TNotifyEvent baseShow = OnShow;
+    OnShow = [this, baseShow, reportChange](TObject* sender) {
+        if (baseShow)
+            baseShow(sender);
+        if (cbReportList->Items().Count() > 0)
+            cbReportList->SetItemIndex(0);
+        reportChange();
+    };
+}
+
 void T_ReportSelector::FormShow()
 {
     RefreshLists(true, true);

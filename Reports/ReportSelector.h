@@ -117,6 +117,9 @@ public:
     void SetMGPaddocksSelect(TOutlineNode* clicked);
     bool IsSeasonMode() const { return !IsDateRangeMode(); }
 
+    // After the base's showing, the first report of the list is chosen and the descendant's report
+    // change handler runs.
+    void ChooseFirstReportWhenShown(const std::function<void()>& reportChange);
     // The common start of Generate Report: business-unit grouping and the stock-numbers check
     // (a cancelled question aborts silently).
     virtual void btDoItClick();

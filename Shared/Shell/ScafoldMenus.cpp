@@ -497,8 +497,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"ImportCottonGinningResults1Click", "ShowCottonGinningImport"},
     {"ImportHarvestDeliveries1Click", "ShowHarvestDeliveryImport"},
     {"ImportRecommendations1Click", "ShowDatasetImport"},
-    {"IrrigationReports2Click", "ShowIrrigationReports"},
-    {"IrrigationReports3Click", "ShowIrrigationReports"},
     {"KelmStockRecReportsClick", "ShowStockReconciliationReports"},
     {"LambPlan1Click", "ShowLambPlanImport"},
     {"LambPlanFiles1Click", "ShowLambPlanExport"},

@@ -546,11 +546,44 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
     const QString sundOwn = ConsumableUnits + QStringLiteral(", ") + CostPerArea(QStringLiteral("SundRecs"));
     add("SundRecs", RecordBrowse(QStringLiteral("SundRecs"), sundOwn, ConsumableJoins(QStringLiteral("SundRecs"), QStringLiteral("SundUnitId")),
                                  QString(), false));
-    const QString irriOwn = QStringLiteral("PumpList.Pump, Valves.Valve, ") + CostPerArea(QStringLiteral("IrriRecs"));
-    const QStringList irriJoins{QStringLiteral("LEFT JOIN PumpList ON IrriRecs.PumpID = PumpList.PumpID"),
-                                QStringLiteral("LEFT JOIN Valves ON IrriRecs.ValveID = Valves.ValveID")};
-    add("IrriRecs", RecordBrowse(QStringLiteral("IrriRecs"), irriOwn, irriJoins, QString(), false));
-    add("CropIrriRecs", RecordBrowse(QStringLiteral("IrriRecs"), irriOwn, irriJoins, QString(), true));
+    // The irrigation records with their volumes in the report unit: the record's volume by its own
+    // unit's scale (the water source's when the record has none), divided by the scale of the water
+    // source's report unit (its unit when it has none).
+    const QString irriUnitColumns = QStringLiteral(
+        "PumpList.UnitId AS WaterSourceUnitID, PumpList.ReportUnitID AS WaterSourceReportUnitID, IrriRecs.UnitID AS RecordUnitID, "
+        "IIF((IrriRecs.UnitID IS NULL) OR (IrriRecs.UnitID <= 0), Units_1.Scale, Units.Scale) AS RecordUnitsScale, "
+        "IIF((PumpList.ReportUnitID IS NULL) OR (PumpList.ReportUnitID <= 0), Units_1.Scale, Units_2.Scale) AS ReportUnitsScale,\n");
+    add("IrriRecs",
+        QStringLiteral("SELECT IrriRecs.ClientID, ClientBudget.ChildName AS BusinessUnit, PaddockList.Farm, PaddockList.Pdk, IrriRecs.Year, IrriRecs.Area, "
+                       "IrriRecs.PdkID, CropVarieties.Variety AS Crop, IrriRecs.TheDate, IrriRecs.JobNo, IrriRecs.ValveID, Valves.Valve, PumpList.Pump, "
+                       "IrriRecs.Hours, IrriRecs.TotOp AS [Water Volume], IrriRecs.AppRate AS RainEquiv, IrriRecs.TotCst AS Cost, IrriRecs.CropCode, "
+                       "CropStats.VarietyId, IrriRecs.PABRID, PaddockList.FarmID, Units.Unit,\n")
+            + irriUnitColumns
+            + QStringLiteral("IrriRecs.TotOp * IIF([RecordUnitsScale] <= 0, 1, [RecordUnitsScale]) / [ReportUnitsScale] AS WaterVolumeInReportUnits\n"
+                             "FROM ((((((((IrriRecs LEFT JOIN CropStats ON (IrriRecs.[Year] = CropStats.[Year]) AND (IrriRecs.CropCode = CropStats.CropCode) "
+                             "AND (IrriRecs.PdkID = CropStats.PdkID)) LEFT JOIN PumpList ON IrriRecs.PumpID = PumpList.PumpId) LEFT JOIN CropVarieties ON "
+                             "CropStats.VarietyId = CropVarieties.VarietyID) INNER JOIN PaddockList ON IrriRecs.PdkID = PaddockList.PdkID) LEFT JOIN Units ON "
+                             "IrriRecs.UnitID = Units.UnitID) LEFT JOIN Valves ON (IrriRecs.ClientID = Valves.ClientID) AND (IrriRecs.ValveID = "
+                             "Valves.ValveID)) LEFT JOIN ClientBudget ON IrriRecs.ClientID = ClientBudget.ID) LEFT JOIN Units AS Units_1 ON PumpList.UnitId = "
+                             "Units_1.UnitID) LEFT JOIN Units AS Units_2 ON PumpList.ReportUnitID = Units_2.UnitID\n"
+                             "ORDER BY PaddockList.Farm, PaddockList.Pdk, IrriRecs.TheDate"));
+    // One row per irrigation record and crop of its paddock-season: a record of the whole paddock ("#")
+    // goes to every crop of it, over the smaller of the crop's and the record's area.
+    add("CropIrriRecs",
+        QStringLiteral("SELECT IrriRecs.ClientID, ClientBudget.ChildName AS BusinessUnit, PaddockList.Farm, PaddockList.Pdk, IrriRecs.Year, "
+                       "IIf([Cropstats].[Area]>[Irrirecs].[Area],[Irrirecs].[Area],[Cropstats].[Area]) AS AreaTreated, IrriRecs.TheDate, IrriRecs.TotCst, "
+                       "IrriRecs.CropCode, CropNames.CropName, CropVarieties.Variety, IrriRecs.TotOp AS Qty, IrriRecs.AppRate, PumpList.Pump, IrriRecs.PdkID, "
+                       "IrriRecs.PABRID, CropStats.VarietyId, PaddockList.FarmID,\n")
+            + irriUnitColumns
+            + QStringLiteral("IrriRecs.TotOp * IIF([RecordUnitsScale] <= 0, 1, [RecordUnitsScale]) / [ReportUnitsScale] AS QtyInReportUnits\n"
+                             "FROM ((((((IrriRecs INNER JOIN ((CropStats LEFT JOIN CropVarieties ON CropStats.VarietyId = CropVarieties.VarietyID) LEFT JOIN "
+                             "CropNames ON CropVarieties.CropID = CropNames.CropID) ON (IrriRecs.PdkID = CropStats.PdkID) AND (IrriRecs.[Year] = "
+                             "CropStats.[Year])) LEFT JOIN PumpList ON IrriRecs.PumpID = PumpList.PumpId) INNER JOIN PaddockList ON IrriRecs.PdkID = "
+                             "PaddockList.PdkID) LEFT JOIN ClientBudget ON IrriRecs.ClientID = ClientBudget.ID) LEFT JOIN Units ON IrriRecs.UnitID = "
+                             "Units.UnitID) LEFT JOIN Units AS Units_1 ON PumpList.UnitId = Units_1.UnitID) LEFT JOIN Units AS Units_2 ON "
+                             "PumpList.ReportUnitID = Units_2.UnitID\n"
+                             "WHERE ((IrriRecs.CropCode = '#') OR (IrriRecs.CropCode = [CropStats].[CropCode]))\n"
+                             "ORDER BY CropNames.CropName, CropVarieties.Variety, PaddockList.Farm, PaddockList.Pdk, IrriRecs.TheDate"));
     {
         const QStringList joins = CropJoins(QStringLiteral("IrriRecs"));
         add("IrriRainQry",
@@ -559,11 +592,27 @@ QList<TBrowseQueryDef> BrowseQueryDefs()
                            "Irrigations\nFROM %1\nGROUP BY IrriRecs.ClientID, Farms.Farm, PdkStats.Pdk, IrriRecs.PdkID, IrriRecs.[Year], "
                            "IrriRecs.CropCode, CropNames.CropName, PdkStats.GaugeID")
                 .arg(NestedJoins(QStringLiteral("IrriRecs"), joins)));
-        add("Irri_TotalRainEquiv",
-            QStringLiteral("SELECT IrriRecs.ClientID, Farms.Farm, PdkStats.Pdk, IrriRecs.PdkID, IrriRecs.[Year] AS Season, Sum(IrriRecs.AppRate) "
-                           "AS RainEquivalent\nFROM %1\nGROUP BY IrriRecs.ClientID, Farms.Farm, PdkStats.Pdk, IrriRecs.PdkID, IrriRecs.[Year]")
-                .arg(NestedJoins(QStringLiteral("IrriRecs"), joins)));
     }
+    // One row per crop of a paddock-season and water source, with the crop's rainfall shares and the
+    // rain equivalent of the paddock-season's irrigation from that source.
+    add("Irri_TotalRainEquiv",
+        QStringLiteral("SELECT CropStats.ClientID, ClientBudget.ChildName AS BusinessUnit, CropStats.SoilMoisture, PaddockList.Farm, PaddockList.Pdk, "
+                       "CropStats.Year, CropNames.CropEndMonth, CropNames.PotentialYieldGS, CropNames.PercRain01, CropNames.PercRain02, "
+                       "CropNames.PercRain03, CropNames.PercRain04, CropNames.PercRain05, CropNames.PercRain06, CropNames.PercRain07, CropNames.PercRain08, "
+                       "CropNames.PercRain09, CropNames.PercRain10, CropNames.PercRain11, CropNames.PercRain12, CropNames.CropName, CropVarieties.Variety, "
+                       "Sum(IrriRecs.AppRate) AS SumOfAppRate, PaddockList.GaugeId, CropNames.LossToRunoff, PumpList.Pump, PumpList.UnitID AS "
+                       "WaterSourceUnitID, PumpList.ReportUnitID AS WaterSourceReportUnitID, IrriRecs.UnitID AS RecordUnitID, CropStats.CropCode, "
+                       "CropStats.PdkID, CropStats.VarietyId, IrriRecs.PABRID, PaddockList.FarmID\n"
+                       "FROM (((((CropStats LEFT JOIN CropVarieties ON CropStats.VarietyId = CropVarieties.VarietyID) LEFT JOIN CropNames ON "
+                       "CropVarieties.CropID = CropNames.CropID) LEFT JOIN PaddockList ON CropStats.PdkID = PaddockList.PdkID) LEFT JOIN IrriRecs ON "
+                       "(CropStats.[Year] = IrriRecs.[Year]) AND (CropStats.PdkID = IrriRecs.PdkID)) LEFT JOIN PumpList ON IrriRecs.PumpID = "
+                       "PumpList.PumpId) LEFT JOIN ClientBudget ON CropStats.ClientID = ClientBudget.ID\n"
+                       "GROUP BY CropStats.ClientID, ClientBudget.ChildName, CropStats.SoilMoisture, PaddockList.Farm, PaddockList.Pdk, CropStats.[Year], "
+                       "CropNames.CropEndMonth, CropNames.PotentialYieldGS, CropNames.PercRain01, CropNames.PercRain02, CropNames.PercRain03, "
+                       "CropNames.PercRain04, CropNames.PercRain05, CropNames.PercRain06, CropNames.PercRain07, CropNames.PercRain08, CropNames.PercRain09, "
+                       "CropNames.PercRain10, CropNames.PercRain11, CropNames.PercRain12, CropNames.CropName, CropVarieties.Variety, PaddockList.GaugeId, "
+                       "CropNames.LossToRunoff, PumpList.Pump, PumpList.UnitID, PumpList.ReportUnitID, IrriRecs.UnitID, CropStats.CropCode, "
+                       "CropStats.PdkID, CropStats.VarietyId, IrriRecs.PABRID, PaddockList.FarmID"));
     const QString workOwn = QStringLiteral("WorkList.Method, MachOps.Description AS Operation, ") + CostPerArea(QStringLiteral("MachRecs"));
     const QStringList workJoins{QStringLiteral("LEFT JOIN WorkList ON MachRecs.MethodID = WorkList.MethodId"),
                                 QStringLiteral("LEFT JOIN MachOps ON MachRecs.MachOpID = MachOps.MachOpID")};

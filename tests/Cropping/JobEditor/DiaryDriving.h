@@ -3,13 +3,17 @@
 // Driving the paddock activities diary and its wizard as a person does: a job's first wizard page, a
 // diary row of a record kind clicked, and the saved-job editor opened on it with Edit.
 
+#include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Entry/PadView.h"
+#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Shared/CropAreas/PadGlobalsGrids.h"
 #include "Cropping/JobEditor/PadEditRecs.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Controls/CellGrid.h"
 #include "src/Controls/kxDBDate.h"
+#include "src/Controls/kxWizard.h"
+#include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -52,6 +56,27 @@ inline void StartJob(TForm& wizard, const QString& operation, const QStringList&
         FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(date);
     if (auto* actual = FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual")); actual && actual->isVisibleTo(&wizard))
         actual->click();
+    GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+}
+
+// The area page: the paddocks North and South of the outline (bare or cropped) clicked; then Next.
+inline void ChooseBothPaddocks(TForm& wizard, bool cropped)
+{
+    auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+    ASSERT_NE(areas, nullptr) << "the area page follows the first page";
+    TCustomMultiOutline* outline = cropped ? static_cast<TCustomMultiOutline*>(areas->moCroppedAreas) : areas->moUnCroppedAreas;
+    for (const char* paddock : {"North", "South"}) {
+        bool found = false;
+        for (int i = 1; i <= outline->ItemCount() && !found; ++i)
+            if (auto* area = dynamic_cast<TAreaInfo*>(outline->Items(i)->Data);
+                area && outline->Items(i)->GetLevel() == 2 && area->Pdk == QLatin1String(paddock)) {
+                outline->SetSelectedItem(i);
+                outline->ToggleNodeSelect();
+                outline->Click();
+                found = true;
+            }
+        EXPECT_TRUE(found) << paddock;
+    }
     GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
 }
 

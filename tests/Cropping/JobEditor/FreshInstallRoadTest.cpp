@@ -132,26 +132,6 @@ protected:
         return tables;
     }
 
-    // The area page: every paddock of the outline (bare or cropped) clicked; then Next.
-    static void ChooseBothPaddocks(TForm& wizard, bool cropped)
-    {
-        auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
-        ASSERT_NE(areas, nullptr) << "the area page follows the first page";
-        TCustomMultiOutline* outline = cropped ? static_cast<TCustomMultiOutline*>(areas->moCroppedAreas) : areas->moUnCroppedAreas;
-        for (const char* paddock : {"North", "South"}) {
-            bool found = false;
-            for (int i = 1; i <= outline->ItemCount() && !found; ++i)
-                if (auto* area = dynamic_cast<TAreaInfo*>(outline->Items(i)->Data);
-                    area && outline->Items(i)->GetLevel() == 2 && area->Pdk == QLatin1String(paddock)) {
-                    outline->SetSelectedItem(i);
-                    outline->ToggleNodeSelect();
-                    outline->Click();
-                    found = true;
-                }
-            EXPECT_TRUE(found) << paddock;
-        }
-        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
-    }
     template <class Page>
     static Page* Shown()
     {

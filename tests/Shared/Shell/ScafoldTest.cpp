@@ -129,6 +129,7 @@ const QSet<QString> BuiltCommands = {
     "CropSeasonEstimates1Click", "WeatherStationModel1Click", "TendroRecommendations1Click",
     // The rainfall reports of the main window, which the same library registers (tested with it).
     "Daily1Click", "Daily2Click", "DailyTotalsChart1Click", "WeeklyTotalsReport1Click", "MonthlyTotalsChart1Click",
+    "IrrigationReports2Click", "IrrigationReports3Click",
     // The rebuild of every business unit's stock numbers, which the livestock library registers (tested
     // with it).
     "RebuildStockNumbersforAllBusinessUnits1Click",
