@@ -11,6 +11,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/TestSupport.h"
 #include "tests/AnimalExchange/ImportFixture.h"
 #include "tests/Support/GridDriving.h"
 
@@ -323,10 +324,10 @@ TEST_F(BreedSociety, ALineWhoseRowFailsLeavesNothingOfItself)
 
 namespace {
 
-QByteArray FileBytes(const QString& path)
+// "(no file)" when the file was not written, so that an empty file and none differ.
+QByteArray WrittenBytes(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
+    return TestSupport::FileBytes(path, QByteArray("(no file)"));
 }
 
 class BreedSocietyExport : public BreedSociety {
@@ -395,7 +396,7 @@ TEST_F(BreedSocietyExport, TheAnimalFileOfAAndBRecords)
     script.ExpectMessage(QStringLiteral("Records: 3")).Answer(mrOk);
     RunExport(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), Assigned, file, script);
     script.Verify();
-    const QByteArray bytes = FileBytes(file);
+    const QByteArray bytes = WrittenBytes(file);
     const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 7) << bytes.toStdString(); // three animals and the last line end
     EXPECT_EQ(lines[6], QString());
@@ -481,7 +482,7 @@ TEST_F(BreedSocietyExport, TheAnimalFileRefusedOrEmpty)
     script.ExpectMessage(QStringLiteral("Records: 0")).Answer(mrOk);
     RunExport(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), QString(), file, script);
     script.Verify();
-    EXPECT_EQ(FileBytes(file), QByteArray());
+    EXPECT_EQ(WrittenBytes(file), QByteArray());
 }
 
 TEST_F(BreedSocietyExport, TheMatureWeightFile)
@@ -513,8 +514,8 @@ TEST_F(BreedSocietyExport, TheMatureWeightFile)
     script.ExpectMessage(QStringLiteral("Records: 4\nFile: %1\n\nWeights of 1000 or more were left out for: A001").arg(file)).Answer(mrOk);
     RunExport(QStringLiteral("menuExportNZBreedSocietyWeightsMatureClick"), Assigned, file, script);
     script.Verify();
-    const QStringList lines = QString::fromLatin1(FileBytes(file)).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 5) << FileBytes(file).toStdString();
+    const QStringList lines = QString::fromLatin1(WrittenBytes(file)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5) << WrittenBytes(file).toStdString();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(lines[i].size(), 92) << i;
     EXPECT_EQ(Columns(lines[0], 1, 55), QStringLiteral("KABC    ABC123             KN 02092024 380             "));

@@ -16,6 +16,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/TestSupport.h"
 #include "tests/AnimalExchange/ImportFixture.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
@@ -137,12 +138,6 @@ protected:
         Main->RunCommand(command, nullptr);
     }
 
-    QByteArray FileBytes(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     // Columns of the sale list on the open form's grid.
     static void SaleColumns(TfmCSVExport& f)
     {
@@ -187,7 +182,7 @@ TEST_F(AnimalExport, SaleListOfWeighingsToACsvFile)
         EXPECT_EQ(f.ModalResult(), mrOk);
     });
     script.Verify();
-    EXPECT_EQ(FileBytes(file), QByteArray("VID,Sex,Weight,Date,Fat,Farm\r\nA001,F,52.4,12/03/2025,4.0,FARM1\r\nA001,F,50.0,01/02/2025,4.0,FARM1\r\n"
+    EXPECT_EQ(TestSupport::FileBytes(file), QByteArray("VID,Sex,Weight,Date,Fat,Farm\r\nA001,F,52.4,12/03/2025,4.0,FARM1\r\nA001,F,50.0,01/02/2025,4.0,FARM1\r\n"
                                           "A001,F,48.5,01/01/2025,4.0,FARM1\r\nA002,F,,,,FARM1\r\n"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT c.FieldOrder, c.TypeID, c.Field, c.FieldID, c.Title, c.TableFieldName FROM SA_CSVColumns c INNER JOIN "
                                   "SA_CSVFormats f ON f.FormatID = c.FormatID WHERE f.FormatName = 'Sale list' ORDER BY c.FieldOrder")),
@@ -403,7 +398,7 @@ TEST_F(AnimalExport, AnOldFileIsReplacedOnlyByAWholeNewOne)
             EXPECT_NE(f.ModalResult(), mrOk);
         });
         script.Verify();
-        EXPECT_EQ(FileBytes(old), QByteArray("the old list\r\n"));
+        EXPECT_EQ(TestSupport::FileBytes(old), QByteArray("the old list\r\n"));
         EXPECT_TRUE(QFileInfo(folderTarget + QStringLiteral("/inside")).isDir());
         delete Main;
         Main = nullptr;

@@ -7,6 +7,7 @@
 #include "Shared/Common/AnimalExchangeHooks.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/TestSupport.h"
 #include "tests/AnimalExchange/ImportFixture.h"
 #include "tests/Support/GridDriving.h"
 
@@ -18,12 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString WriteBytes(const QString& folder, const QString& name, const QByteArray& bytes)
 {
@@ -112,7 +107,7 @@ TEST_F(FileEditor, FromTheLaboratoryImportsEdit)
     script.Verify();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], QStringLiteral("North|1|A1|12/03/2024|6.5|acid edge|12|first, note"));
-    EXPECT_EQ(FileBytes(file), QByteArray("Paddock,Sample,Site,Date,pH,pH - Comment,Nitrate,Notes\r\nNorth,1,B7,12/03/2024,6.5,acid edge,12,\"first, note\"\r\n"));
+    EXPECT_EQ(TestSupport::FileBytes(file), QByteArray("Paddock,Sample,Site,Date,pH,pH - Comment,Nitrate,Notes\r\nNorth,1,B7,12/03/2024,6.5,acid edge,12,\"first, note\"\r\n"));
     EXPECT_FALSE(before.join(QLatin1Char('\n')).contains(QLatin1String("B7")));
     EXPECT_TRUE(after.join(QLatin1Char('\n')).contains(QLatin1String("B7"))) << after.join(QLatin1Char('\n')).toStdString();
 }
@@ -137,7 +132,7 @@ TEST_F(FileEditor, TheResultIsEditThenOK)
         });
         EXPECT_EQ(AnimalExchangeHooks::EditTextFile(file, false), c.Result) << c.Edit << ' ' << c.Close;
         script.Verify();
-        EXPECT_EQ(FileBytes(file), QByteArray("VID,Weight\r\nA001,52\r\n"));
+        EXPECT_EQ(TestSupport::FileBytes(file), QByteArray("VID,Weight\r\nA001,52\r\n"));
     }
 }
 
@@ -191,7 +186,7 @@ TEST_F(FileEditor, ASaveThatFailsLeavesTheFile)
     });
     EXPECT_FALSE(ShowFileEditor(file, fefDelimited));
     script.Verify();
-    EXPECT_EQ(FileBytes(file), QByteArray("VID\r\nA001\r\n"));
+    EXPECT_EQ(TestSupport::FileBytes(file), QByteArray("VID\r\nA001\r\n"));
 }
 
 // After Edit, Insert puts an empty row in above the current one, Ctrl+Delete takes the current row out
@@ -218,5 +213,5 @@ TEST_F(FileEditor, RowsPutInAndTakenOut)
     });
     EXPECT_TRUE(ShowFileEditor(file, fefDelimited));
     script.Verify();
-    EXPECT_EQ(FileBytes(file), QByteArray("VID,Weight\r\nA000,\r\nA001,52\r\n"));
+    EXPECT_EQ(TestSupport::FileBytes(file), QByteArray("VID,Weight\r\nA000,\r\nA001,52\r\n"));
 }

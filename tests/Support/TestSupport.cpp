@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -23,6 +24,12 @@ QString SourceDir()
 QString SourceFile(const QString& relativePath)
 {
     return QDir(SourceDir()).filePath(relativePath);
+}
+
+QByteArray FileBytes(const QString& path, const QByteArray& missing)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
 }
 
 TempFolder::TempFolder()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -11,6 +12,9 @@ QString SourceDir();
 
 // A file of the checkout, by its path from the root ("data/dbSchema.xml").
 QString SourceFile(const QString& relativePath);
+
+// The bytes of a file; missing when it cannot be read.
+QByteArray FileBytes(const QString& path, const QByteArray& missing = QByteArray());
 
 // A fresh temporary folder for one test, removed with the object.
 class TempFolder {
