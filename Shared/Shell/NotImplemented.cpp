@@ -61,12 +61,6 @@ bool RunDatasetExchangeJob(int)
     return false;
 }
 
-bool DoExportRecommendationsFile(const QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 bool DoAccountingDataExchange(const QString&)
 {
     ShowNotImplemented();
