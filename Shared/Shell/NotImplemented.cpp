@@ -61,6 +61,12 @@ bool RunDatasetExchangeJob(int)
     return false;
 }
 
+bool PrepareImportDatasetPage(int)
+{
+    ShowNotImplemented();
+    return false;
+}
+
 bool DoAccountingDataExchange(const QString&)
 {
     ShowNotImplemented();
