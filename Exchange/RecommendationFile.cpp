@@ -120,12 +120,19 @@ void TDataExportXML::WriteRecommendationRecord(TDataSet* dataSet)
         QString text;
         if (f && !f->IsNull()) {
             switch (def.Kind) {
-            case TRecmdFieldKind::Integer: text = QString::number(qRound64(f->AsFloat())); break;
-            case TRecmdFieldKind::DateTime: text = DateTimeText(f->AsDateTime()); break;
+            case TRecmdFieldKind::Integer:
             case TRecmdFieldKind::Float: {
-                text = QString::number(f->AsFloat(), 'g', 15);
+                // A view may give a number as text (an empty one when the row has none).
+                double v = 0;
+                const bool isText = f->DataType() == ftString || f->DataType() == ftWideString || f->DataType() == ftMemo;
+                if (isText && !RecommendationNumber(f->AsString(), v))
+                    v = 0;
+                else if (!isText)
+                    v = f->AsFloat();
+                text = def.Kind == TRecmdFieldKind::Integer ? QString::number(qRound64(v)) : QString::number(v, 'g', 15);
                 break;
             }
+            case TRecmdFieldKind::DateTime: text = DateTimeText(f->AsDateTime()); break;
             case TRecmdFieldKind::Boolean: text = f->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False"); break;
             default: text = f->AsString();
             }

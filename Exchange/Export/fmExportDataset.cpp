@@ -220,6 +220,13 @@ void TfmExportDataset::SetFormHeight(int height)
     PlaceControls();
 }
 
+void TfmExportDataset::SetFormWidth(int width)
+{
+    FDesignWidth = width;
+    SetClientWidth(FCreated ? ScaleX(this, width) : width);
+    PlaceControls();
+}
+
 void TfmExportDataset::PlaceControls()
 {
     // Design pixels, scaled to the running font once the form is made.
@@ -230,7 +237,8 @@ void TfmExportDataset::PlaceControls()
             c->SetBounds(x, y, w, h);
     };
     const int top = FDesignHeight - BottomHeight;
-    place(nb, 0, 30, FormWidth, top - 30);
+    place(nb, 0, 30, FDesignWidth, top - 30);
+    place(pnlTitle, 0, 0, FDesignWidth, 30);
     place(lblFileStep, 10, top + 2, 420, 16);
     place(stFName, 10, top + 20, 386, 22);
     place(btnSelectFile, 402, top + 20, 28, 22);
@@ -491,8 +499,7 @@ bool RunKind(int kind)
         break;
     }
     case ekRecommendations:
-        form.SetBorderStyle(bsSizeable);
-        form.SetClientWidth(ScaleX(&form, 750));
+        form.SetFormWidth(750);
         form.SetFormHeight(550);
         form.pnlTitle->SetCaption(QStringLiteral("Export Recommendations"));
         form.nb->SetActivePage(QStringLiteral("PdkRecommendations"));

@@ -127,6 +127,8 @@ public:
 
     // The client height, the controls below the notebook placed for it.
     void SetFormHeight(int height);
+    // The client width in design pixels, the controls below the notebook placed for it.
+    void SetFormWidth(int width);
     void SetExportKind(int kind);
     void UpdateFileFilter();
     void MakeDefaultFileName();
@@ -213,6 +215,7 @@ private:
     bool FCallerColumns = false;
     bool FCreated = false;
     int FDesignHeight = 245;
+    int FDesignWidth = 440;
     bool FSettingRadio = false;
 };
 

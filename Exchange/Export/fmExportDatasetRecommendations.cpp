@@ -363,6 +363,11 @@ bool TfmExportDataset::DoExportRecommendations(TDataExportXML& writer)
         // The consultant's lists, each with rows; a list without rows has no element.
         auto catalogue = NewTableCatalogue();
         AddRecommendationListTables(*catalogue);
+        // Every list row carries its identity across datasets: rows without one get one first.
+        QStringList tables;
+        for (int i = 0; i < catalogue->Count(); ++i)
+            tables << catalogue->Strings(i);
+        UpdateFieldsOnExport(tables, {QStringLiteral("URI")}, pg);
         TkxQuery query;
         query.SetDatabaseName(QStringLiteral("TavLocal"));
         for (int i = 0; i < catalogue->Count(); ++i) {
