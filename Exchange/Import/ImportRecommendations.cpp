@@ -266,10 +266,225 @@ void TImportDataset::RecommendationListFilter(XMLListImport& importer, TDataSet*
     }
 }
 
+void TImportDataset::PostMappedRecommendations()
+{
+    std::map<int, TImportRecmdInfo> infos;
+    kbmRecmd->SetFiltered(true);
+    kbmRecmd->SortOn(QStringLiteral("RecNum;TheDate;Label1;Item"), mtcoCaseInsensitive);
+    const int clientID = CurrentClientID();
+    for (int destRow = 1; destRow < grdRecmdDestAreas->RowCount(); ++destRow) {
+        TAreaInfo* source = AreaAt(grdRecmdDestAreas, 1, destRow);
+        TAreaInfo* local = AreaAt(grdRecmdDestAreas, 0, destRow);
+        if (!source || !local || grdRecmdDestAreas->Cells(1, destRow).isEmpty() || grdRecmdDestAreas->Cells(0, destRow).isEmpty())
+            continue;
+        SelectArea(grdRecmdDestAreas, destRow);
+        std::vector<TRow> rows;
+        for (kbmRecmd->First(); !kbmRecmd->Eof(); kbmRecmd->Next())
+            rows.push_back(ReadRow(kbmRecmd));
+        const bool wholePaddock = local->CropCode == QLatin1String("#") || local->CropCode == QLatin1String("@");
+        for (size_t start = 0; start < rows.size();) {
+            size_t end = start;
+            while (end < rows.size() && rows[end].RecNum == rows[start].RecNum)
+                ++end;
+            const TRow& first = rows[start];
+            auto found = infos.find(first.RecNum);
+            if (found == infos.end()) {
+                TImportRecmdInfo info;
+                info.ClientID = clientID;
+                info.RecNum = first.RecNum;
+                info.TheDate = first.TheDate;
+                info.StartOrRecheckedDate = first.StartOrRecheckedDate;
+                info.EndDate = first.EndDate;
+                GetNextRecommendationNumberDisplay(info.PABRRecNum, info.PABRName);
+                info.JobNo = GetNextPrimaryID();
+                info.PABRID = GetNextPrimaryID();
+                info.Notes = first.Notes;
+                found = infos.emplace(first.RecNum, info).first;
+            }
+            TImportRecmdInfo& info = found->second;
+            int sprayID = 0;
+            bool written = false;
+            TRecsIDSet kinds;
+            const TDateTime day = std::floor(double(info.TheDate));
+            for (size_t i = start; i < end; ++i) {
+                const TRow& row = rows[i];
+                // The leading columns of every record.
+                const auto leading = [&](bool withArea, bool withCropCode, QStringList& columns, TSQLParams& params) {
+                    columns << QStringLiteral("ClientID") << QStringLiteral("JobNo") << QStringLiteral("PdkID") << QStringLiteral("[Year]");
+                    params.push_back({"ClientID", clientID});
+                    params.push_back({"JobNo", info.JobNo});
+                    params.push_back({"PdkID", local->PdkID});
+                    params.push_back({"Year", row.Year});
+                    if (withCropCode) {
+                        columns << QStringLiteral("CropCode");
+                        params.push_back({"CropCode", local->CropCode});
+                    }
+                    if (withArea) {
+                        columns << QStringLiteral("Area");
+                        params.push_back({"Area", row.JobArea, ftFloat});
+                    }
+                    columns << QStringLiteral("TheDate") << QStringLiteral("Applied") << QStringLiteral("URI") << QStringLiteral("PABRID");
+                    params.push_back({"TheDate", double(day), ftDateTime});
+                    params.push_back({"Applied", row.Applied, ftBoolean});
+                    params.push_back({"URI", NewURI()});
+                    params.push_back({"PABRID", info.PABRID});
+                };
+                const auto insert = [&](const QString& table, bool withArea, bool withCropCode,
+                                        const std::vector<std::pair<QString, TSQLParam>>& extra) {
+                    QStringList columns;
+                    TSQLParams params;
+                    leading(withArea, withCropCode, columns, params);
+                    for (const auto& [column, param] : extra) {
+                        columns << column;
+                        params.push_back(param);
+                    }
+                    QStringList names;
+                    for (const TSQLParam& p : params)
+                        names << QLatin1Char(':') + p.Name;
+                    ExecuteSQL(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                                   + QStringLiteral(") VALUES (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                               params);
+                    written = true;
+                };
+                const auto growthID = [&] { return LookupListID(row.GrowthStage, QStringLiteral("GrowthStagesMaster"), QStringLiteral("Stage"), QStringLiteral("GrowthID")); };
+                const QString& t = row.TableName;
+                if (Is(t, "ChemRecs")) {
+                    kinds.Include(3);
+                    const int conID = LookupListID(row.Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID"));
+                    if (conID == 0)
+                        continue;
+                    const int growth = growthID();
+                    if (sprayID == 0) {
+                        sprayID = GetNextPrimaryID();
+                        ExecuteSQL(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID, GrowthID, WaterRate, TankVolume, TotalWater, "
+                                                  "SprayerMethodID, GroundSpd, BandPc, ConfigPc, Pressure, Vigour, URI) VALUES (:ClientID, :SprayID, "
+                                                  ":GrowthID, :WaterRate, :TankVolume, :TotalWater, :SprayerMethodID, :GroundSpd, :BandPc, :ConfigPc, "
+                                                  ":Pressure, :Vigour, :URI)"),
+                                   TSQLParams{{"ClientID", clientID},
+                                              {"SprayID", sprayID},
+                                              {"GrowthID", IntOrNullValue(growth), ftInteger},
+                                              {"WaterRate", row.WaterRate, ftFloat},
+                                              {"TankVolume", row.TankVolume, ftFloat},
+                                              {"TotalWater", row.TotalWater, ftFloat},
+                                              {"SprayerMethodID", row.SprayerMethodID.isNull() ? Null() : Variant(qRound(row.SprayerMethodID.toDouble())), ftInteger},
+                                              {"GroundSpd", row.GroundSpd, ftFloat},
+                                              {"BandPc", row.BandPc, ftFloat},
+                                              {"ConfigPc", row.ConfigPc, ftFloat},
+                                              {"Pressure", row.Pressure, ftFloat},
+                                              {"Vigour", row.Vigour, ftFloat},
+                                              {"URI", NewURI()}});
+                    }
+                    if (growth > 0 && !wholePaddock)
+                        CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
+                    insert(QStringLiteral("ChemRecs"), true, true,
+                           {{QStringLiteral("ConID"), {"ConID", conID}},
+                            {QStringLiteral("Rate"), {"Rate", row.Rate, ftFloat}},
+                            {QStringLiteral("PcWater"), {"PcWater", row.PcWater, ftFloat}},
+                            {QStringLiteral("ConcentrationFactor"), {"ConcentrationFactor", row.ConcentrationFactor, ftFloat}},
+                            {QStringLiteral("SprayID"), {"SprayID", sprayID}}});
+                } else if (Is(t, "FertRecs") || Is(t, "SundRecs")) {
+                    const bool fert = Is(t, "FertRecs");
+                    kinds.Include(fert ? 5 : 14);
+                    const int conID = LookupListID(row.Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID"));
+                    if (conID == 0)
+                        continue;
+                    insert(fert ? QStringLiteral("FertRecs") : QStringLiteral("SundRecs"), true, true,
+                           {{QStringLiteral("ConID"), {"ConID", conID}},
+                            {fert ? QStringLiteral("Rate") : QStringLiteral("Quantity"), {"Rate", row.Rate, ftFloat}}});
+                } else if (Is(t, "MachRecs") || Is(t, "ManuRecs")) {
+                    const bool machinery = Is(t, "MachRecs");
+                    kinds.Include(machinery ? 10 : 6);
+                    const int methodID = LookupListID(row.Item, QStringLiteral("WorkList"), QStringLiteral("Method"), QStringLiteral("MethodID"));
+                    if (methodID == 0)
+                        continue;
+                    std::vector<std::pair<QString, TSQLParam>> extra{{QStringLiteral("MethodID"), {"MethodID", methodID}}};
+                    if (machinery)
+                        extra.push_back({QStringLiteral("MachOpID"),
+                                         {"MachOpID", LookupListID(row.Item, QStringLiteral("WorkList"), QStringLiteral("Method"), QStringLiteral("MachOpID"))}});
+                    extra.push_back({QStringLiteral("Hours"), {"Hours", row.Rate, ftFloat}});
+                    insert(machinery ? QStringLiteral("MachRecs") : QStringLiteral("ManuRecs"), true, true, extra);
+                } else if (Is(t, "CropRecs")) {
+                    kinds.Include(9);
+                    const int cropID = LookupListID(row.Crop, QStringLiteral("CropNames"), QStringLiteral("CropName"), QStringLiteral("CropID"));
+                    const int varietyID = LookupListID(row.Variety, QStringLiteral("CropVarieties"), QStringLiteral("Variety"), QStringLiteral("VarietyID"));
+                    if (cropID == 0 || varietyID == 0)
+                        continue;
+                    insert(QStringLiteral("CropRecs"), true, false,
+                           {{QStringLiteral("CropCode"), {"CropCodeSown", QStringLiteral("#")}},
+                            {QStringLiteral("CropID"), {"CropID", cropID}},
+                            {QStringLiteral("VarietyID"), {"VarietyID", varietyID}},
+                            {QStringLiteral("SowRate"), {"SowRate", row.Rate, ftFloat}},
+                            {QStringLiteral("WorkedArea"), {"WorkedArea", row.GroundSpd, ftFloat}}});
+                } else if (Is(t, "WeedRecs") || Is(t, "PestRecs") || Is(t, "CmonRecs")) {
+                    const int type = Is(t, "PestRecs") ? 1 : Is(t, "WeedRecs") ? 2 : 0;
+                    kinds.Include(type == 1 ? 17 : type == 2 ? 16 : 15);
+                    const int problemID = type == 0
+                                              ? LookupListID(row.Item, QStringLiteral("CMonItemsMaster"), QStringLiteral("Item"), QStringLiteral("ItemID"))
+                                              : LookupListID(row.Item, QStringLiteral("TargetsList"), QStringLiteral("ItemName"), QStringLiteral("ItemID"));
+                    if (problemID == 0 || wholePaddock || local->CropID == -1 || local->VarietyID < 1)
+                        continue;
+                    const int growth = growthID();
+                    const int pestStage = LookupListID(row.PestStage, QStringLiteral("PestStages"), QStringLiteral("PestStage"), QStringLiteral("PestStageID"));
+                    if (type == 1) {
+                        if (growth > 0)
+                            CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
+                        if (pestStage > 0)
+                            CreateConfigTableRecord(QStringLiteral("PestList"), {QStringLiteral("CropID"), QStringLiteral("PestID")}, {local->CropID, problemID});
+                    } else if (type == 0) {
+                        if (growth > 0)
+                            CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
+                        if (pestStage > 0)
+                            CreateConfigTableRecord(QStringLiteral("CMonItems"), {QStringLiteral("CropID"), QStringLiteral("ItemID")}, {local->CropID, problemID},
+                                                    {QStringLiteral("GrowthID")}, {growth > 0 ? QVariant(growth) : QVariant()});
+                    }
+                    insert(QStringLiteral("CMonRecs"), false, true,
+                           {{QStringLiteral("ProblemID"), {"ProblemID", problemID}},
+                            {QStringLiteral("CMonType"), {"CMonType", type}},
+                            {QStringLiteral("Reading"), {"Reading", row.Rate, ftFloat}},
+                            {QStringLiteral("CropID"), {"CropID", local->CropID}},
+                            {QStringLiteral("VarietyID"), {"VarietyID", local->VarietyID}},
+                            {QStringLiteral("GrowthID"), {"GrowthID", IntOrNullValue(growth), ftInteger}},
+                            {QStringLiteral("PestStageID"), {"PestStageID", IntOrNullValue(pestStage), ftInteger}},
+                            {QStringLiteral("Comment"), {"Comment", row.Comments.isEmpty() ? Null() : Variant(row.Comments), ftString}},
+                            {QStringLiteral("Inspection"), {"Inspection", IntOrNullValue(row.Inspection), ftInteger}},
+                            {QStringLiteral("ObservationCount"), {"ObservationCount", IntOrNullValue(row.ObservationCount), ftInteger}},
+                            {QStringLiteral("LabrID"), {"LabrID", IntOrNullValue(row.LabrID), ftInteger}}});
+                } else if (Is(t, "IrriRecs")) {
+                    kinds.Include(4);
+                    const int pumpID = LookupListID(row.Item, QStringLiteral("PumpList"), QStringLiteral("Pump"), QStringLiteral("PumpID"));
+                    if (pumpID == 0)
+                        continue;
+                    insert(QStringLiteral("IrriRecs"), true, true,
+                           {{QStringLiteral("PumpID"), {"PumpID", pumpID}},
+                            {QStringLiteral("AppRate"), {"AppRate", row.Rate, ftFloat}},
+                            {QStringLiteral("Output"), {"Output", row.BandPc, ftFloat}},
+                            {QStringLiteral("TotOp"), {"TotOp", row.ConfigPc, ftFloat}},
+                            {QStringLiteral("Hours"), {"Hours", row.GroundSpd, ftFloat}},
+                            {QStringLiteral("UnitID"),
+                             {"UnitID", row.ConcentrationFactor.isNull() ? Null() : Variant(qRound(row.ConcentrationFactor.toDouble())), ftInteger}}});
+                }
+            }
+            if (written) {
+                if (!info.Written) {
+                    InsertPABRRecord(info.ClientID, info.PABRID, info.PABRName, 1, info.StartOrRecheckedDate, info.EndDate, info.PABRRecNum, 0,
+                                     first.Year, false);
+                    if (!info.Notes.isEmpty())
+                        ExecuteSQL(QStringLiteral("INSERT INTO JobNotes (ClientID, JobNo, Notes, URI) VALUES (:ClientID, :JobNo, :Notes, :URI)"),
+                                   TSQLParams{{"ClientID", info.ClientID}, {"JobNo", info.JobNo}, {"Notes", info.Notes, ftMemo}, {"URI", NewURI()}});
+                    info.Written = true;
+                }
+                UpdateFPYCosts(local->PdkID, first.Year, kinds, true);
+                ValidatePAD(info.ClientID, 2, day);
+            }
+            start = end;
+        }
+        repaint();
+    }
+}
+
 bool TImportDataset::DoImportRecommendations()
 {
     const QString context = QStringLiteral("fmImportDataset.DoImportRecommendations()");
-    std::map<int, TImportRecmdInfo> infos;
     bool result = false;
     try {
         if (XMLFileName.isEmpty() || !QFileInfo(XMLFileName).isFile())
@@ -303,215 +518,7 @@ bool TImportDataset::DoImportRecommendations()
         repaint();
         kbmRecmd->SortOn(QStringLiteral("RecNum;TheDate;Label1;Item"), mtcoCaseInsensitive);
 
-        const int clientID = CurrentClientID();
-        for (int destRow = 1; destRow < grdRecmdDestAreas->RowCount(); ++destRow) {
-            TAreaInfo* source = AreaAt(grdRecmdDestAreas, 1, destRow);
-            TAreaInfo* local = AreaAt(grdRecmdDestAreas, 0, destRow);
-            if (!source || !local || grdRecmdDestAreas->Cells(1, destRow).isEmpty() || grdRecmdDestAreas->Cells(0, destRow).isEmpty())
-                continue;
-            SelectArea(grdRecmdDestAreas, destRow);
-            std::vector<TRow> rows;
-            for (kbmRecmd->First(); !kbmRecmd->Eof(); kbmRecmd->Next())
-                rows.push_back(ReadRow(kbmRecmd));
-            const bool wholePaddock = local->CropCode == QLatin1String("#") || local->CropCode == QLatin1String("@");
-            for (size_t start = 0; start < rows.size();) {
-                size_t end = start;
-                while (end < rows.size() && rows[end].RecNum == rows[start].RecNum)
-                    ++end;
-                const TRow& first = rows[start];
-                auto found = infos.find(first.RecNum);
-                if (found == infos.end()) {
-                    TImportRecmdInfo info;
-                    info.ClientID = clientID;
-                    info.RecNum = first.RecNum;
-                    info.TheDate = first.TheDate;
-                    info.StartOrRecheckedDate = first.StartOrRecheckedDate;
-                    info.EndDate = first.EndDate;
-                    GetNextRecommendationNumberDisplay(info.PABRRecNum, info.PABRName);
-                    info.JobNo = GetNextPrimaryID();
-                    info.PABRID = GetNextPrimaryID();
-                    info.Notes = first.Notes;
-                    found = infos.emplace(first.RecNum, info).first;
-                }
-                TImportRecmdInfo& info = found->second;
-                int sprayID = 0;
-                bool written = false;
-                TRecsIDSet kinds;
-                const TDateTime day = std::floor(double(info.TheDate));
-                for (size_t i = start; i < end; ++i) {
-                    const TRow& row = rows[i];
-                    // The leading columns of every record.
-                    const auto leading = [&](bool withArea, bool withCropCode, QStringList& columns, TSQLParams& params) {
-                        columns << QStringLiteral("ClientID") << QStringLiteral("JobNo") << QStringLiteral("PdkID") << QStringLiteral("[Year]");
-                        params.push_back({"ClientID", clientID});
-                        params.push_back({"JobNo", info.JobNo});
-                        params.push_back({"PdkID", local->PdkID});
-                        params.push_back({"Year", row.Year});
-                        if (withCropCode) {
-                            columns << QStringLiteral("CropCode");
-                            params.push_back({"CropCode", local->CropCode});
-                        }
-                        if (withArea) {
-                            columns << QStringLiteral("Area");
-                            params.push_back({"Area", row.JobArea, ftFloat});
-                        }
-                        columns << QStringLiteral("TheDate") << QStringLiteral("Applied") << QStringLiteral("URI") << QStringLiteral("PABRID");
-                        params.push_back({"TheDate", double(day), ftDateTime});
-                        params.push_back({"Applied", row.Applied, ftBoolean});
-                        params.push_back({"URI", NewURI()});
-                        params.push_back({"PABRID", info.PABRID});
-                    };
-                    const auto insert = [&](const QString& table, bool withArea, bool withCropCode,
-                                            const std::vector<std::pair<QString, TSQLParam>>& extra) {
-                        QStringList columns;
-                        TSQLParams params;
-                        leading(withArea, withCropCode, columns, params);
-                        for (const auto& [column, param] : extra) {
-                            columns << column;
-                            params.push_back(param);
-                        }
-                        QStringList names;
-                        for (const TSQLParam& p : params)
-                            names << QLatin1Char(':') + p.Name;
-                        ExecuteSQL(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                                       + QStringLiteral(") VALUES (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                   params);
-                        written = true;
-                    };
-                    const auto growthID = [&] { return LookupListID(row.GrowthStage, QStringLiteral("GrowthStagesMaster"), QStringLiteral("Stage"), QStringLiteral("GrowthID")); };
-                    const QString& t = row.TableName;
-                    if (Is(t, "ChemRecs")) {
-                        kinds.Include(3);
-                        const int conID = LookupListID(row.Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID"));
-                        if (conID == 0)
-                            continue;
-                        const int growth = growthID();
-                        if (sprayID == 0) {
-                            sprayID = GetNextPrimaryID();
-                            ExecuteSQL(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID, GrowthID, WaterRate, TankVolume, TotalWater, "
-                                                      "SprayerMethodID, GroundSpd, BandPc, ConfigPc, Pressure, Vigour, URI) VALUES (:ClientID, :SprayID, "
-                                                      ":GrowthID, :WaterRate, :TankVolume, :TotalWater, :SprayerMethodID, :GroundSpd, :BandPc, :ConfigPc, "
-                                                      ":Pressure, :Vigour, :URI)"),
-                                       TSQLParams{{"ClientID", clientID},
-                                                  {"SprayID", sprayID},
-                                                  {"GrowthID", IntOrNullValue(growth), ftInteger},
-                                                  {"WaterRate", row.WaterRate, ftFloat},
-                                                  {"TankVolume", row.TankVolume, ftFloat},
-                                                  {"TotalWater", row.TotalWater, ftFloat},
-                                                  {"SprayerMethodID", row.SprayerMethodID.isNull() ? Null() : Variant(qRound(row.SprayerMethodID.toDouble())), ftInteger},
-                                                  {"GroundSpd", row.GroundSpd, ftFloat},
-                                                  {"BandPc", row.BandPc, ftFloat},
-                                                  {"ConfigPc", row.ConfigPc, ftFloat},
-                                                  {"Pressure", row.Pressure, ftFloat},
-                                                  {"Vigour", row.Vigour, ftFloat},
-                                                  {"URI", NewURI()}});
-                        }
-                        if (growth > 0 && !wholePaddock)
-                            CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
-                        insert(QStringLiteral("ChemRecs"), true, true,
-                               {{QStringLiteral("ConID"), {"ConID", conID}},
-                                {QStringLiteral("Rate"), {"Rate", row.Rate, ftFloat}},
-                                {QStringLiteral("PcWater"), {"PcWater", row.PcWater, ftFloat}},
-                                {QStringLiteral("ConcentrationFactor"), {"ConcentrationFactor", row.ConcentrationFactor, ftFloat}},
-                                {QStringLiteral("SprayID"), {"SprayID", sprayID}}});
-                    } else if (Is(t, "FertRecs") || Is(t, "SundRecs")) {
-                        const bool fert = Is(t, "FertRecs");
-                        kinds.Include(fert ? 5 : 14);
-                        const int conID = LookupListID(row.Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID"));
-                        if (conID == 0)
-                            continue;
-                        insert(fert ? QStringLiteral("FertRecs") : QStringLiteral("SundRecs"), true, true,
-                               {{QStringLiteral("ConID"), {"ConID", conID}},
-                                {fert ? QStringLiteral("Rate") : QStringLiteral("Quantity"), {"Rate", row.Rate, ftFloat}}});
-                    } else if (Is(t, "MachRecs") || Is(t, "ManuRecs")) {
-                        const bool machinery = Is(t, "MachRecs");
-                        kinds.Include(machinery ? 10 : 6);
-                        const int methodID = LookupListID(row.Item, QStringLiteral("WorkList"), QStringLiteral("Method"), QStringLiteral("MethodID"));
-                        if (methodID == 0)
-                            continue;
-                        std::vector<std::pair<QString, TSQLParam>> extra{{QStringLiteral("MethodID"), {"MethodID", methodID}}};
-                        if (machinery)
-                            extra.push_back({QStringLiteral("MachOpID"),
-                                             {"MachOpID", LookupListID(row.Item, QStringLiteral("WorkList"), QStringLiteral("Method"), QStringLiteral("MachOpID"))}});
-                        extra.push_back({QStringLiteral("Hours"), {"Hours", row.Rate, ftFloat}});
-                        insert(machinery ? QStringLiteral("MachRecs") : QStringLiteral("ManuRecs"), true, true, extra);
-                    } else if (Is(t, "CropRecs")) {
-                        kinds.Include(9);
-                        const int cropID = LookupListID(row.Crop, QStringLiteral("CropNames"), QStringLiteral("CropName"), QStringLiteral("CropID"));
-                        const int varietyID = LookupListID(row.Variety, QStringLiteral("CropVarieties"), QStringLiteral("Variety"), QStringLiteral("VarietyID"));
-                        if (cropID == 0 || varietyID == 0)
-                            continue;
-                        insert(QStringLiteral("CropRecs"), true, false,
-                               {{QStringLiteral("CropCode"), {"CropCodeSown", QStringLiteral("#")}},
-                                {QStringLiteral("CropID"), {"CropID", cropID}},
-                                {QStringLiteral("VarietyID"), {"VarietyID", varietyID}},
-                                {QStringLiteral("SowRate"), {"SowRate", row.Rate, ftFloat}},
-                                {QStringLiteral("WorkedArea"), {"WorkedArea", row.GroundSpd, ftFloat}}});
-                    } else if (Is(t, "WeedRecs") || Is(t, "PestRecs") || Is(t, "CmonRecs")) {
-                        const int type = Is(t, "PestRecs") ? 1 : Is(t, "WeedRecs") ? 2 : 0;
-                        kinds.Include(type == 1 ? 17 : type == 2 ? 16 : 15);
-                        const int problemID = type == 0
-                                                  ? LookupListID(row.Item, QStringLiteral("CMonItemsMaster"), QStringLiteral("Item"), QStringLiteral("ItemID"))
-                                                  : LookupListID(row.Item, QStringLiteral("TargetsList"), QStringLiteral("ItemName"), QStringLiteral("ItemID"));
-                        if (problemID == 0 || wholePaddock || local->CropID == -1 || local->VarietyID < 1)
-                            continue;
-                        const int growth = growthID();
-                        const int pestStage = LookupListID(row.PestStage, QStringLiteral("PestStages"), QStringLiteral("PestStage"), QStringLiteral("PestStageID"));
-                        if (type == 1) {
-                            if (growth > 0)
-                                CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
-                            if (pestStage > 0)
-                                CreateConfigTableRecord(QStringLiteral("PestList"), {QStringLiteral("CropID"), QStringLiteral("PestID")}, {local->CropID, problemID});
-                        } else if (type == 0) {
-                            if (growth > 0)
-                                CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
-                            if (pestStage > 0)
-                                CreateConfigTableRecord(QStringLiteral("CMonItems"), {QStringLiteral("CropID"), QStringLiteral("ItemID")}, {local->CropID, problemID},
-                                                        {QStringLiteral("GrowthID")}, {growth > 0 ? QVariant(growth) : QVariant()});
-                        }
-                        insert(QStringLiteral("CMonRecs"), false, true,
-                               {{QStringLiteral("ProblemID"), {"ProblemID", problemID}},
-                                {QStringLiteral("CMonType"), {"CMonType", type}},
-                                {QStringLiteral("Reading"), {"Reading", row.Rate, ftFloat}},
-                                {QStringLiteral("CropID"), {"CropID", local->CropID}},
-                                {QStringLiteral("VarietyID"), {"VarietyID", local->VarietyID}},
-                                {QStringLiteral("GrowthID"), {"GrowthID", IntOrNullValue(growth), ftInteger}},
-                                {QStringLiteral("PestStageID"), {"PestStageID", IntOrNullValue(pestStage), ftInteger}},
-                                {QStringLiteral("Comment"), {"Comment", row.Comments.isEmpty() ? Null() : Variant(row.Comments), ftString}},
-                                {QStringLiteral("Inspection"), {"Inspection", IntOrNullValue(row.Inspection), ftInteger}},
-                                {QStringLiteral("ObservationCount"), {"ObservationCount", IntOrNullValue(row.ObservationCount), ftInteger}},
-                                {QStringLiteral("LabrID"), {"LabrID", IntOrNullValue(row.LabrID), ftInteger}}});
-                    } else if (Is(t, "IrriRecs")) {
-                        kinds.Include(4);
-                        const int pumpID = LookupListID(row.Item, QStringLiteral("PumpList"), QStringLiteral("Pump"), QStringLiteral("PumpID"));
-                        if (pumpID == 0)
-                            continue;
-                        insert(QStringLiteral("IrriRecs"), true, true,
-                               {{QStringLiteral("PumpID"), {"PumpID", pumpID}},
-                                {QStringLiteral("AppRate"), {"AppRate", row.Rate, ftFloat}},
-                                {QStringLiteral("Output"), {"Output", row.BandPc, ftFloat}},
-                                {QStringLiteral("TotOp"), {"TotOp", row.ConfigPc, ftFloat}},
-                                {QStringLiteral("Hours"), {"Hours", row.GroundSpd, ftFloat}},
-                                {QStringLiteral("UnitID"),
-                                 {"UnitID", row.ConcentrationFactor.isNull() ? Null() : Variant(qRound(row.ConcentrationFactor.toDouble())), ftInteger}}});
-                    }
-                }
-                if (written) {
-                    if (!info.Written) {
-                        InsertPABRRecord(info.ClientID, info.PABRID, info.PABRName, 1, info.StartOrRecheckedDate, info.EndDate, info.PABRRecNum, 0,
-                                         first.Year, false);
-                        if (!info.Notes.isEmpty())
-                            ExecuteSQL(QStringLiteral("INSERT INTO JobNotes (ClientID, JobNo, Notes, URI) VALUES (:ClientID, :JobNo, :Notes, :URI)"),
-                                       TSQLParams{{"ClientID", info.ClientID}, {"JobNo", info.JobNo}, {"Notes", info.Notes, ftMemo}, {"URI", NewURI()}});
-                        info.Written = true;
-                    }
-                    UpdateFPYCosts(local->PdkID, first.Year, kinds, true);
-                    ValidatePAD(info.ClientID, 2, day);
-                }
-                start = end;
-            }
-            repaint();
-        }
+        PostMappedRecommendations();
         transaction.Commit();
         result = true;
     } catch (const EAbort&) {

@@ -115,6 +115,9 @@ public:
 
     // The posting (in ImportRecommendations.cpp).
     bool DoImportRecommendations();
+    // Every mapped row written as a recommendation record of its local area (inside the caller's
+    // transaction); errors go to the caller.
+    void PostMappedRecommendations();
     void RecommendationListFilter(Exchange::XMLListImport& importer, TDataSet* dataSet);
     // Whether a mapped row passes the test (the table's filter stays as it was).
     bool RecommendationUsesItem(const std::function<bool(TDataSet*)>& test);

@@ -129,9 +129,10 @@ TEST_F(Recommendations, AFileReadsBackFieldForField)
     };
     for (int i = 0; i < sortedBefore.size(); ++i) {
         ASSERT_EQ(after[i].size(), sortedBefore[i].size());
-        for (int f = 0; f < sortedBefore[i].size(); ++f)
+        for (int f = 0; f < sortedBefore[i].size(); ++f) {
             if (!own(sortedBefore[i][f]))
                 EXPECT_EQ(after[i][f].toStdString(), sortedBefore[i][f].toStdString()) << "record " << i;
+        }
     }
 }
 
@@ -299,7 +300,11 @@ TEST_F(Recommendations, AFailureAtTheThirdRecordWritesNothing)
     const QString archive = ConsultantFile();
     BecomeFarmer();
     const int consumables = Count("SELECT COUNT(*) FROM Consumables");
-    InjectFault({QStringLiteral("ChemRecs"), TestSupport::TWriteKind::Insert, 3, 1});
+    TestSupport::TWriteFault fault;
+    fault.Table = QStringLiteral("ChemRecs");
+    fault.Kind = TestSupport::TWriteKind::Insert;
+    fault.Nth = 3;
+    InjectFault(fault);
     OpenMain();
     ImportThroughMenu(archive, [](TImportDataset&) {}, true, [](TTestScript& script) {
         script.ExpectForm(QStringLiteral("XMLProgressForm"));
