@@ -50,7 +50,7 @@ const TShownColumn RecmdColumns[] = {
     {"Item", "Item", 110},      {"Rate", "Rate", 80},        {"StartOrRecheckedDate", "Re-Checked", 75},
 };
 
-QString SeasonWhere(const QString& season)
+QString SeasonWhere(const QString&)
 {
     return QStringLiteral(" ([Year] = :Season) ");
 }

@@ -34,6 +34,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace Exchange;
 
@@ -269,6 +270,20 @@ void TImportDataset::RecommendationListFilter(XMLListImport& importer, TDataSet*
 void TImportDataset::PostMappedRecommendations()
 {
     std::map<int, TImportRecmdInfo> infos;
+    // The lists do not change while the rows are written: each name is looked up once.
+    QHash<QString, int> keys;
+    const auto LookupListID = [&keys](const QString& name, const QString& table, const QString& nameField, const QString& keyField) {
+        const QString key = table + QLatin1Char('\n') + keyField + QLatin1Char('\n') + name.trimmed().toUpper();
+        const auto it = keys.constFind(key);
+        if (it != keys.constEnd())
+            return it.value();
+        const int id = ::LookupListID(name, table, nameField, keyField);
+        keys.insert(key, id);
+        return id;
+    };
+    // The paddock-seasons' totals and the days' diary flags are rebuilt once, after every record.
+    std::map<std::pair<int, QString>, TRecsIDSet> totals;
+    std::set<double> days;
     kbmRecmd->SetFiltered(true);
     kbmRecmd->SortOn(QStringLiteral("RecNum;TheDate;Label1;Item"), mtcoCaseInsensitive);
     const int clientID = CurrentClientID();
@@ -473,13 +488,19 @@ void TImportDataset::PostMappedRecommendations()
                                    TSQLParams{{"ClientID", info.ClientID}, {"JobNo", info.JobNo}, {"Notes", info.Notes, ftMemo}, {"URI", NewURI()}});
                     info.Written = true;
                 }
-                UpdateFPYCosts(local->PdkID, first.Year, kinds, true);
-                ValidatePAD(info.ClientID, 2, day);
+                TRecsIDSet& paddockKinds = totals[{local->PdkID, first.Year}];
+                for (int kind : kinds.Kinds())
+                    paddockKinds.Include(kind);
+                days.insert(double(day));
             }
             start = end;
         }
         repaint();
     }
+    for (const auto& [paddockSeason, kinds] : totals)
+        UpdateFPYCosts(paddockSeason.first, paddockSeason.second, kinds, true);
+    for (double day : days)
+        ValidatePAD(clientID, 2, TDateTime(day));
 }
 
 bool TImportDataset::DoImportRecommendations()
