@@ -17,6 +17,9 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "Cropping/Entry/MachPanel.h"
+#include "Cropping/Entry/MultiPanelForm.h"
+#include "src/Platform/Vcl/DBCtrls.h"
 #include "tests/Cropping/View/WizardPostFixture.h"
 #include "tests/Support/GridDriving.h"
 
@@ -103,6 +106,65 @@ protected:
                             "VALUES (1, 905, %1, '2025', 31, 'A', 20, 900, False, 'u9', 301, 0.5)")
                  .arg(day));
         Exec(QStringLiteral("INSERT INTO JobNotes (ClientID, JobNo, Notes, URI) VALUES (1, 905, 'Spray before rain', 'n1')"));
+    }
+
+    // A row of an item page as a person enters it: the item picked by typing part of its name, the rate
+    // typed into its cell, the row saved with the navigator's post.
+    static void EnterRow(TMultiPanelForm* page, const QString& itemField, const QString& typed, const QString& name, const QString& rateField,
+                         const QString& rate)
+    {
+        TDBGrid* grid = page->Selections;
+        const int row = page->NewRecs->RecordCount();
+        if (row > 0)
+            GridDriving::ClickNavigator(page->DBNavigator1, nbInsert);
+        GridDriving::PickInCell(grid, row, itemField, typed, name);
+        GridDriving::Key(Qt::Key_Return);
+        // After a spray the machinery page works out the hours itself and shows no column of them.
+        bool shown = false;
+        for (int i = 0; i < grid->VisibleColumnCount(); ++i)
+            shown = shown || grid->VisibleColumn(i)->FieldName() == rateField;
+        if (shown)
+            GridDriving::TypeInCell(grid, row, rateField, rate);
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+        EXPECT_EQ(page->NewRecs->State(), dsBrowse);
+    }
+
+    // Recommendation of the consultant made in the diary's wizard: the chemical and machinery pages of
+    // one job in recommendation mode on North's wheat of 2025.
+    void ConsultantRecommendationThroughTheDiary()
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ChooseOperation(wizard, QStringLiteral("Chemical Applications"));
+            auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->Items().Count(); ++i) {
+                const bool wanted = list->Items()[i] == QLatin1String("Chemical Applications") || list->Items()[i] == QLatin1String("Machinery Operations");
+                if (list->Checked(i) != wanted)
+                    list->ToggleCheck(i);
+            }
+            SetDate(wizard, EncodeDate(2025, 3, 3), "rbRecommendation");
+            Next(wizard);
+            auto* areas = dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data());
+            ASSERT_NE(areas, nullptr);
+            ASSERT_TRUE(MarkNode(areas->moCroppedAreas, [](const TAreaInfo& area) { return area.PdkID == 31; })) << "North's wheat is offered";
+            Next(wizard);
+            auto* chem = dynamic_cast<TChemPanelForm*>(WizardForm->CurrentForm.data());
+            ASSERT_NE(chem, nullptr) << "the chemical page follows the areas";
+            EnterRow(chem, QStringLiteral("ConID"), QStringLiteral("glyph"), QStringLiteral("Glyphosate 450"), QStringLiteral("Rate"), QStringLiteral("1.5"));
+            EnterRow(chem, QStringLiteral("ConID"), QStringLiteral("amine"), QStringLiteral("Amine 625"), QStringLiteral("Rate"), QStringLiteral("0.8"));
+            EnterRow(chem, QStringLiteral("ConID"), QStringLiteral("wett"), QStringLiteral("Wetter"), QStringLiteral("Rate"), QStringLiteral("0.1"));
+            Next(wizard);
+            auto* mach = dynamic_cast<TMachPanelForm*>(WizardForm->CurrentForm.data());
+            ASSERT_NE(mach, nullptr) << "the machinery page follows";
+            EnterRow(mach, QStringLiteral("MethodID"), QStringLiteral("trac"), QStringLiteral("Tractor"), QStringLiteral("Hours"), QStringLiteral("0.5"));
+            Finish(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+        TDateTime shown = EncodeDate(2025, 3, 3);
+        ShowPadWizard(shown, QStringLiteral("2025"), -999);
+        script.Verify();
     }
 
     // The farmer's dataset: the consultant's diary gone, North and the wheat under other keys, the

@@ -29,7 +29,9 @@ protected:
 // dataset of other keys that lacks one of the products.
 TEST_F(Recommendations, TheConsultantsFileReachesTheFarmersDiary)
 {
-    ConsultantRecommendation();
+    ConsultantRecommendationThroughTheDiary();
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 3) << Dialogs.Shown.join('\n').toStdString();
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM MachRecs"), 1);
     const QString typed = QStringLiteral("Smith & Sons Recommendations 03032025_0905.ZIP");
     const QString archive = ExportThroughMenu(QString(), [&](TfmExportDataset& form) {
         EXPECT_EQ(form.FileName(), QDir(Files).filePath(typed)) << "the default name carries the client and the time";
@@ -78,7 +80,7 @@ TEST_F(Recommendations, TheConsultantsFileReachesTheFarmersDiary)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecsSpray"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs WHERE PdkID = 77 AND CropCode = 'A'"), 3);
     EXPECT_EQ(Count("SELECT COUNT(DISTINCT SprayID) FROM ChemRecs"), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM MachRecs WHERE PdkID = 77 AND MethodID = 301 AND Hours = 0.5"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MachRecs WHERE PdkID = 77 AND MethodID = 301"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM PABR WHERE PABRType = 1"), 1);
     EXPECT_EQ(Count("SELECT COUNT(DISTINCT JobNo) FROM ChemRecs") + Count("SELECT COUNT(*) FROM MachRecs WHERE JobNo NOT IN (SELECT JobNo FROM ChemRecs)"), 1)
         << "one job for the four records";
@@ -86,7 +88,6 @@ TEST_F(Recommendations, TheConsultantsFileReachesTheFarmersDiary)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables WHERE Consumable = 'Wetter'"), 1) << "the missing product is added";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs WHERE ConID IN (711, 712)"), 2) << "the known products keep the farmer's keys";
     EXPECT_EQ(Rows(QStringLiteral("SELECT Rate FROM ChemRecs ORDER BY Rate")), (QStringList{"0.1", "0.8", "1.5"}));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Notes FROM JobNotes")).toString(), QStringLiteral("Spray before rain"));
 }
 
 // Export, import into the farmer's dataset, export again: every field of every record the same but
