@@ -3,7 +3,14 @@
 // posting that fails part way.
 
 #include "tests/Exchange/Recommendations/RecommendationFixture.h"
+#include "Shared/Shell/UserCaps.h"
+#include "src/Platform/Secrets/Secrets.h"
+#include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Support/FaultInjection.h"
+#include "tests/Support/MailServer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 using namespace Exchange;
 
@@ -29,6 +36,13 @@ protected:
 // dataset of other keys that lacks one of the products.
 TEST_F(Recommendations, TheConsultantsFileReachesTheFarmersDiary)
 {
+    // A file of the user's own in the export folder, named as the export's work files once were.
+    const QString own = QDir(Files).filePath(QStringLiteral("KWD notes.xml"));
+    {
+        QFile f(own);
+        f.open(QIODevice::WriteOnly);
+        f.write("mine");
+    }
     ConsultantRecommendationThroughTheDiary();
     ASSERT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 3) << Dialogs.Shown.join('\n').toStdString();
     ASSERT_EQ(Count("SELECT COUNT(*) FROM MachRecs"), 1);
@@ -55,7 +69,8 @@ TEST_F(Recommendations, TheConsultantsFileReachesTheFarmersDiary)
     ASSERT_EQ(records.size(), 4);
     EXPECT_TRUE(FileText.contains(QStringLiteral("<Consumables>"))) << "the consultant's lists travel with the rows";
     EXPECT_TRUE(records[0].contains(QStringLiteral("<Farm>Home</Farm>"))) << records[0].join(' ').toStdString();
-    EXPECT_EQ(QDir(Files).entryList(QDir::Files).size(), 1) << "no work file is left beside the archive";
+    EXPECT_EQ(QDir(Files).entryList(QDir::Files).size(), 2) << "no work file is left beside the archive";
+    EXPECT_TRUE(QFileInfo::exists(own)) << "the clean-up removes the export's own folder only";
     Q_UNUSED(archive);
 
     BecomeFarmer();
@@ -141,7 +156,7 @@ TEST_F(Recommendations, AFileReadsBackFieldForField)
 // versions and odd values are read whole.
 TEST_F(Recommendations, HostileFilesAreRefusedAndOddOnesReadWhole)
 {
-    ConsultantRecommendation(QStringLiteral("x'); DROP TABLE Consumables;--"));
+    ConsultantRecommendation(QStringLiteral("x'); DROP TABLE \"Consumables\";--"));
     const QString good = ExportThroughMenu(QStringLiteral("Good.zip"), [](TfmExportDataset& form) { GridDriving::Click(form.btnRecmdSelectAll); });
     FileRecords(good);
     const QString xml = FileText;
@@ -208,7 +223,7 @@ TEST_F(Recommendations, HostileFilesAreRefusedAndOddOnesReadWhole)
     EXPECT_TRUE(Scalar(QStringLiteral("SELECT Notes FROM JobNotes")).toString().startsWith(QStringLiteral("Spr\u00fchen vor Regen nnn")))
         << "the fallback keeps the names";
     EXPECT_EQ(Scalar(QStringLiteral("SELECT LENGTH(Notes) FROM JobNotes")).toInt(), QStringLiteral("Spr\u00fchen vor Regen ").size() + 5 * 1024 * 1024);
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Consumables WHERE Consumable = %1").arg(QuotedSQLStr(QStringLiteral("x'); DROP TABLE Consumables;--")))), 1)
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Consumables WHERE Consumable = %1").arg(QuotedSQLStr(QStringLiteral("x'); DROP TABLE \"Consumables\";--")))), 1)
         << "the name is stored as a name";
 }
 
@@ -314,4 +329,50 @@ TEST_F(Recommendations, AFailureAtTheThirdRecordWritesNothing)
     for (const char* table : {"ChemRecs", "ChemRecsSpray", "MachRecs", "PABR", "JobNotes"})
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables"), consumables) << "the product the file added is taken back too";
+}
+
+// A name typed with another extension gives the archive ".ZIP", and that archive is the one e-mailed.
+TEST_F(Recommendations, TheArchiveWrittenIsTheOneSent)
+{
+    UseSecretFile(folder.File(QStringLiteral("config/Secrets.json")));
+    const auto secrets = qScopeGuard([] { UseSecretFile(QString()); });
+    SetUserIsAdmin(true);
+    SetConfigString(clUser, QStringLiteral("Email"), QStringLiteral("consultant@example.com"));
+    SetConfigBoolean(clUser, QStringLiteral("MigratedEmail"), true);
+    SetConfigString(clSystem, QStringLiteral("SMTPHost"), QStringLiteral("127.0.0.1"));
+    SetConfigBoolean(clUser, QStringLiteral("ExportUseEmail"), true);
+    TestMail::TMailServer server(folder.Path(), QStringLiteral("Mailbox"));
+    SetConfigInteger(clSystem, QStringLiteral("SMTPPort"), server.Port);
+    ConsultantRecommendation();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmExportDataset")).Do([&](TForm& f) {
+        auto& form = static_cast<TfmExportDataset&>(f);
+        GridDriving::ClickCell(form.grdRecmd, 0, QStringLiteral("Item"));
+        {
+            TTestScript save;
+            save.ExpectSaveFile().Answer(QDir(Files).filePath(QStringLiteral("Smith.zipx")));
+            GridDriving::Click(form.btnSelectFile);
+            save.Verify();
+        }
+        GridDriving::Click(form.btOK);
+    });
+    script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("frmSendEmail")).Do([](TForm& f) {
+        GridDriving::TypeOver(FindControl<TEdit>(&f, QStringLiteral("edtEmailTo")), QStringLiteral("farmer@example.com"));
+        ClickFormButton(f, QStringLiteral("btnSend"));
+    });
+    script.ExpectMessage(QStringLiteral("Message sent successfully.")).Answer(mrOk);
+    Run(QStringLiteral("ExportRecommendations1"));
+    script.Verify();
+    const QString archive = QDir(Files).filePath(QStringLiteral("Smith.ZIP"));
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    EXPECT_FALSE(QFileInfo::exists(QDir(Files).filePath(QStringLiteral("Smith.zipx"))));
+    const QJsonArray messages = server.Messages();
+    ASSERT_EQ(messages.size(), 1);
+    const QJsonArray files = messages[0].toObject()["files"].toArray();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0].toArray()[0].toString(), QStringLiteral("Smith.ZIP"));
+    QFile f(archive);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QByteArray::fromBase64(files[0].toArray()[1].toString().toLatin1()), f.readAll());
 }
