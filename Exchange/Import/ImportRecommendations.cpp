@@ -21,6 +21,7 @@
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/SQLParams.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxStringGrid.h"
@@ -280,6 +281,18 @@ void TImportDataset::PostMappedRecommendations()
         const int id = ::LookupListID(name, table, nameField, keyField);
         keys.insert(key, id);
         return id;
+    };
+    // Each statement is made once and run with the values of each row.
+    QHash<QString, std::shared_ptr<TkxQuery>> statements;
+    const auto ExecuteSQL = [&statements](const QString& sql, const TSQLParams& params) {
+        std::shared_ptr<TkxQuery>& query = statements[sql];
+        if (!query) {
+            query = std::make_shared<TkxQuery>();
+            query->SetDatabaseName(QStringLiteral("TavLocal"));
+            query->SetSQLText(sql);
+        }
+        BindSQLParams(query.get(), params);
+        query->ExecSQL();
     };
     // The paddock-seasons' totals and the days' diary flags are rebuilt once, after every record.
     std::map<std::pair<int, QString>, TRecsIDSet> totals;

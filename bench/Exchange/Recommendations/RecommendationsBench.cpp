@@ -213,7 +213,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the posting is not whole: %d areas mapped of %d, %d records of %d\n", mapped, areas, posted, rows);
         return 1;
     }
-    std::printf("areas mapped: %d; records posted by one run: %d\n", mapped, posted);
+    const double projectPeak = PeakResidentMb(project(small.get()));
+    const double peerPeak = PeakResidentMb(peer(rows));
+    std::printf("areas mapped: %d; records posted by one run: %d; peak resident growth: project %.1f MB, peer %.1f MB\n", mapped, posted, projectPeak,
+                peerPeak);
     bench.Run();
     small.reset();
     large.reset();
