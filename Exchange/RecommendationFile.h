@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Exchange/XMLBase.h"
+#include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -30,6 +32,26 @@ const std::vector<TRecmdField>& RecommendationFields();
 
 // The table element of the recommendation rows (its name holds a blank).
 inline const QString RecommendationTableName = QStringLiteral("Recommendation Data");
+
+// The bands the grids of recommendation rows paint unselected rows in, by recommendation: the first
+// number painted gets band 0, each new number the band opposite to that of the number added last.
+class TRecommendationBands {
+public:
+    int Band(int recNum)
+    {
+        const auto it = FBands.constFind(recNum);
+        if (it != FBands.constEnd())
+            return it.value();
+        FLast = FBands.isEmpty() ? 0 : 1 - FLast;
+        FBands.insert(recNum, FLast);
+        return FLast;
+    }
+    void Clear() { FBands.clear(); }
+
+private:
+    QHash<int, int> FBands;
+    int FLast = 1;
+};
 
 // The name of the XML entry of an archive: "KWD " and the archive's base name, lower case, ".xml".
 QString RecommendationEntryName(const QString& archiveFileName);

@@ -34,6 +34,7 @@ class TTimer;
 namespace Exchange {
 
 class TDataExportXML;
+class TRecommendationBands;
 
 // One exported column of the delimited-text export: the heading shown, the heading written, the
 // field's type and edit mask, and the field found by its name.
@@ -207,8 +208,7 @@ private:
     void BuildRecommendationsPage(QWidget* page);
     // The recommendation number of each grid row, read once when the rows are opened.
     QList<int> FRecmdRecNums;
-    QHash<int, int> FRecmdBands;
-    int FRecmdLastBand = 1;
+    std::unique_ptr<Exchange::TRecommendationBands> FRecmdBands;
     bool FRecmdDatesSetting = false;
 
     std::vector<std::unique_ptr<Exchange::TExportDatasetFieldMap>> FMaps;

@@ -146,8 +146,7 @@ void TfmExportDataset::BuildRecommendationsPage(QWidget* page)
 void TfmExportDataset::ShowRecommendationsPage()
 {
     cbxRecmdSelectByRecNum->SetChecked(GetConfigBoolean(clUser, QStringLiteral("RecmdSelByRecNum"), true));
-    FRecmdBands.clear();
-    FRecmdLastBand = 1;
+    FRecmdBands = std::make_unique<TRecommendationBands>();
     cbRecmdSeasons->Items().Clear();
     auto seasons = OpenQuery(QStringLiteral("SELECT DISTINCT [Year] FROM ExportRecommendations WHERE (ClientID = :ClientID) ORDER BY [Year] DESC"),
                              {{"ClientID", CurrentClientID()}}, ooReRaise);
@@ -281,12 +280,9 @@ void TfmExportDataset::edRecmdDateFromChange()
 
 int TfmExportDataset::RecmdBand(int recNum)
 {
-    const auto it = FRecmdBands.constFind(recNum);
-    if (it != FRecmdBands.constEnd())
-        return it.value();
-    FRecmdLastBand = FRecmdBands.isEmpty() ? 0 : 1 - FRecmdLastBand;
-    FRecmdBands.insert(recNum, FRecmdLastBand);
-    return FRecmdLastBand;
+    if (!FRecmdBands)
+        FRecmdBands = std::make_unique<TRecommendationBands>();
+    return FRecmdBands->Band(recNum);
 }
 
 QList<int> TfmExportDataset::SelectedRecommendationRows() const

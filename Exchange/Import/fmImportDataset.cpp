@@ -219,12 +219,7 @@ void TImportDataset::BuildRecommendationsPage(QWidget* page)
 
 int TImportDataset::RecmdBand(int recNum)
 {
-    const auto it = FBands.constFind(recNum);
-    if (it != FBands.constEnd())
-        return it.value();
-    FLastBand = FBands.isEmpty() ? 0 : 1 - FLastBand;
-    FBands.insert(recNum, FLastBand);
-    return FLastBand;
+    return FBands.Band(recNum);
 }
 
 TAreaInfo* TImportDataset::KeepArea(TAreaInfo* area)
@@ -355,18 +350,23 @@ void TImportDataset::FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, cons
         TAreaInfo* Area;
     };
     std::vector<TEntry> entries;
+    // A new area of the query's row: its farm and paddock in the season.
+    const auto paddockOf = [&](TDataSet* q) {
+        auto* area = KeepArea(new TAreaInfo);
+        area->Farm = q->FieldByName(QStringLiteral("Farm"))->AsString();
+        area->Pdk = q->FieldByName(QStringLiteral("Pdk"))->AsString();
+        area->FarmID = q->FieldByName(QStringLiteral("FarmID"))->AsInteger();
+        area->PdkID = q->FieldByName(QStringLiteral("PdkID"))->AsInteger();
+        area->Year = season;
+        return area;
+    };
     if (withPaddocks) {
         auto q = OpenQuery(QStringLiteral("SELECT PdkStats.PdkID, PdkStats.FarmID, Farms.Farm, PdkStats.Pdk, PdkStats.AArea, PdkStats.[Size] FROM "
                                           "PdkStats INNER JOIN Farms ON PdkStats.FarmID = Farms.FarmID WHERE (PdkStats.ClientID = :ClientID) AND "
                                           "(PdkStats.FarmID <> -20) AND (PdkStats.FarmID <> -10)"),
                            {{"ClientID", CurrentClientID()}}, ooReRaise);
         for (; !q->Eof(); q->Next()) {
-            auto* area = KeepArea(new TAreaInfo);
-            area->Farm = q->FieldByName(QStringLiteral("Farm"))->AsString();
-            area->Pdk = q->FieldByName(QStringLiteral("Pdk"))->AsString();
-            area->FarmID = q->FieldByName(QStringLiteral("FarmID"))->AsInteger();
-            area->PdkID = q->FieldByName(QStringLiteral("PdkID"))->AsInteger();
-            area->Year = season;
+            TAreaInfo* area = paddockOf(q.get());
             area->CropCode = QStringLiteral("#");
             area->AArea = q->FieldByName(QStringLiteral("AArea"))->AsFloat();
             area->Size = q->FieldByName(QStringLiteral("Size"))->AsFloat();
@@ -384,12 +384,7 @@ void TImportDataset::FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, cons
                                           ":Season) AND (PdkStats.FarmID <> -20) AND (PdkStats.FarmID <> -10)"),
                            {{"ClientID", CurrentClientID()}, {"Season", season}}, ooReRaise);
         for (; !q->Eof(); q->Next()) {
-            auto* area = KeepArea(new TAreaInfo);
-            area->Farm = q->FieldByName(QStringLiteral("Farm"))->AsString();
-            area->Pdk = q->FieldByName(QStringLiteral("Pdk"))->AsString();
-            area->FarmID = q->FieldByName(QStringLiteral("FarmID"))->AsInteger();
-            area->PdkID = q->FieldByName(QStringLiteral("PdkID"))->AsInteger();
-            area->Year = season;
+            TAreaInfo* area = paddockOf(q.get());
             area->CropCode = q->FieldByName(QStringLiteral("CropCode"))->AsString();
             area->CropID = q->FieldByName(QStringLiteral("CropID"))->IsNull() ? -1 : q->FieldByName(QStringLiteral("CropID"))->AsInteger();
             area->VarietyID = q->FieldByName(QStringLiteral("VarietyID"))->IsNull() ? -1 : q->FieldByName(QStringLiteral("VarietyID"))->AsInteger();
@@ -562,8 +557,7 @@ void TImportDataset::SelectArea(TkxStringGrid* grid, int row)
     CurrentAreaRow = row;
     CurrentAreaCol = ImportMode == imRecommendations && grid == grdRecmdDestAreas ? 1 : 0;
     if (ImportMode == imRecommendations) {
-        FBands.clear();
-        FLastBand = 1;
+        FBands.Clear();
         if (kbmRecmd->Active()) {
             kbmRecmd->Refresh();
             kbmRecmd->First();

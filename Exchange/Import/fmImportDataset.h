@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exchange/RecommendationFile.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/Forms.h"
 
@@ -138,8 +139,7 @@ private:
 
     std::vector<std::unique_ptr<TAreaInfo>> FAreas;
     std::unique_ptr<QTemporaryDir> FTemp;
-    QHash<int, int> FBands;
-    int FLastBand = 1;
+    Exchange::TRecommendationBands FBands;
     bool FLoading = false;
 };
 

@@ -103,6 +103,17 @@ TEST_F(Recommendations, TheConsultantsFileReachesTheFarmersDiary)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables WHERE Consumable = 'Wetter'"), 1) << "the missing product is added";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs WHERE ConID IN (711, 712)"), 2) << "the known products keep the farmer's keys";
     EXPECT_EQ(Rows(QStringLiteral("SELECT Rate FROM ChemRecs ORDER BY Rate")), (QStringList{"0.1", "0.8", "1.5"}));
+
+    // The same file imported again writes it again, under a new job and PABR row.
+    OpenMain();
+    ImportThroughMenu(written, [](TImportDataset&) {}, true, [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    });
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 6);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PABR WHERE PABRType = 1"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT JobNo) FROM ChemRecs"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables WHERE Consumable = 'Wetter'"), 1) << "the product added once is found by name";
 }
 
 // Export, import into the farmer's dataset, export again: every field of every record the same but
