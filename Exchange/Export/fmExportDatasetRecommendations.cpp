@@ -8,6 +8,7 @@
 #include "Exchange/TableObject.h"
 #include "Exchange/XMLListExport.h"
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"

@@ -16,6 +16,7 @@
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/CropAreas/RecsIDSet.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/RefreshFlags.h"
@@ -28,6 +29,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 
 #include <QFileInfo>

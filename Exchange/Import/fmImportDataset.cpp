@@ -7,6 +7,7 @@
 #include "Exchange/RecommendationFile.h"
 
 #include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
