@@ -154,7 +154,7 @@ void TXMLProgressForm::RunJob()
     case 12: {
         activity(QStringLiteral("Import Recommendations"));
         XMLListImport importer;
-        importer.RunListImport(FileName, catalogue, ImportMissing, UpdateCosts, ProgressBar1);
+        importer.RunListImport(FileName, catalogue, ImportMissing, UpdateCosts, ProgressBar1, BeforePost, AfterPost);
         break;
     }
     case 7: {

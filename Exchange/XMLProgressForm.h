@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exchange/TableObject.h"
+#include "Exchange/XMLListImport.h"
 #include "Exchange/XMLClientDataLogin.h"
 #include "src/Platform/Vcl/Forms.h"
 
@@ -45,6 +46,9 @@ public:
     TCheckInResult CheckIn;
     // The catalogue of the job (not owned).
     const TStringList* Catalogue = nullptr;
+    // The list import's procedures before and after each post (job type 12: the recommendation
+    // import keeps only the list rows its mapped rows name).
+    XMLListImport::TPostProc BeforePost, AfterPost;
 
     void FormActivate();
     void RunJob();

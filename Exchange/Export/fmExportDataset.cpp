@@ -4,6 +4,7 @@
 #include "Exchange/Export/fmExportDataset.h"
 
 #include "Exchange/Export/ExportFiles.h"
+#include "Exchange/RecommendationFile.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -20,6 +21,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Layout.h"
@@ -74,8 +76,7 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
 
     // The pages of the recommendation file and of the accounting data exchange are filled by their
     // own exports.
-    lblRecommendations = new TLabel(recommendations, QStringLiteral("lblRecommendations"), QStringLiteral("Step 1 : Recommendations to export"));
-    lblRecommendations->SetBounds(10, 6, 420, 16);
+    BuildRecommendationsPage(recommendations);
     lblRevavaz = new TLabel(revavaz, QStringLiteral("lblRevavaz"), QStringLiteral("Step 1 : Accounting data to exchange"));
     lblRevavaz->SetBounds(10, 6, 420, 16);
 
@@ -219,6 +220,13 @@ void TfmExportDataset::SetFormHeight(int height)
     PlaceControls();
 }
 
+void TfmExportDataset::SetFormWidth(int width)
+{
+    FDesignWidth = width;
+    SetClientWidth(FCreated ? ScaleX(this, width) : width);
+    PlaceControls();
+}
+
 void TfmExportDataset::PlaceControls()
 {
     // Design pixels, scaled to the running font once the form is made.
@@ -229,7 +237,8 @@ void TfmExportDataset::PlaceControls()
             c->SetBounds(x, y, w, h);
     };
     const int top = FDesignHeight - BottomHeight;
-    place(nb, 0, 30, FormWidth, top - 30);
+    place(nb, 0, 30, FDesignWidth, top - 30);
+    place(pnlTitle, 0, 0, FDesignWidth, 30);
     place(lblFileStep, 10, top + 2, 420, 16);
     place(stFName, 10, top + 20, 386, 22);
     place(btnSelectFile, 402, top + 20, 28, 22);
@@ -321,7 +330,7 @@ void TfmExportDataset::MakeDefaultFileName()
             break;
         case ekRecommendations:
             ExportName = GetClientDetail(1);
-            name = ExportFolder + CleanFileNamePart(ExportName) + QStringLiteral(" Recommendations ") + FormatDateTime(QStringLiteral("ddmmyyyy_hhnn"), Now())
+            name = ExportFolder + CleanFileNamePart(ExportName) + QStringLiteral(" Recommendations ") + FormatDateTime(QStringLiteral("ddmmyyyy_hhnn"), double(DefaultNameTime()) > 0 ? DefaultNameTime() : Now())
                    + QStringLiteral(".ZIP");
             break;
         case ekAccounting:
@@ -364,6 +373,13 @@ void TfmExportDataset::UpdateButtons()
     bool enabled = !name.isEmpty() && name.contains(QLatin1Char('/')) && !info.fileName().isEmpty();
     if (enabled && (ExportKind == ekBudgetDataset || ExportKind == ekBudget))
         enabled = DatePanel1->Valid();
+    if (ExportKind == ekRecommendations) {
+        const bool rows = RecommendationRowsOpen();
+        grdRecmd->SetEnabled(rows);
+        btnRecmdSelectNone->SetEnabled(rows);
+        btnRecmdSelectAll->SetEnabled(rows);
+        enabled = enabled && rows && !SelectedRecommendationRows().isEmpty();
+    }
     btOK->SetEnabled(enabled);
 }
 
@@ -377,13 +393,15 @@ void TfmExportDataset::btOKClick()
 {
     SetModalResult(mrNone);
     bool done = false;
+    WrittenFileName = FileName();
     switch (ExportKind) {
     case ekBudgetDataset:
     case ekBudget:
         done = DoExportToAgriMaster();
         break;
     case ekRecommendations:
-        done = DoExportRecommendationsFile(FileName());
+        WrittenFileName = Exchange::RecommendationArchiveName(FileName());
+        done = DoXMLZIPExport(Caption(), [this](Exchange::TDataExportXML& writer) { return DoExportRecommendations(writer); }, FileName());
         if (done)
             ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Process Complete"));
         break;
@@ -397,9 +415,10 @@ void TfmExportDataset::btOKClick()
     if (!done)
         return;
     const auto close = [this] { SetModalResult(mrOk); };
-    if (QFileInfo::exists(FileName()) && cbEmail->Visible() && cbEmail->Checked()) {
+    // The file written is sent (the recommendation file's archive, whatever extension was typed).
+    if (QFileInfo::exists(WrittenFileName) && cbEmail->Visible() && cbEmail->Checked()) {
         try {
-            QStringList attachments{FileName()};
+            QStringList attachments{WrittenFileName};
             if (ExportKind == ekAccounting) {
                 const QFileInfo info(FileName());
                 attachments << info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ID");
@@ -480,11 +499,11 @@ bool RunKind(int kind)
         break;
     }
     case ekRecommendations:
-        form.SetBorderStyle(bsSizeable);
-        form.SetClientWidth(ScaleX(&form, 750));
+        form.SetFormWidth(750);
         form.SetFormHeight(550);
         form.pnlTitle->SetCaption(QStringLiteral("Export Recommendations"));
         form.nb->SetActivePage(QStringLiteral("PdkRecommendations"));
+        form.ShowRecommendationsPage();
         break;
     default:
         form.pnlTitle->SetCaption(QStringLiteral("Accounting Data Exchange"));

@@ -4,13 +4,19 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class TButton;
 class TCheckBox;
+class TComboBox;
 class TDataSet;
+class TDataSource;
+class TDateTimePicker;
+class TDBGrid;
+class TkxQuery;
 class TDatePanel;
 class TkxStringGrid;
 class TLabel;
@@ -26,6 +32,9 @@ class TStaticText;
 class TTimer;
 
 namespace Exchange {
+
+class TDataExportXML;
+class TRecommendationBands;
 
 // One exported column of the delimited-text export: the heading shown, the heading written, the
 // field's type and edit mask, and the field found by its name.
@@ -59,8 +68,25 @@ public:
     // AgriExport
     TLabel* lblDateStep = nullptr;
     TDatePanel* DatePanel1 = nullptr;
-    // PdkRecommendations, Revavaz: pages of their own exports
+    // PdkRecommendations: the recommendation rows of a season, paddock and date range, chosen in the
+    // grid (a click or the space bar), by whole recommendations when cbxRecmdSelectByRecNum is on.
     TLabel* lblRecommendations = nullptr;
+    TLabel* lblRecmdSeason = nullptr;
+    TComboBox* cbRecmdSeasons = nullptr;
+    TLabel* lblRecmdPdk = nullptr;
+    TComboBox* cbRecmdPdks = nullptr;
+    TLabel* lblRecmdDateRange = nullptr;
+    TLabel* lblRecmdFrom = nullptr;
+    TDateTimePicker* edRecmdDateFrom = nullptr;
+    TLabel* lblRecmdTo = nullptr;
+    TDateTimePicker* edRecmdDateTo = nullptr;
+    TDBGrid* grdRecmd = nullptr;
+    TCheckBox* cbxRecmdSelectByRecNum = nullptr;
+    TButton* btnRecmdSelectNone = nullptr;
+    TButton* btnRecmdSelectAll = nullptr;
+    TkxQuery* qryRecmd = nullptr;
+    TDataSource* dsRecmd = nullptr;
+    // Revavaz: the page of its own export
     TLabel* lblRevavaz = nullptr;
     // DatasetToDelimited
     TLabel* lblOptionsStep = nullptr;
@@ -102,6 +128,8 @@ public:
 
     // The client height, the controls below the notebook placed for it.
     void SetFormHeight(int height);
+    // The client width in design pixels, the controls below the notebook placed for it.
+    void SetFormWidth(int width);
     void SetExportKind(int kind);
     void UpdateFileFilter();
     void MakeDefaultFileName();
@@ -113,6 +141,32 @@ public:
 
     // --- the budget file (kinds 0 and 1) ---
     bool DoExportToAgriMaster();
+
+    // --- the recommendation file (kind 2) ---
+    // The page opened: the season list, then the paddocks and the dates of the first season.
+    void ShowRecommendationsPage();
+    void cbRecmdSeasonsChange();
+    void cbRecmdPdksChange();
+    void edRecmdDateFromChange();
+    void ToggleRecommendationSelection();
+    // Select All (true) or Select None (false).
+    void SelectAllRecommendations(bool all);
+    // The grid rows chosen (0-based, in the grid's order).
+    QList<int> SelectedRecommendationRows() const;
+    // Whether the recommendation rows are open with at least one row.
+    bool RecommendationRowsOpen() const;
+    // The band (0 or 1) a recommendation number is painted in.
+    int RecmdBand(int recNum);
+    // Writes the archive of the file name (its extension made ".ZIP") through the writer: the XML file
+    // is made in the operation's own temporary folder, which alone is removed afterwards. False after
+    // a failure or a refusal (shown).
+    bool DoXMLZIPExport(const QString& caption, const std::function<bool(Exchange::TDataExportXML&)>& writer, const QString& fileName);
+    // The writer of the recommendation file: the lists, then the chosen rows.
+    bool DoExportRecommendations(Exchange::TDataExportXML& writer);
+    // The file the last export wrote (for kind 2 the archive, whatever extension the user typed).
+    QString WrittenFileName;
+    // The time the default file name carries (none: now).
+    static TDateTime& DefaultNameTime();
 
     // --- delimited text (kinds 4 and 5) ---
     // The page set up for the dataset and the columns (none: every field); false with the message when
@@ -151,11 +205,17 @@ private:
     void ShowExported(int count);
     Exchange::TExportDatasetFieldMap* MapOfField(TField* field);
     Exchange::TExportDatasetFieldMap* RowMap(int row) const;
+    void BuildRecommendationsPage(QWidget* page);
+    // The recommendation number of each grid row, read once when the rows are opened.
+    QList<int> FRecmdRecNums;
+    std::unique_ptr<Exchange::TRecommendationBands> FRecmdBands;
+    bool FRecmdDatesSetting = false;
 
     std::vector<std::unique_ptr<Exchange::TExportDatasetFieldMap>> FMaps;
     bool FCallerColumns = false;
     bool FCreated = false;
     int FDesignHeight = 245;
+    int FDesignWidth = 440;
     bool FSettingRadio = false;
 };
 

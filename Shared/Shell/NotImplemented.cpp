@@ -55,7 +55,7 @@ bool RunDatasetExchangeJob(int)
     return false;
 }
 
-bool DoExportRecommendationsFile(const QString&)
+bool PrepareImportDatasetPage(int)
 {
     ShowNotImplemented();
     return false;

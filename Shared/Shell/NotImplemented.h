@@ -53,10 +53,14 @@ void ServerEditionClientListImport();
 // built: the notice; the job is not done (false).
 bool RunDatasetExchangeJob(int jobType);
 
-// Data exchange, the pages of the "Export Data..." dialog not built yet: the recommendation file for
-// other users of the system, and the data exchange with the accounting package of purchases. Not
-// built: the notice; nothing written (false), so the dialog stays open.
-bool DoExportRecommendationsFile(const QString& fileName);
+// Data exchange, the pages of "Import Data..." not built yet: the accounting package's incoming
+// purchases (mode 0) and a gin's module and ginning results (mode 3). Not built: the notice; nothing
+// imported (false).
+bool PrepareImportDatasetPage(int mode);
+
+// Data exchange, the page of the "Export Data..." dialog not built yet: the data exchange with the
+// accounting package of purchases. Not built: the notice; nothing written (false), so the dialog stays
+// open.
 bool DoAccountingDataExchange(const QString& fileName);
 
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its

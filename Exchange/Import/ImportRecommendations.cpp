@@ -1,0 +1,582 @@
+// Posting a consultant's recommendations into the diary: the file's lists the mapped rows name come
+// in first, then every mapped row becomes a recommendation record of its local area, one job and one
+// PABR row per recommendation number. The whole posting, lists included, is one transaction; every
+// value of the file is bound, never part of an SQL text.
+
+#include "Exchange/Import/fmImportDataset.h"
+
+#include "Exchange/RecommendationFile.h"
+#include "Exchange/TableObject.h"
+#include "Exchange/XMLListImport.h"
+#include "Exchange/XMLProgressForm.h"
+
+#include "Shared/Common/URI.h"
+#include "Shared/CropAreas/AreaInfo.h"
+#include "Shared/CropAreas/FPYStatsCosts.h"
+#include "Shared/CropAreas/PABR.h"
+#include "Shared/CropAreas/PadGlobals.h"
+#include "Shared/CropAreas/RecsIDSet.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/RefreshFlags.h"
+#include "Shared/Shell/TavMessage.h"
+#include "Shared/db/Formulae.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Controls/kxStringGrid.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Data/MemTable.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+using namespace Exchange;
+
+namespace {
+
+// One recommendation number met in the run.
+struct TImportRecmdInfo {
+    int ClientID = 0;
+    int RecNum = 0;
+    TDateTime TheDate = 0, StartOrRecheckedDate = 0, EndDate = 0;
+    int PABRRecNum = 0;
+    QString PABRName;
+    int JobNo = 0;
+    int PABRID = 0;
+    QString Notes;
+    bool Written = false;
+};
+
+// One row of the file as the posting reads it.
+struct TRow {
+    int RecNum = 0;
+    TDateTime TheDate = 0, StartOrRecheckedDate = 0, EndDate = 0;
+    QString TableName, Item, Crop, Variety, Year, GrowthStage, PestStage, Comments, Notes;
+    bool Applied = false;
+    Variant JobArea, Rate, PcWater, ConcentrationFactor, WaterRate, TankVolume, TotalWater, SprayerMethodID, GroundSpd, BandPc, ConfigPc,
+        Pressure, Vigour;
+    int Inspection = 0, ObservationCount = 0, LabrID = 0;
+};
+
+Variant NumberOrNull(TDataSet* ds, const char* field)
+{
+    TField* f = ds->FieldByName(QString::fromLatin1(field));
+    return f->IsNull() ? Null() : Variant(f->AsFloat());
+}
+
+TRow ReadRow(TDataSet* ds)
+{
+    const auto text = [ds](const char* field) { return ds->FieldByName(QString::fromLatin1(field))->AsString(); };
+    const auto date = [ds](const char* field) {
+        TField* f = ds->FieldByName(QString::fromLatin1(field));
+        return f->IsNull() ? TDateTime(0) : f->AsDateTime();
+    };
+    TRow r;
+    r.RecNum = ds->FieldByName(QStringLiteral("RecNum"))->AsInteger();
+    r.TheDate = date("TheDate");
+    r.StartOrRecheckedDate = date("StartOrRecheckedDate");
+    r.EndDate = date("EndDate");
+    r.TableName = text("TableName").trimmed();
+    r.Item = text("Item");
+    r.Crop = text("Crop");
+    r.Variety = text("Variety");
+    r.Year = text("Year");
+    r.GrowthStage = text("GrowthStage");
+    r.PestStage = text("PestStage");
+    r.Comments = text("Comments");
+    r.Notes = text("Notes").trimmed();
+    r.Applied = ds->FieldByName(QStringLiteral("Applied"))->AsBoolean();
+    r.JobArea = NumberOrNull(ds, "JobArea");
+    r.Rate = NumberOrNull(ds, "Rate");
+    r.PcWater = NumberOrNull(ds, "PcWater");
+    r.ConcentrationFactor = NumberOrNull(ds, "ConcentrationFactor");
+    r.WaterRate = NumberOrNull(ds, "WaterRate");
+    r.TankVolume = NumberOrNull(ds, "TankVolume");
+    r.TotalWater = NumberOrNull(ds, "TotalWater");
+    r.SprayerMethodID = NumberOrNull(ds, "SprayerMethodID");
+    r.GroundSpd = NumberOrNull(ds, "GroundSpd");
+    r.BandPc = NumberOrNull(ds, "BandPc");
+    r.ConfigPc = NumberOrNull(ds, "ConfigPc");
+    r.Pressure = NumberOrNull(ds, "Pressure");
+    r.Vigour = NumberOrNull(ds, "Vigour");
+    r.Inspection = ds->FieldByName(QStringLiteral("Inspection"))->AsInteger();
+    r.ObservationCount = ds->FieldByName(QStringLiteral("ObservationCount"))->AsInteger();
+    r.LabrID = ds->FieldByName(QStringLiteral("LabrID"))->AsInteger();
+    return r;
+}
+
+Variant IntOrNullValue(int value)
+{
+    return value > 0 ? Variant(value) : Null();
+}
+
+bool Is(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// The largest key of the rows of the list whose name equals the name, letter case aside; 0 when none.
+// Table and columns are this program's own; the name is bound.
+int LookupListID(const QString& name, const QString& table, const QString& nameField, const QString& keyField)
+{
+    if (name.trimmed().isEmpty())
+        return 0;
+    return GetIntegerFromSQL(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE UCase(%3) = UCase(:Name)").arg(keyField, table, nameField),
+                             TSQLParams{{"Name", name}}, 0);
+}
+
+// Adds one row to a per-crop list unless a row with those keys exists.
+void CreateConfigTableRecord(const QString& table, const QStringList& keyFields, const QVariantList& keyValues, const QStringList& extraFields = {},
+                             const QVariantList& extraValues = {})
+{
+    if (keyFields.size() != keyValues.size())
+        throw Exception(QStringLiteral("fmImportDataset.CreateConfigTableRecord() - Field and Values list elements dont match"));
+    if (extraFields.size() != extraValues.size())
+        throw Exception(QStringLiteral("fmImportDataset.CreateConfigTableRecord() - Extra Field and Values list elements dont match"));
+    if (keyFields.isEmpty())
+        return;
+    QStringList where;
+    TSQLParams params;
+    for (int i = 0; i < keyFields.size(); ++i) {
+        where << QStringLiteral("(%1 = :K%2)").arg(keyFields.at(i)).arg(i);
+        params.push_back({QStringLiteral("K%1").arg(i), Variant(keyValues.at(i)), ftInteger});
+    }
+    if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), params, 0) > 0)
+        return;
+    QStringList columns{QStringLiteral("ClientID")};
+    QStringList values{QStringLiteral(":ClientID")};
+    params.push_back({"ClientID", CurrentClientID()});
+    for (int i = 0; i < keyFields.size(); ++i) {
+        columns << keyFields.at(i);
+        values << QStringLiteral(":K%1").arg(i);
+    }
+    for (int i = 0; i < extraFields.size(); ++i) {
+        columns << extraFields.at(i);
+        values << QStringLiteral(":E%1").arg(i);
+        params.push_back({QStringLiteral("E%1").arg(i), extraValues.at(i).isNull() ? Null() : Variant(extraValues.at(i)), ftInteger});
+    }
+    ExecuteSQL(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                   + values.join(QStringLiteral(", ")) + QLatin1Char(')'),
+               params);
+}
+
+QString TImportDataset::ImportRowValue(XMLListImport& importer, const QString& fieldName) const
+{
+    if (!importer.CurrentRow)
+        return QString();
+    for (const TFieldDefinition& f : importer.CurrentRow->Fields)
+        if (f.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return f.Value;
+    return QString();
+}
+
+bool TImportDataset::RecommendationUsesItem(const std::function<bool(TDataSet*)>& test)
+{
+    const bool filtered = kbmRecmd->Filtered();
+    kbmRecmd->DisableControls();
+    const auto back = qScopeGuard([&] {
+        kbmRecmd->SetFiltered(filtered);
+        kbmRecmd->EnableControls();
+    });
+    kbmRecmd->SetFiltered(false);
+    for (kbmRecmd->First(); !kbmRecmd->Eof(); kbmRecmd->Next())
+        if (kbmRecmd->FieldByName(QStringLiteral("RecordMapped"))->AsBoolean() && test(kbmRecmd))
+            return true;
+    return false;
+}
+
+void TImportDataset::RecommendationListFilter(XMLListImport& importer, TDataSet* dataSet)
+{
+    if (ImportMode != imRecommendations || !kbmRecmd->Active())
+        return;
+    const QString table = importer.TableName;
+    const auto field = [dataSet](const char* name) {
+        TField* f = dataSet->FindField(QString::fromLatin1(name));
+        return f ? f->AsString().trimmed() : QString();
+    };
+    const auto fileValue = [&](const char* name) { return ImportRowValue(importer, QString::fromLatin1(name)).trimmed(); };
+    const auto equals = [](TDataSet* ds, const char* column, const QString& value) {
+        return ds->FieldByName(QString::fromLatin1(column))->AsString().trimmed().compare(value, Qt::CaseInsensitive) == 0;
+    };
+    // Which mapped rows name this list row; names compared without regard to case.
+    std::function<bool(TDataSet*)> test;
+    QString value;
+    if (Is(table, "Units") || Is(table, "Packages")) {
+        const QString first = Is(table, "Units") ? field("Unit") : field("PackName");
+        const QString second = Is(table, "Units") ? field("LongUnit") : field("ShortName");
+        value = first.isEmpty() ? second : first;
+        test = [=](TDataSet* ds) { return (!first.isEmpty() && equals(ds, "Unit", first)) || (!second.isEmpty() && equals(ds, "Unit", second)); };
+    } else if (Is(table, "MachOps")) {
+        value = field("Description");
+        test = [=](TDataSet* ds) { return equals(ds, "PestStage", value); };
+    } else if (Is(table, "WorkList")) {
+        value = field("Method");
+        test = [=](TDataSet* ds) { return equals(ds, "Item", value); };
+    } else if (Is(table, "GrowthStagesMaster")) {
+        value = field("Stage");
+        test = [=](TDataSet* ds) { return equals(ds, "GrowthStage", value); };
+    } else if (Is(table, "TargetsList")) {
+        value = field("ItemName");
+        test = [=](TDataSet* ds) { return equals(ds, "Item", value); };
+    } else if (Is(table, "CMonItemsMaster")) {
+        value = field("Item");
+        test = [=](TDataSet* ds) { return equals(ds, "Item", value); };
+    } else if (Is(table, "PestStages")) {
+        value = field("PestStage");
+        test = [=](TDataSet* ds) { return equals(ds, "PestStage", value); };
+    } else if (Is(table, "Consumables")) {
+        value = field("Consumable");
+        test = [=](TDataSet* ds) { return equals(ds, "Item", value); };
+    } else if (Is(table, "CropNames")) {
+        value = field("CropName");
+        test = [=](TDataSet* ds) { return equals(ds, "Crop", value); };
+    } else if (Is(table, "CropVarieties")) {
+        value = field("Variety");
+        test = [=](TDataSet* ds) { return equals(ds, "Variety", value); };
+    } else if (Is(table, "GrowthStages")) {
+        const QString crop = fileValue("CropName"), stage = fileValue("Stage");
+        value = crop.isEmpty() || stage.isEmpty() ? QString() : crop;
+        test = [=](TDataSet* ds) { return equals(ds, "Crop", crop) && equals(ds, "GrowthStage", stage); };
+    } else if (Is(table, "CMonItems")) {
+        const QString crop = fileValue("CropName"), stage = fileValue("Stage"), item = fileValue("Item");
+        value = crop.isEmpty() || stage.isEmpty() ? QString() : crop;
+        test = [=](TDataSet* ds) { return equals(ds, "Crop", crop) && equals(ds, "GrowthStage", stage) && equals(ds, "Item", item); };
+    } else if (Is(table, "FertNutrList")) {
+        value = fileValue("Consumable");
+        test = [=](TDataSet* ds) { return equals(ds, "Item", value); };
+    } else if (Is(table, "HarvMonSel")) {
+        value = fileValue("CropName");
+        test = [=](TDataSet* ds) { return equals(ds, "Crop", value); };
+    } else if (Is(table, "PestList")) {
+        const QString crop = fileValue("CropName"), item = fileValue("ItemName");
+        value = crop.isEmpty() || item.isEmpty() ? QString() : crop;
+        test = [=](TDataSet* ds) { return equals(ds, "Crop", crop) && equals(ds, "Item", item); };
+    }
+    // Any other list of the set (nutrients, harvest classes, ...) is never added by this import.
+    if (!test || value.isEmpty() || !RecommendationUsesItem(test)) {
+        dataSet->Cancel();
+        throw EAbort(QString());
+    }
+}
+
+void TImportDataset::PostMappedRecommendations()
+{
+    std::map<int, TImportRecmdInfo> infos;
+    // The lists do not change while the rows are written: each name is looked up once.
+    QHash<QString, int> keys;
+    const auto LookupListID = [&keys](const QString& name, const QString& table, const QString& nameField, const QString& keyField) {
+        const QString key = table + QLatin1Char('\n') + keyField + QLatin1Char('\n') + name.trimmed().toUpper();
+        const auto it = keys.constFind(key);
+        if (it != keys.constEnd())
+            return it.value();
+        const int id = ::LookupListID(name, table, nameField, keyField);
+        keys.insert(key, id);
+        return id;
+    };
+    // Each statement is made once and run with the values of each row.
+    QHash<QString, std::shared_ptr<TkxQuery>> statements;
+    const auto ExecuteSQL = [&statements](const QString& sql, const TSQLParams& params) {
+        std::shared_ptr<TkxQuery>& query = statements[sql];
+        if (!query) {
+            query = std::make_shared<TkxQuery>();
+            query->SetDatabaseName(QStringLiteral("TavLocal"));
+            query->SetSQLText(sql);
+        }
+        BindSQLParams(query.get(), params);
+        query->ExecSQL();
+    };
+    // The paddock-seasons' totals and the days' diary flags are rebuilt once, after every record.
+    std::map<std::pair<int, QString>, TRecsIDSet> totals;
+    std::set<double> days;
+    kbmRecmd->SetFiltered(true);
+    kbmRecmd->SortOn(QStringLiteral("RecNum;TheDate;Label1;Item"), mtcoCaseInsensitive);
+    const int clientID = CurrentClientID();
+    for (int destRow = 1; destRow < grdRecmdDestAreas->RowCount(); ++destRow) {
+        TAreaInfo* source = AreaAt(grdRecmdDestAreas, 1, destRow);
+        TAreaInfo* local = AreaAt(grdRecmdDestAreas, 0, destRow);
+        if (!source || !local || grdRecmdDestAreas->Cells(1, destRow).isEmpty() || grdRecmdDestAreas->Cells(0, destRow).isEmpty())
+            continue;
+        SelectArea(grdRecmdDestAreas, destRow);
+        std::vector<TRow> rows;
+        for (kbmRecmd->First(); !kbmRecmd->Eof(); kbmRecmd->Next())
+            rows.push_back(ReadRow(kbmRecmd));
+        const bool wholePaddock = local->CropCode == QLatin1String("#") || local->CropCode == QLatin1String("@");
+        for (size_t start = 0; start < rows.size();) {
+            size_t end = start;
+            while (end < rows.size() && rows[end].RecNum == rows[start].RecNum)
+                ++end;
+            const TRow& first = rows[start];
+            auto found = infos.find(first.RecNum);
+            if (found == infos.end()) {
+                TImportRecmdInfo info;
+                info.ClientID = clientID;
+                info.RecNum = first.RecNum;
+                info.TheDate = first.TheDate;
+                info.StartOrRecheckedDate = first.StartOrRecheckedDate;
+                info.EndDate = first.EndDate;
+                GetNextRecommendationNumberDisplay(info.PABRRecNum, info.PABRName);
+                info.JobNo = GetNextPrimaryID();
+                info.PABRID = GetNextPrimaryID();
+                info.Notes = first.Notes;
+                found = infos.emplace(first.RecNum, info).first;
+            }
+            TImportRecmdInfo& info = found->second;
+            int sprayID = 0;
+            bool written = false;
+            TRecsIDSet kinds;
+            const TDateTime day = std::floor(double(info.TheDate));
+            for (size_t i = start; i < end; ++i) {
+                const TRow& row = rows[i];
+                // The leading columns of every record.
+                const auto leading = [&](bool withArea, bool withCropCode, QStringList& columns, TSQLParams& params) {
+                    columns << QStringLiteral("ClientID") << QStringLiteral("JobNo") << QStringLiteral("PdkID") << QStringLiteral("[Year]");
+                    params.push_back({"ClientID", clientID});
+                    params.push_back({"JobNo", info.JobNo});
+                    params.push_back({"PdkID", local->PdkID});
+                    params.push_back({"Year", row.Year});
+                    if (withCropCode) {
+                        columns << QStringLiteral("CropCode");
+                        params.push_back({"CropCode", local->CropCode});
+                    }
+                    if (withArea) {
+                        columns << QStringLiteral("Area");
+                        params.push_back({"Area", row.JobArea, ftFloat});
+                    }
+                    columns << QStringLiteral("TheDate") << QStringLiteral("Applied") << QStringLiteral("URI") << QStringLiteral("PABRID");
+                    params.push_back({"TheDate", double(day), ftDateTime});
+                    params.push_back({"Applied", row.Applied, ftBoolean});
+                    params.push_back({"URI", NewURI()});
+                    params.push_back({"PABRID", info.PABRID});
+                };
+                const auto insert = [&](const QString& table, bool withArea, bool withCropCode,
+                                        const std::vector<std::pair<QString, TSQLParam>>& extra) {
+                    QStringList columns;
+                    TSQLParams params;
+                    leading(withArea, withCropCode, columns, params);
+                    for (const auto& [column, param] : extra) {
+                        columns << column;
+                        params.push_back(param);
+                    }
+                    QStringList names;
+                    for (const TSQLParam& p : params)
+                        names << QLatin1Char(':') + p.Name;
+                    ExecuteSQL(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                                   + QStringLiteral(") VALUES (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                               params);
+                    written = true;
+                };
+                const auto growthID = [&] { return LookupListID(row.GrowthStage, QStringLiteral("GrowthStagesMaster"), QStringLiteral("Stage"), QStringLiteral("GrowthID")); };
+                const QString& t = row.TableName;
+                if (Is(t, "ChemRecs")) {
+                    kinds.Include(3);
+                    const int conID = LookupListID(row.Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID"));
+                    if (conID == 0)
+                        continue;
+                    const int growth = growthID();
+                    if (sprayID == 0) {
+                        sprayID = GetNextPrimaryID();
+                        ExecuteSQL(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID, GrowthID, WaterRate, TankVolume, TotalWater, "
+                                                  "SprayerMethodID, GroundSpd, BandPc, ConfigPc, Pressure, Vigour, URI) VALUES (:ClientID, :SprayID, "
+                                                  ":GrowthID, :WaterRate, :TankVolume, :TotalWater, :SprayerMethodID, :GroundSpd, :BandPc, :ConfigPc, "
+                                                  ":Pressure, :Vigour, :URI)"),
+                                   TSQLParams{{"ClientID", clientID},
+                                              {"SprayID", sprayID},
+                                              {"GrowthID", IntOrNullValue(growth), ftInteger},
+                                              {"WaterRate", row.WaterRate, ftFloat},
+                                              {"TankVolume", row.TankVolume, ftFloat},
+                                              {"TotalWater", row.TotalWater, ftFloat},
+                                              {"SprayerMethodID", row.SprayerMethodID.isNull() ? Null() : Variant(qRound(row.SprayerMethodID.toDouble())), ftInteger},
+                                              {"GroundSpd", row.GroundSpd, ftFloat},
+                                              {"BandPc", row.BandPc, ftFloat},
+                                              {"ConfigPc", row.ConfigPc, ftFloat},
+                                              {"Pressure", row.Pressure, ftFloat},
+                                              {"Vigour", row.Vigour, ftFloat},
+                                              {"URI", NewURI()}});
+                    }
+                    if (growth > 0 && !wholePaddock)
+                        CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
+                    insert(QStringLiteral("ChemRecs"), true, true,
+                           {{QStringLiteral("ConID"), {"ConID", conID}},
+                            {QStringLiteral("Rate"), {"Rate", row.Rate, ftFloat}},
+                            {QStringLiteral("PcWater"), {"PcWater", row.PcWater, ftFloat}},
+                            {QStringLiteral("ConcentrationFactor"), {"ConcentrationFactor", row.ConcentrationFactor, ftFloat}},
+                            {QStringLiteral("SprayID"), {"SprayID", sprayID}}});
+                } else if (Is(t, "FertRecs") || Is(t, "SundRecs")) {
+                    const bool fert = Is(t, "FertRecs");
+                    kinds.Include(fert ? 5 : 14);
+                    const int conID = LookupListID(row.Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID"));
+                    if (conID == 0)
+                        continue;
+                    insert(fert ? QStringLiteral("FertRecs") : QStringLiteral("SundRecs"), true, true,
+                           {{QStringLiteral("ConID"), {"ConID", conID}},
+                            {fert ? QStringLiteral("Rate") : QStringLiteral("Quantity"), {"Rate", row.Rate, ftFloat}}});
+                } else if (Is(t, "MachRecs") || Is(t, "ManuRecs")) {
+                    const bool machinery = Is(t, "MachRecs");
+                    kinds.Include(machinery ? 10 : 6);
+                    const int methodID = LookupListID(row.Item, QStringLiteral("WorkList"), QStringLiteral("Method"), QStringLiteral("MethodID"));
+                    if (methodID == 0)
+                        continue;
+                    std::vector<std::pair<QString, TSQLParam>> extra{{QStringLiteral("MethodID"), {"MethodID", methodID}}};
+                    if (machinery)
+                        extra.push_back({QStringLiteral("MachOpID"),
+                                         {"MachOpID", LookupListID(row.Item, QStringLiteral("WorkList"), QStringLiteral("Method"), QStringLiteral("MachOpID"))}});
+                    extra.push_back({QStringLiteral("Hours"), {"Hours", row.Rate, ftFloat}});
+                    insert(machinery ? QStringLiteral("MachRecs") : QStringLiteral("ManuRecs"), true, true, extra);
+                } else if (Is(t, "CropRecs")) {
+                    kinds.Include(9);
+                    const int cropID = LookupListID(row.Crop, QStringLiteral("CropNames"), QStringLiteral("CropName"), QStringLiteral("CropID"));
+                    const int varietyID = LookupListID(row.Variety, QStringLiteral("CropVarieties"), QStringLiteral("Variety"), QStringLiteral("VarietyID"));
+                    if (cropID == 0 || varietyID == 0)
+                        continue;
+                    insert(QStringLiteral("CropRecs"), true, false,
+                           {{QStringLiteral("CropCode"), {"CropCodeSown", QStringLiteral("#")}},
+                            {QStringLiteral("CropID"), {"CropID", cropID}},
+                            {QStringLiteral("VarietyID"), {"VarietyID", varietyID}},
+                            {QStringLiteral("SowRate"), {"SowRate", row.Rate, ftFloat}},
+                            {QStringLiteral("WorkedArea"), {"WorkedArea", row.GroundSpd, ftFloat}}});
+                } else if (Is(t, "WeedRecs") || Is(t, "PestRecs") || Is(t, "CmonRecs")) {
+                    const int type = Is(t, "PestRecs") ? 1 : Is(t, "WeedRecs") ? 2 : 0;
+                    kinds.Include(type == 1 ? 17 : type == 2 ? 16 : 15);
+                    const int problemID = type == 0
+                                              ? LookupListID(row.Item, QStringLiteral("CMonItemsMaster"), QStringLiteral("Item"), QStringLiteral("ItemID"))
+                                              : LookupListID(row.Item, QStringLiteral("TargetsList"), QStringLiteral("ItemName"), QStringLiteral("ItemID"));
+                    if (problemID == 0 || wholePaddock || local->CropID == -1 || local->VarietyID < 1)
+                        continue;
+                    const int growth = growthID();
+                    const int pestStage = LookupListID(row.PestStage, QStringLiteral("PestStages"), QStringLiteral("PestStage"), QStringLiteral("PestStageID"));
+                    if (type == 1) {
+                        if (growth > 0)
+                            CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
+                        if (pestStage > 0)
+                            CreateConfigTableRecord(QStringLiteral("PestList"), {QStringLiteral("CropID"), QStringLiteral("PestID")}, {local->CropID, problemID});
+                    } else if (type == 0) {
+                        if (growth > 0)
+                            CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
+                        if (pestStage > 0)
+                            CreateConfigTableRecord(QStringLiteral("CMonItems"), {QStringLiteral("CropID"), QStringLiteral("ItemID")}, {local->CropID, problemID},
+                                                    {QStringLiteral("GrowthID")}, {growth > 0 ? QVariant(growth) : QVariant()});
+                    }
+                    insert(QStringLiteral("CMonRecs"), false, true,
+                           {{QStringLiteral("ProblemID"), {"ProblemID", problemID}},
+                            {QStringLiteral("CMonType"), {"CMonType", type}},
+                            {QStringLiteral("Reading"), {"Reading", row.Rate, ftFloat}},
+                            {QStringLiteral("CropID"), {"CropID", local->CropID}},
+                            {QStringLiteral("VarietyID"), {"VarietyID", local->VarietyID}},
+                            {QStringLiteral("GrowthID"), {"GrowthID", IntOrNullValue(growth), ftInteger}},
+                            {QStringLiteral("PestStageID"), {"PestStageID", IntOrNullValue(pestStage), ftInteger}},
+                            {QStringLiteral("Comment"), {"Comment", row.Comments.isEmpty() ? Null() : Variant(row.Comments), ftString}},
+                            {QStringLiteral("Inspection"), {"Inspection", IntOrNullValue(row.Inspection), ftInteger}},
+                            {QStringLiteral("ObservationCount"), {"ObservationCount", IntOrNullValue(row.ObservationCount), ftInteger}},
+                            {QStringLiteral("LabrID"), {"LabrID", IntOrNullValue(row.LabrID), ftInteger}}});
+                } else if (Is(t, "IrriRecs")) {
+                    kinds.Include(4);
+                    const int pumpID = LookupListID(row.Item, QStringLiteral("PumpList"), QStringLiteral("Pump"), QStringLiteral("PumpID"));
+                    if (pumpID == 0)
+                        continue;
+                    insert(QStringLiteral("IrriRecs"), true, true,
+                           {{QStringLiteral("PumpID"), {"PumpID", pumpID}},
+                            {QStringLiteral("AppRate"), {"AppRate", row.Rate, ftFloat}},
+                            {QStringLiteral("Output"), {"Output", row.BandPc, ftFloat}},
+                            {QStringLiteral("TotOp"), {"TotOp", row.ConfigPc, ftFloat}},
+                            {QStringLiteral("Hours"), {"Hours", row.GroundSpd, ftFloat}},
+                            {QStringLiteral("UnitID"),
+                             {"UnitID", row.ConcentrationFactor.isNull() ? Null() : Variant(qRound(row.ConcentrationFactor.toDouble())), ftInteger}}});
+                }
+            }
+            if (written) {
+                if (!info.Written) {
+                    InsertPABRRecord(info.ClientID, info.PABRID, info.PABRName, 1, info.StartOrRecheckedDate, info.EndDate, info.PABRRecNum, 0,
+                                     first.Year, false);
+                    if (!info.Notes.isEmpty())
+                        ExecuteSQL(QStringLiteral("INSERT INTO JobNotes (ClientID, JobNo, Notes, URI) VALUES (:ClientID, :JobNo, :Notes, :URI)"),
+                                   TSQLParams{{"ClientID", info.ClientID}, {"JobNo", info.JobNo}, {"Notes", info.Notes, ftMemo}, {"URI", NewURI()}});
+                    info.Written = true;
+                }
+                TRecsIDSet& paddockKinds = totals[{local->PdkID, first.Year}];
+                for (int kind : kinds.Kinds())
+                    paddockKinds.Include(kind);
+                days.insert(double(day));
+            }
+            start = end;
+        }
+        repaint();
+    }
+    for (const auto& [paddockSeason, kinds] : totals)
+        UpdateFPYCosts(paddockSeason.first, paddockSeason.second, kinds, true);
+    for (double day : days)
+        ValidatePAD(clientID, 2, TDateTime(day));
+}
+
+bool TImportDataset::DoImportRecommendations()
+{
+    const QString context = QStringLiteral("fmImportDataset.DoImportRecommendations()");
+    bool result = false;
+    try {
+        if (XMLFileName.isEmpty() || !QFileInfo(XMLFileName).isFile())
+            throw Exception(QStringLiteral("Recommendation File no longer available!?\n\n") + XMLFileName);
+        PushBusyCursor();
+        const auto cursor = qScopeGuard([] { PopBusyCursor(); });
+        grdRecmd->SetEnabled(false);
+        const auto enable = qScopeGuard([this] { grdRecmd->SetEnabled(true); });
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+
+        // The lists the mapped rows name, matched by name, the missing ones added.
+        {
+            auto catalogue = NewTableCatalogue();
+            AddRecommendationListTables(*catalogue);
+            kbmRecmd->SetFiltered(false);
+            kbmRecmd->SortOn(QStringLiteral("RecNum;TheDate;Label1;Item"), mtcoCaseInsensitive);
+            TXMLProgressForm dialog;
+            dialog.ImportMissing = true;
+            dialog.UpdateCosts = false;
+            dialog.JobType = 12;
+            dialog.FileName = XMLFileName;
+            dialog.DisplayName = QFileInfo(FileName).completeBaseName().trimmed();
+            dialog.Catalogue = catalogue.get();
+            dialog.BeforePost = [this](XMLListImport& importer, TDataSet* dataSet) { RecommendationListFilter(importer, dataSet); };
+            const bool ran = dialog.ShowModal() == mrOk;
+            kbmRecmd->SetFiltered(true);
+            if (!ran)
+                return false;
+        }
+        repaint();
+        kbmRecmd->SortOn(QStringLiteral("RecNum;TheDate;Label1;Item"), mtcoCaseInsensitive);
+
+        PostMappedRecommendations();
+        transaction.Commit();
+        result = true;
+    } catch (const EAbort&) {
+        ResetBusyCursor();
+        return false;
+    } catch (const std::exception& e) {
+        // The transaction is rolled back by now: nothing of the posting stays.
+        ResetBusyCursor();
+        ShowError(e, context);
+        return false;
+    }
+    MarkAllDatasetsStale();
+    return result;
+}
+
+void TImportDataset::btnOkClick()
+{
+    if (ImportMode != imRecommendations)
+        return;
+    SetModalResult(mrNone);
+    const bool done = DoImportRecommendations();
+    if (done)
+        ShowInfoMessage(pnlTitle->Caption(), QStringLiteral("Please Note"), QStringLiteral("Process Complete"));
+    SetModalResult(mrOk);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "Exchange/RecommendationFile.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QHash>
+#include <functional>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QTemporaryDir;
+class TAreaInfo;
+class TButton;
+class TCheckBox;
+class TDataSet;
+class TDataSource;
+class TDBGrid;
+class TkxStringGrid;
+class TLabel;
+class TMemTable;
+class TNotebook;
+class TOpenDialog;
+class TPanel;
+class TStaticText;
+
+namespace Exchange {
+class XMLListImport;
+}
+
+// The modes of "Import Data...": the accounting package's purchases (0), a consultant's recommendation
+// file (2), a gin's module and ginning results (3).
+enum TImportMode : quint8 { imRevavaz = 0, imRecommendations = 2, imGinningResults = 3 };
+
+// "Import Data...": imports of outside files into the current client dataset, one page per mode. The
+// recommendation page loads a consultant's file, lists the file's areas (farm, paddock, crop and
+// variety as the consultant named them) beside the dataset's own paddocks and crop areas of the file's
+// season, maps them (automatically where the names agree, by drag, space bar, double-click and
+// Shift+Up/Down), and posts the mapped rows into the diary as recommendations.
+class TImportDataset : public TForm {
+public:
+    explicit TImportDataset(TComponent* owner = nullptr);
+    ~TImportDataset() override;
+    QString ClassName() const override { return QStringLiteral("TImportDataset"); }
+
+    TPanel* pnlTitle = nullptr;
+    TNotebook* nb = nullptr;
+    TButton* btnOk = nullptr;
+    TButton* btnCancel = nullptr;
+    TOpenDialog* od = nullptr;
+    // Recommendations
+    TLabel* lblRecmdStep1 = nullptr;
+    TStaticText* stRecmdFileName = nullptr;
+    TButton* btnRecmdBrowse = nullptr;
+    TCheckBox* cbxRecmdExcludePrior = nullptr;
+    TLabel* lblRecmdFileInfo = nullptr;
+    TLabel* lblRecmdSeason = nullptr;
+    TStaticText* stRecmdSeason = nullptr;
+    TLabel* lblRecmdPeriod = nullptr;
+    TStaticText* stRecmdFrom = nullptr;
+    TLabel* lblRecmdPeriodTo = nullptr;
+    TStaticText* stRecmdTo = nullptr;
+    TLabel* lblRecmdStep2 = nullptr;
+    TkxStringGrid* grdRecmdSourceAreas = nullptr;
+    TkxStringGrid* grdRecmdDestAreas = nullptr;
+    TLabel* lblRecmdRows = nullptr;
+    TDBGrid* grdRecmd = nullptr;
+    TMemTable* kbmRecmd = nullptr;
+    TDataSource* dsRecmd = nullptr;
+    // Revavaz and CottonGinningResults: the pages of their own imports
+    TLabel* lblRevavaz = nullptr;
+    TLabel* lblGinning = nullptr;
+
+    int ImportMode = imRecommendations;
+    bool Activated = false;
+    TkxStringGrid* CurrentAreaGrid = nullptr;
+    int CurrentAreaRow = -1;
+    int CurrentAreaCol = -1;
+    // The archive chosen and the XML file taken out of it.
+    QString FileName;
+    QString XMLFileName;
+
+    void FormActivate();
+    void btnGenBrowseClick();
+    void btnOkClick();
+    void UpdateControls();
+    // The mode's file: the rows into the table, the lists of areas, the period shown.
+    void LoadDataFile(const QString& fileName);
+    // The rows of the table named in the archive's one XML file; false (after the message) when the
+    // archive or the file cannot be read whole.
+    bool FillKbmTableFromZippedXMLFile(TMemTable* table, const QString& zipFileName, const QString& caption, const QString& tableName);
+    void ResetFileInfo();
+    void AutoMapAreas();
+    bool ConfirmMonitoringMapping(int row);
+    void cbxGenSelectByClick();
+
+    void FillSourceAreas(TDataSet* dataSet, TkxStringGrid* grid);
+    void FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, const QString& season, bool withCropAreas);
+    TAreaInfo* FindAreaRow(TkxStringGrid* grid, int column, int& row, const QString& farm, const QString& paddock, const QString& crop,
+                           const QString& variety, bool useFarm, bool usePaddock, bool useCrop, bool useVariety, int resultColumn);
+    // Operation 0 moves, 1 and 2 exchange.
+    void MoveAreaItem(TkxStringGrid* fromGrid, int fromColumn, bool append, int operation, int toRow, int toColumn, TkxStringGrid* toGrid,
+                      int fromRow);
+    void SelectArea(TkxStringGrid* grid, int row);
+    bool HasMappedArea(TkxStringGrid* grid) const;
+    bool AreaCellAt(TkxStringGrid* grid, int x, int y, int& row, int& column) const;
+    TAreaInfo* AreaAt(TkxStringGrid* grid, int column, int row) const;
+    void ReleaseImportFiles();
+
+    // The shared handlers of the area lists.
+    void AreaListKeyDown(TkxStringGrid* grid, Word& key, TShiftState shift);
+    void AreaListDblClick(TkxStringGrid* grid);
+    void AreaListDragDrop(TkxStringGrid* target, TkxStringGrid* source, int x, int y);
+    bool AreaListDragOver(TkxStringGrid* target, TkxStringGrid* source, int x, int y) const;
+
+    // The posting (in ImportRecommendations.cpp).
+    bool DoImportRecommendations();
+    // Every mapped row written as a recommendation record of its local area (inside the caller's
+    // transaction); errors go to the caller.
+    void PostMappedRecommendations();
+    void RecommendationListFilter(Exchange::XMLListImport& importer, TDataSet* dataSet);
+    // Whether a mapped row passes the test (the table's filter stays as it was).
+    bool RecommendationUsesItem(const std::function<bool(TDataSet*)>& test);
+    QString ImportRowValue(Exchange::XMLListImport& importer, const QString& fieldName) const;
+    // Which rows the table shows for the current area.
+    void kbmRecmdFilterRecord(TDataSet* dataSet, bool& accept);
+    int RecmdBand(int recNum);
+
+private:
+    void BuildRecommendationsPage(QWidget* page);
+    void ClearAreaList(TkxStringGrid* grid, const QString& firstTitle, const QString& secondTitle);
+    // A copy owned by the form: every area of the lists lives until the form goes.
+    TAreaInfo* KeepArea(TAreaInfo* area);
+    void SetCell(TkxStringGrid* grid, int column, int row, const QString& text, TAreaInfo* area);
+    // Every shown row of the current area marked as mapped or not.
+    void MarkShownRows(bool mapped);
+    bool RowShown(TDataSet* dataSet) const;
+
+    std::vector<std::unique_ptr<TAreaInfo>> FAreas;
+    std::unique_ptr<QTemporaryDir> FTemp;
+    Exchange::TRecommendationBands FBands;
+    bool FLoading = false;
+};
+
+// The form while it is open (nullptr otherwise).
+extern TImportDataset* ImportDatasetForm;
+
+// "Import Data..." in a mode (2: "Import Recommendations..."); true when it closed with Import.
+bool ShowImportDataset(int mode);

@@ -1,0 +1,389 @@
+// A consultant's recommendation file from the main window: the consultant's export, the farmer's
+// import with its area lists, the file read back, hostile files, the moves by mouse and keys and a
+// posting that fails part way.
+
+#include "tests/Exchange/Recommendations/RecommendationFixture.h"
+#include "Shared/Shell/UserCaps.h"
+#include "src/Platform/Secrets/Secrets.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "tests/Support/FaultInjection.h"
+#include "tests/Support/MailServer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace Exchange;
+
+namespace {
+
+class Recommendations : public RecommendationFixture {
+protected:
+    // The consultant's file of recommendation 12 with its four rows chosen by one click.
+    QString ConsultantFile()
+    {
+        ConsultantRecommendation();
+        return ExportThroughMenu(QStringLiteral("Smith & Sons Recommendations 03032025_0905.ZIP"), [](TfmExportDataset& form) {
+            ASSERT_EQ(form.cbRecmdSeasons->Text(), QStringLiteral("2025"));
+            GridDriving::ClickCell(form.grdRecmd, 1, QStringLiteral("Item"));
+        });
+    }
+    int Count(const QString& sql) { return Scalar(sql).toInt(); }
+};
+
+} // namespace
+
+// The road: the consultant's export from the main window, the farmer's import of the file into a
+// dataset of other keys that lacks one of the products.
+TEST_F(Recommendations, TheConsultantsFileReachesTheFarmersDiary)
+{
+    // A file of the user's own in the export folder, named as the export's work files once were.
+    const QString own = QDir(Files).filePath(QStringLiteral("KWD notes.xml"));
+    {
+        QFile f(own);
+        f.open(QIODevice::WriteOnly);
+        f.write("mine");
+    }
+    ConsultantRecommendationThroughTheDiary();
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 3) << Dialogs.Shown.join('\n').toStdString();
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM MachRecs"), 1);
+    const QString typed = QStringLiteral("Smith & Sons Recommendations 03032025_0905.ZIP");
+    const QString archive = ExportThroughMenu(QString(), [&](TfmExportDataset& form) {
+        EXPECT_EQ(form.FileName(), QDir(Files).filePath(typed)) << "the default name carries the client and the time";
+        EXPECT_EQ(form.cbRecmdSeasons->Text(), QStringLiteral("2025"));
+        EXPECT_EQ(form.cbRecmdPdks->Text(), QStringLiteral("All Areas"));
+        ASSERT_EQ(form.qryRecmd->RecordCount(), 4);
+        EXPECT_FALSE(form.btOK->Enabled()) << "nothing chosen yet";
+        GridDriving::ClickCell(form.grdRecmd, 2, QStringLiteral("Item"));
+        EXPECT_EQ(SelectedRows(form).size(), 4) << "a click on one row chooses the whole recommendation";
+        GridDriving::ClickCell(form.grdRecmd, 0, QStringLiteral("Item"));
+        EXPECT_TRUE(SelectedRows(form).isEmpty()) << "a second click clears them all";
+        GridDriving::ClickCell(form.grdRecmd, 3, QStringLiteral("Item"));
+        EXPECT_EQ(SelectedRows(form).size(), 4);
+        EXPECT_TRUE(form.btOK->Enabled());
+    });
+    const QString written = QDir(Files).filePath(typed);
+    ASSERT_TRUE(QFileInfo::exists(written));
+    QString entry;
+    const QList<QStringList> records = FileRecords(written, &entry);
+    EXPECT_EQ(entry, QStringLiteral("KWD smith & sons recommendations 03032025_0905.xml"));
+    ASSERT_EQ(records.size(), 4);
+    EXPECT_TRUE(FileText.contains(QStringLiteral("<Consumables>"))) << "the consultant's lists travel with the rows";
+    EXPECT_TRUE(records[0].contains(QStringLiteral("<Farm>Home</Farm>"))) << records[0].join(' ').toStdString();
+    EXPECT_EQ(QDir(Files).entryList(QDir::Files).size(), 2) << "no work file is left beside the archive";
+    EXPECT_TRUE(QFileInfo::exists(own)) << "the clean-up removes the export's own folder only";
+    Q_UNUSED(archive);
+
+    BecomeFarmer();
+    OpenMain();
+    ImportThroughMenu(written, [&](TImportDataset& form) {
+        EXPECT_EQ(form.stRecmdSeason->Caption(), QStringLiteral("2025"));
+        EXPECT_TRUE(form.grdRecmdDestAreas->Cells(1, 1).isEmpty() || form.grdRecmdDestAreas->Cells(1, 2).contains(QStringLiteral("North")));
+        int mapped = -1;
+        for (int r = 1; r < form.grdRecmdDestAreas->RowCount(); ++r)
+            if (!form.grdRecmdDestAreas->Cells(1, r).isEmpty())
+                mapped = r;
+        ASSERT_GT(mapped, 0) << "North : Wheat : V1 is mapped by itself";
+        EXPECT_TRUE(form.grdRecmdDestAreas->Cells(0, mapped).contains(QStringLiteral("North - Wheat V1")))
+            << form.grdRecmdDestAreas->Cells(0, mapped).toStdString();
+        EXPECT_TRUE(form.grdRecmdDestAreas->Cells(1, mapped).contains(QStringLiteral("Wheat V1")));
+        EXPECT_FALSE(form.grdRecmdSourceAreas->Enabled()) << "the only source area is mapped";
+        EXPECT_TRUE(form.btnOk->Enabled());
+    }, true, [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    });
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecsSpray"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs WHERE PdkID = 77 AND CropCode = 'A'"), 3);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT SprayID) FROM ChemRecs"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM MachRecs WHERE PdkID = 77 AND MethodID = 301"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PABR WHERE PABRType = 1"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT JobNo) FROM ChemRecs") + Count("SELECT COUNT(*) FROM MachRecs WHERE JobNo NOT IN (SELECT JobNo FROM ChemRecs)"), 1)
+        << "one job for the four records";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs WHERE PABRID = (SELECT PABRID FROM PABR)"), 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables WHERE Consumable = 'Wetter'"), 1) << "the missing product is added";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs WHERE ConID IN (711, 712)"), 2) << "the known products keep the farmer's keys";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Rate FROM ChemRecs ORDER BY Rate")), (QStringList{"0.1", "0.8", "1.5"}));
+
+    // The same file imported again writes it again, under a new job and PABR row.
+    OpenMain();
+    ImportThroughMenu(written, [](TImportDataset&) {}, true, [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    });
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 6);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PABR WHERE PABRType = 1"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT JobNo) FROM ChemRecs"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables WHERE Consumable = 'Wetter'"), 1) << "the product added once is found by name";
+}
+
+// Export, import into the farmer's dataset, export again: every field of every record the same but
+// the keys and the numbers the farmer's dataset gives.
+TEST_F(Recommendations, AFileReadsBackFieldForField)
+{
+    const QString first = ConsultantFile();
+    const QList<QStringList> before = FileRecords(first);
+    ASSERT_EQ(before.size(), 4);
+    EXPECT_TRUE(before[0].contains(QStringLiteral("<StartOrRecheckedDate></StartOrRecheckedDate>"))) << before[0].join(' ').toStdString();
+    EXPECT_TRUE(before[0].contains(QStringLiteral("<EndDate>05/03/2025 00:00:00</EndDate>"))) << before[0].join(' ').toStdString();
+    EXPECT_TRUE(before[0].contains(QStringLiteral("<TheDate>03/03/2025 00:00:00</TheDate>")));
+    EXPECT_FALSE(FileText.contains(QStringLiteral("<HarDsLst>"))) << "a list without rows is left out";
+    EXPECT_TRUE(FileText.startsWith(QStringLiteral("<?xml version=\"1.0\"?>\r\n<root>\r\n  <SourceVersion>7.2.9</SourceVersion>\r\n  <tables>\r\n")));
+
+    BecomeFarmer();
+    OpenMain();
+    ImportThroughMenu(first, [](TImportDataset&) {}, true, [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    });
+    OpenMain();
+    const QString second = ExportThroughMenu(QStringLiteral("Again.zip"), [](TfmExportDataset& form) {
+        GridDriving::Click(form.btnRecmdSelectAll);
+        EXPECT_EQ(SelectedRows(form).size(), 4);
+    });
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Again.ZIP"));
+    QList<QStringList> after = FileRecords(second);
+    ASSERT_EQ(after.size(), before.size());
+    // Rows of one activity come in either order of their items: both files are read by item.
+    const auto byItem = [](const QStringList& a, const QStringList& b) { return a.filter(QStringLiteral("<Item>")).value(0) < b.filter(QStringLiteral("<Item>")).value(0); };
+    QList<QStringList> sortedBefore = before;
+    std::sort(sortedBefore.begin(), sortedBefore.end(), byItem);
+    std::sort(after.begin(), after.end(), byItem);
+    const auto own = [](const QString& line) {
+        for (const char* key : {"<RecNum>", "<PABRName>", "<PdkID>", "<JobNo>"})
+            if (line.startsWith(QLatin1String(key)))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < sortedBefore.size(); ++i) {
+        ASSERT_EQ(after[i].size(), sortedBefore[i].size());
+        for (int f = 0; f < sortedBefore[i].size(); ++f) {
+            if (!own(sortedBefore[i][f]))
+                EXPECT_EQ(after[i][f].toStdString(), sortedBefore[i][f].toStdString()) << "record " << i;
+        }
+    }
+}
+
+// A file that cannot be read whole is refused with its message and nothing is written; files of older
+// versions and odd values are read whole.
+TEST_F(Recommendations, HostileFilesAreRefusedAndOddOnesReadWhole)
+{
+    ConsultantRecommendation(QStringLiteral("x'); DROP TABLE \"Consumables\";--"));
+    const QString good = ExportThroughMenu(QStringLiteral("Good.zip"), [](TfmExportDataset& form) { GridDriving::Click(form.btnRecmdSelectAll); });
+    FileRecords(good);
+    const QString xml = FileText;
+    QByteArray bytes;
+    {
+        QFile f(good);
+        f.open(QIODevice::ReadOnly);
+        bytes = f.readAll();
+    }
+    BecomeFarmer();
+    OpenMain();
+    const QByteArray utf8 = xml.toUtf8();
+    QString cutRecord = xml.left(xml.lastIndexOf(QStringLiteral("<Rate>")));
+    QString comma = xml;
+    comma.replace(QStringLiteral("<Rate>1.5</Rate>"), QStringLiteral("<Rate>1,5</Rate>"));
+    struct TCase {
+        const char* Name;
+        std::function<QString()> Archive;
+        const char* Message; // the refusal shown; none: read whole
+    };
+    const QString entry = QStringLiteral("KWD good.xml");
+    const TCase cases[] = {
+        {"an archive cut in half",
+         [&] {
+             const QString a = QDir(Files).filePath(QStringLiteral("Half.zip"));
+             QFile f(a);
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write(bytes.left(bytes.size() / 2));
+             return a;
+         },
+         "Corrupted File Header"},
+        {"an archive without an XML file", [&] { return MakeArchive(QStringLiteral("Text.zip"), {{QStringLiteral("notes.txt"), QByteArray("hello")}}); },
+         "holds no recommendation file"},
+        {"an entry named ../x.xml", [&] { return MakeArchive(QStringLiteral("Up.zip"), {{QStringLiteral("../x.xml"), utf8}}); }, "cannot be extracted safely"},
+        {"an XML file cut inside a record", [&] { return MakeArchive(QStringLiteral("Cut.zip"), {{entry, cutRecord.toUtf8()}}); }, "cut short"},
+        {"a rate written with a comma", [&] { return MakeArchive(QStringLiteral("Comma.zip"), {{entry, comma.toUtf8()}}); }, "\"Rate\" holds \"1,5\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString archive = c.Archive();
+        ImportThroughMenu(archive, [&](TImportDataset& form) {
+            EXPECT_FALSE(form.btnOk->Enabled());
+            EXPECT_FALSE(form.kbmRecmd->Active() && !form.kbmRecmd->IsEmpty()) << "no row of the file is loaded";
+        }, true, [&](TTestScript& script) { script.ExpectMessage(QString::fromLatin1(c.Message)).Answer(mrOk); });
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM PABR"), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(Files).filePath(QStringLiteral("x.xml")))) << "nothing is written outside the import's folder";
+
+    // Read whole: a file of an older version in Windows-1252 without declaration, a 5 MB note, an item
+    // whose name is an SQL text.
+    QString older = xml;
+    older.remove(QStringLiteral("<?xml version=\"1.0\"?>\r\n"));
+    older.replace(QStringLiteral("<Farm>Home</Farm>"), QStringLiteral("<Farm>Home</Farm>"));
+    older.replace(QStringLiteral("Spray before rain"), QStringLiteral("Spr\u00fchen vor Regen ") + QString(5 * 1024 * 1024, QLatin1Char('n')));
+    Exec(QStringLiteral("DELETE FROM ChemRecs"));
+    ImportThroughMenu(MakeArchive(QStringLiteral("Older.zip"), {{entry, older.toLatin1()}}), [](TImportDataset& form) {
+        EXPECT_TRUE(form.btnOk->Enabled());
+    }, true, [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    });
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 3);
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT Notes FROM JobNotes")).toString().startsWith(QStringLiteral("Spr\u00fchen vor Regen nnn")))
+        << "the fallback keeps the names";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT LENGTH(Notes) FROM JobNotes")).toInt(), QStringLiteral("Spr\u00fchen vor Regen ").size() + 5 * 1024 * 1024);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Consumables WHERE Consumable = %1").arg(QuotedSQLStr(QStringLiteral("x'); DROP TABLE \"Consumables\";--")))), 1)
+        << "the name is stored as a name";
+}
+
+// The area lists by mouse and keys.
+TEST_F(Recommendations, AreasMoveByMouseAndKeys)
+{
+    ConsultantRecommendation();
+    // A second source area, "north" with a lower-case name, joins the first.
+    Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 2, 'Hills')"));
+    const QString file = ExportThroughMenu(QStringLiteral("Areas.zip"), [](TfmExportDataset& form) { GridDriving::Click(form.btnRecmdSelectAll); });
+    FileRecords(file);
+    QString twoAreas = FileText;
+    // The machinery row on "Home : north" (the same area, another spelling), a chemical row on the
+    // farmer's Creek.
+    const int last = twoAreas.lastIndexOf(QStringLiteral("<Pdk>North</Pdk>"));
+    twoAreas.replace(last, 16, QStringLiteral("<Pdk>north</Pdk>"));
+    twoAreas.replace(twoAreas.indexOf(QStringLiteral("<Pdk>North</Pdk>")), 16, QStringLiteral("<Pdk>Creek</Pdk>"));
+    const QString archive = MakeArchive(QStringLiteral("Two.zip"), {{QStringLiteral("KWD two.xml"), twoAreas.toUtf8()}});
+    BecomeFarmer();
+    OpenMain();
+    ImportThroughMenu(archive, [&](TImportDataset& form) {
+        TkxStringGrid* source = form.grdRecmdSourceAreas;
+        TkxStringGrid* dest = form.grdRecmdDestAreas;
+        // North's wheat is mapped by itself; the farmer has no wheat on Creek, so Creek waits in the
+        // source list. "north" joined "North": two source areas in all.
+        int wheat = -1, taken = 0;
+        for (int r = 1; r < dest->RowCount(); ++r)
+            if (!dest->Cells(1, r).isEmpty()) {
+                ++taken;
+                wheat = r;
+            }
+        EXPECT_EQ(taken, 1);
+        ASSERT_GT(wheat, 0);
+        EXPECT_TRUE(dest->Cells(0, wheat).contains(QStringLiteral("North - Wheat V1")));
+        ASSERT_TRUE(source->Enabled());
+        EXPECT_TRUE(source->Cells(0, 1).startsWith(QStringLiteral("Home : Creek")));
+        EXPECT_TRUE(source->Cells(0, 2).isEmpty() || source->RowCount() == 2) << "one source area left";
+        const int empty = 2;
+        // A drop on a taken row is refused; a drop on an empty row takes it.
+        GridDriving::DragCell(source, 0, 1, dest, 1, wheat);
+        EXPECT_TRUE(source->Cells(0, 1).startsWith(QStringLiteral("Home : Creek"))) << "the drop on a taken row is refused";
+        GridDriving::DragCell(source, 0, 1, dest, 1, empty);
+        EXPECT_TRUE(dest->Cells(1, empty).startsWith(QStringLiteral("Home : Creek")));
+        EXPECT_FALSE(source->Enabled()) << "moving the last source area disables the list";
+        EXPECT_TRUE(form.btnOk->Enabled());
+        // Double-click sends it back; space in the source list takes the first empty row.
+        GridDriving::ClickCell(dest, 1, empty);
+        QTest::mouseDClick(dest->viewport(), Qt::LeftButton, Qt::NoModifier, GridDriving::CellPoint(dest, 1, empty));
+        EXPECT_TRUE(dest->Cells(1, empty).isEmpty());
+        ASSERT_TRUE(source->Enabled());
+        GridDriving::ClickCell(source, 0, 1);
+        QTest::keyClick(source, Qt::Key_Space);
+        EXPECT_TRUE(dest->Cells(1, 1).startsWith(QStringLiteral("Home : Creek"))) << "the first empty row takes it";
+        // Space on a destination row sends its area back to the end of the source list.
+        GridDriving::ClickCell(dest, 1, 1);
+        QTest::keyClick(dest, Qt::Key_Space);
+        EXPECT_TRUE(dest->Cells(1, 1).isEmpty());
+        EXPECT_TRUE(source->Cells(0, 1).startsWith(QStringLiteral("Home : Creek")));
+        GridDriving::ClickCell(source, 0, 1);
+        QTest::keyClick(source, Qt::Key_Space);
+        // Shift+Up on the first row does nothing; Shift+Down exchanges it with the row below.
+        GridDriving::ClickCell(dest, 1, 1);
+        const QString top = dest->Cells(1, 1), below = dest->Cells(1, 2);
+        QTest::keyClick(dest, Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_EQ(dest->Cells(1, 1), top);
+        QTest::keyClick(dest, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(dest->Cells(1, 1), below);
+        EXPECT_EQ(dest->Cells(1, 2), top);
+    }, false);
+
+    // Every row before today with the exclude box ticked: "No Records" in red, Import disabled.
+    SetConfigBoolean(clUser, QStringLiteral("RecmdExcludePrior"), true);
+    ImportThroughMenu(archive, [&](TImportDataset& form) {
+        EXPECT_EQ(form.stRecmdFrom->Caption(), QStringLiteral("No Records"));
+        EXPECT_EQ(form.stRecmdTo->Caption(), QStringLiteral("No Records"));
+        EXPECT_EQ(form.stRecmdFrom->Font().Color, clRed);
+        EXPECT_FALSE(form.btnOk->Enabled());
+        // Clearing the box reloads the file: the rows show and the areas map again.
+        QTest::mouseClick(form.cbxRecmdExcludePrior, Qt::LeftButton, {}, QPoint(6, 8));
+        EXPECT_NE(form.stRecmdFrom->Caption(), QStringLiteral("No Records"));
+        EXPECT_TRUE(form.btnOk->Enabled());
+    }, false);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 0);
+}
+
+// A failure at the third chemical record: nothing of the posting stays, lists included, and the error
+// is shown.
+TEST_F(Recommendations, AFailureAtTheThirdRecordWritesNothing)
+{
+    const QString archive = ConsultantFile();
+    BecomeFarmer();
+    const int consumables = Count("SELECT COUNT(*) FROM Consumables");
+    TestSupport::TWriteFault fault;
+    fault.Table = QStringLiteral("ChemRecs");
+    fault.Kind = TestSupport::TWriteKind::Insert;
+    fault.Nth = 3;
+    InjectFault(fault);
+    OpenMain();
+    ImportThroughMenu(archive, [](TImportDataset&) {}, true, [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
+    });
+    for (const char* table : {"ChemRecs", "ChemRecsSpray", "MachRecs", "PABR", "JobNotes"})
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables"), consumables) << "the product the file added is taken back too";
+}
+
+// A name typed with another extension gives the archive ".ZIP", and that archive is the one e-mailed.
+TEST_F(Recommendations, TheArchiveWrittenIsTheOneSent)
+{
+    UseSecretFile(folder.File(QStringLiteral("config/Secrets.json")));
+    const auto secrets = qScopeGuard([] { UseSecretFile(QString()); });
+    SetUserIsAdmin(true);
+    SetConfigString(clUser, QStringLiteral("Email"), QStringLiteral("consultant@example.com"));
+    SetConfigBoolean(clUser, QStringLiteral("MigratedEmail"), true);
+    SetConfigString(clSystem, QStringLiteral("SMTPHost"), QStringLiteral("127.0.0.1"));
+    SetConfigBoolean(clUser, QStringLiteral("ExportUseEmail"), true);
+    TestMail::TMailServer server(folder.Path(), QStringLiteral("Mailbox"));
+    SetConfigInteger(clSystem, QStringLiteral("SMTPPort"), server.Port);
+    ConsultantRecommendation();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("fmExportDataset")).Do([&](TForm& f) {
+        auto& form = static_cast<TfmExportDataset&>(f);
+        GridDriving::ClickCell(form.grdRecmd, 0, QStringLiteral("Item"));
+        {
+            TTestScript save;
+            save.ExpectSaveFile().Answer(QDir(Files).filePath(QStringLiteral("Smith.zipx")));
+            GridDriving::Click(form.btnSelectFile);
+            save.Verify();
+        }
+        GridDriving::Click(form.btOK);
+    });
+    script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    script.ExpectForm(QStringLiteral("frmSendEmail")).Do([](TForm& f) {
+        GridDriving::TypeOver(FindControl<TEdit>(&f, QStringLiteral("edtEmailTo")), QStringLiteral("farmer@example.com"));
+        ClickFormButton(f, QStringLiteral("btnSend"));
+    });
+    script.ExpectMessage(QStringLiteral("Message sent successfully.")).Answer(mrOk);
+    Run(QStringLiteral("ExportRecommendations1"));
+    script.Verify();
+    const QString archive = QDir(Files).filePath(QStringLiteral("Smith.ZIP"));
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    EXPECT_FALSE(QFileInfo::exists(QDir(Files).filePath(QStringLiteral("Smith.zipx"))));
+    const QJsonArray messages = server.Messages();
+    ASSERT_EQ(messages.size(), 1);
+    const QJsonArray files = messages[0].toObject()["files"].toArray();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0].toArray()[0].toString(), QStringLiteral("Smith.ZIP"));
+    QFile f(archive);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QByteArray::fromBase64(files[0].toArray()[1].toString().toLatin1()), f.readAll());
+}
