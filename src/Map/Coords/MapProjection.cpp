@@ -348,18 +348,6 @@ void TMapMetric::InitParams()
     MaxWidth = MaxHeight = 1000000;
 }
 
-void TMapMetric::LLToXY(double lon, double lat, double& x, double& y)
-{
-    x = lon;
-    y = lat;
-}
-
-void TMapMetric::XYtoLL(double x, double y, double& lon, double& lat)
-{
-    lon = x;
-    lat = y;
-}
-
 int TMapMetric::GetDPI_X() const
 {
     return int(std::trunc(DevWidth / std::abs((Window.East - Window.West) / 100 / 2.54)));
@@ -728,11 +716,6 @@ void TMapUTM::LLToXY(double lon, double lat, double& x, double& y)
 void TMapUTM::XYtoLL(double x, double y, double& lon, double& lat)
 {
     Translate(mcUTM, x, y, Zone, mcWGS84, lon, lat);
-}
-
-void TMapAMG::InitParams()
-{
-    TMapMGA::InitParams();
 }
 
 bool TMapAMG::ClipWindow(double& west, double& north, double& east, double& south)

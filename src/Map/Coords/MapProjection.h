@@ -101,13 +101,11 @@ public:
     void XYtoLL(double x, double y, double& lon, double& lat) override;
 };
 
-// Paper units of 0.1 mm, for printing and the previews.
-class TMapMetric : public TMapProjection {
+// Paper units of 0.1 mm, for printing and the previews: the same identity mapping as plain degrees.
+class TMapMetric : public TMapLinear {
 public:
     TMapCoordSystem GetCoordSystem() const override { return mcLoMetric; }
     void InitParams() override;
-    void LLToXY(double lon, double lat, double& x, double& y) override;
-    void XYtoLL(double x, double y, double& lon, double& lat) override;
     // The device dots per inch of the current window.
     int GetDPI_X() const;
     int GetDPI_Y() const;
@@ -190,7 +188,6 @@ public:
 class TMapAMG : public TMapMGA {
 public:
     TMapCoordSystem GetCoordSystem() const override { return mcAMG84; }
-    void InitParams() override;
     bool ClipWindow(double& west, double& north, double& east, double& south) override;
     void LLToXY(double lon, double lat, double& x, double& y) override;
     void XYtoLL(double x, double y, double& lon, double& lat) override;
