@@ -31,6 +31,13 @@ inline const QString cTVLKey = QStringLiteral("\\Software\\Brindell\\TillvaneLit
 // shows the default cursor. A pop below 0 leaves the count at 0.
 void PushCursorWait();
 void PopCursorWait();
+// The wait cursor pushed for the life of a scope.
+struct TCursorWaitScope {
+    TCursorWaitScope() { PushCursorWait(); }
+    ~TCursorWaitScope() { PopCursorWait(); }
+    TCursorWaitScope(const TCursorWaitScope&) = delete;
+    TCursorWaitScope& operator=(const TCursorWaitScope&) = delete;
+};
 // Count 0 and the default cursor, whatever was pushed (after a failure that skipped its pops).
 void ForceDefaultCursor();
 int CursorWaitCount();

@@ -19,12 +19,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
+#include <vector>
 
-struct TBusy {
-    TBusy() { PushCursorWait(); }
-    ~TBusy() { PopCursorWait(); }
-};
+namespace {
 
 // The folder and everything below it, with links resolved.
 bool LiesInside(const QString& file, const QString& folder)
@@ -51,6 +48,19 @@ QString Folder(const QString& name)
     return fixed.isEmpty() || fixed == QStringLiteral(".") || fixed == QStringLiteral("..") ? QStringLiteral("_") : fixed;
 }
 
+// The objects of every loaded map of the given type that show the image or legend extraID.
+std::vector<TMapObject*> ObjectsShowing(const TMapManager& manager, int type, int extraID)
+{
+    std::vector<TMapObject*> shown;
+    manager.EnumAllObjects(
+        [&](TMapObject* object, int, bool&) {
+            if (object->ObjectType() == type && object->ExtraID == extraID)
+                shown.push_back(object);
+        },
+        0);
+    return shown;
+}
+
 } // namespace
 
 TMapImageEntry* TMapManager::FindImageID(int imageID) const
@@ -63,19 +73,13 @@ TMapImageEntry* TMapManager::FindImageID(int imageID) const
 
 TMapObject* TMapManager::FindObjectWithImageID(int imageID) const
 {
-    TMapObject* found = nullptr;
-    EnumAllObjects(
-        [&](TMapObject* object, int, bool&) {
-            if (object->ObjectType() == otImage && object->ExtraID == imageID)
-                found = object;
-        },
-        0);
-    return found;
+    const std::vector<TMapObject*> shown = ObjectsShowing(*this, otImage, imageID);
+    return shown.empty() ? nullptr : shown.back();
 }
 
 std::unique_ptr<QImage> TMapManager::LoadImageID(int imageID)
 {
-    TBusy busy;
+    TCursorWaitScope busy;
     try {
         NeedDatabase();
         const TParams params = MapParams({{"ImageID", imageID}});
@@ -107,7 +111,7 @@ std::unique_ptr<QImage> TMapManager::LoadImageID(int imageID)
 
 void TMapManager::DeleteImageID(int imageID, bool deleteFile)
 {
-    TBusy busy;
+    TCursorWaitScope busy;
     NeedDatabase();
     const TParams params = MapParams({{"ImageID", imageID}});
     QString path;
@@ -133,13 +137,7 @@ void TMapManager::DeleteImageID(int imageID, bool deleteFile)
         else
             SendDebug(QStringLiteral("ImageID %1: the file \"%2\" lies outside the image folders and was kept").arg(imageID).arg(path));
     }
-    std::vector<TMapObject*> shown;
-    EnumAllObjects(
-        [&](TMapObject* object, int, bool&) {
-            if (object->ObjectType() == otImage && object->ExtraID == imageID)
-                shown.push_back(object);
-        },
-        0);
+    const std::vector<TMapObject*> shown = ObjectsShowing(*this, otImage, imageID);
     for (TMapObject* object : shown) {
         object->ExtraID = -1;
         delete object;
@@ -160,19 +158,13 @@ void TMapManager::DeleteLegendID(int legendID)
 {
     if (legendID == -1)
         return;
-    TBusy busy;
+    TCursorWaitScope busy;
     try {
         if (TMapLegendEntry* legend = FindLegendID(legendID)) {
             Legends.Remove(legend);
             delete legend;
         }
-        std::vector<TMapObject*> shown;
-        EnumAllObjects(
-            [&](TMapObject* object, int, bool&) {
-                if (object->ObjectType() == otLegend && object->ExtraID == legendID)
-                    shown.push_back(object);
-            },
-            0);
+        const std::vector<TMapObject*> shown = ObjectsShowing(*this, otLegend, legendID);
         for (TMapObject* object : shown) {
             object->ExtraID = -1;
             delete object;

@@ -81,18 +81,13 @@ int IntOf(TField* field)
     return field->IsNull() ? 0 : field->AsInteger();
 }
 
-struct TPopCursor {
-    TPopCursor() { PushCursorWait(); }
-    ~TPopCursor() { PopCursorWait(); }
-};
-
 } // namespace
 
 // --- Loading ------------------------------------------------------------------------------------
 
 void TMap::LoadFromFile(int mapID)
 {
-    TPopCursor cursor;
+    TCursorWaitScope cursor;
     const QString db = FManager->DatabaseName();
     try {
         const TParams params = MapParams({{"ID", mapID}});
@@ -186,7 +181,7 @@ void TMapLayer::LoadFromFile()
     if (!FMap)
         return;
     TMapManager* manager = Manager();
-    TPopCursor cursor;
+    TCursorWaitScope cursor;
     const bool fastAdd = manager->FastAdd();
     manager->SetFastAddNoUpdate(true);
     Loading = true;
@@ -279,7 +274,7 @@ void TMapObject::LoadFromFile()
         MapNotBuilt::CreateMapImage(ExtraID);
     Progress(FManager, nullptr, psProgressing, ++FManager->SaveProgressCounter);
     const TMapPointTable& table = FManager->FindTableID(PointTableID);
-    TPopCursor cursor;
+    TCursorWaitScope cursor;
     const bool fastAdd = FManager->FastAdd();
     FManager->SetFastAddNoUpdate(true);
     struct TRestore {
@@ -357,7 +352,7 @@ void TMap::SaveToFile()
 {
     if (FReadOnly || FFlags.Contains(mfSystemWork))
         return;
-    TPopCursor cursor;
+    TCursorWaitScope cursor;
     if (Description.isEmpty())
         Description = QStringLiteral("Untitled @ ") + SQLFloat(FManager->GetNow());
     Stage(QStringLiteral("Map pre-save"));
@@ -455,7 +450,7 @@ void TMapLayerGroup::SaveToFile()
         return;
     TMapManager* manager = FMap->Manager();
     const QString db = manager->DatabaseName();
-    TPopCursor cursor;
+    TCursorWaitScope cursor;
     FMap->Stage(QStringLiteral("Saving layer group ") + FDescription);
     try {
         TSaveScope scope(manager);
@@ -515,7 +510,7 @@ void TMapLayer::SaveToFile()
         return;
     TMapManager* manager = Manager();
     const QString db = manager->DatabaseName();
-    TPopCursor cursor;
+    TCursorWaitScope cursor;
     FMap->Stage(QStringLiteral("Saving layer ") + FDescription);
     if (!IsLockedByMe()) {
         ShowMessage(QStringLiteral("The Layer \"%1\" appears to be locked by another user whilst attempt to save modifications to the layer.  "
