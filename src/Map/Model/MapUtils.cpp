@@ -171,10 +171,7 @@ QString LayerNameToFileName(const QString& name)
 
 int SubSampleObject(TMapObject* object, int percentRetained)
 {
-    PushCursorWait();
-    struct TPop {
-        ~TPop() { PopCursorWait(); }
-    } pop;
+    TCursorWaitScope busy;
     if ((object->ObjectType() != otPolygon && object->ObjectType() != otLine) || !object->Flags().Contains(ofInMemory))
         return 0;
     const int n = object->PointCount();
@@ -204,10 +201,7 @@ int SubSampleObject(TMapObject* object, int percentRetained)
 
 int SubSampleLayer(TMapLayer* layer, int percentRetained)
 {
-    PushCursorWait();
-    struct TPop {
-        ~TPop() { PopCursorWait(); }
-    } pop;
+    TCursorWaitScope busy;
     // Positions are counted among the point objects in memory only, so no other object is removed.
     std::vector<TMapObject*> points;
     for (int i = 0; i < layer->Objects.Count(); ++i) {
