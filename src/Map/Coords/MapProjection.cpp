@@ -5,6 +5,7 @@
 #include "src/Map/Coords/ProjApi.h"
 #include "src/Map/Coords/Redfern.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -586,19 +587,14 @@ void TMapMGA::XYtoLL(double x, double y, double& lon, double& lat)
 
 void TMapMGA::LLToXYRect(const TMapRect& geographic, TMapRect& grid)
 {
-    const bool split = ZoneSplit;
-    const double second = SecondZone;
-    ZoneSplit = true;
-    SecondZone = Zone;
-    try {
-        TMapProjection::LLToXYRect(geographic, grid);
-    } catch (...) {
+    // Every corner in the view zone; the split state as it was afterwards, on every path.
+    const auto restore = qScopeGuard([this, split = ZoneSplit, second = SecondZone] {
         ZoneSplit = split;
         SecondZone = second;
-        throw;
-    }
-    ZoneSplit = split;
-    SecondZone = second;
+    });
+    ZoneSplit = true;
+    SecondZone = Zone;
+    TMapProjection::LLToXYRect(geographic, grid);
 }
 
 bool TMapMGA::ClipZones(double& west, double& north, double& east, double& south, bool amg)
