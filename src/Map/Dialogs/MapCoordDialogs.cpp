@@ -44,6 +44,26 @@ TLabel* Label(QWidget* parent, const char* name, const QString& caption, int lef
     return label;
 }
 
+// A geographic coordinate row: its label, its edit with the hint, and the edit's pair of toggle buttons
+// of one group (the second one down at first).
+TEdit* GeoRow(QWidget* page, const char* label, const QString& caption, const char* edit, const QString& hint, int top, int group,
+              TSpeedButton*& first, const char* firstName, const QString& firstCaption, TSpeedButton*& second, const char* secondName,
+              const QString& secondCaption)
+{
+    Label(page, label, caption, 10, top + 4);
+    auto* field = new TEdit(page, QString::fromLatin1(edit));
+    field->SetBounds(100, top, 130, 21);
+    field->SetHint(hint);
+    first = new TSpeedButton(page, QString::fromLatin1(firstName), firstCaption);
+    first->SetBounds(236, top, 24, 21);
+    second = new TSpeedButton(page, QString::fromLatin1(secondName), secondCaption);
+    second->SetBounds(262, top, 24, 21);
+    first->SetGroupIndex(group);
+    second->SetGroupIndex(group);
+    second->SetDown(true);
+    return field;
+}
+
 TButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top, TModalResult result = mrNone)
 {
     auto* button = new TButton(parent, QString::fromLatin1(name), caption);
@@ -152,30 +172,14 @@ TMapGetCoordsForm::TMapGetCoordsForm(TComponent* owner, bool withPixels) : TForm
     cbGridSystem = new TComboBox(tsGrid, QStringLiteral("cbGridSystem"), csDropDownList);
     cbGridSystem->SetBounds(100, 94, 120, 21);
 
-    Label(tsGeo, "lbLongitude", QStringLiteral("Longitude:"), 10, 14);
-    edLongitude = new TEdit(tsGeo, QStringLiteral("edLongitude"));
-    edLongitude->SetBounds(100, 10, 130, 21);
-    edLongitude->SetHint(QStringLiteral("Longitude is the West/East or Left/Right coordinate"));
-    sbWest = new TSpeedButton(tsGeo, QStringLiteral("sbWest"), QStringLiteral("W"));
-    sbWest->SetBounds(236, 10, 24, 21);
-    sbEast = new TSpeedButton(tsGeo, QStringLiteral("sbEast"), QStringLiteral("E"));
-    sbEast->SetBounds(262, 10, 24, 21);
-    Label(tsGeo, "lbLatitude", QStringLiteral("Latitude:"), 10, 42);
-    edLatitude = new TEdit(tsGeo, QStringLiteral("edLatitude"));
-    edLatitude->SetBounds(100, 38, 130, 21);
-    edLatitude->SetHint(QStringLiteral("Latitude is the North/South or Top/Bottom coordinate"));
-    sbNorth = new TSpeedButton(tsGeo, QStringLiteral("sbNorth"), QStringLiteral("N"));
-    sbNorth->SetBounds(236, 38, 24, 21);
+    edLongitude = GeoRow(tsGeo, "lbLongitude", QStringLiteral("Longitude:"), "edLongitude",
+                         QStringLiteral("Longitude is the West/East or Left/Right coordinate"), 10, 2, sbWest, "sbWest", QStringLiteral("W"),
+                         sbEast, "sbEast", QStringLiteral("E"));
+    edLatitude = GeoRow(tsGeo, "lbLatitude", QStringLiteral("Latitude:"), "edLatitude",
+                        QStringLiteral("Latitude is the North/South or Top/Bottom coordinate"), 38, 1, sbNorth, "sbNorth", QStringLiteral("N"),
+                        sbSouth, "sbSouth", QStringLiteral("S"));
     sbNorth->SetHint(QStringLiteral("North of Equator"));
-    sbSouth = new TSpeedButton(tsGeo, QStringLiteral("sbSouth"), QStringLiteral("S"));
-    sbSouth->SetBounds(262, 38, 24, 21);
     sbSouth->SetHint(QStringLiteral("South of Equator"));
-    sbNorth->SetGroupIndex(1);
-    sbSouth->SetGroupIndex(1);
-    sbWest->SetGroupIndex(2);
-    sbEast->SetGroupIndex(2);
-    sbSouth->SetDown(true);
-    sbEast->SetDown(true);
     Label(tsGeo, "lbGeoSystem", QStringLiteral("Coordinates Are In :"), 10, 70, 110);
     cbGeoSystem = new TComboBox(tsGeo, QStringLiteral("cbGeoSystem"), csDropDownList);
     cbGeoSystem->SetBounds(124, 66, 106, 21);

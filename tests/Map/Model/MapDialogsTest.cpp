@@ -112,6 +112,15 @@ TEST(MapDialogs, CoordinatesByTheirFormats)
     QString latitude, longitude;
     script.ExpectForm(QStringLiteral("TMapGetCoordsForm"))
         .Do([&](TForm& f) {
+            // South and east are down at first, each pair a group of its own, with the hints.
+            EXPECT_TRUE(Find<TSpeedButton>(f, "sbSouth")->Down());
+            EXPECT_FALSE(Find<TSpeedButton>(f, "sbNorth")->Down());
+            EXPECT_TRUE(Find<TSpeedButton>(f, "sbEast")->Down());
+            EXPECT_FALSE(Find<TSpeedButton>(f, "sbWest")->Down());
+            EXPECT_EQ(Find<TSpeedButton>(f, "sbNorth")->Hint(), QStringLiteral("North of Equator"));
+            EXPECT_EQ(Find<TSpeedButton>(f, "sbSouth")->Hint(), QStringLiteral("South of Equator"));
+            EXPECT_EQ(Find<TEdit>(f, "edLongitude")->Hint(), QStringLiteral("Longitude is the West/East or Left/Right coordinate"));
+            EXPECT_EQ(Find<TEdit>(f, "edLatitude")->Hint(), QStringLiteral("Latitude is the North/South or Top/Bottom coordinate"));
             Type(Find<TEdit>(f, "edLatitude"), QStringLiteral("33.5"));
             Type(Find<TEdit>(f, "edLongitude"), QStringLiteral("147.25"));
             Find<TComboBox>(f, "cbFormat")->UserSelect(gfDegreesDecimalMinutes);
