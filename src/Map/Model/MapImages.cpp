@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QStandardPaths>
 
 #include <vector>
@@ -276,11 +278,17 @@ void FillImages(TObject* control, int imageID, bool precision, int groupID, int 
         }
     } else if (auto* checks = dynamic_cast<TCheckListBox*>(control)) {
         checks->Items().Clear();
+        // The names of each group and area looked up once for all the images that share them.
+        QHash<QPair<int, int>, QString> names;
         for (; !rows->Eof(); rows->Next()) {
             QString text = QFileInfo(rows->FieldByName("ImagePath")->AsString()).fileName();
-            if (groupID == -1 && !rows->FieldByName("GroupID")->IsNull())
-                text += QStringLiteral("   (") +
-                        MapGetGroupArea(rows->FieldByName("GroupID")->AsInteger(), rows->FieldByName("AreaID")->AsInteger(), m) + QLatin1Char(')');
+            if (groupID == -1 && !rows->FieldByName("GroupID")->IsNull()) {
+                const QPair<int, int> key(rows->FieldByName("GroupID")->AsInteger(), rows->FieldByName("AreaID")->AsInteger());
+                auto name = names.find(key);
+                if (name == names.end())
+                    name = names.insert(key, MapGetGroupArea(key.first, key.second, m));
+                text += QStringLiteral("   (") + *name + QLatin1Char(')');
+            }
             checks->Items().AddObject(text, IntToObj(rows->FieldByName("ImageID")->AsInteger()));
         }
     }
