@@ -3,6 +3,7 @@
 #include "Exchange/Export/ExportFiles.h"
 
 #include "Exchange/Backup/fmGlobalFileIO.h"
+#include "src/Platform/Rtl/SysUtils.h"
 
 #include <QFileInfo>
 
@@ -77,8 +78,7 @@ int TraitKeyOfField(const QString& fieldName)
 
 QString DelimitedHeading(const QString& heading)
 {
-    QString text = QString(heading).replace(QLatin1Char('~'), QLatin1Char(' ')).trimmed();
-    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return AnsiQuotedStr(QString(heading).replace(QLatin1Char('~'), QLatin1Char(' ')).trimmed(), QLatin1Char('"'));
 }
 
 QString DelimitedValue(const QString& value, bool quoted, QChar separator)
@@ -91,7 +91,7 @@ QString DelimitedValue(const QString& value, bool quoted, QChar separator)
         }
     if (!needs)
         return value;
-    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return AnsiQuotedStr(value, QLatin1Char('"'));
 }
 
 bool FitsWindows1252(const QString& text, QChar* missing)

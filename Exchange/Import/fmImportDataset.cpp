@@ -4,6 +4,7 @@
 #include "Exchange/Import/fmImportDataset.h"
 
 #include "Exchange/Backup/fmGlobalFileIO.h"
+#include "Exchange/Export/ExportFiles.h"
 #include "Exchange/RecommendationFile.h"
 
 #include "Shared/CropAreas/AreaInfo.h"
@@ -49,12 +50,6 @@ const QString LocalAreasTitle = QStringLiteral("Local Paddock or Cropped Areas")
 bool WholePaddock(const TAreaInfo* area)
 {
     return area->CropCode == QLatin1String("#") || area->CropCode == QLatin1String("@");
-}
-
-QString Shown(const QString& text)
-{
-    QString t = text;
-    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QString AreaText(double value)
@@ -403,7 +398,7 @@ void TImportDataset::FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, cons
     ClearAreaList(grid, grid->Cells(0, 0).trimmed(), grid->ColCount() > 1 ? grid->Cells(1, 0).trimmed() : QString());
     grid->SetRowCount(std::max<int>(2, int(entries.size()) + 1));
     for (int i = 0; i < int(entries.size()); ++i)
-        SetCell(grid, 0, i + 1, Shown(entries[size_t(i)].Text), entries[size_t(i)].Area);
+        SetCell(grid, 0, i + 1, DisplayedName(entries[size_t(i)].Text), entries[size_t(i)].Area);
 }
 
 void TImportDataset::FillSourceAreas(TDataSet* dataSet, TkxStringGrid* grid)
@@ -449,7 +444,7 @@ void TImportDataset::FillSourceAreas(TDataSet* dataSet, TkxStringGrid* grid)
     ClearAreaList(grid, QStringLiteral("Source Areas"), QString());
     grid->SetRowCount(std::max<int>(2, int(entries.size()) + 1));
     for (int i = 0; i < int(entries.size()); ++i)
-        SetCell(grid, 0, i + 1, Shown(entries[size_t(i)].Text), entries[size_t(i)].Area);
+        SetCell(grid, 0, i + 1, DisplayedName(entries[size_t(i)].Text), entries[size_t(i)].Area);
 }
 
 TAreaInfo* TImportDataset::FindAreaRow(TkxStringGrid* grid, int column, int& row, const QString& farm, const QString& paddock, const QString& crop,

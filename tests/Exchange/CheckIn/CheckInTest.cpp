@@ -11,6 +11,7 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Country.h"
+#include "tests/Support/CurrentCountry.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/Folders.h"
@@ -66,9 +67,7 @@ protected:
             ASSERT_TRUE(QFile::copy(CBFile, QDir(RemoteFolder).filePath(QStringLiteral("ClientsAndBudgets.mdb"))));
         }
         MasterFolder = GetDatabasePath();
-        auto* country = new TCountry(0);
-        SetCurrentCountry(country);
-        country->SetID(1);
+        UseCountry(1);
         LogOutFile = folder.File(QStringLiteral("logout.xml"));
         UpdateFile = folder.File(QStringLiteral("update.xml"));
     }

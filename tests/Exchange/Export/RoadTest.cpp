@@ -16,6 +16,7 @@
 #include "Shared/CropAreas/BudgetMode.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/Shell/Country.h"
+#include "tests/Support/CurrentCountry.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbUtil.h"
@@ -54,9 +55,7 @@ protected:
         if (HasFatalFailure())
             return;
         RefreshUnitsList();
-        auto* country = new TCountry(0);
-        SetCurrentCountry(country);
-        country->SetID(1);
+        UseCountry(1);
         OldTitle = Application->Title();
         Application->SetTitle(QStringLiteral("TAV"));
         Exports = folder.File(QStringLiteral("exports"));

@@ -4,6 +4,7 @@
 #include "Exchange/Import/fmImportDataset.h"
 #include "Exchange/RecommendationFile.h"
 #include "Shared/Shell/Country.h"
+#include "tests/Support/CurrentCountry.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbUtil.h"
@@ -43,9 +44,7 @@ protected:
         if (HasFatalFailure())
             return;
         RefreshUnitsList();
-        auto* country = new TCountry(0);
-        SetCurrentCountry(country);
-        country->SetID(1);
+        UseCountry(1);
         for (const QString& registry : {TavCBDBName, ClientBudgetDatabaseName()})
             Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = 'Smith & Sons' WHERE ID = 1"), registry);
         Files = folder.File(QStringLiteral("files"));
