@@ -100,16 +100,10 @@ namespace {
 
 const QString SuppCaption = QStringLiteral("Supplements for");
 
+// A field's value, 0 when empty.
 Currency FieldCurrency(TDataSet* ds, const char* name)
 {
-    TField* f = ds->FieldByName(QLatin1String(name));
-    return f->IsNull() ? Currency() : Currency(f->AsFloat());
-}
-
-// Sets a field the user may not type into (its column is read-only).
-void SetShownValue(TField* field, double value)
-{
-    field->SetAsFloat(value);
+    return ds->FieldByName(QLatin1String(name))->AsCurrency();
 }
 
 // An amount as it is edited ("#.##"), or shown ("0.00", only while its row is in use).
@@ -456,7 +450,7 @@ void TfmPBApplySuppFeeds::RecalcFeedRow()
     if (memFeed->State() == dsBrowse)
         memFeed->Edit();
     memFeed->FieldByName("Actual")->SetAsFloat(row.Actual.ToDouble());
-    SetShownValue(memFeed->FieldByName("Recommend"), row.Recommend.ToDouble());
+    memFeed->FieldByName("Recommend")->SetAsFloat(row.Recommend.ToDouble());
     memFeed->Post();
     pnlFeedFooter->SetCaption(QString::number(FeedPcntTotal()));
 }
@@ -471,8 +465,8 @@ void TfmPBApplySuppFeeds::RecalcNitrogenRow(bool fromGrid)
     if (memNitrogen->State() == dsBrowse)
         memNitrogen->Edit();
     memNitrogen->FieldByName("Actual")->SetAsFloat(row.Actual.ToDouble());
-    SetShownValue(memNitrogen->FieldByName("Recommend"), row.Recommend.ToDouble());
-    SetShownValue(memNitrogen->FieldByName("Growth"), row.Growth.ToDouble());
+    memNitrogen->FieldByName("Recommend")->SetAsFloat(row.Recommend.ToDouble());
+    memNitrogen->FieldByName("Growth")->SetAsFloat(row.Growth.ToDouble());
     memNitrogen->Post();
     // One fertiliser a period: ticking one unticks the others.
     if (!fromGrid || !memNitrogen->FieldByName("Apply")->AsBoolean())

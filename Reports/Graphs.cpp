@@ -34,22 +34,14 @@
 namespace {
 
 // A rainfall graph as the rainfall library installed it, else the notice.
-void RunRainGraph(const std::function<void()>& graph)
+template <class... Args>
+void RunRainGraph(const std::function<void(Args...)>& graph, Args... args)
 {
     if (graph)
-        graph();
+        graph(args...);
     else
         ShowNotImplemented();
 }
-
-void RunRainFrequencies(bool cumulative)
-{
-    if (RainfallGraphHooks().ShowRainFrequenciesGraph)
-        RainfallGraphHooks().ShowRainFrequenciesGraph(cumulative);
-    else
-        ShowNotImplemented();
-}
-
 
 std::function<void()>& SoilLeafTestGraphs()
 {
@@ -218,9 +210,9 @@ std::vector<TGraphEntry> LoadGraphEntries(int category)
         add(deciles, QStringLiteral("Deciles for Growing Season Rainfall~This line graph shows the 1, 5 and 9 rainfall deciles for a selected station plotted against a selected year"), 5,
             [] { RunRainGraph(RainfallGraphHooks().ShowDecilesGraph); });
         add(true, QStringLiteral("Cumulative Frequencies~This bar chart shows the cumulative frequencies of annual and monthly rainfallsfor a selected station based on the long term rainfall data."), 6,
-            [] { RunRainFrequencies(true); });
+            [] { RunRainGraph(RainfallGraphHooks().ShowRainFrequenciesGraph, true); });
         add(true, QStringLiteral("Relative Frequencies~This bar chart shows the relative frequencies (chance) of annual and monthly rainfallsfor a selected station based on the long term rainfall data."), 7,
-            [] { RunRainFrequencies(false); });
+            [] { RunRainGraph(RainfallGraphHooks().ShowRainFrequenciesGraph, false); });
         break;
     }
     case gcLivestock:

@@ -40,32 +40,12 @@ void Fill(const QString& file)
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
     Exec(db, QStringLiteral("BEGIN"));
-    QStringList columns{QStringLiteral("ClientID"), QStringLiteral("GaugeID"), QStringLiteral("[Year]"), QStringLiteral("[Month]")};
-    QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
-    for (int d = 1; d <= 31; ++d) {
-        columns << QStringLiteral("Day%1").arg(d);
-        marks << QStringLiteral("?");
-    }
-    sqlite3_stmt* row = nullptr;
-    sqlite3_prepare_v2(db,
-                       QStringLiteral("INSERT INTO DayTotal (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))).toUtf8().constData(),
-                       -1, &row, nullptr);
+    sqlite3_stmt* row = PrepareDayRain(db);
     for (int client : {1, 2})
         for (int s = 0; s < StationsOf[client]; ++s) {
             const int gauge = StationID(client, s);
             Exec(db, QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge) VALUES (%1, %2, 'Gauge %2')").arg(client).arg(gauge));
-            for (int y = FirstYear; y < FirstYear + Years; ++y)
-                for (int m = 1; m <= 12; ++m) {
-                    sqlite3_bind_int(row, 1, client);
-                    sqlite3_bind_int(row, 2, gauge);
-                    const QByteArray year = QByteArray::number(y);
-                    sqlite3_bind_text(row, 3, year.constData(), -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_int(row, 4, m);
-                    for (int d = 1; d <= 31; ++d)
-                        sqlite3_bind_double(row, 4 + d, d <= QDate(y, m, 1).daysInMonth() ? DayRain(gauge, y, m, d) : 0);
-                    sqlite3_step(row);
-                    sqlite3_reset(row);
-                }
+            WriteDayRain(row, client, gauge, FirstYear, FirstYear + Years - 1);
         }
     sqlite3_finalize(row);
     Exec(db, QStringLiteral("COMMIT"));
