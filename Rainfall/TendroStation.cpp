@@ -18,7 +18,6 @@
 #include "src/Platform/Rtl/Exceptions.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -50,20 +49,6 @@ bool StrictlyInside(const QString& path, const QString& folder)
     const QString root = real(folder);
     const QString inner = real(path);
     return inner.startsWith(WithSlash(root)) && inner.size() > root.size() + 1;
-}
-
-// Removes the folder's entries and then the folder; links are removed as links.
-bool RemoveTree(const QString& folder)
-{
-    bool ok = true;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink() || !entry.isDir())
-            ok = QFile::remove(entry.absoluteFilePath()) && ok;
-        else
-            ok = RemoveTree(entry.absoluteFilePath()) && ok;
-    }
-    return QDir().rmdir(folder) && ok;
 }
 
 } // namespace
@@ -162,7 +147,8 @@ bool DeleteStationFolder(const QString& folder)
     const QFileInfo info(target);
     if (target.isEmpty() || info.isSymLink() || !info.isDir() || !StrictlyInside(target, GetTendroDataPath()))
         return false;
-    return RemoveTree(target);
+    // A link inside goes as a link; its target is kept.
+    return QDir(target).removeRecursively();
 }
 
 double StationAverageSpringRain(int gaugeID, int locationID)

@@ -16,6 +16,7 @@
 #include "Shared/db/dbUtilClient.h"
 #include "Viticulture/TendroRules.h"
 #include "Viticulture/TendroWeather.h"
+#include "Viticulture/fmTendroCMonPages.h"
 #include "Viticulture/fmTendroCMonRecmd.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
@@ -355,8 +356,7 @@ struct TPestFact {
 // The job's work row of a target; raises when the page saved none.
 std::unique_ptr<TkxQuery> OpenWorkRow(int targetID)
 {
-    static const char* const tables[] = {"TendroBlackSpot", "TendroBotrytis", "TendroDownyMildew", "TendroLBAM", "TendroPowderyMildew", "TendroMealyBugs"};
-    auto q = OpenQuery(QStringLiteral("Select * from ") + QLatin1String(tables[targetID - 1]) + QStringLiteral(" Where JobNo = :JobNo"),
+    auto q = OpenQuery(QStringLiteral("Select * from ") + TendroWorkTable(targetID) + QStringLiteral(" Where JobNo = :JobNo"),
                        {{"JobNo", PestWizardState().JobNo}}, ooReRaise);
     if (q->IsEmpty())
         throw Exception(GetTargetName(targetID, false) + QStringLiteral(" - no work table record!?"));
