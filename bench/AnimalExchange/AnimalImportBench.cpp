@@ -122,14 +122,7 @@ bool Apply(TScaleFile& file, int client)
 {
     SetCurrentClientID(client);
     TImportMatching matching;
-    std::vector<std::pair<QString, int>> animals;
-    {
-        auto q = OpenQuery(QStringLiteral("SELECT VisualID, AnimalID FROM SA_AllAnimals WHERE (ClientID = :ClientID) ORDER BY VisualID"), {{"ClientID", client}},
-                           ooReRaise | ooOneWay);
-        for (; !q->Eof(); q->Next())
-            animals.emplace_back(q->FieldByName("VisualID")->AsString(), q->FieldByName("AnimalID")->AsInteger());
-    }
-    matching.SetAnimals(std::move(animals));
+    matching.SetClientAnimals();
     std::vector<TIncomingItem> items;
     for (const auto& r : file.Records)
         items.push_back({r->Key, r.get()});

@@ -111,14 +111,7 @@ void Match(TTestFile& file, int client)
 {
     SetCurrentClientID(client);
     TImportMatching matching;
-    std::vector<std::pair<QString, int>> animals;
-    {
-        auto q = OpenQuery(QStringLiteral("SELECT VisualID, AnimalID FROM SA_AllAnimals WHERE (ClientID = :ClientID) ORDER BY VisualID"), {{"ClientID", client}},
-                           ooReRaise | ooOneWay);
-        for (; !q->Eof(); q->Next())
-            animals.emplace_back(q->FieldByName("VisualID")->AsString(), q->FieldByName("AnimalID")->AsInteger());
-    }
-    matching.SetAnimals(std::move(animals));
+    matching.SetClientAnimals();
     std::vector<TIncomingItem> items;
     QSet<QString> seen;
     for (const auto& r : file.Records)
