@@ -18,6 +18,18 @@ bool KeyLess(const QString& a, const QString& b)
 
 } // namespace
 
+void TImportMatching::SetClientAnimals()
+{
+    std::vector<std::pair<QString, int>> animals;
+    {
+        auto q = OpenQuery(QStringLiteral("SELECT VisualID, AnimalID FROM SA_AllAnimals WHERE (ClientID = :ClientID) ORDER BY VisualID"),
+                           {{"ClientID", CurrentClientID()}}, ooReRaise | ooOneWay);
+        for (; !q->Eof(); q->Next())
+            animals.emplace_back(q->FieldByName("VisualID")->AsString(), q->FieldByName("AnimalID")->AsInteger());
+    }
+    SetAnimals(std::move(animals));
+}
+
 void TImportMatching::SetAnimals(std::vector<std::pair<QString, int>> animals)
 {
     FRows.clear();

@@ -33,6 +33,8 @@ class TImportMatching {
 public:
     // The animals on file (visual ID and AnimalID), in the grid's order.
     void SetAnimals(std::vector<std::pair<QString, int>> animals);
+    // The current client's animals, read from the database by visual ID, as SetAnimals takes them.
+    void SetClientAnimals();
     // The incoming keys; the list sorts itself (without regard to case, in the order given among equals).
     void SetIncoming(const std::vector<TIncomingItem>& items);
 

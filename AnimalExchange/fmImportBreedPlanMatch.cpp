@@ -192,15 +192,7 @@ void TfmImportBreedPlanMatch::Prepare(const TImportMatchRequest& request)
         }
     FMatching.SetIncoming(items);
 
-    // The current client's animals, by visual ID.
-    std::vector<std::pair<QString, int>> animals;
-    {
-        auto q = OpenQuery(QStringLiteral("SELECT VisualID, AnimalID FROM SA_AllAnimals WHERE (ClientID = :ClientID) ORDER BY VisualID"),
-                           {{"ClientID", CurrentClientID()}}, ooReRaise);
-        for (; !q->Eof(); q->Next())
-            animals.emplace_back(q->FieldByName("VisualID")->AsString(), q->FieldByName("AnimalID")->AsInteger());
-    }
-    FMatching.SetAnimals(std::move(animals));
+    FMatching.SetClientAnimals();
 
     const bool mobAttributes = request.ImportType == itCSVFile || request.ImportType == itFixedWidthFile;
     gbxAttribs->SetVisible(mobAttributes);

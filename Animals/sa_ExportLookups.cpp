@@ -2,15 +2,15 @@
 
 #include "Animals/sa_Global.h"
 #include "Animals/sa_SearchAnimal.h"
+#include "Livestock/Traits/TraitRules.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/Menus.h"
 
 namespace {
 
-QString IDByName(const char* sql, const QString& name)
+QString IDText(int id)
 {
-    const int id = GetIntegerFromSQL(QString::fromLatin1(sql), {{"Name", name, ftString}}, -1);
     return id < 0 ? QString() : QString::number(id);
 }
 
@@ -18,17 +18,17 @@ QString IDByName(const char* sql, const QString& name)
 
 QString GetTraitIDByName(const QString& longName)
 {
-    return IDByName("SELECT TraitID FROM SA_TraitList WHERE (TraitLongName = :Name)", longName);
+    return IDText(GetTraitIDByNameInt(longName));
 }
 
 QString GetWeightIDByName(const QString& name)
 {
-    return IDByName("SELECT WeightID FROM SA_WeightList WHERE (WeightName = :Name)", name);
+    return IDText(GetWeightIDByNameInt(name));
 }
 
 QString GetBreedValueIDByName(const QString& longName)
 {
-    return IDByName("SELECT BreedValueID FROM SA_BreedValues WHERE (LongName = :Name)", longName);
+    return IDText(GetIntegerFromSQL(QStringLiteral("SELECT BreedValueID FROM SA_BreedValues WHERE (LongName = :Name)"), {{"Name", longName, ftString}}, -1));
 }
 
 void LoadIDDisplayChecks(TMenuItem* nickname, TMenuItem* otherID, TMenuItem* tattoo, TMenuItem* sex, TMenuItem* electronicID)

@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <sqlite3.h>
@@ -103,6 +105,23 @@ inline QString OpenProgramDatasets(const QString& data, const std::function<void
                     TavCBDBName);
     SwitchToDB(1, {}, {});
     return main;
+}
+
+// A second client, "Big", on the same dataset file as "Main": a herd ten times the size in one file.
+inline void AddSecondClient()
+{
+    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (2, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Big')"),
+                    TavCBDBName);
+}
+
+// The herd's size from the option --animals=N (at least 10), or the fallback without it.
+inline int AnimalsOption(int argc, char** argv, int fallback)
+{
+    int animals = fallback;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--animals=", 10) == 0)
+            animals = std::max(10, std::atoi(argv[i] + 10));
+    return animals;
 }
 
 } // namespace BenchSchemaData

@@ -24,6 +24,8 @@
 using namespace BenchSupport;
 using BenchSchemaData::Exec;
 using BenchSchemaData::OpenProgramDatasets;
+using BenchSchemaData::AddSecondClient;
+using BenchSchemaData::AnimalsOption;
 using BenchSchemaData::TQuietHandler;
 
 namespace {
@@ -122,14 +124,7 @@ bool Apply(TScaleFile& file, int client)
 {
     SetCurrentClientID(client);
     TImportMatching matching;
-    std::vector<std::pair<QString, int>> animals;
-    {
-        auto q = OpenQuery(QStringLiteral("SELECT VisualID, AnimalID FROM SA_AllAnimals WHERE (ClientID = :ClientID) ORDER BY VisualID"), {{"ClientID", client}},
-                           ooReRaise | ooOneWay);
-        for (; !q->Eof(); q->Next())
-            animals.emplace_back(q->FieldByName("VisualID")->AsString(), q->FieldByName("AnimalID")->AsInteger());
-    }
-    matching.SetAnimals(std::move(animals));
+    matching.SetClientAnimals();
     std::vector<TIncomingItem> items;
     for (const auto& r : file.Records)
         items.push_back({r->Key, r.get()});
@@ -209,10 +204,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int animals = 5000;
-    for (int i = 1; i < argc; ++i)
-        if (qstrncmp(argv[i], "--animals=", 10) == 0)
-            animals = std::max(10, std::atoi(argv[i] + 10));
+    const int animals = AnimalsOption(argc, argv, 5000);
     TPairBench bench("A scale's file of " + std::to_string(animals) + " weighings and fat depths matched and applied (and ten times that) against index "
                      "look-ups and inserts of the same rows");
     QTemporaryDir dir;
@@ -220,8 +212,7 @@ int main(int argc, char** argv)
     TQuietHandler quiet;
     SetModalHandler(&quiet);
     const QString main = OpenProgramDatasets(data, [&](const QString& file) { FillAll(file, animals); });
-    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (2, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Big')"),
-                    TavCBDBName);
+    AddSecondClient();
     auto small = MakeFile(100000, animals);
     auto large = MakeFile(1000000, animals * 10);
     bool applied = true;

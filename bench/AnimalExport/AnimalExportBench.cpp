@@ -26,6 +26,8 @@
 using namespace BenchSupport;
 using BenchSchemaData::Exec;
 using BenchSchemaData::OpenProgramDatasets;
+using BenchSchemaData::AddSecondClient;
+using BenchSchemaData::AnimalsOption;
 using BenchSchemaData::TQuietHandler;
 
 namespace {
@@ -208,10 +210,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int animals = 10000;
-    for (int i = 1; i < argc; ++i)
-        if (qstrncmp(argv[i], "--animals=", 10) == 0)
-            animals = std::max(10, std::atoi(argv[i] + 10));
+    const int animals = AnimalsOption(argc, argv, 10000);
     TPairBench bench("A sale list of " + std::to_string(animals) + " animals with three weighings each (and ten times that) against the same rows read and "
                      "the same lines written through the sqlite3 C API");
     QTemporaryDir dir;
@@ -219,8 +218,7 @@ int main(int argc, char** argv)
     TQuietHandler quiet;
     SetModalHandler(&quiet);
     const QString main = OpenProgramDatasets(data, [&](const QString& file) { FillAll(file, animals); });
-    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (2, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Big')"),
-                    TavCBDBName);
+    AddSecondClient();
     const QList<int> small = AnimalIDs(100000, animals), large = AnimalIDs(1000000, animals * 10);
     const QString projectFile = data + QStringLiteral("project.csv"), peerFile = data + QStringLiteral("peer.csv");
     const auto project = [&](const QList<int>& ids, int client) { return [&, client] { Project(projectFile, client, ids); }; };

@@ -14,6 +14,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/AnimalExchange/ImportFixture.h"
+#include "tests/AnimalExchange/IARRoad.h"
 #include "tests/Livestock/Wizard/LivestockRoad.h"
 
 #include <optional>
@@ -62,20 +63,8 @@ struct TPregTestRun {
     }
 };
 
-class PregTestRoad : public LivestockRoad {
+class PregTestRoad : public IARRoad {
 protected:
-    void SetUp() override
-    {
-        LivestockRoad::SetUp();
-        KnownAnswers().Clear();
-    }
-    void TearDown() override
-    {
-        delete IARMainForm();
-        KnownAnswers().Clear();
-        LivestockRoad::TearDown();
-    }
-
     // The farm with North, the ewes bought into North, the tags A001 and A002 on two of them, and the
     // season "Spring 2025" for every livestock type, all through the forms.
     void WalkToTheTest()

@@ -24,6 +24,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "tests/AnimalExchange/ImportFixture.h"
+#include "tests/AnimalExchange/IARRoad.h"
 #include "tests/Livestock/Wizard/LivestockRoad.h"
 
 
@@ -34,19 +35,8 @@ using namespace ImportDriving;
 
 namespace {
 
-class ImportRoad : public LivestockRoad {
+class ImportRoad : public IARRoad {
 protected:
-    void SetUp() override
-    {
-        LivestockRoad::SetUp();
-        KnownAnswers().Clear();
-    }
-    void TearDown() override
-    {
-        delete IARMainForm();
-        KnownAnswers().Clear();
-        LivestockRoad::TearDown();
-    }
     QString WriteFile(const QString& name, const QStringList& lines) { return WriteTextFile(folder.Path(), name, lines); }
     static void TypeNumber(TForm& f, const char* name, const QString& text)
     {

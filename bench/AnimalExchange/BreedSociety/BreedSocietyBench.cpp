@@ -25,6 +25,8 @@
 using namespace BenchSupport;
 using BenchSchemaData::Exec;
 using BenchSchemaData::OpenProgramDatasets;
+using BenchSchemaData::AddSecondClient;
+using BenchSchemaData::AnimalsOption;
 using BenchSchemaData::TQuietHandler;
 
 namespace {
@@ -280,10 +282,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int animals = 5000;
-    for (int i = 1; i < argc; ++i)
-        if (qstrncmp(argv[i], "--animals=", 10) == 0)
-            animals = std::max(10, std::atoi(argv[i] + 10));
+    const int animals = AnimalsOption(argc, argv, 5000);
     TPairBench bench("A breed-society weight file of " + std::to_string(4 * animals) + " K lines over " + std::to_string(animals) +
                      " animals stored, and their animal file written (and ten times that), against the sqlite3 C API doing the same");
     QTemporaryDir dir;
@@ -291,8 +290,7 @@ int main(int argc, char** argv)
     TQuietHandler quiet;
     SetModalHandler(&quiet);
     const QString main = OpenProgramDatasets(data, [&](const QString& file) { FillAll(file, animals); });
-    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (2, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Big')"),
-                    TavCBDBName);
+    AddSecondClient();
     const QStringList small = WeightFile(100000, animals), large = WeightFile(1000000, animals * 10);
     bool imported = true;
     const auto project = [&](const QStringList& lines, int client, int n) { return [&, client, n] { imported = Import(lines, client, n) && imported; }; };

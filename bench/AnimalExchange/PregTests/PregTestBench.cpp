@@ -29,6 +29,8 @@
 using namespace BenchSupport;
 using BenchSchemaData::Exec;
 using BenchSchemaData::OpenProgramDatasets;
+using BenchSchemaData::AddSecondClient;
+using BenchSchemaData::AnimalsOption;
 using BenchSchemaData::TQuietHandler;
 
 namespace {
@@ -111,14 +113,7 @@ void Match(TTestFile& file, int client)
 {
     SetCurrentClientID(client);
     TImportMatching matching;
-    std::vector<std::pair<QString, int>> animals;
-    {
-        auto q = OpenQuery(QStringLiteral("SELECT VisualID, AnimalID FROM SA_AllAnimals WHERE (ClientID = :ClientID) ORDER BY VisualID"), {{"ClientID", client}},
-                           ooReRaise | ooOneWay);
-        for (; !q->Eof(); q->Next())
-            animals.emplace_back(q->FieldByName("VisualID")->AsString(), q->FieldByName("AnimalID")->AsInteger());
-    }
-    matching.SetAnimals(std::move(animals));
+    matching.SetClientAnimals();
     std::vector<TIncomingItem> items;
     QSet<QString> seen;
     for (const auto& r : file.Records)
@@ -294,10 +289,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int animals = 5000;
-    for (int i = 1; i < argc; ++i)
-        if (qstrncmp(argv[i], "--animals=", 10) == 0)
-            animals = std::max(10, std::atoi(argv[i] + 10));
+    const int animals = AnimalsOption(argc, argv, 5000);
     TPairBench bench("A scanning file of " + std::to_string(2 * animals) + " pregnancy tests over " + std::to_string(animals) +
                      " animals applied (and ten times that), and the ear-tag filter of 10,000 tags, against the sqlite3 C API");
     QTemporaryDir dir;
@@ -305,8 +297,7 @@ int main(int argc, char** argv)
     TQuietHandler quiet;
     SetModalHandler(&quiet);
     const QString main = OpenProgramDatasets(data, [&](const QString& file) { FillAll(file, animals); });
-    ExecuteSQLAlias(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (2, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Big')"),
-                    TavCBDBName);
+    AddSecondClient();
     auto small = MakeFile(100000, animals);
     auto large = MakeFile(1000000, animals * 10);
     Match(*small, 1);
