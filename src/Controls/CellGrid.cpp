@@ -1224,9 +1224,16 @@ QModelIndex TkxCellGrid::indexAt(const QPoint& point) const
 
 void TkxCellGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    const int left = horizontalScrollBar()->value();
+    const int top = verticalScrollBar()->value();
     QTableView::scrollTo(index, hint);
     if (!index.isValid())
         return;
+    // A fixed column or row is always in view: the grid scrolls only along the other way.
+    if (index.column() < FFixedCols)
+        horizontalScrollBar()->setValue(left);
+    if (index.row() < FFixedRows)
+        verticalScrollBar()->setValue(top);
     // The view brought the cell into the viewport; it must also come out from under the fixed cells.
     const QRect rect = visualRect(index);
     const int width = FrozenWidth();

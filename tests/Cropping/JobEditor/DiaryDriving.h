@@ -5,7 +5,6 @@
 
 #include "Cropping/Entry/AreaPanel.h"
 #include "Cropping/Entry/PadView.h"
-#include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/CroppingRecsQueries.h"
 #include "Shared/CropAreas/PadGlobalsGrids.h"
 #include "Cropping/JobEditor/PadEditRecs.h"
@@ -19,6 +18,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/RoadDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <functional>
@@ -65,18 +65,8 @@ inline void ChooseBothPaddocks(TForm& wizard, bool cropped)
     auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
     ASSERT_NE(areas, nullptr) << "the area page follows the first page";
     TCustomMultiOutline* outline = cropped ? static_cast<TCustomMultiOutline*>(areas->moCroppedAreas) : areas->moUnCroppedAreas;
-    for (const char* paddock : {"North", "South"}) {
-        bool found = false;
-        for (int i = 1; i <= outline->ItemCount() && !found; ++i)
-            if (auto* area = dynamic_cast<TAreaInfo*>(outline->Items(i)->Data);
-                area && outline->Items(i)->GetLevel() == 2 && area->Pdk == QLatin1String(paddock)) {
-                outline->SetSelectedItem(i);
-                outline->ToggleNodeSelect();
-                outline->Click();
-                found = true;
-            }
-        EXPECT_TRUE(found) << paddock;
-    }
+    for (const char* paddock : {"North", "South"})
+        RoadDriving::MarkArea(outline, QString::fromLatin1(paddock));
     GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
 }
 

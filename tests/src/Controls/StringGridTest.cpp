@@ -614,4 +614,12 @@ TEST(CellGrid, FixedColumnsAndRowsStayInViewWhileTheRestScrolls)
     ASSERT_LT(below, g->viewport()->height());
     EXPECT_EQ(fewer.pixelColor(60, below), fewer.pixelColor(200, below));
     EXPECT_NE(fewer.pixelColor(60, below), ColorToQColor(clYellow));
+
+    // A fixed cell brought into view (a name or the corner) is in view already: the grid stays
+    // scrolled across.
+    const int across = g->LeftCol();
+    g->scrollTo(g->model()->index(3, 0));
+    EXPECT_EQ(g->LeftCol(), across) << "a name";
+    g->scrollTo(g->model()->index(0, 0));
+    EXPECT_EQ(g->LeftCol(), across) << "the corner";
 }
