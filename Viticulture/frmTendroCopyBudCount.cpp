@@ -1,0 +1,69 @@
+#include "Viticulture/frmTendroCopyBudCount.h"
+
+#include "Shared/Shell/BusyCursor.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Viticulture/frmTendroBudCounts.h"
+#include "src/Global/GlobalTools.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QScopeGuard>
+
+TfrmTendroCopyBudCount::TfrmTendroCopyBudCount(int vintage, TComponent* owner)
+    : T_KeyForm(owner, QStringLiteral("frmTendroCopyBudCount")), FVintage(vintage)
+{
+    SetCaption(QStringLiteral("Copy Targets From..."));
+    SetBorderStyle(bsDialog);
+    SetClientWidth(380);
+    SetClientHeight(170);
+    auto* lbVintage = new TLabel(this, QStringLiteral("lbVintage"), QStringLiteral("Vintage"));
+    lbVintage->SetBounds(12, 17, 80, 16);
+    edVintage = new TEdit(this, QStringLiteral("edVintage"));
+    edVintage->SetBounds(96, 14, 60, 21);
+    edVintage->SetReadOnly(true);
+    edVintage->SetText(QString::number(vintage));
+    cbOverwrite = new TCheckBox(this, QStringLiteral("cbOverwrite"), QStringLiteral("Overwrite any existing targets?"));
+    cbOverwrite->SetBounds(12, 48, 356, 20);
+    FCopyFrom = MakeCopyFromVintage(this, 12, 78);
+    edVintage2 = FCopyFrom.Edit;
+    UpDown1 = FCopyFrom.UpDown;
+    BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
+    BitBtn1->SetKind(bkOK);
+    BitBtn1->SetBounds(204, 134, 80, 25);
+    BitBtn1->SetModalResult(mrNone);
+    BitBtn1->SetDefault(true);
+    BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
+    BitBtn2->SetKind(bkCancel);
+    BitBtn2->SetBounds(290, 134, 80, 25);
+    BitBtn2->SetCancel(true);
+    BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
+    new TkxGlobalForm(this);
+    DoCreate();
+    SetCopyFromRange(FCopyFrom, vintage);
+}
+
+void TfrmTendroCopyBudCount::BitBtn1Click()
+{
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    const int source = ChosenCopyFromVintage(FCopyFrom);
+    if (source <= 0)
+        return;
+    try {
+        CopyBudCountTargetReadings(FVintage, source, cbOverwrite->Checked());
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("BitBtn1Click()"));
+        return;
+    }
+    SetModalResult(mrOk);
+}
+
+bool CopyBudCountTargets(int vintage)
+{
+    TfrmTendroCopyBudCount form(vintage);
+    return form.ShowModal() == mrOk;
+}
