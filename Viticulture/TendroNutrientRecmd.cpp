@@ -358,6 +358,11 @@ void AddAdviceCode(QStringList& codes, const QString& code)
         codes << code;
 }
 
+void SortAdviceCodes(QStringList& codes)
+{
+    std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+}
+
 QStringList PetioleAdviceCodes(int nutrientID, const QString& outcome, const TPetioleAnswers& answers, const TPlantingAttributes& planting)
 {
     QStringList codes;
@@ -374,7 +379,7 @@ QStringList PetioleAdviceCodes(int nutrientID, const QString& outcome, const TPe
     case PetioleNitrogen: NitrogenCodes(codes, answers); break;
     default: break;
     }
-    std::sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    SortAdviceCodes(codes);
     return codes;
 }
 
@@ -544,6 +549,18 @@ TTendroNutrientRecmd::TTendroNutrientRecmd(TComponent* owner) : T_KeyForm(owner,
     rbNitrLess = radio(g, "rbNitrLess", QStringLiteral("Less vigour? (Shorter shoot length?)"), 128);
     rbNitrSame = radio(g, "rbNitrSame", QStringLiteral("No change? (The same shoot length?)"), 152);
     rbNitrMore->SetChecked(true);
+    // A choice is the record's, saved with it.
+    const auto choose = [this](TComboBox* box, const char* field) {
+        box->OnChange = [this, box, field](TObject*) {
+            if (!qry || !qry->Active() || box->ItemIndex() < 0)
+                return;
+            if (qry->State() != dsEdit && qry->State() != dsInsert)
+                qry->Edit();
+            qry->FieldByName(QLatin1String(field))->SetAsInteger(box->ItemIndex());
+        };
+    };
+    choose(cbNitrClimate, "ClimateIndex");
+    choose(cbNitrState, "StateIndex");
     pcNutrients->SetActivePageIndex(0);
 
     memRex = new TMemo(this, QStringLiteral("memRex"));
@@ -737,8 +754,7 @@ void TTendroNutrientRecmd::ShowAdvice(int nutrientID)
     planting.RootStock = GetCropInfo(QStringLiteral("RootStock"), true).toString();
     planting.CropName = GetCropInfo(QStringLiteral("CropName"), true).toString();
     const Variant waterLogging = GetCropInfo(QStringLiteral("AttrWaterLoggingInRootZone"), false);
-    planting.WaterLogging = !waterLogging.isNull() && (waterLogging.toString().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
-                                                       || waterLogging.toString() == QStringLiteral("-1") || waterLogging.toString() == QStringLiteral("1"));
+    planting.WaterLogging = !waterLogging.isNull() && waterLogging.toBool();
     const QString rangeType = nutrientID == PetioleNitrogen || nutrientID == PetiolePhosphorus
                                   ? GetVarietyGroup(planting.CropName, GetCropInfo(QStringLiteral("Variety"), true).toString(),
                                                     GetCropInfo(QStringLiteral("Clone"), true).toString(), planting.RootStock)

@@ -72,6 +72,8 @@ struct TPlantingAttributes {
 // sorted as texts without regard to case ("11" < "110" < "12"). A nutrient or class without rules
 // gives none.
 QStringList PetioleAdviceCodes(int nutrientID, const QString& outcome, const TPetioleAnswers& answers, const TPlantingAttributes& planting);
+// The codes in the order their paragraphs are shown: as texts, without regard to case.
+void SortAdviceCodes(QStringList& codes);
 // Adds the code unless the list holds it.
 void AddAdviceCode(QStringList& codes, const QString& code);
 // The band set of the planting's variety for nitrogen and phosphorus: "PinotNoir", "RedGlobe" or
