@@ -455,6 +455,7 @@ TTendroNutrientRecmd::TTendroNutrientRecmd(TComponent* owner) : T_KeyForm(owner,
     pcNutrients = new TPageControl(this, QStringLiteral("pcNutrients"));
     pcNutrients->SetBounds(8, 32, 704, 290);
     pcNutrients->SetMultiLine(true);
+    pcNutrients->SetAnchors(akLeft | akTop | akRight);
     const auto page = [this](const char* name, const QString& tab, const QString& group, TButton*& button, int tag) {
         auto* sheet = new TTabSheet(pcNutrients, QLatin1String(name), tab);
         auto* box = new TGroupBox(sheet, QLatin1String(name) + QStringLiteral("Group"), group);
