@@ -352,7 +352,7 @@ TEST_F(PetioleForm, OpeningDefaultsAreSavedOnClosing)
 {
     const int job = AddPinotNoirLeafTest({});
     ExecuteSQL(QStringLiteral("UPDATE LeafRecs SET PHLevel = 9.9, ExtractablePotassium = 200 WHERE JobNo = :Job"), {{"Job", job}});
-    ExecuteSQLAlias(QStringLiteral("UPDATE ClientBudget SET State = ' W.A. ' WHERE ID = :ID"), TavCBDBName, {{"ID", Client}});
+    ExecuteSQLAlias(QStringLiteral("UPDATE ClientBudget SET State = ' W.A. ' WHERE ID = :ID"), ClientBudgetDatabaseName(), {{"ID", Client}});
     TTestScript script;
     script.ExpectForm(QStringLiteral("TendroNutrientRecmd")).Do([&](TForm& f) {
         TTendroNutrientRecmd& form = Form(f);
