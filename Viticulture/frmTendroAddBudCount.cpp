@@ -46,6 +46,34 @@ int ChosenCopyFromVintage(const TCopyFromVintage& row)
     return vintage > 0 ? vintage : 0;
 }
 
+void MakeBudCountDialogButtons(TForm* dialog, TBitBtn*& ok, TBitBtn*& cancel)
+{
+    ok = new TBitBtn(dialog, QStringLiteral("BitBtn1"));
+    ok->SetKind(bkOK);
+    ok->SetBounds(204, 134, 80, 25);
+    ok->SetModalResult(mrNone);
+    ok->SetDefault(true);
+    cancel = new TBitBtn(dialog, QStringLiteral("BitBtn2"));
+    cancel->SetKind(bkCancel);
+    cancel->SetBounds(290, 134, 80, 25);
+    cancel->SetCancel(true);
+}
+
+void RunBudCountDialogJob(TForm* dialog, const std::function<void()>& job)
+{
+    PushBusyCursor();
+    const auto pop = qScopeGuard([] { PopBusyCursor(); });
+    try {
+        job();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        ShowError(e, QStringLiteral("BitBtn1Click()"));
+        return;
+    }
+    dialog->SetModalResult(mrOk);
+}
+
 TfrmTendroAddBudCount::TfrmTendroAddBudCount(int vintage, TComponent* owner)
     : T_KeyForm(owner, QStringLiteral("frmTendroAddBudCount")), FVintage(vintage)
 {
@@ -67,15 +95,7 @@ TfrmTendroAddBudCount::TfrmTendroAddBudCount(int vintage, TComponent* owner)
     edVintage2 = FCopyFrom.Edit;
     UpDown1 = FCopyFrom.UpDown;
     UpDown1->SetEnabled(false);
-    BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
-    BitBtn1->SetKind(bkOK);
-    BitBtn1->SetBounds(204, 134, 80, 25);
-    BitBtn1->SetModalResult(mrNone);
-    BitBtn1->SetDefault(true);
-    BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
-    BitBtn2->SetKind(bkCancel);
-    BitBtn2->SetBounds(290, 134, 80, 25);
-    BitBtn2->SetCancel(true);
+    MakeBudCountDialogButtons(this, BitBtn1, BitBtn2);
     cbCopy->OnClick = [this](TObject*) { UpDown1->SetEnabled(cbCopy->Checked()); };
     BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
     new TkxGlobalForm(this);
@@ -90,23 +110,13 @@ void TfrmTendroAddBudCount::SetCopyFromVintageRange()
 
 void TfrmTendroAddBudCount::BitBtn1Click()
 {
-    PushBusyCursor();
-    const auto pop = qScopeGuard([] { PopBusyCursor(); });
     int source = FVintage;
     if (cbCopy->Checked()) {
         source = ChosenCopyFromVintage(FCopyFrom);
         if (source <= 0)
             return;
     }
-    try {
-        AddBudCountPairs(FVintage, source, cbCopy->Checked());
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("BitBtn1Click()"));
-        return;
-    }
-    SetModalResult(mrOk);
+    RunBudCountDialogJob(this, [this, source] { AddBudCountPairs(FVintage, source, cbCopy->Checked()); });
 }
 
 bool AddBudCountVintage(int vintage)

@@ -5,6 +5,8 @@
 
 #include "Shared/Shell/BaseForms.h"
 
+#include <functional>
+
 class TBitBtn;
 class TCheckBox;
 class TEdit;
@@ -23,6 +25,10 @@ TCopyFromVintage MakeCopyFromVintage(QWidget* parent, int left, int top);
 void SetCopyFromRange(const TCopyFromVintage& row, int except);
 // The vintage chosen; 0 when none, after saying "Please select a vintage to copy from".
 int ChosenCopyFromVintage(const TCopyFromVintage& row);
+// The OK and Cancel buttons of both dialogs; OK closes the dialog only when its job was done.
+void MakeBudCountDialogButtons(TForm* dialog, TBitBtn*& ok, TBitBtn*& cancel);
+// Runs the dialog's job; on success the dialog closes with OK, on an error that is shown it stays open.
+void RunBudCountDialogJob(TForm* dialog, const std::function<void()>& job);
 
 class TfrmTendroAddBudCount : public T_KeyForm {
 public:

@@ -1,15 +1,10 @@
 #include "Viticulture/frmTendroCopyBudCount.h"
 
-#include "Shared/Shell/BusyCursor.h"
-#include "Shared/Shell/ErrorTrap.h"
 #include "Viticulture/frmTendroBudCounts.h"
 #include "src/Global/GlobalTools.h"
-#include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-
-#include <QScopeGuard>
 
 TfrmTendroCopyBudCount::TfrmTendroCopyBudCount(int vintage, TComponent* owner)
     : T_KeyForm(owner, QStringLiteral("frmTendroCopyBudCount")), FVintage(vintage)
@@ -29,15 +24,7 @@ TfrmTendroCopyBudCount::TfrmTendroCopyBudCount(int vintage, TComponent* owner)
     FCopyFrom = MakeCopyFromVintage(this, 12, 78);
     edVintage2 = FCopyFrom.Edit;
     UpDown1 = FCopyFrom.UpDown;
-    BitBtn1 = new TBitBtn(this, QStringLiteral("BitBtn1"));
-    BitBtn1->SetKind(bkOK);
-    BitBtn1->SetBounds(204, 134, 80, 25);
-    BitBtn1->SetModalResult(mrNone);
-    BitBtn1->SetDefault(true);
-    BitBtn2 = new TBitBtn(this, QStringLiteral("BitBtn2"));
-    BitBtn2->SetKind(bkCancel);
-    BitBtn2->SetBounds(290, 134, 80, 25);
-    BitBtn2->SetCancel(true);
+    MakeBudCountDialogButtons(this, BitBtn1, BitBtn2);
     BitBtn1->OnClick = [this](TObject*) { BitBtn1Click(); };
     new TkxGlobalForm(this);
     DoCreate();
@@ -46,20 +33,10 @@ TfrmTendroCopyBudCount::TfrmTendroCopyBudCount(int vintage, TComponent* owner)
 
 void TfrmTendroCopyBudCount::BitBtn1Click()
 {
-    PushBusyCursor();
-    const auto pop = qScopeGuard([] { PopBusyCursor(); });
     const int source = ChosenCopyFromVintage(FCopyFrom);
     if (source <= 0)
         return;
-    try {
-        CopyBudCountTargetReadings(FVintage, source, cbOverwrite->Checked());
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        ShowError(e, QStringLiteral("BitBtn1Click()"));
-        return;
-    }
-    SetModalResult(mrOk);
+    RunBudCountDialogJob(this, [this, source] { CopyBudCountTargetReadings(FVintage, source, cbOverwrite->Checked()); });
 }
 
 bool CopyBudCountTargets(int vintage)

@@ -13,7 +13,7 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/GridDriving.h"
-#include "tests/Viticulture/TextPrinting.h"
+#include "tests/Viticulture/ViticultureDriving.h"
 #include "tests/Viticulture/ViticultureFixture.h"
 
 #include <QTest>

@@ -11,7 +11,7 @@
 #include "Shared/Shell/GlobalDisplay.h"
 #include "tests/Support/ExportReaders.h"
 #include "tests/Support/GridDriving.h"
-#include "tests/Viticulture/TextPrinting.h"
+#include "tests/Viticulture/ViticultureDriving.h"
 #include "tests/Viticulture/PetioleFixture.h"
 
 #include <QPrinter>
@@ -373,13 +373,7 @@ TEST_F(PetioleForm, PrintedAdviceHasItsHeader)
     const int job = AddPinotNoirLeafTest({{p, 0.25}});
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("advice.pdf"));
-    SetPrinterFactory([pdf] {
-        auto printer = std::make_unique<QPrinter>();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
-    const auto restore = qScopeGuard([] { SetPrinterFactory({}); });
+    const auto restore = PrintIntoPdf(pdf);
     TTestScript script;
     script.ExpectForm(QStringLiteral("TendroNutrientRecmd")).Do([&](TForm& f) {
         TTendroNutrientRecmd& form = Form(f);

@@ -26,7 +26,7 @@
 #include "tests/Support/ExportReaders.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Viticulture/PetioleFixture.h"
-#include "tests/Viticulture/TextPrinting.h"
+#include "tests/Viticulture/ViticultureDriving.h"
 
 #include <QLineEdit>
 #include <QPrinter>
@@ -172,13 +172,7 @@ TEST_F(PetioleRoad, APetioleTestsAdviceAndTheBlocksBudCountsFromAFreshInstall)
     // The petiole test, its results typed into the grid, and its advice.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("advice.pdf"));
-    SetPrinterFactory([pdf] {
-        auto printer = std::make_unique<QPrinter>();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
-    const auto restore = qScopeGuard([] { SetPrinterFactory({}); });
+    const auto restore = PrintIntoPdf(pdf);
     QStringList advice;
     {
         TTestScript script;
