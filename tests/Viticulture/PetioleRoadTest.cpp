@@ -39,6 +39,7 @@ namespace {
 
 class PetioleRoad : public PetioleFixture {
 protected:
+    PetioleRoad() { FromInstall = true; }
     void SetUp() override
     {
         PetioleFixture::SetUp();
