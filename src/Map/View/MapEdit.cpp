@@ -284,12 +284,13 @@ void TMapEdit::SetActiveObject(TMapObject* object)
     }
     TMapObject* previous = ActiveObject;
     bool discard = false;
-    if (previous && previous != object) {
-        if (!previous->Validate())
+    if (previous) {
+        if (previous != object && !previous->Validate())
             discard = true;
         else {
             if (previous->Layer())
                 previous->Layer()->Style = Style;
+            // An object just drawn is checked and reported once, when its drawing ends.
             if (LastEditMode == emCreateObject && !NewObjectReported) {
                 NewObjectReported = true;
                 if (!previous->Validate())
@@ -306,9 +307,11 @@ void TMapEdit::SetActiveObject(TMapObject* object)
                 }
             }
         }
-        if (!discard)
+        if (!discard && previous != object)
             View->Statistic(siObjectDeselected, previous);
     }
+    if (discard && object == previous)
+        object = nullptr;
     ActiveObject = object;
     // The multi-selection of the move tool.
     bool clearSelection = false;

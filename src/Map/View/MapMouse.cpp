@@ -471,25 +471,25 @@ void TMapView::DragStep(const TLogPoint& pIn, bool release, int x, int y)
     Statistic(siObjectResized, delta);
     object->UpdateBounds();
     AddObjectToRgn(region, object);
-    // Shift + release moves a vertex shared with the layer's other polygons along with it.
+    // Shift + release moves a vertex shared with the layer's other polygons along with it: every
+    // other polygon with a point where the mouse went down.
     if (release && ShiftHeld() && object->ObjectType() == otPolygon && object->Layer()) {
         TMapLayer* layer = object->Layer();
         for (int i = 0; i < layer->Objects.Count(); ++i) {
             TMapObject* other = layer->Objects.GetObject(i);
             if (other == object)
                 continue;
-            for (int k = 0; k < other->PointCount(); ++k) {
-                TMapPoint* shared = other->Point(k);
-                if (shared->GetX() == oldX && shared->GetY() == oldY) {
-                    AddObjectToRgn(region, other);
-                    shared->SetX(p.X);
-                    shared->SetY(p.Y);
-                    other->UpdateBounds();
-                    AddObjectToRgn(region, other);
-                }
+            if (TMapPoint* shared = GetPointAtPt(other, e.LastMouseX, e.LastMouseY)) {
+                AddObjectToRgn(region, other);
+                shared->SetX(p.X);
+                shared->SetY(p.Y);
+                other->UpdateBounds();
+                AddObjectToRgn(region, other);
             }
         }
     }
+    Q_UNUSED(oldX);
+    Q_UNUSED(oldY);
     Q_UNUSED(x);
     Q_UNUSED(y);
     PaintBox->update(region);
@@ -581,8 +581,9 @@ void TMapView::PaintBoxDblClick()
 
 void TMapView::EditModeSet(TMapEditMode mode, TMapLayer* layer, int objectType)
 {
-    Editor->SetEditMode(mode);
+    // The layer first: the drawing mode refuses to start without one.
     Editor->SetActiveLayer(layer);
+    Editor->SetEditMode(mode);
     if (Editor->ActiveObject && (Editor->ActiveObject->Layer() != layer || mode == emCreateObject || mode == emNone))
         Editor->SetActiveObject(nullptr);
     Editor->SetObjectType(objectType);

@@ -123,6 +123,8 @@ public:
 // The point converted into MGA in the zone given (0: the converter's choice); the zone used.
 TLogPoint ToMGA(TMapCoordSystem system, const TMapPoint* point, double& zone)
 {
+    if (system == mcMGA94)
+        return LogPoint(point->GetX(), point->GetY());
     double x = 0, y = 0, zoneOut = zone;
     ConvertCoords(system, point->GetX(), point->GetY(), zone, mcMGA94, x, y, zoneOut);
     zone = zoneOut;
@@ -332,6 +334,8 @@ int TMapView::DeleteVisibleObjects(bool restrict, bool excludePartial, bool dele
         if (entry.Shown)
             names << layer->Description();
         const TMapLayerFlags flags = layer->Flags();
+        if (entry.Shown)
+            layer->UpdateBounds();
         if (!entry.Shown || flags.Contains(lfManualLoading) || flags.Contains(lfSystemWork) || !flags.Contains(lfInMemory)
             || layer->Objects.Count() == 0 || (restrict && !DoMapRectIntersect(layer->Bounds, Window)))
             continue;
@@ -386,6 +390,8 @@ QString TMapView::ShowCircleStats(TMapObject* circle)
     ToMGA(CoordSystem, circle->Point(0), zoneA);
     ToMGA(CoordSystem, circle->Point(1), zoneB);
     double zone = std::min(zoneA, zoneB);
+    if (CoordSystem == mcMGA94 && GetDefaultMap())
+        zone = GetDefaultMap()->Zone;
     const TLogPoint a = ToMGA(CoordSystem, circle->Point(0), zone);
     const TLogPoint b = ToMGA(CoordSystem, circle->Point(1), zone);
     const double cx = (a.X + b.X) / 2, cy = (a.Y + b.Y) / 2;

@@ -88,7 +88,7 @@ TMapProgressForm*& ProgressWindow()
 
 } // namespace
 
-TMapProgressForm* MapProgressForm()
+TForm* MapProgressForm()
 {
     return ProgressWindow();
 }

@@ -15,7 +15,7 @@ TAV_DECLARE_EXCEPTION(EUserAbort, Exception)
 enum TMapProgressMode { pmGuage, pmTicker };
 using TCallback = std::function<void()>;
 
-class TMapProgressForm;
+class TForm;
 
 // Shows the window and runs the work in it. Returns when the work called CloseProgress; raises the
 // silent abort when the user aborted or the window closed with Cancel.
@@ -26,7 +26,7 @@ void UpdateProgress(const QString& text);
 void UpdateProgress(TMapProgressMode mode, int milliSeconds);
 void CloseProgress();
 // The window while it exists (tests drive its Abort button), else nullptr.
-TMapProgressForm* MapProgressForm();
+TForm* MapProgressForm();
 // The bar's position and maximum, the information line.
 int MapProgressPosition();
 int MapProgressMax();

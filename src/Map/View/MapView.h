@@ -98,6 +98,13 @@ public:
     TBackgroundMode Mode = bmBrush;
 };
 
+// The identity mapping of grid metres and plain units, without the limits of degrees.
+class TMapPlainGrid : public TMapLinear {
+public:
+    TMapCoordSystem GetCoordSystem() const override { return mcOneToOne; }
+    void InitParams() override;
+};
+
 // Where a printed or previewed view goes: the device rectangle in pixels and the device's resolution.
 // A host passes a QPrinter or a PDF writer; headless runs print to a PDF file.
 struct TMapPrintTarget {

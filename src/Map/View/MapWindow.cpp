@@ -4,6 +4,7 @@
 
 #include <QScrollBar>
 #include <climits>
+#include <typeinfo>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,15 @@ int MapGridSystemSetting(int def)
 }
 
 } // namespace
+
+void TMapPlainGrid::InitParams()
+{
+    TMapLinear::InitParams();
+    MinX = MinY = -1e12;
+    MaxX = MaxY = 1e12;
+    MinWidth = MinHeight = 1e-6;
+    MaxWidth = MaxHeight = 1e12;
+}
 
 // --- Coordinates --------------------------------------------------------------------------------
 
@@ -82,7 +92,7 @@ double TMapView::GetUnitsPerPixelX() const
     try {
         double w = 0, h = 0;
         MapRectDimensions(Window, CoordSystem, w, h);
-        return ViewPort.width() > 0 ? std::abs(w) / ViewPort.width() : 0;
+        return ViewPort.right() > ViewPort.left() ? std::abs(w) / (ViewPort.right() - ViewPort.left()) : 0;
     } catch (const Exception&) {
         return 0;
     }
@@ -93,7 +103,7 @@ double TMapView::GetUnitsPerPixelY() const
     try {
         double w = 0, h = 0;
         MapRectDimensions(Window, CoordSystem, w, h);
-        return ViewPort.height() > 0 ? std::abs(h) / ViewPort.height() : 0;
+        return ViewPort.bottom() > ViewPort.top() ? std::abs(h) / (ViewPort.bottom() - ViewPort.top()) : 0;
     } catch (const Exception&) {
         return 0;
     }
@@ -169,6 +179,13 @@ bool TMapView::SetMapWindow(double west, double north, double east, double south
         else
             chosen = MakeProjection<TMapNZTM>();
         Projection = std::move(chosen);
+    } else if (typeid(*Projection) == typeid(TMapLinear)) {
+        // Metres of a grid, paper or plain units are not degrees: the view's first projection, the
+        // plain degrees with their limits of 180 and 90, becomes the same mapping without them.
+        if (CoordSystem == mcLoMetric)
+            Projection = MakeProjection<TMapMetric>();
+        else
+            Projection = MakeProjection<TMapPlainGrid>();
     }
     if (GetRestrictedView()) {
         const TMapRect r = GetRestrictedMapRect();
@@ -387,7 +404,7 @@ void TMapView::OnScrollbar(QScrollBar* sender, int& scrollPos)
 
 bool TMapView::InMapRect(int x, int y, TLogPoint& lp)
 {
-    if (x < ViewPort.left() || x >= ViewPort.left() + ViewPort.width() || y < ViewPort.top() || y >= ViewPort.top() + ViewPort.height())
+    if (x < ViewPort.left() || x >= ViewPort.right() || y < ViewPort.top() || y >= ViewPort.bottom())
         return false;
     MapDPtoLP(x, y, lp);
     SnapPoint(x, y, lp);

@@ -1,0 +1,278 @@
+#include "tests/Map/View/ViewFixture.h"
+
+#include "src/Platform/Rtl/QuestionBox.h"
+#include "src/Platform/Vcl/ModalScript.h"
+
+using ViewEditTest = ViewFixture;
+
+namespace {
+
+std::vector<std::pair<double, double>> PointsOf(const TMapObject* object)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < object->PointCount(); ++i)
+        points.emplace_back(object->Point(i)->GetX(), object->Point(i)->GetY());
+    return points;
+}
+
+} // namespace
+
+// Drawing a paddock with the polygon tool: four left clicks and a right click make one four-point
+// polygon, reported once, the layer modified, the editor moving its points; a Ctrl + click only
+// recentres the view.
+TEST_F(ViewEditTest, PolygonDrawnWithTheMouse)
+{
+    Farm->ClearModifiedFlags();
+    ASSERT_FALSE(Boundaries->Flags().Contains(lfModified));
+    View->EditModeSet(emCreateObject, Boundaries, otPolygon);
+    std::vector<TMapEditMode> changed;
+    View->OnEditModeChanged = [&](TMapView*, TMapEditMode mode) { changed.push_back(mode); };
+    for (const QPoint& p : {QPoint(100, 100), QPoint(300, 100), QPoint(300, 250), QPoint(100, 250)})
+        Click(p.x(), p.y());
+    EXPECT_EQ(NewObjects, 0) << "not reported while it is drawn";
+    Click(300, 250, Qt::RightButton);
+    ASSERT_EQ(Boundaries->Objects.Count(), 1);
+    TMapObject* paddock = Boundaries->Objects.GetObject(0);
+    EXPECT_EQ(paddock->ObjectType(), otPolygon);
+    using P = std::pair<double, double>;
+    EXPECT_EQ(PointsOf(paddock), (std::vector<P>{{100, 200}, {300, 200}, {300, 50}, {100, 50}}));
+    EXPECT_EQ(NewObjects, 1);
+    EXPECT_TRUE(Boundaries->Flags().Contains(lfModified));
+    EXPECT_EQ(View->Editor->EditMode, emMovePoint);
+    EXPECT_EQ(View->Editor->ActiveObject, paddock);
+    EXPECT_EQ(changed, std::vector<TMapEditMode>{emMovePoint});
+
+    const TMapRect before = View->Window;
+    Click(300, 150, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(PointsOf(paddock).size(), 4u) << "no edit";
+    EXPECT_NEAR(View->Window.West, before.West + 100, 1e-9);
+    EXPECT_NEAR(View->Window.North, before.North, 1e-9);
+}
+
+// Right clicks that end a shape too small to stand: a polygon of two points and a line of one point
+// go; a line of two points stays.
+TEST_F(ViewEditTest, RightClickDiscardsUnfinishedObjects)
+{
+    struct TCase {
+        int Type;
+        int Clicks;
+        int Left;
+    };
+    for (const TCase& c : {TCase{otPolygon, 2, 0}, TCase{otLine, 1, 0}, TCase{otLine, 2, 1}}) {
+        SCOPED_TRACE(c.Type * 10 + c.Clicks);
+        View->EditModeSet(emCreateObject, Boundaries, c.Type);
+        for (int i = 0; i < c.Clicks; ++i)
+            Click(50 + 60 * i, 60 + 40 * i);
+        Click(10, 10, Qt::RightButton);
+        EXPECT_EQ(Boundaries->Objects.Count(), c.Left);
+        while (Boundaries->Objects.Count() > 0)
+            delete Boundaries->Objects.GetObject(0);
+        View->ResetEdit();
+    }
+    EXPECT_EQ(NewObjects, 1);
+}
+
+// A hole drawn inside a paddock becomes the paddock's second ring (no new object, not reported); one
+// clicked outside every paddock is a polygon of its own.
+TEST_F(ViewEditTest, HoleInsideAndOutsideAPaddock)
+{
+    TMapObject* paddock = Polygon(Boundaries, {{50, 50}, {250, 50}, {250, 250}, {50, 250}});
+    View->EditModeSet(emCreateObject, Boundaries, otInnerPolygon);
+    for (const auto& [x, y] : {std::pair{100.0, 100.0}, {150.0, 100.0}, {150.0, 150.0}}) {
+        const QPoint p = Pixel(x, y);
+        Click(p.x(), p.y());
+    }
+    Click(10, 10, Qt::RightButton);
+    EXPECT_EQ(Boundaries->Objects.Count(), 1);
+    EXPECT_EQ(paddock->PointCount(), 7);
+    EXPECT_TRUE(paddock->Point(4)->Flags().Contains(pfBreak));
+    EXPECT_EQ(NewObjects, 0);
+
+    View->EditModeSet(emCreateObject, Boundaries, otInnerPolygon);
+    for (const auto& [x, y] : {std::pair{300.0, 100.0}, {350.0, 100.0}, {350.0, 150.0}}) {
+        const QPoint p = Pixel(x, y);
+        Click(p.x(), p.y());
+    }
+    Click(10, 10, Qt::RightButton);
+    ASSERT_EQ(Boundaries->Objects.Count(), 2);
+    EXPECT_EQ(Boundaries->Objects.GetObject(1)->ObjectType(), otPolygon);
+    EXPECT_EQ(Boundaries->Objects.GetObject(1)->PointCount(), 3);
+    EXPECT_EQ(NewObjects, 1);
+}
+
+// The delete-point tool keeps the third point of a main ring with its message, and takes a whole
+// hole of three points.
+TEST_F(ViewEditTest, DeletingPointsOfRings)
+{
+    TMapObject* paddock = Polygon(Boundaries, {{50, 50}, {250, 50}, {250, 250}, {100, 100}, {150, 100}, {150, 150}});
+    paddock->Point(3)->SetFlags(paddock->Point(3)->Flags() + pfBreak);
+    Polygon(Boundaries, {{300, 50}, {350, 50}, {350, 100}, {300, 100}});
+    View->Editor->SetActiveLayer(Boundaries);
+    View->Editor->SetEditMode(emDeletePoint);
+    View->Editor->SetActiveObject(paddock);
+    const QPoint corner = Pixel(250, 250);
+    Click(corner.x(), corner.y());
+    EXPECT_EQ(paddock->PointCount(), 6);
+    ASSERT_FALSE(Messages.isEmpty());
+    EXPECT_EQ(Messages.last(),
+              QStringLiteral("Point not deleted - You can't have less than three points!\r\rHint: use the delete object button if you want to "
+                             "remove the object."));
+    const QPoint hole = Pixel(150, 150);
+    Click(hole.x(), hole.y());
+    EXPECT_EQ(paddock->PointCount(), 3) << "the hole went whole";
+}
+
+// Moving a vertex two paddocks share: Shift + release moves it in both, a plain release only in the
+// active one. Shift + clicks build a selection whose IDs the host reads.
+TEST_F(ViewEditTest, SharedVertexAndSelection)
+{
+    TMapObject* west = Polygon(Boundaries, {{50, 50}, {150, 50}, {150, 150}, {50, 150}});
+    TMapObject* east = Polygon(Boundaries, {{150, 50}, {250, 50}, {250, 150}, {150, 150}});
+    View->Editor->SetActiveLayer(Boundaries);
+    View->Editor->SetEditMode(emMovePoint);
+    View->Editor->SetActiveObject(west);
+    Drag(Pixel(150, 150), Pixel(160, 170), Qt::ShiftModifier);
+    EXPECT_EQ(west->Point(2)->GetX(), 160);
+    EXPECT_EQ(west->Point(2)->GetY(), 170);
+    EXPECT_EQ(east->Point(3)->GetX(), 160) << "the shared vertex moved with it";
+    EXPECT_EQ(east->Point(3)->GetY(), 170);
+
+    Drag(Pixel(150, 50), Pixel(140, 40));
+    EXPECT_EQ(west->Point(1)->GetX(), 140);
+    EXPECT_EQ(east->Point(0)->GetX(), 150) << "without Shift only the active paddock";
+
+    TMapObject* third = Polygon(Boundaries, {{300, 50}, {350, 50}, {350, 100}, {300, 100}});
+    west->SetID(10);
+    east->SetID(11);
+    third->SetID(12);
+    View->Editor->SetActiveObject(nullptr);
+    View->Editor->SelectedObjects.clear();
+    // Shift + clicks inside each paddock, west first.
+    for (const auto& [x, y] : {std::pair{100.0, 100.0}, {200.0, 100.0}, {325.0, 75.0}}) {
+        const QPoint p = Pixel(x, y);
+        Click(p.x(), p.y(), Qt::LeftButton, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(View->Editor->GetSelectedObjectIDs(), QStringLiteral("10, 11, 12"));
+    const QPoint p = Pixel(200, 100);
+    Click(p.x(), p.y(), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(View->Editor->GetSelectedObjectIDs(), QStringLiteral("10, 12")) << "a second Shift + click takes it out";
+    Click(p.x(), p.y());
+    EXPECT_EQ(View->Editor->GetSelectedObjectIDs(), QString()) << "a plain click clears it";
+}
+
+// The modes: a zoom returns to the mode before it, a request to choose any object reports choosing,
+// a read-only view refuses the editing modes silently; drawing needs a layer.
+TEST_F(ViewEditTest, EditModeChanges)
+{
+    std::vector<TMapEditMode> changed;
+    View->OnEditModeChanged = [&](TMapView*, TMapEditMode mode) { changed.push_back(mode); };
+    View->Editor->SetActiveLayer(Boundaries);
+    View->Editor->SetEditMode(emCreateObject);
+    View->Editor->SetEditMode(emZoom);
+    View->Editor->SetEditMode(emEndZoom);
+    EXPECT_EQ(View->Editor->EditMode, emCreateObject);
+    View->Editor->SetEditMode(emChooseAnyObject);
+    EXPECT_EQ(changed, (std::vector<TMapEditMode>{emCreateObject, emCreateObject, emChooseObject}));
+    EXPECT_TRUE(View->Editor->ChooseAnyObject);
+
+    View->SetReadOnly(true);
+    EXPECT_THROW(View->Editor->SetEditMode(emMovePoint), EAbort);
+    View->SetReadOnly(false);
+    View->Editor->SetActiveLayer(nullptr);
+    EXPECT_THROW(View->Editor->SetEditMode(emCreateObject), EMapError);
+
+    View->Editor->SetObjectType(otSymbol);
+    EXPECT_EQ(View->Editor->Style.FontHeight, 150);
+    EXPECT_EQ(View->Editor->Style.FontUnits, fuFontMetres);
+    EXPECT_EQ(View->Editor->Style.FillChar, 'G');
+    View->Editor->SetObjectType(otLabel);
+    EXPECT_EQ(Manager->GetFontName(View->Editor->Style.FontID), QStringLiteral("Arial"));
+    EXPECT_EQ(View->Editor->Style.FontHeight, 12);
+    View->Editor->ObjectType = otInnerPolygon;
+    EXPECT_EQ(View->Editor->GetBaseObjectType(), otPolygon);
+}
+
+// Object operations: a relative move towards smaller X, refused as a whole at the restriction; the
+// absolute move puts the first point on the place; the drawing order; a circle's radius on the grid.
+TEST_F(ViewEditTest, MovingOrderingAndCircles)
+{
+    TMapObject* a = Polygon(Boundaries, {{100, 100}, {150, 100}, {150, 150}});
+    TMapObject* b = Polygon(Boundaries, {{200, 100}, {250, 100}, {250, 150}});
+    EXPECT_TRUE(View->MoveObjectRelEx(a, 10, 0));
+    EXPECT_EQ(a->Point(0)->GetX(), 90);
+    View->MoveObjectAbs(a, 20, 30);
+    EXPECT_EQ(a->Point(0)->GetX(), 20);
+    EXPECT_EQ(a->Point(0)->GetY(), 30);
+    EXPECT_EQ(a->Point(2)->GetX(), 70);
+    EXPECT_EQ(a->Point(2)->GetY(), 80);
+
+    View->SetRestrictedMapRect(MapRect(0, 300, 400, 0));
+    View->SetRestrictedView(true);
+    EXPECT_FALSE(View->MoveObjectRelEx(a, 30, 0)) << "its first point would leave the restriction";
+    EXPECT_EQ(a->Point(1)->GetX(), 70) << "nothing moved";
+    View->SetRestrictedView(false);
+
+    View->Editor->SetActiveObject(a);
+    View->MoveObjectToFront(nullptr);
+    EXPECT_EQ(Boundaries->Objects.GetObject(1), a);
+    View->MoveObjectToBack(b);
+    EXPECT_EQ(Boundaries->Objects.GetObject(0), b);
+
+    auto* circle = new TMapObject(Boundaries, otCircle);
+    new TMapPoint(circle, 990, 2010, 0);
+    new TMapPoint(circle, 1010, 1990, 0);
+    circle->UpdateBounds();
+    View->SetCircleRadius(circle, 50);
+    EXPECT_NEAR(circle->Point(0)->GetX(), 950, 1e-6);
+    EXPECT_NEAR(circle->Point(0)->GetY(), 2050, 1e-6);
+    EXPECT_NEAR(circle->Point(1)->GetX(), 1050, 1e-6);
+    EXPECT_NEAR(circle->Point(1)->GetY(), 1950, 1e-6);
+}
+
+// Deleting the objects of the shown layers: all, those meeting the window, or only those entirely in
+// it; a layer that keeps its history archives what went, so that an earlier date still shows it.
+TEST_F(ViewEditTest, DeletingVisibleObjects)
+{
+    struct TCase {
+        const char* Name;
+        bool Restrict, Exclude;
+        int Left;
+    };
+    for (const TCase& c : {TCase{"all", false, false, 0}, TCase{"meeting the window", true, false, 1}, TCase{"inside it", true, true, 2}}) {
+        SCOPED_TRACE(c.Name);
+        while (Boundaries->Objects.Count() > 0)
+            delete Boundaries->Objects.GetObject(0);
+        Polygon(Boundaries, {{100, 100}, {150, 100}, {150, 150}});
+        Polygon(Boundaries, {{350, 100}, {450, 100}, {450, 150}});
+        Polygon(Boundaries, {{5000, 5000}, {5050, 5000}, {5050, 5050}});
+        View->DeleteVisibleObjects(c.Restrict, c.Exclude, false);
+        EXPECT_EQ(Boundaries->Objects.Count(), c.Left);
+    }
+}
+
+// The delete dialog answered through the modal seam: Cancel deletes nothing, "Delete all" everything.
+TEST_F(ViewEditTest, DeleteDialogThroughTheForm)
+{
+    Polygon(Boundaries, {{100, 100}, {150, 100}, {150, 150}});
+    Polygon(Boundaries, {{5000, 5000}, {5050, 5000}, {5050, 5050}});
+    {
+        TModalScript script;
+        script.ExpectForm(QStringLiteral("MapDeleteObjectsForm")).Click(QStringLiteral("btCancel"));
+        View->DeleteVisibleObjects();
+    }
+    EXPECT_EQ(Boundaries->Objects.Count(), 2);
+    {
+        TModalScript script;
+        script.ExpectForm(QStringLiteral("MapDeleteObjectsForm"))
+                          .Do([](TForm& form) {
+                              auto* all = form.findChild<QRadioButton*>(QStringLiteral("rbAll"));
+                              ASSERT_TRUE(all);
+                              QTest::mouseClick(all, Qt::LeftButton);
+                              auto* combo = form.findChild<QWidget*>(QStringLiteral("cbRestrict"));
+                              EXPECT_FALSE(combo->isEnabled());
+                          })
+                          .Click(QStringLiteral("btOK"));
+        View->DeleteVisibleObjects();
+    }
+    EXPECT_EQ(Boundaries->Objects.Count(), 0);
+}
