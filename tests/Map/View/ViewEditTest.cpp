@@ -276,3 +276,57 @@ TEST_F(ViewEditTest, DeleteDialogThroughTheForm)
     }
     EXPECT_EQ(Boundaries->Objects.Count(), 0);
 }
+
+// On a layer that keeps its history, deleting the shown objects archives them: the view at the
+// checkpoint still shows the paddock, today's view does not.
+TEST_F(ViewEditTest, DeletedObjectsStayInTheHistory)
+{
+    const TDateTime d1 = 46000, d2 = 46010, d3 = 46020;
+    Boundaries->SetFlagsDirect(Boundaries->Flags() + lfTrackChanges);
+    Manager->SetNow(d1);
+    TMapObject* paddock = Polygon(Boundaries, {{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+    Farm->SaveToFile();
+    Manager->SetNow(d2);
+    Farm->CreateCheckpoint(QStringLiteral("Spring"), d2);
+    Manager->SetNow(d3);
+    Q_UNUSED(paddock);
+    EXPECT_EQ(View->DeleteVisibleObjects(false, false, false), 1);
+    ASSERT_EQ(Boundaries->Objects.Count(), 1) << "the archived paddock";
+    TMapObject* archived = Boundaries->Objects.GetObject(0);
+    EXPECT_TRUE(archived->IsCurrent(d2));
+    EXPECT_FALSE(archived->IsCurrent(d3 + 1));
+
+    const auto outline = [this] {
+        const QImage picture = View->DrawToUserBitmap();
+        return picture.pixel(Pixel(100, 150)) & 0xFFFFFF;
+    };
+    EXPECT_EQ(outline(), 0xFFFFFFu) << "today the paddock is gone";
+    View->SetDrawingDate(d2);
+    EXPECT_TRUE(View->GetReadOnly());
+    EXPECT_EQ(outline(), 0u) << "at the checkpoint it is drawn";
+}
+
+// The circle's statistics from the view's own coordinates: a circle on the grid gives the centre of
+// its grid corners, a circle in degrees the centre of its degrees.
+TEST_F(ViewEditTest, CircleStatisticsInTheViewsSystem)
+{
+    auto* circle = new TMapObject(Boundaries, otCircle);
+    new TMapPoint(circle, 500000 - 50, 6100000 + 50, 0);
+    new TMapPoint(circle, 500000 + 50, 6100000 - 50, 0);
+    circle->UpdateBounds();
+    double lon = 0, lat = 0, zoneOut = 0;
+    ConvertCoords(mcMGA94, 500000, 6100000, 55, mcWGS84, lon, lat, zoneOut);
+    ASSERT_NEAR(lon, 147, 0.01) << "the middle of zone 55";
+    const QString onGrid = View->ShowCircleStats(circle);
+    EXPECT_TRUE(onGrid.contains(LogPtToText(mcWGS84, LogPoint(lon, lat), cdDegreesMinutesSeconds))) << onGrid.toStdString();
+
+    Farm->CoordSystem = mcWGS84;
+    View->CoordSystem = mcWGS84;
+    circle->Point(0)->SetX(lon - 0.001);
+    circle->Point(0)->SetY(lat + 0.001);
+    circle->Point(1)->SetX(lon + 0.001);
+    circle->Point(1)->SetY(lat - 0.001);
+    const QString inDegrees = View->ShowCircleStats(circle);
+    EXPECT_TRUE(inDegrees.contains(LogPtToText(mcWGS84, LogPoint(lon, lat), cdDegreesMinutesSeconds))) << inDegrees.toStdString();
+    EXPECT_TRUE(inDegrees.startsWith(QStringLiteral("Circle Statistics:\rCentre is at ")));
+}
