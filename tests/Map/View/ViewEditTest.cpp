@@ -3,6 +3,8 @@
 #include "src/Platform/Rtl/QuestionBox.h"
 #include "src/Platform/Vcl/ModalScript.h"
 
+#include <QLineEdit>
+
 using ViewEditTest = ViewFixture;
 
 namespace {
@@ -329,4 +331,118 @@ TEST_F(ViewEditTest, CircleStatisticsInTheViewsSystem)
     const QString inDegrees = View->ShowCircleStats(circle);
     EXPECT_TRUE(inDegrees.contains(LogPtToText(mcWGS84, LogPoint(lon, lat), cdDegreesMinutesSeconds))) << inDegrees.toStdString();
     EXPECT_TRUE(inDegrees.startsWith(QStringLiteral("Circle Statistics:\rCentre is at ")));
+}
+
+// A right-button band of 7 pixels wide counts as a click (the circle's statistics), one of 8 by 6
+// zooms to it; either way the mode before the zoom comes back.
+TEST_F(ViewEditTest, ZoomBandOrClick)
+{
+    auto* circle = new TMapObject(Boundaries, otCircle);
+    new TMapPoint(circle, 500000 - 50, 6100000 + 50, 0);
+    new TMapPoint(circle, 500000 + 50, 6100000 - 50, 0);
+    circle->UpdateBounds();
+    View->Editor->SetActiveLayer(Boundaries);
+    View->Editor->SetEditMode(emMovePoint);
+    View->Editor->ActiveObject = circle;
+    const TMapRect before = View->Window;
+    Messages.clear();
+    QTest::mousePress(View->PaintBox, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(View->Editor->EditMode, emZoom);
+    QTest::mouseMove(View->PaintBox, QPoint(107, 120));
+    QTest::mouseRelease(View->PaintBox, Qt::RightButton, Qt::NoModifier, QPoint(107, 120));
+    EXPECT_EQ(View->Editor->EditMode, emMovePoint);
+    EXPECT_EQ(View->Window.West, before.West);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages.first().startsWith(QStringLiteral("Circle Statistics:")));
+
+    std::vector<int> zooms;
+    View->BeforeZoom = [&] { zooms.push_back(1); };
+    View->AfterZoom = [&] { zooms.push_back(2); };
+    QTest::mousePress(View->PaintBox, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(View->PaintBox, QPoint(180, 160));
+    QTest::mouseRelease(View->PaintBox, Qt::RightButton, Qt::NoModifier, QPoint(180, 160));
+    EXPECT_EQ(View->Editor->EditMode, emMovePoint);
+    EXPECT_EQ(zooms, (std::vector<int>{1, 2}));
+    EXPECT_NEAR(View->Window.West, 100, 1e-6);
+    EXPECT_NEAR(View->Window.North, 200, 1e-6);
+    EXPECT_NEAR(View->Window.East, 180, 1e-6);
+    EXPECT_NEAR(View->Window.South, 140, 1e-6);
+}
+
+// Inserting on a polygon's closing segment puts the new point before the ring's first point and the
+// point follows the mouse until the button comes up; then the tool is ready for the next point.
+TEST_F(ViewEditTest, InsertingAPoint)
+{
+    TMapObject* paddock = Polygon(Boundaries, {{100, 100}, {200, 100}, {200, 200}, {100, 200}});
+    View->Editor->SetActiveLayer(Boundaries);
+    View->Editor->SetEditMode(emInsertPoint);
+    View->Editor->SetActiveObject(paddock);
+    Drag(Pixel(100, 150), Pixel(90, 150));
+    ASSERT_EQ(paddock->PointCount(), 5);
+    EXPECT_EQ(paddock->Point(0)->GetX(), 90) << "the closing segment's new point leads the ring";
+    EXPECT_EQ(paddock->Point(0)->GetY(), 150);
+    EXPECT_EQ(paddock->Point(1)->GetX(), 100);
+    EXPECT_EQ(View->Editor->EditMode, emInsertPoint);
+}
+
+// Measuring: each click fixes a segment and tells the host its length, the running total and the
+// bearing; a right click starts again.
+TEST_F(ViewEditTest, MeasuringDistances)
+{
+    std::vector<TMapMeasure> measured;
+    View->OnMeasure = [&](TMapView*, const TMapMeasure& m) { measured.push_back(m); };
+    View->Editor->SetEditMode(emMeasureDistance);
+    for (const auto& [x, y] : {std::pair{100.0, 100.0}, {130.0, 140.0}, {130.0, 240.0}}) {
+        const QPoint p = Pixel(x, y);
+        Click(p.x(), p.y());
+    }
+    ASSERT_GE(measured.size(), 2u);
+    const TMapMeasure& last = measured.back();
+    EXPECT_NEAR(last.Distance, 100, 1e-6);
+    EXPECT_NEAR(last.Cumulative, 150, 1e-6);
+    EXPECT_NEAR(last.NorthSouth, 100, 1e-6);
+    EXPECT_EQ(View->Editor->EditMode, emMeasureDistanceGotFirst);
+    Click(10, 10, Qt::RightButton);
+    EXPECT_EQ(View->Editor->EditMode, emMeasureDistance);
+    EXPECT_EQ(View->MeasureTotal, 0);
+    EXPECT_EQ(View->WorkLayer->Objects.Count(), 0) << "the measuring line went";
+}
+
+// Panning: the grabbed map point stays under the mouse.
+TEST_F(ViewEditTest, DraggingTheMap)
+{
+    View->Editor->SetEditMode(emDragMap);
+    QTest::mousePress(View->PaintBox, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    EXPECT_EQ(View->Editor->EditMode, emDraggingMap);
+    QTest::mouseMove(View->PaintBox, QPoint(250, 170));
+    QTest::mouseRelease(View->PaintBox, Qt::LeftButton, Qt::NoModifier, QPoint(250, 170));
+    EXPECT_EQ(View->Editor->EditMode, emDragMap);
+    EXPECT_NEAR(View->Window.West, -50, 1e-6);
+    EXPECT_NEAR(View->Window.North, 320, 1e-6);
+}
+
+// The radius dialog: a radius typed into its edit and OK moves the circle's corners; Cancel leaves it.
+TEST_F(ViewEditTest, CircleRadiusThroughTheDialog)
+{
+    auto* circle = new TMapObject(Boundaries, otCircle);
+    new TMapPoint(circle, 990, 2010, 0);
+    new TMapPoint(circle, 1010, 1990, 0);
+    circle->UpdateBounds();
+    View->Editor->SetActiveObject(circle);
+    TModalScript script;
+    script.ExpectForm(QStringLiteral("CircleRadiusForm")).Click(QStringLiteral("btCancel"));
+    EXPECT_FALSE(View->ShowCircleRadiusDlg(nullptr));
+    EXPECT_EQ(circle->Point(0)->GetX(), 990);
+    script.ExpectForm(QStringLiteral("CircleRadiusForm"))
+        .Do([](TForm& form) {
+            auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            ASSERT_TRUE(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("50"));
+        })
+        .Click(QStringLiteral("btOK"));
+    EXPECT_TRUE(View->ShowCircleRadiusDlg(nullptr));
+    EXPECT_NEAR(circle->Point(0)->GetX(), 950, 1e-6);
+    EXPECT_NEAR(circle->Point(1)->GetY(), 1950, 1e-6);
+    script.Verify();
 }
