@@ -1,6 +1,7 @@
 #include "src/Map/View/MapView.h"
 
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/View/MapGlyphs.h"
 #include "src/Shared/DebugOutput.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
@@ -128,12 +129,31 @@ bool SetupMapFont(QPainter& canvas, const TMapObjectStyle& style, TMapCoordSyste
 
 namespace {
 
-// The character fill: rows of the fill character written over the shape's bounds inside its clip.
+// The size in pixels of the painter's font.
+double FontPixels(const QPainter& c)
+{
+    const QFont& font = c.font();
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    const int dpi = c.device() ? c.device()->logicalDpiY() : 96;
+    return font.pointSizeF() * dpi / 72.0;
+}
+
+// The character fill: rows of the fill character written over the shape's bounds inside its clip;
+// the map's hatch font repeats its tile instead.
 void CharFill(QPainter& c, const QPainterPath& shape, const QRect& bounds, const TMapObjectStyle& style, TMapCoordSystem system,
               double unitsPerPixel, TMapManager* manager)
 {
     TClipSave keep(c);
     c.setClipPath(shape, Qt::IntersectClip);
+    if (c.font().family().compare(MapHatchFontName, Qt::CaseInsensitive) == 0) {
+        const bool clear = style.FillStyle == mfTransparentChar;
+        const QImage tile = MapHatchTile(quint8(style.FillChar), int(std::lround(FontPixels(c))), MapColor(style.FontColor),
+                                         clear ? QColor() : MapColor(style.FillColor));
+        c.setBrushOrigin(bounds.topLeft());
+        c.fillPath(shape, QBrush(tile));
+        return;
+    }
     const QString ch(QChar::fromLatin1(style.FillChar));
     const QFontMetrics metrics(c.font());
     const int cw = std::max(1, metrics.horizontalAdvance(ch));
@@ -668,6 +688,21 @@ void TMapView::DrawObject(TMapObject* object)
             MapLPtoDP(object->Point(0)->GetX(), object->Point(0)->GetY(), p);
             c.setPen(MapColor(style.FontColor));
             c.drawPoint(p);
+            break;
+        }
+        if (c.font().family().compare(MapSymbolFontName, Qt::CaseInsensitive) == 0) {
+            // The map's own symbols: the glyph's path at the font's size, centred on the point.
+            const QPainterPath glyph = MapGlyph(MapSymbolFontName, quint8(symbol.FillChar));
+            const double size = FontPixels(c);
+            if (glyph.isEmpty()) {
+                c.setPen(MapColor(style.FontColor));
+                c.drawPoint(p);
+                break;
+            }
+            QTransform t;
+            t.translate(p.x() - size / 2, p.y() - size / 2);
+            t.scale(size, size);
+            c.fillPath(t.map(glyph), MapColor(style.FontColor));
             break;
         }
         const QString ch(QChar::fromLatin1(symbol.FillChar));

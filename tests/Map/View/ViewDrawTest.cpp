@@ -1,5 +1,7 @@
 #include "tests/Map/View/ViewFixture.h"
 
+#include "src/Map/View/MapGlyphs.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -188,4 +190,56 @@ TEST_F(ViewDrawTest, PaintBoxShowsTheDrawing)
     Polygon(Boundaries, {{100, 100}, {300, 100}, {300, 200}, {100, 200}})->SetStyle(SolidStyle(0x00FF00));
     const QImage shown = View->PaintBox->grab().toImage();
     EXPECT_EQ(shown.pixel(Pixel(200, 150)) & 0xFFFFFF, 0x00FF00u);
+}
+
+// The two map fonts are glyphs of the library's own: 65 symbols and 57 hatch tiles, none at "I"; a
+// symbol in the symbol font is drawn as its glyph, a character fill in the hatch font repeats its tile.
+TEST_F(ViewDrawTest, MapFontGlyphs)
+{
+    int symbols = 0, tiles = 0;
+    for (int code = 0; code < 256; ++code) {
+        symbols += !MapGlyph(MapSymbolFontName, code).isEmpty();
+        tiles += !MapGlyph(MapHatchFontName, code).isEmpty();
+    }
+    EXPECT_EQ(symbols, 65);
+    EXPECT_EQ(tiles, 57);
+    EXPECT_TRUE(MapGlyph(MapHatchFontName, 'I').isEmpty());
+    EXPECT_FALSE(MapGlyph(MapSymbolFontName, 'G').isEmpty());
+    EXPECT_NE(MapGlyph(MapSymbolFontName, 'G'), MapGlyph(MapSymbolFontName, 'H'));
+    const QImage horizontal = MapHatchTile(33, 16, Qt::black, Qt::white);
+    const QImage vertical = MapHatchTile(34, 16, Qt::black, Qt::white);
+    EXPECT_NE(horizontal, vertical);
+
+    auto* symbol = new TMapObject(Boundaries, otSymbol);
+    new TMapPoint(symbol, 200, 150, 0);
+    TMapObjectStyle style = symbol->Style();
+    style.FontID = Manager->GetFontID(MapSymbolFontName);
+    style.FontUnits = fuFontMetres;
+    style.FontHeight = 20;
+    style.FillChar = char(MapSymbolFirst); // a filled circle
+    style.FontColor = 0x0000FF;
+    symbol->SetStyle(style);
+    symbol->UpdateBounds();
+    QImage picture = View->DrawToUserBitmap();
+    EXPECT_EQ(picture.pixel(Pixel(200, 150)) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(picture.pixel(Pixel(200, 158)) & 0xFFFFFF, 0xFF0000u) << "20 m across on 1 m pixels";
+    EXPECT_EQ(picture.pixel(Pixel(200, 165)) & 0xFFFFFF, 0xFFFFFFu);
+    delete symbol;
+
+    TMapObject* paddock = Polygon(Boundaries, {{100, 100}, {300, 100}, {300, 200}, {100, 200}});
+    TMapObjectStyle fill = paddock->Style();
+    fill.FillStyle = mfChar;
+    fill.FillChar = '%'; // level lines, two a tile ("!" is the fill rule's own mark, never a tile)
+    fill.FontID = Manager->GetFontID(MapHatchFontName);
+    fill.FontUnits = fuFontFixed;
+    fill.FontHeight = 12;
+    fill.FontColor = 0xFF0000;
+    fill.FillColor = 0xFFFFFF;
+    paddock->SetStyle(fill);
+    picture = View->DrawToUserBitmap();
+    int blue = 0;
+    for (int y = Pixel(0, 195).y(); y < Pixel(0, 105).y(); ++y)
+        blue += (picture.pixel(Pixel(200, 0).x(), y) & 0xFFFFFF) == 0x0000FF;
+    EXPECT_GT(blue, 3) << "the tile's level lines cross the paddock";
+    EXPECT_EQ(picture.pixel(Pixel(50, 150)) & 0xFFFFFF, 0xFFFFFFu) << "nothing outside it";
 }
