@@ -8,6 +8,7 @@
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/QuestionBox.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Controls/CellGrid.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -443,9 +444,10 @@ bool TMapView::ShowCircleRadiusDlg(TMapObject* circle)
     return true;
 }
 
-QString TMapView::ShowPolyAreas(TMapObject*)
+std::vector<std::pair<QString, QString>> TMapView::PolyAreaRows(bool restrict)
 {
-    QStringList rows;
+    TCursorWaitScope wait;
+    std::vector<std::pair<QString, QString>> rows;
     for (const TVisibleLayer& entry : VisibleLayers) {
         if (!entry.Shown)
             continue;
@@ -453,13 +455,73 @@ QString TMapView::ShowPolyAreas(TMapObject*)
         for (int i = 0; i < entry.Layer->Objects.Count(); ++i) {
             TMapObject* object = entry.Layer->Objects.GetObject(i);
             const int type = object->ObjectType();
-            if ((type == otPolygon || type == otCircle || type == otRectangle) && IsRectInside(object->Bounds, Window))
+            if ((type == otPolygon || type == otCircle || type == otRectangle) && (!restrict || IsRectInside(object->Bounds, Window)))
                 sum += object->Area();
         }
         if (sum > 0)
-            rows << entry.Layer->Description() + QLatin1Char('\t') + BestTextArea(sum);
+            rows.emplace_back(entry.Layer->Description(), BestTextArea(sum));
     }
-    return rows.join(QLatin1Char('\n'));
+    return rows;
+}
+
+namespace {
+
+class TPolygonAreasDialog : public TForm {
+public:
+    explicit TPolygonAreasDialog(TMapView* view) : TForm(nullptr, QStringLiteral("PolygonAreasDialog")), FView(view)
+    {
+        SetCaption(QStringLiteral("Object Areas"));
+        MapDialogLook(*this, 336, 300);
+        auto* header = new TPanel(this, QStringLiteral("pnHeader"), QStringLiteral("Show Object Areas"));
+        header->SetBounds(8, 8, 320, 22);
+        cbRestrict = new TCheckBox(this, QStringLiteral("cbRestrict"));
+        cbRestrict->SetCaption(QStringLiteral("Only show objects that are entirely in view."));
+        cbRestrict->SetBounds(8, 36, 320, 17);
+        cbRestrict->SetChecked(true);
+        cbRestrict->OnClick = [this](TObject*) { Fill(); };
+        sgDisplay = new TkxCellGrid(this, QStringLiteral("sgDisplay"));
+        sgDisplay->SetBounds(8, 58, 320, 200);
+        sgDisplay->SetColCount(2);
+        sgDisplay->SetFixedCols(0);
+        sgDisplay->SetFixedRows(1);
+        sgDisplay->SetColWidths(0, 224);
+        sgDisplay->SetColWidths(1, 84);
+        auto* ok = new TButton(this, QStringLiteral("btOK"), QStringLiteral("OK"));
+        ok->SetBounds(253, 268, 75, 25);
+        ok->SetModalResult(mrOk);
+        ok->SetDefault(true);
+        auto* help = new TButton(this, QStringLiteral("btHelp"), QStringLiteral("Help"));
+        help->SetBounds(8, 268, 75, 25);
+        help->SetVisible(false);
+        Fill();
+        DoCreate();
+    }
+
+    void Fill()
+    {
+        const auto rows = FView->PolyAreaRows(cbRestrict->Checked());
+        sgDisplay->SetRowCount(int(rows.size()) + 1);
+        sgDisplay->SetCells(0, 0, QStringLiteral("Map Layer"));
+        sgDisplay->SetCells(1, 0, QStringLiteral("Area"));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            sgDisplay->SetCells(0, int(i) + 1, rows[i].first);
+            sgDisplay->SetCells(1, int(i) + 1, rows[i].second);
+        }
+    }
+
+    TCheckBox* cbRestrict;
+    TkxCellGrid* sgDisplay;
+
+private:
+    TMapView* FView;
+};
+
+} // namespace
+
+void TMapView::ShowPolyAreas()
+{
+    TPolygonAreasDialog dialog(this);
+    dialog.ShowModal();
 }
 
 TMapObject* TMapView::CreatePointAt(double x, double y)

@@ -404,7 +404,11 @@ public:
     bool ShowCircleRadiusDlg(TMapObject* circle);
     // The new radius in metres: the circle's corners about its centre on the grid.
     void SetCircleRadius(TMapObject* circle, double radius);
-    QString ShowPolyAreas(TMapObject* polygon);
+    // The "Object Areas" dialog: the area of the polygons, circles and rectangles of each shown layer.
+    void ShowPolyAreas();
+    // Its rows: each shown layer with objects of area, its name and the area's text; only the objects
+    // entirely inside the window when restricted.
+    std::vector<std::pair<QString, QString>> PolyAreaRows(bool restrict);
     // A point object at typed coordinates in the active layer (asked for through the coordinate
     // dialog when none are given); nullptr when refused.
     TMapObject* CreatePointViaDlg();

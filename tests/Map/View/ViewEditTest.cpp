@@ -3,7 +3,10 @@
 #include "src/Platform/Rtl/QuestionBox.h"
 #include "src/Platform/Vcl/ModalScript.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+
+#include "src/Controls/CellGrid.h"
 
 using ViewEditTest = ViewFixture;
 
@@ -444,5 +447,35 @@ TEST_F(ViewEditTest, CircleRadiusThroughTheDialog)
     EXPECT_TRUE(View->ShowCircleRadiusDlg(nullptr));
     EXPECT_NEAR(circle->Point(0)->GetX(), 950, 1e-6);
     EXPECT_NEAR(circle->Point(1)->GetY(), 1950, 1e-6);
+    script.Verify();
+}
+
+// The areas of the shown layers in their dialog: with the restriction only what lies entirely in the
+// window; clicking the check box off counts everything.
+TEST_F(ViewEditTest, ObjectAreasDialog)
+{
+    Farm->CoordSystem = mcWGS84;
+    View->CoordSystem = mcWGS84;
+    View->SetMapWindow(147.0, -35.0, 147.04, -35.03);
+    Polygon(Boundaries, {{147.01, -35.01}, {147.02, -35.01}, {147.02, -35.02}, {147.01, -35.02}});
+    Polygon(Boundaries, {{147.03, -35.01}, {147.05, -35.01}, {147.05, -35.02}, {147.03, -35.02}});
+    const auto restricted = View->PolyAreaRows(true);
+    const auto all = View->PolyAreaRows(false);
+    ASSERT_EQ(restricted.size(), 1u);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(restricted[0].first, QStringLiteral("Boundaries"));
+    EXPECT_NE(restricted[0].second, all[0].second);
+    TModalScript script;
+    script.ExpectForm(QStringLiteral("PolygonAreasDialog"))
+        .Do([&](TForm& form) {
+            auto* grid = form.findChild<TkxCellGrid*>(QStringLiteral("sgDisplay"));
+            ASSERT_TRUE(grid);
+            EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("Map Layer"));
+            EXPECT_EQ(grid->Cells(1, 1), restricted[0].second);
+            QTest::mouseClick(form.findChild<QCheckBox*>(QStringLiteral("cbRestrict")), Qt::LeftButton);
+            EXPECT_EQ(grid->Cells(1, 1), all[0].second);
+        })
+        .Click(QStringLiteral("btOK"));
+    View->ShowPolyAreas();
     script.Verify();
 }
