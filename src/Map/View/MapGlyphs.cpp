@@ -1,6 +1,7 @@
 #include "src/Map/View/MapGlyphs.h"
 
 #include <QPainter>
+#include <QPolygonF>
 #include <QTransform>
 #include <cmath>
 
@@ -38,6 +39,15 @@ QPainterPath Outline(const QPainterPath& shape)
     ring.addPath(t.map(shape));
     ring.setFillRule(Qt::OddEvenFill);
     return ring;
+}
+
+// A closed figure through the corners.
+QPainterPath Poly(std::initializer_list<QPointF> corners)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(corners)));
+    path.closeSubpath();
+    return path;
 }
 
 QPainterPath Bar(double x1, double y1, double x2, double y2, double width)
@@ -79,30 +89,10 @@ QPainterPath SymbolFigure(int kind)
         QPainterPath p = Bar(0.1, 0.1, 0.9, 0.9, 0.2);
         return p.united(Bar(0.9, 0.1, 0.1, 0.9, 0.2));
     }
-    case 20: { // arrow up
-        QPainterPath p;
-        p.moveTo(0.5, 0.05);
-        p.lineTo(0.9, 0.5);
-        p.lineTo(0.65, 0.5);
-        p.lineTo(0.65, 0.95);
-        p.lineTo(0.35, 0.95);
-        p.lineTo(0.35, 0.5);
-        p.lineTo(0.1, 0.5);
-        p.closeSubpath();
-        return p;
-    }
-    case 21: { // house
-        QPainterPath p;
-        p.moveTo(0.5, 0.05);
-        p.lineTo(0.95, 0.45);
-        p.lineTo(0.8, 0.45);
-        p.lineTo(0.8, 0.95);
-        p.lineTo(0.2, 0.95);
-        p.lineTo(0.2, 0.45);
-        p.lineTo(0.05, 0.45);
-        p.closeSubpath();
-        return p;
-    }
+    case 20: // arrow up
+        return Poly({{0.5, 0.05}, {0.9, 0.5}, {0.65, 0.5}, {0.65, 0.95}, {0.35, 0.95}, {0.35, 0.5}, {0.1, 0.5}});
+    case 21: // house
+        return Poly({{0.5, 0.05}, {0.95, 0.45}, {0.8, 0.45}, {0.8, 0.95}, {0.2, 0.95}, {0.2, 0.45}, {0.05, 0.45}});
     case 22: { // tree
         QPainterPath p = Figure(3, 1, 0);
         p.addRect(QRectF(0.42, 0.7, 0.16, 0.28));

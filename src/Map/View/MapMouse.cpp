@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QToolTip>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,23 @@ namespace {
 [[noreturn]] void RaiseLayerNotEditable(const TMapLayer* layer)
 {
     throw EMapError(QStringLiteral("You cannot manually edit the layer \"%1\".\r\rPlease choose another layer to draw/edit.").arg(layer->Description()));
+}
+
+// The drag's work; a layer that is locked or read-only ends the drag in the select tool and the
+// refusal goes on to the host.
+void EndDragOnRefusal(TMapEdit& e, const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const EMapReadOnly&) {
+        e.SetActiveObject(nullptr);
+        e.SetEditMode(emSelectObject);
+        throw;
+    } catch (const EMapLockError&) {
+        e.SetActiveObject(nullptr);
+        e.SetEditMode(emSelectObject);
+        throw;
+    }
 }
 
 } // namespace
@@ -378,7 +396,7 @@ void TMapView::PaintBoxMouseMove(TShiftState shift, int x, int y)
         OnMouseMove(this, shift, x, y);
     if (OnMouseMoveGetText)
         DisplayHintForMapObject(x, y);
-    try {
+    EndDragOnRefusal(e, [&] {
         switch (e.EditMode) {
         case emDraggingMap: {
             FireBeforeZoom();
@@ -425,15 +443,7 @@ void TMapView::PaintBoxMouseMove(TShiftState shift, int x, int y)
         default:
             break;
         }
-    } catch (const EMapReadOnly&) {
-        e.SetActiveObject(nullptr);
-        e.SetEditMode(emSelectObject);
-        throw;
-    } catch (const EMapLockError&) {
-        e.SetActiveObject(nullptr);
-        e.SetEditMode(emSelectObject);
-        throw;
-    }
+    });
 }
 
 void TMapView::DragStep(const TLogPoint& pIn, bool release, int x, int y)
@@ -505,7 +515,7 @@ void TMapView::PaintBoxMouseUp(TMouseButton button, TShiftState shift, int x, in
     if (!InMapRect(x, y, p))
         return;
     e.SetCursor(x, y);
-    try {
+    EndDragOnRefusal(e, [&] {
         switch (e.EditMode) {
         case emNone:
             if (OnMouseUp)
@@ -556,15 +566,7 @@ void TMapView::PaintBoxMouseUp(TMouseButton button, TShiftState shift, int x, in
         default:
             break;
         }
-    } catch (const EMapReadOnly&) {
-        e.SetActiveObject(nullptr);
-        e.SetEditMode(emSelectObject);
-        throw;
-    } catch (const EMapLockError&) {
-        e.SetActiveObject(nullptr);
-        e.SetEditMode(emSelectObject);
-        throw;
-    }
+    });
 }
 
 void TMapView::PaintBoxDblClick()

@@ -207,36 +207,33 @@ void MoveInLayer(TMapObject* object, bool front)
         layer->Objects.Move(index, front ? layer->Objects.Count() - 1 : 0);
 }
 
+// The selection and then the object (the active one when none is given) to the back or the front
+// of their layers.
+void MoveObjectsInLayers(TMapView* view, TMapObject* object, bool front)
+{
+    if (!object)
+        object = view->Editor->ActiveObject;
+    if (!object && view->Editor->SelectedObjects.empty()) {
+        ShowMessage(QStringLiteral("You need to select an object first..."));
+        return;
+    }
+    for (TMapObject* selected : view->Editor->SelectedObjects)
+        MoveInLayer(selected, front);
+    if (object)
+        MoveInLayer(object, front);
+    view->InvalidateMap();
+}
+
 } // namespace
 
 void TMapView::MoveObjectToFront(TMapObject* object)
 {
-    if (!object)
-        object = Editor->ActiveObject;
-    if (!object && Editor->SelectedObjects.empty()) {
-        ShowMessage(QStringLiteral("You need to select an object first..."));
-        return;
-    }
-    for (TMapObject* selected : Editor->SelectedObjects)
-        MoveInLayer(selected, true);
-    if (object)
-        MoveInLayer(object, true);
-    InvalidateMap();
+    MoveObjectsInLayers(this, object, true);
 }
 
 void TMapView::MoveObjectToBack(TMapObject* object)
 {
-    if (!object)
-        object = Editor->ActiveObject;
-    if (!object && Editor->SelectedObjects.empty()) {
-        ShowMessage(QStringLiteral("You need to select an object first..."));
-        return;
-    }
-    for (TMapObject* selected : Editor->SelectedObjects)
-        MoveInLayer(selected, false);
-    if (object)
-        MoveInLayer(object, false);
-    InvalidateMap();
+    MoveObjectsInLayers(this, object, false);
 }
 
 // --- Deleting -------------------------------------------------------------------------------------------
