@@ -2,6 +2,7 @@
 
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Model/MapUtils.h"
+#include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Rtl/QuestionBox.h"
 
 #include <QMouseEvent>
@@ -414,6 +415,61 @@ void TMapView::Flush()
 {
     if (Manager())
         Manager()->UnloadDistantMaps(Window, 0);
+}
+
+void TMapView::FillLayerMenu(TMenuItem* item, const std::function<void(TMenuItem*)>& onLayerClick,
+                             const std::function<void(TMenuItem*)>& onCustomClick)
+{
+    item->Clear();
+    std::vector<TMap*> maps;
+    for (int i = 0; i < Maps.Count(); ++i)
+        if (!Maps.GetMap(i)->Flags().Contains(mfSystemWork))
+            maps.push_back(Maps.GetMap(i));
+    for (TMap* map : maps) {
+        TMenuItem* parent = item;
+        if (maps.size() > 1) {
+            parent = new TMenuItem(item, QString(), map->Description);
+            parent->SetEnabled(DoMapRectIntersect(map->Bounds, Window));
+            item->Add(parent);
+        }
+        for (int g = 0; g < map->LayerGroups.Count(); ++g) {
+            TMapLayerGroup* group = map->LayerGroups.GetLayerGroup(g);
+            for (int l = 0; l < group->Layers.Count(); ++l) {
+                TMapLayer* layer = group->Layers.GetLayer(l);
+                if (!layer->Flags().Contains(lfFixed))
+                    continue;
+                auto* entry = new TMenuItem(item, QString(), layer->Description());
+                entry->setProperty("Tag", map->GetID() * 100000 + layer->GetID());
+                if (onLayerClick)
+                    entry->OnClick = [onLayerClick, entry](TObject*) { onLayerClick(entry); };
+                parent->Add(entry);
+            }
+        }
+        parent->Add(new TMenuItem(item, QString(), QStringLiteral("-")));
+        auto* custom = new TMenuItem(item, QString(), QStringLiteral("Custom Layers..."));
+        custom->setProperty("Tag", map->GetID());
+        if (onCustomClick)
+            custom->OnClick = [onCustomClick, custom](TObject*) { onCustomClick(custom); };
+        parent->Add(custom);
+    }
+}
+
+std::vector<TMapFileInfo> GetMapList(TMapManager* manager)
+{
+    std::vector<TMapFileInfo> list;
+    TMapManager* m = manager ? manager : MapManager;
+    if (!m || m->DatabaseName().isEmpty())
+        return list;
+    std::unique_ptr<TkxQuery> q(MapCreateQuery(QStringLiteral("SELECT MapID, Description, LastEdit FROM Maps ORDER BY MapID"), MapNoClient, m->DatabaseName()));
+    for (; !q->Eof(); q->Next()) {
+        TMapFileInfo info;
+        info.FileType = ftDatabase;
+        info.MapID = q->FieldByName("MapID")->AsInteger();
+        info.Description = q->FieldByName("Description")->AsString();
+        info.LastEdit = q->FieldByName("LastEdit")->IsNull() ? TDateTime(0) : q->FieldByName("LastEdit")->AsDateTime();
+        list.push_back(info);
+    }
+    return list;
 }
 
 void TMapView::PrintMap(const QString&)

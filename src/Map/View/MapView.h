@@ -6,6 +6,7 @@
 #include "src/Platform/Vcl/Controls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Graphics.h"
+#include "src/Platform/Vcl/Menus.h"
 
 #include <QImage>
 #include <QPainter>
@@ -253,6 +254,11 @@ public:
                             void* value);
     void PreloadObjectsInView();
     void Flush();
+    // The layer items of the view's maps under the item (one sub-item per map when it shows several,
+    // enabled when the map's bounds meet the window): the fixed layers, tagged MapID * 100000 + LayerID,
+    // then "-" and "Custom Layers..." tagged MapID.
+    void FillLayerMenu(TMenuItem* item, const std::function<void(TMenuItem*)>& onLayerClick,
+                       const std::function<void(TMenuItem*)>& onCustomClick);
     [[noreturn]] void PrintMap(const QString& name);
     bool GetMapPosition() const { return false; }
     void SetProjection(std::unique_ptr<TMapProjection> projection);
@@ -542,6 +548,17 @@ private:
     QRect FClipBox;
     QRegion FPendingRegion;
 };
+
+// A map of the map database as the open-map lists show it.
+enum TMapFileType : quint8 { ftQuellmark, ftDatabase };
+struct TMapFileInfo {
+    QString Description;
+    TDateTime LastEdit = 0;
+    TMapFileType FileType = ftDatabase;
+    int MapID = 0;
+};
+// The maps of the manager's map database in table order (none without a manager).
+std::vector<TMapFileInfo> GetMapList(TMapManager* manager = nullptr);
 
 // Every live view, in the order made; the map manager's notices go to each.
 std::vector<TMapView*>& ViewManager();

@@ -150,3 +150,44 @@ TEST_F(ViewSavedTest, SnapshotsAndFallbacks)
     EXPECT_EQ(fresh.ViewID, first);
     EXPECT_EQ(fresh.ViewType, vtSnapshot);
 }
+
+// The open-map list reads the maps of the database; the layer menu lists the fixed layers with their
+// tags, under one entry per map when the view shows two, a map outside the window disabled.
+TEST_F(ViewSavedTest, MapListAndLayerMenu)
+{
+    Boundaries->SetFlagsDirect(Boundaries->Flags() + lfFixed);
+    Polygon(Boundaries, {{100, 100}, {200, 100}, {200, 200}});
+    Farm->UpdateBounds();
+    Farm->SaveToFile();
+    auto* home = new TMap(Manager.get());
+    home->Description = QStringLiteral("Home block");
+    home->CoordSystem = mcMGA94;
+    TMapLayer* dams = home->CreateLayer(home->CreateLayerGroup(QStringLiteral("Water")), QStringLiteral("Dams"));
+    dams->SetFlagsDirect(dams->Flags() + lfFixed);
+    Polygon(dams, {{9000, 9000}, {9100, 9000}, {9100, 9100}});
+    home->UpdateBounds();
+    home->SaveToFile();
+    const std::vector<TMapFileInfo> maps = GetMapList(Manager.get());
+    ASSERT_EQ(maps.size(), 2u);
+    EXPECT_EQ(maps[0].Description, QStringLiteral("Farm"));
+    EXPECT_EQ(maps[1].Description, QStringLiteral("Home block"));
+    EXPECT_EQ(maps[1].MapID, home->GetID());
+
+    TMenuItem menu(nullptr, QStringLiteral("miLayers"), QStringLiteral("Layers"));
+    QStringList clicked;
+    View->FillLayerMenu(&menu, [&](TMenuItem* item) { clicked << item->Caption(); }, {});
+    ASSERT_EQ(menu.Count(), 3);
+    EXPECT_EQ(menu.Items(0)->Caption(), QStringLiteral("Boundaries"));
+    EXPECT_EQ(menu.Items(0)->property("Tag").toInt(), Farm->GetID() * 100000 + Boundaries->GetID());
+    EXPECT_EQ(menu.Items(2)->Caption(), QStringLiteral("Custom Layers..."));
+    menu.Items(0)->Click();
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("Boundaries")});
+
+    View->AddMap(home);
+    View->FillLayerMenu(&menu, {}, {});
+    ASSERT_EQ(menu.Count(), 2);
+    EXPECT_EQ(menu.Items(1)->Caption(), QStringLiteral("Home block"));
+    EXPECT_FALSE(menu.Items(1)->Enabled()) << "its paddocks lie outside the window";
+    EXPECT_TRUE(menu.Items(0)->Enabled());
+    EXPECT_EQ(menu.Items(1)->Items(0)->Caption(), QStringLiteral("Dams"));
+}
