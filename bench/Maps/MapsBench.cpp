@@ -12,6 +12,7 @@
 
 #include <proj.h>
 
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QTransform>
 
@@ -159,8 +160,14 @@ void PeerDraw(const TPoints& p)
 
 } // namespace
 
+void AddViewDrawing(TPairBench& bench);
+
 int main(int argc, char** argv)
 {
+    // The view draws on an offscreen platform: nothing is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     TPairBench bench("ConvertCoords WGS 84 to MGA 94 against proj_trans_generic (UTM 55, GRS80) on the corners of paddocks");
     for (const size_t n : {size_t(100000), size_t(1000000)}) {
         TPair pair{std::to_string(n) + " points / proj_trans_generic",
@@ -180,6 +187,7 @@ int main(int argc, char** argv)
         pair.Units = double(n);
         bench.Add(pair);
     }
+    AddViewDrawing(bench);
     if (!bench.ParseOptions(argc, argv))
         return 0;
     if (!Utm55()) {

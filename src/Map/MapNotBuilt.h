@@ -4,28 +4,12 @@
 
 #include <QString>
 
-// The map library's own table of routines of its parts not built yet (the map view, editing and
-// printing; the images and exchange formats). The model calls them where a view or an image would
-// take part: the view look-ups answer that no view is open, which is true while no view exists; every
-// routine that would do work raises EMapError with "<routine> not built", so that a caller never
-// takes it as done (EMapError, so that the callers' own refusals meet it).
-
-class TMapView;
-class TMapViewList;
+// The map library's own table of routines of its parts not built yet (print layouts and their map
+// sections, the view dialogs, the images and exchange formats). The model and the view call them
+// where such a part would take part: every one raises EMapError with "<routine> not built", so that
+// a caller never takes it as done (EMapError, so that the callers' own refusals meet it).
 
 namespace MapNotBuilt {
-
-// The open map view showing the saved view of that ID: none, as no view can be open yet.
-inline TMapView* GetMapViewByID(int /*viewID*/)
-{
-    return nullptr;
-}
-
-// The list of every live map view: none until the views exist.
-inline TMapViewList* ViewManager()
-{
-    return nullptr;
-}
 
 [[noreturn]] inline void Raise(const char* routine)
 {
@@ -50,16 +34,10 @@ inline TMapViewList* ViewManager()
     Raise("TMapImage");
 }
 
-// The saved view a map-section object shows.
+// The saved view a map-section object of a print layout shows (the print layouts draw it).
 [[noreturn]] inline void CreateSectionView(int /*viewID*/)
 {
-    Raise("TMapView");
-}
-
-// The view drawn once into a picture of its own, which the caller takes over.
-[[noreturn]] inline void DrawToUserBitmap(TMapView* /*view*/)
-{
-    Raise("DrawToUserBitmap");
+    Raise("Map section view");
 }
 
 // The export dialog "Export to Bitmap": the description, the file name and the georeference choice.

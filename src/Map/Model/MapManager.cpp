@@ -2,11 +2,13 @@
 #include "src/Map/MapNotBuilt.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Map/View/MapView.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Shared/DebugOutput.h"
 #include "src/Shared/NTRegistry.h"
 #include "src/Platform/Rtl/Dialogs.h"
 
+#include <algorithm>
 #include <memory>
 
 TMapManager* MapManager = nullptr;
@@ -432,18 +434,46 @@ void TMapManager::ClearLayerLocks(int userID)
         MapSQLExecNoError(QStringLiteral("UPDATE Layers SET LockedByID = NULL, LockDateTime = NULL"), MapNoClient, FDatabaseName);
 }
 
-void TMapManager::BroadcastStatistic(TStatisticID, void*)
+void TMapManager::BroadcastStatistic(TStatisticID id, void* data)
 {
-    // No map view exists to hear it.
-    if (Updating || !MapNotBuilt::ViewManager())
+    if (Updating)
         return;
+    // Every open view on this manager hears it, in the order the views were made.
+    for (TMapView* view : std::vector<TMapView*>(ViewManager()))
+        if (view->Manager() == this)
+            view->Statistic(id, data);
 }
 
-void TMapManager::ClearActiveEdit(void*)
+void TMapManager::ClearActiveEdit(void* modelObject)
 {
-    // No view holds an active edit while no view exists.
-    if (!MapNotBuilt::ViewManager())
-        return;
+    // A model object about to be freed (an object, a layer or a layer group): every view on this
+    // manager lets go of it and of what hangs on it.
+    for (TMapView* view : ViewManager()) {
+        if (view->Manager() != this)
+            continue;
+        TMapEdit& editor = *view->Editor;
+        const auto owned = [modelObject](const TMapObject* object) {
+            return object == modelObject || object->Layer() == modelObject || (object->Layer() && object->Layer()->LayerGroup() == modelObject);
+        };
+        if (editor.ActiveObject && owned(editor.ActiveObject)) {
+            editor.ActiveObject = nullptr;
+            editor.ActivePoint = nullptr;
+            view->Rubber->Shown = false;
+        }
+        const auto layerOwned = [modelObject](const TMapLayer* layer) { return layer == modelObject || layer->LayerGroup() == modelObject; };
+        if (editor.ActiveLayer && layerOwned(editor.ActiveLayer))
+            editor.ActiveLayer = nullptr;
+        if (editor.SketchLayer && layerOwned(editor.SketchLayer))
+            editor.SketchLayer = nullptr;
+        if (view->SelectLayer && layerOwned(view->SelectLayer))
+            view->SelectLayer = nullptr;
+        if (view->WorkLayer && layerOwned(view->WorkLayer))
+            view->WorkLayer = nullptr;
+        auto& layers = view->VisibleLayers;
+        layers.erase(std::remove_if(layers.begin(), layers.end(), [&](const TVisibleLayer& e) { return layerOwned(e.Layer); }), layers.end());
+        for (auto* list : {&editor.SelectedObjects, &view->SketchObjects, &view->SelectableObjects})
+            list->erase(std::remove_if(list->begin(), list->end(), owned), list->end());
+    }
 }
 
 void TMapManager::HandleException(const Exception& e, const QString& functionName)

@@ -1,4 +1,5 @@
 #include "src/Map/Model/MapUtils.h"
+#include "src/Map/View/MapView.h"
 
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Coords/MapGlobal.h"
@@ -486,5 +487,9 @@ QString SaveScreenExport(TMapManager* manager, const QImage& picture, const TExp
 
 void ExportScreenToBitmap(TMapView* view)
 {
-    MapNotBuilt::DrawToUserBitmap(view);
+    const QImage picture = view->DrawToUserBitmap();
+    TExportBitmapAnswers answers;
+    if (!MapNotBuilt::ShowFormExportBMP(answers.WriteGeoreference, answers.VariableRate, answers.Description, answers.FileName))
+        return;
+    SaveScreenExport(view->Manager(), picture, answers, view->Window);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/Platform/Rtl/PenStyle.h"
+
 #include "src/Platform/Rtl/BrushStyle.h"
 
 #include <QColor>
@@ -43,7 +45,7 @@ struct TChartFont {
     QFont ToQFont() const;
 };
 
-enum TChartPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+using TChartPenStyle = TPenStyle;
 using TChartBrushStyle = TBrushStyle;
 
 struct TChartPen {

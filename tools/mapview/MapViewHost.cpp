@@ -1,0 +1,211 @@
+#include "tools/mapview/MapViewHost.h"
+
+#include "src/Map/Model/MapUtils.h"
+#include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Rtl/Dialogs.h"
+#include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QStringList>
+
+namespace {
+
+// The ID of the map or view of that name, -1 when there is none.
+int IdByName(const QString& alias, const QString& sql, const QString& name)
+{
+    const TParams params = MapParams({{"Description", name}});
+    return MapSQLScalar(sql, -1, MapNoClient, alias, &params);
+}
+
+} // namespace
+
+TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TForm(owner, QStringLiteral("MapViewHostForm"))
+{
+    SetCaption(QStringLiteral("Map View"));
+    SetClientWidth(640);
+    SetClientHeight(480);
+    FManager = std::make_unique<TMapManager>();
+    FManager->SetDatabaseName(alias);
+    MainMenu = new TMainMenu(this, QStringLiteral("MainMenu"));
+    TMenuItem* root = MainMenu->Items();
+    TMenuItem* file = Item(root, "miFile", QStringLiteral("&File"), {});
+    Item(file, "miNewMap", QStringLiteral("&New Map..."), [this] { NewMap(); });
+    Item(file, "miOpenMap", QStringLiteral("&Open Map..."), [this] { OpenMap(); });
+    Item(file, "miSaveMap", QStringLiteral("&Save Map"), [this] { SaveMap(); });
+    Item(file, "miOpenView", QStringLiteral("Open &View..."), [this] { OpenView(); });
+    Item(file, "miSaveView", QStringLiteral("Save Vie&w"), [this] { View->SaveViewToFile(); });
+    Item(file, "miSaveViewAs", QStringLiteral("Save View &As..."), [this] { View->SaveAsViewToFile(true); });
+    Item(file, "miSaveTempView", QStringLiteral("Save &Temporary View"), [this] { View->SaveAsTempView(); });
+    Item(file, "miPrint", QStringLiteral("&Print to PDF..."), [this] { PrintToPdf(); });
+    Item(file, "miClose", QStringLiteral("&Close"), [this] { Close(); });
+    TMenuItem* draw = Item(root, "miDraw", QStringLiteral("&Draw"), {});
+    Item(draw, "miSelect", QStringLiteral("&Select"), [this] { Tool(emSelectObject); });
+    Item(draw, "miPolygon", QStringLiteral("&Polygon"), [this] { Draw(otPolygon); });
+    Item(draw, "miLine", QStringLiteral("&Line"), [this] { Draw(otLine); });
+    Item(draw, "miMovePoints", QStringLiteral("&Move Points"), [this] { Tool(emMovePoint); });
+    Item(draw, "miInsertPoints", QStringLiteral("&Insert Points"), [this] { Tool(emInsertPoint); });
+    Item(draw, "miDeletePoints", QStringLiteral("&Delete Points"), [this] { Tool(emDeletePoint); });
+    Item(draw, "miMeasure", QStringLiteral("Mea&sure"), [this] { Tool(emMeasureDistance); });
+    Item(draw, "miDeleteObject", QStringLiteral("Delete &Object"), [this] { View->Editor->DeleteActiveObject(false); });
+    TMenuItem* zoom = Item(root, "miView", QStringLiteral("&View"), {});
+    Item(zoom, "miWindow", QStringLiteral("&Window..."), [this] { SetWindow(); });
+    Item(zoom, "miZoomIn", QStringLiteral("Zoom &In"), [this] { View->ZoomIn(); });
+    Item(zoom, "miZoomOut", QStringLiteral("Zoom &Out"), [this] { View->ZoomOut(); });
+    Item(zoom, "miZoomAll", QStringLiteral("Zoom to &All"), [this] {
+        View->ZoomToVisibleObjects();
+        View->InvalidateMap();
+    });
+    Item(zoom, "miPan", QStringLiteral("&Pan"), [this] { Tool(emDragMap); });
+
+    StatusBar = new TStatusBar(this, QStringLiteral("StatusBar"));
+    StatusBar->SetAlign(alBottom);
+    View = new TMapView(this, QStringLiteral("MapView"));
+    View->SetManager(FManager.get());
+    View->SetAlign(alClient);
+    View->OnStatistics = [this](TMapView* view, TStatisticID id, void* data) {
+        if (id == siCoordsChanged && data) {
+            const auto* p = static_cast<const TLogPoint*>(data);
+            StatusBar->SetSimpleText(LogPtToText(view->CoordSystem, *p, cdDecimalDegrees));
+        } else if (id == siObjectArea && data)
+            StatusBar->SetSimpleText(*static_cast<const QString*>(data));
+    };
+    // The view's save-as question: a name; a view of that name is replaced.
+    MapViewSaveAsHook = [this](QString& name, int& existingID, TMapViewType) {
+        QString answer = View->ActiveView;
+        if (!InputQuery(QStringLiteral("Save View As"), QStringLiteral("View name:"), answer) || answer.trimmed().isEmpty())
+            return false;
+        name = answer.trimmed();
+        existingID = IdByName(FManager->DatabaseName(), QStringLiteral("SELECT ViewID FROM Views WHERE Description=:Description"), name);
+        return true;
+    };
+    DoCreate();
+}
+
+TMapViewHostForm::~TMapViewHostForm()
+{
+    MapViewSaveAsHook = nullptr;
+    delete View;
+    View = nullptr;
+    FManager->UnloadAllMaps();
+}
+
+TMenuItem* TMapViewHostForm::Item(TMenuItem* parent, const char* name, const QString& caption, std::function<void()> action)
+{
+    auto* item = new TMenuItem(this, QString::fromLatin1(name), caption);
+    if (action)
+        item->OnClick = [action](TObject*) { action(); };
+    parent->Add(item);
+    FItems.push_back(item);
+    return item;
+}
+
+TMenuItem* TMapViewHostForm::MenuItem(const QString& name) const
+{
+    for (TMenuItem* item : FItems)
+        if (item->Name() == name)
+            return item;
+    return nullptr;
+}
+
+void TMapViewHostForm::NewMap()
+{
+    QString name;
+    if (!InputQuery(QStringLiteral("New Map"), QStringLiteral("Map name:"), name) || name.trimmed().isEmpty())
+        return;
+    View->ResetEdit();
+    auto* map = new TMap(FManager.get());
+    map->Description = name.trimmed();
+    map->CoordSystem = mcMGA94;
+    map->Zone = 55;
+    PrepareFarmMapLayers(map);
+    View->ResetToNew();
+    View->AddMap(map);
+    View->Editor->SetActiveLayer(map->FindLayer(QStringLiteral("Paddocks")));
+    View->InvalidateMap();
+}
+
+void TMapViewHostForm::OpenMap()
+{
+    QString name;
+    if (!InputQuery(QStringLiteral("Open Map"), QStringLiteral("Map name:"), name))
+        return;
+    const int id = IdByName(FManager->DatabaseName(), QStringLiteral("SELECT MapID FROM Maps WHERE Description=:Description"), name.trimmed());
+    if (id < 0) {
+        ShowMessage(QStringLiteral("There is no map \"%1\".").arg(name.trimmed()));
+        return;
+    }
+    View->ResetEdit();
+    TMap* map = FManager->LoadMapID(id);
+    View->ResetToNew();
+    View->AddMap(map);
+    if (TMapLayer* paddocks = map->FindLayer(QStringLiteral("Paddocks")))
+        View->Editor->SetActiveLayer(paddocks);
+    if (MapRectValid(map->Bounds))
+        View->SetMapWindow(map->Bounds.West, map->Bounds.North, map->Bounds.East, map->Bounds.South);
+    View->InvalidateMap();
+}
+
+void TMapViewHostForm::SaveMap()
+{
+    // The drawing ends (the object being drawn is finished), the layer drawn on stays chosen.
+    TMapLayer* layer = View->Editor->ActiveLayer;
+    View->ResetEdit();
+    if (TMap* map = View->GetDefaultMap())
+        map->SaveToFile();
+    if (layer)
+        View->Editor->SetActiveLayer(layer);
+}
+
+void TMapViewHostForm::OpenView()
+{
+    QString name;
+    if (!InputQuery(QStringLiteral("Open View"), QStringLiteral("View name:"), name))
+        return;
+    View->SetActiveView(name.trimmed());
+    if (TMapLayer* paddocks = View->GetDefaultMap() ? View->GetDefaultMap()->FindLayer(QStringLiteral("Paddocks")) : nullptr)
+        View->Editor->SetActiveLayer(paddocks);
+}
+
+void TMapViewHostForm::SetWindow()
+{
+    const TMapRect w = View->Window;
+    QString text = QStringLiteral("%1 %2 %3 %4").arg(w.West).arg(w.North).arg(w.East).arg(w.South);
+    if (!InputQuery(QStringLiteral("Window"), QStringLiteral("West North East South:"), text))
+        return;
+    const QStringList parts = text.simplified().split(QLatin1Char(' '));
+    if (parts.size() != 4)
+        throw Exception(QStringLiteral("Please give four numbers: west, north, east and south."));
+    double edge[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        edge[i] = parts[i].toDouble(&ok);
+        if (!ok)
+            throw Exception(QStringLiteral("\"%1\" is not a number.").arg(parts[i]));
+    }
+    View->SetMapWindow(edge[0], edge[1], edge[2], edge[3]);
+    View->InvalidateMap();
+}
+
+void TMapViewHostForm::PrintToPdf()
+{
+    TSaveDialog dialog(this, QStringLiteral("dlgPrint"));
+    dialog.SetTitle(QStringLiteral("Print to PDF"));
+    dialog.SetFilter(QStringLiteral("PDF files|*.pdf"));
+    dialog.SetDefaultExt(QStringLiteral("pdf"));
+    if (dialog.Execute())
+        View->PrintToPdf(dialog.FileName());
+}
+
+void TMapViewHostForm::Draw(int objectType)
+{
+    TMapLayer* layer = View->Editor->ActiveLayer;
+    if (!layer && View->GetDefaultMap())
+        layer = View->GetDefaultMap()->FindLayer(QStringLiteral("Paddocks"));
+    View->EditModeSet(emCreateObject, layer, objectType);
+}
+
+void TMapViewHostForm::Tool(TMapEditMode mode)
+{
+    View->Editor->SetEditMode(mode);
+}

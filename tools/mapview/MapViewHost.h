@@ -1,0 +1,38 @@
+#pragma once
+
+#include "src/Map/View/MapView.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/Menus.h"
+
+// The small host of the map view: a window with the view on its client area over one map database,
+// the menus to make, open and save maps and views, the drawing tools, zooming and printing, and a
+// status line with the mouse's map position and the active object's measure. A person uses the map
+// library through it; the view's road test drives it by its menus and the mouse.
+class TMapViewHostForm : public TForm {
+public:
+    // On the map database of the alias.
+    explicit TMapViewHostForm(const QString& alias, TComponent* owner = nullptr);
+    ~TMapViewHostForm() override;
+    QString ClassName() const override { return QStringLiteral("TMapViewHostForm"); }
+
+    TMapView* View;
+    TStatusBar* StatusBar;
+    TMainMenu* MainMenu;
+    // The menu entries by name ("miOpenMap").
+    TMenuItem* MenuItem(const QString& name) const;
+    TMapManager* Manager() const { return FManager.get(); }
+
+private:
+    TMenuItem* Item(TMenuItem* parent, const char* name, const QString& caption, std::function<void()> action);
+    void NewMap();
+    void OpenMap();
+    void SaveMap();
+    void OpenView();
+    void SetWindow();
+    void PrintToPdf();
+    void Draw(int objectType);
+    void Tool(TMapEditMode mode);
+    std::unique_ptr<TMapManager> FManager;
+    std::vector<TMenuItem*> FItems;
+};
