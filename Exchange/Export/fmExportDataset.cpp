@@ -37,7 +37,7 @@ TfmExportDataset* ExportFormInstance = nullptr;
 
 namespace {
 
-constexpr int FormWidth = 440;
+constexpr int ExportFormWidth = 440;
 constexpr int BottomHeight = 104;
 // The budget file's page: its step and the date panel whole.
 constexpr int BudgetFormHeight = 266;
@@ -53,10 +53,10 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
 {
     SetCaption(QStringLiteral("Export Data..."));
     SetBorderStyle(bsDialog);
-    SetClientWidth(FormWidth);
+    SetClientWidth(ExportFormWidth);
     SetClientHeight(245);
     pnlTitle = new TPanel(this, QStringLiteral("pnlTitle"), QString());
-    pnlTitle->SetBounds(0, 0, FormWidth, 30);
+    pnlTitle->SetBounds(0, 0, ExportFormWidth, 30);
     pnlTitle->SetColor(clYellow);
     nb = new TNotebook(this, QStringLiteral("nb"));
     TPage* agri = nb->AddPage(QStringLiteral("AgriExport"), QStringLiteral("AgriExport"));
