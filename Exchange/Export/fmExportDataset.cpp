@@ -10,7 +10,6 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalDisplay.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/SendEmail.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtilClient.h"
@@ -77,8 +76,7 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
     // The pages of the recommendation file and of the accounting data exchange are filled by their
     // own exports.
     BuildRecommendationsPage(recommendations);
-    lblRevavaz = new TLabel(revavaz, QStringLiteral("lblRevavaz"), QStringLiteral("Step 1 : Accounting data to exchange"));
-    lblRevavaz->SetBounds(10, 6, 420, 16);
+    BuildRevavazPage(revavaz);
 
     // DatasetToDelimited
     lblOptionsStep = new TLabel(delimited, QStringLiteral("lblOptionsStep"), QStringLiteral("Step &1 : Select Export Options..."));
@@ -164,6 +162,9 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
     btHelp->SetVisible(false);
     btnRevavazDataRecovery = new TSpeedButton(this, QStringLiteral("btnRevavazDataRecovery"), QStringLiteral("Data Recovery"));
     btnRevavazDataRecovery->SetVisible(false);
+    btnRevavazDataRecovery->SetGroupIndex(1);
+    btnRevavazDataRecovery->SetAllowAllUp(true);
+    btnRevavazDataRecovery->OnClick = [this](TObject*) { btnRevavazDataRecoveryClick(); };
     btnLayouts = new TButton(this, QStringLiteral("btnLayouts"), QStringLiteral("&Layout"));
     btnLayouts->SetVisible(false);
     btnLayouts->OnClick = [this](TObject*) { btnLayoutsClick(); };
@@ -177,6 +178,7 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
         TimerCancel->SetEnabled(false);
         btCancel->click();
     };
+    OnActivate = [this](TObject*) { FormActivate(); };
     PlaceControls();
     DoCreate();
     FCreated = true;
@@ -380,6 +382,8 @@ void TfmExportDataset::UpdateButtons()
         btnRecmdSelectAll->SetEnabled(rows);
         enabled = enabled && rows && !SelectedRecommendationRows().isEmpty();
     }
+    if (ExportKind == ekAccounting)
+        enabled = enabled && lbRevavaz->ItemIndex() >= 0;
     btOK->SetEnabled(enabled);
 }
 
@@ -406,7 +410,9 @@ void TfmExportDataset::btOKClick()
             ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Process Complete"));
         break;
     case ekAccounting:
-        done = DoAccountingDataExchange(FileName());
+        done = DoRevavazExchange();
+        if (done)
+            SaveRevavazRegistry();
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), done ? QStringLiteral("Process Complete") : QStringLiteral("Process Cancelled"));
         break;
     default:
@@ -506,8 +512,10 @@ bool RunKind(int kind)
         form.ShowRecommendationsPage();
         break;
     default:
-        form.pnlTitle->SetCaption(QStringLiteral("Accounting Data Exchange"));
         form.nb->SetActivePage(QStringLiteral("Revavaz"));
+        form.FillRevavazList();
+        // The exchange, not the recovery, until Data Recovery is pressed.
+        form.btnRevavazDataRecoveryClick();
     }
     form.UpdateFileFilter();
     form.MakeDefaultFileName();

@@ -61,12 +61,6 @@ bool PrepareImportDatasetPage(int)
     return false;
 }
 
-bool DoAccountingDataExchange(const QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
 
 void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)

@@ -58,11 +58,6 @@ bool RunDatasetExchangeJob(int jobType);
 // imported (false).
 bool PrepareImportDatasetPage(int mode);
 
-// Data exchange, the page of the "Export Data..." dialog not built yet: the data exchange with the
-// accounting package of purchases. Not built: the notice; nothing written (false), so the dialog stays
-// open.
-bool DoAccountingDataExchange(const QString& fileName);
-
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.
 // Viticulture decision support: the petiole nutrient recommendations of a leaf test. Not built: the
