@@ -49,12 +49,6 @@ void ServerEditionClientListImport()
     ShowNotImplemented();
 }
 
-bool RunDatasetExchangeJob(int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 bool PrepareImportDatasetPage(int)
 {
     ShowNotImplemented();
