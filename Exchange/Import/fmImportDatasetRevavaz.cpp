@@ -95,8 +95,8 @@ void TImportDataset::BuildRevavazPage(QWidget* page)
     // Rows are chosen by the page's own toggling, never by the view itself.
     grdWorkInventory->setSelectionMode(QAbstractItemView::NoSelection);
     grdWorkInventory->SetDataSource(dsWorkInventory);
-    grdWorkInventory->OnMouseUp = [this](TObject*, TMouseButton button, TShiftState, int, int y) {
-        if (button == mbLeft && grdWorkInventory->rowAt(y) >= 0)
+    grdWorkInventory->OnMouseUp = [this](TObject*, TMouseButton button, TShiftState, int, int) {
+        if (button == mbLeft)
             ToggleIncomingSelection();
     };
     grdWorkInventory->OnKeyUp = [this](TObject*, Word& key, TShiftState) {
