@@ -245,17 +245,27 @@ void TfmExportDataset::PlaceControls()
     place(stFName, 10, top + 20, 386, 22);
     place(btnSelectFile, 402, top + 20, 28, 22);
     place(pg, 10, top + 48, 420, 12);
-    place(cbEmail, 10, top + 72, 170, 18);
-    place(btOK, 190, top + 68, 75, 25);
-    place(btCancel, 272, top + 68, 75, 25);
-    place(btHelp, 354, top + 68, 75, 25);
-    place(btnRevavazDataRecovery, 354, top + 68, 75, 25);
+    if (ExportKind == ekAccounting) {
+        // The Data Recovery button's caption is the longest of the row.
+        place(cbEmail, 10, top + 72, 134, 18);
+        place(btOK, 150, top + 68, 75, 25);
+        place(btCancel, 230, top + 68, 75, 25);
+        place(btHelp, 310, top + 68, 120, 25);
+        place(btnRevavazDataRecovery, 310, top + 68, 120, 25);
+    } else {
+        place(cbEmail, 10, top + 72, 170, 18);
+        place(btOK, 190, top + 68, 75, 25);
+        place(btCancel, 272, top + 68, 75, 25);
+        place(btHelp, 354, top + 68, 75, 25);
+        place(btnRevavazDataRecovery, 354, top + 68, 75, 25);
+    }
     place(btnLayouts, 354, top + 68, 75, 25);
 }
 
 void TfmExportDataset::SetExportKind(int kind)
 {
     ExportKind = kind;
+    PlaceControls();
     btnRevavazDataRecovery->SetVisible(kind == ekAccounting);
     btnLayouts->SetVisible(kind == ekAnimalData);
     btnLayouts->SetEnabled(kind == ekAnimalData);
@@ -337,7 +347,12 @@ void TfmExportDataset::MakeDefaultFileName()
             break;
         case ekAccounting:
             ExportName = GetClientDetail(1);
-            name = WithSlash(QFileInfo(GetAliasPath(TTavAlias::TAV)).absolutePath()) + CleanFileNamePart(ExportName) + QStringLiteral(".PEX");
+        {
+            // Beside the dataset's database file; a dataset on the server has none, so the export
+            // folder takes its place.
+            const QFileInfo database(GetAliasPath(TTavAlias::TAV));
+            name = (database.isFile() ? WithSlash(database.absolutePath()) : ExportFolder) + CleanFileNamePart(ExportName) + QStringLiteral(".PEX");
+        }
             break;
         default:
             ExportName = GetClientDetail(1);
