@@ -91,23 +91,42 @@ void AppendQueryRows(TRevavazRows& rows, const QString& sql)
 // The rows' positions ordered by the columns' texts (without regard to case), equal rows as they stood.
 std::vector<int> OrderBy(const TRevavazRows& rows, const QStringList& columns)
 {
+    std::vector<int> cols;
+    for (const QString& c : columns)
+        if (const int i = rows.Col(c); i >= 0)
+            cols.push_back(i);
+    // Each row's key folded once, not at every comparison.
+    std::vector<QStringList> keys(rows.Count());
+    for (int r = 0; r < rows.Count(); ++r)
+        for (int c : cols)
+            keys[r] << rows.Rows[r].at(c).toCaseFolded();
     std::vector<int> order(rows.Count());
     for (int i = 0; i < rows.Count(); ++i)
         order[i] = i;
-    std::vector<int> cols;
-    for (const QString& c : columns)
-        cols.push_back(rows.Col(c));
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (int c : cols) {
-            if (c < 0)
-                continue;
-            const int cmp = rows.Rows[a].at(c).compare(rows.Rows[b].at(c), Qt::CaseInsensitive);
+        for (int k = 0; k < int(cols.size()); ++k) {
+            const int cmp = keys[a].at(k).compare(keys[b].at(k));
             if (cmp != 0)
                 return cmp < 0;
         }
         return false;
     });
     return order;
+}
+
+// & < > " and ' as their entities, the text copied only when it holds one.
+void AppendEscaped(QString& line, const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': line += QLatin1String("&amp;"); break;
+        case '<': line += QLatin1String("&lt;"); break;
+        case '>': line += QLatin1String("&gt;"); break;
+        case '"': line += QLatin1String("&quot;"); break;
+        case '\'': line += QLatin1String("&apos;"); break;
+        default: line += c;
+        }
+    }
 }
 
 QString Frame(const QString& format, bool end)
@@ -255,14 +274,18 @@ TRevavazFile ReadRevavazFile(const QString& fileName)
 
 QString RevavazRecordLine(const TRevavazRows& rows, int row, const QString& numberColumn, const QString& numberValue)
 {
-    QString line = QStringLiteral("<RECORD ");
+    QString line;
+    line.reserve(400);
+    line += QLatin1String("<RECORD ");
+    const int numbered = numberColumn.isEmpty() ? -1 : rows.Col(numberColumn);
     for (int c = 0; c < rows.Columns.size(); ++c) {
-        const QString& name = rows.Columns.at(c);
-        const QString& value = !numberColumn.isEmpty() && SameText(name, numberColumn) ? numberValue : rows.Rows[row].at(c);
-        line += QLatin1Char(' ') + TXMLExportBase::EscapeXMLText(name) + QStringLiteral("=\"") + TXMLExportBase::EscapeXMLText(value)
-                + QLatin1Char('"');
+        line += QLatin1Char(' ');
+        AppendEscaped(line, rows.Columns.at(c));
+        line += QLatin1String("=\"");
+        AppendEscaped(line, c == numbered ? numberValue : rows.Rows[row].at(c));
+        line += QLatin1Char('"');
     }
-    return line + QStringLiteral(" />");
+    return line + QLatin1String(" />");
 }
 
 QByteArray RevavazIDFileText(const TRevavazRows& incExp, const TRevavazRows& usage, const TRevavazRows& accounts)

@@ -244,7 +244,10 @@ TEST_F(RevavazForms, DataRecoverySwitch)
         GridDriving::Click(form->btnRevavazDataRecovery);
         EXPECT_FALSE(form->pnlDR->isVisible());
         EXPECT_EQ(form->Caption(), QStringLiteral("Data Exchange"));
-        // Answering No to the warning closes the form (its cancel timer).
+        // Down again, so that the layout is checked with the panel as the form closes; answering No
+        // to the warning closes it (its cancel timer).
+        GridDriving::Click(form->btnRevavazDataRecovery);
+        EXPECT_TRUE(form->pnlDR->isVisible());
     });
     EXPECT_FALSE(ShowExportKind(ekAccounting));
     script.Verify();
