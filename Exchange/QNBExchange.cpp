@@ -111,40 +111,19 @@ void TXMLExportToQNB::WriteQNBHeader(int stationID, bool isBudget)
     WriteLine(QStringLiteral("  <tables>"));
 }
 
-void TXMLExportToQNB::WriteTable(const QString& tableName, TDataSet* dataSet)
+QString TXMLExportToQNB::FieldText(TField* field) const
 {
-    WriteLine(QStringLiteral("    <") + tableName + QLatin1Char('>'));
-    std::vector<TField*> fields;
-    for (int i = 0; i < dataSet->FieldCount(); ++i) {
-        TField* f = dataSet->Fields().Fields(i);
-        if (IncludeField(f->FieldName()))
-            fields.push_back(f);
+    switch (field->DataType()) {
+    case ftDate:
+    case ftDateTime:
+    case ftTimeStamp:
+        // The central system takes days only.
+        return field->IsNull() ? QString() : QNBDateText(field->AsDateTime());
+    case ftTime:
+        return field->IsNull() ? QString() : FormatDateTime(QStringLiteral("hh:nn:ss"), field->AsDateTime());
+    default:
+        return TXMLExportBase::FieldText(field);
     }
-    while (!dataSet->Eof()) {
-        WriteLine(QStringLiteral("      <record>"));
-        for (TField* f : fields) {
-            QString text;
-            switch (f->DataType()) {
-            case ftDate:
-            case ftDateTime:
-            case ftTimeStamp:
-                // The central system takes days only.
-                text = f->IsNull() ? QString() : QNBDateText(f->AsDateTime());
-                break;
-            case ftTime:
-                text = f->IsNull() ? QString() : FormatDateTime(QStringLiteral("hh:nn:ss"), f->AsDateTime());
-                break;
-            default:
-                text = FieldText(f);
-            }
-            WriteFieldLine(f->FieldName(), text);
-        }
-        WriteRecordExtras(dataSet);
-        WriteLine(QStringLiteral("      </record>"));
-        dataSet->Next();
-    }
-    WriteLine(QStringLiteral("    </") + tableName + QLatin1Char('>'));
-    FlushFile();
 }
 
 void TXMLExportStockNumbers::WriteStockHeader()
@@ -222,49 +201,36 @@ bool CalcStockNumbers(const QString& kind, TDateTime date, const TQNBStockSource
         if (kind != QLatin1String("Opening") && kind != QLatin1String("Closing"))
             throw Exception(QStringLiteral("CalcStockNumbers() - Unknown kind \"%1\"").arg(kind));
         RunWorkSQL(QStringLiteral("DELETE FROM stockreturn"));
-        const QString insert = QStringLiteral("INSERT INTO stockreturn (farmid,category,catid,sex,subcategory,subcatid,stockclass,yearborn,%1%2) "
-                                              "VALUES (-1, :Category, :CatID, :Sex, :SubCategory, :SubCatID, :StockClass, :YearBorn, :Tally%3)");
-        if (TDataSet* classes = source.StockClasses) {
-            for (classes->First(); !classes->Eof(); classes->Next()) {
-                const auto text = [&](const char* f) { return classes->FieldByName(QString::fromLatin1(f))->AsString(); };
-                const int catID = classes->FieldByName(QStringLiteral("CatID"))->AsInteger();
-                const QString sex = IsSubCatMale(catID, text("SubCatID"), text("Sex")) ? QStringLiteral("M") : QStringLiteral("F");
+        // One row a stock class: the sex by the sub-category, a blank for a class without a short
+        // name; the stock classes carry their day, the losses none.
+        const auto insert = [&kind](TDataSet* rows, const QString& tallyField, bool withDate) {
+            for (rows->First(); !rows->Eof(); rows->Next()) {
+                const auto text = [&](const char* f) { return rows->FieldByName(QString::fromLatin1(f))->AsString(); };
+                const int catID = rows->FieldByName(QStringLiteral("CatID"))->AsInteger();
                 QString stockClass = text("shortname");
                 if (stockClass.isEmpty())
                     stockClass = QStringLiteral(" ");
-                ExecuteWorkSQL(insert.arg(kind, QStringLiteral(",JobDate"), QStringLiteral(", :JobDate")),
-                               {{"Category", text("Category")},
-                                {"CatID", catID},
-                                {"Sex", sex},
-                                {"SubCategory", text("SubCategory")},
-                                {"SubCatID", text("SubCatID")},
-                                {"StockClass", stockClass},
-                                {"YearBorn", text("YearBrn")},
-                                {"Tally", classes->FieldByName(QStringLiteral("tally"))->AsInteger()},
-                                {"JobDate", std::floor(classes->FieldByName(QStringLiteral("theDate"))->AsFloat()), ftDate}});
+                TSQLParams params{{"Category", text("Category")},
+                                  {"CatID", catID},
+                                  {"Sex", IsSubCatMale(catID, text("SubCatID"), text("Sex")) ? QStringLiteral("M") : QStringLiteral("F")},
+                                  {"SubCategory", text("SubCategory")},
+                                  {"SubCatID", text("SubCatID")},
+                                  {"StockClass", stockClass},
+                                  {"YearBorn", text("YearBrn")},
+                                  {"Tally", rows->FieldByName(tallyField)->AsInteger()}};
+                if (withDate)
+                    params.push_back({"JobDate", std::floor(rows->FieldByName(QStringLiteral("theDate"))->AsFloat()), ftDate});
+                ExecuteWorkSQL(QStringLiteral("INSERT INTO stockreturn (farmid,category,catid,sex,subcategory,subcatid,stockclass,yearborn,%1%2) "
+                                              "VALUES (-1, :Category, :CatID, :Sex, :SubCategory, :SubCatID, :StockClass, :YearBorn, :Tally%3)")
+                                   .arg(kind, withDate ? QStringLiteral(",JobDate") : QString(), withDate ? QStringLiteral(", :JobDate") : QString()),
+                               params);
             }
-        }
-        if (source.Losses) {
-            if (TDataSet* losses = source.Losses(date)) {
-                for (losses->First(); !losses->Eof(); losses->Next()) {
-                    const auto text = [&](const char* f) { return losses->FieldByName(QString::fromLatin1(f))->AsString(); };
-                    const int catID = losses->FieldByName(QStringLiteral("CatID"))->AsInteger();
-                    const QString sex = IsSubCatMale(catID, text("SubCatID"), text("Sex")) ? QStringLiteral("M") : QStringLiteral("F");
-                    QString stockClass = text("shortname");
-                    if (stockClass.isEmpty())
-                        stockClass = QStringLiteral(" ");
-                    ExecuteWorkSQL(insert.arg(kind, QString(), QString()),
-                                   {{"Category", text("Category")},
-                                    {"CatID", catID},
-                                    {"Sex", sex},
-                                    {"SubCategory", text("SubCategory")},
-                                    {"SubCatID", text("SubCatID")},
-                                    {"StockClass", stockClass},
-                                    {"YearBorn", text("YearBrn")},
-                                    {"Tally", losses->FieldByName(QStringLiteral("Loss"))->AsInteger()}});
-                }
-            }
-        }
+        };
+        if (source.StockClasses)
+            insert(source.StockClasses, QStringLiteral("tally"), true);
+        if (source.Losses)
+            if (TDataSet* losses = source.Losses(date))
+                insert(losses, QStringLiteral("Loss"), false);
         return true;
     } catch (const EAbort&) {
         throw;
@@ -273,6 +239,21 @@ bool CalcStockNumbers(const QString& kind, TDateTime date, const TQNBStockSource
         return false;
     }
 }
+
+namespace {
+
+// The stock numbers the form gives, written from their first row.
+void WriteStockNumbers(TXMLExportStockNumbers& writer, const TQNBStockSource& source)
+{
+    if (!source.StockNumbers)
+        return;
+    if (TDataSet* numbers = source.StockNumbers()) {
+        numbers->First();
+        writer.WriteTable(QStringLiteral("StockNumbers"), numbers);
+    }
+}
+
+} // namespace
 
 bool RunOpeningStockExport(const QString& fileName, const TQNBStockSource& source, TProgressBar* progress)
 {
@@ -289,11 +270,7 @@ bool RunOpeningStockExport(const QString& fileName, const TQNBStockSource& sourc
     writer.CreateXMLTextFile(fileName);
     writer.StationID = GetCurrentStationID();
     writer.WriteStockHeader();
-    if (source.StockNumbers)
-        if (TDataSet* numbers = source.StockNumbers()) {
-            numbers->First();
-            writer.WriteTable(QStringLiteral("StockNumbers"), numbers);
-        }
+    WriteStockNumbers(writer, source);
     writer.WriteClosingTags();
     writer.CloseXMLTextFile();
     SetProgress(progress, 3);
@@ -316,11 +293,7 @@ bool RunStockNumberChangesExport(const QString& fileName, const TQNBStockSource&
     if (!CalcStockNumbers(QStringLiteral("Opening"), source.FromDate - 1, source))
         return false;
     writer.OpeningStock = true;
-    if (source.StockNumbers)
-        if (TDataSet* numbers = source.StockNumbers()) {
-            numbers->First();
-            writer.WriteTable(QStringLiteral("StockNumbers"), numbers);
-        }
+    WriteStockNumbers(writer, source);
     writer.OpeningStock = false;
     SetProgress(progress, 2);
     if (!CalcStockNumbers(QStringLiteral("Closing"), source.ToDate, source))
@@ -353,11 +326,7 @@ bool RunStockNumberChangesExport(const QString& fileName, const TQNBStockSource&
         return false;
     }
     writer.ClosingStock = true;
-    if (source.StockNumbers)
-        if (TDataSet* numbers = source.StockNumbers()) {
-            numbers->First();
-            writer.WriteTable(QStringLiteral("StockNumbers"), numbers);
-        }
+    WriteStockNumbers(writer, source);
     writer.ClosingStock = false;
     {
         auto changes = OpenQuery(QStringLiteral("SELECT * FROM QV_StockNumbers WHERE (TheDate >= :FromDate) AND (TheDate <= :ToDate)"),

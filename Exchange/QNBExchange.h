@@ -28,7 +28,8 @@ class TXMLExportToQNB : public TXMLExportBase {
 public:
     int StationID = 99;
     void WriteQNBHeader(int stationID, bool isBudget);
-    void WriteTable(const QString& tableName, TDataSet* dataSet) override;
+    // Dates and dates with times as "DD/MM/YYYY", times "HH:NN:SS"; other values as every table file.
+    QString FieldText(TField* field) const override;
     // The budget name line of the headers.
     void WriteBudgetNameLine(bool isBudget);
 };

@@ -27,6 +27,17 @@ namespace {
 constexpr int RevavazPageHeight = 404;
 constexpr int RevavazRecoveryHeight = 112;
 
+// The subkeys of the package's integration key, each one of its datasets; none when the key is missing.
+QStringList RevavazKeyNames()
+{
+    TNTRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    QStringList keys;
+    if (reg.OpenKey(RevavazRegistryKey, false) && reg.HasSubKeys())
+        reg.GetKeyNames(keys);
+    return keys;
+}
+
 } // namespace
 
 void TfmExportDataset::BuildRevavazPage(QWidget* page)
@@ -73,15 +84,7 @@ void TfmExportDataset::FillRevavazList()
 {
     RevavazDatasets.clear();
     lbRevavaz->Clear();
-    TNTRegistry reg;
-    reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!reg.OpenKey(RevavazRegistryKey, false))
-        return;
-    QStringList keys;
-    if (reg.HasSubKeys())
-        reg.GetKeyNames(keys);
-    reg.CloseKey();
-    for (const QString& key : keys) {
+    for (const QString& key : RevavazKeyNames()) {
         TNTRegistry sub;
         sub.SetRootKey(HKEY_LOCAL_MACHINE);
         if (!sub.OpenKey(RevavazRegistryKey + key, false))
@@ -194,14 +197,7 @@ void TfmExportDataset::SaveRevavazRegistry()
         RevavazDatasets[i].TAV_Desc = ExportName;
     }
     try {
-        TNTRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (!reg.OpenKey(RevavazRegistryKey, false))
-            return;
-        QStringList keys;
-        if (reg.HasSubKeys())
-            reg.GetKeyNames(keys);
-        reg.CloseKey();
+        const QStringList keys = RevavazKeyNames();
         for (const TRevavazDataset& d : RevavazDatasets)
             for (const QString& key : keys) {
                 if (!SameText(key, d.KeyName))

@@ -119,7 +119,10 @@ TEST_F(QNBLists, StationsAreRenumbered)
 // and every reference stay as they were.
 TEST_F(QNBLists, AFailedRepointingTakesBackTheMerge)
 {
-    InjectFault({QStringLiteral("LS_MobStats"), TestSupport::TWriteKind::Update, 1});
+    TestSupport::TWriteFault fault;
+    fault.Table = QStringLiteral("LS_MobStats");
+    fault.Kind = TestSupport::TWriteKind::Update;
+    InjectFault(fault);
     const QStringList breeds = Rows(QStringLiteral("SELECT BreedID, Breed FROM QV_Breeds ORDER BY BreedID"));
     const QStringList stats = Rows(QStringLiteral("SELECT JobNo, BreedID FROM LS_MobStats ORDER BY JobNo"));
     Import(ListFile({{"BreedsList", {TRecord{{"Breed", "Black Angus"}, {"original", "Angus"}, {"isvariant", "true"}}}}}));

@@ -272,8 +272,9 @@ TEST_F(RevavazExchange, BadLinesAreRejectedWithTheirReason)
             return true;
         })) << Dialogs.Shown.join('\n').toStdString();
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt(), inventory);
-        if (c.Choose)
+        if (c.Choose) {
             EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Packages")).toInt(), packages);
+        }
         const QStringList back = PackageLines();
         ASSERT_EQ(back.size(), 1);
         EXPECT_TRUE(back.at(0).contains("Status=\"R\"")) << back.at(0).toStdString();
@@ -328,7 +329,11 @@ TEST_F(RevavazExchange, AFailedRunLeavesTheDatasetAndTheFiles)
     };
     {
         SCOPED_TRACE("the second inventory update fails");
-        auto& fault = InjectFault({QStringLiteral("Inventory"), TestSupport::TWriteKind::Update, 2});
+        TestSupport::TWriteFault second;
+        second.Table = QStringLiteral("Inventory");
+        second.Kind = TestSupport::TWriteKind::Update;
+        second.Nth = 2;
+        auto& fault = InjectFault(second);
         Dialogs.Shown.clear();
         EXPECT_FALSE(Run());
         EXPECT_GE(fault.Counted(), 2);
