@@ -101,7 +101,9 @@ struct TUnitOrPackage {
     double PexFactor = 0;
 };
 
-// The text read as a whole number (surrounding blanks allowed); -1 when it is not one.
+// The text read as a number with "." (0 when it is not one), and as a whole number (surrounding blanks
+// allowed; -1 when it is not one).
+double RevavazNumber(const QString& text);
 int RevavazWholeNumber(const QString& text);
 // "yyyymmdd..." read as a date; 0 when the text does not make a valid date.
 TDateTime RevavazDate(const QString& text);
