@@ -261,3 +261,35 @@ TEST_F(QNBExports, TheFileReachesTheMailServerWhole)
     EXPECT_EQ(QByteArray::fromBase64(files[0].toArray()[1].toString().toLatin1()), expected);
     EXPECT_FALSE(QFileInfo::exists(FileName));
 }
+
+// The exchange dialog runs each export as its job: 11 the live weights, 5 the notice; its result says
+// whether the file went.
+TEST_F(QNBExports, TheExchangeDialogRunsTheJobs)
+{
+    AddNotice();
+    auto mobs = Table({{"MobID", ftInteger}, {"PdkID", ftInteger}, {"Tally", ftInteger}}, {{1, 10, 10}});
+    TQNBLiveWeightSource weights;
+    weights.ExportDate = EncodeDate(2025, 8, 1);
+    weights.Mobs = mobs.get();
+    weights.Weight = [](int, int, TDateTime) -> std::optional<TQNBWeightRow> { return TQNBWeightRow{10, 410, "Cattle", 1, "CW", "2020"}; };
+    struct TCase {
+        int job;
+        const char* subject;
+    } cases[] = {{11, "Livestock Weights - "}, {5, "Stock Advice Notice 5 - "}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.job);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        TXMLProgressForm dialog;
+        dialog.JobType = c.job;
+        dialog.SANID = 5;
+        dialog.WeightSource = &weights;
+        dialog.FileName = FileName;
+        dialog.DisplayName = QStringLiteral("QNB");
+        EXPECT_EQ(dialog.ShowModal(), mrOk);
+        script.Verify();
+        EXPECT_TRUE(dialog.Sent);
+        EXPECT_EQ(Sent.Subject, QString::fromLatin1(c.subject));
+        EXPECT_FALSE(QFileInfo::exists(FileName));
+    }
+}
