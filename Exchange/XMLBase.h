@@ -109,7 +109,7 @@ public:
     // A field line of the current record (eight spaces in) with the value escaped.
     void WriteFieldLine(const QString& fieldName, const QString& value);
     // The text a field's value is written as (before escaping).
-    QString FieldText(TField* field) const;
+    virtual QString FieldText(TField* field) const;
 
     // & < > " and ' as the entities of XML.
     static QString EscapeXMLText(const QString& text);

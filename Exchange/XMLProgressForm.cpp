@@ -7,7 +7,6 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ImportLog.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/db/dbUtilClient.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -184,9 +183,29 @@ void TXMLProgressForm::RunJob()
         GetEditOrDelete()->SetEnabled(true);
         break;
     }
+    case 3:
+    case 4:
+    case 5:
+    case 11: {
+        activity(QStringLiteral("Data Export"));
+        static const TQNBStockSource noStock;
+        static const TQNBLiveWeightSource noWeights;
+        if (JobType == 3)
+            Sent = RunOpeningStockExport(FileName, StockSource ? *StockSource : noStock, ProgressBar1);
+        else if (JobType == 4)
+            Sent = RunStockNumberChangesExport(FileName, StockSource ? *StockSource : noStock, ProgressBar1);
+        else if (JobType == 5)
+            Sent = RunSANExport(FileName, SANID, ProgressBar1);
+        else
+            Sent = RunLiveWeightExport(FileName, WeightSource ? *WeightSource : noWeights, ProgressBar1);
+        break;
+    }
+    case 6:
+        activity(QStringLiteral("Data Import"));
+        RunQNBListImport(FileName, ProgressBar1);
+        break;
     default:
-        if (JobType >= 3 && JobType <= 11 && !RunDatasetExchangeJob(JobType))
-            return;
+        return;
     }
     Done = true;
 }

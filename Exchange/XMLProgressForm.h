@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exchange/QNBExchange.h"
 #include "Exchange/TableObject.h"
 #include "Exchange/XMLListImport.h"
 #include "Exchange/XMLClientDataLogin.h"
@@ -38,8 +39,16 @@ public:
     QString DisplayName;
     // 0 list import, 1 client list import, 2 list export, 12 import of recommendations; 7 the check-in
     // of a remote copy's update file, 8 the log-out, 9 the remote copy's update file, 10 its import of
-    // a log-out file; 3 to 6 and 11 are the exchanges with the central system.
+    // a log-out file; the exchanges with the central system: 3 opening stock numbers, 4 stock number
+    // changes, 5 a stock advice notice, 6 the central system's lists, 11 live weights.
     int JobType = 0;
+    // What the central system's exports read (not owned): the stock-return and live-weight forms'
+    // datasets, and the notice sent.
+    const TQNBStockSource* StockSource = nullptr;
+    const TQNBLiveWeightSource* WeightSource = nullptr;
+    int SANID = 0;
+    // Whether the export's file reached the central system.
+    bool Sent = false;
     // The check-in's client and override switch, and what it gave back.
     int ClientID = 0;
     bool Override = false;

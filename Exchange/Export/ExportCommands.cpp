@@ -3,6 +3,7 @@
 
 #include "Exchange/Export/fmExportDataset.h"
 #include "Shared/Common/ExportHooks.h"
+#include "Shared/Shell/Scafold.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ const bool ExportCommandsRegistered = [] {
     };
     hooks.ShowExportBudget = [] { return ShowExportBudget(); };
     SetExportHooks(hooks);
+    // The exchange with the accounting package (the menu rules keep its entry hidden).
+    RegisterAreaCommand(QStringLiteral("ExchangeAccountingData1Click"), [](TScafoldForm&, TObject*) { ShowExportKind(ekAccounting); });
     return true;
 }();
 

@@ -10,7 +10,6 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/GlobalDisplay.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/SendEmail.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtilClient.h"
@@ -37,7 +36,7 @@ TfmExportDataset* ExportFormInstance = nullptr;
 
 namespace {
 
-constexpr int FormWidth = 440;
+constexpr int ExportFormWidth = 440;
 constexpr int BottomHeight = 104;
 // The budget file's page: its step and the date panel whole.
 constexpr int BudgetFormHeight = 266;
@@ -53,10 +52,10 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
 {
     SetCaption(QStringLiteral("Export Data..."));
     SetBorderStyle(bsDialog);
-    SetClientWidth(FormWidth);
+    SetClientWidth(ExportFormWidth);
     SetClientHeight(245);
     pnlTitle = new TPanel(this, QStringLiteral("pnlTitle"), QString());
-    pnlTitle->SetBounds(0, 0, FormWidth, 30);
+    pnlTitle->SetBounds(0, 0, ExportFormWidth, 30);
     pnlTitle->SetColor(clYellow);
     nb = new TNotebook(this, QStringLiteral("nb"));
     TPage* agri = nb->AddPage(QStringLiteral("AgriExport"), QStringLiteral("AgriExport"));
@@ -77,8 +76,7 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
     // The pages of the recommendation file and of the accounting data exchange are filled by their
     // own exports.
     BuildRecommendationsPage(recommendations);
-    lblRevavaz = new TLabel(revavaz, QStringLiteral("lblRevavaz"), QStringLiteral("Step 1 : Accounting data to exchange"));
-    lblRevavaz->SetBounds(10, 6, 420, 16);
+    BuildRevavazPage(revavaz);
 
     // DatasetToDelimited
     lblOptionsStep = new TLabel(delimited, QStringLiteral("lblOptionsStep"), QStringLiteral("Step &1 : Select Export Options..."));
@@ -164,6 +162,9 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
     btHelp->SetVisible(false);
     btnRevavazDataRecovery = new TSpeedButton(this, QStringLiteral("btnRevavazDataRecovery"), QStringLiteral("Data Recovery"));
     btnRevavazDataRecovery->SetVisible(false);
+    btnRevavazDataRecovery->SetGroupIndex(1);
+    btnRevavazDataRecovery->SetAllowAllUp(true);
+    btnRevavazDataRecovery->OnClick = [this](TObject*) { btnRevavazDataRecoveryClick(); };
     btnLayouts = new TButton(this, QStringLiteral("btnLayouts"), QStringLiteral("&Layout"));
     btnLayouts->SetVisible(false);
     btnLayouts->OnClick = [this](TObject*) { btnLayoutsClick(); };
@@ -177,6 +178,7 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
         TimerCancel->SetEnabled(false);
         btCancel->click();
     };
+    OnActivate = [this](TObject*) { FormActivate(); };
     PlaceControls();
     DoCreate();
     FCreated = true;
@@ -243,17 +245,27 @@ void TfmExportDataset::PlaceControls()
     place(stFName, 10, top + 20, 386, 22);
     place(btnSelectFile, 402, top + 20, 28, 22);
     place(pg, 10, top + 48, 420, 12);
-    place(cbEmail, 10, top + 72, 170, 18);
-    place(btOK, 190, top + 68, 75, 25);
-    place(btCancel, 272, top + 68, 75, 25);
-    place(btHelp, 354, top + 68, 75, 25);
-    place(btnRevavazDataRecovery, 354, top + 68, 75, 25);
+    if (ExportKind == ekAccounting) {
+        // The Data Recovery button's caption is the longest of the row.
+        place(cbEmail, 10, top + 72, 134, 18);
+        place(btOK, 150, top + 68, 75, 25);
+        place(btCancel, 230, top + 68, 75, 25);
+        place(btHelp, 310, top + 68, 120, 25);
+        place(btnRevavazDataRecovery, 310, top + 68, 120, 25);
+    } else {
+        place(cbEmail, 10, top + 72, 170, 18);
+        place(btOK, 190, top + 68, 75, 25);
+        place(btCancel, 272, top + 68, 75, 25);
+        place(btHelp, 354, top + 68, 75, 25);
+        place(btnRevavazDataRecovery, 354, top + 68, 75, 25);
+    }
     place(btnLayouts, 354, top + 68, 75, 25);
 }
 
 void TfmExportDataset::SetExportKind(int kind)
 {
     ExportKind = kind;
+    PlaceControls();
     btnRevavazDataRecovery->SetVisible(kind == ekAccounting);
     btnLayouts->SetVisible(kind == ekAnimalData);
     btnLayouts->SetEnabled(kind == ekAnimalData);
@@ -335,7 +347,12 @@ void TfmExportDataset::MakeDefaultFileName()
             break;
         case ekAccounting:
             ExportName = GetClientDetail(1);
-            name = WithSlash(QFileInfo(GetAliasPath(TTavAlias::TAV)).absolutePath()) + CleanFileNamePart(ExportName) + QStringLiteral(".PEX");
+        {
+            // Beside the dataset's database file; a dataset on the server has none, so the export
+            // folder takes its place.
+            const QFileInfo database(GetAliasPath(TTavAlias::TAV));
+            name = (database.isFile() ? WithSlash(database.absolutePath()) : ExportFolder) + CleanFileNamePart(ExportName) + QStringLiteral(".PEX");
+        }
             break;
         default:
             ExportName = GetClientDetail(1);
@@ -380,6 +397,8 @@ void TfmExportDataset::UpdateButtons()
         btnRecmdSelectAll->SetEnabled(rows);
         enabled = enabled && rows && !SelectedRecommendationRows().isEmpty();
     }
+    if (ExportKind == ekAccounting)
+        enabled = enabled && lbRevavaz->ItemIndex() >= 0;
     btOK->SetEnabled(enabled);
 }
 
@@ -406,7 +425,9 @@ void TfmExportDataset::btOKClick()
             ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Process Complete"));
         break;
     case ekAccounting:
-        done = DoAccountingDataExchange(FileName());
+        done = DoRevavazExchange();
+        if (done)
+            SaveRevavazRegistry();
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), done ? QStringLiteral("Process Complete") : QStringLiteral("Process Cancelled"));
         break;
     default:
@@ -506,8 +527,10 @@ bool RunKind(int kind)
         form.ShowRecommendationsPage();
         break;
     default:
-        form.pnlTitle->SetCaption(QStringLiteral("Accounting Data Exchange"));
         form.nb->SetActivePage(QStringLiteral("Revavaz"));
+        form.FillRevavazList();
+        // The exchange, not the recovery, until Data Recovery is pressed.
+        form.btnRevavazDataRecoveryClick();
     }
     form.UpdateFileFilter();
     form.MakeDefaultFileName();

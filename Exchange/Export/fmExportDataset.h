@@ -20,6 +20,8 @@ class TkxQuery;
 class TDatePanel;
 class TkxStringGrid;
 class TLabel;
+class TListBox;
+class TMemo;
 class TMenuItem;
 class TNotebook;
 class TPanel;
@@ -86,8 +88,17 @@ public:
     TButton* btnRecmdSelectAll = nullptr;
     TkxQuery* qryRecmd = nullptr;
     TDataSource* dsRecmd = nullptr;
-    // Revavaz: the page of its own export
+    // Revavaz: the accounting package's datasets this program may exchange with (the machine
+    // registry's integration key), the chosen one's notes, and the Data Recovery panel.
     TLabel* lblRevavaz = nullptr;
+    TListBox* lbRevavaz = nullptr;
+    TLabel* lblRevavazNotes = nullptr;
+    TMemo* RevavazNotes = nullptr;
+    TPanel* pnlDR = nullptr;
+    TLabel* lblDR = nullptr;
+    TMemo* memDR = nullptr;
+    TLabel* lblDRDate = nullptr;
+    TDateTimePicker* edDRDate = nullptr;
     // DatasetToDelimited
     TLabel* lblOptionsStep = nullptr;
     TLabel* lblFileFormat = nullptr;
@@ -168,6 +179,24 @@ public:
     // The time the default file name carries (none: now).
     static TDateTime& DefaultNameTime();
 
+    // --- the accounting data exchange (kind 3) ---
+    // One dataset of the accounting package: its registry subkey and values.
+    struct TRevavazDataset {
+        QString KeyName, DataPath, Revavaz_Desc, TAV_PEX, TAV_ID, TAV_Desc, Note;
+    };
+    std::vector<TRevavazDataset> RevavazDatasets;
+    bool DataRecovery = false;
+    void FillRevavazList();
+    void lbRevavazClick();
+    void RevavazNotesChange();
+    void btnRevavazDataRecoveryClick();
+    // The exchange run inside the progress window; false when it failed or was cancelled.
+    bool DoRevavazExchange();
+    void SaveRevavazRegistry();
+    // The ID file beside the PEX file.
+    QString IDFileName() const;
+    void FormActivate();
+
     // --- delimited text (kinds 4 and 5) ---
     // The page set up for the dataset and the columns (none: every field); false with the message when
     // the dataset is missing or empty.
@@ -206,6 +235,8 @@ private:
     Exchange::TExportDatasetFieldMap* MapOfField(TField* field);
     Exchange::TExportDatasetFieldMap* RowMap(int row) const;
     void BuildRecommendationsPage(QWidget* page);
+    void BuildRevavazPage(QWidget* page);
+    bool FSettingNotes = false;
     // The recommendation number of each grid row, read once when the rows are opened.
     QList<int> FRecmdRecNums;
     std::unique_ptr<Exchange::TRecommendationBands> FRecmdBands;
@@ -222,10 +253,13 @@ private:
 // The form while it is open (nullptr otherwise).
 extern TfmExportDataset* ExportFormInstance;
 
+// The registry key whose subkeys are the accounting package's datasets (machine hive).
+extern const QString RevavazRegistryKey;
+
 // The entry operations: each runs the form modally and answers true when it closed after an export.
 bool ShowExportBudget();
 bool ShowExportRecommendations();
 bool ExportDatasetToDelimited(TDataSet* dataSet, const QList<TDelimitedColumn>* columns, int kind);
-// Kinds no menu opens (the whole dataset's budget file, the accounting data exchange): the form set
-// up for the kind and run modally.
+// The kinds of no menu of their own (the whole dataset's budget file, the accounting data exchange,
+// whose entry the menu rules keep hidden): the form set up for the kind and run modally.
 bool ShowExportKind(int kind);

@@ -572,6 +572,12 @@ bool TImportDataset::DoImportRecommendations()
 
 void TImportDataset::btnOkClick()
 {
+    if (ImportMode == imRevavaz) {
+        SetModalResult(mrNone);
+        if (DoImportRevavaz())
+            SetModalResult(mrOk);
+        return;
+    }
     if (ImportMode != imRecommendations)
         return;
     SetModalResult(mrNone);

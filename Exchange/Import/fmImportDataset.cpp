@@ -78,8 +78,7 @@ TImportDataset::TImportDataset(TComponent* owner) : TForm(owner, QStringLiteral(
     TPage* revavaz = nb->AddPage(QStringLiteral("Revavaz"), QStringLiteral("Revavaz"));
     TPage* recommendations = nb->AddPage(QStringLiteral("Recommendations"), QStringLiteral("Recommendations"));
     TPage* ginning = nb->AddPage(QStringLiteral("CottonGinningResults"), QStringLiteral("CottonGinningResults"));
-    lblRevavaz = new TLabel(revavaz, QStringLiteral("lblRevavaz"), QStringLiteral("Incoming purchases"));
-    lblRevavaz->SetBounds(8, 6, 300, 16);
+    BuildRevavazPage(revavaz);
     lblGinning = new TLabel(ginning, QStringLiteral("lblGinning"), QStringLiteral("Cotton modules and ginning results"));
     lblGinning->SetBounds(8, 6, 300, 16);
     BuildRecommendationsPage(recommendations);
@@ -252,7 +251,18 @@ void TImportDataset::ClearAreaList(TkxStringGrid* grid, const QString& firstTitl
 
 bool ShowImportDataset(int mode)
 {
-    if (mode == imRevavaz || mode == imGinningResults)
+    if (mode == imRevavaz) {
+        TImportDataset form;
+        form.ImportMode = mode;
+        form.nb->SetActivePage(QStringLiteral("Revavaz"));
+        // Nothing to choose: nothing asked.
+        if (!form.ShowRevavazPage())
+            return true;
+        const bool result = form.ShowModal() == mrOk;
+        SetFormDatasetsActiveState(&form, false);
+        return result;
+    }
+    if (mode == imGinningResults)
         return PrepareImportDatasetPage(mode);
     if (mode != imRecommendations)
         return false;

@@ -17,6 +17,8 @@ class TCheckBox;
 class TDataSet;
 class TDataSource;
 class TDBGrid;
+class TkxQuery;
+class TSpeedButton;
 class TkxStringGrid;
 class TLabel;
 class TMemTable;
@@ -68,8 +70,23 @@ public:
     TDBGrid* grdRecmd = nullptr;
     TMemTable* kbmRecmd = nullptr;
     TDataSource* dsRecmd = nullptr;
-    // Revavaz and CottonGinningResults: the pages of their own imports
+    // Revavaz: the accounting package's incoming purchases to choose from, beside the inventory's
+    // purchases of about the same period.
     TLabel* lblRevavaz = nullptr;
+    TLabel* lblSelectIncoming = nullptr;
+    TDBGrid* grdWorkInventory = nullptr;
+    TButton* btnSelAll = nullptr;
+    TButton* btnSelNone = nullptr;
+    TLabel* lblRevavazUnits = nullptr;
+    TSpeedButton* btnShowExisting = nullptr;
+    TLabel* lblExisting = nullptr;
+    TLabel* lblDateRange = nullptr;
+    TDBGrid* grdExisting = nullptr;
+    TMemTable* qryWorkInventory = nullptr;
+    TDataSource* dsWorkInventory = nullptr;
+    TkxQuery* qryInventory = nullptr;
+    TDataSource* dsInventory = nullptr;
+    // CottonGinningResults: the page of its own import
     TLabel* lblGinning = nullptr;
 
     int ImportMode = imRecommendations;
@@ -114,6 +131,19 @@ public:
     void AreaListDragDrop(TkxStringGrid* target, TkxStringGrid* source, int x, int y);
     bool AreaListDragOver(TkxStringGrid* target, TkxStringGrid* source, int x, int y) const;
 
+    // The accounting package's purchases (in fmImportDatasetRevavaz.cpp): the page opened (false when
+    // there is nothing to choose), the period of the existing purchases, the choice.
+    bool ShowRevavazPage();
+    void btnSelAllClick();
+    void btnSelNoneClick();
+    void btnShowExistingClick();
+    void ToggleIncomingSelection();
+    QList<int> SelectedIncomingRows() const;
+    // Marks the chosen rows "I" in the work table; false when the user would not go on.
+    bool DoImportRevavaz();
+    // The period the existing purchases are shown for: a week either side of the incoming ones.
+    static void IncomingPeriod(TDateTime newest, TDateTime oldest, TDateTime& from, TDateTime& to);
+
     // The posting (in ImportRecommendations.cpp).
     bool DoImportRecommendations();
     // Every mapped row written as a recommendation record of its local area (inside the caller's
@@ -129,6 +159,7 @@ public:
 
 private:
     void BuildRecommendationsPage(QWidget* page);
+    void BuildRevavazPage(QWidget* page);
     void ClearAreaList(TkxStringGrid* grid, const QString& firstTitle, const QString& secondTitle);
     // A copy owned by the form: every area of the lists lives until the form goes.
     TAreaInfo* KeepArea(TAreaInfo* area);

@@ -49,19 +49,7 @@ void ServerEditionClientListImport()
     ShowNotImplemented();
 }
 
-bool RunDatasetExchangeJob(int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
 bool PrepareImportDatasetPage(int)
-{
-    ShowNotImplemented();
-    return false;
-}
-
-bool DoAccountingDataExchange(const QString&)
 {
     ShowNotImplemented();
     return false;

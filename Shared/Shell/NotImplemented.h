@@ -48,20 +48,10 @@ void ShowChemDBScreenSettings();
 // notice; nothing is imported.
 void ServerEditionClientListImport();
 
-// Data exchange: the jobs of the exchange dialog with the central system (stock-number, stock advice
-// notice and live-weight exports, list import from the central system; job types 3 to 6 and 11). Not
-// built: the notice; the job is not done (false).
-bool RunDatasetExchangeJob(int jobType);
-
 // Data exchange, the pages of "Import Data..." not built yet: the accounting package's incoming
 // purchases (mode 0) and a gin's module and ginning results (mode 3). Not built: the notice; nothing
 // imported (false).
 bool PrepareImportDatasetPage(int mode);
-
-// Data exchange, the page of the "Export Data..." dialog not built yet: the data exchange with the
-// accounting package of purchases. Not built: the notice; nothing written (false), so the dialog stays
-// open.
-bool DoAccountingDataExchange(const QString& fileName);
 
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.

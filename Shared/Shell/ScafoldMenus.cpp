@@ -238,7 +238,7 @@ const TScafoldMenuRow MenuRows[] = {
     {"DataMergingforRemote1", "CheckEmailforBureauServiceUpdates1", "Manually Check Email for Master Updates...", "", 0, true, ""},
     {"DataMergingforRemote1", "SendUpdatetoBureauService1", "Manually Send Update file to Master Data Store...", "", 0, true, ""},
     {"DataMergingforRemote1", "ResetRecordEdits", "Reenable Recording Data Changes", "", 0, false, ""},
-    {"BackUpandRestoreDataFiles1", "ExchangeAccountingData1", "Exchange data with Accounting software...", "", 0, true, ""},
+    {"BackUpandRestoreDataFiles1", "ExchangeAccountingData1", "Exchange data with Accounting software...", "", 0, true, "ExchangeAccountingData1Click"},
     {"Utilities1", "ImportExternalData", "Import data from an external source", "", 0, true, ""},
     {"ImportExternalData", "ImportHarvestDeliveries1", "Harvest Deliveries...", "", 0, true, "ImportHarvestDeliveries1Click"},
     {"ImportExternalData", "ImportCottonGinningResults1", "Cotton Ginning Results...", "", 0, true, "ImportCottonGinningResults1Click"},
@@ -604,6 +604,7 @@ std::span<const char* const> WritingCommands()
     static const char* const commands[] = {
         // Utilities
         "Machinerylist1Click", "RestoreDataClick", "ImportConfigurationLists1Click", "ImportRecommendations1Click",
+        "ExchangeAccountingData1Click",
         "ImportHarvestDeliveries1Click", "ImportCottonGinningResults1Click", "CottonModulesandGinningResults1Click",
         "ResetLSLoggedOutStatus1Click", "LogoutDataToARemoteDataset1Click", "LoginDataFromARemoteDataset1Click",
         "RefreshOverwriteDatafromMasterDataset1Click", "CreateUpdatefileforMasterDataset1Click", "mniCompactClick", "CompactAllDatabases1Click", "PromoteViticultureData1Click",

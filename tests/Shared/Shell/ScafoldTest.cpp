@@ -68,6 +68,7 @@ const QSet<QString> BuiltCommands = {
     "TAVDisconnectedDesktop1Click", "RemoteSupport1Click",
     // Checking a client dataset out and back in, which the exchange library registers (tested with it).
     "ImportRecommendations1Click", "ExportRecommendations1Click",
+    "ExchangeAccountingData1Click",
     "LogOutaClientsData1Click", "LogInClientData1Click", "LogoutDataToARemoteDataset1Click", "LoginDataFromARemoteDataset1Click",
     "RefreshOverwriteDatafromMasterDataset1Click", "CreateUpdatefileforMasterDataset1Click", "ResetLSLoggedOutStatus1Click",
     // The chemical database browser, which its library registers (tested with it).
