@@ -572,6 +572,14 @@ bool TImportDataset::DoImportRecommendations()
 
 void TImportDataset::btnOkClick()
 {
+    if (ImportMode == imGinningResults) {
+        SetModalResult(mrNone);
+        if (DoImportGinningResults()) {
+            ShowInfoMessage(pnlTitle->Caption(), QStringLiteral("Please Note"), QStringLiteral("Process Complete"));
+            SetModalResult(mrOk);
+        }
+        return;
+    }
     if (ImportMode != imRecommendations)
         return;
     SetModalResult(mrNone);
