@@ -5,6 +5,7 @@
 
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/SQLParams.h"

@@ -61,6 +61,11 @@ bool PrepareImportDatasetPage(int)
     return false;
 }
 
+void ShowCottonReports()
+{
+    ShowNotImplemented();
+}
+
 bool DoAccountingDataExchange(const QString&)
 {
     ShowNotImplemented();

@@ -53,10 +53,13 @@ void ServerEditionClientListImport();
 // built: the notice; the job is not done (false).
 bool RunDatasetExchangeJob(int jobType);
 
-// Data exchange, the pages of "Import Data..." not built yet: the accounting package's incoming
-// purchases (mode 0) and a gin's module and ginning results (mode 3). Not built: the notice; nothing
-// imported (false).
+// Data exchange, the page of "Import Data..." not built yet: the accounting package's incoming
+// purchases (mode 0). Not built: the notice; nothing imported (false).
 bool PrepareImportDatasetPage(int mode);
+
+// Cropping reports: the cotton reports selector of the cotton gin results form. Not built: the notice;
+// nothing is printed.
+void ShowCottonReports();
 
 // Data exchange, the page of the "Export Data..." dialog not built yet: the data exchange with the
 // accounting package of purchases. Not built: the notice; nothing written (false), so the dialog stays
