@@ -61,7 +61,7 @@ const char* const Kinds[7] = {"Grade", "Colour", "Leaf", "Staple", "Micron", "St
 double Number(const QString& text) { return SafeStrToFloat(text, 0); }
 
 // The value of a field by its column's type letter.
-Variant FieldValue(const TColumnDef& column, const QString& text, int line)
+Variant FieldValue(const TColumnDef& column, const QString& text)
 {
     if (text.isEmpty())
         return Null();
@@ -87,11 +87,10 @@ Variant FieldValue(const TColumnDef& column, const QString& text, int line)
         // A text longer than its column would be cut by one engine and refused by the other: the line
         // is refused on both.
         if (text.size() > column.Size)
-            throw Exception(QStringLiteral("The field %1 holds %2 characters, more than the %3 it may hold (line %4)")
+            throw Exception(QStringLiteral("The field %1 holds %2 characters, more than the %3 it may hold")
                                 .arg(QString::fromLatin1(column.Name))
                                 .arg(text.size())
-                                .arg(column.Size)
-                                .arg(line));
+                                .arg(column.Size));
         return text;
     }
 }
@@ -235,16 +234,22 @@ bool LoadGinningFile(const QString& fileName, bool& cancelled)
     TDatabase* work = WorkConnection();
     TTransactionScope transaction(work, StartWriteTransaction(work));
     for (int i = 0; i < lines.size(); ++i) {
-        QStringList fields = SplitGinLine(lines[i]);
-        if (!fields[MicronColumn].isEmpty()) {
-            const Variant micron = DeriveMicronID(fields[MicronColumn], ranges);
-            fields[AMicronColumn] = micron.isNull() ? QString() : micron.toString();
+        try {
+            QStringList fields = SplitGinLine(lines[i]);
+            if (!fields[MicronColumn].isEmpty()) {
+                const Variant micron = DeriveMicronID(fields[MicronColumn], ranges);
+                fields[AMicronColumn] = micron.isNull() ? QString() : micron.toString();
+            }
+            TSQLParams params;
+            params.reserve(GinningFieldCount);
+            for (int c = 0; c < GinningFieldCount; ++c)
+                params.push_back({QString::fromLatin1(Columns[c].Name), FieldValue(Columns[c], fields[c]), ParamType(Columns[c].Type)});
+            ExecuteWorkSQL(sql, params);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw Exception(QStringLiteral("Error in line : %1\n\nFile : %2\n\n").arg(i).arg(fileName) + QString::fromUtf8(e.what()));
         }
-        TSQLParams params;
-        params.reserve(GinningFieldCount);
-        for (int c = 0; c < GinningFieldCount; ++c)
-            params.push_back({QString::fromLatin1(Columns[c].Name), FieldValue(Columns[c], fields[c], i + 1), ParamType(Columns[c].Type)});
-        ExecuteWorkSQL(sql, params);
         ReportProgress(int(qint64(i) * 100 / lines.size()), QStringLiteral("Record %1 of %2").arg(i).arg(lines.size()), cancelled);
         if (cancelled)
             return false;

@@ -198,8 +198,7 @@ void TImportDataset::LoadGinningFile(const QString& fileName)
                 } catch (const std::exception& e) {
                     ResetBusyCursor();
                     ShowInfoMessage(caption, QStringLiteral("Error"),
-                                    QStringLiteral("Unable to open or read %1 File").arg(QStringLiteral(".CSV")) + QStringLiteral("\n\n")
-                                        + QStringLiteral("File : %1").arg(fileName) + QStringLiteral("\n\n") + ErrorMessage(e),
+                                    QStringLiteral("Unable to open or read %1 File").arg(QStringLiteral(".CSV")) + QStringLiteral("\n\n") + ErrorMessage(e),
                                     1);
                     cancelled = true;
                 }

@@ -456,7 +456,8 @@ void TImportDataset::FillSourceAreas(TDataSet* dataSet, TkxStringGrid* grid)
         area->Farm = farm;
         area->Pdk = pdk;
         area->CropCode = text("CropCode");
-        area->WorkedArea = dataSet->FieldByName(hasArea ? QStringLiteral("JobArea") : QStringLiteral("Area"))->AsFloat();
+        if (TField* worked = dataSet->FindField(hasArea ? QStringLiteral("JobArea") : QStringLiteral("Area")))
+            area->WorkedArea = worked->AsFloat();
         area->FarmID = -999;
         area->PdkID = -999;
         if (ImportMode == imGinningResults) {
