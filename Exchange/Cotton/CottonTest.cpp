@@ -144,7 +144,7 @@ double FieldOr0(TDataSet* ds, const char* name)
 TCottonTestfrm::TCottonTestfrm(TComponent* owner) : T_KeyDlgForm(owner, QStringLiteral("CottonTestfrm"))
 {
     SetCaption(QStringLiteral("Cotton Gin Results"));
-    SetDialogLook(*this, 900, 600);
+    SetDialogLook(*this, 840, 580);
     BuildForm();
     OnActivate = [this](TObject*) { FormActivate(); };
     DoCreate();
@@ -209,7 +209,7 @@ void TCottonTestfrm::BuildForm()
     btnImport->SetEnabled(!ProgramOptions.VitOnly);
 
     rgSortBy = new TRadioGroup(this, QStringLiteral("rgSortBy"), QStringLiteral("Sort By"));
-    rgSortBy->SetBounds(8, 8, 250, 44);
+    rgSortBy->SetBounds(8, 8, 220, 44);
     rgSortBy->Items().Add(QStringLiteral("By Season"));
     rgSortBy->Items().Add(QStringLiteral("By Farm"));
     rgSortBy->SetColumns(2);
@@ -233,17 +233,17 @@ void TCottonTestfrm::BuildForm()
         SelectArea();
     };
     mol = new TMultiOutline(this, QStringLiteral("mol"));
-    mol->SetBounds(8, 58, 250, 490);
+    mol->SetBounds(8, 58, 220, 470);
     mol->OnChange = [this](TObject*, TOutlineNode*) {
         if (!FBusy && FActivated)
             SelectArea();
     };
 
     pnlTitle = new TPanel(this, QStringLiteral("pnlTitle"), QStringLiteral("Cotton Ginning Results"));
-    pnlTitle->SetBounds(266, 8, 626, 26);
+    pnlTitle->SetBounds(236, 8, 596, 26);
     pnlTitle->SetColor(clYellow);
     pnlModule = new TkxPanel(this, QStringLiteral("pnlModule"));
-    pnlModule->SetBounds(266, 38, 626, 250);
+    pnlModule->SetBounds(236, 38, 596, 250);
     const auto caption = [this](const char* name, const QString& text, int x, int y, int w) {
         auto* l = new TLabel(pnlModule, QString::fromLatin1(name), text);
         l->SetBounds(x, y, w, 16);
@@ -255,28 +255,28 @@ void TCottonTestfrm::BuildForm()
         t->SetAlignment(taRightJustify);
         return t;
     };
-    caption("lblModuleNumber", QStringLiteral("Module Number :"), 8, 8, 170);
-    stModuleNumber = value("stModuleNumber", 180, 8, 110);
-    caption("lblGin", QStringLiteral("Gin :"), 8, 30, 170);
-    stGin = value("stGin", 180, 30, 110);
+    caption("lblModuleNumber", QStringLiteral("Module Number :"), 8, 8, 150);
+    stModuleNumber = value("stModuleNumber", 160, 8, 110);
+    caption("lblGin", QStringLiteral("Gin :"), 8, 30, 150);
+    stGin = value("stGin", 160, 30, 110);
     stGin->SetAlignment(taLeftJustify);
-    caption("lblTotalWeight", QStringLiteral("Total Module Weight :"), 8, 52, 170);
-    stTotalWeight = value("stTotalWeight", 180, 52, 110);
-    caption("lblTotalLint", QStringLiteral("Total Lint Kg :"), 8, 74, 170);
-    stTotalLint = value("stTotalLint", 180, 74, 110);
-    caption("lblTurnOut", QStringLiteral("Turn Out % :"), 8, 96, 170);
-    stTurnOut = value("stTurnOut", 180, 96, 110);
-    caption("lblTotalBales", QStringLiteral("Total Bales :"), 8, 118, 170);
-    stTotalBales = value("stTotalBales", 180, 118, 110);
-    caption("lblAvgDiscounts", QStringLiteral("Avg. Lint Discounts / Kg :"), 8, 140, 170);
-    stAvgDiscounts = value("stAvgDiscounts", 180, 140, 90);
-    caption("lblAvgPremiums", QStringLiteral("Avg. Lint Premiums / Kg :"), 8, 162, 170);
-    stAvgPremiums = value("stAvgPremiums", 180, 162, 90);
-    caption("lblAvgNetPrice", QStringLiteral("Avg. Net Lint Price / Kg :"), 8, 184, 170);
-    stAvgNetPrice = value("stAvgNetPrice", 180, 184, 90);
+    caption("lblTotalWeight", QStringLiteral("Total Module Weight :"), 8, 52, 150);
+    stTotalWeight = value("stTotalWeight", 160, 52, 110);
+    caption("lblTotalLint", QStringLiteral("Total Lint Kg :"), 8, 74, 150);
+    stTotalLint = value("stTotalLint", 160, 74, 110);
+    caption("lblTurnOut", QStringLiteral("Turn Out % :"), 8, 96, 150);
+    stTurnOut = value("stTurnOut", 160, 96, 110);
+    caption("lblTotalBales", QStringLiteral("Total Bales :"), 8, 118, 150);
+    stTotalBales = value("stTotalBales", 160, 118, 110);
+    caption("lblAvgDiscounts", QStringLiteral("Avg. Lint Discounts / Kg :"), 8, 140, 150);
+    stAvgDiscounts = value("stAvgDiscounts", 160, 140, 90);
+    caption("lblAvgPremiums", QStringLiteral("Avg. Lint Premiums / Kg :"), 8, 162, 150);
+    stAvgPremiums = value("stAvgPremiums", 160, 162, 90);
+    caption("lblAvgNetPrice", QStringLiteral("Avg. Net Lint Price / Kg :"), 8, 184, 150);
+    stAvgNetPrice = value("stAvgNetPrice", 160, 184, 90);
     const auto dots = [this](const char* name, int y) {
         auto* b = new TButton(pnlModule, QString::fromLatin1(name), QStringLiteral("..."));
-        b->SetBounds(274, y - 2, 24, 21);
+        b->SetBounds(264, y - 2, 24, 21);
         b->SetHint(QStringLiteral("Set the module's averages"));
         b->OnClick = [this](TObject*) { ShowAverages(); };
         return b;
@@ -291,7 +291,7 @@ void TCottonTestfrm::BuildForm()
     for (int tag = 0; tag < 7; ++tag) {
         const int y = 8 + tag * 24;
         auto* e = new TRightEdit(pnlModule, QString::fromLatin1(names[tag]));
-        e->SetBounds(516, y, 100, 21);
+        e->SetBounds(470, y, 100, 21);
         const bool weight = tag == 0 || tag == 2 || tag == 4;
         e->SetedtType(weight ? edtInteger : edtFloat);
         e->SetPrecision(weight ? 0 : 2);
@@ -306,14 +306,14 @@ void TCottonTestfrm::BuildForm()
         e->OnEnter = [this, e](TObject*) { FEnterValue = e->Value(); };
         e->OnExit = [this, tag](TObject*) { ModuleEditExit(tag); };
         auto* l = new TLabel(pnlModule, QStringLiteral("lbl") + QString::fromLatin1(names[tag]).mid(2), QString::fromLatin1(edits[tag]));
-        l->SetBounds(320, y + 2, 190, 16);
+        l->SetBounds(296, y + 2, 170, 16);
         l->SetFocusControl(e);
         edModule[tag] = e;
     }
-    caption("lblNetValue", QStringLiteral("Net Value (incl. Module costs and income) :"), 304, 184, 300);
-    stNetValue = value("stNetValue", 516, 202, 100);
-    caption("lblNetValuePerKg", QStringLiteral("Net Value / Kg :"), 320, 224, 190);
-    stNetValuePerKg = value("stNetValuePerKg", 516, 224, 100);
+    caption("lblNetValue", QStringLiteral("Net Value (incl. Module costs and income) :"), 296, 184, 290);
+    stNetValue = value("stNetValue", 470, 202, 100);
+    caption("lblNetValuePerKg", QStringLiteral("Net Value / Kg :"), 296, 226, 170);
+    stNetValuePerKg = value("stNetValuePerKg", 470, 226, 100);
 
     const auto nav = [this](const char* name, const QString& text, int x, int step) {
         auto* b = new TButton(this, QString::fromLatin1(name), text);
@@ -321,13 +321,13 @@ void TCottonTestfrm::BuildForm()
         b->OnClick = [this, step](TObject*) { MoveTo(step); };
         return b;
     };
-    btnFirst = nav("btnFirst", QStringLiteral("|<"), 266, 0);
+    btnFirst = nav("btnFirst", QStringLiteral("|<"), 236, 0);
     btnFirst->SetHint(QStringLiteral("First module"));
-    btnPrior = nav("btnPrior", QStringLiteral("<"), 308, 1);
+    btnPrior = nav("btnPrior", QStringLiteral("<"), 278, 1);
     btnPrior->SetHint(QStringLiteral("Prior module"));
-    btnNext = nav("btnNext", QStringLiteral(">"), 350, 2);
+    btnNext = nav("btnNext", QStringLiteral(">"), 320, 2);
     btnNext->SetHint(QStringLiteral("Next module"));
-    btnLast = nav("btnLast", QStringLiteral(">|"), 392, 3);
+    btnLast = nav("btnLast", QStringLiteral(">|"), 362, 3);
     btnLast->SetHint(QStringLiteral("Last module"));
 
     qryModules = std::make_unique<TkxQuery>(this);
@@ -384,10 +384,10 @@ void TCottonTestfrm::BuildForm()
     };
 
     grdBales = new TDBGrid(this, QStringLiteral("grdBales"));
-    grdBales->SetBounds(266, 320, 626, 228);
+    grdBales->SetBounds(236, 320, 596, 208);
     grdBales->SetDataSource(dsBales);
     navBales = new TDBNavigator(this, QStringLiteral("navBales"));
-    navBales->SetBounds(452, 292, 120, 23);
+    navBales->SetBounds(422, 292, 120, 23);
     navBales->SetDataSource(dsBales);
     navBales->SetVisibleButtons((1u << nbInsert) | (1u << nbDelete) | (1u << nbPost) | (1u << nbCancel));
     navBales->SetConfirmDelete(false);
