@@ -224,6 +224,7 @@ void TCottonCSVImport::RunImport()
     FBaleFields.clear();
     FModuleKeys.clear();
     FRangesDesc.clear();
+    FBales.clear();
     {
         auto q = OpenQuery(QStringLiteral("SELECT * FROM CottRecs WHERE 1 = 0"), ooReRaise);
         for (int i = 0; i < q->FieldCount(); ++i) {
@@ -312,22 +313,24 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
     if (WeightCol >= 0 && !cell(WeightCol).trimmed().isEmpty() && !TryStrToFloat(cell(WeightCol).trimmed(), weight))
         throw Exception(QStringLiteral("Bale weight is not a number (%1)").arg(cell(WeightCol)));
 
-    // The bale as stored, or a new one.
-    QHash<QString, Variant> bale;
-    QString storedNumber;
-    {
+    // The bale as stored, or a new one; a module's bales are read once a run.
+    auto known = FBales.find(key);
+    if (known == FBales.end()) {
+        known = FBales.insert(key, {});
         auto q = OpenQuery(QStringLiteral("SELECT * FROM CottRecs WHERE (HarvRecsKey = :Key)"), TSQLParams{{"Key", key}}, ooReRaise);
         for (; !q->Eof(); q->Next()) {
             const QString number = q->FieldByName(QStringLiteral("BaleNumbers"))->AsString();
-            if (!Same(number, baleNumber))
+            if (known->contains(number.toLower()))
                 continue;
-            storedNumber = number;
+            QHash<QString, Variant> row;
             for (int i = 0; i < q->FieldCount(); ++i)
-                bale.insert(q->Fields()[i]->FieldName().toLower(), q->Fields()[i]->IsNull() ? Null() : q->Fields()[i]->Value());
-            break;
+                row.insert(q->Fields()[i]->FieldName().toLower(), q->Fields()[i]->IsNull() ? Null() : q->Fields()[i]->Value());
+            known->insert(number.toLower(), row);
         }
     }
-    const bool existing = !storedNumber.isNull();
+    QHash<QString, Variant> bale = known->value(baleNumber.toLower());
+    const QString storedNumber = bale.isEmpty() ? QString() : bale.value(QStringLiteral("balenumbers")).toString();
+    const bool existing = !bale.isEmpty();
     if (!FTouched.contains(key))
         FTouched << key;
     if (!existing) {
@@ -416,15 +419,16 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
     QStringList names;
     TSQLParams params;
     int n = 0;
-    for (auto it = bale.cbegin(); it != bale.cend(); ++it) {
-        const QString& field = it.key();
+    QStringList fields = bale.keys();
+    fields.sort();
+    for (const QString& field : fields) {
         if (field == QLatin1String("clientid") || field == QLatin1String("uri") || field == QLatin1String("harvrecskey") || field == QLatin1String("balenumbers")
             || !FBaleFields.contains(field))
             continue;
         const TFieldInfo info = FBaleFields.value(field);
         const QString param = QStringLiteral("p%1").arg(n++);
         names << field + QLatin1Char('=') + param;
-        params.push_back({param, it.value(), info.Type == 1 ? ftInteger : info.Type == 2 ? ftFloat : info.Type == 3 ? ftDateTime : info.Type == 4 ? ftBoolean : ftString});
+        params.push_back({param, bale.value(field), info.Type == 1 ? ftInteger : info.Type == 2 ? ftFloat : info.Type == 3 ? ftDateTime : info.Type == 4 ? ftBoolean : ftString});
     }
     if (existing) {
         QStringList sets;
@@ -437,6 +441,7 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
         params.push_back({"URI", NewURI()});
         ExecuteSQL(QStringLiteral("UPDATE CottRecs SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(", URI = :URI WHERE (HarvRecsKey = :Key) AND (BaleNumbers = :Number)"),
                    params);
+        known->insert(baleNumber.toLower(), bale);
         ++Updated;
     } else {
         QStringList columns, values;
@@ -452,6 +457,8 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
         ExecuteSQL(QStringLiteral("INSERT INTO CottRecs (ClientID, HarvRecsKey, BaleNumbers, URI, ") + columns.join(QStringLiteral(", "))
                        + QStringLiteral(") VALUES (:ClientID, :Key, :Number, :URI, ") + values.join(QStringLiteral(", ")) + QLatin1Char(')'),
                    params);
+        bale.insert(QStringLiteral("balenumbers"), baleNumber);
+        known->insert(baleNumber.toLower(), bale);
         ++Added;
     }
 }

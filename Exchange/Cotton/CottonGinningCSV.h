@@ -79,6 +79,8 @@ private:
     QHash<QString, int> FModuleKeys;        // lower-case receipt to HarvRecsKey
     std::vector<std::pair<double, int>> FRangesDesc; // RangeLow, MicronID
     QList<int> FTouched;
+    // The bales of each module met in the run, by lower-case bale number.
+    QHash<int, QHash<QString, QHash<QString, Variant>>> FBales;
 };
 
 } // namespace Cotton
