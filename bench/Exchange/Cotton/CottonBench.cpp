@@ -43,6 +43,8 @@ void FillModules(const QString& file, int small, int large)
                          .arg(key)
                          .arg(QString::fromLatin1(prefix))
                          .arg(m));
+    // The peer finds a module by its receipt through an index, as the import finds it in its map.
+    Exec(db, QStringLiteral("CREATE INDEX bench_receipt ON HarvRecs (Receipt, [Year])"));
     Exec(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
 }
