@@ -110,6 +110,10 @@ TEST_F(GinResultsForm, ModuleFiguresTypedIntoTheEdits)
         EXPECT_EQ(form.stTurnOut->Caption(), QStringLiteral("38.00 "));
         TypeInto(form.edModule[6], QStringLiteral("10"));
         EXPECT_DOUBLE_EQ(form.Totals.NetValue, 740);
+        // The cotton reports are not built: the notice, and the figures stay stored.
+        TTestScript reports;
+        reports.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk);
+        GridDriving::Click(form.btnReports);
     });
     EXPECT_EQ(Module(M17, "SeedKg, TrashKg, MoteKg, TurnOut, GinningCostPerBale, TotCottonUnits, UnitPriceLint, UnitPrice"), "300|300|20|38|10|380|2|0.74");
 }

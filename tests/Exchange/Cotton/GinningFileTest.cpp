@@ -334,3 +334,25 @@ TEST_F(GinningFile, HostileFilesLoadWholeOrNotAtAll)
         Exec(QStringLiteral("DELETE FROM HarvRecs"));
     }
 }
+
+// Rows without a paddock are one source area named by their variety, and mapping it marks them; a
+// gin named like a harvest destination preselects it, and the module carries it.
+TEST_F(GinningFile, RowsWithoutAPaddockAndTheGinsDestination)
+{
+    CottonFields();
+    Exec(QStringLiteral("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, OnFarm, InventoryStore) VALUES (%1, 901, 'Riverside Gin', False, False)").arg(Client));
+    const QString file = WriteFile(QStringLiteral("nopdk.csv"), GinLine({{1, "G-77"}, {3, "\"Riverside Gin\""}, {5, "V1"}, {7, "1"}, {10, "1"}, {12, "21"},
+                                                                        {14, "1000"}, {23, "B1"}, {24, "227"}, {31, "3.5"}}));
+    OpenMain();
+    ImportModulesThroughMenu(file, [this](TImportDataset& form) {
+        EXPECT_EQ(form.cbGinHarvDests->Text(), QStringLiteral("Riverside Gin"));
+        EXPECT_EQ(form.grdGinSourceAreas->Cells(0, 1), QStringLiteral("V1"));
+        MapArea(form, QStringLiteral("V1"), QStringLiteral("North"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Import_GinningResults WHERE RecordMapped <> 0"), QStringLiteral("TavWorkLocal")).toInt(), 1)
+            << "the rows without a paddock are marked";
+    }, true, [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("fmProgress"));
+        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Receipt, PdkID, HarvDestID, TotCottonUnits FROM HarvRecs")).join(' '), QStringLiteral("21|501|901|227"));
+}
