@@ -3,6 +3,8 @@
 
 #include "Exchange/Cotton/CottonGinningCSV.h"
 
+#include "Exchange/Cotton/CottonBaleSums.h"
+
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -25,7 +27,6 @@ namespace Cotton {
 
 namespace {
 
-const char* const BaleKinds[7] = {"Grade", "Colour", "Leaf", "Staple", "Micron", "Strength", "Other"};
 
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -44,15 +45,6 @@ bool Excluded(const QString& field)
 
 double Value(const Variant& v) { return v.isNull() ? 0 : v.toDouble(); }
 
-// The lint-weighted averages of the seven discounts and of the seven premiums.
-QString AverageSQL(const char* suffix, const char* alias)
-{
-    QStringList parts;
-    for (const char* k : BaleKinds)
-        parts << QStringLiteral("IIF(%1%2 IS NULL, 0, %1%2)").arg(QString::fromLatin1(k), QString::fromLatin1(suffix));
-    return QStringLiteral("IIF(SUM(IIF(LintKg IS NULL, 0, LintKg)) = 0, 0, SUM((%1) * IIF(LintKg IS NULL, 0, LintKg)) / SUM(IIF(LintKg IS NULL, 0, LintKg))) AS %2")
-        .arg(parts.join(QStringLiteral(" + ")), QString::fromLatin1(alias));
-}
 
 } // namespace
 
@@ -409,9 +401,9 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
     else if (GrossCol >= 0)
         bale.insert(QStringLiteral("priceperkg"), SafeDivide(Value(bale.value(QStringLiteral("grossincome"))), lint));
     double deductions = 0;
-    for (const char* k : BaleKinds) {
-        deductions -= Value(bale.value((QString::fromLatin1(k) + QStringLiteral("Discounts")).toLower()));
-        deductions += Value(bale.value((QString::fromLatin1(k) + QStringLiteral("Premiums")).toLower()));
+    for (int k = 0; k < 7; ++k) {
+        deductions -= Value(bale.value((BaleKindName(k) + QStringLiteral("Discounts")).toLower()));
+        deductions += Value(bale.value((BaleKindName(k) + QStringLiteral("Premiums")).toLower()));
     }
     bale.insert(QStringLiteral("netincome"), Value(bale.value(QStringLiteral("grossincome"))) + deductions * lint);
 
@@ -466,14 +458,9 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
 void TCottonCSVImport::UpdateModuleTotals(int harvRecsKey)
 {
     try {
-        auto q = OpenQuery(QStringLiteral("SELECT SUM(LintKg) AS TotLintKg, SUM(GrossIncome) AS TotGrossIncome, SUM(NetIncome) AS TotNetIncome, ")
-                               + AverageSQL("Discounts", "AvgDiscounts") + QStringLiteral(", ") + AverageSQL("Premiums", "AvgPremiums")
-                               + QStringLiteral(" FROM CottRecs WHERE HarvRecsKey = :Key"),
-                           TSQLParams{{"Key", harvRecsKey}}, ooReRaise);
-        if (q->Eof())
-            return;
-        const double lint = q->FieldByName(QStringLiteral("TotLintKg"))->AsFloat();
-        const double net = q->FieldByName(QStringLiteral("TotNetIncome"))->AsFloat();
+        const TCottonBaleSums sums = ReadCottonBaleSums(harvRecsKey);
+        const double lint = sums.Lint;
+        const double net = sums.Net;
         auto module = OpenQuery(QStringLiteral("SELECT HarvDestID, TotUnits FROM HarvRecs WHERE HarvRecsKey = :Key"), TSQLParams{{"Key", harvRecsKey}}, ooReRaise);
         const int dest = module->Eof() ? 0 : module->FieldByName(QStringLiteral("HarvDestID"))->AsInteger();
         const double totUnits = module->Eof() ? 0 : module->FieldByName(QStringLiteral("TotUnits"))->AsFloat();
@@ -481,8 +468,8 @@ void TCottonCSVImport::UpdateModuleTotals(int harvRecsKey)
                                   "UnitPriceLint = :UnitPriceLint, TurnOut = :TurnOut WHERE HarvRecsKey = :Key"),
                    TSQLParams{{"Dest", dest > 0 || HarvDestID.isNull() ? Variant(dest) : HarvDestID, ftInteger},
                               {"Lint", lint, ftFloat},
-                              {"Discounts", q->FieldByName(QStringLiteral("AvgDiscounts"))->AsFloat(), ftFloat},
-                              {"Premiums", q->FieldByName(QStringLiteral("AvgPremiums"))->AsFloat(), ftFloat},
+                              {"Discounts", sums.AvgDiscounts, ftFloat},
+                              {"Premiums", sums.AvgPremiums, ftFloat},
                               {"UnitPriceLint", SafeDivide(net, lint), ftFloat},
                               {"TurnOut", totUnits > 0 ? lint / totUnits * 100 : 0.0, ftFloat},
                               {"Key", harvRecsKey}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exchange/Cotton/CottonBaleSums.h"
 #include "Shared/Shell/BaseForms.h"
 
 #include <memory>
@@ -31,11 +32,6 @@ struct TCottonModuleFigures {
     // What the module holds when it has no bales: its lint and net lint price as an import left them.
     double StoredLint = 0, StoredUnitPriceLint = 0, StoredDiscounts = 0, StoredPremiums = 0;
 };
-// The totals of its bales.
-struct TCottonBaleSums {
-    double Lint = 0, Gross = 0, Net = 0, AvgDiscounts = 0, AvgPremiums = 0;
-    int Count = 0;
-};
 struct TCottonModuleTotals {
     double Lint = 0, Trash = 0, TurnOut = 0, AvgDiscounts = 0, AvgPremiums = 0, Gross = 0, Net = 0;
     double NetValue = 0, NetValuePerKg = 0, UnitPriceLint = 0;
@@ -44,8 +40,6 @@ struct TCottonModuleTotals {
 // The module's totals: with recalcTrash the trash is what the module weighs beyond its lint, seed and
 // motes. A module without bales keeps the lint and net lint price it holds.
 TCottonModuleTotals CalcCottonModuleTotals(const TCottonModuleFigures& module, const TCottonBaleSums& bales, bool recalcTrash);
-// The bale totals of a module.
-TCottonBaleSums ReadCottonBaleSums(int harvRecsKey);
 
 } // namespace Cotton
 

@@ -3,6 +3,8 @@
 
 #include "Exchange/Cotton/HarvRecsAverages.h"
 
+#include "Exchange/Cotton/CottonBaleSums.h"
+
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
@@ -21,37 +23,18 @@
 
 namespace Cotton {
 
-QString AverageKindName(int kind)
-{
-    static const char* const names[7] = {"Grade", "Colour", "Leaf", "Staple", "Micron", "Strength", "Other"};
-    return QString::fromLatin1(names[kind]);
-}
-
 namespace {
 
-QString Kind(int k) { return AverageKindName(k); }
+QString Kind(int k) { return BaleKindName(k); }
 
-// The module's lint total, net income and the lint-weighted averages of its discounts and premiums.
+// The module's averages and net lint price from its bales.
 void UpdateHarvRecsTotals(int key)
 {
-    QStringList d, p;
-    for (int k = 0; k < 7; ++k) {
-        d << QStringLiteral("IIF(%1Discounts IS NULL, 0, %1Discounts)").arg(Kind(k));
-        p << QStringLiteral("IIF(%1Premiums IS NULL, 0, %1Premiums)").arg(Kind(k));
-    }
-    const QString lint = QStringLiteral("IIF(LintKg IS NULL, 0, LintKg)");
-    auto q = OpenQuery(QStringLiteral("SELECT SUM(%1) AS TotLintKg, SUM(IIF(NetIncome IS NULL, 0, NetIncome)) AS TotNetIncome, "
-                                      "IIF(SUM(%1) = 0, 0, SUM((%2) * %1) / SUM(%1)) AS AvgDiscounts, "
-                                      "IIF(SUM(%1) = 0, 0, SUM((%3) * %1) / SUM(%1)) AS AvgPremiums FROM CottRecs WHERE (HarvRecsKey = :Key)")
-                           .arg(lint, d.join(QStringLiteral(" + ")), p.join(QStringLiteral(" + "))),
-                       TSQLParams{{"Key", key}}, ooReRaise);
-    if (q->Eof())
-        return;
-    const double total = q->FieldByName(QStringLiteral("TotLintKg"))->AsFloat();
+    const TCottonBaleSums sums = ReadCottonBaleSums(key);
     ExecuteSQL(QStringLiteral("UPDATE HarvRecs SET Discounts = :Discounts, Premiums = :Premiums, UnitPriceLint = :UnitPriceLint WHERE (HarvRecsKey = :Key)"),
-               TSQLParams{{"Discounts", q->FieldByName(QStringLiteral("AvgDiscounts"))->AsFloat(), ftFloat},
-                          {"Premiums", q->FieldByName(QStringLiteral("AvgPremiums"))->AsFloat(), ftFloat},
-                          {"UnitPriceLint", SafeDivide(q->FieldByName(QStringLiteral("TotNetIncome"))->AsFloat(), total), ftFloat},
+               TSQLParams{{"Discounts", sums.AvgDiscounts, ftFloat},
+                          {"Premiums", sums.AvgPremiums, ftFloat},
+                          {"UnitPriceLint", SafeDivide(sums.Net, sums.Lint), ftFloat},
                           {"Key", key}});
 }
 
@@ -163,7 +146,7 @@ TfmHarvRecsAverages::TfmHarvRecsAverages(TComponent* owner) : TForm(owner, QStri
     const char* const captions[7] = {"&Grade", "&Colour", "&Leaf", "&Staple", "&Micron", "S&trength", "&Other"};
     for (int k = 0; k < 7; ++k) {
         const int y = 90 + k * 26;
-        const QString kind = Cotton::AverageKindName(k);
+        const QString kind = Cotton::BaleKindName(k);
         edDiscounts[k] = money(QStringLiteral("ed%1Discounts").arg(kind), 120, y);
         edPremiums[k] = money(QStringLiteral("ed%1Premiums").arg(kind), 220, y);
         label(QStringLiteral("lbl%1").arg(kind), QString::fromLatin1(captions[k]), 8, y + 2, 100, edDiscounts[k]);

@@ -12,9 +12,6 @@ class TRightEdit;
 
 namespace Cotton {
 
-// The name of a discount and premium kind (0 Grade ... 6 Other) as the bale fields spell it.
-QString AverageKindName(int kind);
-
 // One base price and one figure per discount and premium kind (Grade, Colour, Leaf, Staple, Micron,
 // Strength, Other), in currency per kilogram of lint.
 struct TModuleAverages {
