@@ -227,3 +227,36 @@ TEST_F(GinResultsForm, AveragesUnderADecimalComma)
     EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT MAX(PricePerKg) FROM CottRecs WHERE HarvRecsKey = %1").arg(M17)).toDouble(), 1.9);
     EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT UnitPriceLint FROM HarvRecs WHERE HarvRecsKey = %1").arg(M17)).toDouble(), 1.9);
 }
+
+// A failure while the averages are written into the second module: no bale or module changes, the
+// error is shown and the dialog stays open.
+TEST_F(GinResultsForm, AFailureWhileApplyingAveragesChangesNothing)
+{
+    const int other = Module(501, QStringLiteral("2025"), QStringLiteral("20"), 500);
+    Bale(other, QStringLiteral("C1"), 100, 2);
+    const QString before = Rows(QStringLiteral("SELECT HarvRecsKey, PricePerKg, GrossIncome, NetIncome FROM CottRecs ORDER BY HarvRecsKey")).join(' ');
+    TestSupport::TWriteFault fault;
+    fault.Table = QStringLiteral("CottRecs");
+    fault.Kind = TestSupport::TWriteKind::Update;
+    fault.When = QStringLiteral("OLD.HarvRecsKey = %1").arg(other);
+    InjectFault(fault);
+    OnTheForm([&](TCottonTestfrm& form) {
+        TTestScript dialog;
+        dialog.ExpectForm(QStringLiteral("fmHarvRecsAverages")).Do([](TForm& f) {
+            auto& d = static_cast<TfmHarvRecsAverages&>(f);
+            TypeInto(d.edBasePrice, QStringLiteral("1.50"));
+            GridDriving::Click(d.cbxAllModules);
+            {
+                TTestScript confirm;
+                confirm.ExpectMessage(QStringLiteral("apply these Averages")).Answer(mrYes);
+                confirm.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
+                GridDriving::Click(d.btnOK);
+            }
+            EXPECT_EQ(d.ModalResult(), mrNone) << "the dialog stays open";
+            GridDriving::Click(d.btnCancel);
+        });
+        GridDriving::Click(form.btnAvgDiscounts);
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT HarvRecsKey, PricePerKg, GrossIncome, NetIncome FROM CottRecs ORDER BY HarvRecsKey")).join(' '), before);
+    EXPECT_EQ(Module(M17, "UnitPriceLint"), "2") << "the module keeps its figures";
+}

@@ -221,8 +221,8 @@ TEST_F(GinningFile, AFailureAtTheSecondModulesFirstBaleWritesNothing)
 {
     CottonFields();
     QByteArray file = PoundsFile();
-    // Module 19 with a bale follows module 18.
-    file += GinLine({{1, "G-77"}, {4, "North"}, {5, "V1"}, {7, "1"}, {10, "2.2046"}, {12, "19"}, {13, "17032025"}, {14, "2204.62"}, {23, "B1901"}, {24, "500"},
+    // Module 175, posted second (after 17, before 18), with its bale.
+    file += GinLine({{1, "G-77"}, {4, "North"}, {5, "V1"}, {7, "1"}, {10, "2.2046"}, {12, "175"}, {13, "17032025"}, {14, "2204.62"}, {23, "B17501"}, {24, "500"},
                      {31, "1.60"}});
     const QString path = WriteFile(QStringLiteral("gin.csv"), file);
     OpenMain();
@@ -235,7 +235,7 @@ TEST_F(GinningFile, AFailureAtTheSecondModulesFirstBaleWritesNothing)
     TestSupport::TWriteFault fault;
     fault.Table = QStringLiteral("CottRecs");
     fault.Kind = TestSupport::TWriteKind::Insert;
-    fault.When = QStringLiteral("NEW.BaleNumbers = 'B1901'");
+    fault.When = QStringLiteral("NEW.BaleNumbers = 'B17501'");
     InjectFault(fault);
     OpenMain();
     ImportPounds(path, [](TTestScript& script) {
