@@ -8,6 +8,7 @@
 
 #include "Cropping/Entry/CropPanelForm.h"
 #include "Shared/Browse/BrowseView.h"
+#include "Setup/inv_ListsForm.h"
 #include "Shared/Shell/MemoEdit.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "src/Platform/Data/DataSource.h"
@@ -96,10 +97,29 @@ TEST_F(CottonRoad, FromTheGinsFilesToTheModulesFigures)
     const QString file = WriteFile(QStringLiteral("gin2025.csv"), thisSeason);
     for (int run = 0; run < 2; ++run) {
         OpenMain();
-        ImportModulesThroughMenu(file, [](TImportDataset& form) {
+        ImportModulesThroughMenu(file, [run](TImportDataset& form) {
             EXPECT_EQ(form.cbGinSeasons->Text(), QStringLiteral("2025"));
             EXPECT_NEAR(form.edGinWeightFactor->Value(), 0.4536, 0.00005);
             EXPECT_DOUBLE_EQ(form.edGinPriceFactor->Value(), 1);
+            if (run == 0) {
+                // The gin made a delivery destination on the way, with "New...".
+                EXPECT_EQ(form.cbGinHarvDests->Text(), QStringLiteral("<None>"));
+                TTestScript destinations;
+                destinations.ExpectForm(QStringLiteral("fmInvLists")).Do([](TForm& f) {
+                    auto& lists = static_cast<TfmInvLists&>(f);
+                    ClickFormButton(lists, QStringLiteral("btnAddLoc"));
+                    SimulateTyping(lists.edDestination, QStringLiteral("Riverside"));
+                    // A delivery destination off the farm that is no store.
+                    if (!lists.cbHarvestDest->Checked())
+                        Click(lists.cbHarvestDest);
+                    lists.navLocations->BtnClick(nbPost);
+                }).Click(QStringLiteral("btnClose"));
+                Click(form.btnGinHarvDests);
+                destinations.Verify();
+                RoadDriving::Pick(form.cbGinHarvDests, QStringLiteral("Riverside"));
+            } else {
+                EXPECT_EQ(form.cbGinHarvDests->Text(), QStringLiteral("Riverside")) << "the gin's destination found by its name";
+            }
             MapArea(form, QStringLiteral("North : V1"), QStringLiteral("North"));
         }, true, [](TTestScript& script) {
             script.ExpectForm(QStringLiteral("fmProgress"));
@@ -113,6 +133,10 @@ TEST_F(CottonRoad, FromTheGinsFilesToTheModulesFigures)
                                       "WHERE HarvRecs.[Year] = '2025'"))
                       .join(' '),
                   QStringLiteral("227|3.53 227|3.53"));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Destination, OnFarm, InventoryStore FROM HarvRecs INNER JOIN HarDsLst ON HarvRecs.HarvDestID = HarDsLst.HarvDestID "
+                                      "WHERE HarvRecs.[Year] = '2025'"))
+                      .join(' '),
+                  QStringLiteral("Riverside|False|False"));
         EXPECT_EQ(Rows(QStringLiteral("SELECT Receipt, [Year], TotUnits, TotCottonUnits FROM HarvRecs WHERE [Year] = '2024'")).join(' '), southBefore)
             << "last season's module 17 on South is untouched";
     }
