@@ -145,6 +145,7 @@ endfunction()
 #                     traits, mob attribute records and stock-number rebuild they write through.
 #   TavExchange       Exchange/Backup and Exchange: backups are written in the exchange's XML table
 #                     files, and the exchanges' imports and exports run on the backup's file service.
+#                     Above TavSetup: the cotton imports open its harvest destinations list.
 #   TavGPDiary        GPDiary (not Cropping/JobEditor): the general-purpose diary.
 # A new area is a library of its own after the libraries it uses, unless it and an existing library
 # call each other.

@@ -578,6 +578,14 @@ void TImportDataset::btnOkClick()
             SetModalResult(mrOk);
         return;
     }
+    if (ImportMode == imGinningResults) {
+        SetModalResult(mrNone);
+        if (DoImportGinningResults()) {
+            ShowInfoMessage(pnlTitle->Caption(), QStringLiteral("Please Note"), QStringLiteral("Process Complete"));
+            SetModalResult(mrOk);
+        }
+        return;
+    }
     if (ImportMode != imRecommendations)
         return;
     SetModalResult(mrNone);

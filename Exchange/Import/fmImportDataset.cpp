@@ -19,6 +19,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxStringGrid.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Rtl/DateTime.h"
@@ -79,9 +80,8 @@ TImportDataset::TImportDataset(TComponent* owner) : TForm(owner, QStringLiteral(
     TPage* recommendations = nb->AddPage(QStringLiteral("Recommendations"), QStringLiteral("Recommendations"));
     TPage* ginning = nb->AddPage(QStringLiteral("CottonGinningResults"), QStringLiteral("CottonGinningResults"));
     BuildRevavazPage(revavaz);
-    lblGinning = new TLabel(ginning, QStringLiteral("lblGinning"), QStringLiteral("Cotton modules and ginning results"));
-    lblGinning->SetBounds(8, 6, 300, 16);
     BuildRecommendationsPage(recommendations);
+    BuildGinningPage(ginning);
     btnOk = new TButton(this, QStringLiteral("btnOk"), QStringLiteral("&Import"));
     btnOk->SetBounds(660, 36, 78, 25);
     btnOk->SetDefault(true);
@@ -142,38 +142,9 @@ void TImportDataset::BuildRecommendationsPage(QWidget* page)
     lblRecmdStep2->SetBounds(8, 98, 634, 32);
     lblRecmdStep2->SetWordWrap(true);
 
-    const auto areaList = [&](const QString& name, int x, int width, int columns) {
-        auto* grid = new TkxStringGrid(page, name);
-        grid->SetBounds(x, 132, width, 150);
-        grid->SetColCount(columns);
-        grid->SetFixedCols(0);
-        grid->SetFixedRows(1);
-        grid->SetRowCount(2);
-        grid->SetDefaultRowHeight(18);
-        grid->SetEditing(false);
-        grid->OnCanStartDrag = [this, grid](int col, int row) {
-            const int wanted = grid == grdRecmdSourceAreas ? 0 : 1;
-            return row >= 1 && col == wanted && !grid->Cells(col, row).isEmpty() && grid->DragRow() < 0;
-        };
-        grid->OnDragOver = [this, grid](TkxCellGrid* source, int x, int y) {
-            return AreaListDragOver(grid, dynamic_cast<TkxStringGrid*>(source), x, y);
-        };
-        grid->OnDragDrop = [this, grid](TkxCellGrid* source, int x, int y) { AreaListDragDrop(grid, dynamic_cast<TkxStringGrid*>(source), x, y); };
-        grid->OnKeyDown = [this, grid](TObject*, Word& key, TShiftState shift) { AreaListKeyDown(grid, key, shift); };
-        grid->OnDblClick = [this, grid](TObject*) { AreaListDblClick(grid); };
-        grid->OnCellMoved = [this, grid](int col, int row) {
-            if (grid == grdRecmdDestAreas && col == 0 && row >= 1) {
-                grid->SetCol(1);
-                return;
-            }
-            if (!FLoading && row >= 1)
-                SelectArea(grid, row);
-        };
-        return grid;
-    };
-    grdRecmdSourceAreas = areaList(QStringLiteral("grdRecmdSourceAreas"), 8, 200, 1);
+    grdRecmdSourceAreas = MakeAreaList(page, QStringLiteral("grdRecmdSourceAreas"), 8, 132, 200, 150, 1);
     grdRecmdSourceAreas->SetColWidths(0, 177);
-    grdRecmdDestAreas = areaList(QStringLiteral("grdRecmdDestAreas"), 214, 428, 2);
+    grdRecmdDestAreas = MakeAreaList(page, QStringLiteral("grdRecmdDestAreas"), 214, 132, 428, 150, 2);
     grdRecmdDestAreas->SetColWidths(0, 240);
     grdRecmdDestAreas->SetColWidths(1, 153);
 
@@ -210,6 +181,45 @@ void TImportDataset::BuildRecommendationsPage(QWidget* page)
         if (RecmdBand(recNum.toInt()) == 1)
             color = TColor(RGB(230, 230, 255));
     };
+}
+
+TkxStringGrid* TImportDataset::MakeAreaList(QWidget* page, const QString& name, int x, int y, int width, int height, int columns)
+{
+    auto* grid = new TkxStringGrid(page, name);
+    grid->SetBounds(x, y, width, height);
+    grid->SetColCount(columns);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(1);
+    grid->SetRowCount(2);
+    grid->SetDefaultRowHeight(18);
+    grid->SetEditing(false);
+    grid->OnCanStartDrag = [this, grid](int col, int row) {
+        const int wanted = grid == SourceAreas() ? 0 : 1;
+        return row >= 1 && col == wanted && !grid->Cells(col, row).isEmpty() && grid->DragRow() < 0;
+    };
+    grid->OnDragOver = [this, grid](TkxCellGrid* source, int x, int y) { return AreaListDragOver(grid, dynamic_cast<TkxStringGrid*>(source), x, y); };
+    grid->OnDragDrop = [this, grid](TkxCellGrid* source, int x, int y) { AreaListDragDrop(grid, dynamic_cast<TkxStringGrid*>(source), x, y); };
+    grid->OnKeyDown = [this, grid](TObject*, Word& key, TShiftState shift) { AreaListKeyDown(grid, key, shift); };
+    grid->OnDblClick = [this, grid](TObject*) { AreaListDblClick(grid); };
+    grid->OnCellMoved = [this, grid](int col, int row) {
+        if (grid == DestAreas() && col == 0 && row >= 1) {
+            grid->SetCol(1);
+            return;
+        }
+        if (!FLoading && row >= 1)
+            SelectArea(grid, row);
+    };
+    return grid;
+}
+
+TkxStringGrid* TImportDataset::SourceAreas() const
+{
+    return ImportMode == imGinningResults ? grdGinSourceAreas : grdRecmdSourceAreas;
+}
+
+TkxStringGrid* TImportDataset::DestAreas() const
+{
+    return ImportMode == imGinningResults ? grdGinDestAreas : grdRecmdDestAreas;
 }
 
 int TImportDataset::RecmdBand(int recNum)
@@ -262,8 +272,15 @@ bool ShowImportDataset(int mode)
         SetFormDatasetsActiveState(&form, false);
         return result;
     }
-    if (mode == imGinningResults)
-        return PrepareImportDatasetPage(mode);
+    if (mode == imGinningResults) {
+        TImportDataset form;
+        form.ImportMode = mode;
+        form.PrepareGinningPage();
+        const bool result = form.ShowModal() == mrOk;
+        form.ReleaseImportFiles();
+        SetFormDatasetsActiveState(&form, false);
+        return result;
+    }
     if (mode != imRecommendations)
         return false;
     TImportDataset form;
@@ -310,6 +327,15 @@ void TImportDataset::btnGenBrowseClick()
 
 void TImportDataset::UpdateControls()
 {
+    if (ImportMode == imGinningResults) {
+        grdGinSourceAreas->SetEnabled(grdGinSourceAreas->RowCount() > 1 && !grdGinSourceAreas->Cells(0, 1).isEmpty());
+        grdGinDestAreas->SetEnabled(grdGinDestAreas->RowCount() > 1 && !grdGinDestAreas->Cells(0, 1).trimmed().isEmpty());
+        bool mapped = false;
+        for (int r = 1; r < grdGinDestAreas->RowCount(); ++r)
+            mapped = mapped || (AreaAt(grdGinDestAreas, 1, r) && !grdGinDestAreas->Cells(1, r).isEmpty());
+        btnOk->SetEnabled(grdGinDestAreas->Enabled() && !stGinFileName->Caption().trimmed().isEmpty() && mapped);
+        return;
+    }
     if (ImportMode != imRecommendations)
         return;
     grdRecmdSourceAreas->SetEnabled(grdRecmdSourceAreas->RowCount() > 1 && !grdRecmdSourceAreas->Cells(0, 1).isEmpty());
@@ -339,6 +365,11 @@ bool TImportDataset::AreaCellAt(TkxStringGrid* grid, int x, int y, int& row, int
 void TImportDataset::ReleaseImportFiles()
 {
     // Only the operation's own folder goes: nothing of the user's folders is touched.
+    if (ImportMode == imGinningResults) {
+        if (qryWork)
+            qryWork->Close();
+        ExecuteWorkSQLQuiet(QStringLiteral("DROP TABLE Import_GinningResults"));
+    }
     if (ImportMode == imRecommendations) {
         FTemp.reset();
         if (::GlobalXMLFileName == XMLFileName)
@@ -349,7 +380,7 @@ void TImportDataset::ReleaseImportFiles()
 
 // --- the lists of areas ----------------------------------------------------------------------------
 
-void TImportDataset::FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, const QString& season, bool withCropAreas)
+void TImportDataset::FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, const QString& season, bool withCropAreas, bool cottonOnly)
 {
     struct TEntry {
         QString Text;
@@ -387,7 +418,8 @@ void TImportDataset::FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, cons
                                           "(((CropStats INNER JOIN PdkStats ON CropStats.PdkID = PdkStats.PdkID) INNER JOIN Farms ON PdkStats.FarmID = "
                                           "Farms.FarmID) LEFT JOIN CropNames ON CropStats.CropID = CropNames.CropID) LEFT JOIN CropVarieties ON "
                                           "CropStats.VarietyID = CropVarieties.VarietyID WHERE (CropStats.ClientID = :ClientID) AND (CropStats.[Year] = "
-                                          ":Season) AND (PdkStats.FarmID <> -20) AND (PdkStats.FarmID <> -10)"),
+                                          ":Season) AND (PdkStats.FarmID <> -20) AND (PdkStats.FarmID <> -10)")
+                               + (cottonOnly ? QStringLiteral(" AND (CropNames.CropType LIKE \"*Cotton*\")") : QString()),
                            {{"ClientID", CurrentClientID()}, {"Season", season}}, ooReRaise);
         for (; !q->Eof(); q->Next()) {
             TAreaInfo* area = paddockOf(q.get());
@@ -432,9 +464,20 @@ void TImportDataset::FillSourceAreas(TDataSet* dataSet, TkxStringGrid* grid)
         area->Farm = farm;
         area->Pdk = pdk;
         area->CropCode = text("CropCode");
-        area->WorkedArea = dataSet->FieldByName(hasArea ? QStringLiteral("JobArea") : QStringLiteral("Area"))->AsFloat();
+        if (TField* worked = dataSet->FindField(hasArea ? QStringLiteral("JobArea") : QStringLiteral("Area")))
+            area->WorkedArea = worked->AsFloat();
         area->FarmID = -999;
         area->PdkID = -999;
+        if (ImportMode == imGinningResults) {
+            // The gin names a paddock and a variety; rows without a paddock are named by their variety.
+            area->VarietyName = text("Variety");
+            area->CropCode = QStringLiteral("#");
+            const QString shown = pdk.isEmpty() ? area->VarietyName : pdk + QStringLiteral(" : ") + area->VarietyName;
+            const bool known = std::any_of(entries.begin(), entries.end(), [&](const TEntry& e) { return e.Text.compare(shown, Qt::CaseInsensitive) == 0; });
+            if (!known)
+                entries.push_back({shown, KeepArea(area.release())});
+            continue;
+        }
         QString shown = FormatAreaFarmPaddock(area.get());
         if (text("TableName").compare(QLatin1String("CropRecs"), Qt::CaseInsensitive) != 0) {
             area->CropName = text("Crop");
@@ -529,6 +572,15 @@ void TImportDataset::MoveAreaItem(TkxStringGrid* fromGrid, int fromColumn, bool 
         toGrid->SetRow(toRow);
         FLoading = false;
     }
+    if (ImportMode == imGinningResults) {
+        // The rows of the moved source area follow it: marked when it went onto a local field.
+        if (toGrid == grdGinDestAreas && toColumn == 1)
+            MarkGinningRows(AreaAt(toGrid, 1, toRow), true);
+        else if (toGrid == grdGinSourceAreas)
+            MarkGinningRows(AreaAt(toGrid, 0, toRow), false);
+        if (operation != 0 && fromGrid == toGrid)
+            MarkGinningRows(AreaAt(fromGrid, 1, fromRow), true);
+    }
     if (ImportMode == imRecommendations) {
         SelectArea(toGrid, toRow);
         MarkShownRows(toGrid == grdRecmdDestAreas);
@@ -561,7 +613,7 @@ void TImportDataset::SelectArea(TkxStringGrid* grid, int row)
         return;
     CurrentAreaGrid = grid;
     CurrentAreaRow = row;
-    CurrentAreaCol = ImportMode == imRecommendations && grid == grdRecmdDestAreas ? 1 : 0;
+    CurrentAreaCol = grid == DestAreas() ? 1 : 0;
     if (ImportMode == imRecommendations) {
         FBands.Clear();
         if (kbmRecmd->Active()) {
@@ -575,12 +627,12 @@ bool TImportDataset::AreaListDragOver(TkxStringGrid* target, TkxStringGrid* sour
 {
     if (!source || source->DragRow() < 1 || source->Cells(source->DragCol(), source->DragRow()).isEmpty())
         return false;
-    if (target == grdRecmdSourceAreas)
-        return source == grdRecmdDestAreas;
+    if (target == SourceAreas())
+        return source == DestAreas();
     int row = -1, column = -1;
     if (!AreaCellAt(target, x, y, row, column))
         return false;
-    if (source == grdRecmdSourceAreas)
+    if (source == SourceAreas())
         return target->Cells(1, row).isEmpty();
     return source == target;
 }
@@ -590,14 +642,14 @@ void TImportDataset::AreaListDragDrop(TkxStringGrid* target, TkxStringGrid* sour
     if (!AreaListDragOver(target, source, x, y))
         return;
     const int fromRow = source->DragRow();
-    if (target == grdRecmdSourceAreas) {
+    if (target == SourceAreas()) {
         MoveAreaItem(source, 1, true, 0, -1, 0, target, fromRow);
         return;
     }
     int row = -1, column = -1;
     if (!AreaCellAt(target, x, y, row, column))
         return;
-    if (source == grdRecmdSourceAreas) {
+    if (source == SourceAreas()) {
         SelectArea(source, fromRow);
         if (!ConfirmMonitoringMapping(row))
             return;
@@ -614,12 +666,12 @@ void TImportDataset::AreaListKeyDown(TkxStringGrid* grid, Word& key, TShiftState
 {
     const int row = grid->Row();
     if (key == VK_SPACE) {
-        if (grid == grdRecmdSourceAreas)
-            MoveAreaItem(grid, 0, false, 0, -1, 1, grdRecmdDestAreas, row);
+        if (grid == SourceAreas())
+            MoveAreaItem(grid, 0, false, 0, -1, 1, DestAreas(), row);
         else if (!grid->Cells(1, row).isEmpty())
-            MoveAreaItem(grid, 1, true, 0, -1, 0, grdRecmdSourceAreas, row);
+            MoveAreaItem(grid, 1, true, 0, -1, 0, SourceAreas(), row);
         key = 0;
-    } else if (grid == grdRecmdDestAreas && (shift & ssShift) && (key == VK_UP || key == VK_DOWN)) {
+    } else if (grid == DestAreas() && (shift & ssShift) && (key == VK_UP || key == VK_DOWN)) {
         const int to = key == VK_UP ? row - 1 : row + 1;
         if (to >= 1 && to < grid->RowCount())
             MoveAreaItem(grid, 1, false, 1, to, 1, grid, row);
@@ -637,6 +689,8 @@ void TImportDataset::AreaListDblClick(TkxStringGrid* grid)
 
 void TImportDataset::ResetFileInfo()
 {
+    if (ImportMode == imGinningResults)
+        ResetGinningFileInfo();
     if (ImportMode != imRecommendations)
         return;
     stRecmdSeason->SetCaption(QString());
@@ -720,6 +774,8 @@ bool TImportDataset::FillKbmTableFromZippedXMLFile(TMemTable* table, const QStri
 
 void TImportDataset::LoadDataFile(const QString& fileName)
 {
+    if (ImportMode == imGinningResults)
+        LoadGinningFile(fileName);
     if (ImportMode != imRecommendations)
         return;
     PushBusyCursor();

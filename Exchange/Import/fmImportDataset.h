@@ -24,8 +24,12 @@ class TLabel;
 class TMemTable;
 class TNotebook;
 class TOpenDialog;
+class TComboBox;
 class TPanel;
+class TRightEdit;
+class TSpeedButton;
 class TStaticText;
+class TkxQuery;
 
 namespace Exchange {
 class XMLListImport;
@@ -86,8 +90,39 @@ public:
     TDataSource* dsWorkInventory = nullptr;
     TkxQuery* qryInventory = nullptr;
     TDataSource* dsInventory = nullptr;
-    // CottonGinningResults: the page of its own import
-    TLabel* lblGinning = nullptr;
+    // CottonGinningResults
+    TLabel* lblGinStep1 = nullptr;
+    TStaticText* stGinFileName = nullptr;
+    TButton* btnGinBrowse = nullptr;
+    TLabel* lblGinFileInfo = nullptr;
+    TLabel* lblGinGrowerID = nullptr;
+    TStaticText* stGinGrowerID = nullptr;
+    TLabel* lblGinGrower = nullptr;
+    TStaticText* stGinGrowerName = nullptr;
+    TLabel* lblGinStep2 = nullptr;
+    TLabel* lblGinGin = nullptr;
+    TStaticText* stGinGin = nullptr;
+    TComboBox* cbGinHarvDests = nullptr;
+    TButton* btnGinHarvDests = nullptr;
+    TLabel* lblGinStep3 = nullptr;
+    TLabel* lblGinOnePriceUnit = nullptr;
+    TRightEdit* edGinPriceFactor = nullptr;
+    TLabel* lblGinPriceUnit = nullptr;
+    TSpeedButton* btnGinExRates = nullptr;
+    TLabel* lblGinOneKilogram = nullptr;
+    TRightEdit* edGinWeightFactor = nullptr;
+    TLabel* lblGinWeightUnit = nullptr;
+    TSpeedButton* btnGinWeightConvert = nullptr;
+    TLabel* lblGinRounding = nullptr;
+    TLabel* lblGinStep4 = nullptr;
+    TLabel* lblGinSeason = nullptr;
+    TComboBox* cbGinSeasons = nullptr;
+    TkxStringGrid* grdGinSourceAreas = nullptr;
+    TkxStringGrid* grdGinDestAreas = nullptr;
+    // The work table's rows (the per-user work database).
+    std::unique_ptr<TkxQuery> qryWork;
+    // The keys of the destinations of cbGinHarvDests, by item (0 for "<None>").
+    QList<int> FGinDestIDs;
 
     int ImportMode = imRecommendations;
     bool Activated = false;
@@ -113,7 +148,26 @@ public:
     void cbxGenSelectByClick();
 
     void FillSourceAreas(TDataSet* dataSet, TkxStringGrid* grid);
-    void FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, const QString& season, bool withCropAreas);
+    // With a crop type pattern only the crop areas of crops of that type.
+    void FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, const QString& season, bool withCropAreas, bool cottonOnly = false);
+    // The area lists of the mode's page.
+    TkxStringGrid* SourceAreas() const;
+    TkxStringGrid* DestAreas() const;
+
+    // The gin's module and ginning results file (in ImportGinningResults.cpp).
+    void PrepareGinningPage();
+    void LoadGinningFile(const QString& fileName);
+    void ResetGinningFileInfo();
+    void cbGinSeasonsChange();
+    void btnGinHarvDestsClick();
+    void btnGinExRatesClick();
+    void btnGinWeightConvertClick();
+    // The mapped rows of the work table marked for the moved source area.
+    void MarkGinningRows(TAreaInfo* area, bool mapped);
+    // Posts the mapped modules; true when everything was written.
+    bool DoImportGinningResults();
+    // The local area the paddock and variety of the file are mapped onto.
+    const TAreaInfo* MappedGinningArea(const QString& pdk, const QString& variety);
     TAreaInfo* FindAreaRow(TkxStringGrid* grid, int column, int& row, const QString& farm, const QString& paddock, const QString& crop,
                            const QString& variety, bool useFarm, bool usePaddock, bool useCrop, bool useVariety, int resultColumn);
     // Operation 0 moves, 1 and 2 exchange.
@@ -160,6 +214,8 @@ public:
 private:
     void BuildRecommendationsPage(QWidget* page);
     void BuildRevavazPage(QWidget* page);
+    void BuildGinningPage(QWidget* page);
+    TkxStringGrid* MakeAreaList(QWidget* page, const QString& name, int x, int y, int width, int height, int columns);
     void ClearAreaList(TkxStringGrid* grid, const QString& firstTitle, const QString& secondTitle);
     // A copy owned by the form: every area of the lists lives until the form goes.
     TAreaInfo* KeepArea(TAreaInfo* area);

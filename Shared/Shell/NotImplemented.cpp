@@ -49,12 +49,10 @@ void ServerEditionClientListImport()
     ShowNotImplemented();
 }
 
-bool PrepareImportDatasetPage(int)
+void ShowCottonReports()
 {
     ShowNotImplemented();
-    return false;
 }
-
 
 void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
 {

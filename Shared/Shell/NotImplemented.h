@@ -48,10 +48,9 @@ void ShowChemDBScreenSettings();
 // notice; nothing is imported.
 void ServerEditionClientListImport();
 
-// Data exchange, the pages of "Import Data..." not built yet: the accounting package's incoming
-// purchases (mode 0) and a gin's module and ginning results (mode 3). Not built: the notice; nothing
-// imported (false).
-bool PrepareImportDatasetPage(int mode);
+// Cropping reports: the cotton reports selector of the cotton gin results form. Not built: the notice;
+// nothing is printed.
+void ShowCottonReports();
 
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.

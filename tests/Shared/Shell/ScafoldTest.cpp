@@ -69,6 +69,8 @@ const QSet<QString> BuiltCommands = {
     // Checking a client dataset out and back in, which the exchange library registers (tested with it).
     "ImportRecommendations1Click", "ExportRecommendations1Click",
     "ExchangeAccountingData1Click",
+    // The cotton gin results form and the two gin file imports.
+    "CottonRecords1Click", "ImportCottonGinningResults1Click", "CottonModulesandGinningResults1Click",
     "LogOutaClientsData1Click", "LogInClientData1Click", "LogoutDataToARemoteDataset1Click", "LoginDataFromARemoteDataset1Click",
     "RefreshOverwriteDatafromMasterDataset1Click", "CreateUpdatefileforMasterDataset1Click", "ResetLSLoggedOutStatus1Click",
     // The chemical database browser, which its library registers (tested with it).

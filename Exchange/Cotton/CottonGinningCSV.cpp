@@ -1,0 +1,484 @@
+// The bale results CSV import: the column map, each line one bale of its module, the modules' totals;
+// one transaction, a line that fails taken back alone and logged, every value bound.
+
+#include "Exchange/Cotton/CottonGinningCSV.h"
+
+#include "Exchange/Cotton/CottonBaleSums.h"
+
+#include "Shared/Common/URI.h"
+#include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/db/SQLParams.h"
+#include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Db/kxDBTables.h"
+#include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/SysUtils.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Cotton {
+
+namespace {
+
+
+bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QStringList SpecialChoices()
+{
+    return {ChoiceModuleNumber, ChoiceBaleNumber, ChoiceBaleWeight, ChoiceMicronRange, ChoiceBasePrice, ChoiceGrossIncome};
+}
+
+bool Excluded(const QString& field)
+{
+    for (const char* f : {"ClientID", "URI", "GUID", "HarvRecsKey", "BaleNumbers", "LintKG", "MicronID", "NetIncome", "GrossIncome"})
+        if (Same(field, QString::fromLatin1(f)))
+            return true;
+    return false;
+}
+
+double Value(const Variant& v) { return v.isNull() ? 0 : v.toDouble(); }
+
+
+} // namespace
+
+QStringList SplitCSVLine(const QString& line)
+{
+    QStringList fields;
+    if (line.isEmpty())
+        return fields;
+    QString field;
+    bool quoted = false;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c == QLatin1Char(',') && !quoted) {
+            fields << field.trimmed();
+            field.clear();
+        } else
+            field += c;
+    }
+    if (!field.trimmed().isEmpty() || line.endsWith(QLatin1Char(',')))
+        fields << field.trimmed();
+    return fields;
+}
+
+double MicronReadingFromText(const QString& text)
+{
+    const auto read = [](const QString& t) { return RoundToDecimals(4, SafeStrToFloat(t.trimmed(), -1)); };
+    double v = read(text);
+    if (v < 0) {
+        const int dash = text.indexOf(QLatin1Char('-'), 1);
+        if (dash > 0)
+            v = read(text.left(dash));
+    }
+    return v;
+}
+
+QStringList CottonCSVFieldChoices()
+{
+    QStringList choices = SpecialChoices();
+    auto q = OpenQuery(QStringLiteral("SELECT * FROM CottRecs WHERE 1 = 0"), ooReRaise);
+    for (int i = 0; i < q->FieldCount(); ++i) {
+        const QString name = q->Fields()[i]->FieldName();
+        if (!Excluded(name))
+            choices << name;
+    }
+    std::sort(choices.begin(), choices.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return choices;
+}
+
+bool TCottonCSVImport::LoadLines(const QStringList& lines)
+{
+    Header.clear();
+    Rows.clear();
+    Fields.clear();
+    if (lines.isEmpty())
+        return false;
+    Header = SplitCSVLine(lines.first());
+    for (int i = 1; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            Rows.push_back(SplitCSVLine(lines[i]));
+    for (int i = 0; i < Header.size(); ++i)
+        Fields << QString();
+    return true;
+}
+
+QString TCottonCSVImport::GinName() const
+{
+    for (int c = 0; c < Header.size(); ++c) {
+        QString name = Header[c].toLower();
+        name.remove(QLatin1Char(' '));
+        if (name != QLatin1String("ginid"))
+            continue;
+        for (const QStringList& row : Rows)
+            if (c < row.size() && !row[c].isEmpty())
+                return row[c];
+        return QString();
+    }
+    return QString();
+}
+
+void TCottonCSVImport::ApplySavedMap()
+{
+    const QStringList choices = CottonCSVFieldChoices();
+    auto q = OpenQuery(QStringLiteral("SELECT SourceField, DestField FROM ImportInfo WHERE (ImportType = :Type)"), TSQLParams{{"Type", CottonCSVImportType}},
+                       ooReRaise);
+    for (; !q->Eof(); q->Next()) {
+        const QString source = q->FieldByName(QStringLiteral("SourceField"))->AsString();
+        const QString dest = q->FieldByName(QStringLiteral("DestField"))->AsString();
+        if (!choices.contains(dest))
+            continue;
+        for (int c = 0; c < Header.size(); ++c)
+            if (Same(Header[c], source))
+                Fields[c] = dest;
+    }
+}
+
+QString TCottonCSVImport::CheckMap()
+{
+    ModuleCol = BaleCol = WeightCol = MicronCol = PriceCol = GrossCol = -1;
+    QSet<QString> chosen;
+    for (int c = 0; c < Fields.size(); ++c) {
+        if (c >= Header.size())
+            return QStringLiteral("Number of header columns does not match number of data columns");
+        const QString& field = Fields[c];
+        if (field.isEmpty())
+            continue;
+        if (chosen.contains(field.toLower()))
+            return QStringLiteral("Field \"%1\" is already selected").arg(field);
+        chosen.insert(field.toLower());
+        if (field == ChoiceModuleNumber)
+            ModuleCol = c;
+        else if (field == ChoiceBaleNumber)
+            BaleCol = c;
+        else if (field == ChoiceBaleWeight)
+            WeightCol = c;
+        else if (field == ChoiceMicronRange)
+            MicronCol = c;
+        else if (field == ChoiceBasePrice)
+            PriceCol = c;
+        else if (field == ChoiceGrossIncome)
+            GrossCol = c;
+    }
+    if (ModuleCol < 0)
+        return QStringLiteral("Cannot import data without \"Module Number\" field");
+    if (BaleCol < 0)
+        return QStringLiteral("Cannot import data without \"Bale Number\" field");
+    return QString();
+}
+
+void TCottonCSVImport::SaveMap() const
+{
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    ExecuteSQL(QStringLiteral("DELETE FROM ImportInfo WHERE (ImportType = :Type)"), TSQLParams{{"Type", CottonCSVImportType}});
+    for (int c = 0; c < Header.size() && c < Fields.size(); ++c)
+        if (!Header[c].isEmpty() && !Fields[c].isEmpty())
+            ExecuteSQL(QStringLiteral("INSERT INTO ImportInfo (ClientID, ImportType, SourceField, DestField) VALUES (:ClientID, :Type, :Source, :Dest)"),
+                       TSQLParams{{"ClientID", CurrentClientID()}, {"Type", CottonCSVImportType}, {"Source", Header[c]}, {"Dest", Fields[c]}});
+    transaction.Commit();
+}
+
+void TCottonCSVImport::AddLog(TImportLogKind kind, const QString& text)
+{
+    if (Log.isEmpty()) {
+        Log << QStringLiteral("The following events were logged when importing: ") + FileName;
+        Log << QStringLiteral("The first event was logged on: ") + DateTimeToStr(Now());
+    }
+    static const char* const names[] = {"Warning", "Error", "Information", "Confirmation"};
+    if (kind == lkCustom)
+        Log << QString(38, QLatin1Char(' ')) + text;
+    else
+        Log << (QString::fromLatin1(names[kind]) + QLatin1Char(';')).leftJustified(13, QLatin1Char(' ')) + text;
+    if (kind == lkError)
+        ++Errors;
+}
+
+int TCottonCSVImport::FindModuleKey(const QString& module)
+{
+    return FModuleKeys.value(module.toLower(), -1);
+}
+
+void TCottonCSVImport::RunImport()
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    const TDateTime startTime = Now();
+    Updated = Added = Errors = 0;
+    Log.clear();
+    FTouched.clear();
+    FBaleFields.clear();
+    FModuleKeys.clear();
+    FRangesDesc.clear();
+    FBales.clear();
+    {
+        auto q = OpenQuery(QStringLiteral("SELECT * FROM CottRecs WHERE 1 = 0"), ooReRaise);
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            TField* f = q->Fields()[i];
+            TFieldInfo info;
+            switch (f->DataType()) {
+            case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: info.Type = 1; break;
+            case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: info.Type = 2; break;
+            case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: info.Type = 3; break;
+            case ftBoolean: info.Type = 4; break;
+            default: info.Type = 0; break;
+            }
+            info.Size = f->Size();
+            FBaleFields.insert(f->FieldName().toLower(), info);
+        }
+    }
+    {
+        auto q = OpenQuery(QStringLiteral("SELECT HarvRecsKey, Receipt FROM HarvRecs WHERE (ClientID = :ClientID) AND ([Year] = :Season) AND (HarvRecsKey > 0) "
+                                          "ORDER BY HarvRecsKey"),
+                           TSQLParams{{"ClientID", CurrentClientID()}, {"Season", QString::number(Season)}}, ooReRaise);
+        for (; !q->Eof(); q->Next()) {
+            const QString receipt = q->FieldByName(QStringLiteral("Receipt"))->AsString().toLower();
+            if (!receipt.isEmpty() && !FModuleKeys.contains(receipt))
+                FModuleKeys.insert(receipt, q->FieldByName(QStringLiteral("HarvRecsKey"))->AsInteger());
+        }
+    }
+    {
+        auto q = OpenQuery(QStringLiteral("SELECT MicronID, RangeLow FROM CottonMicronaire ORDER BY RangeLow DESC"), ooReRaise);
+        for (; !q->Eof(); q->Next())
+            FRangesDesc.emplace_back(q->FieldByName(QStringLiteral("RangeLow"))->AsFloat(), q->FieldByName(QStringLiteral("MicronID"))->AsInteger());
+    }
+    try {
+        TDatabase* db = CurrentDatabase();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        for (const QStringList& row : Rows) {
+            try {
+                TSavepointScope line(db);
+                ImportBaleRow(row);
+                line.Release();
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                transaction.CheckOpen();
+                AddLog(lkError, QStringLiteral("Error; ") + ErrorMessage(e));
+            }
+        }
+        std::sort(FTouched.begin(), FTouched.end(), [](int a, int b) { return QString::number(a) < QString::number(b); });
+        for (int key : FTouched)
+            UpdateModuleTotals(key);
+        transaction.Commit();
+    } catch (const std::exception& e) {
+        Updated = Added = 0;
+        if (!dynamic_cast<const EAbort*>(&e))
+            AddLog(lkError, QStringLiteral("Nothing was imported: ") + ErrorMessage(e));
+    }
+    const TDateTime finished = Now();
+    const qint64 seconds = started.secsTo(QDateTime::currentDateTime());
+    AddLog(lkCustom, QString());
+    AddLog(lkCustom, QStringLiteral("Import Complete"));
+    AddLog(lkCustom, QStringLiteral("----------------"));
+    AddLog(lkCustom, QStringLiteral("     Started: ") + DateTimeToStr(startTime));
+    AddLog(lkCustom, QStringLiteral("    Finished: ") + DateTimeToStr(finished));
+    AddLog(lkCustom, QStringLiteral("  Time Taken: ")
+                         + QStringLiteral("%1:%2:%3").arg(seconds / 3600, 2, 10, QLatin1Char('0')).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    AddLog(lkCustom, QStringLiteral("----------------"));
+    AddLog(lkCustom, QStringLiteral("      Errors: ") + QString::number(Errors));
+    AddLog(lkCustom, QStringLiteral("----------------"));
+    AddLog(lkCustom, QStringLiteral("     Updated: ") + QString::number(Updated));
+    AddLog(lkCustom, QStringLiteral("       Added: ") + QString::number(Added));
+}
+
+void TCottonCSVImport::ImportBaleRow(const QStringList& row)
+{
+    const auto cell = [&](int c) { return c >= 0 && c < row.size() ? row[c] : QString(); };
+    // A line cut short of the header cannot say which of its values belong where.
+    if (row.size() < Header.size() - (Header.size() > 0 && Header.last().isEmpty() ? 1 : 0))
+        throw Exception(QStringLiteral("The line has %1 of the %2 columns of the header").arg(row.size()).arg(Header.size()));
+    const QString module = cell(ModuleCol);
+    const int key = FindModuleKey(module);
+    if (key < 0)
+        throw Exception(QStringLiteral("Module Number cannot be found (S = %1; MN = \"%2\"; HRK = %3)").arg(Season).arg(module).arg(-1));
+    const QString baleNumber = cell(BaleCol);
+    if (baleNumber.isEmpty() || baleNumber.size() > 10)
+        throw Exception(QStringLiteral("Bale Number must be between 1 and 10 characters in length (%1)").arg(baleNumber));
+    double weight = -1;
+    if (WeightCol >= 0 && !cell(WeightCol).trimmed().isEmpty() && !TryStrToFloat(cell(WeightCol).trimmed(), weight))
+        throw Exception(QStringLiteral("Bale weight is not a number (%1)").arg(cell(WeightCol)));
+
+    // The bale as stored, or a new one; a module's bales are read once a run.
+    auto known = FBales.find(key);
+    if (known == FBales.end()) {
+        known = FBales.insert(key, {});
+        auto q = OpenQuery(QStringLiteral("SELECT * FROM CottRecs WHERE (HarvRecsKey = :Key)"), TSQLParams{{"Key", key}}, ooReRaise);
+        for (; !q->Eof(); q->Next()) {
+            const QString number = q->FieldByName(QStringLiteral("BaleNumbers"))->AsString();
+            if (known->contains(number.toLower()))
+                continue;
+            QHash<QString, Variant> row;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                row.insert(q->Fields()[i]->FieldName().toLower(), q->Fields()[i]->IsNull() ? Null() : q->Fields()[i]->Value());
+            known->insert(number.toLower(), row);
+        }
+    }
+    QHash<QString, Variant> bale = known->value(baleNumber.toLower());
+    const QString storedNumber = bale.isEmpty() ? QString() : bale.value(QStringLiteral("balenumbers")).toString();
+    const bool existing = !bale.isEmpty();
+    if (!FTouched.contains(key))
+        FTouched << key;
+    if (!existing) {
+        bale.insert(QStringLiteral("harvrecskey"), key);
+        bale.insert(QStringLiteral("baleNumbers").toLower(), baleNumber);
+    }
+
+    if (WeightCol >= 0) {
+        if (weight > 0)
+            bale.insert(QStringLiteral("lintkg"), weight);
+    } else if (Value(bale.value(QStringLiteral("lintkg"))) <= 0) {
+        bale.insert(QStringLiteral("lintkg"), IsMetric() ? UnitConvert(9, 2, GetUnitScale(9)) : GetUnitScale(37));
+    }
+    if (MicronCol >= 0) {
+        const double reading = MicronReadingFromText(cell(MicronCol));
+        if (reading >= 0)
+            for (const auto& [low, id] : FRangesDesc)
+                if (low <= reading) {
+                    bale.insert(QStringLiteral("micronid"), id);
+                    break;
+                }
+    }
+    // The mapped fields whose values fit them; the special choices are no fields.
+    for (int c = 0; c < Fields.size(); ++c) {
+        const QString field = Fields[c].toLower();
+        if (field.isEmpty() || !FBaleFields.contains(field))
+            continue;
+        const TFieldInfo info = FBaleFields.value(field);
+        const QString text = cell(c);
+        if (text.isEmpty())
+            continue;
+        bool ok = false;
+        Variant value;
+        switch (info.Type) {
+        case 1: {
+            const int n = text.trimmed().toInt(&ok);
+            value = n;
+            break;
+        }
+        case 2: {
+            double x = 0;
+            ok = TryStrToFloat(LocaliseDecimalSeparator(text.trimmed()), x);
+            value = RoundToDecimals(4, x);
+            break;
+        }
+        case 3: {
+            TDateTime d = 0;
+            ok = TryStrToDate(text.trimmed(), d);
+            value = double(d);
+            break;
+        }
+        case 4: {
+            const QString t = text.trimmed().toUpper();
+            if (t == QLatin1String("Y") || t == QLatin1String("YES") || t == QLatin1String("TRUE") || t == QLatin1String("1") || t == QLatin1String("T")) {
+                ok = true;
+                value = true;
+            } else if (t == QLatin1String("N") || t == QLatin1String("NO") || t == QLatin1String("FALSE") || t == QLatin1String("0") || t == QLatin1String("F")) {
+                ok = true;
+                value = false;
+            }
+            break;
+        }
+        default:
+            // Stored as the text it is, when the field can hold it whole.
+            ok = info.Size <= 0 || text.size() <= info.Size;
+            value = text;
+            break;
+        }
+        if (ok)
+            bale.insert(field, value);
+    }
+    // Incomes.
+    const double lint = Value(bale.value(QStringLiteral("lintkg")));
+    if (PriceCol >= 0)
+        bale.insert(QStringLiteral("grossincome"), lint * Value(bale.value(QStringLiteral("priceperkg"))));
+    else if (GrossCol >= 0)
+        bale.insert(QStringLiteral("priceperkg"), SafeDivide(Value(bale.value(QStringLiteral("grossincome"))), lint));
+    double deductions = 0;
+    for (int k = 0; k < 7; ++k) {
+        deductions -= Value(bale.value((BaleKindName(k) + QStringLiteral("Discounts")).toLower()));
+        deductions += Value(bale.value((BaleKindName(k) + QStringLiteral("Premiums")).toLower()));
+    }
+    bale.insert(QStringLiteral("netincome"), Value(bale.value(QStringLiteral("grossincome"))) + deductions * lint);
+
+    // Written with every value bound.
+    QStringList names;
+    TSQLParams params;
+    int n = 0;
+    QStringList fields = bale.keys();
+    fields.sort();
+    for (const QString& field : fields) {
+        if (field == QLatin1String("clientid") || field == QLatin1String("uri") || field == QLatin1String("harvrecskey") || field == QLatin1String("balenumbers")
+            || !FBaleFields.contains(field))
+            continue;
+        const TFieldInfo info = FBaleFields.value(field);
+        const QString param = QStringLiteral("p%1").arg(n++);
+        names << field + QLatin1Char('=') + param;
+        params.push_back({param, bale.value(field), info.Type == 1 ? ftInteger : info.Type == 2 ? ftFloat : info.Type == 3 ? ftDateTime : info.Type == 4 ? ftBoolean : ftString});
+    }
+    if (existing) {
+        QStringList sets;
+        for (const QString& pair : names) {
+            const int eq = pair.indexOf(QLatin1Char('='));
+            sets << pair.left(eq) + QStringLiteral(" = :") + pair.mid(eq + 1);
+        }
+        params.push_back({"Key", key});
+        params.push_back({"Number", storedNumber});
+        params.push_back({"URI", NewURI()});
+        ExecuteSQL(QStringLiteral("UPDATE CottRecs SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(", URI = :URI WHERE (HarvRecsKey = :Key) AND (BaleNumbers = :Number)"),
+                   params);
+        known->insert(baleNumber.toLower(), bale);
+        ++Updated;
+    } else {
+        QStringList columns, values;
+        for (const QString& pair : names) {
+            const int eq = pair.indexOf(QLatin1Char('='));
+            columns << pair.left(eq);
+            values << QLatin1Char(':') + pair.mid(eq + 1);
+        }
+        params.push_back({"ClientID", CurrentClientID()});
+        params.push_back({"Key", key});
+        params.push_back({"Number", baleNumber});
+        params.push_back({"URI", NewURI()});
+        ExecuteSQL(QStringLiteral("INSERT INTO CottRecs (ClientID, HarvRecsKey, BaleNumbers, URI, ") + columns.join(QStringLiteral(", "))
+                       + QStringLiteral(") VALUES (:ClientID, :Key, :Number, :URI, ") + values.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                   params);
+        bale.insert(QStringLiteral("balenumbers"), baleNumber);
+        known->insert(baleNumber.toLower(), bale);
+        ++Added;
+    }
+}
+
+void TCottonCSVImport::UpdateModuleTotals(int harvRecsKey)
+{
+    try {
+        const TCottonBaleSums sums = ReadCottonBaleSums(harvRecsKey);
+        const double lint = sums.Lint;
+        const double net = sums.Net;
+        auto module = OpenQuery(QStringLiteral("SELECT HarvDestID, TotUnits FROM HarvRecs WHERE HarvRecsKey = :Key"), TSQLParams{{"Key", harvRecsKey}}, ooReRaise);
+        const int dest = module->Eof() ? 0 : module->FieldByName(QStringLiteral("HarvDestID"))->AsInteger();
+        const double totUnits = module->Eof() ? 0 : module->FieldByName(QStringLiteral("TotUnits"))->AsFloat();
+        ExecuteSQL(QStringLiteral("UPDATE HarvRecs SET HarvDestID = :Dest, TotCottonUnits = :Lint, Discounts = :Discounts, Premiums = :Premiums, "
+                                  "UnitPriceLint = :UnitPriceLint, TurnOut = :TurnOut WHERE HarvRecsKey = :Key"),
+                   TSQLParams{{"Dest", dest > 0 || HarvDestID.isNull() ? Variant(dest) : HarvDestID, ftInteger},
+                              {"Lint", lint, ftFloat},
+                              {"Discounts", sums.AvgDiscounts, ftFloat},
+                              {"Premiums", sums.AvgPremiums, ftFloat},
+                              {"UnitPriceLint", SafeDivide(net, lint), ftFloat},
+                              {"TurnOut", totUnits > 0 ? lint / totUnits * 100 : 0.0, ftFloat},
+                              {"Key", harvRecsKey}});
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        AddLog(lkError, QStringLiteral("An error occured while updating harvest totals; ") + ErrorMessage(e));
+        throw;
+    }
+}
+
+} // namespace Cotton
