@@ -43,11 +43,6 @@ void ShowChemDBScreenSettings();
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
 
-// Backups: the import of configuration lists for the business units of the server editions (its
-// main-window command; the lists' export and import of the current dataset are built). Not built: the
-// notice; nothing is imported.
-void ServerEditionClientListImport();
-
 // Data exchange: the jobs of the exchange dialog with the central system (stock-number, stock advice
 // notice and live-weight exports, list import from the central system; job types 3 to 6 and 11). Not
 // built: the notice; the job is not done (false).
