@@ -495,26 +495,26 @@ void TfrmClientAdd::FillTypeLists()
     }
 }
 
+void TfrmClientAdd::EditTypedList(TwwDBComboBox* combo, const QString& list, const QString& title, const QString& columnTitle,
+                                  const char* column)
+{
+    TTypeDisplay display(QStringLiteral("DisplayValue"), columnTitle, 1, 50, 0);
+    if (!EditTypeList(list, title, {&display}, false))
+        return;
+    FillTypeValues(combo, list);
+    combo->ApplyList();
+    if (qryClients->State() == dsEdit || qryClients->State() == dsInsert)
+        qryClients->FieldByName(column)->Clear();
+}
+
 void TfrmClientAdd::btNewRegionClick()
 {
-    TTypeDisplay column(QStringLiteral("DisplayValue"), QStringLiteral("Regions"), 1, 50, 0);
-    if (!EditTypeList(QStringLiteral("Region"), QStringLiteral("Regions List"), {&column}, false))
-        return;
-    FillTypeValues(cbRegion, QStringLiteral("Region"));
-    cbRegion->ApplyList();
-    if (qryClients->State() == dsEdit || qryClients->State() == dsInsert)
-        qryClients->FieldByName("PostCode")->Clear();
+    EditTypedList(cbRegion, QStringLiteral("Region"), QStringLiteral("Regions List"), QStringLiteral("Regions"), "PostCode");
 }
 
 void TfrmClientAdd::btNewCompanyNameClick()
 {
-    TTypeDisplay column(QStringLiteral("DisplayValue"), QStringLiteral("Company Name"), 1, 50, 0);
-    if (!EditTypeList(QStringLiteral("CompanyName"), QStringLiteral("Company Names List"), {&column}, false))
-        return;
-    FillTypeValues(cbCompanyName, QStringLiteral("CompanyName"));
-    cbCompanyName->ApplyList();
-    if (qryClients->State() == dsEdit || qryClients->State() == dsInsert)
-        qryClients->FieldByName("CompanyName")->Clear();
+    EditTypedList(cbCompanyName, QStringLiteral("CompanyName"), QStringLiteral("Company Names List"), QStringLiteral("Company Name"), "CompanyName");
 }
 
 void TfrmClientAdd::ArrangeClientPanels()

@@ -147,7 +147,6 @@ public:
 
     bool Adding() const { return FAdding; }
     int NewID() const { return FNewID; }
-    bool Modified() const { return FModified; }
     const TClientTerminology& Terms() const { return FTerms; }
 
     void ArrangeClientPanels();
@@ -176,11 +175,12 @@ private:
     TwwDBComboBox* TypeListField(TPanel* panel, const char* name, const QString& caption, const char* column, TButton*& newButton,
                                  const char* buttonName);
     void FillTypeLists();
+    // The typed list edited in its editor; after OK the drop-down is refilled and the row's pick cleared.
+    void EditTypedList(TwwDBComboBox* combo, const QString& list, const QString& title, const QString& columnTitle, const char* column);
 
     TClientTerminology FTerms;
     bool FAdding = false;
     int FNewID = -1;
-    bool FModified = false;
     QList<TClientOption> FOptions;
     QList<TPanel*> FPanels;
 };

@@ -330,9 +330,11 @@ TEST_F(ServerEditionClients, TheOptionsListedFollowTheEdition)
             auto& d = dynamic_cast<TfrmClientAdd&>(f);
             EXPECT_EQ(OptionCaptions(d.clbOptions), c.Options) << c.Name;
             EXPECT_EQ(ShownPanels(d), c.Panels) << c.Name;
-            if (c.Greenbook)
+            if (c.Greenbook) {
                 for (TEdit* e : {d.edtGreenbookClientID, d.edtGreenbookUserName, d.edtGreenbookPassword})
                     EXPECT_FALSE(e->isEnabled()) << c.Name;
+                EXPECT_EQ(d.edtGreenbookPassword->PasswordChar(), QLatin1Char('*'));
+            }
             ExpectGroupEndsBelowLowestPanel(d);
         }).Click(QStringLiteral("btnClose"));
         Main->RunCommand(QStringLiteral("mniAddClientClick"), nullptr);
@@ -364,30 +366,64 @@ TEST_F(ServerEditionClients, TheOptionsListedFollowTheEdition)
     EXPECT_TRUE(UnitOptions(Home).contains(QStringLiteral("UseIAR|%1").arg(animalsBefore ? 0 : 1))) << UnitOptions(Home).join('\n').toStdString();
 }
 
-// A user who is no administrator opens a unit's details with every edit disabled, and closes them.
+// A user who is no administrator opens a unit's details with every edit disabled, and closes them;
+// where the chemical master list is signed into, a user who may change data still sets the options.
 TEST_F(ServerEditionClients, ANonAdministratorSeesEveryEditDisabled)
 {
     if (!OnServer())
         GTEST_SKIP() << ServerOnly;
     OpenMain();
-    ProgramFlags.KelmCompanyFlag = true;
-    SetUserIsAdmin(false);
+    const auto restoreCountry = qScopeGuard([] { SetCurrentCountry(nullptr); });
     const QStringList before = Rows(QStringLiteral("SELECT * FROM ClientBudget WHERE ID = %1").arg(Home));
-    TTestScript script;
-    script.ExpectForm(QStringLiteral("frmClientAdd")).Do([&](TForm& f) {
-        auto& d = dynamic_cast<TfrmClientAdd&>(f);
-        QStringList enabled;
-        for (QWidget* w : d.grpStep1->findChildren<QWidget*>())
-            if (w->isVisible() && w->isEnabled() && !dynamic_cast<TLabel*>(w) && !dynamic_cast<TPanel*>(w) && w->focusPolicy() != Qt::NoFocus
-                && !w->inherits("QScrollBar") && w->parentWidget() && !w->parentWidget()->inherits("QAbstractScrollArea"))
-                enabled << w->objectName();
-        EXPECT_TRUE(enabled.isEmpty()) << enabled.join(' ').toStdString();
-        EXPECT_FALSE(d.clbOptions->isEnabled());
-        EXPECT_TRUE(d.btnClose->isEnabled());
-    }).Click(QStringLiteral("btnClose"));
-    EXPECT_FALSE(EditClientRec(Home, nullptr));
-    script.Verify();
+    for (const bool greenbook : {false, true}) {
+        ProgramFlags.KelmCompanyFlag = true;
+        ProgramFlags.FAModeFlag = greenbook;
+        SetCurrentCountry(greenbook ? new TCountry(3) : nullptr);
+        SetUserIsAdmin(false);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmClientAdd")).Do([&](TForm& f) {
+            auto& d = dynamic_cast<TfrmClientAdd&>(f);
+            QStringList enabled;
+            for (QWidget* w : d.grpStep1->findChildren<QWidget*>())
+                if (w->isVisible() && w->isEnabled() && !dynamic_cast<TLabel*>(w) && !dynamic_cast<TPanel*>(w) && w->focusPolicy() != Qt::NoFocus
+                    && !w->inherits("QScrollBar") && w->parentWidget() && !w->parentWidget()->inherits("QAbstractScrollArea"))
+                    enabled << w->objectName();
+            EXPECT_EQ(enabled, greenbook ? QStringList{"clbOptions"} : QStringList()) << greenbook;
+            EXPECT_EQ(d.pnlGreenbook->isVisible(), greenbook);
+            EXPECT_FALSE(d.edtChildName->isEnabled());
+            EXPECT_TRUE(d.btnClose->isEnabled());
+        }).Click(QStringLiteral("btnClose"));
+        EXPECT_FALSE(EditClientRec(Home, nullptr));
+        script.Verify();
+    }
     EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM ClientBudget WHERE ID = %1").arg(Home)), before);
+}
+
+// A failure at the first option row of a new unit leaves no unit behind: no registry row, no option
+// rows, the unit that was current still current.
+TEST_F(ServerEditionClients, AFailedAddLeavesNoUnit)
+{
+    if (!OnServer())
+        GTEST_SKIP() << ServerOnly;
+    OpenMain();
+    ProgramFlags.KelmCompanyFlag = true;
+    const QStringList units = Rows(QStringLiteral("SELECT ID FROM ClientBudget ORDER BY ID"));
+    const QStringList options = Rows(QStringLiteral("SELECT ClientID, Domain FROM Config ORDER BY ClientID, Domain"));
+    auto& fault = InjectFault({QStringLiteral("Config"), TestSupport::TWriteKind::Insert, 1, 1, QString(), QStringLiteral("injected failure")});
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmClientAdd")).Do([](TForm& f) {
+        GridDriving::TypeOver(dynamic_cast<TfrmClientAdd&>(f).edtChildName, QStringLiteral("Tarcoola"));
+    }).Click(QStringLiteral("btnOK"));
+    script.ExpectMessage(QStringLiteral("Function : TfrmClientAdd.LocalSetConfigBooleanOptionWithDefault()")).Handle([](TModalRequest& r) {
+        EXPECT_TRUE(r.Text.contains(QStringLiteral("injected failure"))) << r.Text.toStdString();
+        return mrIgnore;
+    });
+    Main->RunCommand(QStringLiteral("mniAddClientClick"), nullptr);
+    script.Verify();
+    fault.Remove();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM ClientBudget ORDER BY ID")), units);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ClientID, Domain FROM Config ORDER BY ClientID, Domain")), options);
+    EXPECT_EQ(CurrentClientID(), Home);
 }
 
 // A failure at the agistment paddocks' rename, or at the second option row, leaves the unit's row,
