@@ -1,6 +1,7 @@
 #include "Exchange/XMLListImport.h"
 
 #include "Exchange/XMLListImportRules.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Folders.h"
 #include "Shared/Shell/Global.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -286,10 +288,36 @@ void XMLListImport::ImportTables(const TStringList& catalogue, bool importMissin
 
 // --- Generic matching -------------------------------------------------------------------------------
 
+namespace {
+
+// In the server editions every business unit's lists share the tables of the one database: an import
+// into a unit reads and matches only the unit's own rows and the rows no unit owns (ClientID 0 or
+// none), never another unit's. Empty in the file editions or for a table without ClientID.
+QString UnitRowsCondition(const QString& tableName)
+{
+    if (!EditionFlags.SqlServerEdition)
+        return QString();
+    static QHash<QString, bool> hasClient;
+    const QString key = tableName.toLower();
+    auto it = hasClient.find(key);
+    if (it == hasClient.end()) {
+        const auto probe = OpenQueryOn(LocalAlias, QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(tableName), {}, ooReRaise);
+        it = hasClient.insert(key, probe->FindField(QStringLiteral("ClientID")) != nullptr);
+    }
+    if (!*it)
+        return QString();
+    return QStringLiteral("((ClientID = %1) OR (ClientID = 0) OR (ClientID IS NULL))").arg(CurrentClientID());
+}
+
+} // namespace
+
 void XMLListImport::OpenListQuery(const QString& tableName)
 {
     ListQuery->Close();
-    ListQuery->SetSQLText(QStringLiteral("select * from [") + tableName + QStringLiteral("]"));
+    QString sql = QStringLiteral("select * from [") + tableName + QStringLiteral("]");
+    if (const QString unit = UnitRowsCondition(tableName); !unit.isEmpty())
+        sql += QStringLiteral(" where ") + unit;
+    ListQuery->SetSQLText(sql);
     ListQuery->Open();
 }
 
@@ -515,8 +543,9 @@ QString XMLListImport::LookupIDByName(const QString& tableName, const QString& k
                                       const QString& whereField)
 {
     // The first row in the order of the keys, on every engine (the server keeps no order of a table's rows).
-    const Variant key = GetValueFromSQL(QStringLiteral("Select [%1] from [%2] where [%3] = :Value ORDER BY [%1]")
-                                            .arg(keyField, tableName, whereField),
+    const QString unit = UnitRowsCondition(tableName);
+    const Variant key = GetValueFromSQL(QStringLiteral("Select [%1] from [%2] where ([%3] = :Value)%4 ORDER BY [%1]")
+                                            .arg(keyField, tableName, whereField, unit.isEmpty() ? QString() : QStringLiteral(" AND ") + unit),
                                         TSQLParams{{"Value", value}}, Variant(), LocalAlias);
     if (key.isNull() || !key.isValid())
         return QStringLiteral("0");

@@ -129,6 +129,12 @@ void TXMLProgressForm::RunJob()
     auto activity = [this](const QString& text) {
         SetCaption(text);
         ActivityPanel->SetCaption(text);
+        // The activity names the dataset it runs on: the dialog widens to show it whole.
+        const int needed = ActivityPanel->fontMetrics().horizontalAdvance(text) + 40;
+        if (needed > ActivityPanel->Width()) {
+            ActivityPanel->SetWidth(needed);
+            SetClientWidth(needed);
+        }
     };
     static const TStringList empty;
     const TStringList& catalogue = Catalogue ? *Catalogue : empty;
@@ -143,6 +149,8 @@ void TXMLProgressForm::RunJob()
         activity(QStringLiteral("Data Import ") + GetMainFormCaption(true, false));
         XMLListImport importer;
         importer.RunClientListImport(FileName, catalogue, ImportMissing, UpdateCosts, StartLogAnew, ProgressBar1);
+        // The log of one run holds every client it imported into, the first beginning it anew.
+        StartLogAnew = false;
         break;
     }
     case 2:

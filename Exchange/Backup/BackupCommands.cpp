@@ -12,7 +12,6 @@
 #include "Exchange/Backup/frmSendEmail.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/FarmFilter.h"
-#include "Shared/Shell/NotImplemented.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "Shared/Shell/SendEmail.h"
@@ -71,14 +70,7 @@ const bool BackupCommandsRegistered = [] {
     dialogs.AddClient = [] { return ShowAddClient(); };
     dialogs.Backup = [] { ShowBackupForm(); };
     dialogs.Restore = [](int helpContext, const QString& caption) { return ShowRestoreForm(helpContext, caption); };
-    dialogs.ImportClientLists = [] {
-        // The business units of a server database are not datasets of their own: not built there.
-        if (EditionFlags.SqlServerEdition) {
-            ServerEditionClientListImport();
-            return false;
-        }
-        return ShowClientListImport();
-    };
+    dialogs.ImportClientLists = [] { return ShowClientListImport(); };
     SetClientDatasetDialogs(std::move(dialogs));
     RegisterAreaCommand(QStringLiteral("EmailConnectionSettings1Click"), [](TScafoldForm&, TObject*) { ShowEmailSettings(); });
     RegisterAreaCommand(QStringLiteral("DataMaintenance2Click"), &DataMaintenance2Click);

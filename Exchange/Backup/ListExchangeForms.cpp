@@ -290,11 +290,20 @@ void TfrmClientListImport::FormShow()
 {
     PushBusyCursor();
     const auto done = qScopeGuard([] { PopBusyCursor(); });
-    TStringList names;
-    GetClientNameList(names, false);
     lbxNames->Items().Clear();
-    for (int i = 0; i < names.Count(); ++i)
-        lbxNames->Items().AddObject(names.Strings(i), names.Objects(i));
+    if (EditionFlags.SqlServerEdition) {
+        // The business units of the server database; a deactivated unit takes no lists.
+        TClientList units;
+        GetClientInfoList(&units, false);
+        for (int i = 0; i < units.Count(); ++i)
+            if (units.GetClient(i)->IsActive)
+                lbxNames->Items().AddObject(units.GetClient(i)->Name, IntToObj(units.GetClient(i)->ID));
+    } else {
+        TStringList names;
+        GetClientNameList(names, false);
+        for (int i = 0; i < names.Count(); ++i)
+            lbxNames->Items().AddObject(names.Strings(i), names.Objects(i));
+    }
     StartClientID = CurrentClientID();
     if (lbxNames->SelCount() == 0 && lbxNames->Count() > 0)
         lbxNames->SetSelected(0, true);
@@ -357,6 +366,12 @@ bool TfrmClientListImport::ImportIntoClient(int clientID)
     CloseDataset();
     if (!SetTavClient(clientID, {}, {}))
         return false;
+    // A business unit of the server editions shares the one server database and its structure: its
+    // lists are imported under its own ClientID.
+    if (EditionFlags.SqlServerEdition) {
+        RefreshUnitsList();
+        return Exchange::RunPreparedExchangeJob();
+    }
     CloseDataset();
     LogDebugMsg(QStringLiteral("TAV Schema on Client List Import..."));
     {

@@ -4,12 +4,19 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
+#include "src/Shared/SystemInfo.h"
 #include "Shared/Shell/GlobalPanel.h"
+#include "Shared/Shell/Country.h"
+#include "Shared/Shell/PickRecs.h"
+#include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Progress.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/TransactionScope.h"
+#include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Db/ConfigFiler.h"
@@ -28,9 +35,6 @@
 
 namespace {
 
-const QString AddCaption = QStringLiteral("Add new Client");
-const QString NameWord = QStringLiteral("Client Name");
-const QString CopyListsOption = QStringLiteral("Copy Configuration Lists from Main dataset?");
 
 // The columns of a table as a query on the connection reads them.
 QStringList TableColumns(const QString& databaseName, const QString& table)
@@ -43,6 +47,9 @@ QStringList TableColumns(const QString& databaseName, const QString& table)
 }
 
 } // namespace
+
+const QString ActiveOption = QStringLiteral("Business Unit Is Active?");
+const QString CopyListsOption = QStringLiteral("Copy Configuration Lists from Main dataset?");
 
 bool ClientNameCharAllowed(QChar c)
 {
@@ -142,11 +149,154 @@ void FillNewClientDatasetWithConfigLists(bool copyLists)
     }
 }
 
+// --- terminology, options and the agistment paddocks ---------------------------------------------
+
+TClientTerminology SetClientTerminology()
+{
+    if (EditionFlags.SqlServerEdition)
+        return {QStringLiteral("Business Unit Name"),
+                QStringLiteral("Business Unit"),
+                QStringLiteral("Add new Business Unit"),
+                QStringLiteral("Please contact your System Administrator to add additional Business Units."),
+                QStringLiteral("Creating new Business Unit"),
+                QStringLiteral("Creating new Business Unit Dataset"),
+                QStringLiteral("Error creating your new Business Unit")};
+    return {QStringLiteral("Client Name"),
+            QStringLiteral("Client"),
+            QStringLiteral("Add new Client"),
+            QStringLiteral("Please contact your System Administrator to add additional Clients."),
+            QStringLiteral("Creating new Client"),
+            QStringLiteral("Creating new Client Dataset"),
+            QStringLiteral("Error creating your new Client")};
+}
+
+namespace {
+
+bool PastoralFirmMode()
+{
+    return ProgramFlags.KelmCompanyFlag;
+}
+
+bool GreenbookCountry()
+{
+    return ProgramFlags.FAModeFlag && CurrentCountry() && CurrentCountry()->ID() == 3;
+}
+
+// The client's Config rows of the dataset's own (no user), found by domain without regard to case.
+QString StoredDomain(int clientID, const QString& key, QString* value, bool* isNull)
+{
+    const auto rows = OpenQuery(QStringLiteral("SELECT Domain, Value1 FROM Config WHERE (ClientID = :ClientID) AND ((UserName IS NULL) OR (UserName = ''))"),
+                                {{"ClientID", clientID}}, ooReRaise);
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const QString domain = rows->FieldByName("Domain")->AsString();
+        if (domain.compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        if (value)
+            *value = rows->FieldByName("Value1")->AsString();
+        if (isNull)
+            *isNull = rows->FieldByName("Value1")->IsNull();
+        return domain;
+    }
+    return QString();
+}
+
+// A failure of one step of a save, with the context that names the routine and the option or
+// statement it was writing.
+class EClientSaveStep : public Exception {
+public:
+    EClientSaveStep(const QString& context, const QString& message) : Exception(message), Context(context) {}
+    QString ClassName() const override { return QStringLiteral("EClientSaveStep"); }
+    QString Context;
+};
+
+template <class F> void SaveStep(const QString& context, const QString& what, F&& step)
+{
+    try {
+        step();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EClientSaveStep&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EClientSaveStep(context, what + QStringLiteral(":\n") + ErrorMessage(e));
+    }
+}
+
+} // namespace
+
+QList<TClientOption> ClientOptionsForEdition(bool adding)
+{
+    const TEditionFlags& e = EditionFlags;
+    const bool server = e.SqlServerEdition;
+    QList<TClientOption> options;
+    if (server)
+        options << TClientOption{ActiveOption, QString(), true, true};
+    if (e.UseEnterprise)
+        options << TClientOption{QStringLiteral("Enable Livestock features?"), QStringLiteral("Livestock"), true, e.UseLivestock};
+    if (server && e.UseLivestock)
+        options << TClientOption{QStringLiteral("Enable Individual Animal Recording features?"), QStringLiteral("UseIAR"), true, e.UseSA};
+    if (e.UseEnterprise) {
+        options << TClientOption{QStringLiteral("Enable Viticulture Specific features?"), QStringLiteral("VitOnly"), true, e.UseViticulture};
+        options << TClientOption{QStringLiteral("Enable Horticulture features?"), QStringLiteral("UseHorticulture"), true, e.Horticulture};
+    }
+    if (server && e.UseMapping)
+        options << TClientOption{QStringLiteral("Enable Precision Data Processor features?"), QStringLiteral("UsePDP"), true, e.UsePrecisionMaps};
+    if (server && PastoralFirmMode()) {
+        options << TClientOption{QStringLiteral("Business Unit is a Feedlot?"), QStringLiteral("IsFeedlot"), true, false};
+        options << TClientOption{QStringLiteral("Estimated Deaths Required for EOM Signoff?"), QStringLiteral("EstDeathsRequired"), true, false};
+    }
+    if (!server && e.UseMultiClient && adding)
+        options << TClientOption{CopyListsOption, QString(), false, true};
+    if (GreenbookCountry())
+        options << TClientOption{QStringLiteral("Enable Greenbook for Chemical Master List?"), QStringLiteral("UseGreenbook"), server,
+                                 ProgramOptions.UseGreenbook};
+    return options;
+}
+
+bool LocalGetConfigBooleanOptionWithDefault(bool perClient, int clientID, const QString& key, bool defaultValue)
+{
+    if (!perClient)
+        return GetConfigBoolean(clSystem, key, defaultValue);
+    if (clientID <= 0)
+        return defaultValue;
+    QString value;
+    bool isNull = true;
+    if (StoredDomain(clientID, key, &value, &isNull).isEmpty() || isNull)
+        return defaultValue;
+    return value.trimmed().toInt() != 0;
+}
+
+void LocalSetConfigBooleanOptionWithDefault(bool perClient, int clientID, bool value, const QString& key)
+{
+    if (!perClient) {
+        SetConfigBoolean(clSystem, key, value);
+        return;
+    }
+    const QString text = value ? QStringLiteral("1") : QStringLiteral("0");
+    const QString domain = StoredDomain(clientID, key, nullptr, nullptr);
+    if (domain.isEmpty())
+        ExecuteSQL(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (:ClientID, :Domain, :Value1)"),
+                   {{"ClientID", clientID}, {"Domain", key}, {"Value1", text}});
+    else
+        ExecuteSQL(QStringLiteral("UPDATE Config SET Value1 = :Value1 WHERE (ClientID = :ClientID) AND (Domain = :Domain) "
+                                  "AND ((UserName IS NULL) OR (UserName = ''))"),
+                   {{"Value1", text}, {"ClientID", clientID}, {"Domain", domain}});
+}
+
+void UpdateAgistmentPaddocksForUnit(int clientID, const QString& name, bool active)
+{
+    ExecuteSQL(QStringLiteral("UPDATE PdkStats SET Pdk = :Pdk WHERE (AgistedToClientID = :ClientID)"),
+               {{"Pdk", name.left(20)}, {"ClientID", clientID}});
+    ExecuteSQL(QStringLiteral("UPDATE PdkStats SET IsCurrent = :IsCurrent WHERE (AgistedToClientID = :ClientID)"),
+               {{"IsCurrent", active ? 1 : 0}, {"ClientID", clientID}});
+}
+
 // --- the dialog -----------------------------------------------------------------------------------
 
-TfrmClientAdd::TfrmClientAdd(TComponent* owner, bool adding) : T_KeyForm(owner, QStringLiteral("frmClientAdd")), FAdding(adding)
+TfrmClientAdd::TfrmClientAdd(TComponent* owner, bool adding)
+    : T_KeyForm(owner, QStringLiteral("frmClientAdd")), FTerms(SetClientTerminology()), FAdding(adding)
 {
-    SetCaption(adding ? QStringLiteral("Add a Client") : QStringLiteral("Edit a Client"));
+    SetCaption((adding ? QStringLiteral("Add a %1") : QStringLiteral("Edit a %1")).arg(FTerms.CaptionWord));
     SetBorderStyle(bsDialog);
     SetClientWidth(520);
     SetHelpContext(adding ? 13003 : 103);
@@ -159,6 +309,7 @@ TfrmClientAdd::TfrmClientAdd(TComponent* owner, bool adding) : T_KeyForm(owner, 
     step->SetBounds(5, 0, 300, 16);
 
     qryClients = std::make_unique<TkxQuery>();
+    // In the server editions the registry lives in the current dataset's database.
     qryClients->SetDatabaseName(ClientBudgetDatabaseName());
     qryClients->SetSQLText(QStringLiteral("SELECT * FROM ClientBudget ORDER BY ID"));
     qryClients->SetRequestLive(true);
@@ -170,31 +321,94 @@ TfrmClientAdd::TfrmClientAdd(TComponent* owner, bool adding) : T_KeyForm(owner, 
     dsClients->SetName(QStringLiteral("dsClients"));
     dsClients->SetDataSet(qryClients.get());
 
-    int top = 20;
-    edtChildName = Field(grpStep1, "edtChildName", QStringLiteral("Client Trading Name"), "ChildName", top, 255);
+    int top = 0;
+    pnlTradingName = NewPanel("pnlTradingName");
+    edtChildName = Field(pnlTradingName, "edtChildName", QStringLiteral("Client Trading Name"), "ChildName", top, 255);
     edtChildName->OnKeyPress = [](TObject*, QChar& key) {
         if (!ClientNameCharAllowed(key))
             key = QChar();
     };
-    edtCustomerNum = Field(grpStep1, "edtCustomerNum", QStringLiteral("Customer #"), "CustomerNum", top);
-    edtFirstName = Field(grpStep1, "edtFirstName", QStringLiteral("First Name"), "ContactFirstName", top);
-    edtLastName = Field(grpStep1, "edtLastName", QStringLiteral("Last Name"), "ContactLastName", top);
-    edtQANum = Field(grpStep1, "edtQANum", QStringLiteral("Quality Assurance  #"), "QANum", top);
-    edtAddress1 = Field(grpStep1, "edtAddress1", QStringLiteral("Address"), "Address1", top);
-    edtAddress2 = Field(grpStep1, "edtAddress2", QString(), "Address2", top);
-    edtPhone = Field(grpStep1, "edtPhone", QStringLiteral("Phone"), "Phone", top);
-    edtMobile = Field(grpStep1, "edtMobile", QStringLiteral("Mobile"), "Mobile", top);
-    edtState = Field(grpStep1, "edtState", QStringLiteral("County / Province / State"), "State", top);
-    edtPostCode = Field(grpStep1, "edtPostCode", QStringLiteral("Post / Zip Code"), "PostCode", top);
-    edtFax = Field(grpStep1, "edtFax", QStringLiteral("Fax"), "FAX", top);
-    edtEMail = Field(grpStep1, "edtEMail", QStringLiteral("EMail"), "Email", top);
-    edtNearestTown = Field(grpStep1, "edtNearestTown", QStringLiteral("Nearest Town"), "NearestTown", top);
-    edtGroupName = Field(grpStep1, "edtGroupName", QStringLiteral("Group Name"), "GroupName", top, 20);
-    edtLongitude = Field(grpStep1, "edtLongitude", QStringLiteral("Longitude"), "GeoLocLong", top, 20);
-    edtLatitude = Field(grpStep1, "edtLatitude", QStringLiteral("Latitude"), "GeoLocLat", top, 20);
-    clbOptions = new TCheckListBox(grpStep1, QStringLiteral("clbOptions"));
+    edtCustomerNum = Field(pnlTradingName, "edtCustomerNum", QStringLiteral("Customer #"), "CustomerNum", top);
+    pnlTradingName->SetHeight(top);
+
+    pnlCompany = NewPanel("pnlCompany");
+    cbCompanyName = TypeListField(pnlCompany, "cbCompanyName", QStringLiteral("Company Name "), "CompanyName", btNewCompanyName, "btNewCompanyName");
+    btNewCompanyName->OnClick = [this](TObject*) { btNewCompanyNameClick(); };
+
+    top = 0;
+    pnlName = NewPanel("pnlName");
+    edtFirstName = Field(pnlName, "edtFirstName", QStringLiteral("First Name"), "ContactFirstName", top);
+    edtLastName = Field(pnlName, "edtLastName", QStringLiteral("Last Name"), "ContactLastName", top);
+    edtQANum = Field(pnlName, "edtQANum", QStringLiteral("Quality Assurance  #"), "QANum", top);
+    pnlName->SetHeight(top);
+
+    top = 0;
+    pnlAddress = NewPanel("pnlAddress");
+    edtAddress1 = Field(pnlAddress, "edtAddress1", QStringLiteral("Address"), "Address1", top);
+    edtAddress2 = Field(pnlAddress, "edtAddress2", QString(), "Address2", top);
+    edtPhone = Field(pnlAddress, "edtPhone", QStringLiteral("Phone"), "Phone", top);
+    edtMobile = Field(pnlAddress, "edtMobile", QStringLiteral("Mobile"), "Mobile", top);
+    edtState = Field(pnlAddress, "edtState", QStringLiteral("County / Province / State"), "State", top);
+    edtPostCode = Field(pnlAddress, "edtPostCode", QStringLiteral("Post / Zip Code"), "PostCode", top);
+    lblPostCode = pnlAddress->findChild<TLabel*>(QStringLiteral("lblPostCode"));
+    edtFax = Field(pnlAddress, "edtFax", QStringLiteral("Fax"), "FAX", top);
+    pnlAddress->SetHeight(top);
+
+    pnlRegion = NewPanel("pnlRegion");
+    cbRegion = TypeListField(pnlRegion, "cbRegion", QStringLiteral("Region"), "PostCode", btNewRegion, "btNewRegion");
+    btNewRegion->OnClick = [this](TObject*) { btNewRegionClick(); };
+
+    top = 0;
+    pnlEMail = NewPanel("pnlEMail");
+    edtEMail = Field(pnlEMail, "edtEMail", QStringLiteral("EMail"), "Email", top);
+    pnlEMail->SetHeight(top);
+
+    top = 0;
+    pnlTown = NewPanel("pnlTown");
+    edtNearestTown = Field(pnlTown, "edtNearestTown", QStringLiteral("Nearest Town"), "NearestTown", top);
+    pnlTown->SetHeight(top);
+
+    top = 0;
+    pnlGroup = NewPanel("pnlGroup");
+    edtGroupName = Field(pnlGroup, "edtGroupName", QStringLiteral("Group Name"), "GroupName", top, 20);
+    edtLongitude = Field(pnlGroup, "edtLongitude", QStringLiteral("Longitude"), "GeoLocLong", top, 20);
+    edtLatitude = Field(pnlGroup, "edtLatitude", QStringLiteral("Latitude"), "GeoLocLat", top, 20);
+    pnlGroup->SetHeight(top);
+
+    top = 0;
+    pnlAgistment = NewPanel("pnlAgistment");
+    // Two digits, as the mask "##" takes them.
+    edtAgistmentCode = Field(pnlAgistment, "edtAgistmentCode", QStringLiteral("Code for Agisted Mobs"), "InternalAgistmentCode", top, 2);
+    edtAgistmentCode->SetWidth(40);
+    edtAgistmentCode->OnKeyPress = [](TObject*, QChar& key) {
+        if (key.unicode() >= 32 && !(key >= QLatin1Char('0') && key <= QLatin1Char('9')))
+            key = QChar();
+    };
+    pnlAgistment->SetHeight(top);
+
+    // The chemical master list sign-in: shown, never bound, never enabled.
+    top = 0;
+    pnlGreenbook = NewPanel("pnlGreenbook");
+    const auto unbound = [&](const char* name, const QString& caption) {
+        auto* label = new TLabel(pnlGreenbook, QStringLiteral("lbl") + QLatin1String(name).mid(3), caption);
+        label->SetBounds(10, top + 3, 160, 16);
+        auto* edit = new TEdit(pnlGreenbook, QLatin1String(name));
+        edit->SetBounds(175, top, 320, 21);
+        edit->SetEnabled(false);
+        top += 24;
+        return edit;
+    };
+    edtGreenbookClientID = unbound("edtGreenbookClientID", QStringLiteral("Greenbook Client ID: "));
+    edtGreenbookUserName = unbound("edtGreenbookUserName", QStringLiteral("Greenbook Username: "));
+    edtGreenbookPassword = unbound("edtGreenbookPassword", QStringLiteral("Greenbook Password: "));
+    edtGreenbookPassword->SetPasswordChar(QLatin1Char('*'));
+    pnlGreenbook->SetHeight(top);
+
+    pnlOptions = NewPanel("pnlOptions");
+    clbOptions = new TCheckListBox(pnlOptions, QStringLiteral("clbOptions"));
     clbOptions->SetColumns(2);
-    clbOptions->SetBounds(10, top + 4, 490, 60);
+    clbOptions->SetBounds(10, 4, 490, 80);
+    pnlOptions->SetHeight(88);
 
     btnOK = new TButton(this, QStringLiteral("btnOK"), QStringLiteral("&OK"));
     btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
@@ -204,10 +418,20 @@ TfrmClientAdd::TfrmClientAdd(TComponent* owner, bool adding) : T_KeyForm(owner, 
     btnOK->SetDefault(true);
     btnOK->OnClick = [this](TObject*) { btnOKClick(); };
     btnHelp->OnClick = [this](TObject*) { Application->HelpContext(HelpContext()); };
+    FillTypeLists();
     DoCreate();
 }
 
 TfrmClientAdd::~TfrmClientAdd() = default;
+
+TPanel* TfrmClientAdd::NewPanel(const char* name)
+{
+    auto* panel = new TPanel(grpStep1, QLatin1String(name), QString());
+    panel->SetBevelOuter(bvNone);
+    panel->SetBounds(0, 20, 510, 24);
+    FPanels << panel;
+    return panel;
+}
 
 TDBEdit* TfrmClientAdd::Field(QWidget* parent, const char* name, const QString& caption, const char* column, int& top, int maxLength)
 {
@@ -223,23 +447,114 @@ TDBEdit* TfrmClientAdd::Field(QWidget* parent, const char* name, const QString& 
     return edit;
 }
 
+TwwDBComboBox* TfrmClientAdd::TypeListField(TPanel* panel, const char* name, const QString& caption, const char* column, TButton*& newButton,
+                                            const char* buttonName)
+{
+    auto* label = new TLabel(panel, QStringLiteral("lbl") + QLatin1String(name).mid(2), caption);
+    label->SetBounds(10, 3, 160, 16);
+    auto* combo = new TwwDBComboBox(panel, QLatin1String(name));
+    combo->SetMapList(true);
+    combo->SetBounds(175, 0, 240, 21);
+    combo->SetDataSource(dsClients);
+    combo->SetDataField(QLatin1String(column));
+    newButton = new TButton(panel, QLatin1String(buttonName), QStringLiteral("New..."));
+    newButton->SetBounds(420, 0, 75, 22);
+    panel->SetHeight(26);
+    return combo;
+}
+
+bool TfrmClientAdd::ShowsCompany()
+{
+    return EditionFlags.UseEnterprise;
+}
+
+bool TfrmClientAdd::ShowsRegion()
+{
+    return EditionFlags.SqlServerEdition && (PastoralFirmMode() || ProgramFlags.ViticultureOnlyFlag);
+}
+
+bool TfrmClientAdd::ShowsAgistmentCode()
+{
+    return EditionFlags.SqlServerEdition && PastoralFirmMode();
+}
+
+bool TfrmClientAdd::ShowsGreenbook()
+{
+    return EditionFlags.SqlServerEdition && GreenbookCountry();
+}
+
+void TfrmClientAdd::FillTypeLists()
+{
+    if (ShowsRegion()) {
+        FillTypeValues(cbRegion, QStringLiteral("Region"));
+        cbRegion->ApplyList();
+    }
+    if (ShowsCompany()) {
+        FillTypeValues(cbCompanyName, QStringLiteral("CompanyName"));
+        cbCompanyName->ApplyList();
+    }
+}
+
+void TfrmClientAdd::EditTypedList(TwwDBComboBox* combo, const QString& list, const QString& title, const QString& columnTitle,
+                                  const char* column)
+{
+    TTypeDisplay display(QStringLiteral("DisplayValue"), columnTitle, 1, 50, 0);
+    if (!EditTypeList(list, title, {&display}, false))
+        return;
+    FillTypeValues(combo, list);
+    combo->ApplyList();
+    if (qryClients->State() == dsEdit || qryClients->State() == dsInsert)
+        qryClients->FieldByName(column)->Clear();
+}
+
+void TfrmClientAdd::btNewRegionClick()
+{
+    EditTypedList(cbRegion, QStringLiteral("Region"), QStringLiteral("Regions List"), QStringLiteral("Regions"), "PostCode");
+}
+
+void TfrmClientAdd::btNewCompanyNameClick()
+{
+    EditTypedList(cbCompanyName, QStringLiteral("CompanyName"), QStringLiteral("Company Names List"), QStringLiteral("Company Name"), "CompanyName");
+}
+
 void TfrmClientAdd::ArrangeClientPanels()
 {
-    // The file-based editions show every panel of their own; the options list holds the copy choice
-    // when adding with the multi-client feature.
+    const bool server = EditionFlags.SqlServerEdition;
+    const bool region = ShowsRegion();
+    pnlCompany->SetVisible(ShowsCompany());
+    pnlRegion->SetVisible(region);
+    pnlTown->SetVisible(!server);
+    pnlGroup->SetVisible(!server);
+    pnlAgistment->SetVisible(ShowsAgistmentCode());
+    pnlGreenbook->SetVisible(ShowsGreenbook());
+    // The region takes the post code's column in these editions.
+    lblPostCode->SetVisible(!(server && region));
+    edtPostCode->SetVisible(!(server && region));
+
     clbOptions->Items().Clear();
-    FOptionKeys.clear();
-    if (FAdding && EditionFlags.UseMultiClient && !EditionFlags.SqlServerEdition) {
-        clbOptions->Items().Add(CopyListsOption);
-        FOptionKeys << QString();
+    FOptions = ClientOptionsForEdition(FAdding);
+    for (const TClientOption& option : FOptions)
+        clbOptions->Items().Add(option.Caption);
+    pnlOptions->SetVisible(!FOptions.isEmpty());
+
+    if (!IsAdminUser()) {
+        for (TPanel* panel : FPanels)
+            if (panel->Visible())
+                DisableChildControls(panel, true);
+        // A user who may change data still signs in to the chemical master list and sets the options.
+        if (pnlGreenbook->Visible() && SessionMayWrite()) {
+            DisableChildControls(pnlOptions, false);
+            pnlGreenbook->SetEnabled(true);
+        }
     }
-    clbOptions->SetVisible(clbOptions->Items().Count() > 0);
-    if (!IsAdminUser())
-        for (QObject* child : grpStep1->children())
-            if (auto* edit = dynamic_cast<TDBEdit*>(child))
-                edit->setEnabled(false);
-    const int bottom = clbOptions->Visible() ? clbOptions->Top() + clbOptions->Height() : edtLatitude->Top() + edtLatitude->Height();
-    grpStep1->SetHeight(bottom + 5);
+    // Shown panels stand one below the other; the group ends 5 pixels below the lowest.
+    int top = 20;
+    for (TPanel* panel : FPanels)
+        if (panel->Visible()) {
+            panel->SetTop(top);
+            top += panel->Height();
+        }
+    grpStep1->SetHeight(top + 5);
     const int buttons = grpStep1->Top() + grpStep1->Height() + 8;
     btnOK->SetBounds(ClientWidth() - 270, buttons, 83, 25);
     btnClose->SetBounds(ClientWidth() - 180, buttons, 83, 25);
@@ -249,16 +564,45 @@ void TfrmClientAdd::ArrangeClientPanels()
         edtChildName->setFocus();
 }
 
-void TfrmClientAdd::LoadClientOptions(int)
+void TfrmClientAdd::LoadClientOptions(int clientID)
 {
-    for (int i = 0; i < clbOptions->Items().Count(); ++i)
-        if (clbOptions->Items().Strings(i) == CopyListsOption)
-            clbOptions->SetChecked(i, FAdding);
+    for (int i = 0; i < FOptions.size(); ++i) {
+        const TClientOption& option = FOptions[i];
+        bool ticked = option.Default;
+        if (option.Caption == CopyListsOption)
+            ticked = FAdding;
+        else if (option.Caption == ActiveOption)
+            ticked = FAdding || qryClients->FieldByName("IsActive")->AsBoolean();
+        else
+            try {
+                ticked = LocalGetConfigBooleanOptionWithDefault(option.PerClient, clientID, option.Key, option.Default);
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                ShowError(e, QStringLiteral("TfrmClientAdd.LocalGetConfigBooleanOptionWithDefault()"));
+            }
+        clbOptions->SetChecked(i, ticked);
+    }
 }
 
-void TfrmClientAdd::SaveClientOptions(int)
+void TfrmClientAdd::SaveClientOptions(int clientID)
 {
-    // The file-based editions keep no per-client options of their own: the copy choice is not stored.
+    for (int i = 0; i < FOptions.size(); ++i) {
+        const TClientOption& option = FOptions[i];
+        const bool ticked = clbOptions->Checked(i);
+        if (option.Caption == ActiveOption)
+            qryClients->FieldByName("IsActive")->SetAsBoolean(ticked);
+        else if (!option.Key.isEmpty())
+            SaveStep(QStringLiteral("TfrmClientAdd.LocalSetConfigBooleanOptionWithDefault()"), InDoubleQuotes(option.Caption),
+                     [&] { LocalSetConfigBooleanOptionWithDefault(option.PerClient, clientID, ticked, option.Key); });
+    }
+    // The Mid-Tier edition keeps these system-wide, from its edition.
+    if (EditionFlags.UseMTE)
+        SaveStep(QStringLiteral("TfrmClientAdd.LocalSetConfigBooleanOptionWithDefault()"), QStringLiteral("the edition's features"), [] {
+            SetConfigBoolean(clSystem, QStringLiteral("Livestock"), EditionFlags.UseLivestock);
+            SetConfigBoolean(clSystem, QStringLiteral("VitOnly"), EditionFlags.UseViticulture);
+            SetConfigBoolean(clSystem, QStringLiteral("UseHorticulture"), EditionFlags.UseViticulture || EditionFlags.Horticulture);
+        });
 }
 
 bool TfrmClientAdd::CopyListsTicked() const
@@ -277,32 +621,63 @@ void TfrmClientAdd::btnOKClick()
         EditClient();
 }
 
+namespace {
+
+// Shows a failed save: a step's failure under its own context, any other under the caller's.
+void ShowSaveError(const std::exception& e, TDataSet* dataSet, const QString& context)
+{
+    if (const auto* step = dynamic_cast<const EClientSaveStep*>(&e))
+        ShowError(e, step->Context);
+    else if (dynamic_cast<const EDatabaseError*>(&e))
+        ShowDatasetError(e, dataSet, context);
+    else
+        ShowError(e, context);
+}
+
+} // namespace
+
 void TfrmClientAdd::AddClient()
 {
     qryClients->UpdateRecord();
     const QString name = qryClients->FieldByName("ChildName")->AsString().trimmed();
     if (name.isEmpty()) {
         edtChildName->setFocus();
-        throw Exception(QStringLiteral("Please specify the %1 before proceeding.").arg(NameWord));
+        throw Exception(QStringLiteral("Please specify the %1 before proceeding.").arg(FTerms.NameWord));
     }
     if (ClientNameExists(name)) {
         edtChildName->setFocus();
-        ShowInfoMessage(AddCaption, QStringLiteral("Please Note"),
-                        QStringLiteral("%1 \"%2\" already exists\n\nPlease specify another %1 before proceeding.").arg(NameWord, name));
+        ShowInfoMessage(FTerms.AddCaption, QStringLiteral("Please Note"),
+                        QStringLiteral("%1 \"%2\" already exists\n\nPlease specify another %1 before proceeding.").arg(FTerms.NameWord, name));
         return;
     }
-    const int id = GetNextClientID();
-    qryClients->FieldByName("ChildName")->SetAsString(name);
-    qryClients->FieldByName("ID")->SetAsInteger(id);
-    qryClients->FieldByName("ParentMDB")->SetAsString(QStringLiteral("TAV.MDB"));
-    qryClients->FieldByName("ChildType")->SetAsString(QStringLiteral("CLIENT"));
-    qryClients->Post();
-    FNewID = id;
-    if (qryClients->Locate(QStringLiteral("ID"), Variant(id))) {
-        qryClients->Edit();
+    const int previous = CurrentClientID();
+    int id = -1;
+    // The row and its options are written together: a failure leaves no unit behind.
+    try {
+        TDatabase* db = qryClients->Database();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        id = GetNextClientID();
+        qryClients->FieldByName("ChildName")->SetAsString(name);
+        qryClients->FieldByName("ID")->SetAsInteger(id);
+        qryClients->FieldByName("ParentMDB")->SetAsString(QStringLiteral("TAV.MDB"));
+        qryClients->FieldByName("ChildType")->SetAsString(QStringLiteral("CLIENT"));
+        // The server editions show each user the units he made.
+        if (EditionFlags.SqlServerEdition)
+            qryClients->FieldByName("UserName")->SetAsString(GetWindowsUserName());
         SaveClientOptions(id);
         qryClients->Post();
+        transaction.Commit();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (qryClients->State() == dsInsert || qryClients->State() == dsEdit)
+            qryClients->Cancel();
+        ShowSaveError(e, qryClients.get(), QStringLiteral("TfrmClientAdd.btnOKClick()"));
+        FNewID = -1;
+        SetModalResult(mrCancel);
+        return;
     }
+    FNewID = id;
     hide();
     RefreshActiveForm(false);
     bool built = false;
@@ -312,18 +687,19 @@ void TfrmClientAdd::AddClient()
             const auto busy = qScopeGuard([] { PopBusyCursor(); });
             built = BuildNewClientDataset(id, cancelled);
         },
-        AddCaption, QStringLiteral("Creating new Client"), QStringLiteral("Creating new Client Dataset : ") + Quote(name), true);
+        FTerms.AddCaption, FTerms.ProgressTitle, FTerms.ProgressOperation + QStringLiteral(" : ") + Quote(name), true);
     if (ran && built) {
         SetModalResult(mrOk);
         return;
     }
-    // A cancelled or failed creation takes the row and the file away again, back on the main dataset.
+    // A cancelled or failed creation takes the row (and the file) away again, back on the dataset
+    // that was current: the main dataset, or in the server editions the unit the user was in.
     try {
         qryClients->Close();
     } catch (...) {
     }
     try {
-        SwitchToClient(1, {}, {});
+        SwitchToClient(EditionFlags.SqlServerEdition && previous > 0 ? previous : 1, {}, {});
     } catch (...) {
     }
     try {
@@ -341,6 +717,16 @@ bool TfrmClientAdd::BuildNewClientDataset(int clientID, bool& cancelled)
         return !cancelled;
     };
     try {
+        if (EditionFlags.SqlServerEdition) {
+            // A business unit is rows of the one server database, whose structure and lists it shares:
+            // the switch to it runs its client data steps.
+            if (!SwitchToClient(clientID, {}, TValidateOptions{vdBypassDDF}))
+                throw Exception(QStringLiteral("The new business unit could not be opened."));
+            if (!check(1))
+                return false;
+            SetLivestockLoggedOutFlags(false, true);
+            return check(2);
+        }
         QString path;
         CreateNewClientDB(clientID, path);
         if (path.isEmpty()) {
@@ -382,8 +768,7 @@ bool TfrmClientAdd::BuildNewClientDataset(int clientID, bool& cancelled)
     } catch (const std::exception& e) {
         cancelled = true;
         ResetBusyCursor();
-        ShowInfoMessage(Caption(), QStringLiteral("Error"),
-                        QStringLiteral("Error creating your new Client...\n\n") + ErrorMessage(e), 1);
+        ShowInfoMessage(Caption(), QStringLiteral("Error"), FTerms.ErrorHead + QStringLiteral("...\n\n") + ErrorMessage(e), 1);
         return false;
     }
 }
@@ -394,14 +779,13 @@ void TfrmClientAdd::EditClient()
     TField* name = qryClients->FieldByName("ChildName");
     if (name->AsString().trimmed().isEmpty()) {
         edtChildName->setFocus();
-        throw Exception(QStringLiteral("Please specify the %1 before proceeding.").arg(NameWord));
+        throw Exception(QStringLiteral("Please specify the %1 before proceeding.").arg(FTerms.NameWord));
     }
     if (name->AsString() != name->OldValue().toString()) {
         name->SetAsString(name->AsString().trimmed());
         ValidateClientBudgetName(qryClients.get());
     }
-    SaveClientOptions(qryClients->FieldByName("ID")->AsInteger());
-    FModified = qryClients->Modified() || qryClients->State() == dsInsert || name->AsString() != name->OldValue().toString();
+    // The row and the options are written after the dialog closes, in one transaction.
     SetModalResult(mrOk);
 }
 
@@ -409,9 +793,9 @@ void TfrmClientAdd::EditClient()
 
 int ShowAddClient()
 {
+    const TClientTerminology terms = SetClientTerminology();
     if (!CanCreateClients()) {
-        ShowInfoMessage(AddCaption, QStringLiteral("Please Note"),
-                        QStringLiteral("Please contact your System Administrator to add additional Clients."));
+        ShowInfoMessage(terms.AddCaption, QStringLiteral("Please Note"), terms.Refusal);
         return -1;
     }
     TfrmClientAdd dialog(nullptr, true);
@@ -449,11 +833,24 @@ bool EditClientRec(int clientID, TIF_ClientRec* rec)
         dialog.qryClients->Cancel();
         return false;
     }
+    TkxQuery* q = dialog.qryClients.get();
+    // The row, its options and the agistment paddocks that stand for it: all or nothing.
     try {
-        if (dialog.qryClients->State() == dsEdit)
-            dialog.qryClients->Post();
-        if (dialog.Modified() && rec) {
-            TDataSet* q = dialog.qryClients.get();
+        TDatabase* db = q->Database();
+        TTransactionScope transaction(db, StartWriteTransaction(db));
+        const bool renamed = q->FieldByName("ChildName")->AsString() != q->FieldByName("ChildName")->OldValue().toString();
+        dialog.SaveClientOptions(clientID);
+        const bool modified = renamed || q->Modified();
+        if (q->State() == dsEdit)
+            q->Post();
+        if (modified && EditionFlags.SqlServerEdition && EditionFlags.UseLivestock) {
+            // The unit's number, name and activity as the posted row holds them.
+            const int id = q->FieldByName("ID")->AsInteger();
+            SaveStep(QStringLiteral("fmClientAdd.EditClientRec()"), QStringLiteral("The agistment paddocks of the business unit"),
+                     [&] { UpdateAgistmentPaddocksForUnit(id, q->FieldByName("ChildName")->AsString(), q->FieldByName("IsActive")->AsBoolean()); });
+        }
+        transaction.Commit();
+        if (modified && rec) {
             rec->ID = q->FieldByName("ID")->AsInteger();
             rec->ParentMDB = q->FieldByName("ParentMDB")->AsString();
             rec->ChildMDB = q->FieldByName("ChildMDB")->AsString();
@@ -461,10 +858,12 @@ bool EditClientRec(int clientID, TIF_ClientRec* rec)
             rec->ChildName = q->FieldByName("ChildName")->AsString();
         }
         return true;
+    } catch (const EAbort&) {
+        throw;
     } catch (const std::exception& e) {
-        if (dialog.qryClients->State() == dsEdit)
-            dialog.qryClients->Cancel();
-        ShowError(e, QStringLiteral("fmClientAdd.EditClientRec()"));
+        if (q->State() == dsEdit)
+            q->Cancel();
+        ShowSaveError(e, q, QStringLiteral("fmClientAdd.EditClientRec()"));
         return false;
     }
 }

@@ -166,7 +166,8 @@ void TfrmSelectAClient::FillClientList()
     GetClientInfoList(&FClients, false);
     for (int i = 0; i < FClients.Count(); ++i) {
         TClientInfo* info = FClients.GetClient(i);
-        if (info->ID == 1)
+        // A deactivated business unit is not offered; the file editions list every client but the main one.
+        if (EditionFlags.SqlServerEdition ? !info->IsActive : info->ID == 1)
             continue;
         FListed << info;
         lbxNames->Items().Add(info->Name);

@@ -64,6 +64,11 @@ std::unique_ptr<TClientInfo> ClientInfoFromRow(TDataSet* q)
     info->PostCode = FieldText(q, "PostCode");
     info->State = FieldText(q, "State");
     info->CustomerNum = FieldText(q, "CustomerNum");
+    // A unit whose row says nothing of its activity counts as active.
+    if (EditionFlags.SqlServerEdition) {
+        const TField* active = q->FindField(QStringLiteral("IsActive"));
+        info->IsActive = !active || active->IsNull() || active->AsBoolean();
+    }
     if (EditionFlags.SqlServerEdition)
         info->KindCaption = QStringLiteral("Business Unit");
     else

@@ -49,6 +49,9 @@ public:
     QString DBFile; // ChildMDB
     int ID = 0;
     bool IsMain = false;
+    // The business unit is active (the registry row's IsActive in the server editions; always in the
+    // file editions).
+    bool IsActive = true;
     QString ContactFirstName, ContactLastName, Address1, Address2, PostCode, State, CustomerNum;
     bool Listed = false;
     QString KindCaption;

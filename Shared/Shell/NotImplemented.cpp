@@ -44,11 +44,6 @@ void ShowChemDBScreenSettings()
     ShowNotImplemented();
 }
 
-void ServerEditionClientListImport()
-{
-    ShowNotImplemented();
-}
-
 void ShowCottonReports()
 {
     ShowNotImplemented();

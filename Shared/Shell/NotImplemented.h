@@ -43,11 +43,6 @@ void ShowChemDBScreenSettings();
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
 
 
-// Backups: the import of configuration lists for the business units of the server editions (its
-// main-window command; the lists' export and import of the current dataset are built). Not built: the
-// notice; nothing is imported.
-void ServerEditionClientListImport();
-
 // Cropping reports: the cotton reports selector of the cotton gin results form. Not built: the notice;
 // nothing is printed.
 void ShowCottonReports();

@@ -133,8 +133,8 @@ protected:
     QString ShownLog;
     // Why a test of clients skips itself on the server.
     static constexpr const char* FileClients =
-        "clients added as dataset files of the file editions; the server editions' import for business units is not built "
-        "(ServerEditionBackup)";
+        "clients added as dataset files of the file editions; the server editions' import for business units is tested by "
+        "ServerEditionClients";
 };
 
 // Subsets are offered only when not every list is imported; checking all five checks "Import All
@@ -463,11 +463,12 @@ TEST_F(ListExchange, ImportForTwoClientsSwitchesToEachAndBack)
         for (int i = 1; i < steps.size(); ++i)
             EXPECT_TRUE(steps[i].section("SetTavClient", 0, 0).contains("Schema TimeStamp")) << steps[i].toStdString();
     }
-    // The log was begun anew for each client: it holds the last client's run only.
-    EXPECT_EQ(ShownLog.count("Import Log for"), 1) << ShownLog.toStdString();
-    EXPECT_TRUE(ShownLog.contains(QRegularExpression("^Import Log for .*South", QRegularExpression::MultilineOption)))
-        << ShownLog.toStdString();
-    EXPECT_FALSE(ShownLog.contains("North")) << ShownLog.toStdString();
+    // The log was begun anew by the run and holds each client's part, in the order imported.
+    EXPECT_EQ(ShownLog.count("Import Log for"), 2) << ShownLog.toStdString();
+    const qsizetype northAt = ShownLog.indexOf(QRegularExpression("^Import Log for .*North", QRegularExpression::MultilineOption));
+    const qsizetype southAt = ShownLog.indexOf(QRegularExpression("^Import Log for .*South", QRegularExpression::MultilineOption));
+    EXPECT_GE(northAt, 0) << ShownLog.toStdString();
+    EXPECT_GT(southAt, northAt) << ShownLog.toStdString();
     EXPECT_FALSE(ShownLog.contains("Left over")) << ShownLog.toStdString();
     for (int client : {north, south}) {
         ASSERT_TRUE(SetTavClient(client, {}, {}));

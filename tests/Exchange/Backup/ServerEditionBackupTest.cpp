@@ -456,15 +456,4 @@ TEST_F(ServerEditionBackup, ARestoreWhileAnotherDeskIsConnectedNamesItAndNoChang
     EXPECT_EQ(desk.Finish(), 0);
 }
 
-TEST_F(ServerEditionBackup, TheImportOfListsForBusinessUnitsShowsTheNotBuiltNotice)
-{
-    if (!OnServer())
-        GTEST_SKIP() << "the server editions' import for business units; the file editions' for clients are tested by ListExchange";
-    OpenMain();
-    TTestScript script;
-    script.ExpectMessage(QStringLiteral("not been implemented")).Answer(mrOk);
-    Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
-    script.Verify();
-}
-
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+// Driving the client dialog of Exchange/Backup as a person does: a drop-down's entry picked by the
+// name it shows, an option's box ticked with the mouse, a list's entry clicked, and what the dialog
+// shows read back (its panels in their order, its options).
+
+#include <QString>
+#include <QStringList>
+
+class TCheckListBox;
+class TListBox;
+class TfrmClientAdd;
+class TwwDBComboBox;
+
+namespace ServerEditionClientsSupport {
+
+// The entry of a drop-down that shows the name, picked.
+void PickDisplay(TwwDBComboBox* combo, const QString& display);
+// The option's check box clicked with the mouse.
+void ClickOption(TCheckListBox* list, const QString& caption);
+// The entry clicked with the mouse, alone selected.
+void ClickListItem(TListBox* list, const QString& text);
+// The option captions in their order.
+QStringList OptionCaptions(TCheckListBox* list);
+// The names of the group's panels that are shown, top to bottom.
+QStringList ShownPanels(TfrmClientAdd& dialog);
+// The group ends 5 pixels below its lowest shown panel, and the buttons below the group.
+void ExpectGroupEndsBelowLowestPanel(TfrmClientAdd& dialog);
+
+} // namespace ServerEditionClientsSupport
