@@ -494,7 +494,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"FertReps2Click", "ShowFertiliserReports"},
     {"HarvRep1Click", "ShowHarvestReports"},
     {"ImportCottonGinningResults1Click", "ShowCottonGinningImport"},
-    {"ImportHarvestDeliveries1Click", "ShowHarvestDeliveryImport"},
     {"KelmStockRecReportsClick", "ShowStockReconciliationReports"},
     {"LambPlan1Click", "ShowLambPlanImport"},
     {"LambPlanFiles1Click", "ShowLambPlanExport"},

@@ -70,6 +70,8 @@ const QSet<QString> BuiltCommands = {
     "ImportRecommendations1Click", "ExportRecommendations1Click",
     "LogOutaClientsData1Click", "LogInClientData1Click", "LogoutDataToARemoteDataset1Click", "LoginDataFromARemoteDataset1Click",
     "RefreshOverwriteDatafromMasterDataset1Click", "CreateUpdatefileforMasterDataset1Click", "ResetLSLoggedOutStatus1Click",
+    // The harvest delivery import, which the exchange library registers (tested with it).
+    "ImportHarvestDeliveries1Click",
     // The chemical database browser, which its library registers (tested with it).
     "ChemicalDatabase1Click",
     // The report framework's commands, which its library registers (tested with it).
