@@ -38,7 +38,8 @@ QString ReadFailure(const QString& fileName)
     return QStringLiteral("Unable to open or read %1 File...\r\n").arg(QStringLiteral(".XML")) + fileName + QStringLiteral("\r\n");
 }
 
-struct EMissingTag : Exception {
+// A file the rewrite refuses: a missing tag, a size above the limit, a document type.
+struct ERefusedDeliveryFile : Exception {
     using Exception::Exception;
 };
 
@@ -50,7 +51,7 @@ public:
 
     [[noreturn]] void Missing(int line, const QString& tag) const
     {
-        throw EMissingTag(ReadFailure(FileName) + QStringLiteral("Line : %1 - Missing Tag for \"%2\".").arg(line).arg(tag));
+        throw ERefusedDeliveryFile(ReadFailure(FileName) + QStringLiteral("Line : %1 - Missing Tag for \"%2\".").arg(line).arg(tag));
     }
     // The first line from start holding the tag (opening, or closing), without regard to case; -1.
     int Find(const QString& tag, int start, bool closing = false) const
@@ -178,7 +179,7 @@ bool TfmImportCBHHarvestData::CreateAndRewriteTempXMLFile(const QString& deliver
         const int limitMB = GetConfigInteger(clUser, QStringLiteral("HarvestDeliveryFileLimitMB"), DefaultHarvestDeliveryFileLimitMB);
         const qint64 size = QFileInfo(fileName).size();
         if (size > qint64(limitMB) * 1024 * 1024)
-            throw Exception(ReadFailure(fileName)
+            throw ERefusedDeliveryFile(ReadFailure(fileName)
                             + QStringLiteral("The file is %1 MB, larger than the %2 MB a delivery file may be.")
                                   .arg(FormatFloat(QStringLiteral("0.0"), double(size) / (1024.0 * 1024.0)))
                                   .arg(limitMB));
@@ -190,7 +191,7 @@ bool TfmImportCBHHarvestData::CreateAndRewriteTempXMLFile(const QString& deliver
         if (text.trimmed().isEmpty())
             return false;
         if (text.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) || text.contains(QLatin1String("<!ENTITY"), Qt::CaseInsensitive))
-            throw Exception(ReadFailure(fileName) + QStringLiteral("The file declares a document type or entities, which a delivery file never holds."));
+            throw ERefusedDeliveryFile(ReadFailure(fileName) + QStringLiteral("The file declares a document type or entities, which a delivery file never holds."));
         // The declaration names the encoding of the temporary file.
         text.replace(QRegularExpression(QStringLiteral("^(\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'])[^\"']+([\"'])"), QRegularExpression::CaseInsensitiveOption),
                      QStringLiteral("\\1UTF-8\\2"));
@@ -320,7 +321,7 @@ bool TfmImportCBHHarvestData::CreateAndRewriteTempXMLFile(const QString& deliver
 
         r.Lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
         if (r.Lines.isEmpty())
-            throw Exception(ReadFailure(fileName) + QStringLiteral("RemoveBlankLines() - No Data Extracted!?"));
+            throw ERefusedDeliveryFile(ReadFailure(fileName) + QStringLiteral("RemoveBlankLines() - No Data Extracted!?"));
 
         QString folder = GlobalFileIO() ? GlobalFileIO()->TempFolder() : QString();
         if (folder.isEmpty()) {
@@ -336,6 +337,11 @@ bool TfmImportCBHHarvestData::CreateAndRewriteTempXMLFile(const QString& deliver
         out.close();
         TempXMLFileName = temp;
         return true;
+    } catch (const ERefusedDeliveryFile& e) {
+        ShowInfoMessage(Caption(), QStringLiteral("Error"), e.Message());
+        return false;
+    } catch (const EAbort&) {
+        throw;
     } catch (const std::exception& e) {
         ShowError(e, QStringLiteral("CreateAndRewriteTempXMLFile()"));
         return false;

@@ -46,35 +46,35 @@ TfmImportMultiListFieldMapper::TfmImportMultiListFieldMapper(TComponent* owner, 
     SetBorderStyle(bsDialog);
     SetPosition(poOwnerFormCenter);
     SetClientWidth(MapperWidth);
-    SetClientHeight(540 + topSpace);
+    SetClientHeight(470 + topSpace);
     pnlTitle = new TPanel(this, QStringLiteral("pnlTitle"), QStringLiteral("Data Import"));
-    pnlTitle->SetBounds(0, 0, MapperWidth, 30);
+    pnlTitle->SetBounds(0, 0, MapperWidth, 26);
     pnlTitle->SetColor(clYellow);
     pnlBack = new TPanel(this, QStringLiteral("pnlBack"));
-    pnlBack->SetBounds(0, 30, MapperWidth, 466 + topSpace);
+    pnlBack->SetBounds(0, 26, MapperWidth, 402 + topSpace);
     gbMap = new TGroupBox(pnlBack, QStringLiteral("gbMap"));
-    gbMap->SetBounds(8, 4 + topSpace, MapperWidth - 16, 456);
+    gbMap->SetBounds(8, 2 + topSpace, MapperWidth - 16, 398);
     lbinfo = new TLabel(gbMap, QStringLiteral("lbinfo"),
                         QStringLiteral("Select and drag Items from your Import file and drop them onto a TAV Master List equivalent ... Select the \"Next\" "
                                        "button to proceed..."));
-    lbinfo->SetBounds(8, 18, MapperWidth - 32, 40);
+    lbinfo->SetBounds(8, 18, MapperWidth - 32, 34);
     lbinfo->SetWordWrap(true);
     stMapPart = new TStaticText(gbMap, QStringLiteral("stMapPart"));
-    stMapPart->SetBounds(8, 62, 110, 20);
+    stMapPart->SetBounds(8, 54, 110, 20);
     stMapOp = new TStaticText(gbMap, QStringLiteral("stMapOp"));
-    stMapOp->SetBounds(124, 62, MapperWidth - 148, 20);
+    stMapOp->SetBounds(124, 54, MapperWidth - 148, 20);
     for (TStaticText* text : {stMapPart, stMapOp}) {
         TFont font = text->Font();
         font.Style |= fsBold;
         text->SetFont(font);
     }
     lblItems = new TLabel(gbMap, QStringLiteral("lblItems"), QStringLiteral("Import &file Items :"));
-    lblItems->SetBounds(8, 86, 200, 18);
+    lblItems->SetBounds(8, 76, 200, 18);
     lblMaster = new TLabel(gbMap, QStringLiteral("lblMaster"), QStringLiteral("TAV &Master List :"));
-    lblMaster->SetBounds(236, 86, 200, 18);
+    lblMaster->SetBounds(236, 76, 200, 18);
 
     lb = new TkxStringGrid(gbMap, QStringLiteral("lb"));
-    lb->SetBounds(8, 106, 220, 196);
+    lb->SetBounds(8, 94, 220, 160);
     lb->SetColCount(1);
     lb->SetFixedCols(0);
     lb->SetFixedRows(0);
@@ -84,7 +84,7 @@ TfmImportMultiListFieldMapper::TfmImportMultiListFieldMapper(TComponent* owner, 
     lb->SetEditing(false);
     lb->SetColor(clInfoBk);
     grd = new TkxStringGrid(gbMap, QStringLiteral("grd"));
-    grd->SetBounds(236, 106, 430, 196);
+    grd->SetBounds(236, 94, 430, 160);
     grd->SetColCount(2);
     grd->SetFixedCols(0);
     grd->SetFixedRows(1);
@@ -145,7 +145,7 @@ TfmImportMultiListFieldMapper::TfmImportMultiListFieldMapper(TComponent* owner, 
     grd->OnDblClick = [this](TObject*) { MoveMatchedItem(grd, 0); };
 
     btnUp = new TButton(gbMap, QStringLiteral("btnUp"), QStringLiteral("^"));
-    btnUp->SetBounds(672, 106, 26, 28);
+    btnUp->SetBounds(672, 94, 26, 28);
     btnUp->SetTag(0);
     btnUp->SetHint(QStringLiteral("Move selected item up"));
     btnUp->OnClick = [this](TObject*) {
@@ -153,7 +153,7 @@ TfmImportMultiListFieldMapper::TfmImportMultiListFieldMapper(TComponent* owner, 
             MoveMatchedItem(grd, 1);
     };
     btnDown = new TButton(gbMap, QStringLiteral("btnDown"), QStringLiteral("v"));
-    btnDown->SetBounds(672, 138, 26, 28);
+    btnDown->SetBounds(672, 126, 26, 28);
     btnDown->SetTag(1);
     btnDown->SetHint(QStringLiteral("Move selected item down"));
     btnDown->OnClick = [this](TObject*) {
@@ -162,7 +162,7 @@ TfmImportMultiListFieldMapper::TfmImportMultiListFieldMapper(TComponent* owner, 
     };
 
     pnlInfo = new TPanel(gbMap, QStringLiteral("pnlInfo"));
-    pnlInfo->SetBounds(8, 308, MapperWidth - 32, 140);
+    pnlInfo->SetBounds(8, 258, MapperWidth - 32, 132);
     pnlInfo->SetColor(clInfoBk);
     const auto note = [this](const char* name, const QString& text, int top, int height) {
         auto* label = new TLabel(pnlInfo, QString::fromLatin1(name), text);
@@ -174,28 +174,28 @@ TfmImportMultiListFieldMapper::TfmImportMultiListFieldMapper(TComponent* owner, 
     InfoMemo2 = note("InfoMemo2",
                      QStringLiteral("  1. Import File items in RED must be mapped to a TAV's Master List equivalent.  Records containing any un-matched Red "
                                     "items will not be imported."),
-                     24, 36);
+                     22, 34);
     InfoMemo3 = note("InfoMemo3",
                      QStringLiteral("   2. Any un-matched Non Red Items will be added to TAV's configuration Lists and the data imported, where possible."),
-                     62, 36);
+                     58, 34);
     InfoMemo4 = note("InfoMemo4",
                      QStringLiteral("  3. Drag an Item, Space bar or Double Click an item to move items between Lists.\n  4. Shift Up and Down keys or Drag an "
                                     "item to change the position within the TAV Master list."),
-                     100, 38);
+                     94, 34);
 
     btnHelp = new TButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"));
-    btnHelp->SetBounds(8, 504 + topSpace, 80, 28);
+    btnHelp->SetBounds(8, 434 + topSpace, 80, 28);
     btnHelp->SetVisible(false);
     btnPrev = new TButton(this, QStringLiteral("btnPrev"), QStringLiteral("&Previous"));
-    btnPrev->SetBounds(MapperWidth - 288, 504 + topSpace, 90, 28);
+    btnPrev->SetBounds(MapperWidth - 288, 434 + topSpace, 90, 28);
     btnPrev->SetEnabled(false);
     btnPrev->OnClick = [this](TObject*) { btnPrevClick(); };
     btnNext = new TButton(this, QStringLiteral("btnNext"), QStringLiteral("&Next"));
-    btnNext->SetBounds(MapperWidth - 192, 504 + topSpace, 90, 28);
+    btnNext->SetBounds(MapperWidth - 192, 434 + topSpace, 90, 28);
     btnNext->SetEnabled(false);
     btnNext->OnClick = [this](TObject*) { btnNextClick(); };
     btnClose = new TButton(this, QStringLiteral("btnClose"), QStringLiteral("&Close"));
-    btnClose->SetBounds(MapperWidth - 96, 504 + topSpace, 90, 28);
+    btnClose->SetBounds(MapperWidth - 96, 434 + topSpace, 90, 28);
     btnClose->SetCancel(true);
     btnClose->SetModalResult(mrCancel);
 

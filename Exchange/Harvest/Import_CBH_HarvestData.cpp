@@ -31,7 +31,7 @@ TfmImportCBHHarvestData* ImportCBHHarvestDataForm = nullptr;
 
 namespace HarvestFormLocal {
 
-constexpr int TopSpace = 128;
+constexpr int TopSpace = 104;
 constexpr int HarvestImportType = 10;
 
 } // namespace HarvestFormLocal
@@ -49,40 +49,40 @@ TfmImportCBHHarvestData::TfmImportCBHHarvestData(TComponent* owner)
                                       "\"Next\" button to proceed..."));
     lbinfo->SetFocusControl(lb);
     gb = new TGroupBox(pnlBack, QStringLiteral("gb"), QStringLiteral(" Step &1. Select the Filename to import data from... "));
-    gb->SetBounds(8, 4, 704, TopSpace - 4);
+    gb->SetBounds(8, 2, 704, TopSpace - 2);
     lblFileName = new TLabel(gb, QStringLiteral("lblFileName"), QStringLiteral("Data Filename :"));
-    lblFileName->SetBounds(8, 24, 130, 18);
+    lblFileName->SetBounds(8, 22, 130, 18);
     stFileName = new TStaticText(gb, QStringLiteral("stFileName"));
-    stFileName->SetBounds(140, 22, 516, 22);
+    stFileName->SetBounds(140, 20, 516, 22);
     stFileName->SetBorderStyle(sbsSunken);
     btnBrowse = new TButton(gb, QStringLiteral("btnBrowse"), QStringLiteral("..."));
-    btnBrowse->SetBounds(662, 22, 32, 24);
+    btnBrowse->SetBounds(662, 19, 32, 24);
     btnBrowse->SetHint(QStringLiteral("Choose the delivery file"));
     btnBrowse->OnClick = [this](TObject*) { btnBrowseClick(); };
     lblFileName->SetFocusControl(btnBrowse);
     lblDeliverer = new TLabel(gb, QStringLiteral("lblDeliverer"), QStringLiteral("Deliverer's Name :"));
-    lblDeliverer->SetBounds(8, 56, 130, 18);
+    lblDeliverer->SetBounds(8, 50, 130, 18);
     cbDeliverer = new TComboBox(gb, QStringLiteral("cbDeliverer"), csSimple);
-    cbDeliverer->SetBounds(140, 52, 330, 24);
+    cbDeliverer->SetBounds(140, 46, 330, 24);
     cbDeliverer->OnChange = [this](TObject*) { cbDelivererChange(); };
     lblDeliverer->SetFocusControl(cbDeliverer);
     lblCode = new TLabel(gb, QStringLiteral("lblCode"), QStringLiteral("Code :"));
-    lblCode->SetBounds(480, 56, 60, 18);
+    lblCode->SetBounds(480, 50, 60, 18);
     stDelivererCode = new TStaticText(gb, QStringLiteral("stDelivererCode"));
-    stDelivererCode->SetBounds(544, 54, 150, 22);
+    stDelivererCode->SetBounds(544, 48, 150, 22);
     stDelivererCode->SetBorderStyle(sbsSunken);
     lblSeason = new TLabel(gb, QStringLiteral("lblSeason"), QStringLiteral("Season :"));
-    lblSeason->SetBounds(8, 90, 130, 18);
+    lblSeason->SetBounds(8, 78, 130, 18);
     cbSeason = new TComboBox(gb, QStringLiteral("cbSeason"), csDropDownList);
-    cbSeason->SetBounds(140, 86, 100, 24);
+    cbSeason->SetBounds(140, 74, 100, 24);
     cbSeason->OnChange = [this](TObject*) { cbSeasonChange(); };
     lblSeason->SetFocusControl(cbSeason);
     lblSeasonNote = new TLabel(gb, QStringLiteral("lblSeasonNote"),
                                QStringLiteral("(nb. Change the Season  to refresh your TAV Master Lists below to the  same Season)"));
-    lblSeasonNote->SetBounds(250, 84, 444, 34);
+    lblSeasonNote->SetBounds(250, 70, 444, 32);
     lblSeasonNote->SetWordWrap(true);
 
-    const int buttons = 504 + TopSpace;
+    const int buttons = 434 + TopSpace;
     cbxShowLog = new TCheckBox(this, QStringLiteral("cbxShowLog"), QStringLiteral("Show &Log File after Import?"));
     cbxShowLog->SetBounds(8, buttons + 4, 240, 20);
     btnImport = new TButton(this, QStringLiteral("btnImport"), QStringLiteral("&Import"));
@@ -239,6 +239,8 @@ void TfmImportCBHHarvestData::ProcessingFunc_LoadFile(bool& cancel)
             FillFormListControls();
             ApplyCurrentListMappings();
         }();
+    } catch (const EAbort&) {
+        cancel = true;
     } catch (const std::exception& e) {
         ShowError(e, QStringLiteral("ProcessingFunc_LoadFile()"));
         cancel = true;
