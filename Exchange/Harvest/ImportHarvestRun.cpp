@@ -17,6 +17,7 @@
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/GlobalModules.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DataSet.h"
@@ -182,21 +183,29 @@ void TfmImportCBHHarvestData::ProcessingFunc_ImportFile(bool& cancel)
             return refuse(QStringLiteral("Unable to Create temporary work table - ") + table, QStringLiteral("Error"),
                           QStringLiteral("Unable to Create temporary work table\n\n") + QuoteForMessage(table));
     }
-    LogLines << QStringLiteral("Reading Records - ") + HarvestTable;
-    qryWork = OpenWorkQueryEx(QStringLiteral("SELECT * FROM [Import_HarvestData]"), ooLive | ooReRaise);
-    if (!GlobalFileIO()->ExtractRecordsFromXMLToObject(qryWork.get(), QStringLiteral("Load"), QString(), -1, -1, true, QString(), abort))
-        return refuse(QStringLiteral("Unable to read Records - ") + HarvestTable, QStringLiteral("Error"),
-                      QStringLiteral("Unable to read Records\n\n(%1)").arg(HarvestTable));
-    if (qryWork->IsEmpty())
-        return refuse(QStringLiteral("No Records found in File - ") + HarvestTable, QStringLiteral("Please Note"), QStringLiteral("No Records found in File"));
-    ExecuteWorkSQL(QStringLiteral("DELETE FROM [Import_HarvestData_HarvMon]"));
-    LogLines << QStringLiteral("Reading Records - ") + TestTable;
-    qryWorkChild = OpenWorkQueryEx(QStringLiteral("SELECT * FROM [Import_HarvestData_HarvMon]"), ooLive | ooReRaise);
-    if (!GlobalFileIO()->ExtractRecordsFromXMLToObject(qryWorkChild.get(), QStringLiteral("Load"), QStringLiteral("LoadNumber,TestName,TestResult"), 1, 2,
-                                                       true, QStringLiteral("LoadNumber"), abort))
-        return refuse(QStringLiteral("Unable to read Records - ") + TestTable, QStringLiteral("Error"),
-                      QStringLiteral("Unable to read Records\n\n(%1)").arg(TestTable));
-    qryWorkChild.reset();
+    {
+        // The work tables are filled in one transaction of the work database, not a commit a row.
+        TTransactionScope work(WorkConnection(), StartWriteTransaction(WorkConnection()));
+        LogLines << QStringLiteral("Reading Records - ") + HarvestTable;
+        qryWork = OpenWorkQueryEx(QStringLiteral("SELECT * FROM [Import_HarvestData]"), ooLive | ooReRaise);
+        if (!GlobalFileIO()->ExtractRecordsFromXMLToObject(qryWork.get(), QStringLiteral("Load"), QString(), -1, -1, true, QString(), abort))
+            return refuse(QStringLiteral("Unable to read Records - ") + HarvestTable, QStringLiteral("Error"),
+                          QStringLiteral("Unable to read Records\n\n(%1)").arg(HarvestTable));
+        if (qryWork->IsEmpty())
+            return refuse(QStringLiteral("No Records found in File - ") + HarvestTable, QStringLiteral("Please Note"), QStringLiteral("No Records found in File"));
+        ExecuteWorkSQL(QStringLiteral("DELETE FROM [Import_HarvestData_HarvMon]"));
+        LogLines << QStringLiteral("Reading Records - ") + TestTable;
+        qryWorkChild = OpenWorkQueryEx(QStringLiteral("SELECT * FROM [Import_HarvestData_HarvMon]"), ooLive | ooReRaise);
+        if (!GlobalFileIO()->ExtractRecordsFromXMLToObject(qryWorkChild.get(), QStringLiteral("Load"), QStringLiteral("LoadNumber,TestName,TestResult"), 1, 2,
+                                                           true, QStringLiteral("LoadNumber"), abort))
+            return refuse(QStringLiteral("Unable to read Records - ") + TestTable, QStringLiteral("Error"),
+                          QStringLiteral("Unable to read Records\n\n(%1)").arg(TestTable));
+        qryWorkChild.reset();
+        qryWork.reset();
+        // Each record reads the tests of its load by number.
+        ExecuteWorkSQL(QStringLiteral("CREATE INDEX [Import_HarvestData_HarvMon_LoadNumber] ON [Import_HarvestData_HarvMon] (LoadNumber)"));
+        work.Commit();
+    }
     NoteFields = JobNoteFields;
 
     TDatabase* db = CurrentDatabase();
