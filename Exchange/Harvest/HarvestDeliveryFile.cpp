@@ -274,27 +274,38 @@ bool TfmImportCBHHarvestData::CreateAndRewriteTempXMLFile(const QString& deliver
         if (!checkLoads(QStringLiteral("CreateAndRewriteTempXMLFile.UpdateBlankPaddocksToUnknown()")))
             return false;
 
-        // One paddock per load: each further entry becomes a copy of the load right after it.
-        r.EachLoad([&](int open, int close) {
-            const std::vector<TRewrite::TEntry> entries = r.Paddocks(open, close);
-            const TRewrite::TEntry first = entries.front();
-            const int property = r.Find(QStringLiteral("Property"), first.Close);
-            if (property < 0 || property > close)
-                r.Missing(open, QStringLiteral("Property"));
-            QStringList copies;
-            for (size_t i = 1; i < entries.size(); ++i) {
-                if (entries[i].Open > property)
-                    break;
-                copies << r.Lines.mid(open, first.Open - open) << r.Lines.mid(entries[i].Open, entries[i].End - entries[i].Open + 1)
-                       << r.Lines.mid(property, close - property + 1);
-            }
-            if (copies.isEmpty())
+        // One paddock per load: each further entry becomes a copy of the load right after it. The lines
+        // are copied once into a new list rather than inserted one by one.
+        {
+            QStringList out;
+            out.reserve(r.Lines.size() + r.Lines.size() / 2);
+            int copied = 0;
+            r.EachLoad([&](int open, int close) {
+                const std::vector<TRewrite::TEntry> entries = r.Paddocks(open, close);
+                const TRewrite::TEntry first = entries.front();
+                const int property = r.Find(QStringLiteral("Property"), first.Close);
+                if (property < 0 || property > close)
+                    r.Missing(open, QStringLiteral("Property"));
+                QStringList copies;
+                for (size_t i = 1; i < entries.size(); ++i) {
+                    if (entries[i].Open > property)
+                        break;
+                    copies << r.Lines.mid(open, first.Open - open) << r.Lines.mid(entries[i].Open, entries[i].End - entries[i].Open + 1)
+                           << r.Lines.mid(property, close - property + 1);
+                }
+                if (copies.isEmpty())
+                    return close;
+                r.Blank(first.End + 1, property - 1);
+                for (int i = copied; i <= close; ++i)
+                    out << r.Lines[i];
+                out << copies;
+                copied = close + 1;
                 return close;
-            for (int i = 0; i < copies.size(); ++i)
-                r.Lines.insert(close + 1 + i, copies[i]);
-            r.Blank(first.End + 1, property - 1);
-            return int(close + copies.size());
-        });
+            });
+            for (int i = copied; i < r.Lines.size(); ++i)
+                out << r.Lines[i];
+            r.Lines = std::move(out);
+        }
 
         // One variety per load: the first, with its percentage.
         r.EachLoad([&](int open, int close) {
