@@ -76,6 +76,20 @@ QString FieldText(TDataSet* dataSet, const QString& name)
 
 using namespace HarvestRunLocal;
 
+double PaddockShare(const QString& percentage)
+{
+    bool whole = false;
+    const int percent = percentage.trimmed().toInt(&whole);
+    const double share = (whole ? percent : 100) / 100.0;
+    return share <= 0.000001 || share > 1 ? 1 : share;
+}
+
+double ShareOfLoad(const QString& nettTonnes, const QString& splitTonnes, double share)
+{
+    const double units = Number(nettTonnes, 0) * share;
+    return std::fabs(units) > 0.000001 ? units : Number(splitTonnes, 0) * share;
+}
+
 // --- the log --------------------------------------------------------------------------------------
 
 void TfmImportCBHHarvestData::StartImportLog()
@@ -364,23 +378,13 @@ bool TfmImportCBHHarvestData::UpdateNonKeyRecordDataAndJobNotes(const QStringLis
         rec->FieldByName("TheDate")->SetAsDateTime(day);
         rec->FieldByName("JobNo")->SetAsInteger(GetNextPrimaryID());
     }
-    double share = 1;
-    if (load->FindField(QStringLiteral("PaddockPercentage"))) {
-        bool whole = false;
-        const int percent = FieldText(load, QStringLiteral("PaddockPercentage")).trimmed().toInt(&whole);
-        share = (whole ? percent : 100) / 100.0;
-        if (share <= 0.000001 || share > 1)
-            share = 1;
-    }
+    const double share = load->FindField(QStringLiteral("PaddockPercentage")) ? PaddockShare(FieldText(load, QStringLiteral("PaddockPercentage"))) : 1;
     const QString price = FieldText(load, QStringLiteral("Price")).trimmed();
     if (price.isEmpty())
         rec->FieldByName("UnitPrice")->Clear();
     else
         rec->FieldByName("UnitPrice")->SetAsFloat(Number(price, 0));
-    double units = Number(FieldText(load, QStringLiteral("NettTonnes")), 0) * share;
-    if (std::fabs(units) <= 0.000001)
-        units = Number(FieldText(load, QStringLiteral("SplitTonnes")), 0) * share;
-    rec->FieldByName("TotUnits")->SetAsFloat(units);
+    rec->FieldByName("TotUnits")->SetAsFloat(ShareOfLoad(FieldText(load, QStringLiteral("NettTonnes")), FieldText(load, QStringLiteral("SplitTonnes")), share));
     rec->FieldByName("PABRID")->SetAsInteger(0);
 
     const int jobNo = rec->FieldByName("JobNo")->AsInteger();

@@ -116,5 +116,10 @@ extern TfmImportCBHHarvestData* ImportCBHHarvestDataForm;
 
 // "Harvest Deliveries...": true when the form closed after an import that ran to its end.
 bool ShowImportHarvestDeliveryData();
+// The share of a load a paddock is credited with: its percentage as a whole number of 1 to 99 over
+// 100; anything else (60.5, 0, 150, a text) credits the whole load.
+double PaddockShare(const QString& percentage);
+// The tonnes of the share: of the nett tonnes, or of the split tonnes when the nett are none.
+double ShareOfLoad(const QString& nettTonnes, const QString& splitTonnes, double share);
 // The crop of that name (without regard to case), -1 when none.
 int GetCropIDByName(const QString& cropName);

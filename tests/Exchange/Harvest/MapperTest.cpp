@@ -91,6 +91,21 @@ TEST_F(Mapper, RecordConditionsBindEveryValue)
     EXPECT_TRUE(tests.BuildRecordSqlText(QStringLiteral("HarvRecsMon"), {}, {}, params).isEmpty());
 }
 
+TEST(HarvestShares, APaddockIsCreditedItsWholePercentOfTheLoad)
+{
+    struct Case {
+        const char* Percent;
+        const char* Nett;
+        const char* Split;
+        double Tonnes;
+    };
+    for (const Case& c : {Case{"60", "30", "0", 18}, Case{"40", "30", "0", 12}, Case{"60.5", "30", "0", 30}, Case{"0", "30", "0", 30},
+                          Case{"150", "30", "0", 30}, Case{"100", "30", "0", 30}, Case{"n/a", "30", "0", 30}, Case{"50", "0", "12", 6},
+                          Case{"50", "", "12", 6}, Case{"99", "100", "5", 99}})
+        EXPECT_DOUBLE_EQ(ShareOfLoad(QString::fromLatin1(c.Nett), QString::fromLatin1(c.Split), PaddockShare(QString::fromLatin1(c.Percent))), c.Tonnes)
+            << c.Percent << "% of " << c.Nett << " (split " << c.Split << ")";
+}
+
 // A form whose crop list holds North and South from the file and the dataset's two crop rows.
 void FillCrops(TfmImportCBHHarvestData& form)
 {

@@ -74,6 +74,10 @@ TEST_F(HarvestRoad, ASeasonsDeliveriesImportedTwiceThroughTheMainWindow)
                    "BY PdkStats.Pdk"),
               (QStringList{"North|24|3267", "South|12|1176"}))
         << "the crops' harvest totals refreshed";
+    EXPECT_EQ(Rows("SELECT PdkStats.Pdk, FPYStats.Income FROM FPYStats INNER JOIN PdkStats ON FPYStats.PdkID = PdkStats.PdkID WHERE FPYStats.[Year] = "
+                   "'2025' ORDER BY PdkStats.Pdk"),
+              (QStringList{"North|3267", "South|1176"}))
+        << "the paddock-seasons' totals refreshed";
     EXPECT_GT(Scalar("SELECT COUNT(*) FROM PA_Diary").toInt(), 0) << "the diary's days refreshed";
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ImportInfo WHERE ImportType = 10 AND Season = '2025'").toInt(), 6) << "two areas, site, grade, two tests";
     const QStringList before = Rows("SELECT JobNo, TheDate FROM HarvRecs ORDER BY JobNo");
