@@ -17,6 +17,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Dialogs.h"
 #include "src/Xml/XMLSimpleDoc.h"
 
 #include <QDir>
