@@ -490,7 +490,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"FertReps1Click", "ShowFertiliserReports"},
     {"FertReps2Click", "ShowFertiliserReports"},
     {"HarvRep1Click", "ShowHarvestReports"},
-    {"ImportHarvestDeliveries1Click", "ShowHarvestDeliveryImport"},
     {"KelmStockRecReportsClick", "ShowStockReconciliationReports"},
     {"LambPlan1Click", "ShowLambPlanImport"},
     {"LambPlanFiles1Click", "ShowLambPlanExport"},

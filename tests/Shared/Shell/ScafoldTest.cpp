@@ -73,6 +73,8 @@ const QSet<QString> BuiltCommands = {
     "CottonRecords1Click", "ImportCottonGinningResults1Click", "CottonModulesandGinningResults1Click",
     "LogOutaClientsData1Click", "LogInClientData1Click", "LogoutDataToARemoteDataset1Click", "LoginDataFromARemoteDataset1Click",
     "RefreshOverwriteDatafromMasterDataset1Click", "CreateUpdatefileforMasterDataset1Click", "ResetLSLoggedOutStatus1Click",
+    // The harvest delivery import, which the exchange library registers (tested with it).
+    "ImportHarvestDeliveries1Click",
     // The chemical database browser, which its library registers (tested with it).
     "ChemicalDatabase1Click",
     // The report framework's commands, which its library registers (tested with it).
