@@ -82,11 +82,11 @@ void WriteTendroTables(const QString& folder)
 {
     const TTypeDBF dbase = TTypeDBF::dB3;
     Table(folder, QStringLiteral("PRODUCT"), dbase,
-          {C("PRODUCT", 40), C("BRAND", 20), C("USES", 60), C("MEASURE", 5), C("WHPWINE", 4), C("ADVANTAGES", 60)},
-          {{"weedaway", "agrico", "Group M herbicide for vines", "L", "", "500 g/L glyphosate"},
-           {"duo", "agrico", "Herbicide", "L", "", "200 g/L paraquat+diquat"},
-           {"copper blend", "farmchem", "Fungicide", "kg", "", "25% copper"},
-           {"sulphur dust", "farmchem", "Fungicide", "kg", "", "5 g/kg sulphur"}});
+          {C("PRODUCT", 40), C("BRAND", 20), C("USES", 60), C("MEASURE", 5), {QStringLiteral("REGISTERED"), 'L', 1, 0}, C("ADVANTAGES", 60)},
+          {{"weedaway", "agrico", "Group M herbicide for vines", "L", true, "500 g/L glyphosate"},
+           {"duo", "agrico", "Herbicide", "L", true, "200 g/L paraquat+diquat"},
+           {"copper blend", "farmchem", "Fungicide", "kg", true, "25% copper"},
+           {"sulphur dust", "farmchem", "Fungicide", "kg", true, "5 g/kg sulphur"}});
     Table(folder, QStringLiteral("CONSTIT"), dbase, {C("PRODUCT", 40), C("CONSTITUEN", 40)},
           {{"weedaway", "Glyphosate"}, {"duo", "Paraquat"}, {"duo", "Diquat"}, {"copper blend", "Copper"}, {"sulphur dust", "Sulphur"}, {"", "Orphan"}});
     Table(folder, QStringLiteral("ACTIVE"), dbase, {C("CONSTITUEN", 40), C("GROUPNAME", 20)},
