@@ -101,10 +101,14 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
 
     lblSelectFolder = new TLabel(import, QStringLiteral("lblSelectFolder"), QStringLiteral("Select folder :"));
     lblSelectFolder->SetBounds(8, 8, 500, 16);
+    lblSelectFolder->SetAnchors(akLeft | akTop | akRight);
     stDirectory = new TStaticText(import, QStringLiteral("stDirectory"));
+    stDirectory->SetAutoSize(false);
     stDirectory->SetBounds(8, 30, 460, 22);
     stDirectory->SetBorderStyle(sbsSunken);
+    stDirectory->SetAnchors(akLeft | akTop | akRight);
     btnSelFolder = NewButton(import, "btnSelFolder", QStringLiteral("..."), 474, 29, 34);
+    btnSelFolder->SetAnchors(akTop | akRight);
     rbImportDBase = new TRadioButton(import, QStringLiteral("rbImportDBase"), QStringLiteral("DBase"));
     rbImportDBase->SetBounds(8, 60, 110, 20);
     rbImportDBase->SetChecked(true);
@@ -115,6 +119,7 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
     pnlCompany = new TPanel(import, QStringLiteral("pnlCompany"));
     pnlCompany->SetBounds(8, 88, 500, 240);
     pnlCompany->SetBevelOuter(bvNone);
+    pnlCompany->SetAnchors(akLeft | akTop | akRight | akBottom);
     lblCompanyName = new TLabel(pnlCompany, QStringLiteral("lblCompanyName"), QStringLiteral("Company Code Name :"));
     lblCompanyName->SetBounds(0, 4, 150, 16);
     edCompanyName = new TEdit(pnlCompany, QStringLiteral("edCompanyName"));
@@ -122,6 +127,7 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
     edCompanyName->SetMaxLength(50);
     mmMessage = new TMemo(pnlCompany, QStringLiteral("mmMessage"));
     mmMessage->SetBounds(0, 30, 500, 200);
+    mmMessage->SetAnchors(akLeft | akTop | akRight | akBottom);
 
     cbTMTables = new TComboBox(tables, QStringLiteral("cbTMTables"));
     cbTMTables->SetStyle(csDropDownList);
@@ -154,11 +160,14 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
     lblFolderLocal->SetBounds(8, 40, 150, 16);
     lblFolderLocal->SetTag(100);
     stFolderLocal = new TStaticText(package, QStringLiteral("stFolderLocal"));
+    stFolderLocal->SetAutoSize(false);
     stFolderLocal->SetBounds(164, 37, 300, 22);
     stFolderLocal->SetBorderStyle(sbsSunken);
     stFolderLocal->SetTag(100);
+    stFolderLocal->SetAnchors(akLeft | akTop | akRight);
     btnSelFolderLocal = NewButton(package, "btnSelFolderLocal", QStringLiteral("..."), 470, 36, 34);
     btnSelFolderLocal->SetTag(100);
+    btnSelFolderLocal->SetAnchors(akTop | akRight);
     cbxCopyMDBToServer = new TCheckBox(package, QStringLiteral("cbxCopyMDBToServer"), QStringLiteral("Copy ChemDB.mdb to Server? (MSAccess only)"));
     cbxCopyMDBToServer->SetBounds(8, 80, 380, 20);
     cbxCopyMDBToServer->SetChecked(true);
@@ -166,11 +175,14 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
     lblServerFolder->SetBounds(8, 112, 150, 16);
     lblServerFolder->SetTag(200);
     stServerFolder = new TStaticText(package, QStringLiteral("stServerFolder"));
+    stServerFolder->SetAutoSize(false);
     stServerFolder->SetBounds(164, 109, 300, 22);
     stServerFolder->SetBorderStyle(sbsSunken);
     stServerFolder->SetTag(200);
+    stServerFolder->SetAnchors(akLeft | akTop | akRight);
     btnSelSvrFolder = NewButton(package, "btnSelSvrFolder", QStringLiteral("..."), 470, 108, 34);
     btnSelSvrFolder->SetTag(200);
+    btnSelSvrFolder->SetAnchors(akTop | akRight);
     lblMSAccessFileInfo = new TLabel(package, QStringLiteral("lblMSAccessFileInfo"));
     lblMSAccessFileInfo->SetBounds(8, 140, 500, 16);
     lblMSAccessFileInfo->SetTag(200);
@@ -282,7 +294,7 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
         QString chosen = folder;
         if (SelectDirectory(QStringLiteral("Select Folder"), QString(), chosen))
             folder = WithDelimiter(chosen);
-        display->SetCaption(QLatin1Char(' ') + folder);
+        SetDirectoryDisplay(display, folder);
         SetStatus();
     };
     btnSelFolderLocal->OnClick = [this, pick](TObject*) { pick(stFolderLocal, FLocalFolder); };
@@ -295,8 +307,8 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
     };
     FLocalFolder = GetTemporaryPath() + QStringLiteral("ChemDB Update/");
     FServerFolder = QDir::homePath() + QStringLiteral("/");
-    stFolderLocal->SetCaption(QLatin1Char(' ') + FLocalFolder);
-    stServerFolder->SetCaption(QLatin1Char(' ') + FServerFolder);
+    SetDirectoryDisplay(stFolderLocal, FLocalFolder);
+    SetDirectoryDisplay(stServerFolder, FServerFolder);
     SetActiveControl(btnOk);
     DoCreate();
 }
@@ -341,7 +353,14 @@ bool TDataMaint::CheckDirForFiles(bool tell)
 
 void TDataMaint::ShowFolder()
 {
-    stDirectory->SetCaption(QLatin1Char(' ') + SourceFolder);
+    SetDirectoryDisplay(stDirectory, SourceFolder);
+}
+
+void SetDirectoryDisplay(TStaticText* display, const QString& folder)
+{
+    // A long path is shortened in its middle to the display's width.
+    display->setToolTip(folder);
+    display->SetCaption(display->fontMetrics().elidedText(QLatin1Char(' ') + folder, Qt::ElideMiddle, std::max(10, display->Width() - 8)));
 }
 
 void TDataMaint::SourceButtonsClick()

@@ -116,6 +116,9 @@ private:
     QString FLocalFolder, FServerFolder;
 };
 
+// Shows the folder in the display, shortened to its width.
+void SetDirectoryDisplay(TStaticText* display, const QString& folder);
+
 // The routines that open the form in each mode; each returns when it has closed.
 void TableMaintenance();
 void KWDMasterProductList();

@@ -163,7 +163,8 @@ TEST_F(MaintenanceRoad, RegistrationImportFromTheMaintenanceMenu)
             QTest::mouseClick(f.btnSelFolder, Qt::LeftButton);
             folders.Verify();
             EXPECT_TRUE(f.btnOk->isEnabled());
-            EXPECT_TRUE(f.stDirectory->Caption().contains(source.Path()));
+            EXPECT_TRUE(f.stDirectory->toolTip().startsWith(source.Path()));
+            EXPECT_TRUE(f.stDirectory->Caption().startsWith(QLatin1Char(' ')));
             folders.ExpectForm(QStringLiteral("fmChemDBMessage")).WithText(QStringLiteral("Process Complete")).Click(QStringLiteral("btnOK"));
             QTest::mouseClick(f.btnOk, Qt::LeftButton);
             folders.Verify();
