@@ -253,7 +253,7 @@ bool CreateKWDUpdateFilesAndCopy(TChemDBCompanyCode code, const TUpdatePackageOp
             status(QStringLiteral("Copying to Server"));
             const QString target = IncludeTrailingPathDelimiter(options.ServerFolder.trimmed()) + QStringLiteral("ChemDB ") + name + QStringLiteral(".mdb");
             QFile::remove(target);
-            if (!QFile::copy(gChemDbPath.isEmpty() ? MaintDatabase()->FileName() : gChemDbPath, target))
+            if (!QFile::copy(MaintDatabase()->FileName(), target))
                 throw EInOutError(QStringLiteral("Unable to copy the chemical database to %1").arg(target));
         }
     } catch (const EAbort&) {
