@@ -134,52 +134,25 @@ void FillChemDBTables(TImportRun& run, const QString& q, const QString& t)
     MaintExec(QStringLiteral("INSERT INTO [%1] (%2) SELECT %2 FROM [%3]").arg(t, list, q));
 }
 
-void FillConstitTable(TImportRun& run, const QString& q, const QString& t, const QMap<QString, int>& units)
+void FillConstitTable(TImportRun& run, const QString& q, const QString& t)
 {
     Note(run, QStringLiteral("InfoPest_FillConstitTable() ... begin"));
     ClearCompanyRows(run, t);
-    const QString sql = QStringLiteral("INSERT INTO [%1] (PRODUCT, NRACODE, CONSTITUEN, SEQUENCE, AMOUNT, COMPANYCODE) SELECT [%2].Product, "
-                                       "[%2].NRACode, [%2].CONSTITUEN, [%2].SEQUENCE, [%2].AMOUNT, [%2].COMPANYCODE FROM [%2] ")
+    // The view gives each constituent the IDs of its unit text's units (none for a text without "/"
+    // or a unit not in the list), so the rows and their units go in one statement.
+    const QString sql = QStringLiteral("INSERT INTO [%1] (PRODUCT, NRACODE, CONSTITUEN, SEQUENCE, AMOUNT, NumeratorUnitID, DenominatorUnitID, COMPANYCODE) "
+                                       "SELECT [%2].Product, [%2].NRACode, [%2].CONSTITUEN, [%2].SEQUENCE, [%2].AMOUNT, [%2].NumeratorUnitID, "
+                                       "[%2].DenominatorUnitID, [%2].COMPANYCODE FROM [%2] ")
                             .arg(t, q);
     Note(run, QStringLiteral("qryTemp2.SQL.Text = ") + sql);
-    MaintExec(sql);
-    Note(run, QStringLiteral("  Updating Units ..."));
-    // Each constituent gets the IDs of its unit text's units; a text without "/" gives it none, and a
-    // unit not in the list leaves that ID as it is.
-    struct TUnitRow {
-        QString Product, NraCode, Constituent, Unit;
-    };
-    QList<TUnitRow> unitRows;
-    for (auto rows = MaintSelect(QStringLiteral("SELECT PRODUCT, NRACODE, CONSTITUEN, ACTIVE_UNI FROM [%1] WHERE ACTIVE_UNI Is Not Null").arg(q));
-         !rows->Eof(); rows->Next())
-        unitRows.push_back({rows->FieldByName("PRODUCT")->AsString().trimmed(), rows->FieldByName("NRACODE")->AsString().trimmed(),
-                            rows->FieldByName("CONSTITUEN")->AsString().trimmed(), rows->FieldByName("ACTIVE_UNI")->AsString().trimmed()});
-    int done = 0;
-    for (const TUnitRow& u : unitRows) {
-        QString numerator, denominator;
-        if (SplitUnitText(u.Unit, numerator, denominator)) {
-            const int n = units.value(numerator.toLower()), d = units.value(denominator.toLower());
-            const QVariantMap key = {{QStringLiteral("Product"), u.Product}, {QStringLiteral("NraCode"), u.NraCode},
-                                     {QStringLiteral("Constituent"), u.Constituent}, {QStringLiteral("Code"), InfoPest}};
-            const QString where = QStringLiteral(" WHERE (PRODUCT = :Product) AND (NRACODE = :NraCode) AND (CONSTITUEN = :Constituent) AND (CompanyCode = :Code)");
-            Note(run, QStringLiteral("   Editing a ") + u.Product + QLatin1Char(';') + u.Constituent);
-            QVariantMap p = key;
-            if (n)
-                p[QStringLiteral("Num")] = n;
-            if (d)
-                p[QStringLiteral("Den")] = d;
-            if (n || d)
-                MaintExec(QStringLiteral("UPDATE [%1] SET ").arg(t)
-                              + QStringList{n ? QStringLiteral("NumeratorUnitID = :Num") : QString(), d ? QStringLiteral("DenominatorUnitID = :Den") : QString()}
-                                    .filter(QRegularExpression(QStringLiteral(".")))
-                                    .join(QStringLiteral(", "))
-                              + where,
-                          p);
-            Note(run, QStringLiteral("   Attempting Post to edit - ") + u.Product + QLatin1Char(':') + u.Constituent);
-        }
-        if (++done % 200 == 0)
-            Report(run, -1, Percent(done, unitRows.size()));
+    try {
+        MaintExec(sql);
+    } catch (const std::exception& e) {
+        Note(run, QString::fromUtf8(e.what()));
+        throw;
     }
+    Note(run, QStringLiteral("  Updating Units ..."));
+    Report(run, -1, 100);
     Note(run, QStringLiteral("InfoPest_FillConstitTable() ... end"));
 }
 
@@ -378,7 +351,6 @@ bool DoImportData_InfoPest(TImportRun& run)
             loaded << r.Source.toUpper();
             Application->ProcessMessages();
         }
-        const QMap<QString, int> units = UnitIdsByName();
         // The data are dated by their oldest source table file.
         const QDateTime now = QDateTime::currentDateTime();
         QDateTime version = now;
@@ -394,7 +366,7 @@ bool DoImportData_InfoPest(TImportRun& run)
             Note(run, QStringLiteral("InfoPest_UpdateDateVersion() ... end"));
             if (queryName == QLatin1String("QryChemDB_CONSTIT")) {
                 step = QStringLiteral("FillConstitTable");
-                FillConstitTable(run, queryName, tableName, units);
+                FillConstitTable(run, queryName, tableName);
             } else if (queryName == QLatin1String("QryChemDB_REGISTRY")) {
                 step = QStringLiteral("FillRegistryTable");
                 FillRegistryTable(run, queryName, tableName);

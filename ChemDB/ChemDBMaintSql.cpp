@@ -5,6 +5,7 @@
 #include "Shared/Common/dbChemDB.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Data/Params.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
@@ -110,14 +111,17 @@ double ReadVersionDate(const QString& companyName)
     return date;
 }
 
+// Prepared once on the engine's connection and run per row with the values bound: a table's rows are
+// many, and the statement is the same for each.
 TMaintInsert::TMaintInsert(const QString& table, const QStringList& columns) : FCount(int(columns.size()))
 {
-    QStringList params;
-    for (int i = 0; i < FCount; ++i)
-        params << QStringLiteral(":p%1").arg(i);
-    FQuery = std::make_unique<TkxQuery>();
-    FQuery->SetDatabaseName(gDatabaseName);
-    FQuery->SetSQLText(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(table, BracketedList(columns), params.join(QStringLiteral(", "))));
+    TDbConnection& c = *MaintDatabase()->Connection();
+    QStringList names, marks;
+    for (const QString& column : columns) {
+        names << c.QuoteIdentifier(column);
+        marks << QStringLiteral("?");
+    }
+    FStatement = c.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(c.QuoteIdentifier(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
 }
 
 TMaintInsert::~TMaintInsert() = default;
@@ -125,8 +129,14 @@ TMaintInsert::~TMaintInsert() = default;
 void TMaintInsert::Exec(const QVariantList& values)
 {
     for (int i = 0; i < FCount; ++i)
-        FQuery->ParamByName(QStringLiteral("p%1").arg(i))->SetValue(i < values.size() ? values[i] : QVariant());
-    FQuery->ExecSQL();
+        FStatement->Bind(i, i < values.size() ? values[i] : QVariant());
+    try {
+        FStatement->Step();
+    } catch (...) {
+        FStatement->Reset();
+        throw;
+    }
+    FStatement->Reset();
 }
 
 QString TendroSourceDatabaseName()

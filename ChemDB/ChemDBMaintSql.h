@@ -10,6 +10,7 @@
 
 class TDatabase;
 class TkxQuery;
+class TDbStatement;
 
 // The statements the chemical database's maintenance runs: every value bound, table and column names
 // only those of the database's own schema or the import map.
@@ -42,7 +43,7 @@ public:
     void Exec(const QVariantList& values);
 
 private:
-    std::unique_ptr<TkxQuery> FQuery;
+    std::shared_ptr<TDbStatement> FStatement;
     int FCount = 0;
 };
 
