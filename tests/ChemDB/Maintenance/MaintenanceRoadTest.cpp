@@ -224,6 +224,57 @@ TEST_F(MaintenanceRoad, ViticultureImportPackageAndUpdate)
         import.Verify();
         EXPECT_EQ(ListItems(b.Pages[TChemDBMainForm::pgProducts].List), (QStringList{"Copper Blend", "Duo", "Sulphur Dust", "Weedaway"}));
 
+        // The master lists: product codes and actives rebuilt, the actives written to a list file and read
+        // back, and the constituents the import could not read listed for the maintainer.
+        TTestScript products;
+        accessCode(products);
+        products.ExpectForm(QStringLiteral("DataMaint")).Do([&](TForm& form) {
+            auto& f = dynamic_cast<TDataMaint&>(form);
+            EXPECT_FALSE(f.btnImportMasterListFile->isVisible());
+            TTestScript inner;
+            inner.ExpectForm(QStringLiteral("fmChemDBMessage")).WithText(QStringLiteral("Process Complete")).Click(QStringLiteral("btnOK"));
+            QTest::mouseClick(f.btnRebuild, Qt::LeftButton);
+            inner.Verify();
+            EXPECT_EQ(f.lblProg->Caption(), QStringLiteral("Record Count : 4"));
+            QTest::mouseClick(f.btnOk, Qt::LeftButton);
+        });
+        Item(b, "miMasterProducts")->Click();
+        products.Verify();
+        const QString listFile = work.File(QStringLiteral("KWDMasterActives.xml"));
+        TTestScript actives;
+        accessCode(actives);
+        actives.ExpectForm(QStringLiteral("DataMaint")).Do([&](TForm& form) {
+            auto& f = dynamic_cast<TDataMaint&>(form);
+            TTestScript inner;
+            inner.ExpectForm(QStringLiteral("fmChemDBMessage")).WithText(QStringLiteral("Process Complete")).Click(QStringLiteral("btnOK"));
+            QTest::mouseClick(f.btnRebuild, Qt::LeftButton);
+            EXPECT_EQ(f.lblProg->Caption(), QStringLiteral("Record Count : 5"));
+            inner.ExpectSaveFile().Answer(listFile);
+            inner.ExpectForm(QStringLiteral("fmChemDBMessage")).WithText(QStringLiteral("Process Complete")).Click(QStringLiteral("btnOK"));
+            QTest::mouseClick(f.btnExportMasterDataFile, Qt::LeftButton);
+            inner.ExpectForm(QStringLiteral("fmChemDBMessage")).WithText(QStringLiteral("Delete all 5 rows of the table Actives")).Click(QStringLiteral("&Yes"));
+            QTest::mouseClick(f.btnEmptyMasterList, Qt::LeftButton);
+            EXPECT_EQ(f.lblProg->Caption(), QStringLiteral("Record Count : 0"));
+            inner.ExpectOpenFile().Answer(listFile);
+            inner.ExpectForm(QStringLiteral("fmChemDBMessage")).WithText(QStringLiteral("Process Complete")).Click(QStringLiteral("btnOK"));
+            QTest::mouseClick(f.btnImportMasterListFile, Qt::LeftButton);
+            inner.Verify();
+            EXPECT_EQ(f.lblProg->Caption(), QStringLiteral("Record Count : 5"));
+            QTest::mouseClick(f.btnOk, Qt::LeftButton);
+        });
+        Item(b, "miMasterActives")->Click();
+        actives.Verify();
+        TTestScript unresolved;
+        accessCode(unresolved);
+        unresolved.ExpectForm(QStringLiteral("DataMaint")).Do([&](TForm& form) {
+            auto& f = dynamic_cast<TDataMaint&>(form);
+            EXPECT_FALSE(f.btnRebuild->isVisible());
+            EXPECT_EQ(f.lblProg->Caption(), QStringLiteral("Record Count : 2"));
+            QTest::mouseClick(f.btnOk, Qt::LeftButton);
+        });
+        Item(b, "miUnresolvedActives")->Click();
+        unresolved.Verify();
+
         // The update package made with the form, into a working folder.
         TTestScript package;
         accessCode(package);
@@ -250,6 +301,9 @@ TEST_F(MaintenanceRoad, ViticultureImportPackageAndUpdate)
     EXPECT_EQ(version[2], QStringLiteral("FileSize=%1").arg(zip.size()));
     EXPECT_EQ(version[3], QStringLiteral("CompanyCode=Tendro"));
     EXPECT_EQ(version[4], QStringLiteral("SHA256=") + QString::fromLatin1(Sha256(zip)));
+    EXPECT_EQ(ChemRows(QStringLiteral("SELECT KWDProductCode, Product FROM KWDMasterProducts ORDER BY KWDProductCode")),
+              (QStringList{"1|Copper Blend", "2|Duo", "3|Sulphur Dust", "4|Weedaway"}));
+    EXPECT_EQ(ChemRows(QStringLiteral("SELECT Active FROM Actives ORDER BY ActiveID")), (QStringList{"Copper", "Diquat", "Glyphosate", "Paraquat", "Sulphur"}));
     {
         TZipReader reader(work.File(QStringLiteral("Downloads/ChemDBXMLu.zip")));
         ASSERT_EQ(reader.Entries().size(), 1);
