@@ -16,6 +16,7 @@
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Engine.h"
+#include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -76,23 +77,23 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
 {
     SetCaption(QStringLiteral("Data Maintenance"));
     SetPosition(poScreenCenter);
-    SetClientWidth(640);
+    SetClientWidth(720);
     SetClientHeight(460);
 
     pnlTitle = new TPanel(this, QStringLiteral("pnlTitle"));
-    pnlTitle->SetBounds(8, 8, 520, 30);
+    pnlTitle->SetBounds(8, 8, 600, 30);
     pnlTitle->SetAnchors(akLeft | akTop | akRight);
-    btnOk = NewButton(this, "btnOk", QStringLiteral("&OK"), 540, 8, 92);
+    btnOk = NewButton(this, "btnOk", QStringLiteral("&OK"), 620, 8, 92);
     btnOk->SetModalResult(mrOk);
     btnOk->SetDefault(true);
     btnOk->SetAnchors(akTop | akRight);
-    btnCancel = NewButton(this, "btnCancel", QStringLiteral("Cancel"), 540, 40, 92);
+    btnCancel = NewButton(this, "btnCancel", QStringLiteral("Cancel"), 620, 40, 92);
     btnCancel->SetModalResult(mrCancel);
     btnCancel->SetCancel(true);
     btnCancel->SetAnchors(akTop | akRight);
 
     nb = new TNotebook(this, QStringLiteral("nb"));
-    nb->SetBounds(8, 46, 520, 340);
+    nb->SetBounds(8, 46, 600, 340);
     nb->SetAnchors(akLeft | akTop | akRight | akBottom);
     TPage* import = nb->AddPage(QStringLiteral("Import"), QStringLiteral("pgImport"));
     TPage* tables = nb->AddPage(QStringLiteral("TableMaintenance"), QStringLiteral("pgTableMaintenance"));
@@ -137,20 +138,20 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
     navTM->SetBounds(384, 8, 124, 25);
     navTM->SetVisibleButtons((1u << nbDelete) | (1u << nbPost) | (1u << nbCancel));
     grdTM = new TDBGrid(tables, QStringLiteral("grdTM"));
-    grdTM->SetBounds(8, 40, 500, 290);
+    grdTM->SetBounds(8, 40, 584, 290);
     grdTM->SetAnchors(akLeft | akTop | akRight | akBottom);
 
-    btnImportMasterListFile = NewButton(lists, "btnImportMasterListFile", QStringLiteral("&Import Master List"), 8, 8, 150);
-    btnRebuild = NewButton(lists, "btnRebuild", QStringLiteral("&Rebuild Master List"), 164, 8, 160);
-    btnExportMasterDataFile = NewButton(lists, "btnExportMasterDataFile", QStringLiteral("Create Master List File"), 164, 8, 160);
+    btnImportMasterListFile = NewButton(lists, "btnImportMasterListFile", QStringLiteral("&Import Master List"), 8, 8, 142);
+    btnRebuild = NewButton(lists, "btnRebuild", QStringLiteral("&Rebuild Master List"), 156, 8, 150);
+    btnExportMasterDataFile = NewButton(lists, "btnExportMasterDataFile", QStringLiteral("Create Master List File"), 156, 8, 160);
     btnExportMasterDataFile->SetVisible(false);
-    btnEmptyMasterList = NewButton(lists, "btnEmptyMasterList", QStringLiteral("Empty Table"), 330, 8, 100);
+    btnEmptyMasterList = NewButton(lists, "btnEmptyMasterList", QStringLiteral("Empty Table"), 322, 8, 100);
     navML = new TDBNavigator(lists, QStringLiteral("navML"));
     navML->SetBounds(8, 305, 124, 25);
     navML->SetAnchors(akLeft | akBottom);
     navML->SetVisibleButtons((1u << nbDelete) | (1u << nbPost) | (1u << nbCancel));
     grdKWDMasterLists = new TDBGrid(lists, QStringLiteral("grdKWDMasterLists"));
-    grdKWDMasterLists->SetBounds(8, 40, 500, 258);
+    grdKWDMasterLists->SetBounds(8, 40, 584, 258);
     grdKWDMasterLists->SetAnchors(akLeft | akTop | akRight | akBottom);
 
     cbxImportDBUptVersion = new TCheckBox(package, QStringLiteral("cbxImportDBUptVersion"), QStringLiteral("Create database and Version update files?"));
@@ -406,7 +407,25 @@ void TDataMaint::ResetSQL(const QString& table)
             return;
     }
     }
-    OpenTb(qry);
+    if (OpenTb(qry))
+        for (TField* f : qry->Fields())
+            f->SetDisplayLabel(ColumnTitle(f->FieldName()));
+}
+
+QString ColumnTitle(const QString& fieldName)
+{
+    // "NumeratorUnitID" reads "Numerator Unit ID", "KWDProductCode" "KWD Product Code".
+    QString out;
+    for (int i = 0; i < fieldName.size(); ++i) {
+        const QChar c = fieldName[i];
+        const bool upper = c.isUpper();
+        const bool afterLower = i > 0 && fieldName[i - 1].isLower();
+        const bool endsRun = i > 0 && fieldName[i - 1].isUpper() && i + 1 < fieldName.size() && fieldName[i + 1].isLower();
+        if (upper && (afterLower || endsRun))
+            out += QLatin1Char(' ');
+        out += c == QLatin1Char('_') ? QLatin1Char(' ') : c;
+    }
+    return out.simplified();
 }
 
 void TDataMaint::EmptyTable(const QString& table)

@@ -116,6 +116,9 @@ private:
     QString FLocalFolder, FServerFolder;
 };
 
+// The grid's title of a column: its name's words apart.
+QString ColumnTitle(const QString& fieldName);
+
 // Shows the folder in the display, shortened to its width.
 void SetDirectoryDisplay(TStaticText* display, const QString& folder);
 
