@@ -220,11 +220,8 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
     btnOk->OnMouseDown = [this](TObject*, TMouseButton, TShiftState shift, int, int) { ShiftHeld = shift & ssShift; };
     btnOk->OnClick = [this](TObject*) { OkClick(); };
     btnSelFolder->OnClick = [this](TObject*) {
-        QString folder = SourceFolder;
-        if (SelectDirectory(QStringLiteral("Select Folder"), QString(), folder)) {
-            SourceFolder = WithDelimiter(folder);
+        if (GetFolderName(SourceFolder))
             CheckDirForFiles(true);
-        }
         ShowFolder();
         SetStatus();
     };
@@ -293,8 +290,8 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
     };
     const auto pick = [this](TStaticText* display, QString& folder) {
         QString chosen = folder;
-        if (SelectDirectory(QStringLiteral("Select Folder"), QString(), chosen))
-            folder = WithDelimiter(chosen);
+        if (GetFolderName(chosen))
+            folder = chosen;
         SetDirectoryDisplay(display, folder);
         SetStatus();
     };
@@ -580,13 +577,7 @@ void TableMaintenance()
     f.grdTM->SetDataSource(f.dsQry);
     f.nb->SetPageIndex(1);
     f.SetTitle(QStringLiteral("Table Maintenance"));
-    MaintDatabase();
-    QStringList names;
-    for (const QString& t : MaintDatabase()->Connection()->TableNames(false, false))
-        names << t;
-    names.sort(Qt::CaseInsensitive);
-    for (const QString& t : names)
-        f.cbTMTables->Items().Add(t);
+    FillObjectWithTableNames(f.cbTMTables);
     f.SetStatus();
     f.ShowModal();
 }
@@ -723,6 +714,26 @@ bool CompactChemDB(TLabel* label)
     if (label)
         label->SetCaption(old);
     PopCursorWait();
+    return ok;
+}
+
+void FillObjectWithTableNames(TComboBox* target)
+{
+    QStringList names = MaintDatabase()->Connection()->TableNames(false, false);
+    names.sort(Qt::CaseInsensitive);
+    target->Items().Clear();
+    for (const QString& t : names)
+        target->Items().Add(t);
+}
+
+bool GetFolderName(QString& folder)
+{
+    QString chosen = folder;
+    const bool ok = SelectDirectory(QStringLiteral("Select Folder"), QString(), chosen);
+    if (ok)
+        folder = WithDelimiter(chosen);
+    if (folder.size() < 3)
+        folder.clear();
     return ok;
 }
 

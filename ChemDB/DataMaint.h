@@ -134,6 +134,12 @@ void ImportDatabase(TImportDatabaseType type);
 // place. False, with the reason shown, when it cannot be made; the file is then as it was.
 bool CompactChemDB(TLabel* label = nullptr);
 
+// The chemical database's table names, in name order, as the list's items.
+void FillObjectWithTableNames(TComboBox* target);
+// The folder picker: true, and the folder with a trailing "/", when one was chosen; a folder of fewer
+// than three characters becomes empty.
+bool GetFolderName(QString& folder);
+
 // The first mounted optical disc (iso9660 or udf) with a trailing "/", or empty.
 QString GetFirstCDDriveLetter();
 
