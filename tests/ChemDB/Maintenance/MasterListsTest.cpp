@@ -10,6 +10,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/ChemDB/ChemDBFixture.h"
 #include "tests/ChemDB/Maintenance/QtPrint.h"
