@@ -198,3 +198,35 @@ TEST_F(ImportLogViewer, CaptionFontWrapAndPrinting)
 }
 
 } // namespace
+
+namespace {
+
+// A load that fails at a row of the package leaves the source's rows and its date as they were.
+TEST_F(MasterLists, FailedLoadOfAPackageChangesNothing)
+{
+    for (const char* p : {"Vine One", "Vine Two", "Vine Three"})
+        ChemDB(QStringLiteral("INSERT INTO ChemDB_PRODUCT (PRODUCT, NRACODE, REGISTERED, CompanyCode) VALUES ('%1', '1', True, 'Tendro')").arg(QLatin1String(p)));
+    TUpdatePackageOptions o;
+    o.LocalFolder = Folder.Path();
+    ASSERT_TRUE(CreateKWDUpdateFilesAndCopy(cdccTendro, o));
+    const QString package = Folder.File(QStringLiteral("Downloads/ChemDBXMLu.zip"));
+    TVersionBlock block = ParseVersionFile(QString::fromLatin1(TestSupport::FileBytes(Folder.File(QStringLiteral("Version.txt")))), QStringLiteral("Tendro"));
+    block.Date += 1;
+    ChemDB(QStringLiteral("DELETE FROM ChemDB_PRODUCT WHERE PRODUCT = 'Vine Three'"));
+    const QStringList before = ChemRows(QStringLiteral("SELECT PRODUCT, CompanyCode FROM ChemDB_PRODUCT ORDER BY PRODUCT"));
+    const double date = ReadVersionDate(QStringLiteral("Tendro"));
+    {
+        auto fault = TestSupport::FailNthWrite(gDatabaseName, QStringLiteral("ChemDB_PRODUCT"), TestSupport::TWriteKind::Insert, 2,
+                                               QStringLiteral("disk full while loading"));
+        EXPECT_THROW(InstallUpdatePackage(package, QStringLiteral("Tendro"), block), std::exception);
+    }
+    EXPECT_EQ(ChemRows(QStringLiteral("SELECT PRODUCT, CompanyCode FROM ChemDB_PRODUCT ORDER BY PRODUCT")), before);
+    EXPECT_EQ(ReadVersionDate(QStringLiteral("Tendro")), date);
+    // Without the fault the package brings the third product back, and the other source's rows stay.
+    InstallUpdatePackage(package, QStringLiteral("Tendro"), block);
+    EXPECT_EQ(ChemRows(QStringLiteral("SELECT COUNT(*) FROM ChemDB_PRODUCT WHERE CompanyCode = 'Tendro'")), QStringList{"3"});
+    EXPECT_EQ(ChemRows(QStringLiteral("SELECT COUNT(*) FROM ChemDB_PRODUCT WHERE CompanyCode = 'InfoPest'")), QStringList{"5"});
+    EXPECT_EQ(ReadVersionDate(QStringLiteral("Tendro")), block.Date);
+}
+
+} // namespace
