@@ -1,3 +1,4 @@
+#include "ChemDB/ChemDBImports.h"
 #include "ChemDB/ChemDBMain.h"
 
 #include "ChemDB/ChemDBRoutines.h"
@@ -517,11 +518,11 @@ void TChemDBMainForm::BuildMenus()
     miCheckForUpdates = Item(this, tools, QStringLiteral("miCheckForUpdates"),
                              QStringLiteral("Check for Tendro Chemical database Updates via Brindell's website..."));
     miCheckForUpdates->OnClick = [this](TObject*) {
-        if (CheckForChemDBUpdate())
-            RefreshData();
+        if (miCheckForUpdates->isVisible() && miCheckForUpdates->isEnabled() && gCompanyCodes.Contains(cdccTendro))
+            CheckforUpdate(cdccTendro, false);
     };
     miImportInfoPest = Item(this, tools, QStringLiteral("miImportInfoPest"), QStringLiteral("Import InfoPest Chemical database from CD..."), 100);
-    miImportInfoPest->OnClick = [this](TObject*) { RunMaintenance(QStringLiteral("ImportDatabase"), false, true); };
+    miImportInfoPest->OnClick = [this](TObject*) { RunMaintenance(QStringLiteral("ImportDatabase"), false, true, ChemDB::idtInfoPestFoxPro); };
     miScreenSettings = Item(this, tools, QStringLiteral("miScreenSettings"), QStringLiteral("Screen Settings..."));
     miScreenSettings->OnClick = [](TObject*) { ShowChemDBScreenSettings(); };
     miUtilities = Item(this, tools, QStringLiteral("miUtilities"), QStringLiteral("Brindell Utilities"), 100);
@@ -532,7 +533,7 @@ void TChemDBMainForm::BuildMenus()
     miCompact->OnClick = [this](TObject*) { RunMaintenance(QStringLiteral("CompactChemDB"), false, false); };
     TMenuItem* tendro = Item(this, miUtilities, QStringLiteral("miTendroUtilities"), QStringLiteral("Tendro Utilities"));
     Item(this, tendro, QStringLiteral("miImportTendro"), QStringLiteral("Import Tendro Data..."))->OnClick = [this](TObject*) {
-        RunMaintenance(QStringLiteral("ImportDatabase"), false, true);
+        RunMaintenance(QStringLiteral("ImportDatabase"), false, true, ChemDB::idtTendroDBase);
     };
     Item(this, tendro, QStringLiteral("miCreateUpdateFile"), QStringLiteral("Create Tendro Update File..."))->OnClick = [this](TObject*) {
         RunMaintenance(QStringLiteral("KWDCreateUpdateFile"), true, false);

@@ -207,7 +207,12 @@ private:
     void LinkToPage(TDataSet* dataSet, const char* field, int page);
     TDataSet* CurrentDataSet() const;
     TBrowsePage* CurrentPage();
-    void RunMaintenance(const QString& routine, bool askCode, bool closeFirst);
+    void RunMaintenance(const QString& routine, bool askCode, bool closeFirst, int importType = 2);
+    // The update of the source's data from the maker's web site: the version file read, the newer data
+    // offered, downloaded, checked and loaded.
+    void CheckforUpdate(TChemDBCompanyCode code, bool silent);
+    void ShowUpdateStatus(const QString& text);
+    QString DownloadUpdateFile(double fileSize);
     void DoClose(TChemDBReturnCode code);
 
     TChemDBOperatingModes FModes;
@@ -226,6 +231,9 @@ private:
     bool FUtilitiesShown = false;
     TChemDBReturnCode FReturnCode = cdrtCanceled;
     QString FMRLActive;
+    TPanel* pnlStat = nullptr;
+    double FUpdateFileSize = 0;
+    QString FInstallCompanyName;
 };
 
 // The browser entry: opens the browser modally with the modes, caption, filters, target and the

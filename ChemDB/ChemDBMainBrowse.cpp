@@ -2,6 +2,7 @@
 #include "ChemDB/ChemDBMain.h"
 #include "ChemDB/ChemDBRoutines.h"
 #include "Shared/Common/dbChemDB.h"
+#include "ChemDB/DataMaint.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
@@ -734,10 +735,7 @@ void TChemDBMainForm::UpdateVersionPanel()
     pnlVersion->SetCaption(v.Text);
     pnlVersion->SetHint(v.Hint);
     pnlVersion->SetCursor(name == QLatin1String("Tendro") ? crHandPoint : crDefault);
-    pnlVersion->OnClick = [this, name](TObject*) {
-        if (name == QLatin1String("Tendro") && CheckForChemDBUpdate())
-            RefreshData();
-    };
+    pnlVersion->OnClick = [this](TObject*) { miCheckForUpdates->Click(); };
 }
 
 void TChemDBMainForm::ClearAndDisableMainFormDisplay()
@@ -762,7 +760,7 @@ void TChemDBMainForm::EnableMainFormDisplay()
     setEnabled(true);
 }
 
-void TChemDBMainForm::RunMaintenance(const QString& routine, bool askCode, bool closeFirst)
+void TChemDBMainForm::RunMaintenance(const QString& routine, bool askCode, bool closeFirst, int importType)
 {
     if (askCode && !ChemDB::GetChemDBPassword(ChemDB::ChemDBMaintenanceAccessCode()))
         return;
@@ -776,7 +774,7 @@ void TChemDBMainForm::RunMaintenance(const QString& routine, bool askCode, bool 
             EnableMainFormDisplay();
         RefreshData();
     });
-    RunChemDBMaintenance(routine);
+    ChemDB::RunDataMaintenance(routine, ChemDB::TImportDatabaseType(importType));
 }
 
 void TChemDBMainForm::ShowRegistryPage()

@@ -127,7 +127,8 @@ endfunction()
 #   KWDChemDB         ChemDB: the chemical database's browser, dialogs and routines, above TavReports, whose
 #                     report framework its reports use; the consumable dialogs and the inventory below it
 #                     reach the browser through the hook of Shared/Common/ChemDBLink.h. The data module and
-#                     types it shares with them sit in TavCore (Shared/Common).
+#                     types it shares with them sit in TavCore (Shared/Common). Its maintenance stands on
+#                     PlatformFiles (the update package's zip) and kxXML70 (its data files), after both.
 #   TavCropping       Cropping/Entry, Cropping/View, Cropping/Reports, Cropping/JobEditor: the diary, the
 #                     wizard, the paddock-season view and the saved-job editor open one another.
 #   TavViticulture    Viticulture: the viticulture models' weather station files and conversion, the

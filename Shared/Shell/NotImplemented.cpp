@@ -12,18 +12,6 @@ void ShowNotImplemented()
                     5, 2);
 }
 
-bool RunChemDBMaintenance(const QString&)
-{
-    ShowNotImplemented();
-    return false;
-}
-
-bool CheckForChemDBUpdate()
-{
-    ShowNotImplemented();
-    return false;
-}
-
 void DoReportOptionsSelection(const QString&, int)
 {
     ShowNotImplemented();

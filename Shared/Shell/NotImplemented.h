@@ -23,14 +23,6 @@ void ShowNotImplemented();
 // field, record or opening of a dataset show the notice once per run.
 
 // Chemical database browser, for its menus and buttons:
-// - the maintenance utilities of the "Brindell Utilities" menu and the import items, by the routine's
-//   name ("TableMaintenance", "CompactChemDB", "ImportDatabase", "KWDCreateUpdateFile",
-//   "KWDMasterProductList", "KWDCreateMasterActivesList", "KWDMasterUnResolvedActivesList"). Not built:
-//   the notice; nothing done (false).
-bool RunChemDBMaintenance(const QString& routine);
-// - the update check of the Tools menu and the version panel. Not built: the notice; nothing installed
-//   (false).
-bool CheckForChemDBUpdate();
 // - a report of the Reports menu, by its caption and tag. Not built: the notice.
 void DoReportOptionsSelection(const QString& caption, int tag);
 // - the contact details of the product's company, the residue limits of an active by host crop for a

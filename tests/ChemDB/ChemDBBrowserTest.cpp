@@ -216,7 +216,7 @@ TEST_F(ShippedChemDB, UnitsStatesAndHazardsOnly)
                           {"ChemDB_ConstituentHostMRL", 0},
                           {"ChemDB_EFFECT", 0},
                           {"ChemDB_RESLEVEL", 0},
-                          {"TableImportMap", 0},
+                          {"TableImportMap", 16}, // the imports' tables, 7 registration and 9 viticulture
                           {"KWDMasterProducts", 0},
                           {"Actives", 0},
                           {"KWDUnresolvedActives", 0}};

@@ -266,10 +266,19 @@ void TDbfFile::ReadHeader()
 std::unique_ptr<TDbfFile> TDbfFile::Create(const QString& fileName, const std::vector<TDbfField>& fields,
                                            const QString& codePage)
 {
+    return CreateOfType(fileName, fields, 0, codePage);
+}
+
+std::unique_ptr<TDbfFile> TDbfFile::CreateOfType(const QString& fileName, const std::vector<TDbfField>& fields,
+                                                 quint8 version, const QString& codePage)
+{
+    const bool fox = version == 0x30 || version == 0xF5;
+    const bool visual = version == 0x30;
     std::unique_ptr<TDbfFile> f(new TDbfFile());
     f->FFileName = fileName;
     f->FReadOnly = false;
     f->FCodePage = codePage;
+    f->FFoxMemo = fox;
     f->FFile.setFileName(fileName);
     if (!f->FFile.open(QIODevice::ReadWrite | QIODevice::Truncate))
         throw EInOutError(QStringLiteral("Cannot create the dBase file %1").arg(fileName));
@@ -281,16 +290,20 @@ std::unique_ptr<TDbfFile> TDbfFile::Create(const QString& fileName, const std::v
         switch (field.Type) {
         case 'D': field.Length = 8, field.Decimals = 0; break;
         case 'L': field.Length = 1, field.Decimals = 0; break;
-        case 'M': field.Length = 10, field.Decimals = 0, memo = true; break;
+        case 'M': field.Length = visual ? 4 : 10, field.Decimals = 0, memo = true; break;
+        case 'I': field.Length = 4, field.Decimals = 0; break;
+        case 'Y':
+        case 'T':
+        case 'B': field.Length = 8; break;
         default: break;
         }
         field.Offset = offset;
         offset += field.Length;
         f->FFields.push_back(field);
     }
-    f->FVersion = memo ? 0x83 : 0x03;
+    f->FVersion = version ? version : (memo ? 0x83 : 0x03);
     f->FRecordLength = offset;
-    f->FHeaderLength = 32 + 32 * int(fields.size()) + 1;
+    f->FHeaderLength = 32 + 32 * int(fields.size()) + 1 + (visual ? 263 : 0);
     f->FRecordCount = 0;
     f->FLastUpdate = Date();
     QByteArray head(f->FHeaderLength, '\0');
@@ -298,6 +311,7 @@ std::unique_ptr<TDbfFile> TDbfFile::Create(const QString& fileName, const std::v
     h[0] = f->FVersion;
     qToLittleEndian<quint16>(quint16(f->FHeaderLength), h + 8);
     qToLittleEndian<quint16>(quint16(f->FRecordLength), h + 10);
+    h[28] = visual && memo ? 0x02 : 0x00;
     h[29] = LanguageDriverOf(codePage);
     for (size_t i = 0; i < f->FFields.size(); ++i) {
         const TDbfField& fd = f->FFields[i];
@@ -305,24 +319,65 @@ std::unique_ptr<TDbfFile> TDbfFile::Create(const QString& fileName, const std::v
         const QByteArray name = fd.Name.toUpper().toLatin1();
         std::memcpy(p, name.constData(), size_t(std::min<int>(int(name.size()), 10)));
         p[11] = uchar(fd.Type);
+        if (fox)
+            qToLittleEndian<quint32>(quint32(fd.Offset), p + 12);
         p[16] = uchar(fd.Length & 0xFF);
-        p[17] = uchar(fd.Type == 'C' ? (fd.Length >> 8) & 0xFF : fd.Decimals);
+        p[17] = uchar(fd.Type == 'C' && !fox ? (fd.Length >> 8) & 0xFF : fd.Decimals);
+        if (fox && (fd.Type == 'I' || fd.Type == 'B' || fd.Type == 'T'))
+            p[18] = 4;
     }
-    h[f->FHeaderLength - 1] = 0x0D;
-    f->FFile.write(head);
-    f->FFile.write("\x1A", 1);
+    h[32 + 32 * f->FFields.size()] = 0x0D;
+    f->Check(f->FFile.write(head) == head.size() && f->FFile.write("\x1A", 1) == 1, QStringLiteral("Cannot write the header"));
+    const QString memoName = MemoFileName(fileName, fox);
     if (memo) {
-        f->FMemo = std::make_unique<QFile>(MemoFileName(fileName, false));
+        f->FMemo = std::make_unique<QFile>(memoName);
         if (!f->FMemo->open(QIODevice::ReadWrite | QIODevice::Truncate))
             throw EInOutError(QStringLiteral("Cannot create the memo file of %1").arg(fileName));
         QByteArray mh(512, '\0');
-        qToLittleEndian<quint32>(1, reinterpret_cast<uchar*>(mh.data()));
-        f->FMemo->write(mh);
+        if (fox) {
+            f->FMemoBlockSize = 64;
+            qToBigEndian<quint32>(512 / 64, reinterpret_cast<uchar*>(mh.data()));
+            qToBigEndian<quint16>(64, reinterpret_cast<uchar*>(mh.data()) + 6);
+        } else {
+            qToLittleEndian<quint32>(1, reinterpret_cast<uchar*>(mh.data()));
+        }
+        f->Check(f->FMemo->write(mh) == mh.size(), QStringLiteral("Cannot write the memo file"));
+    } else if (fox && QFileInfo::exists(memoName)) {
+        QFile::remove(memoName);
     }
     f->FRecord = QByteArray(f->FRecordLength, ' ');
     f->FDirty = true;
     f->Flush();
     return f;
+}
+
+QByteArray TDbfFile::RawField(int field) const
+{
+    const TDbfField& f = FFields.at(size_t(field));
+    return FRecord.mid(f.Offset, f.Length);
+}
+
+qint64 TDbfFile::MemoFileSize() const
+{
+    return FMemo ? FMemo->size() : 0;
+}
+
+qint64 TDbfFile::WriteFoxMemo(const QByteArray& data)
+{
+    Check(FMemo != nullptr, QStringLiteral("The table has no memo file"));
+    const qint64 block = std::max<qint64>(1, FMemoBlockSize);
+    const qint64 next = std::max<qint64>((FMemo->size() + block - 1) / block, 512 / block + (512 % block ? 1 : 0));
+    QByteArray out(8, '\0');
+    qToBigEndian<quint32>(1, reinterpret_cast<uchar*>(out.data()));
+    qToBigEndian<quint32>(quint32(data.size()), reinterpret_cast<uchar*>(out.data()) + 4);
+    out += data;
+    const qint64 blocks = (out.size() + block - 1) / block;
+    out.append(QByteArray(int(blocks * block - out.size()), '\0'));
+    Check(FMemo->seek(next * block) && FMemo->write(out) == out.size(), QStringLiteral("Cannot write the memo file"));
+    QByteArray head(4, '\0');
+    qToBigEndian<quint32>(quint32(next + blocks), reinterpret_cast<uchar*>(head.data()));
+    Check(FMemo->seek(0) && FMemo->write(head) == 4, QStringLiteral("Cannot write the memo file"));
+    return next;
 }
 
 int TDbfFile::FieldIndex(const QString& name) const
@@ -360,6 +415,8 @@ void TDbfFile::ReadRecord(int index)
     const QByteArray r = FFile.read(FRecordLength);
     Check(r.size() == FRecordLength, QStringLiteral("Cannot read a record"));
     FRecord = r;
+    if (OnRecord)
+        OnRecord(FRecord, false);
     FCurrent = index;
 }
 
@@ -540,7 +597,21 @@ QByteArray TDbfFile::EncodeField(const TDbfField& f, const Variant& value)
         const QString t = value.toString();
         if (t.isEmpty())
             return out;
-        return QString::number(WriteMemo(t)).rightJustified(f.Length, QLatin1Char(' ')).toLatin1();
+        const qint64 block = FFoxMemo ? WriteFoxMemo(EncodeText(t, FCodePage)) : WriteMemo(t);
+        if (f.Length == 4) {
+            qToLittleEndian<quint32>(quint32(block), reinterpret_cast<uchar*>(out.data()));
+            return out;
+        }
+        return QString::number(block).rightJustified(f.Length, QLatin1Char(' ')).toLatin1();
+    }
+    case 'Y': qToLittleEndian<qint64>(qint64(std::llround(value.toDouble() * 10000.0)), reinterpret_cast<uchar*>(out.data())); return out;
+    case 'T':
+    case '@': {
+        const double d = value.typeId() == QMetaType::QDateTime ? QDateTimeToDateTime(value.toDateTime()) : value.toDouble();
+        const double day = std::floor(d);
+        qToLittleEndian<qint32>(qint32(qint64(day) + 2415019), reinterpret_cast<uchar*>(out.data()));
+        qToLittleEndian<qint32>(qint32(std::llround((d - day) * double(MSecsPerDay))), reinterpret_cast<uchar*>(out.data()) + 4);
+        return out;
     }
     case 'I':
     case '+': qToLittleEndian<qint32>(qint32(value.toLongLong()), reinterpret_cast<uchar*>(out.data())); return out;
@@ -568,13 +639,15 @@ void TDbfFile::WriteRecord(int index, const QVariantList& values)
         const QByteArray b = EncodeField(f, int(i) < values.size() ? values[int(i)] : Variant());
         std::memcpy(r.data() + f.Offset, b.constData(), size_t(f.Length));
     }
-    FFile.seek(qint64(FHeaderLength) + qint64(index) * FRecordLength);
-    Check(FFile.write(r) == FRecordLength, QStringLiteral("Cannot write a record"));
+    FRecord = r;
+    if (OnRecord)
+        OnRecord(r, true);
+    Check(FFile.seek(qint64(FHeaderLength) + qint64(index) * FRecordLength) && FFile.write(r) == FRecordLength,
+          QStringLiteral("Cannot write a record"));
     if (index == FRecordCount) {
         ++FRecordCount;
-        FFile.write("\x1A", 1);
+        Check(FFile.write("\x1A", 1) == 1, QStringLiteral("Cannot write a record"));
     }
-    FRecord = r;
     FCurrent = index;
     FDirty = true;
 }
@@ -588,8 +661,8 @@ void TDbfFile::SetDeleted(int index, bool deleted)
 {
     Check(!FReadOnly, QStringLiteral("The dBase file is open for reading only"));
     Check(index >= 0 && index < FRecordCount, QStringLiteral("Record out of range"));
-    FFile.seek(qint64(FHeaderLength) + qint64(index) * FRecordLength);
-    FFile.write(deleted ? "*" : " ", 1);
+    Check(FFile.seek(qint64(FHeaderLength) + qint64(index) * FRecordLength) && FFile.write(deleted ? "*" : " ", 1) == 1,
+          QStringLiteral("Cannot write a record"));
     if (index == FCurrent && !FRecord.isEmpty())
         FRecord[0] = deleted ? '*' : ' ';
     FDirty = true;
@@ -606,10 +679,8 @@ void TDbfFile::Flush()
     head[2] = uchar(today.month());
     head[3] = uchar(today.day());
     qToLittleEndian<quint32>(quint32(FRecordCount), head + 4);
-    FFile.seek(0);
-    FFile.write(reinterpret_cast<const char*>(head), 8);
-    FFile.flush();
-    if (FMemo)
-        FMemo->flush();
     FDirty = false;
+    Check(FFile.seek(0) && FFile.write(reinterpret_cast<const char*>(head), 8) == 8 && FFile.flush(), QStringLiteral("Cannot write the header"));
+    if (FMemo)
+        Check(FMemo->flush(), QStringLiteral("Cannot write the memo file"));
 }

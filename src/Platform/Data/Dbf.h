@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
     // a field is a memo).
     static std::unique_ptr<TDbfFile> Create(const QString& fileName, const std::vector<TDbfField>& fields,
                                             const QString& codePage = QStringLiteral("Windows-1252"));
+    // Creates a table of the given type byte: 0x30 (Visual FoxPro: 263 bytes after the descriptors, the
+    // memo flag, 4-byte memo references, binary fields flagged) or 0xF5 (FoxPro 2.x), both with an .fpt
+    // memo file of 64-byte blocks when a field is a memo; any other byte as Create above, stamped with it.
+    static std::unique_ptr<TDbfFile> CreateOfType(const QString& fileName, const std::vector<TDbfField>& fields,
+                                                  quint8 version, const QString& codePage);
 
     const QString& FileName() const { return FFileName; }
     int RecordCount() const { return FRecordCount; }
@@ -67,6 +73,12 @@ public:
     Variant Value(int field) const;
     // The field's text as stored, converted from the code page and trimmed on the right.
     QString Text(int field) const;
+    // The field's bytes as stored in the current record.
+    QByteArray RawField(int field) const;
+    // Size in bytes of the memo file (0 without one).
+    qint64 MemoFileSize() const;
+    // Called with each record's bytes after it is read (writing false) and before it is written (true).
+    std::function<void(QByteArray& record, bool writing)> OnRecord;
 
     // Writing (the file opened for writing): a new record at the end, or the values of an existing
     // one. Values are given in field order; a shorter list leaves the other fields blank.
@@ -83,6 +95,7 @@ private:
     QByteArray EncodeField(const TDbfField& field, const Variant& value);
     QString ReadMemo(qint64 block) const;
     qint64 WriteMemo(const QString& text);
+    qint64 WriteFoxMemo(const QByteArray& data);
     void Check(bool ok, const QString& what) const;
 
     QString FFileName;
