@@ -128,6 +128,8 @@ const QSet<QString> BuiltCommands = {
     // The budburst and harvest estimates, the weather station data maintenance and the pests and
     // diseases wizard, which the viticulture library registers (tested with it).
     "CropSeasonEstimates1Click", "WeatherStationModel1Click", "TendroRecommendations1Click",
+    // Vine growth and irrigation scheduling, which the viticulture library registers (tested with it).
+    "TendroIrriSched1Click",
     // The rainfall reports of the main window, which the same library registers (tested with it).
     "Daily1Click", "Daily2Click", "DailyTotalsChart1Click", "WeeklyTotalsReport1Click", "MonthlyTotalsChart1Click",
     "IrrigationReports2Click", "IrrigationReports3Click",
