@@ -78,8 +78,8 @@ TEST(IrrigationAdvice, ForecastFromTheDryingRate)
         {"no threshold", {d5, 40}, {d1, 20}, 0, -1},
         {"999 days away", {d5, 40}, {d1, 36}, 1039, 999},
         {"1000 days away", {d5, 40}, {d1, 36}, 1040, -1},
-        {"2.5 days rounds to 2", {d5, 40}, {d1, 20}, 52, 2},
-        {"3.5 days rounds to 4", {d5, 40}, {d1, 20}, 57, 4},
+        {"2.5 days rounds to 2", {d5, 40}, {d1, 32}, 45, 2},
+        {"3.5 days rounds to 4", {d5, 40}, {d1, 32}, 47, 4},
     };
     for (const Case& c : cases) {
         const TNextIrrigation next = ForecastNextIrrigation(c.current, c.previous, c.threshold);
