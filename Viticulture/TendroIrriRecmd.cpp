@@ -207,9 +207,7 @@ TSoilReading PreviousSoilReading(int pdkID, const QString& cropCode, const QStri
     if (depthIndex < 0 || depthIndex > 2)
         return previous;
     const QString field = QStringLiteral("TensionAtDepth%1").arg(depthIndex + 1);
-    const TSQLParams key{{"PdkID", pdkID}, {"CropCode", cropCode, ftString}, {"Season", season, ftString}};
-    TSQLParams before = key;
-    before.emplace_back("TheDate", std::floor(date), ftDateTime);
+    const TSQLParams before{{"PdkID", pdkID}, {"CropCode", cropCode, ftString}, {"Season", season, ftString}, {"TheDate", std::floor(date), ftDateTime}};
     const auto last = OpenQuery(QStringLiteral("SELECT Max(TheDate) AS LastDate FROM SoilMoistureRecs WHERE (PdkID = :PdkID) AND (CropCode = :CropCode) "
                                                "AND ([Year] = :Season) AND (TheDate < :TheDate)"),
                                 before, ooReRaise);
@@ -217,8 +215,7 @@ TSoilReading PreviousSoilReading(int pdkID, const QString& cropCode, const QStri
     if (last->IsEmpty() || lastDate->IsNull() || lastDate->AsFloat() <= 0)
         return previous;
     previous.Date = std::floor(lastDate->AsFloat());
-    TSQLParams on = key;
-    on.emplace_back("TheDate", previous.Date, ftDateTime);
+    const TSQLParams on{{"PdkID", pdkID}, {"CropCode", cropCode, ftString}, {"Season", season, ftString}, {"TheDate", previous.Date, ftDateTime}};
     const auto tension = OpenQuery(QStringLiteral("SELECT Max(%1) AS Tension FROM SoilMoistureRecs WHERE (PdkID = :PdkID) AND (CropCode = :CropCode) "
                                                   "AND ([Year] = :Season) AND (TheDate = :TheDate)")
                                        .arg(field),

@@ -84,8 +84,9 @@ TEST(IrrigationAdvice, ForecastFromTheDryingRate)
     for (const Case& c : cases) {
         const TNextIrrigation next = ForecastNextIrrigation(c.current, c.previous, c.threshold);
         EXPECT_EQ(next.Days, c.days) << c.name;
-        if (c.days >= 0)
+        if (c.days >= 0) {
             EXPECT_EQ(next.Date, d5 + c.days) << c.name;
+        }
     }
     EXPECT_EQ(FormatDateTime(QStringLiteral("ddd. d mmm yyyy"), ForecastNextIrrigation({d5, 40}, {d1, 20}, 60).Date), QStringLiteral("Sat. 9 Dec 2006"));
 }

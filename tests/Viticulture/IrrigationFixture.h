@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "Viticulture/TendroIrriRecmd.h"
 #include "src/Platform/Data/Fields.h"
@@ -33,17 +34,21 @@ protected:
             const char* Stage;
             int Model;
         } stages[] = {{Budburst, "Budburst", 4}, {Flowering, "Flowering", 17}, {Veraison, "Veraison", 35}};
-        for (const auto& s : stages)
+        for (const auto& s : stages) {
             Write(QStringLiteral("INSERT INTO GrowthStagesMaster (ClientID, GrowthID, Stage, TendroGrowthStageID) VALUES (:Client, :ID, :Stage, :Model)"),
                   {{"ID", s.ID}, {"Stage", QLatin1String(s.Stage), ftString}, {"Model", s.Model}});
+            Write(QStringLiteral("INSERT INTO GrowthStages (ClientID, CropID, GrowthID) VALUES (:Client, -999, :ID)"), {{"ID", s.ID}});
+        }
         Planting(NorthBlock, North, 60, true);
         Planting(SouthBlock, South, 60, false);
+        UpdateFormulaeYearRange(2006);
     }
     // Runs the statement with the current client bound as :Client.
-    void Write(const QString& sql, TSQLParams params = {})
+    void Write(const QString& sql, const TSQLParams& params = {})
     {
-        params.emplace_back("Client", Client);
-        ExecuteSQL(sql, params);
+        TSQLParams all{{"Client", Client}};
+        all.insert(all.end(), params.begin(), params.end());
+        ExecuteSQL(sql, all);
     }
     int Paddock(const QString& name, int gauge)
     {
