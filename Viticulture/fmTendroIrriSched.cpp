@@ -75,7 +75,7 @@ TfmTendroIrriSched::TfmTendroIrriSched(TComponent* owner) : T_KeyForm(owner, QSt
 {
     SetCaption(FormCaption);
     SetHelpContext(1013);
-    SetDialogLook(*this, 900, 600);
+    SetDialogLook(*this, 840, 600);
 
     pnlTools = new TkxPanel(this, QStringLiteral("pnlTools"));
     pnlTools->SetAlign(alTop);
@@ -100,14 +100,14 @@ TfmTendroIrriSched::TfmTendroIrriSched(TComponent* owner) : T_KeyForm(owner, QSt
     HelpButton = button("HelpButton", QStringLiteral("&Help"));
     HelpButton->SetVisible(false);
     btClose = new TButton(pnlTools, QStringLiteral("btClose"), QStringLiteral("&Close"));
-    btClose->SetBounds(812, 7, 80, 25);
+    btClose->SetBounds(752, 7, 80, 25);
     btClose->SetAnchors(akTop | akRight);
     btClose->SetModalResult(mrOk);
     btClose->SetCancel(true);
 
     pnlLeft = new TPanel(this, QStringLiteral("pnlLeft"));
     pnlLeft->SetAlign(alLeft);
-    pnlLeft->SetWidth(230);
+    pnlLeft->SetWidth(200);
     pnlLeft->SetBevelOuter(bvNone);
     grpSortBy = new TRadioGroup(pnlLeft, QStringLiteral("grpSortBy"), QStringLiteral("Sort By"));
     grpSortBy->SetAlign(alBottom);
@@ -147,17 +147,17 @@ TfmTendroIrriSched::TfmTendroIrriSched(TComponent* owner) : T_KeyForm(owner, QSt
     btnNotes->SetBounds(280, 58, 80, 25);
     label(pnlBack, "lblCrops", QStringLiteral("&Paddock / Crop"), 8, 92, 140)->SetFocusControl(cbCrops = new TComboBox(pnlBack, QStringLiteral("cbCrops")));
     cbCrops->SetStyle(csDropDownList);
-    cbCrops->SetBounds(152, 88, 300, 22);
+    cbCrops->SetBounds(152, 88, 296, 22);
     label(pnlBack, "lblGrowthStage", QStringLiteral("P&henology"), 8, 120, 140)
         ->SetFocusControl(cbGrowthStage = new TComboBox(pnlBack, QStringLiteral("cbGrowthStage")));
     cbGrowthStage->SetStyle(csDropDownList);
-    cbGrowthStage->SetBounds(152, 116, 300, 22);
+    cbGrowthStage->SetBounds(152, 116, 296, 22);
 
     gbCropStatus = new TGroupBox(pnlBack, QStringLiteral("gbCropStatus"), QStringLiteral(" Paddock / Crop Status "));
-    gbCropStatus->SetBounds(470, 30, 190, 110);
+    gbCropStatus->SetBounds(460, 30, 172, 110);
     const auto check = [this](const char* name, const char* field, const QString& caption, int top) {
         auto* c = new TDBCheckBox(gbCropStatus, QString::fromLatin1(name), caption);
-        c->SetBounds(10, top, 170, 18);
+        c->SetBounds(10, top, 156, 18);
         c->SetDataField(QString::fromLatin1(field));
         return c;
     };
@@ -166,7 +166,7 @@ TfmTendroIrriSched::TfmTendroIrriSched(TComponent* owner) : T_KeyForm(owner, QSt
     cbxFrostControlStrategy = check("cbxFrostControlStrategy", "AttrFrostControl", QStringLiteral("Frost Control Strategy"), 78);
 
     gbSoilMoisture = new TGroupBox(pnlBack, QStringLiteral("gbSoilMoisture"), QStringLiteral(" Soil Moisture Status  (kPa) "));
-    gbSoilMoisture->SetBounds(8, 148, 320, 150);
+    gbSoilMoisture->SetBounds(8, 148, 316, 150);
     auto* pnlUse = new TPanel(gbSoilMoisture, QStringLiteral("pnlUse"));
     pnlUse->SetBounds(230, 18, 80, 84);
     pnlUse->SetBevelOuter(bvNone);
@@ -182,7 +182,7 @@ TfmTendroIrriSched::TfmTendroIrriSched(TComponent* owner) : T_KeyForm(owner, QSt
         (*uses[i])->SetBounds(4, 4 + i * 26, 70, 18);
     }
     auto* pnlSurface = new TPanel(gbSoilMoisture, QStringLiteral("pnlSurface"));
-    pnlSurface->SetBounds(8, 100, 300, 44);
+    pnlSurface->SetBounds(8, 104, 300, 42);
     pnlSurface->SetBevelOuter(bvNone);
     rbDrySurface = new TRadioButton(pnlSurface, QStringLiteral("rbDrySurface"), QStringLiteral("Soil surface is dry"));
     rbDrySurface->SetBounds(2, 2, 180, 18);
@@ -190,18 +190,18 @@ TfmTendroIrriSched::TfmTendroIrriSched(TComponent* owner) : T_KeyForm(owner, QSt
     rbVisibleMoisture->SetBounds(2, 22, 180, 18);
 
     gbAppearance = new TGroupBox(pnlBack, QStringLiteral("gbAppearance"), QStringLiteral(" Appearance Index (Grapevine Stress Level) "));
-    gbAppearance->SetBounds(336, 148, 324, 150);
+    gbAppearance->SetBounds(332, 148, 300, 150);
     tbAppearanceIndex = new TTrackBar(gbAppearance, QStringLiteral("tbAppearanceIndex"));
-    tbAppearanceIndex->SetBounds(10, 40, 300, 30);
+    tbAppearanceIndex->SetBounds(10, 40, 280, 30);
     tbAppearanceIndex->SetMin(0);
     tbAppearanceIndex->SetMax(6);
     tbAppearanceIndex->SetFrequency(1);
     tbAppearanceIndex->SetShowHint(true);
     label(gbAppearance, "lblNone", QStringLiteral("None"), 10, 76, 60);
-    label(gbAppearance, "lblExtreme", QStringLiteral("Extreme"), 250, 76, 60)->SetAlignment(taRightJustify);
+    label(gbAppearance, "lblExtreme", QStringLiteral("Extreme"), 226, 76, 64)->SetAlignment(taRightJustify);
 
     gbShootLengths = new TGroupBox(pnlBack, QStringLiteral("gbShootLengths"), QStringLiteral(" Shoot Length Status "));
-    gbShootLengths->SetBounds(8, 304, 652, 84);
+    gbShootLengths->SetBounds(8, 304, 624, 84);
     for (int i = 0; i < 10; ++i) {
         edShootLength[i] = new TDBEdit(gbShootLengths, QStringLiteral("edShootLength%1").arg(i + 1));
         edShootLength[i]->SetBounds(10 + i * 52, 24, 48, 22);
@@ -215,11 +215,11 @@ TfmTendroIrriSched::TfmTendroIrriSched(TComponent* owner) : T_KeyForm(owner, QSt
     lblAvgShootLengthUnit = label(gbShootLengths, "lblAvgShootLengthUnit", QString(), 146, 56, 60);
 
     gbSuggestions = new TGroupBox(pnlBack, QStringLiteral("gbSuggestions"), QStringLiteral(" Suggestions "));
-    gbSuggestions->SetBounds(8, 394, 652, 120);
+    gbSuggestions->SetBounds(8, 394, 624, 120);
     btnSuggest = new TButton(gbSuggestions, QStringLiteral("btnSuggest"), QStringLiteral("Suggest &Schedule"));
     btnSuggest->SetBounds(10, 22, 130, 25);
     lblRecmd = new TLabel(gbSuggestions, QStringLiteral("lblRecmd"), QString());
-    lblRecmd->SetBounds(150, 22, 490, 44);
+    lblRecmd->SetBounds(150, 22, 464, 44);
     lblRecmd->SetWordWrap(true);
     label(gbSuggestions, "lblNextIrrigation", QStringLiteral("Next Irrigation due"), 10, 76, 130);
     lblIrriDays = label(gbSuggestions, "lblIrriDays", QString(), 150, 76, 100);
