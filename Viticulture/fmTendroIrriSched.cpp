@@ -1,5 +1,6 @@
 #include "Viticulture/fmTendroIrriSched.h"
 
+#include "Shared/Browse/BrowseView.h"
 #include "Shared/Common/URI.h"
 #include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -873,6 +874,11 @@ void TfmTendroIrriSched::btnBrowseClick()
 {
     if (!PostIfEditingRecord())
         return;
+    const auto rows = OpenQuery(QStringLiteral("SELECT PdkStats.Pdk, SoilMoistureRecs.* FROM SoilMoistureRecs INNER JOIN PdkStats ON SoilMoistureRecs.PdkID = "
+                                               "PdkStats.PdkID WHERE (SoilMoistureRecs.ClientID = :ClientID) ORDER BY SoilMoistureRecs.[Year] Desc, "
+                                               "PdkStats.Pdk, SoilMoistureRecs.TheDate"),
+                                {{"ClientID", CurrentClientID()}}, ooReRaise);
+    BrowseDataset(Caption(), rows.get(), 49);
 }
 
 void TfmTendroIrriSched::btnSuggestClick()

@@ -4,6 +4,7 @@
 // irrigation, a reading that the dataset refuses; the soil moisture plans typed into their grid and
 // the water management chart drawn from the readings and the plan.
 
+#include "Shared/Shell/MemoEdit.h"
 #include "Shared/Shell/Scafold.h"
 #include "Viticulture/fmSoilMoisturePlan.h"
 #include "Viticulture/fmTendroIrriSched.h"
@@ -12,6 +13,7 @@
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Chart/Chart.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/DBSpinEdit.h"
@@ -199,6 +201,27 @@ TEST_F(IrrigationScheduling, AReadingTheDatasetRefusesLeavesEverythingAsItWas)
         },
         [](TTestScript& script) { script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk); });
     EXPECT_EQ(Rows(QStringLiteral("SELECT TheDate FROM SoilMoistureRecs")), QStringList{DateToStr(Dec(1))});
+}
+
+TEST_F(IrrigationScheduling, NotesOfAReadingAndNotesTakenAway)
+{
+    const int job = Reading(North, Dec(1), 20);
+    for (const QString& text : {QStringLiteral("Dripper line 4 blocked"), QString()}) {
+        OnForm([](TfmTendroIrriSched& f) {
+            Click(f.btnNotes);
+            ClickNavigator(f.navSoilMoisture, nbPost);
+        },
+               [&text](TTestScript& script) {
+                   script.ExpectForm(QStringLiteral("MemoEditForm")).Do([&text](TForm& f) {
+                       TMemo* memo = dynamic_cast<TMemoEditForm&>(f).Memo;
+                       memo->setFocus();
+                       memo->selectAll();
+                       QTest::keyClick(memo, Qt::Key_Delete);
+                       QTest::keyClicks(memo, text);
+                   }).Click(QStringLiteral("btOK"));
+               });
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Notes FROM SoilMoistureRecs WHERE JobNo = %1").arg(job)), QStringList{text.isEmpty() ? QStringLiteral("NULL") : text});
+    }
 }
 
 TEST_F(IrrigationScheduling, DeleteAsksFirst)
