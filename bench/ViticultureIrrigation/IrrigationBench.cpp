@@ -100,11 +100,9 @@ struct TPeerNode {
     QString Text;
     std::vector<std::pair<QString, int>> Children;
 };
-void PeerOutline(const QString& main, int client, std::vector<TPeerNode>& nodes)
+void PeerOutline(sqlite3* db, int client, std::vector<TPeerNode>& nodes)
 {
     nodes.clear();
-    sqlite3* db = nullptr;
-    sqlite3_open(main.toUtf8().constData(), &db);
     sqlite3_stmt* q = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT PdkStats.Pdk, SoilMoistureRecs.PdkID, SoilMoistureRecs.[Year] FROM SoilMoistureRecs INNER JOIN PdkStats ON "
@@ -119,14 +117,11 @@ void PeerOutline(const QString& main, int client, std::vector<TPeerNode>& nodes)
         nodes.back().Children.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))), sqlite3_column_int(q, 1));
     }
     sqlite3_finalize(q);
-    sqlite3_close(db);
 }
 
 // The floor's forecasts: the block's previous date and its tension there, the same arithmetic.
-long long PeerForecasts(const QString& main, const std::vector<TReading>& readings)
+long long PeerForecasts(sqlite3* db, const std::vector<TReading>& readings)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(main.toUtf8().constData(), &db);
     sqlite3_stmt *last = nullptr, *tension = nullptr;
     sqlite3_prepare_v2(db, "SELECT Max(TheDate) FROM SoilMoistureRecs WHERE PdkID = ?1 AND CropCode = ?2 COLLATE NOCASE AND [Year] = ?3 COLLATE NOCASE AND TheDate < ?4",
                        -1, &last, nullptr);
@@ -156,7 +151,6 @@ long long PeerForecasts(const QString& main, const std::vector<TReading>& readin
     }
     sqlite3_finalize(last);
     sqlite3_finalize(tension);
-    sqlite3_close(db);
     return days;
 }
 
@@ -184,14 +178,12 @@ int main(int argc, char** argv)
     SetModalHandler(&quiet);
     const QString main = OpenProgramDatasets(data, [](const QString& file) { Fill(file); });
     AddSecondClient();
+    // The floor keeps its connection open, as the project keeps its dataset open.
     std::vector<TReading> readings[2];
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(main.toUtf8().constData(), &db);
-        for (int i = 0; i < 2; ++i)
-            readings[i] = ReadingsOf(db, Shapes[i].Client);
-        sqlite3_close(db);
-    }
+    sqlite3* peer = nullptr;
+    sqlite3_open(main.toUtf8().constData(), &peer);
+    for (int i = 0; i < 2; ++i)
+        readings[i] = ReadingsOf(peer, Shapes[i].Client);
     auto form = std::make_unique<TfmTendroIrriSched>();
     std::vector<TPeerNode> nodes;
     long long ourDays[2] = {}, peerDays[2] = {};
@@ -201,13 +193,13 @@ int main(int argc, char** argv)
         const char* size = i == 0 ? "100 readings" : "1,000 readings";
         bench.Add({std::string("outline of ") + size + " / the same rows by the C API",
                    {[client] { SetCurrentClientID(client); }, [&form] { form->FillSoilMoistureOutline(); }},
-                   {[] {}, [&main, &nodes, client] { PeerOutline(main, client, nodes); }},
+                   {[] {}, [peer, &nodes, client] { PeerOutline(peer, client, nodes); }},
                    i == 0 ? 9 : 5,
                    "within 3 times; 1,000 readings near 10 times the 100",
                    count});
         bench.Add({std::string("forecasts of ") + size + " / the same reads by the C API",
                    {[client] { SetCurrentClientID(client); }, [&readings, &ourDays, i] { ourDays[i] = ProjectForecasts(readings[i]); }},
-                   {[] {}, [&main, &readings, &peerDays, i] { peerDays[i] = PeerForecasts(main, readings[i]); }},
+                   {[] {}, [peer, &readings, &peerDays, i] { peerDays[i] = PeerForecasts(peer, readings[i]); }},
                    i == 0 ? 7 : 3,
                    "within 3 times; 1,000 readings near 10 times the 100",
                    count});
@@ -219,13 +211,14 @@ int main(int argc, char** argv)
             SetCurrentClientID(2);
             ProjectForecasts(readings[1]);
         });
-        const TMemory peer = MeasureMemory([&] { PeerForecasts(main, readings[1]); });
-        std::printf("peak resident growth over 1,000 forecasts: project %lld KB, peer %lld KB\n", project.Peak / 1024, peer.Peak / 1024);
+        const TMemory floor = MeasureMemory([&] { PeerForecasts(peer, readings[1]); });
+        std::printf("peak resident growth over 1,000 forecasts: project %lld KB, peer %lld KB\n", project.Peak / 1024, floor.Peak / 1024);
     }
     bench.Run();
     std::printf("outline nodes (project, last run): %d; forecast days summed: project %lld / %lld, peer %lld / %lld\n", form->mol->ItemCount(), ourDays[0],
                 ourDays[1], peerDays[0], peerDays[1]);
     form.reset();
+    sqlite3_close(peer);
     FreeGlobalDataModules();
     SetModalHandler(nullptr);
     return 0;
