@@ -12,6 +12,7 @@
 #include "Shared/db/dbListsCropAreas.h"
 #include "Shared/db/dbListsCrops.h"
 #include "Shared/db/dbListsFill.h"
+#include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
