@@ -103,8 +103,10 @@ protected:
 
 TEST_F(IrrigationScheduling, ReadingsAddedWithTheirAdviceAndTheOutlineBothWays)
 {
+    // Another block's reading between the two never enters North's forecast.
+    Reading(South, Dec(3), 30);
     OnForm([this](TfmTendroIrriSched& f) {
-        EXPECT_EQ(f.mol->ItemCount(), 0) << "no reading yet";
+        EXPECT_EQ(OutlineLines(f.mol), (QStringList{"2006", "\tSouth"}));
         EXPECT_EQ(f.gbShootLengths->Caption(), QStringLiteral(" Shoot Length Status (cm) "));
         // The phenology offers no stage the rules never advise on.
         QStringList stages;
@@ -114,7 +116,7 @@ TEST_F(IrrigationScheduling, ReadingsAddedWithTheirAdviceAndTheOutlineBothWays)
         Enter(f, {});
         Enter(f, {QStringLiteral("2006"), DateToStr(Dec(5)), QStringLiteral("North"), QStringLiteral("Flowering"), QStringLiteral("40"), {}});
         EXPECT_EQ(f.SoilMoistureRecs->State(), dsBrowse);
-        EXPECT_EQ(OutlineLines(f.mol), (QStringList{"2006", "\tNorth"}));
+        EXPECT_EQ(OutlineLines(f.mol), (QStringList{"2006", "\tNorth", "\tSouth"}));
         EXPECT_EQ(f.GetSelectedPdkID(), North);
         EXPECT_EQ(f.GetSelectedSeason(), QStringLiteral("2006"));
         EXPECT_EQ(f.GetSelectedPaddockName(), QStringLiteral("North"));
@@ -125,12 +127,12 @@ TEST_F(IrrigationScheduling, ReadingsAddedWithTheirAdviceAndTheOutlineBothWays)
         EXPECT_EQ(f.lblIrriDate->Caption(), QStringLiteral("Sat. 9 Dec 2006"));
         Activate(&f);
         Click(f.grpSortBy->Buttons(1));
-        EXPECT_EQ(OutlineLines(f.mol), (QStringList{"North", "\t2006"}));
+        EXPECT_EQ(OutlineLines(f.mol), (QStringList{"North", "\t2006", "South", "\t2006"}));
         EXPECT_EQ(f.GetSelectedPaddockName(), QStringLiteral("North"));
         EXPECT_EQ(f.GetSelectedSeason(), QStringLiteral("2006"));
     });
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, CropCode, [Year], TheDate, GrowthID, TensionAtDepth2, TensionUsedIndex, SurfaceIsDry, AppearanceIndex, "
-                                  "ClientID FROM SoilMoistureRecs ORDER BY TheDate")),
+                                  "ClientID FROM SoilMoistureRecs WHERE PdkID = %1 ORDER BY TheDate").arg(North)),
               (QStringList{QStringLiteral("%1|A|2006|%2|%3|20|1|False|3|%4").arg(North).arg(DateToStr(Dec(1))).arg(Flowering).arg(Client),
                            QStringLiteral("%1|A|2006|%2|%3|40|1|False|3|%4").arg(North).arg(DateToStr(Dec(5))).arg(Flowering).arg(Client)}));
 }
