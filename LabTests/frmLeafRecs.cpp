@@ -10,6 +10,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/db/dbListsFill.h"
 #include "Shared/db/dbUtil.h"
+#include "Viticulture/TendroNutrientRecmd.h"
 #include "LabTests/CSVFileExport.h"
 #include "LabTests/TextFileImport.h"
 #include "src/Controls/kxDBDate.h"

@@ -1,5 +1,7 @@
 #include "Viticulture/fmTendroCMonPages.h"
 
+#include "Shared/Shell/Terminology.h"
+
 #include "Rainfall/TendroStation.h"
 #include "Rainfall/frmPickTendroLocation.h"
 #include "Shared/Common/RecsCvt.h"
@@ -106,6 +108,7 @@ void ShowLastModelUpdate(int targetID, TLabel* dateLabel, TLabel* noteLabel)
     const TDateTime last = area ? GetLastModelDate(targetID, area->Pdk, WizardData.Year) : TDateTime(0);
     dateLabel->SetCaption(last > 0 ? FormatDateTime(QStringLiteral("dddd, d mmmm yyyy h:nn am/pm"), last)
                                    : QStringLiteral("** Unavailable for this Paddock/Season **"));
+    ApplyTerminologyToControl(dateLabel);
     const TDateTime stationEnd = area && area->GaugeID > 0 ? GetStationModelEndTime(area->GaugeID) : TDateTime(0);
     noteLabel->SetVisible(last < stationEnd);
 }

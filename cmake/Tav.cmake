@@ -286,6 +286,8 @@ function(tav_server_run name)
     string(REPLACE "testhome/${name}" "testhome/${name}_postgres" env "${env}")
     # The layout check's table of windows of this run goes to a file of its own.
     string(REPLACE "layout/${name}.txt" "layout/${name}_postgres.txt" env "${env}")
+    # Suites whose tests start from an installed server run tav-serverdb of the build.
+    add_dependencies(${name} tav-serverdb)
     add_test(NAME ${name}_postgres COMMAND ${name} ${args} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     set_tests_properties(${name}_postgres PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${env};TAV_TEST_ENGINE=postgres"
         LABELS "postgres;${labels}")

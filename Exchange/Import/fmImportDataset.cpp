@@ -398,7 +398,7 @@ void TImportDataset::FillLocalAreas(TkxStringGrid* grid, bool withPaddocks, cons
     ClearAreaList(grid, grid->Cells(0, 0).trimmed(), grid->ColCount() > 1 ? grid->Cells(1, 0).trimmed() : QString());
     grid->SetRowCount(std::max<int>(2, int(entries.size()) + 1));
     for (int i = 0; i < int(entries.size()); ++i)
-        SetCell(grid, 0, i + 1, DisplayedName(entries[size_t(i)].Text), entries[size_t(i)].Area);
+        SetCell(grid, 0, i + 1, ExportFiles::DisplayedName(entries[size_t(i)].Text), entries[size_t(i)].Area);
 }
 
 void TImportDataset::FillSourceAreas(TDataSet* dataSet, TkxStringGrid* grid)
@@ -444,7 +444,7 @@ void TImportDataset::FillSourceAreas(TDataSet* dataSet, TkxStringGrid* grid)
     ClearAreaList(grid, QStringLiteral("Source Areas"), QString());
     grid->SetRowCount(std::max<int>(2, int(entries.size()) + 1));
     for (int i = 0; i < int(entries.size()); ++i)
-        SetCell(grid, 0, i + 1, DisplayedName(entries[size_t(i)].Text), entries[size_t(i)].Area);
+        SetCell(grid, 0, i + 1, ExportFiles::DisplayedName(entries[size_t(i)].Text), entries[size_t(i)].Area);
 }
 
 TAreaInfo* TImportDataset::FindAreaRow(TkxStringGrid* grid, int column, int& row, const QString& farm, const QString& paddock, const QString& crop,

@@ -67,7 +67,6 @@ bool DoAccountingDataExchange(const QString&)
     return false;
 }
 
-void ShowPetioleNutrientRecommendations(int) { ShowNotImplemented(); }
 
 void RunFinancialPdkSummaryReport(int, bool, bool, TDateTime, TDateTime)
 {

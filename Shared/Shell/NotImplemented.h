@@ -65,9 +65,6 @@ bool DoAccountingDataExchange(const QString& fileName);
 
 // Analysis graphs not built yet, each opened from the graph chooser (or a menu) by a routine of its
 // own. Not built: the notice.
-// Viticulture decision support: the petiole nutrient recommendations of a leaf test. Not built: the
-// notice.
-void ShowPetioleNutrientRecommendations(int jobNo);
 
 // Cropping reports: the operations and financial summary listing of the paddock income and expense
 // reports over the report selector's chosen areas (plan or budget key, full style, overheads shared,

@@ -476,7 +476,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"AgistedMobsReports1Click", "ShowAgistmentReports"},
     {"AnnualPaddockSummaryReport1Click", "ShowAnnualPaddockSummaryReports"},
     {"AverageLiveweightReports1Click", "ShowMobWeightReports"},
-    {"BudCounts1Click", "ShowBudCounts"},
     {"ChemReps1Click", "ShowChemicalApplicationsReports"},
     {"ChemicalBatchNumberUsageReport2Click", "ShowBatchUsageReport"},
     {"Chemreps0Click", "ShowChemicalApplicationsReports"},

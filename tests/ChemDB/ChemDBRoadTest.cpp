@@ -26,13 +26,13 @@ namespace {
 
 class ChemDBRoad : public ChemDBFixture {
 protected:
-    ChemDBRoad() { ShippedDataset = true; }
+    ChemDBRoad() { FromInstall = true; }
     void SetUp() override
     {
         ChemDBFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SetCurrentClientID(1);
+        SetCurrentClientID(StartClientID());
         SetUserIsAdmin(true);
         RebuildUserRights();
         ProgramOptions = TProgramOptions();

@@ -18,7 +18,7 @@ void LabTestsFixture::SetUp()
     DatasetFixture::SetUp();
     if (HasFatalFailure())
         return;
-    SetCurrentClientID(1);
+    SetCurrentClientID(StartClientID());
     SetUserIsAdmin(true);
     ProgramOptions = TProgramOptions();
     ProgramFlags = TProgramFlags();

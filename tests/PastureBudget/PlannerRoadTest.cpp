@@ -44,7 +44,7 @@ namespace {
 
 class PlannerRoad : public MaintenanceFixture {
 protected:
-    PlannerRoad() { ShippedDataset = true; }
+    PlannerRoad() { FromInstall = true; }
     void SetUp() override
     {
         MaintenanceFixture::SetUp();

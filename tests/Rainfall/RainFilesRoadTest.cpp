@@ -17,6 +17,7 @@ namespace {
 
 class RainFilesRoad : public RainFilesFixture {
 protected:
+    RainFilesRoad() { FromInstall = true; }
     void SetUp() override
     {
         RainFilesFixture::SetUp();

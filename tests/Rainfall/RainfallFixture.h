@@ -34,7 +34,7 @@ protected:
         GetMultiClient();
         if (OnServer())
             EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-        ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
         // The country and area unit the program's start makes (Australia, the hectare), whatever an
         // earlier test of the run left.
         if (!CurrentCountry())

@@ -33,6 +33,7 @@ namespace {
 
 class RainfallRoad : public RainfallFixture {
 protected:
+    RainfallRoad() { FromInstall = true; }
     void SetUp() override
     {
         RainfallFixture::SetUp();
@@ -290,4 +291,6 @@ TEST_F(RainfallRoad, WaterSourcesValvesAndStationsFromAFreshInstall)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, GaugeId FROM PdkStats ORDER BY Pdk")), (QStringList{QStringLiteral("North|NULL"), QStringLiteral("South|NULL")}))
         << "North stays, without its station";
     EXPECT_EQ(Count(QStringLiteral("WeatherStationTypes")), stationTypes) << "the station types as shipped";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ClientID FROM PdkStats")), QStringList{QString::number(StartClientID())})
+        << "the paddocks are the current dataset's (on the server, the business unit the installation made)";
 }

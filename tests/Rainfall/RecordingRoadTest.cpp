@@ -22,6 +22,7 @@ namespace {
 
 class RecordingRoad : public RainfallFixture {
 protected:
+    RecordingRoad() { FromInstall = true; }
     void SetUp() override
     {
         RainfallFixture::SetUp();

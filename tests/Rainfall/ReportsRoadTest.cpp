@@ -32,6 +32,7 @@ namespace {
 
 class ReportsRoad : public RainfallFixture {
 protected:
+    ReportsRoad() { FromInstall = true; }
     void SetUp() override
     {
         RainfallFixture::SetUp();

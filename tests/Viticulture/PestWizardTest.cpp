@@ -2,9 +2,10 @@
 // answered and "Process", the crop-monitoring records of the job, the model updates of the black spot
 // and downy mildew pages, two blocks on one date, and a job whose third page fails leaving nothing.
 
-#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/ImportLog.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Scafold.h"
+#include "Shared/Shell/Terminology.h"
 #include "Shared/db/dbUtilClient.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -12,6 +13,8 @@
 #include "tests/Support/FaultInjection.h"
 #include "tests/Viticulture/PestRecommendationsFixture.h"
 #include "tests/Viticulture/PestWizardDriving.h"
+
+#include <QScopeGuard>
 
 using namespace PestWizardDriving;
 
@@ -73,6 +76,13 @@ TEST_F(PestWizard, ObservationsOfSixTargetsAreOneJobAndItsRecommendations)
 {
     const QString site = GetModelSiteName(QString(), QStringLiteral("North"), QStringLiteral("2024")).trimmed();
     StandIn({{"QBLACK", "file", "bs.ini"}, {QStringLiteral("QBLACK:") + site, "Start", "2024.03.14 06:00"}, {QStringLiteral("QBLACK:") + site, "infval", "LOW"}});
+    // The grower calls his paddocks blocks: the pages' notice says so.
+    SetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Block"));
+    LoadTerminology(false);
+    const auto words = qScopeGuard([] {
+        SetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Paddock"));
+        LoadTerminology(true);
+    });
     TTestScript script;
     TShown shown;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm&) {
@@ -84,7 +94,7 @@ TEST_F(PestWizard, ObservationsOfSixTargetsAreOneJobAndItsRecommendations)
         Press("Next");
         auto* bs = Page<TfmTendroCMonBS>();
         ASSERT_NE(bs, nullptr);
-        EXPECT_EQ(bs->lblLastUpdated->Caption(), QStringLiteral("** Unavailable for this Paddock/Season **"));
+        EXPECT_EQ(bs->lblLastUpdated->Caption().remove(TerminologyMarker), QStringLiteral("** Unavailable for this Block/Season **"));
         Pick(bs->cbBlackSpot, QStringLiteral("Trace"));
         GridDriving::Click(bs->btnRunModel);
         EXPECT_EQ(bs->lblLastUpdated->Caption(), QStringLiteral("Thursday, 14 March 2024 6:00 am"));
@@ -346,3 +356,4 @@ TEST_F(PestWizard, TheMainWindowsCommandShowsTheResultsAndTheirFiles)
     EXPECT_TRUE(explanations.contains(QStringLiteral("Wet bunches spread it.")));
     EXPECT_EQ(Count(QStringLiteral("CMonRecs")), 2);
 }
+

@@ -41,7 +41,7 @@ namespace {
 
 class FreshInstallRoad : public CroppingFixture {
 protected:
-    FreshInstallRoad() { ShippedDataset = true; }
+    FreshInstallRoad() { FromInstall = true; }
     void SetUp() override
     {
         CroppingFixture::SetUp();
@@ -52,7 +52,7 @@ protected:
         GetMultiClient();
         if (OnServer())
             EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-        ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
         Dialogs.Shown.clear();
         Main = new TScafoldForm;
         Main->SetProgramOptions(true);

@@ -30,11 +30,12 @@ void MaintenanceFixture::SetUp()
     Exec(registry, TavCBDBName);
     if (OnServer()) {
         // On the server the program runs as a server edition: the business units are rows of the one
-        // dataset, whose own registry names them.
+        // dataset, whose own registry names them (an installed server's names the unit it made).
         EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-        TestSupport::OtherConnection(Server->Descriptor())->ExecuteText(registry);
+        if (!FromInstall)
+            TestSupport::OtherConnection(Server->Descriptor())->ExecuteText(registry);
     }
-    ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+    ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
     Dialogs.Shown.clear();
 }
 

@@ -47,7 +47,7 @@ namespace {
 
 class CheckIn : public MaintenanceFixture {
 protected:
-    CheckIn() { ShippedDataset = true; }
+    CheckIn() { FromInstall = true; }
     void SetUp() override
     {
         MaintenanceFixture::SetUp();
@@ -57,9 +57,8 @@ protected:
         DataMergeFlags() = TDataMergeFlags();
         // The remote installation starts as its own first start made it.
         if (OnServer()) {
-            Remote = NewServerDataset();
-            TestSupport::OtherConnection(Remote->Descriptor())->ExecuteText(QStringLiteral(
-                "INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Smith & Sons')"));
+            Remote = InstalledServerDatabase();
+            ASSERT_NE(Remote, nullptr);
         } else {
             RemoteFolder = folder.File(QStringLiteral("remote"));
             QDir().mkpath(RemoteFolder);
@@ -100,10 +99,10 @@ protected:
             Session()->DropConnections();
         }
         AtRemote = remote;
-        ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
         // Both installations know the client by the same name.
         for (const QString& registry : {TavCBDBName, ClientBudgetDatabaseName()})
-            Exec("UPDATE ClientBudget SET ChildName = 'Smith & Sons' WHERE ID = 1", registry);
+            Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = 'Smith & Sons' WHERE ID = %1").arg(StartClientID()), registry);
         ASSERT_EQ(GetClientDetail(1), QStringLiteral("Smith & Sons"));
         RefreshUnitsList();
         SetConfigBoolean(clSystem, QStringLiteral("LoginLogout"), true);
@@ -247,7 +246,7 @@ TEST_F(CheckIn, ClientLoggedOutWorkedOnRemotelyAndCheckedBackIn)
     ASSERT_TRUE(QFile::exists(LogOutFile));
     EXPECT_FALSE(QFile::exists(LogOutFile + QStringLiteral(".part")));
     const int lastKey = counterAtLogOut - 1;
-    EXPECT_EQ(Rows("SELECT ClientID, exportedid, LastPrimaryID FROM BackupLog"), QStringList{QStringLiteral("1|1|%1").arg(lastKey)})
+    EXPECT_EQ(Rows("SELECT ClientID, exportedid, LastPrimaryID FROM BackupLog"), QStringList{QStringLiteral("%1|1|%2").arg(StartClientID()).arg(lastKey)})
         << "the last key handed out before the log-out";
     EXPECT_TRUE(LivestockLoggedOut);
     EXPECT_FALSE(LivestockEditAllowed) << "livestock entry is off at the master while the client is out";

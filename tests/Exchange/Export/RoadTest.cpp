@@ -48,7 +48,7 @@ namespace {
 
 class ExportRoad : public MaintenanceFixture {
 protected:
-    ExportRoad() { ShippedDataset = true; }
+    ExportRoad() { FromInstall = true; }
     void SetUp() override
     {
         MaintenanceFixture::SetUp();

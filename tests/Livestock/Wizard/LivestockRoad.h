@@ -44,7 +44,7 @@
 
 class LivestockRoad : public MaintenanceFixture {
 protected:
-    LivestockRoad() { ShippedDataset = true; }
+    LivestockRoad() { FromInstall = true; }
     void SetUp() override
     {
         MaintenanceFixture::SetUp();

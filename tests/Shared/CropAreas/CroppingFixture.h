@@ -20,7 +20,7 @@ protected:
             return;
         ResetState();
         OpenDatabases();
-        SetCurrentClientID(1);
+        SetCurrentClientID(StartClientID());
         // The client registry where the edition keeps it (the dataset itself in the server editions).
         Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES "
                             "(1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Green Valley & Co')"),

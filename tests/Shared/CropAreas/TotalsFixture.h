@@ -19,7 +19,7 @@ protected:
             return;
         SetUserIsAdmin(true);
         GetMultiClient();
-        ASSERT_TRUE(SwitchToDB(1, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
         ASSERT_EQ(Rows(QStringLiteral("SELECT PABRID FROM PABR ORDER BY PABRID")), QStringList({"-2", "-1", "0"}));
         Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
         Dialogs.Shown.clear();

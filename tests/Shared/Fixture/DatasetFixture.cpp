@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QScopeGuard>
 
 #include <cstdio>
@@ -67,14 +68,64 @@ QString TemplateFolder()
 
 TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name);
 
+// The kinds of dataset a test starts on: empty tables, the shipped reference rows, or what an
+// installation makes of a server (tav-serverdb's database, its business unit and first-start rows).
+enum class TDatasetKind { Empty, Shipped, Installed };
+
+TDatasetKind KindOf(bool shipped, bool installed)
+{
+    return installed ? TDatasetKind::Installed : shipped ? TDatasetKind::Shipped : TDatasetKind::Empty;
+}
+
+// The environment of tav-serverdb run for the tests: a home of its own, so that the server alias it
+// writes and the secrets it reads are not the user's running the tests.
+QProcessEnvironment ServerDbEnvironment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("TAV_MACHINE_DIR"), home + QStringLiteral("/machine"));
+    return env;
+}
+
+// tav-serverdb of the build, as an installer runs it, on the database of the test server; the failure
+// with what the program said.
+void RunServerDb(const TPgServer& server)
+{
+    QStringList args{QStringLiteral("--database"), server.Database, QStringLiteral("--user-hive")};
+    if (!server.Host.isEmpty())
+        args << QStringLiteral("--host") << server.Host;
+    if (server.Port > 0)
+        args << QStringLiteral("--port") << QString::number(server.Port);
+    if (!server.User.isEmpty())
+        args << QStringLiteral("--user") << server.User;
+    TestSupport::TempFolder home;
+    QProcess p;
+    p.setProcessEnvironment(ServerDbEnvironment(home.Path()));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QDir(BinFolder()).filePath(QStringLiteral("tav-serverdb")), args);
+    const bool finished = p.waitForFinished(600000);
+    if (!finished) {
+        p.kill();
+        p.waitForFinished();
+    }
+    const QString said = QString::fromUtf8(p.readAll());
+    ASSERT_TRUE(finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        << "tav-serverdb did not prepare the test database:\n" << said.toStdString();
+}
+
 // The suite's run against the test server: the client dataset and the clients-and-budgets database
-// are a server database made from the schema file once per run (the dataset in its public schema, the
-// clients and budgets in the schema tavclientsandbudgets, the interface database in tav_interfacing),
-// copied for every test. The clients and budgets hold their shipped rows; the dataset holds the
-// reference rows a new dataset starts with when the template is the shipped one, else nothing.
+// are a server database made once per run (the dataset in its public schema, the clients and budgets
+// in the schema tavclientsandbudgets, the interface database in tav_interfacing), copied for every
+// test. An installed one is what tav-serverdb makes. Otherwise it is made from the schema file: the
+// clients and budgets hold their shipped rows; the dataset holds the reference rows a new dataset
+// starts with when the template is the shipped one, else nothing.
 class TServerTemplate {
 public:
-    explicit TServerTemplate(bool shipped) : FShipped(shipped) {}
+    explicit TServerTemplate(TDatasetKind kind) : FKind(kind) {}
     ~TServerTemplate()
     {
         if (FDatabase)
@@ -86,6 +137,12 @@ public:
             FDatabase = std::make_unique<TestSupport::TServerDatabase>();
             if (!FDatabase->Valid())
                 return QString();
+            if (FKind == TDatasetKind::Installed) {
+                RunServerDb(FDatabase->Server());
+                if (::testing::Test::HasFatalFailure())
+                    FDatabase.reset();
+                return FDatabase ? FDatabase->Server().Database : QString();
+            }
             CreateServerSchema(FDatabase->Server(), QStringLiteral("tavclientsandbudgets"));
             CreateServerSchema(FDatabase->Server(), QStringLiteral("tav_interfacing"));
             const TDatabaseAliasMode mode = DatabaseAliasMode();
@@ -113,7 +170,7 @@ public:
                 dataset->Open();
                 clients->Open();
                 FillClientsReferenceRows(bin, clients->DatabaseName());
-                if (FShipped)
+                if (FKind == TDatasetKind::Shipped)
                     FillDatasetReferenceRows(bin + QStringLiteral("TavQueries.xml"), dataset->DatabaseName());
                 dataset->Close();
                 clients->Close();
@@ -128,7 +185,7 @@ public:
     }
 
 private:
-    bool FShipped;
+    TDatasetKind FKind;
     std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
 };
 
@@ -137,7 +194,7 @@ private:
 struct TServerDatabases;
 TServerDatabases& ServerDatabases();
 
-TServerTemplate& ServerTemplate(bool shipped);
+TServerTemplate& ServerTemplate(TDatasetKind kind);
 
 // The server database of the suite's tests: a copy of the template made once per run and brought back
 // to the template's rows after every test, which costs a few statements where a copy of the database
@@ -148,7 +205,7 @@ TServerTemplate& ServerTemplate(bool shipped);
 // gets a new copy.
 class TServerWorkspace {
 public:
-    explicit TServerWorkspace(bool shipped) : FShipped(shipped) {}
+    explicit TServerWorkspace(TDatasetKind kind) : FKind(kind) {}
     ~TServerWorkspace() { Drop(); }
 
     // The database for a test, as the template has it; empty when it cannot be made.
@@ -180,7 +237,7 @@ private:
 
     void Make()
     {
-        const QString copyOf = ServerTemplate(FShipped).Name();
+        const QString copyOf = ServerTemplate(FKind).Name();
         if (copyOf.isEmpty())
             return;
         auto database = std::make_unique<TestSupport::TServerDatabase>(copyOf);
@@ -260,15 +317,17 @@ private:
         FConnection->Execute(sql);
     }
 
-    bool FShipped;
+    TDatasetKind FKind;
     std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
     TDbConnectionPtr FConnection;
     QString FFingerprint;
 };
 
 struct TServerDatabases {
-    TServerTemplate EmptyTemplate{false}, ShippedTemplate{true};
-    TServerWorkspace Empty{false}, Shipped{true};
+    TServerTemplate Templates[3]{TServerTemplate{TDatasetKind::Empty}, TServerTemplate{TDatasetKind::Shipped},
+                                 TServerTemplate{TDatasetKind::Installed}};
+    TServerWorkspace Workspaces[3]{TServerWorkspace{TDatasetKind::Empty}, TServerWorkspace{TDatasetKind::Shipped},
+                                   TServerWorkspace{TDatasetKind::Installed}};
 };
 
 TServerDatabases*& ServerDatabasesOfRun()
@@ -290,14 +349,14 @@ TServerDatabases& ServerDatabases()
     return *databases;
 }
 
-TServerTemplate& ServerTemplate(bool shipped)
+TServerTemplate& ServerTemplate(TDatasetKind kind)
 {
-    return shipped ? ServerDatabases().ShippedTemplate : ServerDatabases().EmptyTemplate;
+    return ServerDatabases().Templates[static_cast<int>(kind)];
 }
 
-TServerWorkspace& ServerWorkspace(bool shipped)
+TServerWorkspace& ServerWorkspace(TDatasetKind kind)
 {
-    return shipped ? ServerDatabases().Shipped : ServerDatabases().Empty;
+    return ServerDatabases().Workspaces[static_cast<int>(kind)];
 }
 
 TDatabase* Connection(TComponent* owner, const QString& component, const QString& alias, const QString& name)
@@ -338,7 +397,7 @@ void DatasetFixture::SetUp()
     QueriesFile = folder.File(QStringLiteral("TAVQueries.mdb"));
     CBFile = folder.File(QStringLiteral("ClientsAndBudgets.mdb"));
     ChemDBFile = folder.File(QStringLiteral("ChemDB.mdb"));
-    ASSERT_TRUE(QFile::copy(templates.filePath(ShippedDataset ? QStringLiteral("Template/TAV.mdb") : QStringLiteral("Empty.mdb")), TavFile));
+    ASSERT_TRUE(QFile::copy(templates.filePath(ShippedDataset || FromInstall ? QStringLiteral("Template/TAV.mdb") : QStringLiteral("Empty.mdb")), TavFile));
     ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("Template/TAVWork.MDB")), WorkFile));
     ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("TAVQueries.MDB")), QueriesFile));
     ASSERT_TRUE(QFile::copy(templates.filePath(QStringLiteral("Template/ClientsAndBudgets.mdb")), CBFile));
@@ -348,7 +407,7 @@ void DatasetFixture::SetUp()
     SetDatabaseAlias(true, QStringLiteral("TavQueries"), QueriesFile);
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), CBFile);
     if (TestSupport::ServerRun()) {
-        const QString workspace = ServerWorkspace(ShippedDataset).Take();
+        const QString workspace = ServerWorkspace(KindOf(ShippedDataset, FromInstall)).Take();
         ASSERT_FALSE(workspace.isEmpty());
         TPgServer server = *TestSupport::TestServer();
         server.Database = workspace;
@@ -360,8 +419,15 @@ void DatasetFixture::SetUp()
         SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), Server->Descriptor(QStringLiteral("tavclientsandbudgets")));
     }
     SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), ChemDBFile);
-    // The dataset registry is each test's own (a first start ships only the demonstration dataset's row).
-    Exec(QStringLiteral("DELETE FROM ClientBudget"), QStringLiteral("TAVClientsAndBudgets"));
+    // The dataset registry is each test's own (a first start ships only the demonstration dataset's row);
+    // an installed server keeps the business unit tav-serverdb made, and the test starts in it.
+    FStartClientID = 1;
+    if (FromInstall && OnServer()) {
+        FStartClientID = Scalar(QStringLiteral("SELECT MIN(ID) FROM ClientBudget WHERE ChildType = 'CLIENT'"), QStringLiteral("TAV")).toInt();
+        ASSERT_GT(FStartClientID, 0) << "tav-serverdb made no business unit";
+    } else {
+        Exec(QStringLiteral("DELETE FROM ClientBudget"), QStringLiteral("TAVClientsAndBudgets"));
+    }
     Session()->DropConnections();
 
     if (StandInModules) {
@@ -379,7 +445,7 @@ void DatasetFixture::SetUp()
         SetWorkConnection(WorkDatabase);
     }
     SetCurrentDatabaseName(TavLocalDBName);
-    SetCurrentClientID(1);
+    SetCurrentClientID(FStartClientID);
 
     // The configuration store in its default table mode, over the indexes the schema gives Config.
     try {
@@ -392,6 +458,14 @@ void DatasetFixture::SetUp()
     SetConfigDatabase(clDataset, QStringLiteral("TavLocal"));
     SetConfigDatabase(clUser, QStringLiteral("TAVCBLocal"));
     SetConfigDatabase(clSystem, QStringLiteral("TAVCBLocal"));
+}
+
+std::unique_ptr<TestSupport::TServerDatabase> DatasetFixture::InstalledServerDatabase()
+{
+    const QString copyOf = ServerTemplate(TDatasetKind::Installed).Name();
+    if (copyOf.isEmpty())
+        return nullptr;
+    return std::make_unique<TestSupport::TServerDatabase>(copyOf);
 }
 
 TestSupport::TInjectedFault& DatasetFixture::InjectFault(const TestSupport::TWriteFault& fault, const QString& databaseName)
@@ -431,7 +505,7 @@ void DatasetFixture::TearDown()
     Session()->DropConnections();
     Server.reset();
     if (FWorkspace)
-        ServerWorkspace(ShippedDataset).GiveBack();
+        ServerWorkspace(KindOf(ShippedDataset, FromInstall)).GiveBack();
     FWorkspace = false;
     SetCurrentClientID(0);
     SetUserIsAdmin(false);

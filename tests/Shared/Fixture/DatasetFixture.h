@@ -64,6 +64,14 @@ protected:
     // The dataset as a new one ships, with the reference rows; otherwise its tables start empty (the
     // other databases always hold their shipped rows).
     bool ShippedDataset = false;
+    // The dataset a fresh installation starts on: the shipped dataset of the file editions; in the run
+    // against the test server, a database tav-serverdb prepared, the business unit it made current.
+    bool FromInstall = false;
+    // The client (business unit) current when the test starts.
+    int StartClientID() const { return FStartClientID; }
+    // In the run against the test server: another database as tav-serverdb prepares one (a second
+    // installation's), dropped with the object.
+    std::unique_ptr<TestSupport::TServerDatabase> InstalledServerDatabase();
 
     // Whether the datasets are on the test server, and its database.
     bool OnServer() const { return Server != nullptr; }
@@ -82,4 +90,5 @@ private:
     std::vector<std::unique_ptr<TestSupport::TInjectedFault>> Faults;
     // Whether the dataset is the suite's server database, which goes back to the template's rows.
     bool FWorkspace = false;
+    int FStartClientID = 1;
 };

@@ -130,6 +130,8 @@ const QSet<QString> BuiltCommands = {
     "CropSeasonEstimates1Click", "WeatherStationModel1Click", "TendroRecommendations1Click",
     // Vine growth and irrigation scheduling, which the viticulture library registers (tested with it).
     "TendroIrriSched1Click",
+    // The bud counts, which the viticulture library registers (tested with it; hidden in the menus).
+    "BudCounts1Click",
     // The rainfall reports of the main window, which the same library registers (tested with it).
     "Daily1Click", "Daily2Click", "DailyTotalsChart1Click", "WeeklyTotalsReport1Click", "MonthlyTotalsChart1Click",
     "IrrigationReports2Click", "IrrigationReports3Click",
