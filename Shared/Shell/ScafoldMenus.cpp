@@ -518,7 +518,6 @@ const TNotBuiltCommand NotBuiltRows[] = {
     {"StockedPaddocksReports1Click", "ShowStockedPaddocksReports"},
     {"SundReps1Click", "ShowSundryReports"},
     {"SundReps2Click", "ShowSundryReports"},
-    {"TendroIrriSched1Click", "ShowVineGrowthIrrigation"},
     {"TreatmentsandOperationsReports1Click", "ShowTreatmentReports"},
     {"miGrowerRepClick", "ShowContractGrowerReport"},
     {"mniPaddockStatusReportsClick", "ShowPaddockStatusReports"},

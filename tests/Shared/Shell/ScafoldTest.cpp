@@ -133,6 +133,8 @@ const QSet<QString> BuiltCommands = {
     // The budburst and harvest estimates, the weather station data maintenance and the pests and
     // diseases wizard, which the viticulture library registers (tested with it).
     "CropSeasonEstimates1Click", "WeatherStationModel1Click", "TendroRecommendations1Click",
+    // Vine growth and irrigation scheduling, which the viticulture library registers (tested with it).
+    "TendroIrriSched1Click",
     // The bud counts, which the viticulture library registers (tested with it; hidden in the menus).
     "BudCounts1Click",
     // The rainfall reports of the main window, which the same library registers (tested with it).
