@@ -250,7 +250,6 @@ TEST_F(DatasetRepairs, LivestockDuplicatesKeepTheLowestJobOfEachStockedPaddock)
                         "(1, 304, #5/1/2010#, 6, 11, 40, True, #6/1/2010#)"));
     TTestScript script;
     script.ExpectMessage(QStringLiteral("Fix P2P Livestock Duplicate Records\n\n") + Proceed).Answer(mrYes);
-    script.ExpectMessage(QStringLiteral("Function has not been implemented yet.")).Answer(mrOk);  // the diary's date index
     script.ExpectMessage(QStringLiteral("Process Complete")).WithCaption(QStringLiteral("Fix P2P Livestock Duplicate Records")).Answer(mrOk);
     ShowDatasetMaintenance(3);
     EXPECT_EQ(Rows(QStringLiteral("SELECT JobNo, MobID FROM LS_StkdPdks ORDER BY JobNo")), QStringList({"301|5", "304|6"}));
