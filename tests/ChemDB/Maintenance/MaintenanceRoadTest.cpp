@@ -45,7 +45,7 @@ using namespace ChemDB;
 
 class MaintenanceRoad : public DatasetFixture {
 protected:
-    MaintenanceRoad() { ShippedDataset = true; }
+    MaintenanceRoad() { FromInstall = true; }
     void SetUp() override
     {
         DatasetFixture::SetUp();

@@ -21,6 +21,7 @@ namespace {
 
 class CottonRoad : public CottonFixture {
 protected:
+    CottonRoad() { FromInstall = true; }
     // A cotton sowing of V1 on the paddock, on the day, through the diary's wizard.
     void Sow(const QString& paddock, TDateTime day)
     {

@@ -10,7 +10,10 @@
 
 namespace {
 
-class HarvestRoad : public HarvestFixture {};
+class HarvestRoad : public HarvestFixture {
+protected:
+    HarvestRoad() { FromInstall = true; }
+};
 
 const char* const RecordsSQL = "SELECT PdkStats.Pdk, HarvRecs.TotUnits, HarvRecs.Receipt, HarvRecs.UnitPrice, HarvRecs.Class, HarDsLst.Destination FROM "
                                "(HarvRecs INNER JOIN PdkStats ON HarvRecs.PdkID = PdkStats.PdkID) LEFT JOIN HarDsLst ON HarvRecs.HarvDestID = "
