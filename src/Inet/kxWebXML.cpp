@@ -75,7 +75,9 @@ void AppendPlainParams(QString& out, const TStringList* params)
         for (int i = 0; i < params->Count(); ++i) {
             const QString& line = params->Strings(i);
             const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (eq < 0)
+            // A line without "=" is no parameter; nor is one without a name, which would make an
+            // attribute no reader accepts (the whole document would be lost).
+            if (eq <= 0)
                 continue;
             out += QStringLiteral("        ") + line.left(eq) + QLatin1Char('=') + XMLQuote(line.mid(eq + 1))
                    + QLatin1Char(' ') + CRLF;
