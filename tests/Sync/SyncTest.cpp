@@ -285,3 +285,35 @@ TEST_F(SyncTest, HardwareWithoutAWorkerIsRefused)
     // Nothing was emptied on the way.
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Outgoing")), QStringList{QStringLiteral("2")});
 }
+
+TEST_F(SyncTest, ImportOnlyAndNoHandlerImportButSendNothing)
+{
+    struct Case {
+        const char* name;
+        TSyncExecuteMode mode;
+        bool handler;
+        const char* logged;
+    };
+    const Case cases[] = {{"import only", exImport, true, nullptr},
+                          {"no handler", exImportExport, false, "No event assigned to AllFilesReceived"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceFile(ThreeRows);
+        const QByteArray before = [&] {
+            QFile f(device + QStringLiteral("/SyncData.xml"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        int received = 0;
+        sync.OnAllFilesRecieved = c.handler ? TOnAllFilesRecieved([&](TSyncUtility*, bool&) { ++received; }) : TOnAllFilesRecieved();
+        EXPECT_FALSE(sync.Execute(c.mode));
+        EXPECT_EQ(received, c.handler ? 1 : 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT RowID FROM Incoming ORDER BY RowID")),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        QFile f(device + QStringLiteral("/SyncData.xml"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before); // nothing sent back
+        if (c.logged)
+            EXPECT_TRUE(sync.Log().ToQStringList().join(QLatin1Char('\n')).contains(QString::fromLatin1(c.logged)));
+    }
+}
