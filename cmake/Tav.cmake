@@ -161,9 +161,13 @@ set(TAV_PROGRAM_LIBRARIES PlatformRtl PlatformData PlatformVcl PlatformRegistry 
 # an area. Tests link them as shared libraries like any other.
 #   kxMap70           src/Map/*: the map model, its coordinates, view, printing, dialogs, images and
 #                     exchange formats.
+#   kxInet70          src/Inet: base64, the string cipher, the web exchange documents, the web service
+#                     client and its settings form.
+#   kxSync70          src/Sync: the hand-held synchronisation component, its database helpers and the
+#                     Pocket PC worker.
 #   TavUtil           tools/installer: the installer's support routines (server check, scripts, user
 #                     group, shortcuts), driven by tav-install.
-set(TAV_DELIVERABLE_LIBRARIES kxMap70 TavUtil)
+set(TAV_DELIVERABLE_LIBRARIES kxMap70 kxInet70 kxSync70 TavUtil)
 
 function(tav_check_program_libraries)
     get_property(libraries GLOBAL PROPERTY TAV_SHARED_LIBRARIES)

@@ -40,6 +40,8 @@ public:
 
     bool ConnectToDB(const QString& fileName);
     bool GetConStatusDB() const { return bool(FDatabase); }
+    // The database file opened by ConnectToDB, or null.
+    TDbConnection* Database() const { return FDatabase.get(); }
     void SetConStatusDB(bool connected);
     // The folder as a dBase database; a missing folder raises "Unable To Connect to Database : <folder>".
     bool ConnectToDBDos(const QString& folder, const QString& connectType);

@@ -1,0 +1,127 @@
+#include "src/Sync/SyncPocketPC.h"
+
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "src/Xml/XmlDataFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TSyncPocketPC::TSyncPocketPC(TSyncUtility* owner)
+    : FOwner(owner)
+{
+}
+
+QString TSyncPocketPC::GetLocalDataPath()
+{
+    if (FLocalDataPath.isEmpty()) {
+        FLocalDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kxSync-XXXXXX"));
+        if (!FLocalDir->isValid())
+            throw ESyncError(QStringLiteral("Unable to make a folder in \"%1\"").arg(QDir::tempPath()));
+        FLocalDataPath = FLocalDir->path() + QLatin1Char('/');
+    }
+    return FLocalDataPath;
+}
+
+bool TSyncPocketPC::FileExistOnRemote(const QString& path) const
+{
+    return QFileInfo(path).isFile();
+}
+
+void TSyncPocketPC::CopyFileFromRemote(const QString& remote, const QString& local) const
+{
+    QFile::remove(local);
+    if (!QFile::copy(remote, local))
+        throw ESyncError(QStringLiteral("Unable to copy %1 from the handheld").arg(remote));
+}
+
+void TSyncPocketPC::CopyFileToRemote(const QString& local, const QString& remote) const
+{
+    // Written beside the device's file and put in its place whole, so that the device never reads a
+    // part of it.
+    const QString part = remote + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(local, part))
+        throw ESyncError(QStringLiteral("Unable to copy %1 to the handheld").arg(remote));
+    QFile::remove(remote);
+    if (!QFile::rename(part, remote)) {
+        QFile::remove(part);
+        throw ESyncError(QStringLiteral("Unable to copy %1 to the handheld").arg(remote));
+    }
+}
+
+bool TSyncPocketPC::Execute(TSyncExecuteMode)
+{
+    FFinished = false;
+    if (FOwner->OnSyncStart)
+        FOwner->OnSyncStart(this);
+    FOwner->SetSyncSource(QStringLiteral("PocketPC"));
+    try {
+        StartSync();
+    } catch (...) {
+        if (FOwner->OnSyncFinish)
+            FOwner->OnSyncFinish(this);
+        throw;
+    }
+    if (FOwner->OnSyncFinish)
+        FOwner->OnSyncFinish(this);
+    return FFinished;
+}
+
+void TSyncPocketPC::Import()
+{
+    FOwner->UpdateStatus(QStringLiteral("Copying from handheld..."));
+    CopyFileFromRemote(GetRemoteFileName(), GetLocalFileName());
+    FOwner->Archive(GetLocalFileName(), QString());
+    FOwner->UpdateStatus(QStringLiteral("Transfering to database..."));
+    // The incoming tables are emptied and filled as one job: a failure leaves them as they were.
+    TDatabase* db = FOwner->GetDatabase();
+    const bool started = db->StartTransactionIfNone();
+    try {
+        FOwner->EmptyIncomingTables();
+        XMLtoDB(GetLocalFileName(), FOwner->DatabaseName, &FOwner->TablesToImport, FOwner->OnLog, {}, dbBorland);
+        if (started)
+            db->Commit();
+    } catch (...) {
+        if (started && db->InTransaction()) {
+            try {
+                db->Rollback();
+            } catch (...) {
+                // The engine ended it already; the failure that brought us here is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
+void TSyncPocketPC::StartSync()
+{
+    try {
+        const TSyncExecuteMode mode = FOwner->ExecuteMode();
+        if ((mode == exImportExport || mode == exImport) && FileExistOnRemote(GetRemoteFileName()))
+            Import();
+        if (FOwner->OnAllFilesRecieved) {
+            FOwner->UpdateStatus(QStringLiteral("Processing..."));
+            bool proceed = true;
+            FOwner->OnAllFilesRecieved(FOwner, proceed);
+            if (!proceed) {
+                FOwner->AddLog(QStringLiteral("Application requested not to proceed after receiving files."));
+            } else if (mode == exImportExport || mode == exExport) {
+                FOwner->UpdateStatus(QStringLiteral("Transfering from database..."));
+                DBtoXML(FOwner->DatabaseName, GetLocalFileName(), &FOwner->TablesToExport, FOwner->OnLog, {}, dbBorland);
+                CopyFileToRemote(GetLocalFileName(), GetRemoteFileName());
+                if (FOwner->OnAllFilesSent)
+                    FOwner->OnAllFilesSent(FOwner);
+                FFinished = true;
+            }
+        } else {
+            FOwner->AddLog(QStringLiteral("No event assigned to AllFilesReceived"));
+        }
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        FOwner->AddLog(QStringLiteral("Failed: ") + e.Message());
+        MessageDlg(QStringLiteral("Sync failed - ") + e.Message(), mtError, mbOK);
+    }
+}

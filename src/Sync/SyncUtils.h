@@ -1,0 +1,132 @@
+#pragma once
+
+#include "src/Platform/Rtl/Component.h"
+#include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/StringList.h"
+#include "src/Platform/Rtl/Variant.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TDataSet;
+class TDatabase;
+class TParams;
+
+// Configuration and database errors of an exchange with a hand-held.
+TAV_DECLARE_EXCEPTION(ESyncError, Exception)
+// A hand-held kind without a worker on this system.
+TAV_DECLARE_EXCEPTION(EUnsupportedSyncHardware, Exception)
+
+enum TSyncHardware { shPalm, shPocketPC, shCitrix };
+enum TSyncExecuteMode { exImportExport, exExport, exImport };
+enum TSyncAction { saProceed, saSkip };
+enum TSyncPopulateTableOption { ptNone, ptNotPrefixed };
+enum TBuildSQLOption { bsDestIsDBF = 1, bsSourceIsDBF = 2, bsDestIsMSSQL = 4 };
+using TBuildSQLOptions = unsigned;
+
+class TSyncUtility;
+
+using TOnAllFilesRecieved = std::function<void(TSyncUtility* sender, bool& proceed)>;
+using TOnAllFilesSent = std::function<void(TSyncUtility* sender)>;
+using TSyncNotifyEvent = std::function<void(TObject* sender)>;
+using TOnSyncLogEvent = std::function<void(TObject* sender, const QString& text)>;
+
+// An INSERT of one row with its values bound (:P0, :P1, ...), and the text the log shows of it.
+struct TSyncInsert {
+    QString SQL;
+    std::vector<Variant> Values;
+    QString LogText() const;
+};
+
+// Exchanges database tables with a hand-held: holds the settings, keeps a time-stamped log, archives
+// each data set received, and hands the transfer to the worker of the hand-held kind. The Pocket PC's
+// device is a folder (RemoteDataPath: a mounted device or any folder); the Palm's HotSync needs a
+// control this system has none of, so a Palm exchange is refused.
+//
+// An import is all or nothing: the incoming tables are emptied and filled in one transaction, and a
+// failure leaves them as they were.
+class TSyncUtility : public TComponent {
+public:
+    explicit TSyncUtility(TComponent* owner = nullptr);
+    ~TSyncUtility() override;
+    QString ClassName() const override { return QStringLiteral("TSyncUtility"); }
+
+    int ArchiveDaysToKeep = 0;
+    QString DatabaseName;
+    QString SatFormsPalmDLL = QStringLiteral("Sddi_PalmDB.dll");
+    QString SatFormsDLL = QStringLiteral("SFRMCN52.DLL");
+    QString CreatorID;
+    TSyncHardware Hardware = shPalm;
+    bool MegaLog = false;
+    QString TablePrefix = QStringLiteral("ZLNK_");
+    TStringList CreatorIDList;
+    TStringList TablesToImport;
+    TStringList TablesToExport;
+
+    TSyncNotifyEvent OnSyncStart;
+    TSyncNotifyEvent OnSyncFinish;
+    TOnAllFilesRecieved OnAllFilesRecieved;
+    TOnAllFilesSent OnAllFilesSent;
+    TOnSyncLogEvent OnLog;
+
+    const QString& ArchiveFolder() const { return FArchiveFolder; }
+    // Adds a trailing separator and makes the folder; empty switches archiving off.
+    void SetArchiveFolder(const QString& folder);
+    const QString& DBFPath() const { return FDBFPath; }
+    void SetDBFPath(const QString& folder);
+    const QString& RemoteDataPath() const { return FRemoteDataPath; }
+    void SetRemoteDataPath(const QString& folder);
+    TSyncExecuteMode ExecuteMode() const { return FExecuteMode; }
+    const TStringList& Log() const { return FLog; }
+    TStringList& Log() { return FLog; }
+    const QString& SyncSource() const { return FSyncSource; }
+    void SetSyncSource(const QString& source) { FSyncSource = source; }
+
+    // Runs one exchange; true when the worker finished its last step.
+    bool Execute(TSyncExecuteMode mode);
+
+    // Adds a log entry: lines longer than 120 characters go on in lines of their own, each with the
+    // entry's date prefix.
+    void AddLog(const QString& text);
+    void AddLog(const QString& context, const QString& sourceSQL, const QString& destSQL, const Exception& e);
+    void LogIndent(int delta);
+    void UpdateStatus(const QString& text);
+
+    bool ArchivingOn() const;
+    void Archive(const QString& fileName, const QString& tag);
+    void Archive(const TStringList& tables, const QString& tag);
+    // Deletes the files matching the pattern (a folder and a name with * and ?) older than days.
+    void DeleteOldFiles(const QString& pattern, int days);
+    // The archive names Archive writes, for DeleteOldFiles.
+    QString ArchivePattern() const;
+
+    TDatabase* GetDatabase() const;
+    void PopulateTableList(TStringList& list, TSyncPopulateTableOption option);
+    // Deletes every row of each table of TablesToImport, in the caller's transaction.
+    void EmptyIncomingTables();
+
+    // The INSERT for the source's current row into the destination's columns.
+    TSyncInsert BuildInsertSQLFromDataset(const QString& table, TDataSet& source, TBuildSQLOptions options,
+                                          TDataSet& destination) const;
+    // Replaces the destination table's rows by the source query's, in one transaction: a row that
+    // fails is logged and counted, and the table is left as it was; a failure outside the rows is
+    // raised. True when every row was copied.
+    bool CopyTable(const QString& sourceDatabase, const QString& sourceSQL, const QString& destDatabase,
+                   const QString& destTable);
+
+    // The dBase form of a column name: up to 10 characters, upper case; a longer name ending in "ID"
+    // keeps its first 8 characters and "ID".
+    static QString DBFName(const QString& name);
+
+private:
+    QString HardwareTag() const;
+
+    QString FArchiveFolder;
+    QString FDBFPath;
+    QString FRemoteDataPath;
+    TSyncExecuteMode FExecuteMode = exImportExport;
+    TStringList FLog;
+    int FIndent = 0;
+    QString FSyncSource;
+};
