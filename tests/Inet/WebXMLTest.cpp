@@ -146,7 +146,8 @@ TEST_F(WebXML, ResultDocumentsAndTheirAttachments)
 
     const QString error = BuildErrorResponseXML(QStringLiteral("GetPaddocks"), QStringLiteral("No \"farm\""), 42);
     EXPECT_TRUE(error.contains(QStringLiteral("  <Result Function=\"GetPaddocks\" Success=\"0\" Value=\"No &quot;farm&quot;\"></Result>\r\n")));
-    EXPECT_FALSE(error.contains(QStringLiteral("42")));
+    // The code is not part of the answer (the head's time stamp may hold the digits, so only the result is read).
+    EXPECT_FALSE(error.mid(error.indexOf(QStringLiteral("<Result "))).contains(QStringLiteral("42")));
 }
 
 TEST_F(WebXML, PackedTextRoundTripAndFailuresLeaveNoTemporaryFiles)
