@@ -1,5 +1,6 @@
 #include "ChemDB/ChemDBMain.h"
 
+#include "ChemDB/ChemDBReports.h"
 #include "ChemDB/ChemDBRoutines.h"
 #include "Shared/Common/dbChemDB.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -503,7 +504,7 @@ void TChemDBMainForm::BuildMenus()
             Item(this, pmReports->Items(), QStringLiteral("miReportsSeparator"), QStringLiteral("-"))->SetVisible(false);
         TMenuItem* m = Item(this, pmReports->Items(), QStringLiteral("miReport%1").arg(i), QLatin1String(reports[i]), i);
         m->SetVisible(i < 9);
-        m->OnClick = [m](TObject*) { DoReportOptionsSelection(m->Caption(), m->Tag()); };
+        m->OnClick = [m](TObject*) { ChemDB::DoReportOptionsSelection(m->Caption(), m->Tag()); };
     }
 
     pmTools = new TPopupMenu(this, QStringLiteral("pmTools"));

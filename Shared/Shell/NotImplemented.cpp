@@ -24,11 +24,6 @@ bool CheckForChemDBUpdate()
     return false;
 }
 
-void DoReportOptionsSelection(const QString&, int)
-{
-    ShowNotImplemented();
-}
-
 void ShowContactDetails(TComponent*)
 {
     ShowNotImplemented();

@@ -31,8 +31,6 @@ bool RunChemDBMaintenance(const QString& routine);
 // - the update check of the Tools menu and the version panel. Not built: the notice; nothing installed
 //   (false).
 bool CheckForChemDBUpdate();
-// - a report of the Reports menu, by its caption and tag. Not built: the notice.
-void DoReportOptionsSelection(const QString& caption, int tag);
 // - the contact details of the product's company, the residue limits of an active by host crop for a
 //   country, and the screen settings of the stand-alone browser. Not built: the notice.
 void ShowContactDetails(TComponent* dataSource);
