@@ -505,7 +505,8 @@ void TfmReportSel::SwitchToOneListForm()
     const int narrower = pnlLists->Width() - (Label2->Left() - 10);
     pnlLists->SetWidth(pnlLists->Width() - narrower);
     pnlTitle->SetWidth(pnlLists->Width());
-    SetClientWidth(ClientWidth() - narrower);
+    // The dialog keeps room for its two buttons side by side.
+    SetClientWidth(std::max(ClientWidth() - narrower, btnOk->Width() + btnClose->Width() + 30));
     btnClose->SetLeft(ClientWidth() - 10 - btnClose->Width());
     btnOk->SetLeft(btnClose->Left() - 10 - btnOk->Width());
 }

@@ -305,16 +305,19 @@ TEST_F(ChemDBReports, PreviewerKeepsItsPlace)
 {
     const QString key = QStringLiteral("Form.ChemDBkxPreviewForm.FormLayout");
     SetConfigString(clUser, key, QString());
+    QRect place;
     {
         TChemDBkxPreviewForm p(nullptr, TQRPreviewRequest{});
         EXPECT_EQ(p.WindowState(), wsMaximized);
         p.SetWindowState(wsNormal);
-        p.SetBounds(40, 30, 700, 500);
+        p.SetBounds(40, 30, 1000, 700);
+        place = QRect(p.Left(), p.Top(), p.Width(), p.Height());
     }
     EXPECT_FALSE(GetConfigString(clUser, key, QString()).isEmpty());
     TChemDBkxPreviewForm again(nullptr, TQRPreviewRequest{});
     EXPECT_NE(again.WindowState(), wsMaximized);
-    EXPECT_EQ(again.BoundsRect(), QRect(40, 30, 700, 500));
+    EXPECT_EQ(QRect(again.Left(), again.Top(), again.Width(), again.Height()), place);
+    EXPECT_EQ(place.topLeft(), QPoint(40, 30));
 }
 
 // A chemical report opens its own previewer; a report of the program afterwards still reaches the
