@@ -2,6 +2,7 @@
 #include "ChemDB/ChemDBMain.h"
 #include "ChemDB/ChemDBRoutines.h"
 #include "Shared/Common/dbChemDB.h"
+#include "ChemDB/ChemDBDialogs.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
@@ -795,7 +796,7 @@ void TChemDBMainForm::ShowContact()
 {
     TDataSet* data = CurrentDataSet();
     if (data && data->Active() && !data->IsEmpty())
-        ShowContactDetails(dmChemDB()->ds);
+        ChemDB::ShowContactDetails(dmChemDB()->ds);
 }
 
 // --- The entry ------------------------------------------------------------------------------------

@@ -24,21 +24,6 @@ bool CheckForChemDBUpdate()
     return false;
 }
 
-void ShowContactDetails(TComponent*)
-{
-    ShowNotImplemented();
-}
-
-void ShowMRLHostsDlg(const QString&, const QString&)
-{
-    ShowNotImplemented();
-}
-
-void ShowChemDBScreenSettings()
-{
-    ShowNotImplemented();
-}
-
 void ServerEditionClientListImport()
 {
     ShowNotImplemented();

@@ -31,11 +31,6 @@ bool RunChemDBMaintenance(const QString& routine);
 // - the update check of the Tools menu and the version panel. Not built: the notice; nothing installed
 //   (false).
 bool CheckForChemDBUpdate();
-// - the contact details of the product's company, the residue limits of an active by host crop for a
-//   country, and the screen settings of the stand-alone browser. Not built: the notice.
-void ShowContactDetails(TComponent* dataSource);
-void ShowMRLHostsDlg(const QString& country, const QString& constituent);
-void ShowChemDBScreenSettings();
 
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
