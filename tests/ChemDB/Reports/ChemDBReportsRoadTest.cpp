@@ -1,8 +1,10 @@
 // The road of the chemical reports on a fresh install: the shipped empty dataset, the main window's
 // "Chemical Database...", the browser's Reports button and menu, the options dialog with two products
 // picked by name, the previewer's rows read back and "Print Report..." to a printer of the test whose
-// pages are read back; then every listing of the menu opened on the test's data.
+// pages are read back; then every listing of the menu opened on the test's data, and the contact
+// details of the selected product's company.
 
+#include "ChemDB/ChemDBDialogs.h"
 #include "ChemDB/ChemDBMain.h"
 #include "ChemDB/ChemDBReports.h"
 #include "Shared/Shell/ProgramFlags.h"
@@ -14,6 +16,7 @@
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/ChemDB/Reports/ChemDBReportsFixture.h"
+#include "src/Controls/DBStaticText.h"
 #include "tests/Support/ExportReaders.h"
 
 #include <QFile>
@@ -94,6 +97,9 @@ TEST_F(ChemDBReportsRoad, TargetControlByActivePrintedAndEveryListingOpens)
         ChooseReport(b, QStringLiteral("Target Control by Active..."), &menu);
         for (const QString& caption : menu.mid(1))
             ChooseReport(b, caption);
+        // The contact details of the product's company.
+        ASSERT_TRUE(b.btnContact->isEnabled());
+        QTest::mouseClick(b.btnContact, Qt::LeftButton);
         QTest::mouseClick(b.btnClose, Qt::LeftButton);
     });
     script.ExpectForm(QStringLiteral("fmReportSel")).Do([&](TForm& form) {
@@ -119,6 +125,10 @@ TEST_F(ChemDBReportsRoad, TargetControlByActivePrintedAndEveryListingOpens)
         EXPECT_GT(p.Pages()->PageCount(), 0);
         EXPECT_TRUE(AllText(p).contains(kindsShown.last() + QStringLiteral(" Report"))) << kindsShown.last().toStdString();
     }).Click(QStringLiteral("CloseBtn"));
+    QString company;
+    script.ExpectForm(QStringLiteral("fmContact")).Do([&](TForm& form) {
+        company = dynamic_cast<TfmContactDetails&>(form).Field(QStringLiteral("COMP_NAME"))->GetFieldText();
+    }).Click(QStringLiteral("btnClose"));
     const QString command = Main->CommandOf(QStringLiteral("ChemicalDatabase1"));
     ASSERT_FALSE(command.isEmpty());
     Main->RunCommand(command, nullptr);
@@ -146,4 +156,5 @@ TEST_F(ChemDBReportsRoad, TargetControlByActivePrintedAndEveryListingOpens)
     EXPECT_TRUE(paper.contains(QStringLiteral("Target Control by Active Report"))) << paper.toStdString();
     EXPECT_TRUE(paper.contains(QStringLiteral("Weedout 200")));
     EXPECT_EQ(kindsShown.size(), 8);
+    EXPECT_EQ(company.trimmed(), QStringLiteral("Agri Chemicals Ltd"));
 }
