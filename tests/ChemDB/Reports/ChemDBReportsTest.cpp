@@ -19,6 +19,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -97,7 +98,8 @@ protected:
         }).Click(QStringLiteral("CloseBtn"));
         QTest::mouseClick(f.btnOk, Qt::LeftButton);
         preview.Verify();
-        return text;
+        // The page footer's time of printing is left out, so that two runs compare.
+        return text.remove(QRegularExpression(QStringLiteral("^.*\\d+:\\d\\d.*$"), QRegularExpression::MultilineOption));
     }
 };
 
