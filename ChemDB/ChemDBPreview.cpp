@@ -2,6 +2,7 @@
 
 #include "ChemDB/ChemDBMessage.h"
 #include "ChemDB/ChemDBRoutines.h"
+#include "Reports/kxPreviewForm.h"
 #include "Shared/Common/ChemDBGlobal.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Report/Export.h"
@@ -248,57 +249,19 @@ void TChemDBkxPreviewForm::SetControlStatus()
 
 void TChemDBkxPreviewForm::ZoomClick(TObject* sender)
 {
-    kxPreview->horizontalScrollBar()->setValue(0);
-    kxPreview->verticalScrollBar()->setValue(0);
-    switch (dynamic_cast<TComponent*>(sender)->Tag()) {
-    case 1:
-        kxPreview->ZoomToFit();
-        kxPreview->SetZoom(kxPreview->Zoom() - 2);
-        break;
-    case 2: kxPreview->ZoomToWidth(); break;
-    case 3: kxPreview->SetZoom(100); break;
-    }
+    ZoomPreviewByTag(kxPreview, dynamic_cast<TComponent*>(sender)->Tag());
 }
 
 void TChemDBkxPreviewForm::PageClick(TObject* sender)
 {
-    switch (dynamic_cast<TComponent*>(sender)->Tag()) {
-    case 0: kxPreview->FirstPage(); break;
-    case 1:
-        if (kxPreview->PageNumber() > 1)
-            kxPreview->PriorPage();
-        break;
-    case 2:
-        if (kxPreview->PageNumber() < kxPreview->PageCount())
-            kxPreview->NextPage();
-        break;
-    case 3: kxPreview->LastPage(); break;
-    }
+    MovePreviewPageByTag(kxPreview, dynamic_cast<TComponent*>(sender)->Tag());
     UpdateInfo();
 }
 
 void TChemDBkxPreviewForm::FormKeyDown(Word& key, TShiftState shift)
 {
-    if (!FPrintable)
-        return;
-    QScrollBar* vertical = kxPreview->verticalScrollBar();
-    switch (key) {
-    case VK_PRIOR:
-        if (shift & ssCtrl)
-            vertical->setValue(0);
-        else
-            PageClick(PrevPage);
-        break;
-    case VK_NEXT:
-        if (shift & ssCtrl)
-            vertical->setValue(vertical->maximum());
-        else
-            PageClick(NextPage);
-        break;
-    case VK_END: PageClick(LastPage); break;
-    case VK_HOME: PageClick(FirstPage); break;
-    default: return;
-    }
+    if (FPrintable && MovePreviewPageByKey(kxPreview, key, shift))
+        UpdateInfo();
 }
 
 bool TChemDBkxPreviewForm::eventFilter(QObject* watched, QEvent* event)
