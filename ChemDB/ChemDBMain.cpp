@@ -1,6 +1,8 @@
 #include "ChemDB/ChemDBImports.h"
 #include "ChemDB/ChemDBMain.h"
 
+#include "ChemDB/ChemDBDialogs.h"
+#include "ChemDB/ChemDBReports.h"
 #include "ChemDB/ChemDBRoutines.h"
 #include "Shared/Common/dbChemDB.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -446,7 +448,7 @@ void TChemDBMainForm::BuildActivesPage()
     btnHosts = new TButton(d, QStringLiteral("btnHosts"), QStringLiteral("&Hosts"));
     btnHosts->SetBounds(470, 290, 75, 24);
     btnHosts->SetVisible(false);
-    btnHosts->OnClick = [this](TObject*) { ShowMRLHostsDlg(cbCountry->Text(), FMRLActive); };
+    btnHosts->OnClick = [this](TObject*) { ChemDB::ShowMRLHostsDlg(cbCountry->Text(), FMRLActive); };
     dbmCountryNote = FieldMemo(d, QStringLiteral("dbmCountryNote"), dm->dsCountries, QStringLiteral("NOTE_DESC"));
     dbmCountryNote->SetBounds(8, 318, 562, 36);
     dbmCountryNote->SetAnchors(akLeft | akTop | akRight);
@@ -504,7 +506,7 @@ void TChemDBMainForm::BuildMenus()
             Item(this, pmReports->Items(), QStringLiteral("miReportsSeparator"), QStringLiteral("-"))->SetVisible(false);
         TMenuItem* m = Item(this, pmReports->Items(), QStringLiteral("miReport%1").arg(i), QLatin1String(reports[i]), i);
         m->SetVisible(i < 9);
-        m->OnClick = [m](TObject*) { DoReportOptionsSelection(m->Caption(), m->Tag()); };
+        m->OnClick = [m](TObject*) { ChemDB::DoReportOptionsSelection(m->Caption(), m->Tag()); };
     }
 
     pmTools = new TPopupMenu(this, QStringLiteral("pmTools"));
@@ -524,7 +526,7 @@ void TChemDBMainForm::BuildMenus()
     miImportInfoPest = Item(this, tools, QStringLiteral("miImportInfoPest"), QStringLiteral("Import InfoPest Chemical database from CD..."), 100);
     miImportInfoPest->OnClick = [this](TObject*) { RunMaintenance(QStringLiteral("ImportDatabase"), false, true, ChemDB::idtInfoPestFoxPro); };
     miScreenSettings = Item(this, tools, QStringLiteral("miScreenSettings"), QStringLiteral("Screen Settings..."));
-    miScreenSettings->OnClick = [](TObject*) { ShowChemDBScreenSettings(); };
+    miScreenSettings->OnClick = [](TObject*) { ChemDB::ShowChemDBScreenSettings(); };
     miUtilities = Item(this, tools, QStringLiteral("miUtilities"), QStringLiteral("Brindell Utilities"), 100);
     Item(this, miUtilities, QStringLiteral("miTableMaintenance"), QStringLiteral("Table Maintenance..."))->OnClick = [this](TObject*) {
         RunMaintenance(QStringLiteral("TableMaintenance"), false, true);

@@ -1,8 +1,9 @@
+#include "ChemDB/ChemDBDialogs.h"
 #include "ChemDB/ChemDBInputs.h"
 #include "ChemDB/ChemDBMain.h"
 #include "ChemDB/ChemDBRoutines.h"
-#include "Shared/Common/dbChemDB.h"
 #include "ChemDB/DataMaint.h"
+#include "Shared/Common/dbChemDB.h"
 #include "Shared/Shell/NotImplemented.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Global/GlobalTools.h"
@@ -793,7 +794,7 @@ void TChemDBMainForm::ShowContact()
 {
     TDataSet* data = CurrentDataSet();
     if (data && data->Active() && !data->IsEmpty())
-        ShowContactDetails(dmChemDB()->ds);
+        ChemDB::ShowContactDetails(dmChemDB()->ds);
 }
 
 // --- The entry ------------------------------------------------------------------------------------

@@ -277,34 +277,66 @@ void TkxPreviewForm::ZoomByOrientation()
         kxPreview->ZoomToWidth();
 }
 
+void ZoomPreviewByTag(TQRPreview* preview, int tag)
+{
+    preview->horizontalScrollBar()->setValue(0);
+    preview->verticalScrollBar()->setValue(0);
+    switch (tag) {
+    case 1:
+        preview->ZoomToFit();
+        preview->SetZoom(preview->Zoom() - 2);
+        break;
+    case 2: preview->ZoomToWidth(); break;
+    case 3: preview->SetZoom(100); break;
+    }
+}
+
+void MovePreviewPageByTag(TQRPreview* preview, int tag)
+{
+    switch (tag) {
+    case 0: preview->FirstPage(); break;
+    case 1:
+        if (preview->PageNumber() > 1)
+            preview->PriorPage();
+        break;
+    case 2:
+        if (preview->PageNumber() < preview->PageCount())
+            preview->NextPage();
+        break;
+    case 3: preview->LastPage(); break;
+    }
+}
+
+bool MovePreviewPageByKey(TQRPreview* preview, Word key, TShiftState shift)
+{
+    QScrollBar* vertical = preview->verticalScrollBar();
+    switch (key) {
+    case VK_PRIOR:
+        if (shift & ssCtrl)
+            vertical->setValue(0);
+        else
+            MovePreviewPageByTag(preview, 1);
+        return true;
+    case VK_NEXT:
+        if (shift & ssCtrl)
+            vertical->setValue(vertical->maximum());
+        else
+            MovePreviewPageByTag(preview, 2);
+        return true;
+    case VK_END: MovePreviewPageByTag(preview, 3); return true;
+    case VK_HOME: MovePreviewPageByTag(preview, 0); return true;
+    default: return false;
+    }
+}
+
 void TkxPreviewForm::ZoomClick(TObject* sender)
 {
-    kxPreview->horizontalScrollBar()->setValue(0);
-    kxPreview->verticalScrollBar()->setValue(0);
-    switch (dynamic_cast<TComponent*>(sender)->Tag()) {
-    case 1:
-        kxPreview->ZoomToFit();
-        kxPreview->SetZoom(kxPreview->Zoom() - 2);
-        break;
-    case 2: kxPreview->ZoomToWidth(); break;
-    case 3: kxPreview->SetZoom(100); break;
-    }
+    ZoomPreviewByTag(kxPreview, dynamic_cast<TComponent*>(sender)->Tag());
 }
 
 void TkxPreviewForm::PageClick(TObject* sender)
 {
-    switch (dynamic_cast<TComponent*>(sender)->Tag()) {
-    case 0: kxPreview->FirstPage(); break;
-    case 1:
-        if (kxPreview->PageNumber() > 1)
-            kxPreview->PriorPage();
-        break;
-    case 2:
-        if (kxPreview->PageNumber() < kxPreview->PageCount())
-            kxPreview->NextPage();
-        break;
-    case 3: kxPreview->LastPage(); break;
-    }
+    MovePreviewPageByTag(kxPreview, dynamic_cast<TComponent*>(sender)->Tag());
     UpdateInfo();
 }
 
@@ -312,25 +344,8 @@ void TkxPreviewForm::FormKeyDown(Word& key, TShiftState shift)
 {
     if (!FPages || FPages->PageCount() == 0)
         return;
-    QScrollBar* vertical = kxPreview->verticalScrollBar();
-    switch (key) {
-    case VK_PRIOR:
-        if (shift & ssCtrl)
-            vertical->setValue(0);
-        else
-            PageClick(PrevPage);
-        break;
-    case VK_NEXT:
-        if (shift & ssCtrl)
-            vertical->setValue(vertical->maximum());
-        else
-            PageClick(NextPage);
-        break;
-    case VK_END: PageClick(LastPage); break;
-    case VK_HOME: PageClick(FirstPage); break;
-    default: return;
-    }
-    UpdateInfo();
+    if (MovePreviewPageByKey(kxPreview, key, shift))
+        UpdateInfo();
 }
 
 bool TkxPreviewForm::PrintersAvailable()

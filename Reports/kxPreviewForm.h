@@ -89,6 +89,14 @@ private:
     bool FZoomed = false;
 };
 
+// What the previewers' zoom buttons do by tag (1 the page fitted less 2 per cent, 2 the page width,
+// 3 100 %, scrolled back to the top left), their page buttons by tag (0 first, 1 previous, 2 next,
+// 3 last, staying within the pages) and their keys (Page Up and Down, with Ctrl to the top and
+// bottom of the page, Home, End; false for any other key).
+void ZoomPreviewByTag(TQRPreview* preview, int tag);
+void MovePreviewPageByTag(TQRPreview* preview, int tag);
+bool MovePreviewPageByKey(TQRPreview* preview, Word key, TShiftState shift);
+
 // The file name of the report e-mailed at that time in the folder: "TAV_Report_" + "yymmddnn"
 // (year, month, day and minutes) + ".PDF".
 QString EmailAttachmentName(const QString& folder, TDateTime when);

@@ -12,26 +12,6 @@ void ShowNotImplemented()
                     5, 2);
 }
 
-void DoReportOptionsSelection(const QString&, int)
-{
-    ShowNotImplemented();
-}
-
-void ShowContactDetails(TComponent*)
-{
-    ShowNotImplemented();
-}
-
-void ShowMRLHostsDlg(const QString&, const QString&)
-{
-    ShowNotImplemented();
-}
-
-void ShowChemDBScreenSettings()
-{
-    ShowNotImplemented();
-}
-
 void ShowCottonReports()
 {
     ShowNotImplemented();

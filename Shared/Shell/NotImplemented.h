@@ -22,18 +22,8 @@ void ShowNotImplemented();
 // nowhere else; a routine leaves this file when its own area builds it. Routines called for every
 // field, record or opening of a dataset show the notice once per run.
 
-// Chemical database browser, for its menus and buttons:
-// - a report of the Reports menu, by its caption and tag. Not built: the notice.
-void DoReportOptionsSelection(const QString& caption, int tag);
-// - the contact details of the product's company, the residue limits of an active by host crop for a
-//   country, and the screen settings of the stand-alone browser. Not built: the notice.
-void ShowContactDetails(TComponent* dataSource);
-void ShowMRLHostsDlg(const QString& country, const QString& constituent);
-void ShowChemDBScreenSettings();
-
 // The main window's menu commands of areas not built yet are listed in one table of their own, the
 // not-built commands of Shared/Shell/ScafoldMenus.cpp; each shows the notice above.
-
 
 // Cropping reports: the cotton reports selector of the cotton gin results form. Not built: the notice;
 // nothing is printed.
