@@ -31,6 +31,7 @@
 #include "src/Shared/NTRegistry.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Exchange/Partners/PackageFiles.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Support/RoadDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -41,6 +42,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace PackageFiles;
 using namespace RoadDriving;
 
 namespace {
@@ -82,17 +84,6 @@ protected:
         MaintenanceFixture::TearDown();
     }
 
-    static QByteArray ReadAll(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void WriteAll(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
     // The lines of a file the exchange writes, each still ending in its CR.
     static QList<QByteArray> FileLines(const QByteArray& bytes)
     {
@@ -167,25 +158,16 @@ protected:
     // given when the package sent purchases.
     void Exchange(const std::function<void(TImportDataset*)>& choose = {})
     {
-        TTestScript script;
-        script.ExpectMessage(QStringLiteral("without a Supplier specified")).Answer(mrYes);
-        script.ExpectForm(QStringLiteral("fmExportDataset")).Do([this](TForm& f) {
-            auto* form = dynamic_cast<TfmExportDataset*>(&f);
-            ASSERT_NE(form, nullptr);
-            ASSERT_EQ(form->lbRevavaz->Count(), 1);
-            EXPECT_EQ(form->lbRevavaz->Items().Strings(0), QStringLiteral("Home Farm (HOME01)"));
-            const QRect r = form->lbRevavaz->ItemRect(0);
-            QTest::mouseClick(form->lbRevavaz->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-            ASSERT_TRUE(form->btOK->isEnabled());
-            PexFile = form->FileName();
-            GridDriving::Click(form->btOK);
-        });
-        script.ExpectForm(QStringLiteral("fmProgress"));
-        if (choose)
-            script.ExpectForm(QStringLiteral("ImportDataset")).Do([choose](TForm& f) { choose(dynamic_cast<TImportDataset*>(&f)); });
-        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
-        Main->RunCommand(QStringLiteral("ExchangeAccountingData1Click"), nullptr);
-        script.Verify();
+        RunExchange([this] { Main->RunCommand(QStringLiteral("ExchangeAccountingData1Click"), nullptr); },
+                    [this](TfmExportDataset* form) {
+                        ASSERT_EQ(form->lbRevavaz->Count(), 1);
+                        EXPECT_EQ(form->lbRevavaz->Items().Strings(0), QStringLiteral("Home Farm (HOME01)"));
+                        ClickItem(form->lbRevavaz, 0);
+                        ASSERT_TRUE(form->btOK->isEnabled());
+                        PexFile = form->FileName();
+                        GridDriving::Click(form->btOK);
+                    },
+                    choose);
     }
 
     QString Exports, PackageData, PexFile;
@@ -244,8 +226,8 @@ TEST_F(PartnersRoad, PurchasesAndASprayExchangedWithTheAccountingPackageAndItsPu
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(PexFile.isEmpty());
     const QString idFile = PexFile.left(PexFile.size() - 4) + QStringLiteral(".ID");
-    QByteArray pex = ReadAll(PexFile);
-    QByteArray id = ReadAll(idFile);
+    QByteArray pex = ReadBytes(PexFile);
+    QByteArray id = ReadBytes(idFile);
     ASSERT_FALSE(pex.isEmpty()) << PexFile.toStdString();
     ASSERT_FALSE(id.isEmpty()) << idFile.toStdString();
     for (const QByteArray* file : {&pex, &id}) {
@@ -278,15 +260,11 @@ TEST_F(PartnersRoad, PurchasesAndASprayExchangedWithTheAccountingPackageAndItsPu
     pex.replace("Number=\"1\" Status=\"O\"", "Number=\"1\" Status=\"X\"");
     pex.replace("Number=\"2\" Status=\"O\"", "Number=\"2\" Status=\"R\"");
     pex.replace(pex.lastIndexOf("ReasonFailed=\"\""), 15, "ReasonFailed=\"Duplicate\"");
-    WriteAll(PexFile, pex);
+    WriteBytes(PexFile, pex);
     id.replace("ItemName=\"Glyphosate\" PXID=\"\"", "ItemName=\"Glyphosate\" PXID=\"501\"");
     id.replace("Acc_Desc=\"Farm Supplies\" PXACCID=\"\"", "Acc_Desc=\"Farm Supplies\" PXACCID=\"77\"");
-    WriteAll(idFile, id);
-    WriteAll(PackageData + QStringLiteral("/Revavaz.pex"),
-             "<?xml version=\"1.0\" standalone=\"yes\" ?>\r\n<PEXFILE Version=\"1.0\" Compatibility=\"1.0\">\r\n<TAV>\r\n"
-             "<RECORD  BatchID=\"9\" BatchDate=\"202503101200\" Number=\"1\" Status=\"O\" Type=\"P\" Date=\"20250310\" TransGroup=\"T1\" "
-             "ItemID=\"501\" PEXAccountID=\"77\" PEXQty=\"4\" Amount=\"400\" UnitGroup=\"V\" Factor=\"20\" UnitName=\"Tank 20kL\" Comment=\"\" URI=\"\" "
-             "ReasonFailed=\"\" />\r\n</TAV>\r\n</PEXFILE>\r\n");
+    WriteBytes(idFile, id);
+    WriteBytes(PackageData + QStringLiteral("/Revavaz.pex"), PackageFile({Purchase({{"UnitName", "Tank 20kL"}, {"Comment", ""}})}));
 
     Exchange([](TImportDataset* form) {
         ASSERT_NE(form, nullptr);
@@ -307,7 +285,7 @@ TEST_F(PartnersRoad, PurchasesAndASprayExchangedWithTheAccountingPackageAndItsPu
     EXPECT_EQ(Rows(QStringLiteral("SELECT ConID, SupplierID, Quantity, Cost, Purchase, ExportStatusCode, Packages.PackName, Packages.Multiples "
                                   "FROM Inventory INNER JOIN Packages ON Inventory.PackID = Packages.PackID WHERE Quantity NOT IN (100, 50)")),
               QStringList{QStringLiteral("%1|%2|80000|0.005|True|X|Tank 20kL|20000").arg(glyphosate).arg(vendor)});
-    const QByteArray answered = ReadAll(PackageData + QStringLiteral("/Revavaz.pex"));
+    const QByteArray answered = ReadBytes(PackageData + QStringLiteral("/Revavaz.pex"));
     EXPECT_TRUE(answered.contains("Status=\"X\"")) << answered.toStdString();
 
     // The inventory form lists the imported purchase beside the two entered.
@@ -331,7 +309,7 @@ TEST_F(PartnersRoad, PurchasesAndASprayExchangedWithTheAccountingPackageAndItsPu
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt(), 3);
     // Nothing was left open to send since the first exchange: the PEX file is a frame without a batch.
     EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("ExportAccBatchID"), 0), 1);
-    const QByteArray last = ReadAll(PexFile);
+    const QByteArray last = ReadBytes(PexFile);
     EXPECT_TRUE(last.contains("<PEXFILE Version=\"1.0\" Compatibility=\"1.0\"")) << last.toStdString();
     EXPECT_FALSE(last.contains("<RECORD")) << last.toStdString();
 }
