@@ -8,8 +8,10 @@
 #include "Exchange/RevavazExchange.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Shared/NTRegistry.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -58,6 +60,21 @@ inline QString Purchase(const QHash<QString, QString>& values)
     for (const QString& c : Exchange::RevavazPexColumns())
         line += QStringLiteral(" %1=\"%2\"").arg(c, v.value(c).toHtmlEscaped());
     return line + QStringLiteral(" />");
+}
+
+// The package's installation of one dataset: its folder made and its key in the machine hive with the
+// folder, the description and, when given, the notes.
+inline void InstallPackageDataset(const QString& key, const QString& dataPath, const QString& description, const QString& note = QString())
+{
+    ASSERT_TRUE(QDir().mkpath(dataPath));
+    TNTRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(RevavazRegistryKey + key, true));
+    reg.WriteString(QStringLiteral("DataPath"), dataPath);
+    reg.WriteString(QStringLiteral("Revavaz_Desc"), description);
+    if (!note.isEmpty())
+        reg.WriteString(QStringLiteral("Note"), note);
+    reg.CloseKey();
 }
 
 // A dataset of the page's list clicked with the mouse.

@@ -62,13 +62,9 @@ protected:
         SetConfigString(clUser, QStringLiteral("ExportDir"), Exports);
         // The accounting package's installation: its dataset's key in the machine hive and its folder.
         PackageData = folder.File(QStringLiteral("package"));
-        QDir().mkpath(PackageData);
-        TNTRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        ASSERT_TRUE(reg.OpenKey(RevavazRegistryKey + QStringLiteral("HOME01"), true));
-        reg.WriteString(QStringLiteral("DataPath"), PackageData);
-        reg.WriteString(QStringLiteral("Revavaz_Desc"), QStringLiteral("Home Farm"));
-        reg.CloseKey();
+        InstallPackageDataset(QStringLiteral("HOME01"), PackageData, QStringLiteral("Home Farm"));
+        if (HasFatalFailure())
+            return;
         OpenMain();
         Main->resize(1200, 760);
         Main->show();

@@ -52,14 +52,9 @@ protected:
         Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, AutoRecID, JobNo, TheDate, PdkID, PABRID, ConID, Quantity, TotCst) "
                             "VALUES (%1, 3401, 3402, 45730, 1, 0, 3101, 20, 100)").arg(c));
         PackageData = folder.File(QStringLiteral("package"));
-        QDir().mkpath(PackageData);
-        TNTRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        ASSERT_TRUE(reg.OpenKey(RevavazRegistryKey + QStringLiteral("SMITH01"), true));
-        reg.WriteString(QStringLiteral("DataPath"), PackageData);
-        reg.WriteString(QStringLiteral("Revavaz_Desc"), QStringLiteral("Smith Farm"));
-        reg.WriteString(QStringLiteral("Note"), QStringLiteral("Exchanged monthly"));
-        reg.CloseKey();
+        InstallPackageDataset(QStringLiteral("SMITH01"), PackageData, QStringLiteral("Smith Farm"), QStringLiteral("Exchanged monthly"));
+        if (HasFatalFailure())
+            return;
     }
     QString RegistryValue(const QString& name)
     {
