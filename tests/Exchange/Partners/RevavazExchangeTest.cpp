@@ -14,6 +14,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Shared/NTRegistry.h"
+#include "tests/Exchange/Partners/PackageFiles.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -24,49 +25,9 @@
 #include <gtest/gtest.h>
 
 using namespace Exchange;
+using namespace PackageFiles;
 
 namespace {
-
-QByteArray ReadBytes(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& file, const QByteArray& bytes)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// A file of the package: the declaration, the root with its version, the program element and the
-// record lines.
-QByteArray PackageFile(const QStringList& records, const QString& compatibility = QStringLiteral("1.0"))
-{
-    QByteArray text = "<?xml version=\"1.0\" standalone=\"yes\" ?>\r\n";
-    text += QStringLiteral("<PEXFILE Version=\"1.0\" Compatibility=\"%1\">\r\n<TAV>\r\n").arg(compatibility).toUtf8();
-    for (const QString& r : records)
-        text += r.toUtf8() + "\r\n";
-    text += "</TAV>\r\n</PEXFILE>\r\n";
-    return text;
-}
-
-// One purchase line of the package with the fields given over the defaults.
-QString Purchase(const QHash<QString, QString>& values)
-{
-    QHash<QString, QString> v{{"BatchID", "9"},     {"BatchDate", "202503101200"}, {"Number", "1"},     {"Status", "O"},
-                              {"Type", "P"},        {"Date", "20250310"},          {"TransGroup", "T1"}, {"ItemID", "501"},
-                              {"PEXAccountID", "77"}, {"PEXQty", "4"},            {"Amount", "400"},   {"UnitGroup", "V"},
-                              {"Factor", "20"},     {"UnitName", "Drum 20L"},       {"Comment", "From the package"},
-                              {"URI", ""},          {"ReasonFailed", ""}};
-    for (auto it = values.begin(); it != values.end(); ++it)
-        v[it.key()] = it.value();
-    QString line = QStringLiteral("<RECORD ");
-    for (const QString& c : RevavazPexColumns())
-        line += QStringLiteral(" %1=\"%2\"").arg(c, v.value(c).toHtmlEscaped());
-    return line + QStringLiteral(" />");
-}
 
 class RevavazExchange : public DatasetFixture {
 protected:

@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Shared/NTRegistry.h"
+#include "tests/Exchange/Partners/PackageFiles.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -26,27 +27,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace PackageFiles;
+
 namespace {
-
-QByteArray ReadAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& file, const QByteArray& bytes)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-void ClickItem(TListBox* list, int index)
-{
-    ASSERT_NE(list, nullptr);
-    const QRect r = list->ItemRect(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-}
 
 class RevavazForms : public DatasetFixture {
 protected:
@@ -69,14 +52,9 @@ protected:
         Exec(QStringLiteral("INSERT INTO SundRecs (ClientID, AutoRecID, JobNo, TheDate, PdkID, PABRID, ConID, Quantity, TotCst) "
                             "VALUES (%1, 3401, 3402, 45730, 1, 0, 3101, 20, 100)").arg(c));
         PackageData = folder.File(QStringLiteral("package"));
-        QDir().mkpath(PackageData);
-        TNTRegistry reg;
-        reg.SetRootKey(HKEY_LOCAL_MACHINE);
-        ASSERT_TRUE(reg.OpenKey(RevavazRegistryKey + QStringLiteral("SMITH01"), true));
-        reg.WriteString(QStringLiteral("DataPath"), PackageData);
-        reg.WriteString(QStringLiteral("Revavaz_Desc"), QStringLiteral("Smith Farm"));
-        reg.WriteString(QStringLiteral("Note"), QStringLiteral("Exchanged monthly"));
-        reg.CloseKey();
+        InstallPackageDataset(QStringLiteral("SMITH01"), PackageData, QStringLiteral("Smith Farm"), QStringLiteral("Exchanged monthly"));
+        if (HasFatalFailure())
+            return;
     }
     QString RegistryValue(const QString& name)
     {
@@ -88,30 +66,22 @@ protected:
     // exchange pressed; the import form driven by the action given when the package sent purchases.
     void Exchange(const std::function<void(TImportDataset*)>& choose = {})
     {
-        TTestScript script;
-        script.ExpectMessage(QStringLiteral("without a Supplier specified")).Answer(mrYes);
-        script.ExpectForm(QStringLiteral("fmExportDataset")).Do([this](TForm& f) {
-            auto* form = dynamic_cast<TfmExportDataset*>(&f);
-            ASSERT_NE(form, nullptr);
-            EXPECT_FALSE(form->btOK->isEnabled()) << "no dataset chosen yet";
-            ASSERT_EQ(form->lbRevavaz->Count(), 1);
-            EXPECT_EQ(form->lbRevavaz->Items().Strings(0), QStringLiteral("Smith Farm (SMITH01)"));
-            ClickItem(form->lbRevavaz, 0);
-            EXPECT_EQ(form->RevavazNotes->Text(), Note);
-            QTest::mouseClick(form->RevavazNotes->viewport(), Qt::LeftButton);
-            QTest::keyClick(form->RevavazNotes, Qt::Key_End, Qt::ControlModifier);
-            QTest::keyClicks(form->RevavazNotes, QStringLiteral(" +"));
-            Note += QStringLiteral(" +");
-            EXPECT_EQ(form->btOK->Caption(), QStringLiteral("&Exchange"));
-            PexFile = form->FileName();
-            GridDriving::Click(form->btOK);
-        });
-        script.ExpectForm(QStringLiteral("fmProgress"));
-        if (choose)
-            script.ExpectForm(QStringLiteral("ImportDataset")).Do([choose](TForm& f) { choose(dynamic_cast<TImportDataset*>(&f)); });
-        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
-        EXPECT_TRUE(ShowExportKind(ekAccounting));
-        script.Verify();
+        RunExchange([] { EXPECT_TRUE(ShowExportKind(ekAccounting)); },
+                    [this](TfmExportDataset* form) {
+                        EXPECT_FALSE(form->btOK->isEnabled()) << "no dataset chosen yet";
+                        ASSERT_EQ(form->lbRevavaz->Count(), 1);
+                        EXPECT_EQ(form->lbRevavaz->Items().Strings(0), QStringLiteral("Smith Farm (SMITH01)"));
+                        ClickItem(form->lbRevavaz, 0);
+                        EXPECT_EQ(form->RevavazNotes->Text(), Note);
+                        QTest::mouseClick(form->RevavazNotes->viewport(), Qt::LeftButton);
+                        QTest::keyClick(form->RevavazNotes, Qt::Key_End, Qt::ControlModifier);
+                        QTest::keyClicks(form->RevavazNotes, QStringLiteral(" +"));
+                        Note += QStringLiteral(" +");
+                        EXPECT_EQ(form->btOK->Caption(), QStringLiteral("&Exchange"));
+                        PexFile = form->FileName();
+                        GridDriving::Click(form->btOK);
+                    },
+                    choose);
     }
     QString PackageData, PexFile;
     QString Note = QStringLiteral("Exchanged monthly");
@@ -129,23 +99,19 @@ TEST_F(RevavazForms, TwoExchangesThroughTheForms)
     EXPECT_EQ(RegistryValue(QStringLiteral("TAV_ID")), idFile);
     EXPECT_EQ(RegistryValue(QStringLiteral("TAV_Desc")), QStringLiteral("Smith"));
     EXPECT_EQ(RegistryValue(QStringLiteral("Note")), Note);
-    QByteArray pex = ReadAll(PexFile);
+    QByteArray pex = ReadBytes(PexFile);
     ASSERT_EQ(pex.count("<RECORD"), 2) << pex.toStdString();
 
     // The package takes the purchase, rejects the usage and sends a purchase of its own.
     pex.replace("Number=\"1\" Status=\"O\"", "Number=\"1\" Status=\"X\"");
     pex.replace("Number=\"2\" Status=\"O\"", "Number=\"2\" Status=\"R\"");
     pex.replace(pex.lastIndexOf("ReasonFailed=\"\""), 15, "ReasonFailed=\"Duplicate\"");
-    WriteAll(PexFile, pex);
-    QByteArray id = ReadAll(idFile);
+    WriteBytes(PexFile, pex);
+    QByteArray id = ReadBytes(idFile);
     id.replace("ItemName=\"Roundup\" PXID=\"\"", "ItemName=\"Roundup\" PXID=\"501\"");
     id.replace("Acc_Desc=\"Farm Supplies\" PXACCID=\"\"", "Acc_Desc=\"Farm Supplies\" PXACCID=\"77\"");
-    WriteAll(idFile, id);
-    WriteAll(PackageData + QStringLiteral("/Revavaz.pex"),
-             "<?xml version=\"1.0\" standalone=\"yes\" ?>\r\n<PEXFILE Version=\"1.0\" Compatibility=\"1.0\">\r\n<TAV>\r\n"
-             "<RECORD  BatchID=\"9\" BatchDate=\"202503101200\" Number=\"1\" Status=\"O\" Type=\"P\" Date=\"20250310\" TransGroup=\"T1\" "
-             "ItemID=\"501\" PEXAccountID=\"77\" PEXQty=\"4\" Amount=\"400\" UnitGroup=\"V\" Factor=\"20\" UnitName=\"Drum 20L\" Comment=\"\" URI=\"\" "
-             "ReasonFailed=\"\" />\r\n</TAV>\r\n</PEXFILE>\r\n");
+    WriteBytes(idFile, id);
+    WriteBytes(PackageData + QStringLiteral("/Revavaz.pex"), PackageFile({Purchase({{"Comment", ""}})}));
 
     Exchange([](TImportDataset* form) {
         ASSERT_NE(form, nullptr);
@@ -166,7 +132,7 @@ TEST_F(RevavazForms, TwoExchangesThroughTheForms)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Quantity, Cost, ExportStatusCode FROM Inventory WHERE InventoryID NOT IN (3301, 3302)")),
               QStringList{QStringLiteral("80000|0.005|X")});
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Multiples FROM Packages WHERE PackName = 'Drum 20L'")).toInt(), 20000);
-    EXPECT_TRUE(ReadAll(PackageData + QStringLiteral("/Revavaz.pex")).contains("Status=\"X\""));
+    EXPECT_TRUE(ReadBytes(PackageData + QStringLiteral("/Revavaz.pex")).contains("Status=\"X\""));
 
     // A third exchange finds the batch imported: nothing is offered, nothing imported.
     Exchange();
@@ -178,16 +144,14 @@ TEST_F(RevavazForms, TheChoiceOfIncomingPurchases)
 {
     Exchange();
     const QString idFile = PexFile.left(PexFile.size() - 4) + QStringLiteral(".ID");
-    QByteArray id = ReadAll(idFile);
+    QByteArray id = ReadBytes(idFile);
     id.replace("ItemName=\"Roundup\" PXID=\"\"", "ItemName=\"Roundup\" PXID=\"501\"");
-    WriteAll(idFile, id);
-    const QByteArray package = "<?xml version=\"1.0\" standalone=\"yes\" ?>\r\n<PEXFILE Version=\"1.0\" Compatibility=\"1.0\">\r\n<TAV>\r\n"
-                               "<RECORD  BatchID=\"9\" BatchDate=\"202503101200\" Number=\"1\" Status=\"O\" Type=\"P\" Date=\"20250310\" TransGroup=\"\" "
-                               "ItemID=\"501\" PEXAccountID=\"\" PEXQty=\"4\" Amount=\"8\" UnitGroup=\"W\" Factor=\"0.001\" UnitName=\"kg\" Comment=\"\" URI=\"\" "
-                               "ReasonFailed=\"\" />\r\n</TAV>\r\n</PEXFILE>\r\n";
+    WriteBytes(idFile, id);
+    const QByteArray package = PackageFile(
+        {Purchase({{"TransGroup", ""}, {"PEXAccountID", ""}, {"Amount", "8"}, {"UnitGroup", "W"}, {"Factor", "0.001"}, {"UnitName", "kg"}, {"Comment", ""}})});
     const QString packageFile = PackageData + QStringLiteral("/Revavaz.pex");
-    WriteAll(packageFile, package);
-    const QByteArray pex = ReadAll(PexFile);
+    WriteBytes(packageFile, package);
+    const QByteArray pex = ReadBytes(PexFile);
     {
         SCOPED_TRACE("cancelled");
         TTestScript script;
@@ -203,8 +167,8 @@ TEST_F(RevavazForms, TheChoiceOfIncomingPurchases)
         script.ExpectMessage(QStringLiteral("Process Cancelled")).Answer(mrOk);
         EXPECT_FALSE(ShowExportKind(ekAccounting));
         script.Verify();
-        EXPECT_EQ(ReadAll(packageFile), package);
-        EXPECT_EQ(ReadAll(PexFile), pex);
+        EXPECT_EQ(ReadBytes(packageFile), package);
+        EXPECT_EQ(ReadBytes(PexFile), pex);
         EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("ExportAccBatchID"), 0), 1);
     }
     {
@@ -219,8 +183,8 @@ TEST_F(RevavazForms, TheChoiceOfIncomingPurchases)
             GridDriving::Click(form->btnOk);
             inner.Verify();
         });
-        EXPECT_TRUE(ReadAll(packageFile).contains("Status=\"R\""));
-        EXPECT_TRUE(ReadAll(packageFile).contains("ReasonFailed=\"User Rejected\""));
+        EXPECT_TRUE(ReadBytes(packageFile).contains("Status=\"R\""));
+        EXPECT_TRUE(ReadBytes(packageFile).contains("ReasonFailed=\"User Rejected\""));
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt(), 2);
     }
 }
