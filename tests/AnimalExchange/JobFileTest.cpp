@@ -95,6 +95,39 @@ protected:
         GridDriving::Click(Button(wizard, "Next"));
     }
 
+    // The treatment of the file posted from the diary: the file's page mapped, Next to the treatment
+    // page, then, with the failure armed, Finish; the error trap answered so and every message kept.
+    void PostFile(const QString& file, const std::function<void()>& arm, TModalResult answer, QStringList& shown)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            StartFromFile(wizard, QStringLiteral("15/03/2025"));
+            auto* page = Page<TfmCSVImport>();
+            ASSERT_NE(page, nullptr);
+            script.ExpectOpenFile().Answer(file);
+            GridDriving::Click(page->btnBrowse);
+            MapColumns(*page, {{"VID", "Animal", "Visual", "Visual ID"},
+                               {"Operation", "Veterinary Treatments", "Op", "Operation"},
+                               {"Consumable", "Veterinary Treatments", "Con", "Consumable"},
+                               {"Batch Number", "Veterinary Treatments", "Bat", "Batch Number"}});
+            if (HasFatalFailure())
+                return;
+            GridDriving::Click(Button(wizard, "Next"));
+            ASSERT_NE(Page<TTreatDetailsFormCSV>(), nullptr);
+            ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+            script.ExpectMessage().Always().Handle([&shown, answer](TModalRequest& request) {
+                shown << request.Text;
+                return request.Caption == QLatin1String("Error Trap...") ? answer : request.DefaultResult;
+            });
+            arm();
+            GridDriving::Click(Button(wizard, "Commit"));
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectForm(QStringLiteral("StockRemain")).Click(QStringLiteral("btOK")).Always();
+        Diary->Add->Click();
+        script.Verify();
+    }
+
     // The wizard's animals: "visual ID|AnimalID>0|mob code|paddock" each.
     static QStringList WizardAnimals()
     {
@@ -175,4 +208,42 @@ TEST_F(JobFileRoad, ATreatmentsAnimalsFromATagReadersFile)
     EXPECT_EQ(Rows(QStringLiteral("SELECT r.MobID, r.PdkID, r.Tally, r.CurrentMobTally, r.RateHd, r.BatchNo FROM LS_MobRecs r INNER JOIN Consumables c "
                                   "ON c.ConID = r.ConID WHERE c.Consumable = 'Sheep Drench'")),
               QStringList{QStringLiteral("%1|%2|2|200|10|B1").arg(mob, north)});
+}
+
+// The treatment from the file with an engine error at one of the job's child rows (the mob's treatment
+// row, the diary's index of the job), answered Abort and Ignore: the job is not saved and none of its rows is kept.
+TEST_F(JobFileRoad, AFailureAtAChildRowOfTheFilesJobKeepsNothing)
+{
+    const QStringList tags = WalkToTaggedEwes();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(tags.size(), 2);
+    MakeDrench();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString file = WriteTextFile(folder.Path(), QStringLiteral("crush.csv"),
+                                       {"VID,Operation,Consumable,Batch Number", tags[0] + ",Drenching,Sheep Drench,B1", tags[1] + ",Drenching,Sheep Drench,B1"});
+    const QString jobRows = QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs WHERE ConID IN (SELECT ConID FROM Consumables WHERE Consumable = 'Sheep Drench')");
+    const QString batchRows = QStringLiteral("SELECT COUNT(*) FROM ChemRecsBatch");
+    const int batchesBefore = Scalar(batchRows).toInt();
+    const struct {
+        const char* Table;
+        TModalResult Answer;
+    } cases[] = {{"LS_MobRecs", mrAbort}, {"LS_MobRecs", mrIgnore}, {"LA_Diary", mrAbort}, {"LA_Diary", mrIgnore}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Table) + (c.Answer == mrAbort ? " answered Abort" : " answered Ignore"));
+        std::unique_ptr<TestSupport::TInjectedFault> fault;
+        QStringList shown;
+        PostFile(file, [&] { fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QString::fromLatin1(c.Table), TestSupport::TWriteKind::Insert, 1); },
+                 c.Answer, shown);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(fault);
+        EXPECT_GE(fault->Counted(), 1) << "the failing row was reached";
+        fault.reset();
+        EXPECT_EQ(Scalar(jobRows).toInt(), 0);
+        EXPECT_EQ(Scalar(batchRows).toInt(), batchesBefore);
+        EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("The job was not saved"))) << shown.join(QLatin1Char('\n')).toStdString();
+    }
+    // Without a failure the same file posts.
+    QStringList shown;
+    PostFile(file, [] {}, mrNone, shown);
+    EXPECT_EQ(Scalar(jobRows).toInt(), 1);
 }
