@@ -247,3 +247,58 @@ TEST_F(JobFileRoad, AFailureAtAChildRowOfTheFilesJobKeepsNothing)
     PostFile(file, [] {}, mrNone, shown);
     EXPECT_EQ(Scalar(jobRows).toInt(), 1);
 }
+
+// A file of visual IDs only: the known tag found where it stands, an unknown one kept without an
+// animal, a blank key left out. Without an Operation column the treatment page still follows, over the
+// animals found, with no treatment from the file.
+TEST_F(JobFileRoad, AFileWithoutTreatmentColumns)
+{
+    const QStringList tags = WalkToTaggedEwes();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(tags.size(), 2);
+    const QString code = MobCode();
+    const struct {
+        const char* Heading;
+        const char* Typed;
+        const char* Field;
+        QStringList Keys;
+        QStringList Found;
+    } cases[] = {
+        {"VID", "Visual", "Visual ID", {tags[0], QStringLiteral("Z999"), QString()}, {tags[0] + QStringLiteral("|found|") + code + QStringLiteral("|North"), QStringLiteral("|-1|* Individuals|N/A")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        QStringList lines{QString::fromLatin1(c.Heading) + QStringLiteral(",Note")};
+        for (const QString& key : c.Keys)
+            lines << key + QStringLiteral(",n");
+        const QString file = WriteTextFile(folder.Path(), QStringLiteral("reader.csv"), lines);
+        QStringList found, treatment;
+        QString title;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            StartFromFile(wizard, QStringLiteral("15/03/2025"));
+            auto* page = Page<TfmCSVImport>();
+            ASSERT_NE(page, nullptr);
+            script.ExpectOpenFile().Answer(file);
+            GridDriving::Click(page->btnBrowse);
+            MapColumns(*page, {{QString::fromLatin1(c.Heading), "Animal", QString::fromLatin1(c.Typed), QString::fromLatin1(c.Field)}});
+            if (HasFatalFailure())
+                return;
+            GridDriving::Click(Button(wizard, "Next"));
+            found = WizardAnimals();
+            treatment = Rows(QStringLiteral("SELECT CSVOperation FROM LS_TreatmentCSV"), QStringLiteral("TavWorkLocal"));
+            auto* treat = Page<TTreatDetailsFormCSV>();
+            ASSERT_NE(treat, nullptr);
+            title = treat->DialogTitle->Caption();
+            EXPECT_EQ(treat->NewRecs->RecordCount(), 0);
+            script.ExpectMessage().Always().Answer(mrYes);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        script.ExpectForm(QStringLiteral("StockRemain")).Click(QStringLiteral("btOK")).Always();
+        Diary->Add->Click();
+        script.Verify();
+        EXPECT_EQ(found, c.Found);
+        EXPECT_EQ(treatment, QStringList());
+        EXPECT_EQ(title, QStringLiteral("Treatment Details for 1 livestock"));
+    }
+}
