@@ -410,6 +410,19 @@ int TAnimalList::IndexOfAnimalID(int animalID) const
     return IDIndex.value(QString::number(animalID), -1);
 }
 
+namespace {
+
+// A progress bar of one step an animal, at its start.
+void StartAnimalProgress(TProgressBar* progressBar, int count)
+{
+    if (!progressBar)
+        return;
+    progressBar->SetMax(count);
+    progressBar->SetPosition(0);
+}
+
+} // namespace
+
 bool LoadAnimalByID(int keyKind, const QString& value, TAnimalObj* animal)
 {
     static const char* const columns[] = {"VisualID", "ElectronicID", "AnimalID"};
@@ -446,10 +459,7 @@ bool LoadAnimalByID(int keyKind, const QString& value, TAnimalObj* animal)
 
 void TAnimalList::LocateAnimals(int sequence, TProgressBar* progressBar, TDateTime date)
 {
-    if (progressBar) {
-        progressBar->SetMax(Count());
-        progressBar->SetPosition(0);
-    }
+    StartAnimalProgress(progressBar, Count());
     for (const auto& animal : Items) {
         TAnimalObj* a = animal.get();
         if (a->AnimalID != 0) {
@@ -473,10 +483,7 @@ void TAnimalList::LocateAnimals(int sequence, TProgressBar* progressBar, TDateTi
 
 void TAnimalList::FindWhereabouts(int sequence, TProgressBar* progressBar, TDateTime date)
 {
-    if (progressBar) {
-        progressBar->SetMax(Count());
-        progressBar->SetPosition(0);
-    }
+    StartAnimalProgress(progressBar, Count());
     for (const auto& animal : Items) {
         TAnimalObj* a = animal.get();
         a->MobCode.clear();
