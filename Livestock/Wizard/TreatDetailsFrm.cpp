@@ -9,6 +9,7 @@
 #include "Livestock/Lists/frmJobsList.h"
 #include "Setup/ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Vcl/Menus.h"
