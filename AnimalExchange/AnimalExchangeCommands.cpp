@@ -14,6 +14,7 @@
 namespace {
 
 const bool AnimalExchangeRegistered = [] {
+    RegisterCSVImportWizardPage();
     // "CSV File...", "Fixed Width File..." and "Tru-Test CSV Import..." of the animals' Import menu.
     RegisterAreaCommand(QStringLiteral("CSVFile1Click"), [](TScafoldForm& form, TObject*) { form.RunGuarded(false, [] { ShowCSVImport(ikCSV); }); });
     RegisterAreaCommand(QStringLiteral("FixedWidthFile1Click"),

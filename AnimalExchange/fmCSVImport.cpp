@@ -10,6 +10,10 @@
 #include "Livestock/Entry/ls_Globals.h"
 #include "Livestock/Traits/TraitForms.h"
 #include "Livestock/Traits/TraitRules.h"
+#include "Animals/sa_Objects.h"
+#include "Livestock/Wizard/LSWizard.h"
+#include "Shared/Common/LSWizardData.h"
+#include "Shared/Common/RecsCvt.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Folders.h"
@@ -17,6 +21,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/Wwdate.h"
+#include "src/Controls/kxWizard.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
@@ -25,6 +30,7 @@
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Dialogs.h"
@@ -47,7 +53,7 @@ const QString BackupAdvice = QStringLiteral("We strongly recommend that you back
 
 } // namespace
 
-TfmCSVImport::TfmCSVImport(TComponent* owner) : TForm(owner, QStringLiteral("fmCSVImport"))
+TfmCSVImport::TfmCSVImport(TComponent* owner, bool wizardPage) : TForm(owner, QStringLiteral("fmCSVImport"))
 {
     SetCaption(QStringLiteral("Import From CSV File"));
     SetBorderStyle(bsDialog);
@@ -73,76 +79,85 @@ TfmCSVImport::TfmCSVImport(TComponent* owner) : TForm(owner, QStringLiteral("fmC
     dsImportData->SetName(QStringLiteral("dsImportData"));
     dsImportData->SetDataSet(memImportData);
 
-    lblStep1 = new TLabel(this, QStringLiteral("lblStep1"), QStringLiteral("Step &1) Select File to Import"));
+    QWidget* host = this;
+    if (wizardPage) {
+        kxWizardPanel1 = new TkxWizardPanel(this, QStringLiteral("kxWizardPanel1"));
+        kxWizardPanel1->SetBounds(0, 0, ClientWidth(), ClientHeight());
+        kxWizardPanel1->SetAlign(alClient);
+        host = kxWizardPanel1;
+    }
+    lblStep1 = new TLabel(host, QStringLiteral("lblStep1"), QStringLiteral("Step &1) Select File to Import"));
     lblStep1->SetBounds(8, 8, 300, 16);
-    edFileName = new TEdit(this, QStringLiteral("edFileName"));
+    edFileName = new TEdit(host, QStringLiteral("edFileName"));
     edFileName->SetBounds(8, 26, 400, 24);
     edFileName->SetReadOnly(true);
     lblStep1->setBuddy(edFileName);
-    btnBrowse = new TButton(this, QStringLiteral("btnBrowse"), QStringLiteral("..."));
+    btnBrowse = new TButton(host, QStringLiteral("btnBrowse"), QStringLiteral("..."));
     btnBrowse->SetBounds(412, 26, 30, 24);
-    btnViewFile = new TButton(this, QStringLiteral("btnViewFile"), QStringLiteral("View File..."));
+    btnViewFile = new TButton(host, QStringLiteral("btnViewFile"), QStringLiteral("View File..."));
     btnViewFile->SetBounds(450, 26, 90, 24);
-    lblStep2 = new TLabel(this, QStringLiteral("lblStep2"), QStringLiteral("Step &2) Number of lines before column headings"));
+    lblStep2 = new TLabel(host, QStringLiteral("lblStep2"), QStringLiteral("Step &2) Number of lines before column headings"));
     lblStep2->SetBounds(8, 60, 290, 16);
-    spnLines = new TSpinEdit(this, QStringLiteral("spnLines"));
+    spnLines = new TSpinEdit(host, QStringLiteral("spnLines"));
     spnLines->SetBounds(300, 56, 60, 24);
     lblStep2->setBuddy(spnLines);
-    lblStep3 = new TLabel(this, QStringLiteral("lblStep3"), QStringLiteral("Step &3) Decide where data is to be copied"));
+    lblStep3 = new TLabel(host, QStringLiteral("lblStep3"), QStringLiteral("Step &3) Decide where data is to be copied"));
     lblStep3->SetBounds(8, 88, 300, 16);
-    grdImport = new TwwDBGrid(this, QStringLiteral("grdImport"));
+    grdImport = new TwwDBGrid(host, QStringLiteral("grdImport"));
     grdImport->SetBounds(8, 106, 440, 224);
     grdImport->SetDataSource(dsImportData);
     lblStep3->setBuddy(grdImport);
-    dbcType = new TwwDBComboBox(this, QStringLiteral("dbcType"));
+    dbcType = new TwwDBComboBox(host, QStringLiteral("dbcType"));
     dbcType->SetVisible(false);
-    dbcField = new TwwDBComboBox(this, QStringLiteral("dbcField"));
+    dbcField = new TwwDBComboBox(host, QStringLiteral("dbcField"));
     dbcField->SetVisible(false);
-    btnNewTrait = new TButton(this, QStringLiteral("btnNewTrait"), QStringLiteral("New Trait..."));
+    btnNewTrait = new TButton(host, QStringLiteral("btnNewTrait"), QStringLiteral("New Trait..."));
     btnNewTrait->SetBounds(456, 106, 116, 25);
-    btnNewBreedValue = new TButton(this, QStringLiteral("btnNewBreedValue"), QStringLiteral("New BV..."));
+    btnNewBreedValue = new TButton(host, QStringLiteral("btnNewBreedValue"), QStringLiteral("New BV..."));
     btnNewBreedValue->SetBounds(456, 135, 116, 25);
-    btnAnimalFields = new TButton(this, QStringLiteral("btnAnimalFields"), QStringLiteral("Animal Fields..."));
+    btnAnimalFields = new TButton(host, QStringLiteral("btnAnimalFields"), QStringLiteral("Animal Fields..."));
     btnAnimalFields->SetBounds(456, 164, 116, 25);
-    btnLoadFormat = new TButton(this, QStringLiteral("btnLoadFormat"), QStringLiteral("Load Format..."));
+    btnLoadFormat = new TButton(host, QStringLiteral("btnLoadFormat"), QStringLiteral("Load Format..."));
     btnLoadFormat->SetBounds(456, 204, 116, 25);
-    btnSaveFormat = new TButton(this, QStringLiteral("btnSaveFormat"), QStringLiteral("Save Format..."));
+    btnSaveFormat = new TButton(host, QStringLiteral("btnSaveFormat"), QStringLiteral("Save Format..."));
     btnSaveFormat->SetBounds(456, 233, 116, 25);
-    btnFilter = new TButton(this, QStringLiteral("btnFilter"), QStringLiteral("&Filter "));
+    btnFilter = new TButton(host, QStringLiteral("btnFilter"), QStringLiteral("&Filter "));
     btnFilter->SetBounds(456, 272, 116, 25);
     pmFilter = new TPopupMenu(this, QStringLiteral("pmFilter"));
     TraitFilter::MakeItems(this, pmFilter, miShowBP, miShowLP, miShowOther);
-    pnlProgress = new TPanel(this, QStringLiteral("pnlProgress"), QStringLiteral("Processing CSV File..."));
+    pnlProgress = new TPanel(host, QStringLiteral("pnlProgress"), QStringLiteral("Processing CSV File..."));
     pnlProgress->SetBounds(8, 336, 564, 20);
     pnlProgress->SetVisible(false);
-    lblStep4 = new TLabel(this, QStringLiteral("lblStep4"), QStringLiteral("Step &4) Default date for trait and weight records"));
+    ProgressBar1 = new TProgressBar(pnlProgress, QStringLiteral("ProgressBar1"));
+    ProgressBar1->SetBounds(300, 2, 260, 16);
+    lblStep4 = new TLabel(host, QStringLiteral("lblStep4"), QStringLiteral("Step &4) Default date for trait and weight records"));
     lblStep4->SetBounds(8, 366, 290, 16);
-    edDefaultDate = new TwwDBDateEdit(this, QStringLiteral("edDefaultDate"));
+    edDefaultDate = new TwwDBDateEdit(host, QStringLiteral("edDefaultDate"));
     edDefaultDate->SetUnboundDataType(wwDTEdtDate);
     edDefaultDate->SetBounds(300, 362, 110, 24);
     lblStep4->setBuddy(edDefaultDate);
     chkImportDuplicateWeightTraits =
-        new TCheckBox(this, QStringLiteral("chkImportDuplicateWeightTraits"), QStringLiteral("Step &5) Import duplicate multiple trait / multiple weight records"));
+        new TCheckBox(host, QStringLiteral("chkImportDuplicateWeightTraits"), QStringLiteral("Step &5) Import duplicate multiple trait / multiple weight records"));
     chkImportDuplicateWeightTraits->SetBounds(8, 394, 440, 18);
-    lblStep5 = new TLabel(this, QStringLiteral("lblStep5"), QStringLiteral("Step &5) Select Reproductive Season"));
+    lblStep5 = new TLabel(host, QStringLiteral("lblStep5"), QStringLiteral("Step &5) Select Reproductive Season"));
     lblStep5->SetBounds(8, 396, 290, 16);
     lblStep5->SetVisible(false);
-    cbReproSeason = new TComboBox(this, QStringLiteral("cbReproSeason"));
+    cbReproSeason = new TComboBox(host, QStringLiteral("cbReproSeason"));
     cbReproSeason->SetStyle(csDropDownList);
     cbReproSeason->SetBounds(300, 392, 220, 24);
     cbReproSeason->SetVisible(false);
-    lblImportant = new TLabel(this, QStringLiteral("lblImportant"), QStringLiteral("IMPORTANT:"));
+    lblImportant = new TLabel(host, QStringLiteral("lblImportant"), QStringLiteral("IMPORTANT:"));
     lblImportant->SetFont(TFont{QStringLiteral("MS Sans Serif"), 8, clRed, fsBold});
     lblImportant->SetBounds(8, 424, 80, 16);
-    lblBackup = new TLabel(this, QStringLiteral("lblBackup"), BackupAdvice);
+    lblBackup = new TLabel(host, QStringLiteral("lblBackup"), BackupAdvice);
     lblBackup->SetFont(TFont{QStringLiteral("MS Sans Serif"), 8, clNavy, 0});
     lblBackup->SetWordWrap(true);
     lblBackup->SetBounds(92, 424, 480, 30);
-    btnCancel = new TButton(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
+    btnCancel = new TButton(host, QStringLiteral("btnCancel"), QStringLiteral("Cancel"));
     btnCancel->SetBounds(416, 458, 75, 25);
     btnCancel->SetCancel(true);
     btnCancel->SetModalResult(mrCancel);
-    btnImport = new TButton(this, QStringLiteral("btnImport"), QStringLiteral("Continue"));
+    btnImport = new TButton(host, QStringLiteral("btnImport"), QStringLiteral("Continue"));
     btnImport->SetBounds(497, 458, 75, 25);
     btnImport->SetDefault(true);
     OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
@@ -189,6 +204,12 @@ TfmCSVImport::TfmCSVImport(TComponent* owner) : TForm(owner, QStringLiteral("fmC
         if (!ds->FieldByName("StartingPosition")->IsNull() && !ds->FieldByName("EndingPosition")->IsNull())
             ds->FieldByName("FieldLength")->SetAsInteger(GridNumber(ds, "EndingPosition") - GridNumber(ds, "StartingPosition") + 1);
     };
+    if (kxWizardPanel1) {
+        kxWizardPanel1->OnEntry = [this](TObject*) { kxWizardPanel1Entry(); };
+        kxWizardPanel1->OnExit = [this](TObject*) { kxWizardPanel1Exit(); };
+        kxWizardPanel1->OnCanFinish = [this](TObject*, bool& canFinish) { canFinish = kxWizardPanel1CanFinish(); };
+        kxWizardPanel1->OnCanChange = [](TObject*, bool& forwards, bool& backwards) { forwards = backwards = true; };
+    }
     OnCreate = [this](TObject*) { FormCreate(); };
     SetActiveControl(btnBrowse);
     DoCreate();
@@ -304,6 +325,8 @@ void TfmCSVImport::SetImportKind(int kind)
     dbcType->Items().Clear();
     for (const QString& caption : ImportTypeCaptions())
         dbcType->Items().Add(caption);
+    if (FWizardMode)
+        dbcType->Items().Add(GetCaptionForRecsID(23));
     FillAnimalFields();
     FillTraitList();
     FillBreedValueList();
@@ -508,6 +531,8 @@ void TfmCSVImport::dbcFieldDropDown()
         values << QStringLiteral("PerformanceGroup");
     else if (type == QLatin1String("Performance Group Date"))
         values << QStringLiteral("StartDate");
+    else if (FWizardMode && type == GetCaptionForRecsID(23))
+        values = TreatmentFieldNames();
     for (const QString& v : values)
         dbcField->Items().Add(v);
 }
@@ -825,6 +850,112 @@ void TfmCSVImport::btnImportClick()
     request.LeftOutLines = leftOut;
     if (ShowImportMatchForCSV(request, FKind))
         SetModalResult(mrOk);
+}
+
+// --- the livestock wizard's page ---------------------------------------------------------------------
+
+void TfmCSVImport::kxWizardPanel1Entry()
+{
+    if (!FWizardMode) {
+        FWizardMode = true;
+        SetImportKind(ikCSV);
+    }
+    for (TControl* c : std::initializer_list<TControl*>{lblStep4, edDefaultDate, chkImportDuplicateWeightTraits, lblStep5, cbReproSeason, lblImportant,
+                                                       lblBackup, btnCancel, btnImport})
+        c->SetVisible(false);
+    pnlProgress->SetVisible(true);
+}
+
+void TfmCSVImport::kxWizardPanel1Exit()
+{
+    // Back keeps what the last forward move read.
+    if (!WizardForm || !WizardForm->MovingForward)
+        return;
+    if (!ValidateImport())
+        Abort();
+    SetWizardPage(HasTreatmentColumns());
+    LoadWizardAnimals();
+}
+
+bool TfmCSVImport::HasTreatmentColumns() const
+{
+    return FTreatmentColumns.size() > 1 && FTreatmentColumns[1] >= 0;
+}
+
+void TfmCSVImport::SetWizardPage(bool needed)
+{
+    // The treatment page of the job stands right after this page. The wizard has already chosen the page
+    // it moves to when this page is left, so an entry is never taken out here: without an Operation
+    // column the treatment page starts without a line from the file.
+    if (!needed || !WizardForm)
+        return;
+    auto& list = WizardForm->ActivityList;
+    if (std::any_of(list.begin(), list.end(), [](const std::unique_ptr<TActivity>& a) { return a->ActivityID == LSPageTreatmentCSV; }))
+        return;
+    const size_t at = std::min(list.size(), size_t(std::max(0, WizardForm->CurrentIndex)));
+    list.insert(list.begin() + std::ptrdiff_t(at), std::make_unique<TActivity>(LSPageTreatmentCSV));
+}
+
+void TfmCSVImport::LoadWizardAnimals()
+{
+    PushBusyCursor();
+    const auto busy = qScopeGuard([] { PopBusyCursor(); });
+    TAnimalList& animals = LSWizardAnimals();
+    animals.DeleteAll();
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LS_TreatmentCSV"));
+    int keyKind = 0, keyColumn = FKeys.VisualID;
+    if (keyColumn < 0) {
+        keyKind = 1;
+        keyColumn = FKeys.ElectronicID;
+    }
+    if (keyColumn < 0) {
+        keyKind = 2;
+        keyColumn = FKeys.ComputerID;
+    }
+    pnlProgress->SetCaption(QStringLiteral("Processing CSV File..."));
+    ProgressBar1->SetMax(int(FRows.size()));
+    ProgressBar1->SetPosition(0);
+    const bool treatment = HasTreatmentColumns();
+    for (const auto& row : FRows) {
+        const QString key = keyColumn < row->Fields.size() ? row->Fields.at(keyColumn).trimmed() : QString();
+        if (!key.isEmpty()) {
+            auto animal = std::make_unique<TAnimalObj>();
+            animal->MobID = SaLocation::None;
+            animal->PdkID = SaLocation::None;
+            LoadAnimalByID(keyKind, key, animal.get());
+            animals.Add(std::move(animal));
+            if (treatment)
+                AddTreatmentRow(*row);
+        }
+        ProgressBar1->StepIt();
+    }
+    pnlProgress->SetCaption(QStringLiteral("Finding Animals Whereabouts..."));
+    animals.FindWhereabouts(glsWizardData.Sequence, ProgressBar1, glsWizardData.GetTheDate());
+}
+
+void TfmCSVImport::AddTreatmentRow(const TImportRecord& row)
+{
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM LS_TreatmentCSV"));
+    const auto cell = [&row, this](int slot) {
+        const int column = FTreatmentColumns[size_t(slot)];
+        return column >= 0 && column < row.Fields.size() ? row.Fields.at(column).trimmed() : QString();
+    };
+    const QString operation = cell(1);
+    if (operation.isEmpty())
+        return;
+    bool ok = false;
+    double rate = cell(3).toDouble(&ok);
+    if (!ok)
+        rate = 0;
+    const auto textOrNull = [](const QString& text) { return text.isEmpty() ? Variant() : Variant(text); };
+    ExecuteWorkSQL(QStringLiteral("INSERT INTO LS_TreatmentCSV (CSVOperation, CSVBatchNo, RatePerHead, CSVConsumable) VALUES "
+                                  "(:Operation, :BatchNo, :Rate, :Consumable)"),
+                   {{"Operation", operation}, {"BatchNo", textOrNull(cell(4)), ftString}, {"Rate", rate}, {"Consumable", textOrNull(cell(2)), ftString}});
+}
+
+void RegisterCSVImportWizardPage()
+{
+    SetLivestockPageFactory(LSPageImportCSV, [](int) -> TForm* { return new TfmCSVImport(nullptr, true); });
 }
 
 void ShowCSVImport(int kind)

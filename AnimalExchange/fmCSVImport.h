@@ -21,6 +21,8 @@ class TOpenDialog;
 class TPanel;
 class TPopupMenu;
 class TSpinEdit;
+class TProgressBar;
+class TkxWizardPanel;
 class TfrmSaveLoadImportFormat;
 class TwwDBComboBox;
 class TwwDBDateEdit;
@@ -33,7 +35,8 @@ class TwwDBGrid;
 // rows go with the column map to the matching form. Mappings are saved as named layouts.
 class TfmCSVImport : public TForm {
 public:
-    explicit TfmCSVImport(TComponent* owner);
+    // As a page of the livestock wizard (its controls on the page panel), or as the import dialog.
+    explicit TfmCSVImport(TComponent* owner, bool wizardPage = false);
     ~TfmCSVImport() override;
     QString ClassName() const override { return QStringLiteral("TfmCSVImport"); }
 
@@ -58,6 +61,8 @@ public:
     TMenuItem* miShowLP = nullptr;
     TMenuItem* miShowOther = nullptr;
     TPanel* pnlProgress = nullptr;
+    TProgressBar* ProgressBar1 = nullptr;
+    TkxWizardPanel* kxWizardPanel1 = nullptr;
     TLabel* lblStep4 = nullptr;
     TwwDBDateEdit* edDefaultDate = nullptr;
     TCheckBox* chkImportDuplicateWeightTraits = nullptr;
@@ -89,6 +94,19 @@ public:
     bool DateNeeded() const { return FDateNeeded; }
     int CurrentFormat() const { return FCurrentFormat; }
     QString FileName() const { return FFileName; }
+
+    // The livestock wizard's page of a job's animals from a file.
+    void kxWizardPanel1Entry();
+    bool kxWizardPanel1CanFinish() const { return false; }
+    void kxWizardPanel1Exit();
+    // The wizard's animals again from the file's rows, each looked up by the key column, then placed.
+    void LoadWizardAnimals();
+    // The row's treatment, replacing the one held (none when the row has no operation).
+    void AddTreatmentRow(const TImportRecord& row);
+    // Whether the file's Operation column is mapped.
+    bool HasTreatmentColumns() const;
+    // Puts the treatment page after this one when needed.
+    void SetWizardPage(bool needed);
 
     void btnBrowseClick();
     void btnViewFileClick();
@@ -145,6 +163,9 @@ private:
     QString FLastPath;
     int FLastFileType = 1;
 };
+
+// The livestock wizard's page 999 is made from this form.
+void RegisterCSVImportWizardPage();
 
 // Shows the backup advice, then the wizard for the kind (0 CSV, 1 fixed width, 5 Tru-Test).
 void ShowCSVImport(int kind);

@@ -410,12 +410,56 @@ int TAnimalList::IndexOfAnimalID(int animalID) const
     return IDIndex.value(QString::number(animalID), -1);
 }
 
+namespace {
+
+// A progress bar of one step an animal, at its start.
+void StartAnimalProgress(TProgressBar* progressBar, int count)
+{
+    if (!progressBar)
+        return;
+    progressBar->SetMax(count);
+    progressBar->SetPosition(0);
+}
+
+} // namespace
+
+bool LoadAnimalByID(int keyKind, const QString& value, TAnimalObj* animal)
+{
+    static const char* const columns[] = {"VisualID", "ElectronicID", "AnimalID"};
+    if (keyKind < 0 || keyKind > 2 || !animal)
+        return false;
+    TSQLParams params{{"ClientID", CurrentClientID()}};
+    if (keyKind == 2) {
+        bool ok = false;
+        const int id = value.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        params.push_back({"Value", id});
+    } else {
+        params.push_back({"Value", value});
+    }
+    const auto q = OpenQuery(QStringLiteral("SELECT AnimalID, ElectronicID, VisualID, OtherID, NLISID, NickName, Tattoo, Sex FROM SA_AllAnimals "
+                                            "WHERE (ClientID = :ClientID) AND (%1 = :Value)")
+                                 .arg(QLatin1String(columns[keyKind])),
+                             params, ooReRaise);
+    if (q->IsEmpty())
+        return false;
+    const auto text = [&q](const char* name) { return q->FieldByName(QLatin1String(name))->AsString(); };
+    animal->AnimalID = q->FieldByName(QStringLiteral("AnimalID"))->AsInteger();
+    animal->ElectronicID = text("ElectronicID");
+    animal->VisualID = text("VisualID");
+    animal->OtherID = text("OtherID");
+    animal->NLISID = text("NLISID");
+    animal->Nickname = text("NickName");
+    animal->Tattoo = text("Tattoo");
+    SetAnimalSexText(animal, text("Sex"));
+    animal->SexLetter = text("Sex");
+    return true;
+}
+
 void TAnimalList::LocateAnimals(int sequence, TProgressBar* progressBar, TDateTime date)
 {
-    if (progressBar) {
-        progressBar->SetMax(Count());
-        progressBar->SetPosition(0);
-    }
+    StartAnimalProgress(progressBar, Count());
     for (const auto& animal : Items) {
         TAnimalObj* a = animal.get();
         if (a->AnimalID != 0) {
@@ -432,6 +476,26 @@ void TAnimalList::LocateAnimals(int sequence, TProgressBar* progressBar, TDateTi
             a->MobCode = QStringLiteral("* Individuals");
             a->Pdk = QStringLiteral("N/A");
         }
+        if (progressBar)
+            progressBar->StepIt();
+    }
+}
+
+void TAnimalList::FindWhereabouts(int sequence, TProgressBar* progressBar, TDateTime date)
+{
+    StartAnimalProgress(progressBar, Count());
+    for (const auto& animal : Items) {
+        TAnimalObj* a = animal.get();
+        a->MobCode.clear();
+        a->Pdk.clear();
+        a->MobID = SaLocation::None;
+        a->PdkID = SaLocation::None;
+        if (a->AnimalID > 0)
+            GetAnimalLocationBefore(a->AnimalID, sequence > 0 ? sequence : SeqEndOfDay, date, a->MobID, a->PdkID, a->MobCode, a->Pdk);
+        if (a->PdkID == SaLocation::None || a->Pdk.isEmpty())
+            a->Pdk = QStringLiteral("N/A");
+        if (a->MobID == SaLocation::None || a->MobCode.isEmpty())
+            a->MobCode = QStringLiteral("* Individuals");
         if (progressBar)
             progressBar->StepIt();
     }

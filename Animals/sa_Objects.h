@@ -149,6 +149,11 @@ TDateTime AnimalBirthDay(const TAnimalObj* animal);
 // loader fills an animal from a row.
 void SetAnimalSexAndStatus(TAnimalObj* animal, const QString& sexLetter, int status);
 
+// Fills the animal from the current client's register row whose key matches: kind 0 the visual ID, 1
+// the electronic ID, 2 the AnimalID (AnimalID, the electronic, visual, other and NLIS IDs, nickname,
+// tattoo and sex). False, the animal untouched, when the register has no such animal.
+bool LoadAnimalByID(int keyKind, const QString& value, TAnimalObj* animal);
+
 // The owning list of animals, indexed by visual ID, electronic ID and AnimalID.
 class TAnimalList {
 public:
@@ -175,6 +180,10 @@ public:
     // whole day); "N/A" and "* Individuals" where it is in no paddock or mob; an animal without an
     // AnimalID is a new animal.
     void LocateAnimals(int sequence, TProgressBar* progressBar, TDateTime date);
+    // Sets every animal's mob and paddock at the sequence and date, one progress step an animal; an
+    // animal the register does not have (AnimalID 0 or less) stays unplaced (-99), as does one in no
+    // mob or paddock: "* Individuals" and "N/A".
+    void FindWhereabouts(int sequence, TProgressBar* progressBar, TDateTime date);
     // Creates every animal without an AnimalID; refusals go to Rejected. The number created.
     int CreateMissingAnimals(bool openingMove, TDateTime date);
     // The animals' weights of the day, replacing earlier ones of that day, under the job; animals whose

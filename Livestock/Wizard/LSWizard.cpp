@@ -1,5 +1,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 
+#include "Animals/sa_Objects.h"
+
 #include "Shared/CropAreas/JobNotes.h"
 #include "Shared/CropAreas/PadWizGlobals.h"
 #include "Livestock/Entry/ls_Globals.h"
@@ -193,6 +195,12 @@ bool LivestockActivityPagesBuilt(int activityID, bool editing)
     return std::all_of(pages.begin(), pages.end(), [](int page) { return IsLivestockPageBuilt(page); });
 }
 
+TAnimalList& LSWizardAnimals()
+{
+    static TAnimalList animals(false);
+    return animals;
+}
+
 // --- first page ------------------------------------------------------------------------------------
 
 TFirstPage::TFirstPage(TComponent* owner)
@@ -269,6 +277,12 @@ TFirstPage::TFirstPage(TComponent* owner)
     laLockedTransactions = new TLabel(paLockTransactions, QStringLiteral("laLockedTransactions"));
     laLockedTransactions->SetBounds(8, 8, 400, 18);
 
+    paImportCSV = new TPanel(paWizard, QStringLiteral("paImportCSV"));
+    paImportCSV->SetBevelOuter(bvNone);
+    paImportCSV->SetVisible(false);
+    cbImportCSV = new TCheckBox(paImportCSV, QStringLiteral("cbImportCSV"), QStringLiteral("&Import Livestock Activity from CSV"));
+    cbImportCSV->SetBounds(8, 8, 400, 18);
+
     LinkedDocuments = new QTextEdit(this);
     LinkedDocuments->setObjectName(QStringLiteral("LinkedDocuments"));
     LinkedDocuments->setVisible(false);
@@ -319,6 +333,7 @@ bool TFirstPage::DatePasses() const
 void TFirstPage::kxWizardPanel1Create()
 {
     LSFirstPage = this;
+    LSWizardAnimals().DeleteAll();
     FCurrent = nullptr;
     RefreshMainPanelEnabled = false;
     LockDate = std::floor(double(GetConfigDateTime(clAllClients, QStringLiteral("MinLSRebuildDate"), 0)));
@@ -475,8 +490,15 @@ void TFirstPage::OperationsChange()
     const bool timeShown = FCurrent && FCurrent->OperationID == 1153 && !ProgramFlags.KelmCompanyFlag;
     paTime->SetVisible(timeShown);
     paLockTransactions->SetVisible(CheckLivestockLockDate());
+    paImportCSV->SetVisible(OffersImportFromCSV());
     paWizardResize();
     ApplyDateChecks();
+}
+
+bool TFirstPage::OffersImportFromCSV() const
+{
+    return FCurrent && FCurrent->OperationID == 1158 && !glsWizardData.IsEdit && IndividualAnimalsOn() && IsLivestockPageBuilt(LSPageImportCSV)
+           && IsLivestockPageBuilt(LSPageTreatmentCSV);
 }
 
 bool TFirstPage::CheckLivestockLockDate()
@@ -547,7 +569,7 @@ void TFirstPage::paWizardResize()
 {
     const int width = std::max(200, paWizard->Width() - 20);
     int stacked = 0;
-    for (TPanel* p : {paDate, paTime, paLockTransactions})
+    for (TPanel* p : {paDate, paTime, paLockTransactions, paImportCSV})
         if (p->Visible())
             stacked += 36;
     const int listHeight = glsWizardData.IsEdit ? 100 : std::max(355, paWizard->Height() - stacked - 20);
@@ -556,7 +578,7 @@ void TFirstPage::paWizardResize()
     lbActivity->SetBounds(8, 24, width - 16, std::max(40, listHeight - 30));
     Label1->SetBounds(8, 4, width - 16, glsWizardData.IsEdit ? 90 : 18);
     int top = 4 + listHeight;
-    for (TPanel* p : {paDate, paTime, paLockTransactions})
+    for (TPanel* p : {paDate, paTime, paLockTransactions, paImportCSV})
         if (p->Visible()) {
             p->SetBounds(10, top, width, 36);
             top += 36;
@@ -642,8 +664,16 @@ void TFirstPage::kxWizardGlobal1BuildActivityList(std::vector<int>& list)
     FCurrent = index >= 0 ? dynamic_cast<LSWizard::TOperation*>(lbActivity->Items().Objects(index)) : nullptr;
     if (!FCurrent)
         return;
-    for (int page : BuildLivestockPageList(FCurrent->OperationID, glsWizardData.IsEdit))
-        list.push_back(page);
+    // From a file: the file's page finds the animals, the treatment page groups them by their mobs.
+    glsWizardData.ImportFromCSV = OffersImportFromCSV() && cbImportCSV->Checked();
+    if (glsWizardData.ImportFromCSV) {
+        glsWizardData.SelectByIAR = true;
+        list.push_back(LSPageImportCSV);
+        list.push_back(LSPageTreatmentCSV);
+    } else {
+        for (int page : BuildLivestockPageList(FCurrent->OperationID, glsWizardData.IsEdit))
+            list.push_back(page);
+    }
     if (!glsWizardData.IsEdit && !FixedActivity)
         SetConfigInteger(clUser, QStringLiteral("LSActivityDef"), index);
 }

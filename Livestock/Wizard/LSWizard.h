@@ -11,7 +11,9 @@
 #include <vector>
 
 class QTextEdit;
+class TAnimalList;
 class TButton;
+class TCheckBox;
 class TDataSet;
 class TDateTimePicker;
 class TkxDBDateEdit;
@@ -62,6 +64,13 @@ bool IsLivestockPageBuilt(int page);
 // Whether every page of the activity is built, so that the first page may offer it.
 bool LivestockActivityPagesBuilt(int activityID, bool editing);
 
+// The individual animals a job takes from a tag reader's file (the file page 999 fills them, the
+// treatment page 998 groups them by mob); emptied when a wizard run starts.
+TAnimalList& LSWizardAnimals();
+// The page numbers of a job's animals from a file and of its treatment read from that file.
+constexpr int LSPageImportCSV = 999;
+constexpr int LSPageTreatmentCSV = 998;
+
 // --- first page -----------------------------------------------------------------------------------
 
 class TFirstPage : public TForm {
@@ -87,6 +96,8 @@ public:
     TDateTimePicker* TheTime = nullptr;
     TButton* DoNow = nullptr;
     TPanel* paLockTransactions = nullptr;
+    TPanel* paImportCSV = nullptr;
+    TCheckBox* cbImportCSV = nullptr;
     TLabel* laLockedTransactions = nullptr;
     QTextEdit* LinkedDocuments = nullptr;
 
@@ -135,6 +146,8 @@ public:
     // Shows the lock date panel's text and keeps a new job's date at or after it; true when a lock
     // date applies to the chosen activity.
     bool CheckLivestockLockDate();
+    // Whether the activity offers its animals from a file: the treatment, while the file page is built.
+    bool OffersImportFromCSV() const;
 
 private:
     bool SelectActivityForRecordKind();

@@ -44,6 +44,8 @@ const std::map<int, TLivestockPageFactory>& LivestockPageTable()
         t[110] = [](int) -> TForm* { return new TCommodityFrm2(nullptr); };
         t[117] = [](int) -> TForm* { return new TSuppFeedForm(nullptr); };
         t[122] = [](int) -> TForm* { return new TTreatDetailsForm(nullptr); };
+        // The treatment of a job whose animals came from a file.
+        t[LSPageTreatmentCSV] = [](int) -> TForm* { return new TTreatDetailsFormCSV(nullptr); };
         // The mobs leaving the farm, one line each: sales, transfers out and group transfers.
         for (int page : {105, 114, 125})
             t[page] = [](int) -> TForm* { return new TSelectTreatMobs(nullptr); };

@@ -1,14 +1,23 @@
 #include "Livestock/Wizard/TreatDetailsFrm.h"
 
+#include "Animals/sa_Objects.h"
 #include "Cropping/Entry/Mixes.h"
+#include "Livestock/Entry/ls_Globals.h"
+#include "Livestock/Wizard/LSWizard.h"
+#include "Animals/sa_Global.h"
 #include "Inventory/Inv_Globals.h"
 #include "Livestock/Lists/frmJobsList.h"
 #include "Setup/ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Platform/Data/DataSet.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+
+#include <map>
 
 TTreatDetailsForm::TTreatDetailsForm(TComponent* owner)
     : TLSMobRecsPage(owner, QStringLiteral("TreatDetailsForm"), 16, itaVetTreatment)
@@ -35,4 +44,81 @@ TTreatDetailsForm::TTreatDetailsForm(TComponent* owner)
 QString TTreatDetailsForm::TitleText() const
 {
     return QStringLiteral("Treatment Details for %1 livestock").arg(glsWizardData.TotalHead);
+}
+
+// --- the treatment read from a file ---------------------------------------------------------------
+
+TTreatDetailsFormCSV::TTreatDetailsFormCSV(TComponent* owner) : TTreatDetailsForm(owner)
+{
+    SetName(QStringLiteral("TreatDetailsFormCSV"));
+}
+
+int TTreatDetailsFormCSV::BuildMobsFromAnimals()
+{
+    ClearWizardMobLists();
+    std::map<std::pair<int, int>, TMobObj*> mobs;
+    int head = 0;
+    const TAnimalList& animals = LSWizardAnimals();
+    for (int i = 0; i < animals.Count(); ++i) {
+        const TAnimalObj* animal = animals.GetAnimal(i);
+        if (animal->AnimalID <= 0 || animal->MobID <= 0)
+            continue;
+        const std::pair<int, int> key{animal->MobID, animal->PdkID};
+        auto it = mobs.find(key);
+        if (it == mobs.end()) {
+            auto* mob = new TMobObj;
+            mob->ClientID = CurrentClientID();
+            mob->MobID = animal->MobID;
+            mob->PdkID = animal->PdkID;
+            mob->MobCode = animal->MobCode;
+            mob->Pdk = animal->Pdk;
+            mob->Tally = GetTallyBeforeSequence(glsWizardData.Sequence > 0 ? glsWizardData.Sequence : SeqEndOfDay, animal->PdkID, animal->MobID,
+                                                glsWizardData.GetTheDate());
+            glsWizardData.MobList.AddObject(mob->MobCode.trimmed() + QString::number(mob->PdkID), mob);
+            it = mobs.emplace(key, mob).first;
+        }
+        ++it->second->ActionTally;
+        ++head;
+    }
+    glsWizardData.TotalHead = head;
+    return head;
+}
+
+void TTreatDetailsFormCSV::kxWizardPanel1New()
+{
+    BuildMobsFromAnimals();
+    TTreatDetailsForm::kxWizardPanel1New();
+    AddFileTreatment();
+}
+
+void TTreatDetailsFormCSV::AddFileTreatment()
+{
+    const auto q = OpenWorkQueryEx(QStringLiteral("SELECT CSVOperation, CSVConsumable, CSVBatchNo, RatePerHead FROM LS_TreatmentCSV"), ooReRaise);
+    if (q->IsEmpty())
+        return;
+    const QString operation = q->FieldByName(QStringLiteral("CSVOperation"))->AsString().trimmed();
+    int activity = 0;
+    for (int i = 0; i < Operation->Items().Count(); ++i) {
+        const QString item = Operation->Items()[i];
+        if (item.section(QLatin1Char('\t'), 0, 0).trimmed().compare(operation, Qt::CaseInsensitive) == 0) {
+            activity = item.section(QLatin1Char('\t'), 1, 1).toInt();
+            break;
+        }
+    }
+    // An operation the activities list does not hold leaves the page to be filled by hand.
+    if (activity <= 0)
+        return;
+    NewRecs->Append();
+    NewRecs->FieldByName("ActivityID")->SetAsInteger(activity);
+    const QString consumable = q->FieldByName(QStringLiteral("CSVConsumable"))->AsString().trimmed();
+    if (!consumable.isEmpty())
+        NewRecs->FieldByName("Consumable")->SetAsString(consumable);
+    const double rate = q->FieldByName(QStringLiteral("RatePerHead"))->AsFloat();
+    if (rate > 0)
+        NewRecs->FieldByName("RateHd")->SetAsFloat(rate);
+    const QString batch = q->FieldByName(QStringLiteral("CSVBatchNo"))->AsString().trimmed();
+    if (!batch.isEmpty())
+        NewRecs->FieldByName("BatchNo")->SetAsString(batch);
+    if (LineComplete())
+        NewRecs->Post();
 }

@@ -21,3 +21,22 @@ protected:
     QString PostContext() const override { return QStringLiteral("VeterinaryTreatments.Post"); }
     QString MixTable() const override { return QStringLiteral("LS_VetMixes"); }
 };
+
+// The treatments page of a job whose animals came from a tag reader's file (page 998): the mobs are the
+// mobs the file's animals stand in at the job's point, each with the head of its animals found, and the
+// page starts with the treatment the file carries (work table LS_TreatmentCSV: the operation,
+// consumable and batch by name, the rate per head). Animals the register does not have count in no mob.
+// Finish posts as the treatments page does.
+class TTreatDetailsFormCSV : public TTreatDetailsForm {
+public:
+    explicit TTreatDetailsFormCSV(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TTreatDetailsFormCSV"); }
+
+    void kxWizardPanel1New() override;
+
+    // Fills the wizard's chosen mobs from the file's animals; the head of those found.
+    static int BuildMobsFromAnimals();
+
+private:
+    void AddFileTreatment();
+};
