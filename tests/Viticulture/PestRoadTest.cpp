@@ -54,13 +54,6 @@ protected:
         PestWizardState() = TPestWizardState{};
         ViticultureFixture::TearDown();
     }
-    static QStringList FileLines(const QString& name)
-    {
-        QFile f(GetRecommendationFolder() + name);
-        if (!f.open(QIODevice::ReadOnly))
-            return {QStringLiteral("<missing>")};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    }
     TScafoldForm* Main = nullptr;
 };
 
@@ -239,8 +232,8 @@ TEST_F(PestRoad, ASixTargetObservationOfABlockPlantedThroughTheFormsGivesItsSpra
     const QString siteLine = QStringLiteral("Site : %1 North 2024 - Last Sprayed Never").arg(GetClientFileName());
     const QString rule(80, QLatin1Char('='));
     const QString day = FormatDateTime(QStringLiteral("dddddd"), EncodeDate(2024, 3, 12));
-    const QStringList recommendations = FileLines(QStringLiteral("Recommendations.txt"));
-    const QStringList explained = FileLines(QStringLiteral("Explanations.txt"));
+    const QStringList recommendations = RecommendationFile(QStringLiteral("Recommendations.txt"));
+    const QStringList explained = RecommendationFile(QStringLiteral("Explanations.txt"));
     EXPECT_EQ(recommendations.mid(0, 8), (QStringList{rule, "", "*** TENDRO RECOMMENDATION DETAILS ***", "", rule, day, "", siteLine}));
     EXPECT_EQ(explained.mid(0, 8), (QStringList{rule, "", "*** TENDRO EXPLANATIONS ***", "", rule, day, "", siteLine}));
     EXPECT_TRUE(recommendations.contains(QStringLiteral("BLACK SPOT : [Spray need low]"))) << recommendations.join('\n').toStdString();

@@ -47,6 +47,7 @@ inline void Tick(QCheckBox* box)
 #include "Setup/PdkStatsPerennialTabs.h"
 #include "Setup/PerennialsForm.h"
 #include "Shared/Shell/Scafold.h"
+#include "Viticulture/TendroPestRecmd.h"
 #include "src/Controls/kxTreeView.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -55,6 +56,7 @@ inline void Tick(QCheckBox* box)
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -210,6 +212,18 @@ inline TStationPage GiveStationLocation(TScafoldForm& main, const QString& locat
     main.RunCommand(QStringLiteral("WeatherStationsList1Click"), nullptr);
     script.Verify();
     return shown;
+}
+
+// The lines of a file of the last recommendation run, "<missing>" when there is none.
+inline QStringList RecommendationFile(const QString& name)
+{
+    QFile f(GetRecommendationFolder() + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<missing>")};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 } // namespace ViticultureDriving
