@@ -13,6 +13,7 @@
 #include "Viticulture/TendroRules.h"
 #include "Viticulture/fmCropSeasonEstimates.h"
 #include "Viticulture/fmTendroCMonRecmd.h"
+#include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Viticulture/PestWizardDriving.h"
