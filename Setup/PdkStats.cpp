@@ -557,7 +557,9 @@ void TPdkStatsForm::ShowEditedPaddockAgain()
 
 bool TPdkStatsForm::CanCloseList()
 {
-    if (PostPaddock())
+    // The model attributes picked for the selected planting are saved with the paddock: without this
+    // the list's close dropped them.
+    if (PostPaddock() && PerennialTabs->PostPlanting())
         return true;
     // Closing leaves the change out only when the person says so (the server may stay away a while).
     if (AskYesNoCancel(Caption(), QStringLiteral("Not Saved"),

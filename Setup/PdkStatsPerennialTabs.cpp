@@ -20,6 +20,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/RecordSaving.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
@@ -220,6 +221,11 @@ void TPdkPerennialTabs::PerennialsDisplayAfterScroll()
     };
     dsSelected->SetDataSet(qrySelected.get());
     paViti->SetEnabled(any && FPdkID > 0);
+}
+
+bool TPdkPerennialTabs::PostPlanting()
+{
+    return !qrySelected || PostKeepingTyping(qrySelected.get());
 }
 
 void TPdkPerennialTabs::btTotalEmittersCalculationPerennialClick()

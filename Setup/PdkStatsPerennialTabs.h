@@ -51,6 +51,9 @@ public:
     void btnSetGrowthStageClick();
     // Another planting chosen: a pending edit of the one shown is posted and the chosen one opened.
     void PerennialsDisplayAfterScroll();
+    // The selected planting's pending attributes posted; false (after telling why) when they could
+    // not be, the edit kept.
+    bool PostPlanting();
     // "Calc": emitters of the planting from its area and its row and emitter spacings.
     void btTotalEmittersCalculationPerennialClick();
     // Pasture Monitoring tab.

@@ -24,6 +24,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/Shared/Fixture/NotesWindow.h"
+#include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
@@ -453,4 +454,36 @@ TEST_F(PdkPanels, TheFertiliserStoreIsPickedByNameOnTheStoragePanel)
     }, script);
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, FertLocationID, ChemLocationID FROM PdkStats ORDER BY PdkID")),
               (QStringList{"5|32|NULL", "6|NULL|NULL", "7|NULL|NULL"}));
+}
+
+// The model attributes a viticulture-only grower picks for the selected planting are saved when the
+// list closes (they were dropped); a save that fails is not swallowed and keeps the change, and
+// closing again saves it.
+TEST_F(PdkPanels, APlantingsModelAttributesPickedAreSavedWhenTheListCloses)
+{
+    ProgramOptions.VitOnly = ProgramOptions.Horticulture = ProgramOptions.Perennial = true;
+    const auto options = qScopeGuard([] { ProgramOptions = TProgramOptions(); });
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, Area, Current) VALUES (1, 50, 5, 2, True)"));
+    TTestScript script;
+    OnPaddock(5, [this](TPdkStatsForm& list) {
+        ASSERT_EQ(list.PerennialTabs->qryPerennials->RecordCount(), 1);
+        GridDriving::ClickTab(list.PageControl1, list.PerennialTabs->tsPerennials);
+        for (const auto& [name, text] : {std::pair{"cbEndUse", "Late wine"}, std::pair{"cbIrrigationType", "Undervine Sprinkler"}}) {
+            auto* box = FindControl<TwwDBComboBox>(list.PerennialTabs->paViti, QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            const int at = box->findText(QLatin1String(text));
+            ASSERT_GE(at, 0) << text;
+            GridDriving::Activate(box);
+            box->UserSelect(at);
+        }
+        TestSupport::TWriteFault fault;
+        fault.Table = QStringLiteral("PerennialCrops");
+        fault.Kind = TestSupport::TWriteKind::Update;
+        TestSupport::TInjectedFault failing(QStringLiteral("TavLocal"), fault);
+        // The failure goes to the error trap that the close button runs under, the list open.
+        EXPECT_THROW(list.CloseQuery(), std::exception);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT EndUse, IrrigationType FROM PerennialCrops WHERE AutoRecID = 50")), QStringList{"NULL|NULL"});
+    }, script);
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT EndUse, IrrigationType FROM PerennialCrops WHERE AutoRecID = 50")), QStringList{"1|4"});
 }

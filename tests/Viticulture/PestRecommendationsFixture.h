@@ -6,6 +6,7 @@
 #include "Viticulture/TendroRules.h"
 #include "Viticulture/fmTendroCMonRecmd.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Viticulture/ViticultureDriving.h"
 #include "tests/Viticulture/ViticultureFixture.h"
 
 #include <gtest/gtest.h>
@@ -94,16 +95,7 @@ protected:
         convert.WriteString(QStringLiteral("Tendro"), QStringLiteral("EndTime"), endTime);
         convert.UpdateFile();
     }
-    static QStringList FileLines(const QString& name)
-    {
-        QFile f(GetRecommendationFolder() + name);
-        if (!f.open(QIODevice::ReadOnly))
-            return {QStringLiteral("<missing>")};
-        QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
+    static QStringList FileLines(const QString& name) { return ViticultureDriving::RecommendationFile(name); }
     // What the results form showed: the status of each target and whether its chemical database
     // button was enabled, "<target>=<status>:<back colour>"; and the facts the engine held then.
     struct TShown {

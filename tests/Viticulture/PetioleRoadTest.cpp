@@ -35,6 +35,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace ViticultureDriving;
+
 namespace {
 
 class PetioleRoad : public PetioleFixture {
@@ -60,42 +62,6 @@ protected:
         Main = nullptr;
         PetioleFixture::TearDown();
     }
-    static void TypeInto(QWidget* w, const QString& text)
-    {
-        ASSERT_NE(w, nullptr);
-        GridDriving::Activate(w);
-        w->setFocus();
-        if (auto* line = dynamic_cast<QLineEdit*>(w))
-            line->selectAll();
-        QTest::keyClicks(w, text);
-    }
-    // Types over what an edit or editable combo holds, as a person replaces a value.
-    static void Retype(QWidget* edit, const QString& text)
-    {
-        ASSERT_NE(edit, nullptr);
-        GridDriving::Activate(edit);
-        edit->setFocus();
-        if (auto* line = qobject_cast<QLineEdit*>(edit)) {
-            line->selectAll();
-            line->del();
-        } else if (auto* combo = qobject_cast<QComboBox*>(edit); combo && combo->lineEdit()) {
-            combo->lineEdit()->selectAll();
-            combo->lineEdit()->del();
-            edit = combo->lineEdit();
-        }
-        SimulateTyping(edit, text);
-    }
-    // Picks the entry of the drop-down that starts with the text.
-    static bool ChooseItem(TComboBox* box, const QString& text)
-    {
-        for (int i = 0; box && i < box->count(); ++i)
-            if (box->itemText(i).startsWith(text)) {
-                GridDriving::Activate(box);
-                box->UserSelect(i);
-                return true;
-            }
-        return false;
-    }
     static int RowOf(TDBGrid* grid, const QString& field, const QString& text)
     {
         for (int r = 0; r < grid->DataSet()->RecordCount(); ++r)
@@ -114,60 +80,9 @@ TEST_F(PetioleRoad, APetioleTestsAdviceAndTheBlocksBudCountsFromAFreshInstall)
     ASSERT_EQ(Count(QStringLiteral("PdkStats")) + Count(QStringLiteral("LeafRecs")) + Count(QStringLiteral("CMonRecs")), 0) << "a fresh dataset";
     const int season = CalculateSeason(Date());
 
-    // The variety, in the varieties list.
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("RootstockandClone")).Do([](TForm& f) { ClickFormButton(f, "btnAddVariety"); }).Click(QStringLiteral("btnClose"));
-        script.ExpectForm(QStringLiteral("frmCropNames")).Do([&](TForm& f) {
-            SimulateTyping(FindControl<TDBComboBox>(&f, "cbCropName"), QStringLiteral("Pinot Noir"));
-            auto* units = FindControl<TwwDBComboBox>(&f, "cbPlantUnits");
-            ASSERT_GT(units->Items().Count(), 0);
-            GridDriving::Activate(units);
-            ASSERT_TRUE(ChooseItem(units, QStringLiteral("Plants")));
-        }).Click(QStringLiteral("btOK"));
-        Main->RunCommand(Main->CommandOf(QStringLiteral("RootstockVarietiesandClonesLists1")), nullptr);
-        script.Verify();
-    }
-    // The farm, its block North and the block's planting.
-    {
-        TTestScript script;
-        // The diary's routines not built yet say so.
-        script.ExpectMessage(QStringLiteral("has not been implemented")).Answer(mrOk).Always();
-        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
-            auto& list = dynamic_cast<TPdkStatsForm&>(f);
-            ClickFormButton(f, "btnNewFarm");
-            ClickFormButton(f, "btnNewPdk");
-            QTreeWidgetItem* block = list.FindNode(QStringLiteral("Home"), QStringLiteral("North"));
-            ASSERT_NE(block, nullptr);
-            GridDriving::Activate(list.PdkList);
-            QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, Qt::NoModifier, list.PdkList->visualItemRect(block).center());
-            GridDriving::ClickTab(list.PageControl1, list.PerennialTabs->tsPerennials);
-            GridDriving::Click(list.PerennialTabs->btnAddPerennial);
-        }).Click(QStringLiteral("btnClose"));
-        script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(FindControl<TEdit>(&f, QStringLiteral("edFarm")), QStringLiteral("Home")); })
-            .Click(QStringLiteral("btOK"));
-        script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
-            TypeInto(FindControl<TEdit>(&f, QStringLiteral("edPdk")), QStringLiteral("North"));
-            TypeInto(FindControl<TEdit>(&f, QStringLiteral("edSize")), QStringLiteral("4"));
-        }).Click(QStringLiteral("btOK"));
-        script.ExpectForm(QStringLiteral("PerennialsForm")).Do([](TForm& f) {
-            auto& dlg = dynamic_cast<TPerennialsForm&>(f);
-            const int at = dlg.cbCrop->Items().IndexOf(QStringLiteral("Pinot Noir"));
-            ASSERT_GE(at, 0) << dlg.cbCrop->Items().Text().toStdString();
-            GridDriving::Activate(dlg.cbCrop);
-            dlg.cbCrop->UserSelect(at);
-            GridDriving::Click(dlg.btnNewVariety);
-        }).Click(QStringLiteral("btOK"));
-        script.ExpectForm(QStringLiteral("frmCropVariety")).Do([&](TForm& f) {
-            SimulateTyping(FindControl<TDBComboBox>(&f, "cbVariety"), QStringLiteral("MV6"));
-            auto* unit = FindControl<TwwDBComboBox>(&f, "cbSeedCostUnit");
-            ASSERT_GT(unit->Items().Count(), 0);
-            GridDriving::Activate(unit);
-            ASSERT_TRUE(ChooseItem(unit, QStringLiteral("Plants")));
-        }).Click(QStringLiteral("btOK"));
-        Main->RunCommand(Main->CommandOf(QStringLiteral("FarmPdk")), nullptr);
-        script.Verify();
-    }
+    // The variety, in the varieties list; the farm, its block North and the block's planting.
+    AddCropName(*Main, QStringLiteral("Pinot Noir"));
+    AddFarmAndBlock(*Main, {.Block = QStringLiteral("North"), .Crop = QStringLiteral("Pinot Noir"), .Variety = QStringLiteral("MV6")});
     ASSERT_EQ(Count(QStringLiteral("PerennialCrops")), 1);
 
     // The petiole test, its results typed into the grid, and its advice.

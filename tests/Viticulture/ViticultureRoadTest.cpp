@@ -18,6 +18,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Rainfall/ListsDriving.h"
 #include "tests/Rainfall/TendroDriving.h"
+#include "tests/Viticulture/ViticultureDriving.h"
 #include "tests/Viticulture/ViticultureFixture.h"
 
 #include <QLineEdit>
@@ -25,11 +26,13 @@
 #include <gtest/gtest.h>
 
 using namespace ListsDriving;
+using namespace ViticultureDriving;
 
 namespace {
 
 class ViticultureRoad : public ViticultureFixture {
 protected:
+    ViticultureRoad() { FromInstall = true; }
     void SetUp() override
     {
         ViticultureFixture::SetUp();
@@ -48,15 +51,6 @@ protected:
         Main = nullptr;
         ViticultureFixture::TearDown();
     }
-    static void TypeInto(QWidget* w, const QString& text)
-    {
-        ASSERT_NE(w, nullptr);
-        GridDriving::Activate(w);
-        w->setFocus();
-        if (auto* line = dynamic_cast<QLineEdit*>(w))
-            line->selectAll();
-        QTest::keyClicks(w, text);
-    }
     static TfrmEnvironConfigLists& Lists(TForm& f) { return dynamic_cast<TfrmEnvironConfigLists&>(f); }
     TScafoldForm* Main = nullptr;
 };
@@ -67,7 +61,8 @@ TEST_F(ViticultureRoad, AStationsModelSettingsAndConversionFromAFreshInstall)
 {
     ASSERT_TRUE(ProgramOptions.VitOnly);
     ASSERT_EQ(Count(QStringLiteral("RainGauges")) + Count(QStringLiteral("PdkStats")) + Count(QStringLiteral("Temperatures")), 0) << "a fresh dataset";
-    // The model locations ship empty: the site's own.
+    // The model locations ship empty: they are the site's own reference rows, written here as a site
+    // fills them.
     ExecuteSQLAlias(QStringLiteral("INSERT INTO TendroLocations (LocationID, Location, State, AvgRain, Latitude, Longitude, TimeZone) VALUES (3, "
                                    "'Test Valley', 'SA', 510, -34.5, -139.25, 9.5)"),
                     TavCBDBName);
@@ -78,54 +73,18 @@ TEST_F(ViticultureRoad, AStationsModelSettingsAndConversionFromAFreshInstall)
                             .arg(m + 15),
                         TavCBDBName);
 
-    // The farm, its block and the block's new station, added on the stations page.
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
-            auto& list = dynamic_cast<TPdkStatsForm&>(f);
-            ClickFormButton(f, QStringLiteral("btnNewFarm"));
-            ClickFormButton(f, QStringLiteral("btnNewPdk"));
-            QTreeWidgetItem* block = list.FindNode(QStringLiteral("Home"), QStringLiteral("Block A"));
-            ASSERT_NE(block, nullptr);
-            GridDriving::Activate(list.PdkList);
-            QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, Qt::NoModifier, list.PdkList->visualItemRect(block).center());
-            GridDriving::Click(list.DetailPanels->btnNewGauge);
-            auto* gauge = list.DetailPanels->cbGauge;
-            // The name dialog takes no "/" or "*" as they are typed.
-            const int at = gauge->findText(QStringLiteral("NorthBlock2"));
-            ASSERT_GE(at, 0) << "the new station is offered";
-            GridDriving::Activate(gauge);
-            gauge->UserSelect(at);
-        }).Click(QStringLiteral("btnClose"));
-        script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(FindControl<TEdit>(&f, QStringLiteral("edFarm")), QStringLiteral("Home")); })
-            .Click(QStringLiteral("btOK"));
-        script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
-            TypeInto(FindControl<TEdit>(&f, QStringLiteral("edPdk")), QStringLiteral("Block A"));
-            TypeInto(FindControl<TEdit>(&f, QStringLiteral("edSize")), QStringLiteral("4"));
-        }).Click(QStringLiteral("btOK"));
-        script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) { Press(f, "btnAddStations"); }).Click(QStringLiteral("btnClose"));
-        script.ExpectForm(QStringLiteral("InputForm")).Do(TypeName(QStringLiteral("North/Block*2")));
-        Main->RunCommand(Main->CommandOf(QStringLiteral("FarmPdk")), nullptr);
-        script.Verify();
-    }
+    // The farm, its block and the block's new station, added on the stations page: the name dialog
+    // takes no "/" or "*" as they are typed.
+    AddFarmAndBlock(*Main, {.Block = QStringLiteral("Block A"), .Station = QStringLiteral("North/Block*2"), .StationOffered = QStringLiteral("NorthBlock2")});
     const int gauge = Scalar(QStringLiteral("SELECT GaugeID FROM RainGauges WHERE Gauge = 'NorthBlock2'")).toInt();
     ASSERT_GT(gauge, 0);
     EXPECT_EQ(Count(QStringLiteral("Temperatures"), QStringLiteral("GaugeID = %1 AND MinReading IS NULL").arg(gauge)), 12) << "twelve empty months";
     EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, GaugeId FROM PdkStats")), QStringList{QStringLiteral("Block A|%1").arg(gauge)});
 
     // The station's model location from "Weather and Rainfall Stations List...".
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) {
-            EXPECT_EQ(Lists(f).txLastModelUpdate->Caption(), QString()) << "nothing converted yet";
-            Press(f, "btnLocation");
-            EXPECT_EQ(Lists(f).edLocation->Text(), QStringLiteral(" Test Valley"));
-        }).Click(QStringLiteral("btnClose"));
-        script.ExpectForm(QStringLiteral("frmPickTendroLocation")).Do(TendroDriving::PickLocation(QStringLiteral("Test Valley")));
-        script.ExpectMessage(QStringLiteral("Do you wish to update the Latitude and Longitude settings")).Answer(mrYes);
-        Main->RunCommand(QStringLiteral("WeatherStationsList1Click"), nullptr);
-        script.Verify();
-    }
+    const TStationPage page = GiveStationLocation(*Main, QStringLiteral("Test Valley"));
+    EXPECT_EQ(page.LastModelUpdate, QString()) << "nothing converted yet";
+    EXPECT_EQ(page.Location, QStringLiteral(" Test Valley"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT TendroLocationID, Latitude, Longitude FROM RainGauges")), QStringList{QStringLiteral("3|-34.5|139.25")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT TendroLocationID, Latitude, Longitude FROM PdkStats")), QStringList{QStringLiteral("3|-34.5|139.25")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT MinReading, MaxReading FROM Temperatures WHERE MonthNumber = 10")), QStringList{QStringLiteral("10.25|25")});
