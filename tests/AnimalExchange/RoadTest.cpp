@@ -12,6 +12,7 @@
 #include "AnimalExchange/fmCSVExport.h"
 #include "AnimalExchange/fmCSVPrompUser.h"
 #include "AnimalExchange/frmSaveLoadImportFormat.h"
+#include "Animals/FatesForm.h"
 #include "Animals/fmIARMain.h"
 #include "Animals/fmVIDList.h"
 #include "Shared/Shell/InputForm.h"
@@ -264,9 +265,9 @@ TEST_F(ImportRoad, AScalesFileFromTheMainWindow)
 // The breed society's files on the road from a fresh install, through the forms alone: the farm, the
 // merino ewes' mob bought into North, the tag A001 given to one of them born 1/8/2022, its society ID
 // "ABC123" read from a CSV file by the animal import, a weight type for the mature ewes and the four
-// numeric traits of the scans made in the trait set-up; then the society's weight file imported from
-// the animals' Import menu and again, and the mature weights and the animal file exported from the
-// Export menu.
+// numeric traits of the scans made in the trait set-up, a culling reason given the society's disposal
+// code in the fates list; then the society's weight file imported from the animals' Import menu and
+// again, and the mature weights and the animal file exported from the Export menu.
 TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
 {
     ProgramOptions.IndividualAnimalsInUse = true;
@@ -342,6 +343,25 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
                   (QStringList{"Eye Muscle|N|M", "P8 Fat|N|M", "Rib Fat|N|M", "Scrotal|N|S"}));
     }
 
+    // A culling reason of the society's disposal code 3 added to the fates list, where the code's column
+    // shows while individual animals and the society's features are in use.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("FatesForm")).Do([](TForm& f) {
+            auto& form = dynamic_cast<TFatesForm&>(f);
+            form.pcKind->UserChangePage(form.tsCulling);
+            GridDriving::Click(form.btAdd);
+            GridDriving::Type(QStringLiteral("Sold for breeding"));
+            GridDriving::Key(Qt::Key_Tab);
+            GridDriving::TypeInCell(form.grdFates, form.qryFates->RecNo() - 1, QStringLiteral("BreedPlan"), QStringLiteral("3"));
+            GridDriving::Key(Qt::Key_Return);
+            GridDriving::Click(form.btClose);
+        });
+        MainWindow->RunCommand(QStringLiteral("LivestockFatesList1Click"), nullptr);
+        script.Verify();
+        ASSERT_EQ(Rows(QStringLiteral("SELECT Name FROM LS_Fates WHERE BreedPlan = '3'")), QStringList{"Sold for breeding"});
+    }
+
     // The society's weight file, its fields where the society places them.
     const auto kLine = [](std::initializer_list<std::pair<int, const char*>> fields) {
         QString line(92, QLatin1Char(' '));
@@ -386,12 +406,13 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
     EXPECT_EQ(Rows(traits), (QStringList{"Eye Muscle|20/03/2025|78", "P8 Fat|20/03/2025|5", "Rib Fat|20/03/2025|4"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT AnimalID, StartDate, PerformanceGroup FROM SA_PerformanceInfo WHERE PerformanceGroup = 3")),
               QStringList{a001 + QStringLiteral("|12/03/2025|3")});
-    // No shipped fate carries the society's code 3: the line's fate is logged, not stored.
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_AllAnimals WHERE FateDate IS NOT NULL")).toInt(), 0);
+    // The K line's fate code 3 is the society's code of "Sold for breeding": the ewe's fate and its date.
+    const QString fate = QStringLiteral("SELECT a.VisualID, f.Name, a.FateDate FROM SA_AllAnimals a INNER JOIN LS_Fates f ON f.FateID = a.FateID");
+    EXPECT_EQ(Rows(fate), QStringList{"A001|Sold for breeding|1/04/2025"});
     QStringList events = LogEvents(log);
-    for (const char* line : {"Animal Weights Added: 1", "Animal Traits Added: 3", "Animal Performance Info Added: 1", "Animal Fate Info Updated: 0"})
+    for (const char* line : {"Animal Weights Added: 1", "Animal Traits Added: 3", "Animal Performance Info Added: 1", "Animal Fate Info Updated: 1"})
         EXPECT_TRUE(events.contains(QString::fromLatin1(line))) << line << "\n" << log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Fate code \"3\""))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Fate code"))) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("zzz999"), Qt::CaseInsensitive));
 
     // Again, the stored trait choices shown: the weight held already, the traits and group updated.
@@ -399,8 +420,10 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
     EXPECT_EQ(Rows(stored), QStringList{"A001|Mature Wt|12/03/2025|412"});
     EXPECT_EQ(Rows(traits), (QStringList{"Eye Muscle|20/03/2025|78", "P8 Fat|20/03/2025|5", "Rib Fat|20/03/2025|4"}));
     events = LogEvents(log);
-    for (const char* line : {"Animal Weights Added: 0", "Animal Weights Updated: 0", "Animal Traits Updated: 3", "Animal Performance Info Updated: 1"})
+    for (const char* line : {"Animal Weights Added: 0", "Animal Weights Updated: 0", "Animal Traits Updated: 3", "Animal Performance Info Updated: 1",
+                             "Animal Fate Info Updated: 0"})
         EXPECT_TRUE(events.contains(QString::fromLatin1(line))) << line << "\n" << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Rows(fate), QStringList{"A001|Sold for breeding|1/04/2025"});
 
     // The mature weights of the ewes on file, from the Export menu.
     const QString mature = folder.Path() + QStringLiteral("/mature.dat");
@@ -414,7 +437,7 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
             script.ExpectSaveFile().Answer(mature);
             GridDriving::Click(form.btnFileSave);
             EXPECT_EQ(form.cbxP8Fscanrump->Text(), QStringLiteral("P8 Fat"));
-            script.ExpectMessage(QStringLiteral("Records: 2")).Answer(mrOk);
+            script.ExpectMessage(QStringLiteral("Records: 3")).Answer(mrOk);
             GridDriving::Click(form.btnImport);
         });
         MainWindow->RunCommand(QStringLiteral("menuExportNZBreedSocietyWeightsMatureClick"), nullptr);
@@ -422,11 +445,14 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
         QFile written(mature);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLatin1(written.readAll()).split(QStringLiteral("\r\n"));
-        ASSERT_EQ(lines.size(), 3);
+        ASSERT_EQ(lines.size(), 4);
         EXPECT_EQ(lines[0].mid(0, 42), QStringLiteral("K       ABC123             KN 12032025 412"));
         // The scan's performance group is the one the ewe was given when she was tagged (the society's
         // group 3 begins on the weighing day itself, which a group must begin before).
         EXPECT_EQ(lines[1].mid(27, 41), QStringLiteral(" N 20032025      1                 5 4 78"));
+        // The fate line carries the fate's society code and its date.
+        EXPECT_EQ(lines[2].size(), 92);
+        EXPECT_EQ(lines[2].left(38), QStringLiteral("K       ABC123               301042025"));
     }
 
     // The animal file: a fresh dataset names no birth weight type, so the export says where to set it.
