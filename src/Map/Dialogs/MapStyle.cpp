@@ -39,21 +39,6 @@ void Swatch(TPanel* panel, quint32 colour)
     panel->SetText(QString());
 }
 
-TButton* Button(TForm* form, const char* name, const QString& caption, int left, int top, int width = 75)
-{
-    auto* button = new TButton(form, QString::fromLatin1(name), caption);
-    button->SetBounds(left, top, width, 25);
-    return button;
-}
-
-TLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
-{
-    auto* label = new TLabel(parent, QString::fromLatin1(name));
-    label->SetCaption(text);
-    label->SetBounds(left, top, width, 13);
-    return label;
-}
-
 // The colour picker: the desktop's colour chooser inside a form of ours, so that it goes through the
 // modal seam like every other dialog.
 class TMapColorForm : public TForm {
@@ -68,10 +53,8 @@ public:
         Chooser->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
         Chooser->setGeometry(4, 4, 532, 376);
         Chooser->show();
-        Button(this, "btOK", QStringLiteral("OK"), 380, 388)->SetModalResult(mrOk);
-        auto* cancel = Button(this, "btCancel", QStringLiteral("Cancel"), 461, 388);
-        cancel->SetModalResult(mrCancel);
-        cancel->SetCancel(true);
+        MapDialogButton(this, "btOK", QStringLiteral("OK"), 380, 388)->SetModalResult(mrOk);
+        MapDialogCancel(this, 461, 388);
         DoCreate();
     }
     QColorDialog* Chooser;
@@ -198,10 +181,10 @@ public:
 
         auto* line = new TGroupBox(this, QStringLiteral("gbLine"), QStringLiteral("Line Style"));
         line->SetBounds(8, 8, 220, 106);
-        NewLabel(line, "lbPattern", QStringLiteral("Pattern"), 10, 24, 60);
+        MapDialogLabel(line, "lbPattern", QStringLiteral("Pattern"), 10, 24, 60);
         cbLinePattern = new TComboBox(line, QStringLiteral("cbLinePattern"), csDropDownList);
         cbLinePattern->SetBounds(76, 20, 134, 21);
-        NewLabel(line, "lbWidth", QStringLiteral("Width"), 10, 50, 60);
+        MapDialogLabel(line, "lbWidth", QStringLiteral("Width"), 10, 50, 60);
         cbLineWidth = new TComboBox(line, QStringLiteral("cbLineWidth"), csDropDownList);
         cbLineWidth->SetBounds(76, 46, 134, 21);
         for (int i = 0; i < 6; ++i) {
@@ -212,7 +195,7 @@ public:
         }
         cbLinePattern->setIconSize(QSize(60, 12));
         cbLineWidth->setIconSize(QSize(60, 12));
-        NewLabel(line, "lbLineColour", QStringLiteral("Colour"), 10, 78, 60);
+        MapDialogLabel(line, "lbLineColour", QStringLiteral("Colour"), 10, 78, 60);
         pnLineColour = new TPanel(line, QStringLiteral("pnLineColour"));
         pnLineColour->SetBounds(76, 74, 100, 21);
         auto* lineColour = new TButton(line, QStringLiteral("btLineColour"), QStringLiteral("..."));
@@ -221,7 +204,7 @@ public:
         gbFill = new TGroupBox(this, QStringLiteral("gbFill"), QStringLiteral("Fill Style"));
         gbFill->SetBounds(8, 120, 220, 172);
         gbFill->SetVisible(!lineOnly);
-        NewLabel(gbFill, "lbFillPattern", QStringLiteral("Pattern"), 10, 24, 60);
+        MapDialogLabel(gbFill, "lbFillPattern", QStringLiteral("Pattern"), 10, 24, 60);
         cbFillPattern = new TComboBox(gbFill, QStringLiteral("cbFillPattern"), csDropDownList);
         cbFillPattern->SetBounds(76, 20, 134, 21);
         cbFillPattern->setIconSize(QSize(60, 14));
@@ -233,12 +216,12 @@ public:
             painter.fillRect(tiles.rect(), QBrush(MapHatchTile(FCodes[i], 14, Qt::black, Qt::white)));
             cbFillPattern->setItemIcon(int(i), tiles);
         }
-        lbForeground = NewLabel(gbFill, "lbForeground", QStringLiteral("Foreground"), 10, 50, 62);
+        lbForeground = MapDialogLabel(gbFill, "lbForeground", QStringLiteral("Foreground"), 10, 50, 62);
         pnForeground = new TPanel(gbFill, QStringLiteral("pnForeground"));
         pnForeground->SetBounds(76, 46, 100, 21);
         btForeground = new TButton(gbFill, QStringLiteral("btForeground"), QStringLiteral("..."));
         btForeground->SetBounds(180, 46, 30, 21);
-        lbBackground = NewLabel(gbFill, "lbBackground", QStringLiteral("Background"), 10, 76, 62);
+        lbBackground = MapDialogLabel(gbFill, "lbBackground", QStringLiteral("Background"), 10, 76, 62);
         pnBackground = new TPanel(gbFill, QStringLiteral("pnBackground"));
         pnBackground->SetBounds(76, 72, 100, 21);
         btBackground = new TButton(gbFill, QStringLiteral("btBackground"), QStringLiteral("..."));
@@ -247,7 +230,7 @@ public:
         cbTransparent->SetBounds(10, 100, 96, 17);
         cbNotFilled = new TCheckBox(gbFill, QStringLiteral("cbNotFilled"), QStringLiteral("Not Filled"));
         cbNotFilled->SetBounds(112, 100, 98, 17);
-        lbSize = NewLabel(gbFill, "lbSize", QStringLiteral("Style Size"), 10, 126, 62);
+        lbSize = MapDialogLabel(gbFill, "lbSize", QStringLiteral("Style Size"), 10, 126, 62);
         edSize = new TEdit(gbFill, QStringLiteral("edSize"));
         edSize->SetBounds(76, 122, 50, 21);
         btSolid = new TButton(gbFill, QStringLiteral("btSolid"), QStringLiteral("Solid Fill"));
@@ -261,18 +244,16 @@ public:
             DrawStyle(canvas, QRect(0, 0, pbSample->Width(), pbSample->Height()), Working, objectType == otLine ? otLine : otPolygon);
         };
 
-        btLayer = Button(this, "btLayer", QStringLiteral("Apply to Entire Layer"), 236, 176, 226);
+        btLayer = MapDialogButton(this, "btLayer", QStringLiteral("Apply to Entire Layer"), 236, 176, 226);
         btLayer->SetVisible(layer != nullptr);
-        btSelected = Button(this, "btSelected", QStringLiteral("Apply to Selected Objects"), 236, 206, 226);
+        btSelected = MapDialogButton(this, "btSelected", QStringLiteral("Apply to Selected Objects"), 236, 206, 226);
         btSelected->SetVisible(selected && selected->size() > 1);
-        auto* help = Button(this, "btHelp", QStringLiteral("Help"), 236, 267);
+        auto* help = MapDialogButton(this, "btHelp", QStringLiteral("Help"), 236, 267);
         help->SetVisible(false);
-        auto* ok = Button(this, "btOK", QStringLiteral("OK"), 306, 267);
+        auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 306, 267);
         ok->SetDefault(true);
         ok->SetModalResult(mrOk);
-        auto* cancel = Button(this, "btCancel", QStringLiteral("Cancel"), 387, 267);
-        cancel->SetModalResult(mrCancel);
-        cancel->SetCancel(true);
+        MapDialogCancel(this, 387, 267);
 
         // The controls start at the style.
         cbLinePattern->SetItemIndex(std::min<int>(Working.LineStyle, 5));
@@ -458,7 +439,7 @@ public:
         SetHelpContext(32203);
         MapDialogLook(*this, 420, 300);
         TMapManager* manager = object && object->Layer() ? object->Layer()->Manager() : MapManager;
-        NewLabel(this, "lbFont", QStringLiteral("Font:"), 8, 12, 60);
+        MapDialogLabel(this, "lbFont", QStringLiteral("Font:"), 8, 12, 60);
         cbFont = new TComboBox(this, QStringLiteral("cbFont"), csDropDownList);
         cbFont->SetBounds(72, 8, 200, 21);
         QStringList families = QFontDatabase::families();
@@ -474,7 +455,7 @@ public:
             }
         if (!families.isEmpty())
             cbFont->SetItemIndex(fontIndex);
-        NewLabel(this, "lbHeight", QStringLiteral("Height :"), 8, 42, 60);
+        MapDialogLabel(this, "lbHeight", QStringLiteral("Height :"), 8, 42, 60);
         edHeight = new TEdit(this, QStringLiteral("edHeight"));
         edHeight->setValidator(new QIntValidator(1, 1000, edHeight));
         edHeight->SetBounds(72, 38, 60, 21);
@@ -486,7 +467,7 @@ public:
         for (int i = 0; i < listed; ++i)
             cbUnits->Items().Add(UnitNames()[i]);
         cbUnits->SetItemIndex(UnitsPosition(style.FontUnits, listed));
-        NewLabel(this, "lbRotation", QStringLiteral("Rotation:"), 8, 72, 60);
+        MapDialogLabel(this, "lbRotation", QStringLiteral("Rotation:"), 8, 72, 60);
         seRotation = new QSpinBox(this);
         seRotation->setObjectName(QStringLiteral("seRotation"));
         seRotation->setRange(-180, 180);
@@ -506,7 +487,7 @@ public:
         pnColour->SetBounds(8, 126, 100, 21);
         Colour = style.FontColor;
         Swatch(pnColour, Colour);
-        auto* colour = Button(this, "btColour", QStringLiteral("Colour..."), 116, 124);
+        auto* colour = MapDialogButton(this, "btColour", QStringLiteral("Colour..."), 116, 124);
         colour->OnClick = [this](TObject*) {
             if (ShowMapColorDlg(Colour))
                 Swatch(pnColour, Colour);
@@ -523,7 +504,7 @@ public:
         tip->SetCaption(QStringLiteral("Tip:  If you choose 'Points' as the font size, then it will stay the same size on the map, regardless "
                                        "of Zoom.   Other sizes are enlarged/reduced according to the magnification level when viewed."));
         tip->SetBounds(8, 202, 404, 56);
-        auto* ok = Button(this, "btOK", QStringLiteral("OK"), 256, 268);
+        auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 256, 268);
         ok->SetDefault(true);
         ok->OnClick = [this](TObject*) {
             if (cbLayer->Checked() && !ApplyToLayer())
@@ -532,9 +513,7 @@ public:
                 GetFontStyle();
             SetModalResult(mrOk);
         };
-        auto* cancel = Button(this, "btCancel", QStringLiteral("Cancel"), 337, 268);
-        cancel->SetModalResult(mrCancel);
-        cancel->SetCancel(true);
+        MapDialogCancel(this, 337, 268);
         FManager = manager;
         DoCreate();
     }
@@ -618,14 +597,14 @@ public:
         grSymbols->Colour = style.FontColor;
         grSymbols->Preselect(uchar(style.FillChar));
         Colour = style.FontColor;
-        auto* colour = Button(this, "btColour", QStringLiteral("Colour..."), 8, 142);
+        auto* colour = MapDialogButton(this, "btColour", QStringLiteral("Colour..."), 8, 142);
         colour->OnClick = [this](TObject*) {
             if (ShowMapColorDlg(Colour)) {
                 grSymbols->Colour = Colour;
                 grSymbols->update();
             }
         };
-        NewLabel(this, "lbHeight", QStringLiteral("Height :"), 8, 178, 50);
+        MapDialogLabel(this, "lbHeight", QStringLiteral("Height :"), 8, 178, 50);
         edHeight = new TEdit(this, QStringLiteral("edHeight"));
         edHeight->setValidator(new QIntValidator(1, 1000, edHeight));
         edHeight->SetBounds(62, 174, 60, 21);
@@ -653,11 +632,11 @@ public:
             LabelStyle.FontHeight = style.FontHeight;
         }
         const bool onLayer = symbol->Layer() != nullptr;
-        auto* textLabel = NewLabel(this, "lbText", QStringLiteral("Symbol Text:"), 8, 250, 80);
+        auto* textLabel = MapDialogLabel(this, "lbText", QStringLiteral("Symbol Text:"), 8, 250, 80);
         edText = new TEdit(this, QStringLiteral("edText"));
         edText->SetBounds(92, 246, 176, 21);
         edText->SetText(FLabel ? FLabel->GetText() : QString());
-        auto* font = Button(this, "btFont", QStringLiteral("Font..."), 274, 244);
+        auto* font = MapDialogButton(this, "btFont", QStringLiteral("Font..."), 274, 244);
         font->OnClick = [this](TObject*) { ShowPickFontDialog(LabelStyle, FSystem, nullptr); };
         cbLayerSize = new TCheckBox(this, QStringLiteral("cbLayerSize"), QStringLiteral("Apply symbol size only to entire layer"));
         cbLayerSize->SetBounds(8, 276, 340, 17);
@@ -665,13 +644,11 @@ public:
         cbLayerAll->SetBounds(8, 296, 340, 17);
         for (TControl* control : std::initializer_list<TControl*>{textLabel, edText, font, cbLayerSize, cbLayerAll})
             control->SetVisible(onLayer);
-        Button(this, "btHelp", QStringLiteral("Help"), 8, 328);
-        auto* ok = Button(this, "btOK", QStringLiteral("OK"), 192, 328);
+        MapDialogButton(this, "btHelp", QStringLiteral("Help"), 8, 328);
+        auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 192, 328);
         ok->SetDefault(true);
         ok->SetModalResult(mrOk);
-        auto* cancel = Button(this, "btCancel", QStringLiteral("Cancel"), 273, 328);
-        cancel->SetModalResult(mrCancel);
-        cancel->SetCancel(true);
+        MapDialogCancel(this, 273, 328);
         SetActiveControl(grSymbols);
         DoCreate();
     }
@@ -767,20 +744,18 @@ public:
         grSymbols->SetBounds(8, 8, MapSymbolColumns * TSymbolGrid::CellSize, 4 * TSymbolGrid::CellSize);
         grSymbols->Colour = colour;
         grSymbols->Preselect(code);
-        auto* button = Button(this, "btColour", QStringLiteral("Colour..."), 8, 118);
+        auto* button = MapDialogButton(this, "btColour", QStringLiteral("Colour..."), 8, 118);
         button->OnClick = [this](TObject*) {
             if (ShowMapColorDlg(Colour)) {
                 grSymbols->Colour = Colour;
                 grSymbols->update();
             }
         };
-        Button(this, "btHelp", QStringLiteral("Help"), 89, 118)->SetVisible(false);
-        auto* ok = Button(this, "btOK", QStringLiteral("OK"), 192, 118);
+        MapDialogButton(this, "btHelp", QStringLiteral("Help"), 89, 118)->SetVisible(false);
+        auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 192, 118);
         ok->SetDefault(true);
         ok->SetModalResult(mrOk);
-        auto* cancel = Button(this, "btCancel", QStringLiteral("Cancel"), 273, 118);
-        cancel->SetModalResult(mrCancel);
-        cancel->SetCancel(true);
+        MapDialogCancel(this, 273, 118);
         SetActiveControl(grSymbols);
         DoCreate();
     }
@@ -797,12 +772,12 @@ public:
         SetCaption(QStringLiteral("Point Style"));
         SetHelpContext(32801);
         MapDialogLook(*this, 300, 160);
-        NewLabel(this, "lbLine", QStringLiteral("Line Colour"), 8, 14, 70);
+        MapDialogLabel(this, "lbLine", QStringLiteral("Line Colour"), 8, 14, 70);
         pnLine = new TPanel(this, QStringLiteral("pnLine"));
         pnLine->SetBounds(84, 10, 80, 21);
         auto* line = new TButton(this, QStringLiteral("btLine"), QStringLiteral("..."));
         line->SetBounds(168, 10, 30, 21);
-        NewLabel(this, "lbFill", QStringLiteral("Fill Colour"), 8, 42, 70);
+        MapDialogLabel(this, "lbFill", QStringLiteral("Fill Colour"), 8, 42, 70);
         pnFill = new TPanel(this, QStringLiteral("pnFill"));
         pnFill->SetBounds(84, 38, 80, 21);
         auto* fill = new TButton(this, QStringLiteral("btFill"), QStringLiteral("..."));
@@ -813,14 +788,12 @@ public:
         pbExample = new TPaintBox(this, QStringLiteral("pbExample"));
         pbExample->SetBounds(216, 10, 76, 76);
         pbExample->OnPaint = [this](TObject*, QPainter& canvas) { DrawPointStyle(canvas, QRect(0, 0, 76, 76), Working); };
-        btLayer = Button(this, "btLayer", QStringLiteral("Apply to Entire Layer"), 8, 96, 160);
+        btLayer = MapDialogButton(this, "btLayer", QStringLiteral("Apply to Entire Layer"), 8, 96, 160);
         btLayer->SetVisible(point->Layer() != nullptr);
-        auto* ok = Button(this, "btOK", QStringLiteral("OK"), 136, 128);
+        auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 136, 128);
         ok->SetDefault(true);
         ok->SetModalResult(mrOk);
-        auto* cancel = Button(this, "btCancel", QStringLiteral("Cancel"), 217, 128);
-        cancel->SetModalResult(mrCancel);
-        cancel->SetCancel(true);
+        MapDialogCancel(this, 217, 128);
         Refresh();
         line->OnClick = [this](TObject*) {
             if (ShowMapColorDlg(Working.LineColor))
@@ -876,7 +849,7 @@ public:
         MapDialogLook(*this, 260, 96);
         auto* header = new TPanel(this, QStringLiteral("pnHeader"), QStringLiteral("Transparent Colour Selected"));
         header->SetBounds(8, 8, 244, 22);
-        NewLabel(this, "lbColour", QStringLiteral("Colour:"), 8, 42, 50);
+        MapDialogLabel(this, "lbColour", QStringLiteral("Colour:"), 8, 42, 50);
         pnColour = new TPanel(this, QStringLiteral("pnColour"));
         pnColour->SetBounds(62, 38, 100, 21);
         Swatch(pnColour, Colour);
@@ -887,11 +860,9 @@ public:
                 Swatch(pnColour, Colour);
         };
         pnColour->OnMouseDown = [pick](TObject*, TMouseButton, TShiftState, int, int) { pick->Click(); };
-        Button(this, "btTransparent", QStringLiteral("Transparent"), 8, 66, 78)->SetModalResult(mrYes);
-        Button(this, "btOpaque", QStringLiteral("Opaque"), 91, 66, 78)->SetModalResult(mrNo);
-        auto* cancel = Button(this, "btCancel", QStringLiteral("Cancel"), 174, 66, 78);
-        cancel->SetModalResult(mrCancel);
-        cancel->SetCancel(true);
+        MapDialogButton(this, "btTransparent", QStringLiteral("Transparent"), 8, 66, 78)->SetModalResult(mrYes);
+        MapDialogButton(this, "btOpaque", QStringLiteral("Opaque"), 91, 66, 78)->SetModalResult(mrNo);
+        MapDialogCancel(this, 174, 66, 78);
         DoCreate();
     }
     quint32 Colour;
