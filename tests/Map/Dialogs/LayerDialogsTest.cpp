@@ -2,6 +2,7 @@
 
 #include "src/Map/Dialogs/MapLayerDialogs.h"
 #include "src/Platform/Vcl/ModalScript.h"
+#include "tests/Map/Dialogs/DialogDriving.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,24 +12,6 @@
 using LayerDialogsTest = ViewFixture;
 
 namespace {
-
-void Type(TForm& form, const char* name, const QString& text)
-{
-    auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(name));
-    ASSERT_TRUE(edit) << name;
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-}
-
-void Press(TForm& form, const char* name)
-{
-    auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_TRUE(button) << name;
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
-}
 
 } // namespace
 

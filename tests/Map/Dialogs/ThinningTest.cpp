@@ -2,6 +2,7 @@
 
 #include "src/Map/Dialogs/MapThinning.h"
 #include "src/Platform/Vcl/ModalScript.h"
+#include "tests/Map/Dialogs/DialogDriving.h"
 
 #include <QLineEdit>
 
@@ -22,14 +23,6 @@ std::vector<std::pair<double, double>> XY(const std::vector<TThinPoint>& points)
     std::vector<std::pair<double, double>> xy;
     for (const TThinPoint& p : points)
         xy.emplace_back(p.X, p.Y);
-    return xy;
-}
-
-std::vector<std::pair<double, double>> XY(const TMapObject* object)
-{
-    std::vector<std::pair<double, double>> xy;
-    for (int i = 0; i < object->PointCount(); ++i)
-        xy.emplace_back(object->Point(i)->GetX(), object->Point(i)->GetY());
     return xy;
 }
 
