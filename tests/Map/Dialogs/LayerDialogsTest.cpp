@@ -1,12 +1,14 @@
 #include "tests/Map/View/ViewFixture.h"
 
 #include "src/Map/Dialogs/MapLayerDialogs.h"
+#include "src/Map/Dialogs/MapTextDialogs.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 using LayerDialogsTest = ViewFixture;
@@ -29,6 +31,7 @@ TEST_F(LayerDialogsTest, BadInputsChangeNothing)
         {"MapRenameForm", "edName", "", "Please supply a new name, or select Cancel..."},
         {"NewLayerForm", "edName", "Print Areas", "That layer name is reserved for system use - please choose a different name"},
         {"NewLayerForm", "edName", "  Boundaries ", "A Layer called \"Boundaries\" already exists."},
+        {"MapGetTextForm", "edText", "", "No text entered!"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -44,12 +47,22 @@ TEST_F(LayerDialogsTest, BadInputsChangeNothing)
         QString name = QStringLiteral("Fences");
         TMapLayer* layer = nullptr;
         const int layers = Paddocks->Layers.Count();
-        if (QString::fromLatin1(c.Form) == QStringLiteral("MapRenameForm"))
+        const QString form = QString::fromLatin1(c.Form);
+        TMapObject* label = form == QStringLiteral("MapGetTextForm")
+                                ? TMapObject::CreateLabel(Boundaries, 5, 5, 0, QStringLiteral("Gate"), 0, 10, fuFontFixed)
+                                : nullptr;
+        if (label)
+            EXPECT_FALSE(ShowMapTextDlg(label, mcMGA94));
+        else if (form == QStringLiteral("MapRenameForm"))
             EXPECT_FALSE(ShowRenameDlg(name));
         else
             EXPECT_FALSE(CreateNewLayerDialog(Farm, Paddocks, layer));
         EXPECT_EQ(name, QStringLiteral("Fences"));
+        if (label)
+            EXPECT_EQ(label->GetText(), QStringLiteral("Gate"));
         EXPECT_EQ(Paddocks->Layers.Count(), layers);
+        if (label)
+            delete label;
         EXPECT_EQ(Farm->LayerGroups.Count(), 1);
         script.Verify();
     }
@@ -154,5 +167,38 @@ TEST_F(LayerDialogsTest, LayerViewSizes)
     EXPECT_DOUBLE_EQ(Boundaries->MinViewSize(), 100);
     EXPECT_DOUBLE_EQ(fences->MinViewSize(), 100);
     EXPECT_DOUBLE_EQ(fences->MaxViewSize(), 2000);
+    script.Verify();
+}
+
+// A note's lines typed into its memo and a text's single line reach the object's first point on OK,
+// the caption given heads the text dialog; an emptied note is refused.
+TEST_F(LayerDialogsTest, NoteAndTextEntry)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    auto* note = new TMapObject(Boundaries, otNote);
+    new TMapPointText(note, 5, 5, 0, QStringLiteral("Old"));
+    script.ExpectForm(QStringLiteral("MapGetNoteForm"))
+        .Do([&script](TForm& form) {
+            auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("meText"));
+            ASSERT_TRUE(memo);
+            memo->selectAll();
+            QTest::keyClick(memo, Qt::Key_Delete);
+            script.ExpectMessage(QStringLiteral("No text entered!")).Answer(mrOk);
+            Press(form, "btOK");
+            QTest::keyClicks(memo, QStringLiteral("Dam"));
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, QStringLiteral("full"));
+        })
+        .Click(QStringLiteral("btOK"));
+    EXPECT_TRUE(ShowMapNoteDlg(note, mcMGA94));
+    EXPECT_EQ(note->GetText(), QStringLiteral("Dam\nfull"));
+
+    TMapObject* label = TMapObject::CreateLabel(Boundaries, 5, 5, 0, QStringLiteral("Gate"), 0, 10, fuFontFixed);
+    script.ExpectForm(QStringLiteral("MapGetTextForm"))
+        .WithText(QStringLiteral("Name the gate"))
+        .Do([](TForm& form) { Type(form, "edText", QStringLiteral("North gate")); })
+        .Click(QStringLiteral("btOK"));
+    EXPECT_TRUE(ShowMapTextDlg(label, mcMGA94, QStringLiteral("Name the gate")));
+    EXPECT_EQ(label->GetText(), QStringLiteral("North gate"));
     script.Verify();
 }
