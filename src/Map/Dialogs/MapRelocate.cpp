@@ -212,33 +212,33 @@ bool ShowMapMoveLayersDlg()
 {
     TForm form(nullptr, QStringLiteral("MapExportLayersForm1"));
     form.SetCaption(QStringLiteral("Relocate Map"));
-    MapDialogLook(form, 380, 250);
+    MapDialogLook(form, 380, 270);
     auto* header = new TPanel(&form, QStringLiteral("pnHeader"), QStringLiteral("Relocate Map Data"));
     header->SetBounds(8, 8, 364, 22);
-    const auto note = [&form](const char* name, const QString& text, int top) {
+    const auto note = [&form](const char* name, const QString& text, int top, int height = 28) {
         auto* label = new TLabel(&form, QString::fromLatin1(name));
         label->SetWordWrap(true);
         label->SetCaption(text);
-        label->SetBounds(8, top, 364, 28);
+        label->SetBounds(8, top, 364, height);
     };
     note("lbIntro", QStringLiteral("This relocate function will move your map data to the new format based on WGS84. You can restrict this "
-                                   "function by zooming into a section of your map.   "), 36);
-    note("lbUnlocked", QStringLiteral("Please Note: Objects to be moved must be unlocked and visible. "), 68);
-    note("lbAmg", QStringLiteral("Please Note: If you set up your map(s) using AMG84 Northings and Eastings then you may need this facility."), 100);
-    note("lbPartial", QStringLiteral("Please Note: Partially visible objets will be moved."), 132);
+                                   "function by zooming into a section of your map.   "), 36, 44);
+    note("lbUnlocked", QStringLiteral("Please Note: Objects to be moved must be unlocked and visible. "), 84);
+    note("lbAmg", QStringLiteral("Please Note: If you set up your map(s) using AMG84 Northings and Eastings then you may need this facility."), 114);
+    note("lbPartial", QStringLiteral("Please Note: Partially visible objets will be moved."), 146);
     auto* restrict = new TRadioButton(&form, QStringLiteral("rbRestrict"));
     restrict->SetCaption(QStringLiteral("&Restrict to currently visible objects"));
-    restrict->SetBounds(8, 164, 364, 17);
+    restrict->SetBounds(8, 178, 364, 17);
     restrict->SetChecked(true);
     auto* choice = new TComboBox(&form, QStringLiteral("cbRestrict"), csDropDownList);
     choice->Items().Add(QStringLiteral("Include partially displayed objects"));
     choice->Items().Add(QStringLiteral("Exclude partially displayed objects"));
     choice->SetItemIndex(0);
-    choice->SetBounds(24, 186, 240, 21);
+    choice->SetBounds(24, 200, 240, 21);
     restrict->OnClick = [restrict, choice](TObject*) { choice->SetEnabled(restrict->Checked()); };
-    auto* ok = MapDialogButton(&form, "btOK", QStringLiteral("Relocate... "), 216, 218);
+    auto* ok = MapDialogButton(&form, "btOK", QStringLiteral("Relocate... "), 216, 238);
     ok->SetModalResult(mrOk);
-    MapDialogCancel(&form, 297, 218);
+    MapDialogCancel(&form, 297, 238);
     form.DoCreate();
     return form.ShowModal() == mrOk;
 }
