@@ -382,5 +382,12 @@ void TPopupMenu::Popup(int x, int y)
 {
     if (OnPopup)
         SafeEvent(this, [this] { OnPopup(this); });
+    // A menu with no entry to show pops nothing up: an empty pop-up would hold the mouse with nothing
+    // in it until Escape.
+    bool anyShown = false;
+    for (int i = 0; i < FItems->Count() && !anyShown; ++i)
+        anyShown = FItems->Items(i)->Visible() && FItems->Items(i)->Caption() != QLatin1String("-");
+    if (!anyShown)
+        return;
     popup(QPoint(x, y));
 }

@@ -549,6 +549,28 @@ TEST(Menus, EntriesShowInTheirOrderAndShortcutsWorkBeforeTheMenuOpens)
     EXPECT_EQ(popped, QStringList({"&Undo", "&Refresh"}));
 }
 
+// A menu whose entries are all hidden (or only lines) pops nothing up, so no empty pop-up holds the
+// mouse; once an entry shows, the same menu pops up.
+TEST(Menus, AMenuWithNothingToShowDoesNotPopUp)
+{
+    TForm form;
+    auto* tools = new TPopupMenu(&form, "ToolsMenu");
+    auto* update = new TMenuItem(&form, "Update1", "Check for Updates...");
+    tools->Items()->Add(update);
+    tools->Items()->Add(new TMenuItem(&form, "N1", "-"));
+    update->SetVisible(false);
+    int popups = 0;
+    tools->OnPopup = [&](TObject*) { ++popups; };
+    tools->Popup(0, 0);
+    EXPECT_EQ(popups, 1) << "the menu is asked first, and may show an entry";
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    tools->OnPopup = [&](TObject*) { update->SetVisible(true); };
+    tools->Popup(0, 0);
+    EXPECT_TRUE(tools->isVisible());
+    tools->hide();
+}
+
 // A Tools button pops its menu up right below itself.
 TEST(Menus, PopupBelowAButton)
 {
