@@ -172,13 +172,7 @@ void TImportDataset::ResetGinningFileInfo()
 
 void TImportDataset::LoadGinningFile(const QString& fileName)
 {
-    PushBusyCursor();
-    FLoading = true;
-    const auto done = qScopeGuard([this] {
-        FLoading = false;
-        PopBusyCursor();
-        UpdateControls();
-    });
+    const TFileLoading loading(*this);
     try {
         FileName = fileName;
         stGinFileName->SetCaption(QLatin1Char(' ') + QDir::toNativeSeparators(fileName));

@@ -772,19 +772,26 @@ bool TImportDataset::FillKbmTableFromZippedXMLFile(TMemTable* table, const QStri
     }
 }
 
+TImportDataset::TFileLoading::TFileLoading(TImportDataset& form) : Form(form)
+{
+    PushBusyCursor();
+    Form.FLoading = true;
+}
+
+TImportDataset::TFileLoading::~TFileLoading()
+{
+    Form.FLoading = false;
+    PopBusyCursor();
+    Form.UpdateControls();
+}
+
 void TImportDataset::LoadDataFile(const QString& fileName)
 {
     if (ImportMode == imGinningResults)
         LoadGinningFile(fileName);
     if (ImportMode != imRecommendations)
         return;
-    PushBusyCursor();
-    FLoading = true;
-    const auto done = qScopeGuard([this] {
-        FLoading = false;
-        PopBusyCursor();
-        UpdateControls();
-    });
+    const TFileLoading loading(*this);
     try {
         FileName = fileName;
         stRecmdFileName->SetCaption(QLatin1Char(' ') + QDir::toNativeSeparators(fileName));

@@ -228,6 +228,13 @@ private:
     std::unique_ptr<QTemporaryDir> FTemp;
     Exchange::TRecommendationBands FBands;
     bool FLoading = false;
+    // While a file loads: the busy cursor and the loading flag, and the controls brought up to date
+    // when it ends, however it ends.
+    struct TFileLoading {
+        explicit TFileLoading(TImportDataset& form);
+        ~TFileLoading();
+        TImportDataset& Form;
+    };
 };
 
 // The form while it is open (nullptr otherwise).
