@@ -137,7 +137,7 @@ QString GetFieldTypeText(const TField* field)
     }
 }
 
-QList<TAnimalColumn> LoadAnimalFieldList(bool applySettings)
+QList<TAnimalColumn> LoadAnimalFieldList(bool applySettings, bool withHidden)
 {
     QList<TAnimalColumn> columns;
     {
@@ -150,13 +150,10 @@ QList<TAnimalColumn> LoadAnimalFieldList(bool applySettings)
         if (at >= 0)
             columns.removeAt(at);
     };
-    const auto setting = [&columns](const char* name, bool shown) {
+    const auto shownAlways = [&columns](const char* name) {
         const int at = IndexOfName(columns, QString::fromLatin1(name));
-        if (at < 0)
-            return;
-        WriteSetting(columns[at].FieldName, columns[at].FieldName, shown);
-        if (!shown)
-            columns.removeAt(at);
+        if (at >= 0)
+            WriteSetting(columns[at].FieldName, columns[at].FieldName, true);
     };
     for (const char* name : {"ClientID", "AnimalID", "URI", "SireAID", "DamAID", "MobID", "PdkID", "BreedID", "BullAID", "GUID", "RecipientDamAID",
                              "JustImported", "FateID", "VIDAssigned", "ServerGUID", "RemoteGUID", "dbPostDate", "dbPostUser", "RecalcWhereabouts", "ID",
@@ -164,13 +161,31 @@ QList<TAnimalColumn> LoadAnimalFieldList(bool applySettings)
         drop(name);
     if (!ProgramOptions.SA_BreedPlan)
         drop("BreedplanFateCode");
+    // A column hidden until the user shows it on the lifetime traits page: its setting is written
+    // "False" the first time only, so that the user's choice stands, and the column stays in the list
+    // while that setting says "True" (or always, for the page that offers the choice).
+    const auto hidden = [&columns, withHidden](const char* name) {
+        const int at = IndexOfName(columns, QString::fromLatin1(name));
+        if (at < 0)
+            return;
+        QString shown;
+        if (SettingCaption(columns[at].FieldName, shown).isEmpty() && shown.isEmpty()) {
+            WriteSetting(columns[at].FieldName, columns[at].FieldName, false);
+            shown = QStringLiteral("False");
+        }
+        if (!withHidden && shown.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0)
+            columns.removeAt(at);
+    };
     for (const char* name : {"YearBorn", "HerdCode", "BornByAI", "BornByET", "MatingGroup", "PregnancyStatus", "BirthFarm", "CurrentFarm", "VIDTag", "VIDYear",
                              "VIDNumber", "SireVIDTag", "SireVIDYear", "SireVIDNumber", "DamVIDTag", "DamVIDYear", "DamVIDNumber", "FlockCode",
                              "MonthOfBirth", "YearOfBirth", "FateCode", "WeanRank", "WeanDate"})
-        setting(name, false);
+        hidden(name);
     const bool newZealand = CurrentCountry() && CurrentCountry()->ID() == 1;
     for (const char* name : {"SILFateCode", "DeerSelectFateCode", "LICID"})
-        setting(name, newZealand);
+        if (newZealand)
+            shownAlways(name);
+        else
+            hidden(name);
     if (!newZealand)
         for (const char* name : {"BirthSILFlockID", "CurrentSILFlockID"})
             drop(name);

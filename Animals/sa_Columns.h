@@ -27,8 +27,10 @@ struct TAnimalColumn {
 };
 // The view's columns with internal ones dropped and the country's and programme's columns hidden or
 // shown (their settings written); with settings applied, each column takes its caption and shown flag
-// (fixed columns their own, written back) and columns shown "False" are left out.
-QList<TAnimalColumn> LoadAnimalFieldList(bool applySettings);
+// (fixed columns their own, written back) and columns shown "False" are left out. The columns hidden
+// by default (the herd code, the year born, ...) are written hidden once and listed only when the
+// user has shown them, or when withHidden asks for them all (the page where the user shows them).
+QList<TAnimalColumn> LoadAnimalFieldList(bool applySettings, bool withHidden = false);
 // The field name of a caption ("Primary Breed": "BREEDID"), found among the listed columns or by the
 // columns' settings; the caption itself when none.
 QString GetAnimalColumnByCaption(const QString& caption, const QList<TAnimalColumn>& columns);

@@ -126,7 +126,7 @@ void TLifetimePage::Load()
 {
     FRows.clear();
     QStringList fields;
-    for (const TAnimalColumn& c : LoadAnimalFieldList(false))
+    for (const TAnimalColumn& c : LoadAnimalFieldList(false, true))
         if (!IsFixedAnimalColumn(c.FieldName))
             fields << c.FieldName;
     fields.sort(Qt::CaseInsensitive);

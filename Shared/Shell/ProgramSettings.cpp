@@ -803,6 +803,13 @@ void TMoreGeneralSettingsForm::BuildIndividualAnimals()
     for (const char* n : {"(none)", "<space>", "-", "/"})
         cbxVIDSeparator->Items().Add(QString::fromLatin1(n));
     cbxVIDSeparator->SetBounds(100, y, 90, 21);
+    // Birth: the weight type of the weights taken at birth, which the breed society's animal file
+    // reports as the birth weight (no other page names it).
+    auto* laBirth = new TLabel(panel, QStringLiteral("laBirthWeightType"), QStringLiteral("Birth Weight Type"));
+    laBirth->SetBounds(215, y + 3, 110, 17);
+    cbxBirthWeightType = new TComboBox(panel, QStringLiteral("cbxBirthWeightType"));
+    cbxBirthWeightType->SetStyle(csDropDownList);
+    cbxBirthWeightType->SetBounds(330, y, 140, 21);
     y += 26;
     chkEnforceVIDFormat = AddBox(panel, QStringLiteral("chkEnforceVIDFormat"),
                                  QStringLiteral("Enforce Visual ID Formatting (Note: if this is checked then new VIDs are "
@@ -1633,6 +1640,15 @@ void TMoreGeneralSettingsForm::LoadIndividualAnimalSettings()
     chbxSex->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("SA_ShowSex"), false));
     chkbxBreedplan->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("SA_BreedPlan"), false));
     chkbxLambplan->SetChecked(GetConfigBoolean(clDataset, QStringLiteral("SA_LambPlan"), false));
+    cbxBirthWeightType->Items().Clear();
+    FBirthWeightIDs = {-1};
+    cbxBirthWeightType->Items().Add(QStringLiteral("(none)"));
+    std::unique_ptr<TkxQuery> weights = OpenQuery(QStringLiteral("SELECT WeightID, WeightName FROM SA_WeightList ORDER BY WeightName"), ooReRaise);
+    for (; !weights->Eof(); weights->Next()) {
+        FBirthWeightIDs << weights->FieldByName(QStringLiteral("WeightID"))->AsInteger();
+        cbxBirthWeightType->Items().Add(weights->FieldByName(QStringLiteral("WeightName"))->AsString());
+    }
+    cbxBirthWeightType->SetItemIndex(std::max(0, int(FBirthWeightIDs.indexOf(GetConfigInteger(clDataset, QStringLiteral("SA_WeightBirths"), -1)))));
 }
 
 void TMoreGeneralSettingsForm::LoadPasture()
@@ -1858,6 +1874,9 @@ void TMoreGeneralSettingsForm::StoreLivestock()
         SetConfigBoolean(clDataset, QStringLiteral("SA_ShowSex"), chbxSex->Checked());
         SetConfigBoolean(clDataset, QStringLiteral("SA_BreedPlan"), chkbxBreedplan->Checked());
         SetConfigBoolean(clDataset, QStringLiteral("SA_LambPlan"), chkbxLambplan->Checked());
+        const int birthWeight = cbxBirthWeightType->ItemIndex();
+        SetConfigInteger(clDataset, QStringLiteral("SA_WeightBirths"),
+                         birthWeight > 0 && birthWeight < FBirthWeightIDs.size() ? FBirthWeightIDs.at(birthWeight) : -1);
         // Switching LAMBPLAN on writes its traits and weights once per dataset.
         if (chkbxLambplan->Checked())
             CreateLambPlanSet(false);

@@ -114,6 +114,8 @@ public:
     TComboBox *cbxVIDYearLength = nullptr, *cbxVIDTagOrder = nullptr, *cbxVIDYearOrder = nullptr,
               *cbxVIDNumberOrder = nullptr, *cbxVIDSeparator = nullptr;
     TLabel* lblNLISPICInfo = nullptr;
+    TComboBox* cbxBirthWeightType = nullptr;
+    QList<int> FBirthWeightIDs; // the weight types of cbxBirthWeightType's entries; -1 for "(none)"
 
     // Pasture Monitoring
     TTabSheet* PastureTab = nullptr;

@@ -24,6 +24,9 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "Shared/Shell/ProgramOptions.h"
+#include "Shared/Shell/UserCaps.h"
+#include "src/Db/ConfigFiler.h"
+#include "src/Controls/CellGrid.h"
 #include "tests/AnimalExchange/ImportFixture.h"
 #include "tests/AnimalExchange/IARRoad.h"
 #include "tests/Livestock/Wizard/LivestockRoad.h"
@@ -31,6 +34,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QTest>
 
 using namespace ImportDriving;
 
@@ -273,6 +277,9 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
     ProgramOptions.IndividualAnimalsInUse = true;
     ProgramOptions.SA_BreedPlan = true;
     const auto off = qScopeGuard([] { ProgramOptions.SA_BreedPlan = false; });
+    // The user's rights as the log-in works them out, now that the edition keeps individual animals
+    // (the Lifetime Traits page of the server editions asks for the animal administrator's right).
+    RebuildUserRights();
     MakeFarmAndPaddocks({{"north", "50"}});
     ASSERT_FALSE(HasFatalFailure());
     MakeSheepAndMob(QStringLiteral("0"), QStringLiteral("01/01/2025"));
@@ -284,29 +291,6 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
     QStringList places;
     AssignTagsToFirstPlace(QStringLiteral("01/08/2022"), places);
     ASSERT_FALSE(HasFatalFailure());
-
-    // The society ID from a CSV file of the society's registrations.
-    {
-        const QString file = WriteFile(QStringLiteral("registrations.csv"), {"Visual ID,Society ID", "A001,ABC123"});
-        TTestScript script;
-        script.ExpectMessage(QStringLiteral("We strongly recommend that you backup your data")).Answer(mrOk);
-        script.ExpectOpenFile().Answer(file);
-        script.ExpectForm(QStringLiteral("fmCSVImport")).Do([&](TForm& f) {
-            auto& w = dynamic_cast<TfmCSVImport&>(f);
-            GridDriving::Click(w.btnBrowse);
-            MapColumns(w, {{"Visual ID", "Animal", "Visual", "Visual ID"}, {"Society ID", "Animal", "BreedSoc", "BreedSocietyID"}});
-            if (HasFatalFailure())
-                return;
-            script.ExpectMessage(QStringLiteral("Would you like to save this import format?")).Answer(mrNo);
-            script.ExpectForm(QStringLiteral("fmImportBreedPlanMatch")).Do([](TForm& m) { GridDriving::Click(dynamic_cast<TfmImportBreedPlanMatch&>(m).btok); });
-            script.ExpectMessage(QStringLiteral("Do you wish to proceed?")).Answer(mrYes);
-            script.ExpectForm(QStringLiteral("MemoEditForm")).Click(QStringLiteral("btOK"));
-            GridDriving::Click(w.btnImport);
-        });
-        MainWindow->RunCommand(QStringLiteral("CSVFile1Click"), nullptr);
-        script.Verify();
-        ASSERT_EQ(Rows(QStringLiteral("SELECT VisualID, BreedSocietyID FROM SA_AllAnimals WHERE BreedSocietyID IS NOT NULL")), QStringList{"A001|ABC123"});
-    }
 
     // The mature ewes' weight type and the scans' traits.
     {
@@ -322,6 +306,32 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
                 GridDriving::Click(Find<TButton>(w, "btnOK"));
             });
             GridDriving::Click(Find<TButton>(f, "btnAddWeight"));
+            script.ExpectForm(QStringLiteral("fmWeightListEdit")).Do([](TForm& w) {
+                Type(Find<TEdit>(w, "edtLongName"), QStringLiteral("Birth Wt"));
+                Type(Find<TEdit>(w, "edtShortName"), QStringLiteral("Birth"));
+                Choose(Find<TComboBox>(w, "cbxLivestockType"), QStringLiteral("Sheep"));
+                Type(Find<TEdit>(w, "edtStartAge"), QStringLiteral("0"));
+                Type(Find<TEdit>(w, "edtEndAge"), QStringLiteral("5"));
+                GridDriving::Click(Find<TButton>(w, "btnOK"));
+            });
+            GridDriving::Click(Find<TButton>(f, "btnAddWeight"));
+            // The columns the society's files need ticked visible on the Lifetime Traits page: the
+            // society ID, and the herd code, which is hidden until shown.
+            GridDriving::ClickTab(Find<TPageControl>(f, "pcSetup"), 5);
+            auto* lifetime = Find<TkxCellGrid>(f, "grdLT");
+            lifetime->setFocus();
+            for (const char* field : {"BreedSocietyID", "HerdCode"}) {
+                int row = -1;
+                for (int r = 1; r < lifetime->RowCount(); ++r)
+                    if (QString(lifetime->Cells(0, r)).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                        row = r;
+                ASSERT_GT(row, 0) << field;
+                EXPECT_EQ(lifetime->Cells(3, row), QStringLiteral("No")) << field;
+                lifetime->FocusCell(1, row);
+                QTest::mouseClick(lifetime->viewport(), Qt::LeftButton, {}, lifetime->CellRect(3, row).center());
+                EXPECT_EQ(lifetime->Cells(3, row), QStringLiteral("Yes")) << field;
+            }
+            GridDriving::Click(Find<TButton>(f, "btnApplyLT"));
             GridDriving::ClickTab(Find<TPageControl>(f, "pcSetup"), 0);
             for (const auto& [name, shortName, kind] : {std::tuple{"Scrotal", "SC", "Single"}, std::tuple{"P8 Fat", "P8", "Multiple"},
                                                         std::tuple{"Rib Fat", "Rib", "Multiple"}, std::tuple{"Eye Muscle", "EMA", "Multiple"}}) {
@@ -338,9 +348,35 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
         });
         MainWindow->RunCommand(QStringLiteral("SATraitTaskFormulaClick"), nullptr);
         script.Verify();
-        ASSERT_EQ(Rows(QStringLiteral("SELECT WeightName, StartAge, EndAge FROM SA_WeightList")), QStringList{"Mature Wt|400|3000"});
+        ASSERT_EQ(Rows(QStringLiteral("SELECT WeightName, StartAge, EndAge FROM SA_WeightList ORDER BY WeightName")),
+                  (QStringList{"Birth Wt|0|5", "Mature Wt|400|3000"}));
         ASSERT_EQ(Rows(QStringLiteral("SELECT TraitLongName, TraitType, CreateType FROM SA_TraitList ORDER BY TraitLongName")),
                   (QStringList{"Eye Muscle|N|M", "P8 Fat|N|M", "Rib Fat|N|M", "Scrotal|N|S"}));
+    }
+
+    // The society ID from a CSV file of the society's registrations.
+    {
+        const QString file = WriteFile(QStringLiteral("registrations.csv"), {"Visual ID,Society ID,Herd", "A001,ABC123,HERD1"});
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("We strongly recommend that you backup your data")).Answer(mrOk);
+        script.ExpectOpenFile().Answer(file);
+        script.ExpectForm(QStringLiteral("fmCSVImport")).Do([&](TForm& f) {
+            auto& w = dynamic_cast<TfmCSVImport&>(f);
+            GridDriving::Click(w.btnBrowse);
+            MapColumns(w, {{"Visual ID", "Animal", "Visual", "Visual ID"}, {"Society ID", "Animal", "BreedSoc", "BreedSocietyID"},
+                           {"Herd", "Animal", "Herd", "HerdCode"}});
+            if (HasFatalFailure())
+                return;
+            script.ExpectMessage(QStringLiteral("Would you like to save this import format?")).Answer(mrNo);
+            script.ExpectForm(QStringLiteral("fmImportBreedPlanMatch")).Do([](TForm& m) { GridDriving::Click(dynamic_cast<TfmImportBreedPlanMatch&>(m).btok); });
+            script.ExpectMessage(QStringLiteral("Do you wish to proceed?")).Answer(mrYes);
+            script.ExpectForm(QStringLiteral("MemoEditForm")).Click(QStringLiteral("btOK"));
+            GridDriving::Click(w.btnImport);
+        });
+        MainWindow->RunCommand(QStringLiteral("CSVFile1Click"), nullptr);
+        script.Verify();
+        ASSERT_EQ(Rows(QStringLiteral("SELECT VisualID, BreedSocietyID, HerdCode FROM SA_AllAnimals WHERE BreedSocietyID IS NOT NULL")),
+                  QStringList{"A001|ABC123|HERD1"});
     }
 
     // A culling reason of the society's disposal code 3 added to the fates list, where the code's column
@@ -446,13 +482,13 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLatin1(written.readAll()).split(QStringLiteral("\r\n"));
         ASSERT_EQ(lines.size(), 4);
-        EXPECT_EQ(lines[0].mid(0, 42), QStringLiteral("K       ABC123             KN 12032025 412"));
+        EXPECT_EQ(lines[0].mid(0, 42), QStringLiteral("KHERD1  ABC123             KN 12032025 412"));
         // The scan's performance group is the one the ewe was given when she was tagged (the society's
         // group 3 begins on the weighing day itself, which a group must begin before).
         EXPECT_EQ(lines[1].mid(27, 41), QStringLiteral(" N 20032025      1                 5 4 78"));
         // The fate line carries the fate's society code and its date.
         EXPECT_EQ(lines[2].size(), 92);
-        EXPECT_EQ(lines[2].left(38), QStringLiteral("K       ABC123               301042025"));
+        EXPECT_EQ(lines[2].left(38), QStringLiteral("KHERD1  ABC123               301042025"));
     }
 
     // The animal file: a fresh dataset names no birth weight type, so the export says where to set it.
@@ -472,5 +508,45 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
         MainWindow->RunCommand(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), nullptr);
         script.Verify();
         EXPECT_FALSE(QFile::exists(animals));
+    }
+
+    // The birth weight type named where the message points, on the Individual Animals page of the
+    // program's settings; then the animal file is written, the herd code in its place.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
+            auto* birth = FindControl<TComboBox>(&f, QStringLiteral("cbxBirthWeightType"));
+            ASSERT_NE(birth, nullptr);
+            EXPECT_EQ(birth->Text(), QStringLiteral("(none)"));
+            birth->UserSelect(birth->Items().IndexOf(QStringLiteral("Birth Wt")));
+        }).Click(QStringLiteral("OKBtn"));
+        MainWindow->RunCommand(QStringLiteral("CustomiseClick"), nullptr);
+        script.Verify();
+        EXPECT_EQ(GetConfigInteger(clDataset, QStringLiteral("SA_WeightBirths"), -1),
+                  Scalar(QStringLiteral("SELECT WeightID FROM SA_WeightList WHERE WeightName = 'Birth Wt'")).toInt());
+    }
+    {
+        const QString animals = folder.Path() + QStringLiteral("/animals.txt");
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("fmImportNZBreedSocietyWeight")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TfmImportNZBreedSocietyWeight&>(f);
+            form.frAnimalList->popmShowAnimals->Items()->Find(QStringLiteral("All Animals Assigned or \"Off Farm\""))->Click();
+            GridDriving::Click(form.btnImport);
+            script.ExpectSaveFile().Answer(animals);
+            GridDriving::Click(form.btnFileSave);
+            GridDriving::TypeOver(form.edtBreedSocietyCode, QStringLiteral("MER"));
+            script.ExpectMessage(QStringLiteral("Records: 1")).Answer(mrOk);
+            GridDriving::Click(form.btnImport);
+        });
+        MainWindow->RunCommand(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), nullptr);
+        script.Verify();
+        QFile written(animals);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(written.readAll()).split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0].size(), 209);
+        EXPECT_EQ(lines[1].size(), 172);
+        EXPECT_EQ(lines[0].mid(5, 10), QStringLiteral("   HERD1  "));
+        EXPECT_EQ(lines[1].mid(1, 4), QStringLiteral("    ")) << "no weight on the birth day, so none written";
     }
 }

@@ -71,3 +71,26 @@ TEST_F(AnimalColumns, TheColumnList)
     EXPECT_EQ(GetAnimalColumnByCaption(QStringLiteral("Primary Breed"), shown), QStringLiteral("BREEDID"));
     EXPECT_EQ(GetAnimalColumnByCaption(QStringLiteral("Unknown"), shown), QStringLiteral("Unknown"));
 }
+
+// A column hidden by default (the herd code) is written hidden once; once the user shows it under a
+// caption of their own, every list keeps it under that caption, and the next load does not hide it
+// again. The page that offers the choice lists the hidden columns too.
+TEST_F(AnimalColumns, ADefaultHiddenColumnShownByTheUserStaysShown)
+{
+    EXPECT_FALSE(Names(LoadAnimalFieldList(false)).contains(QStringLiteral("herdcode")));
+    QString shown, v3, v4, v5;
+    EXPECT_EQ(GetConfigStringMultiple(clSystem, QStringLiteral("LT_HerdCode"), QString(), shown, v3, v4, v5), QStringLiteral("HerdCode"));
+    EXPECT_EQ(shown, QStringLiteral("False"));
+    const QStringList offered = Names(LoadAnimalFieldList(false, true));
+    for (const char* name : {"herdcode", "yearborn", "flockcode"})
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(name))) << name;
+
+    SetConfigStringMultiple(clSystem, QStringLiteral("LT_HerdCode"), QStringLiteral("Herd~Code"), QStringLiteral("True"), QString(), QString(), QString());
+    EXPECT_TRUE(Names(LoadAnimalFieldList(false)).contains(QStringLiteral("herdcode")));
+    const QList<TAnimalColumn> applied = LoadAnimalFieldList(true);
+    EXPECT_TRUE(Names(applied).contains(QStringLiteral("herdcode")));
+    EXPECT_FALSE(Names(applied).contains(QStringLiteral("yearborn")));
+    EXPECT_EQ(GetAnimalColumnByCaption(QStringLiteral("Herd Code"), applied), QStringLiteral("HerdCode"));
+    EXPECT_EQ(GetConfigStringMultiple(clSystem, QStringLiteral("LT_HerdCode"), QString(), shown, v3, v4, v5), QStringLiteral("Herd~Code"));
+    EXPECT_EQ(shown, QStringLiteral("True"));
+}
