@@ -13,7 +13,7 @@
 #include "src/Platform/Files/ZipArchive.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/Exceptions.h"
-#include "src/Platform/Rtl/LazyLibrary.h"
+#include "src/Platform/Rtl/CurlLibrary.h"
 #include "src/Shared/FileUtils.h"
 #include "src/Xml/XmlDataFile.h"
 
@@ -23,47 +23,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-// The library's routines are called through the addresses it is loaded with (no type-checking macros).
-#define CURL_DISABLE_TYPECHECK
-#include <curl/curl.h>
-
 namespace ChemDB {
 
 namespace {
 
 const QString Unreadable = QStringLiteral("Unable to read version information from website.");
-
-struct TCurlApi {
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_perform) easy_perform = nullptr;
-    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-};
-
-// The transfer library, loaded the first time an update is fetched rather than at every start.
-const TCurlApi* Curl()
-{
-    static const TCurlApi* const api = []() -> const TCurlApi* {
-        TLazyLibrary lib("libcurl.so.4");
-        if (!lib.Loaded())
-            return nullptr;
-        static TCurlApi a;
-        lib.Take(a.global_init, "curl_global_init");
-        lib.Take(a.easy_init, "curl_easy_init");
-        lib.Take(a.easy_setopt, "curl_easy_setopt");
-        lib.Take(a.easy_perform, "curl_easy_perform");
-        lib.Take(a.easy_getinfo, "curl_easy_getinfo");
-        lib.Take(a.easy_cleanup, "curl_easy_cleanup");
-        lib.Take(a.easy_strerror, "curl_easy_strerror");
-        if (!lib.Complete() || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            return nullptr;
-        return &a;
-    }();
-    return api;
-}
 
 struct TTransfer {
     QIODevice* Out = nullptr;
@@ -179,7 +143,7 @@ void HttpsGet(const QString& address, const QString& caFile, QIODevice& out, qin
     const QUrl url(address);
     if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty())
         throw Exception(QStringLiteral("Updates are fetched from secure (https) addresses only, not from \"%1\"").arg(address));
-    const TCurlApi* c = Curl();
+    const TCurlApi* c = CurlLibrary();
     if (!c)
         throw Exception(QStringLiteral("The transfer library (libcurl) cannot be loaded"));
     CURL* h = c->easy_init();

@@ -2,67 +2,15 @@
 
 #include "src/Inet/Mime64.h"
 #include "src/Inet/kxWebCfg.h"
-#include "src/Platform/Rtl/LazyLibrary.h"
+#include "src/Platform/Rtl/CurlLibrary.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QUrl>
 
-// The library's routines are called through the addresses it is loaded with (no type-checking macros).
-#define CURL_DISABLE_TYPECHECK
-#include <curl/curl.h>
 #include <memory>
 
 namespace {
-
-// The transfer library's routines that a call uses.
-struct TCurlApi {
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_multi_init) multi_init = nullptr;
-    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-    decltype(&::curl_multi_perform) multi_perform = nullptr;
-    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
-    decltype(&::curl_multi_poll) multi_poll = nullptr;
-    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-};
-
-// Loaded the first time a call is made rather than with the host: it brings its TLS libraries.
-const TCurlApi* Curl()
-{
-    static const TCurlApi* const api = []() -> const TCurlApi* {
-        TLazyLibrary lib("libcurl.so.4");
-        if (!lib.Loaded())
-            return nullptr;
-        static TCurlApi a;
-        lib.Take(a.global_init, "curl_global_init");
-        lib.Take(a.easy_init, "curl_easy_init");
-        lib.Take(a.easy_setopt, "curl_easy_setopt");
-        lib.Take(a.easy_getinfo, "curl_easy_getinfo");
-        lib.Take(a.easy_cleanup, "curl_easy_cleanup");
-        lib.Take(a.easy_strerror, "curl_easy_strerror");
-        lib.Take(a.multi_init, "curl_multi_init");
-        lib.Take(a.multi_add_handle, "curl_multi_add_handle");
-        lib.Take(a.multi_remove_handle, "curl_multi_remove_handle");
-        lib.Take(a.multi_perform, "curl_multi_perform");
-        lib.Take(a.multi_info_read, "curl_multi_info_read");
-        lib.Take(a.multi_poll, "curl_multi_poll");
-        lib.Take(a.multi_cleanup, "curl_multi_cleanup");
-        lib.Take(a.slist_append, "curl_slist_append");
-        lib.Take(a.slist_free_all, "curl_slist_free_all");
-        if (!lib.Complete() || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            return nullptr;
-        return &a;
-    }();
-    return api;
-}
 
 // The transport's failures, turned into the component's messages by Invoke.
 struct TSocketFailure {
@@ -135,7 +83,7 @@ QByteArray TkxWebInterface::Post(const QByteArray& body)
     if (scheme == QLatin1String("http") && !IsThisMachine(url.host()))
         throw EkxTransferError(QStringLiteral("The web service address must begin with https:// (plain http:// is used "
                                               "only for a service on this machine)"));
-    const TCurlApi* curl = Curl();
+    const TCurlApi* curl = CurlLibrary();
     if (!curl)
         throw EkxTransferError(QStringLiteral("The HTTP library (libcurl) could not be loaded"));
 

@@ -1,84 +1,16 @@
 #include "src/Platform/Mail/Smtp.h"
 
-#include "src/Platform/Rtl/LazyLibrary.h"
+#include "src/Platform/Rtl/CurlLibrary.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-// The library's routines are called through the addresses it is loaded with (no type-checking macros).
-#define CURL_DISABLE_TYPECHECK
-#include <curl/curl.h>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// The mail library's routines that sending uses.
-struct TCurlApi {
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_multi_init) multi_init = nullptr;
-    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-    decltype(&::curl_multi_perform) multi_perform = nullptr;
-    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
-    decltype(&::curl_multi_poll) multi_poll = nullptr;
-    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-    decltype(&::curl_mime_init) mime_init = nullptr;
-    decltype(&::curl_mime_addpart) mime_addpart = nullptr;
-    decltype(&::curl_mime_data) mime_data = nullptr;
-    decltype(&::curl_mime_filedata) mime_filedata = nullptr;
-    decltype(&::curl_mime_filename) mime_filename = nullptr;
-    decltype(&::curl_mime_type) mime_type = nullptr;
-    decltype(&::curl_mime_encoder) mime_encoder = nullptr;
-    decltype(&::curl_mime_free) mime_free = nullptr;
-};
-
-// The mail library, loaded and set up the first time mail is sent rather than with the program: it
-// brings its TLS, Kerberos and directory libraries, which every start would load and set up for
-// nothing. Null when it cannot be loaded.
-const TCurlApi* Curl()
-{
-    static const TCurlApi* const api = []() -> const TCurlApi* {
-        TLazyLibrary lib("libcurl.so.4");
-        if (!lib.Loaded())
-            return nullptr;
-        static TCurlApi a;
-        lib.Take(a.global_init, "curl_global_init");
-        lib.Take(a.easy_init, "curl_easy_init");
-        lib.Take(a.easy_setopt, "curl_easy_setopt");
-        lib.Take(a.easy_cleanup, "curl_easy_cleanup");
-        lib.Take(a.easy_strerror, "curl_easy_strerror");
-        lib.Take(a.multi_init, "curl_multi_init");
-        lib.Take(a.multi_add_handle, "curl_multi_add_handle");
-        lib.Take(a.multi_remove_handle, "curl_multi_remove_handle");
-        lib.Take(a.multi_perform, "curl_multi_perform");
-        lib.Take(a.multi_info_read, "curl_multi_info_read");
-        lib.Take(a.multi_poll, "curl_multi_poll");
-        lib.Take(a.multi_cleanup, "curl_multi_cleanup");
-        lib.Take(a.slist_append, "curl_slist_append");
-        lib.Take(a.slist_free_all, "curl_slist_free_all");
-        lib.Take(a.mime_init, "curl_mime_init");
-        lib.Take(a.mime_addpart, "curl_mime_addpart");
-        lib.Take(a.mime_data, "curl_mime_data");
-        lib.Take(a.mime_filedata, "curl_mime_filedata");
-        lib.Take(a.mime_filename, "curl_mime_filename");
-        lib.Take(a.mime_type, "curl_mime_type");
-        lib.Take(a.mime_encoder, "curl_mime_encoder");
-        lib.Take(a.mime_free, "curl_mime_free");
-        if (!lib.Complete() || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            return nullptr;
-        return &a;
-    }();
-    return api;
-}
 
 bool HasLineBreak(const QString& text)
 {
@@ -141,14 +73,14 @@ int OnProgress(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent)
 
 // CURL and CURLM are both void, so each handle kind has a deleter of its own.
 struct TEasyFree {
-    void operator()(CURL* h) const { Curl()->easy_cleanup(h); }
+    void operator()(CURL* h) const { CurlLibrary()->easy_cleanup(h); }
 };
 struct TMultiFree {
-    void operator()(CURLM* m) const { Curl()->multi_cleanup(m); }
+    void operator()(CURLM* m) const { CurlLibrary()->multi_cleanup(m); }
 };
 struct TCurlFree {
-    void operator()(curl_mime* m) const { Curl()->mime_free(m); }
-    void operator()(curl_slist* l) const { Curl()->slist_free_all(l); }
+    void operator()(curl_mime* m) const { CurlLibrary()->mime_free(m); }
+    void operator()(curl_slist* l) const { CurlLibrary()->slist_free_all(l); }
 };
 
 } // namespace
@@ -197,7 +129,7 @@ TSmtpOutcome TSmtpClient::Send(const TMailMessage& message)
         return TSmtpOutcome::Failed;
     }
 
-    const TCurlApi* curl = Curl();
+    const TCurlApi* curl = CurlLibrary();
     if (!curl) {
         FLastReply = QStringLiteral("The mail library (libcurl) could not be loaded.");
         return TSmtpOutcome::Failed;
