@@ -199,6 +199,53 @@ TEST_F(ChemDBReports, EveryKindPrintsRepeatedValuesOnce)
     });
 }
 
+// The residue-limit kinds over the limits of two countries: each kind's rows in its order, a country
+// printed once for its run of rows, notes only where a limit has one, and a pick narrows the rows.
+TEST_F(ChemDBReports, TheResidueLimitKindsPrintTheirLimitsAndNotes)
+{
+    for (const char* row : {"'Glyphosate', 'Japan', 0.1, 'M', 'Export only'", "'Copper', 'Japan', 2.5, 'M1', NULL", "'Copper', 'Korea', 5, 'M1', NULL"})
+        ChemDB(QStringLiteral("INSERT INTO ChemDB_CountryActiveResidues (CONSTITUEN, COUNTRY, MRL, GROUPNAME, NOTE_DESC, CompanyCode) VALUES (%1, 'InfoPest')")
+                   .arg(QLatin1String(row)));
+    for (const char* country : {"Japan", "Korea"})
+        ChemDB(QStringLiteral("INSERT INTO ChemDB_Countries (COUNTRY, CompanyCode) VALUES ('%1', 'InfoPest')").arg(QLatin1String(country)));
+    const auto lineWith = [](const QStringList& lines, const QString& text) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(text))
+                return i;
+        return -1;
+    };
+    Options(QStringLiteral("MRL's by Country..."), crkMRLByCountry, [&](TfmReportSel& f) {
+        const QStringList lines = Generate(f).split(QLatin1Char('\n'));
+        const int copper = lineWith(lines, QStringLiteral("Copper 2.5")), glyphosate = lineWith(lines, QStringLiteral("Glyphosate 0.1"));
+        ASSERT_GE(copper, 0) << lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(glyphosate, 0);
+        EXPECT_TRUE(lines[copper].startsWith(QStringLiteral("Japan"))) << lines[copper].toStdString();
+        EXPECT_EQ(lines[glyphosate].trimmed(), QStringLiteral("Glyphosate 0.1")) << "Japan is printed once for its two limits";
+        EXPECT_GT(lineWith(lines, QStringLiteral("Korea Copper 5")), glyphosate);
+        ClickItem(f.lb1, QStringLiteral("Korea"));
+        const QString korea = Generate(f);
+        EXPECT_TRUE(korea.contains(QStringLiteral("Korea Copper 5"))) << korea.toStdString();
+        EXPECT_FALSE(korea.contains(QStringLiteral("Japan")));
+    });
+    Options(QStringLiteral("MRL's by Active..."), crkMRLByActive, [&](TfmReportSel& f) {
+        const QStringList lines = Generate(f).split(QLatin1Char('\n'));
+        const int copper = lineWith(lines, QStringLiteral("Copper M1 Japan 2.5")), glyphosate = lineWith(lines, QStringLiteral("Glyphosate M Japan 0.1"));
+        ASSERT_GE(copper, 0) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(glyphosate, copper) << "the actives in order";
+        EXPECT_EQ(lines[copper + 1].trimmed(), QStringLiteral("Korea 5")) << "the active and its group once for the run";
+    });
+    Options(QStringLiteral("MRL Notes per Active..."), crkMRLActiveNotes, [&](TfmReportSel& f) {
+        const QString text = Generate(f);
+        EXPECT_TRUE(text.contains(QStringLiteral("Japan Glyphosate Export only"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Korea"))) << "a limit without a note is left out";
+    });
+    Options(QStringLiteral("MRL Country Notes..."), crkMRLCountryNotes, [&](TfmReportSel& f) {
+        const QString text = Generate(f);
+        EXPECT_TRUE(text.contains(QStringLiteral("Japan Export only"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Korea")));
+    });
+}
+
 namespace {
 
 // A report of the rows given, landscape or portrait, as its pages.
