@@ -153,6 +153,11 @@ TDataMaint::TDataMaint(TComponent* owner) : TForm(owner, QStringLiteral("DataMai
     grdKWDMasterLists = new TDBGrid(lists, QStringLiteral("grdKWDMasterLists"));
     grdKWDMasterLists->SetBounds(8, 40, 584, 258);
     grdKWDMasterLists->SetAnchors(akLeft | akTop | akRight | akBottom);
+    for (TwwDBComboBox** box : {&cbNumeratorUnits, &cbDenominatorUnits}) {
+        *box = new TwwDBComboBox(lists, box == &cbNumeratorUnits ? QStringLiteral("cbNumeratorUnits") : QStringLiteral("cbDenominatorUnits"));
+        (*box)->SetBounds(440, 8, 70, 21);
+        (*box)->SetVisible(false);
+    }
 
     cbxImportDBUptVersion = new TCheckBox(package, QStringLiteral("cbxImportDBUptVersion"), QStringLiteral("Create database and Version update files?"));
     cbxImportDBUptVersion->SetBounds(8, 8, 380, 20);
@@ -611,6 +616,19 @@ void KWDMasterUnResolvedActivesList()
 {
     TDataMaint f;
     ListMode(f, dmtKWDMasterUnResolvedActivesList, QStringLiteral("KWD Master UnResolved Actives List"));
+    // The two unit columns are picked from the units by name.
+    f.grdKWDMasterLists->SetDefaultColumns(false);
+    f.grdKWDMasterLists->Columns().Clear();
+    for (TField* field : f.qry->Fields())
+        f.grdKWDMasterLists->Columns().Add(field->FieldName());
+    for (const auto& [box, fieldName] : {std::pair{f.cbNumeratorUnits, "NumeratorUnitID"}, std::pair{f.cbDenominatorUnits, "DenominatorUnitID"}}) {
+        FillUnits(box);
+        box->ApplyList();
+        if (TColumn* column = f.grdKWDMasterLists->Columns().Find(QLatin1String(fieldName))) {
+            column->SetCombo(box->Name());
+            column->SetMapList(true);
+        }
+    }
     f.lblProgTable->SetVisible(false);
     f.pgTable->SetVisible(false);
     f.pg->SetVisible(false);

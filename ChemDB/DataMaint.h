@@ -9,6 +9,7 @@ class TButton;
 class TCheckBox;
 class TComboBox;
 class TDBGrid;
+class TwwDBComboBox;
 class TDBNavigator;
 class TDataSource;
 class TEdit;
@@ -96,6 +97,10 @@ public:
     TButton* btnEmptyMasterList = nullptr;
     TDBNavigator* navML = nullptr;
     TDBGrid* grdKWDMasterLists = nullptr;
+    // The units as the editors of the unresolved actives' unit columns (hidden; "Unit" shown,
+    // "UnitID" stored).
+    TwwDBComboBox* cbNumeratorUnits = nullptr;
+    TwwDBComboBox* cbDenominatorUnits = nullptr;
     // Update package page.
     TCheckBox* cbxImportDBUptVersion = nullptr;
     TLabel* lblFolderLocal = nullptr;

@@ -23,11 +23,14 @@
 #include "src/Platform/Files/ZipArchive.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/ChemDB/ChemDBFixture.h"
 #include "tests/ChemDB/Maintenance/HttpsStandIn.h"
+#include "tests/Support/GridDriving.h"
 #include "tests/ChemDB/Maintenance/QtPrint.h"
 #include "tests/ChemDB/Maintenance/SourceTables.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -265,15 +268,31 @@ TEST_F(MaintenanceRoad, ViticultureImportPackageAndUpdate)
         Item(b, "miMasterActives")->Click();
         actives.Verify();
         TTestScript unresolved;
+        QStringList unitNames;
+        QString firstUnresolved;
         accessCode(unresolved);
         unresolved.ExpectForm(QStringLiteral("DataMaint")).Do([&](TForm& form) {
             auto& f = dynamic_cast<TDataMaint&>(form);
             EXPECT_FALSE(f.btnRebuild->isVisible());
             EXPECT_EQ(f.lblProg->Caption(), QStringLiteral("Record Count : 2"));
+            // The maintainer completes the first one's units, picked from the units by name.
+            ASSERT_GT(f.cbNumeratorUnits->Items().Count(), 1);
+            unitNames = {f.cbNumeratorUnits->DisplayText(0), f.cbDenominatorUnits->DisplayText(1)};
+            firstUnresolved = f.qry->FieldByName(QStringLiteral("Constituent"))->AsString();
+            GridDriving::PickInCell(f.grdKWDMasterLists, 0, QStringLiteral("NumeratorUnitID"), unitNames[0], unitNames[0]);
+            GridDriving::Key(Qt::Key_Return);
+            GridDriving::PickInCell(f.grdKWDMasterLists, 0, QStringLiteral("DenominatorUnitID"), unitNames[1], unitNames[1]);
+            GridDriving::Key(Qt::Key_Return);
+            GridDriving::ClickNavigator(f.navML, nbPost);
             QTest::mouseClick(f.btnOk, Qt::LeftButton);
         });
         Item(b, "miUnresolvedActives")->Click();
         unresolved.Verify();
+        ASSERT_EQ(unitNames.size(), 2);
+        EXPECT_EQ(ChemRows(QStringLiteral("SELECT n.Unit, d.Unit FROM (KWDUnresolvedActives a INNER JOIN ChemDB_Units n ON n.UnitID = a.NumeratorUnitID) "
+                                          "INNER JOIN ChemDB_Units d ON d.UnitID = a.DenominatorUnitID WHERE a.Constituent = '%1'")
+                               .arg(firstUnresolved)),
+                  QStringList{unitNames.join(QLatin1Char('|'))});
 
         // The update package made with the form, into a working folder.
         TTestScript package;
