@@ -3,6 +3,7 @@
 #include "Shared/Common/EditOrDelete.h"
 #include "Shared/Common/URI.h"
 #include "Shared/CropAreas/CalcTotalsForm.h"
+#include "Shared/CropAreas/PABR.h"
 #include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/Global.h"
@@ -560,6 +561,18 @@ void XMLClientDataLogin::InsertRenumbered(bool duplicate)
         }
         WriteFieldValue(field, value);
     }
+    // A recommendation made at the remote takes this dataset's next recommendation number and its
+    // display text, so that it never carries a number this dataset has given already.
+    if (Same(TableName, "PABR"))
+        if (TField* type = ListQuery->FindField(QStringLiteral("PABRType")); type && !type->IsNull() && type->AsInteger() == 1) {
+            int number = 0;
+            QString text;
+            GetNextRecommendationNumberDisplay(number, text);
+            if (TField* name = ListQuery->FindField(QStringLiteral("PABRName")))
+                name->SetAsString(text);
+            if (TField* recNum = ListQuery->FindField(QStringLiteral("RecNum")))
+                recNum->SetAsInteger(number);
+        }
     if (TField* f = ListQuery->FindField(QStringLiteral("PABRID")); f && f->IsNull())
         f->SetAsInteger(0);
     PostDataRow();

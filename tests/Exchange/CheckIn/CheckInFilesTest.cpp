@@ -318,3 +318,21 @@ TEST_F(CheckInFiles, LivestockEntryIsActivatedAgainOnlyWhenConfirmed)
 }
 
 } // namespace
+
+// A recommendation made at the remote takes the dataset's next recommendation number and its display
+// text (the dataset has given 3 already, and the remote's number 3 would meet it); a plan keeps its
+// own name and number.
+TEST_F(CheckInFiles, ARemoteRecommendationTakesTheNextNumberHere)
+{
+    RegisterIDField(QStringLiteral("PABR"), QStringLiteral("PABRID"));
+    Exec("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, RecNum, Season, URI) VALUES (1, 4970, '1 - 00003', 1, 3, 2006, 'REC-HERE')");
+    const TRow recommendation = {{"ClientID", "1"}, {"PABRID", "5010"}, {"PABRName", "1 - 00003"}, {"PABRType", "1"},
+                                 {"RecNum", "3"},   {"Season", "2006"}, {"URI", "REC-REMOTE"}};
+    const TRow plan = {{"ClientID", "1"}, {"PABRID", "5011"}, {"PABRName", "Wheat plan"}, {"PABRType", "2"},
+                       {"RecNum", "3"},   {"Season", "2006"},  {"URI", "PLAN-REMOTE"}};
+    Write(FileText(TableText("PABR", {recommendation, plan})));
+    const TCheckInResult result = CheckInFile();
+    ASSERT_TRUE(result.Done) << result.Message.toStdString();
+    EXPECT_EQ(Rows("SELECT URI, PABRName, RecNum FROM PABR WHERE URI IN ('PLAN-REMOTE', 'REC-HERE', 'REC-REMOTE') ORDER BY URI"),
+              (QStringList{"PLAN-REMOTE|Wheat plan|3", "REC-HERE|1 - 00003|3", "REC-REMOTE|1 - 00004|4"}));
+}
