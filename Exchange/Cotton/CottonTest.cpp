@@ -410,6 +410,14 @@ void TCottonTestfrm::FormActivate()
         }
     }
     grdBales->SetTitleLines(3);
+    // The net income is worked out, never typed: entering its cell moves to the other premiums.
+    grdBales->OnColEnter = [this](TObject*) {
+        TColumn* column = grdBales->CurrentColumn();
+        TDataSet* bales = grdBales->DataSet();
+        if (column && bales && column->FieldName() == QLatin1String("NetIncome"))
+            if (TField* premiums = bales->FindField(QStringLiteral("OtherPremiums")))
+                grdBales->SetSelectedField(premiums);
+    };
     FillModuleTree();
     SelectArea();
 }

@@ -156,6 +156,36 @@ TEST_F(GinResultsForm, BalesEnteredInTheGrid)
     EXPECT_EQ(Module(M17, "TotCottonUnits"), "680");
 }
 
+// The net income cannot be entered: a move onto its cell, by key or by mouse, lands on the other
+// premiums. Ctrl+Delete in a module without bales asks nothing and deletes nothing.
+TEST_F(GinResultsForm, TheNetIncomeIsNeverEnteredAndAnEmptyGridDeletesNothing)
+{
+    OnTheForm([&](TCottonTestfrm& form) {
+        TDBGrid* grid = form.grdBales;
+        grid->setFocus();
+        GridDriving::ClickCell(grid, 0, QStringLiteral("OtherPremiums"));
+        ASSERT_EQ(grid->CurrentColumn()->FieldName(), QStringLiteral("OtherPremiums"));
+        QTest::keyClick(grid, Qt::Key_Right);
+        EXPECT_EQ(grid->CurrentColumn()->FieldName(), QStringLiteral("OtherPremiums")) << "the key";
+        GridDriving::ClickCell(grid, 0, QStringLiteral("LintKg"));
+        GridDriving::ClickCell(grid, 1, QStringLiteral("NetIncome"));
+        EXPECT_EQ(grid->CurrentColumn()->FieldName(), QStringLiteral("OtherPremiums")) << "the mouse";
+    });
+    const int alone = Module(501, QStringLiteral("2025"), QStringLiteral("19"), 1000, 380, 3.1);
+    const int before = Count(QStringLiteral("SELECT COUNT(*) FROM CottRecs"));
+    OnTheForm([&](TCottonTestfrm& form) {
+        GridDriving::Click(form.btnNext);
+        ASSERT_EQ(form.stModuleNumber->Caption(), QStringLiteral("19 "));
+        ASSERT_TRUE(form.qryBales->IsEmpty());
+        form.grdBales->setFocus();
+        TTestScript none; // any question would fail the script
+        QTest::keyClick(form.grdBales, Qt::Key_Delete, Qt::ControlModifier);
+        none.Verify();
+    });
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CottRecs")), before);
+    EXPECT_EQ(Module(alone, "TotCottonUnits"), "380");
+}
+
 // A module without bales, as the module file's import leaves it, keeps its lint figures however often
 // the form is opened and closed.
 TEST_F(GinResultsForm, AModuleWithoutBalesKeepsItsLintFigures)
