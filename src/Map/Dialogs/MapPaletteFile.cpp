@@ -64,10 +64,13 @@ public:
         header->SetBounds(8, 8, 284, 22);
         lbPalettes = new TListBox(this, QStringLiteral("lbPalettes"));
         lbPalettes->SetBounds(8, 38, 284, 160);
-        lbPalettes->OnClick = [this](TObject*) {
+        // A click on an entry, the chosen one too, copies its name.
+        const auto copyName = [this] {
             if (lbPalettes->ItemIndex() >= 0)
                 edName->SetText(lbPalettes->Items().Strings(lbPalettes->ItemIndex()));
         };
+        lbPalettes->OnClick = [copyName](TObject*) { copyName(); };
+        QObject::connect(lbPalettes, &QAbstractItemView::clicked, lbPalettes, copyName);
         lbName = MapDialogLabel(this, "lbName", QStringLiteral("Palette Name:"), 8, 210, 90);
         edName = new TEdit(this, QStringLiteral("edName"));
         edName->SetBounds(100, 206, 192, 21);
