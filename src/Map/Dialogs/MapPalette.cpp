@@ -94,20 +94,16 @@ TSharedPalette FileDataGetPalette(TColorMode mode)
             redToBlue = TSharedPalette(NewPalette(ptRedYellowGreenBlue));
         return redToBlue;
     case cmGrey:
-        PaletteSpread(0, 255, singleRamp.get(), 0, 0, 0, 255, 255, 255);
-        return singleRamp;
     case cmGrey2:
-        PaletteSpread(0, 255, singleRamp.get(), 255, 255, 255, 0, 0, 0);
-        return singleRamp;
     case cmRed:
-        PaletteSpread(0, 255, singleRamp.get(), 0, 0, 0, 255, 0, 0);
-        return singleRamp;
     case cmBlue:
-        PaletteSpread(0, 255, singleRamp.get(), 0, 0, 0, 0, 0, 255);
+    case cmGreen: {
+        // One ramp over the whole buffer from black (white for cmGrey2) to the mode's colour.
+        const QRgb to = mode == cmGrey ? qRgb(255, 255, 255) : mode == cmGrey2 ? qRgb(0, 0, 0) : mode == cmRed ? qRgb(255, 0, 0)
+                                                          : mode == cmBlue ? qRgb(0, 0, 255) : qRgb(0, 255, 0);
+        PaletteRGBSpread(0, 255, singleRamp.get(), mode == cmGrey2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0), to);
         return singleRamp;
-    case cmGreen:
-        PaletteSpread(0, 255, singleRamp.get(), 0, 0, 0, 0, 255, 0);
-        return singleRamp;
+    }
     case cmCustom: {
         auto palette = std::make_shared<TLogPalette>();
         for (TPaletteEntry& e : palette->palPalEntry) {
