@@ -816,9 +816,8 @@ void FillLegends(TObject* control, int legendID, TMapManager* manager)
 {
     auto* combo = dynamic_cast<TComboBox*>(control);
     if (!combo) {
-        const auto* object = dynamic_cast<const QObject*>(control);
-        throw EMapError(QStringLiteral("FillLegends: ") + (object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("TObject"))
-                        + QStringLiteral(" not supported"));
+        const auto* named = dynamic_cast<const TControl*>(control);
+        throw EMapError(QStringLiteral("FillLegends: ") + (named ? named->ClassName() : QStringLiteral("TObject")) + QStringLiteral(" not supported"));
     }
     TMapManager* m = manager ? manager : MapManager;
     if (combo->ItemIndex() > 0 && legendID < 0)

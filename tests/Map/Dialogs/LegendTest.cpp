@@ -301,7 +301,12 @@ TEST_F(LegendTest, ManagerListCopiesAndFill)
     FillLegends(&combo, -1, Manager.get());
     EXPECT_EQ(combo.ItemIndex(), 1) << "the selected legend stays selected";
     TListBox list;
-    EXPECT_THROW(FillLegends(&list, -1, Manager.get()), EMapError);
+    try {
+        FillLegends(&list, -1, Manager.get());
+        ADD_FAILURE() << "a list box is refused";
+    } catch (const EMapError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("FillLegends: TListBox not supported"));
+    }
 
     // The manager frees a legend it deletes.
     const int id = copy->LegendID;
