@@ -1,4 +1,6 @@
 #include "src/Map/Dialogs/MapLegend.h"
+#include "src/Map/View/MapView.h"
+#include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QImage>
@@ -349,4 +351,56 @@ TEST_F(LegendTest, RampDrawn)
     legend->LegendType = TMapLegendType(9);
     QPainter painter(&picture);
     EXPECT_THROW(legend->Draw(painter, picture.rect(), 96), EMapError);
+}
+
+// Rows of a titles legend: each row's swatch in its style, a row without style left white; circles
+// grow from the bottom label to the top one; a legend without an image cannot save its settings.
+TEST_F(LegendTest, RowsCirclesAndSaving)
+{
+    auto legend = NewLegend(ltTitles);
+    auto* style = new TMapLegendRowStyle;
+    InitStyle(style->Style, Manager.get());
+    style->Style.FillStyle = mfSolid;
+    style->Style.FillColor = 0x0000FF;
+    legend->RowTitles.AddObject(QStringLiteral("Barley"), style);
+    legend->RowTitles.Add(QStringLiteral("Fallow"));
+    QImage picture(200, 300, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        legend->Draw(painter, picture.rect(), 96);
+    }
+    const TMapLegendLayout layout = LayoutLegend(QString(), picture.rect());
+    const int x = int(layout.Body.left()) + 6;
+    EXPECT_EQ(QColor(picture.pixel(x, int(layout.Body.top()) + 5)), MapColor(0x0000FF)) << "the first row's swatch";
+    EXPECT_EQ(picture.pixel(x, int(layout.Body.top()) + layout.RowHeight + 5), qRgb(255, 255, 255)) << "a row without style";
+
+    auto circles = NewLegend(ltCircles);
+    circles->Min = 0;
+    circles->Max = 70;
+    circles->CircleMinRadius = 10;
+    circles->CircleMaxRadius = 80;
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        circles->Draw(painter, picture.rect(), 254);
+    }
+    // At 254 dots per inch a radius of n tenths of a millimetre is n pixels: the bottom circle, the
+    // smallest, reaches 10 pixels right of the centre on its middle row.
+    const int cx = int(layout.Body.right()) - (int(layout.Body.right()) - int(layout.Body.left())) / 4;
+    int bottom = -1;
+    for (int y = picture.height() - 1; y >= 0 && bottom < 0; --y)
+        if (picture.pixel(cx, y) != qRgb(255, 255, 255))
+            bottom = y;
+    ASSERT_GT(bottom, 200);
+    int right = -1;
+    for (int x = picture.width() - 1; x > cx && right < 0; --x)
+        if (picture.pixel(x, bottom - 10) != qRgb(255, 255, 255))
+            right = x;
+    EXPECT_NEAR(right - cx, 10, 1);
+    QStringList shown;
+    const auto previous = SetShowMessageHandler([&](const QString& text) { shown << text; });
+    legend->SaveToFile();
+    SetShowMessageHandler(previous);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Legends settings can only be saved for images.")});
 }
