@@ -64,6 +64,7 @@ public:
     void SetPaletteID(int paletteID);
     QString GetPaletteAsString() const;
     void SetPaletteAsString(const QString& text);
+    // The legend keeps no palette handle of the desktop: drawing reads the entries themselves.
     void ReleasePaletteHandle() {}
     void ReleaseCustomPalette();
     void ReleasePalette();
