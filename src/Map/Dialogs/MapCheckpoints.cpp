@@ -26,7 +26,7 @@ QPointer<TMapCheckpointsForm> gCheckpointsForm;
 TMapCheckpointsForm::TMapCheckpointsForm() : TForm(nullptr, QStringLiteral("MapCheckpointsForm"))
 {
     SetCaption(QStringLiteral("Checkpoints"));
-    SetBorderStyle(bsSizeToolWin);
+    SetBorderStyle(bsToolWindow);
     SetFormStyle(fsStayOnTop);
     TFont font = Font();
     font.Name = QStringLiteral("Arial");
@@ -68,6 +68,8 @@ TMapCheckpointsForm::TMapCheckpointsForm() : TForm(nullptr, QStringLiteral("MapC
         RestoreView();
         action = caHide;
     };
+    // A stored place beyond the screen is pulled back so that the whole window shows.
+    OnShow = [this](TObject*) { KeepOnScreen(); };
     DoCreate();
     SetTop(std::max(0, std::min(GetConfigInteger(QStringLiteral("MA_CheckToolTop"), 0), Screen->Height() - Height())));
     SetLeft(std::max(0, std::min(GetConfigInteger(QStringLiteral("MA_CheckToolLeft"), Screen->Width() - Width()), Screen->Width() - Width())));

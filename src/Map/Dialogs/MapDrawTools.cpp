@@ -57,6 +57,14 @@ int ObjectTypeOfTag(int tag)
     }
 }
 
+TPanel* ToolBar(QWidget* parent, const char* name, int left, int top, int buttons)
+{
+    auto* bar = new TPanel(parent, QString::fromLatin1(name));
+    bar->SetBevelOuter(bvNone);
+    bar->SetBounds(left, top, buttons * 26, 26);
+    return bar;
+}
+
 TSpeedButton* ToolButton(QWidget* bar, const char* name, const QString& caption, int tag, const QString& hint, int left, int top,
                          int width)
 {
@@ -142,13 +150,11 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
     font.Name = QStringLiteral("Arial");
     font.Size = 8;
     SetFont(font);
-    // The information button is hidden, so the window is one button narrower than its bar.
-    SetClientWidth(8 * 26 + 8);
+    // The information button is hidden: the bars hold one button less than they have.
+    SetClientWidth(260);
     SetClientHeight(196);
 
-    MapDrawToolBar1 = new QWidget(this);
-    MapDrawToolBar1->setObjectName(QStringLiteral("MapDrawToolBar1"));
-    MapDrawToolBar1->setGeometry(4, 4, 9 * 26, 26);
+    MapDrawToolBar1 = ToolBar(this, "MapDrawToolBar1", 4, 4, 8);
     struct TTool {
         const char* Name;
         const char* Caption;
@@ -160,7 +166,7 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
     int left = 0;
     for (const TTool& t : tools) {
         const QString caption = QString::fromLatin1(t.Caption);
-        TSpeedButton* b = ToolButton(MapDrawToolBar1, t.Name, caption.left(2), t.Tag, caption, left, 0);
+        TSpeedButton* b = ToolButton(MapDrawToolBar1, t.Name, caption.left(2), t.Tag, caption, t.Tag == 106 ? 0 : left, 0);
         left += 26;
         if (t.Tag == 104) {
             b->SetGroupIndex(0);
@@ -181,9 +187,7 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
         };
     }
 
-    ObjectsToolbar = new QWidget(this);
-    ObjectsToolbar->setObjectName(QStringLiteral("ObjectsToolbar"));
-    ObjectsToolbar->setGeometry(4, 34, 9 * 26, 26);
+    ObjectsToolbar = ToolBar(this, "ObjectsToolbar", 4, 34, 8);
     const TTool objects[] = {{"btPolygon", "Polygon", 2001},
                              {"btHole", "Draw a hole inside a polygon", 2017},
                              {"btOuter", "Add an additional polygon to existing polygon(s)", 2018},
@@ -196,7 +200,7 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
     left = 0;
     for (const TTool& t : objects) {
         const QString caption = QString::fromLatin1(t.Caption);
-        TSpeedButton* b = ToolButton(ObjectsToolbar, t.Name, caption.left(2), t.Tag, caption, left, 0);
+        TSpeedButton* b = ToolButton(ObjectsToolbar, t.Name, caption.left(2), t.Tag, caption, t.Tag == 2018 ? 0 : left, 0);
         b->SetDown(t.Tag == 2001);
         if (t.Tag == 2018)
             b->SetVisible(false);
@@ -214,7 +218,7 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
     auto* fill = new TButton(this, QStringLiteral("btFill"), QStringLiteral("Style"));
     fill->SetHint(QStringLiteral("Show the Style dialog for current object type"));
     fill->SetShowHint(true);
-    fill->SetBounds(4, 66, 64, 25);
+    fill->SetBounds(4, 66, 72, 25);
     fill->OnClick = [this](TObject*) {
         if (!FView)
             return;
@@ -222,12 +226,12 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
         pbStyle->update();
     };
     pbStyle = new TPaintBox(this, QStringLiteral("pbStyle"));
-    pbStyle->SetBounds(72, 66, 64, 25);
+    pbStyle->SetBounds(80, 66, 88, 25);
     pbStyle->OnPaint = [this](TObject*, QPainter& canvas) { DrawSample(FView, canvas, pbStyle->rect()); };
     auto* layers = new TButton(this, QStringLiteral("btLayerMan"), QStringLiteral("Layers"));
     layers->SetHint(QStringLiteral("Show the Layer Manager"));
     layers->SetShowHint(true);
-    layers->SetBounds(140, 66, 64, 25);
+    layers->SetBounds(172, 66, 80, 25);
     layers->OnClick = [this](TObject*) {
         if (!FView)
             return;
@@ -245,16 +249,16 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
     rbSnapOff = new TRadioButton(this, QStringLiteral("rbSnapOff"), QStringLiteral("Off"));
     rbSnapOff->setProperty("Tag", 0);
     rbSnapOff->SetHint(QStringLiteral("Turns of snapping"));
-    rbSnapOff->SetBounds(48, 100, 52, 17);
+    rbSnapOff->SetBounds(48, 100, 56, 17);
     rbSnapOff->SetChecked(true);
     rbSnapFine = new TRadioButton(this, QStringLiteral("rbSnapFine"), QStringLiteral("Fine"));
     rbSnapFine->setProperty("Tag", 1);
     rbSnapFine->SetHint(snapHint);
-    rbSnapFine->SetBounds(100, 100, 56, 17);
+    rbSnapFine->SetBounds(106, 100, 64, 17);
     rbSnapCoarse = new TRadioButton(this, QStringLiteral("rbSnapCoarse"), QStringLiteral("Coarse"));
     rbSnapCoarse->setProperty("Tag", 3);
     rbSnapCoarse->SetHint(snapHint);
-    rbSnapCoarse->SetBounds(156, 100, 60, 17);
+    rbSnapCoarse->SetBounds(172, 100, 80, 17);
     for (TRadioButton* rb : {rbSnapOff, rbSnapFine, rbSnapCoarse}) {
         rb->SetShowHint(true);
         rb->OnClick = [this](TObject*) { SnapClick(); };
@@ -262,7 +266,7 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
     rbSnapShow = new TCheckBox(this, QStringLiteral("rbSnapShow"), QStringLiteral("Show Points?"));
     rbSnapShow->SetHint(QStringLiteral("Highlight points that can be snapped to"));
     rbSnapShow->SetShowHint(true);
-    rbSnapShow->SetBounds(48, 124, 160, 17);
+    rbSnapShow->SetBounds(48, 124, 204, 17);
     rbSnapShow->SetChecked(true);
     rbSnapShow->OnClick = [this](TObject*) {
         if (FView)
@@ -272,7 +276,7 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
     layerLabel->SetCaption(QStringLiteral("Layer:"));
     layerLabel->SetBounds(4, 156, 40, 13);
     pnLayer = new TPanel(this, QStringLiteral("pnLayer"));
-    pnLayer->SetBounds(48, 150, 164, 24);
+    pnLayer->SetBounds(48, 150, 204, 24);
     TFont bold = pnLayer->Font();
     bold.Style = fsBold;
     pnLayer->SetFont(bold);
@@ -282,6 +286,8 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
             FView->Editor->SetEditMode(emSelectObject);
         Unregister();
     };
+    // A stored place beyond the screen is pulled back so that the whole window shows.
+    OnShow = [this](TObject*) { KeepOnScreen(); };
     MapObjectChangeHook = [](TMapView* view, TMapObject* object) {
         if (gDrawBar && gDrawBar->View() == view)
             gDrawBar->OnObjectChange(object);

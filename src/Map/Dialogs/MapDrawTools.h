@@ -24,6 +24,9 @@ namespace MapDrawTools {
 TMapEditMode EditModeOfTag(int tag);
 // The object type of an object button's tag; other tags raise "Unknown object type selected.".
 int ObjectTypeOfTag(int tag);
+// A bare panel that holds a row of tool buttons (and nothing else, as the view works on every
+// button of a bar it keeps).
+TPanel* ToolBar(QWidget* parent, const char* name, int left, int top, int buttons);
 // A speed button with its tag and hint on the bar, in a group of the bar's buttons.
 TSpeedButton* ToolButton(QWidget* bar, const char* name, const QString& caption, int tag, const QString& hint, int left, int top,
                          int width = 24);

@@ -19,8 +19,6 @@ using namespace MapDrawTools;
 namespace {
 
 constexpr int BarTop = 36;
-constexpr int ViewTop = 66;
-constexpr int StatusHeight = 20;
 
 } // namespace
 
@@ -42,9 +40,7 @@ TMapSketchForm::TMapSketchForm() : TForm(nullptr, QStringLiteral("MapSketchForm"
     cancel->OnClick = [this](TObject*) { CancelClick(); };
     MapDialogButton(this, "btHelp", QStringLiteral("Help"), 636, 6);
 
-    MapDrawToolBar = new QWidget(this);
-    MapDrawToolBar->setObjectName(QStringLiteral("MapDrawToolBar"));
-    MapDrawToolBar->setGeometry(4, BarTop, 12 * 26, 26);
+    MapDrawToolBar = ToolBar(this, "MapDrawToolBar", 4, BarTop, 12);
     struct TTool {
         const char* Name;
         const char* Caption;
@@ -96,9 +92,7 @@ TMapSketchForm::TMapSketchForm() : TForm(nullptr, QStringLiteral("MapSketchForm"
             View->InvalidateMap();
     };
 
-    MapObjectsToolbar = new QWidget(this);
-    MapObjectsToolbar->setObjectName(QStringLiteral("MapObjectsToolbar"));
-    MapObjectsToolbar->setGeometry(12 * 26 + 92, BarTop, 3 * 26, 26);
+    MapObjectsToolbar = ToolBar(this, "MapObjectsToolbar", 12 * 26 + 92, BarTop, 3);
     const TTool objects[] = {{"btPolygon", "Polygon", 2001}, {"btCircle", "Circle/Ellipse", 2004}, {"btRectangle", "Rectangle", 2011}};
     left = 0;
     for (const TTool& t : objects) {
@@ -129,7 +123,7 @@ TMapSketchForm::TMapSketchForm() : TForm(nullptr, QStringLiteral("MapSketchForm"
     StatusBar->SetAlign(alBottom);
 
     View = std::make_unique<TMapView>(this, QStringLiteral("SketchView"));
-    View->setGeometry(0, ViewTop, ClientWidth(), ClientHeight() - ViewTop - StatusHeight);
+    PlaceView();
     View->ShowGrid = true;
     View->AddEditToolbar(MapDrawToolBar);
     View->SetObjectsToolbar(MapObjectsToolbar);
@@ -155,9 +149,15 @@ TMapSketchForm::~TMapSketchForm()
 void TMapSketchForm::resizeEvent(QResizeEvent* event)
 {
     TForm::resizeEvent(event);
-    // The view fills the form between the tool bars and the status bar.
     if (View)
-        View->setGeometry(0, ViewTop, width(), std::max(0, height() - ViewTop - StatusBar->height()));
+        PlaceView();
+}
+
+void TMapSketchForm::PlaceView()
+{
+    // The view fills the form between the tool bars and the status bar.
+    const int top = MapDrawToolBar->geometry().bottom() + 4;
+    View->setGeometry(0, top, width(), std::max(0, StatusBar->geometry().top() - top));
 }
 
 void TMapSketchForm::Prepare(TMapView* hostView, const QString& title, TMapLayer* layer)

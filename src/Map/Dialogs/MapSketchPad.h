@@ -13,6 +13,7 @@
 // every new object (and may refuse it) and may decide on every deletion.
 
 class TLabel;
+class TPanel;
 class TPaintBox;
 class TStatusBar;
 
@@ -42,6 +43,7 @@ protected:
 
 private:
     void Statistics(TStatisticID id, void* data);
+    void PlaceView();
     // The objects the layer had before this session.
     std::set<TMapObject*> FExisting;
 };
