@@ -108,6 +108,10 @@ TEST_F(CheckpointsTest, HiddenListedOnlyUnderShowAll)
     Press(*form, "btCreate");
     EXPECT_EQ(Listed(*form), QStringList({"Show current map", "Sprayed", "Fences done", "Show starting map"}));
     EXPECT_EQ(form->lvCheckpoints->ItemCaption(1), DateTimeToStr(EncodeDateTime(2025, 4, 1, 9, 0, 0, 0)));
+    Press(*form, "cbShowAll");
+    EXPECT_EQ(Listed(*form), QStringList({"Show current map", "Sprayed", "Fences done", "Show starting map"}))
+        << "a new checkpoint is not hidden";
+    Press(*form, "cbShowAll");
 
     Pick(*form, QStringLiteral("Show starting map"));
     Press(*form, "btHide");
@@ -118,7 +122,11 @@ TEST_F(CheckpointsTest, HiddenListedOnlyUnderShowAll)
     Press(*form, "btHide");
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Checkpoints WHERE Hidden=1")), 0) << "No hides nothing";
     Pick(*form, QStringLiteral("Fences done"));
-    script.ExpectMessage(QStringLiteral("(Use the \"Show All\" box to reveal later)")).Answer(mrYes);
+    script.ExpectMessage(QStringLiteral("(Use the \"Show All\" box to reveal later)")).Handle([](TModalRequest& r) {
+        EXPECT_EQ(r.Caption, QStringLiteral("Hide Checkpoint!"));
+        EXPECT_EQ(r.DefaultResult, mrNo) << "No is the default";
+        return mrYes;
+    });
     Press(*form, "btHide");
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Checkpoints WHERE Hidden=1")), 1);
     EXPECT_EQ(Listed(*form), QStringList({"Show current map", "Sprayed", "Fences done", "Show starting map"}));
