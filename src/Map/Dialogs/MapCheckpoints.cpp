@@ -25,15 +25,7 @@ QPointer<TMapCheckpointsForm> gCheckpointsForm;
 
 TMapCheckpointsForm::TMapCheckpointsForm() : TForm(nullptr, QStringLiteral("MapCheckpointsForm"))
 {
-    SetCaption(QStringLiteral("Checkpoints"));
-    SetBorderStyle(bsToolWindow);
-    SetFormStyle(fsStayOnTop);
-    TFont font = Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 8;
-    SetFont(font);
-    SetClientWidth(420);
-    SetClientHeight(300);
+    MapToolWindowLook(*this, QStringLiteral("Checkpoints"), 420, 300);
     lvCheckpoints = new TListView(this, QStringLiteral("lvCheckpoints"));
     lvCheckpoints->AddColumn(QStringLiteral("Date/Time"), 150);
     lvCheckpoints->AddColumn(QStringLiteral("Description"), 240);
@@ -68,18 +60,14 @@ TMapCheckpointsForm::TMapCheckpointsForm() : TForm(nullptr, QStringLiteral("MapC
         RestoreView();
         action = caHide;
     };
-    // A stored place beyond the screen is pulled back so that the whole window shows.
-    OnShow = [this](TObject*) { KeepOnScreen(); };
     DoCreate();
-    SetTop(std::max(0, std::min(GetConfigInteger(QStringLiteral("MA_CheckToolTop"), 0), Screen->Height() - Height())));
-    SetLeft(std::max(0, std::min(GetConfigInteger(QStringLiteral("MA_CheckToolLeft"), Screen->Width() - Width()), Screen->Width() - Width())));
+    MapToolWindowPlace(*this, QStringLiteral("MA_CheckToolTop"), QStringLiteral("MA_CheckToolLeft"));
 }
 
 TMapCheckpointsForm::~TMapCheckpointsForm()
 {
     SetConfigBoolean(QStringLiteral("MA_ShowAllCP"), cbShowAll->Checked());
-    SetConfigInteger(QStringLiteral("MA_CheckToolTop"), Top());
-    SetConfigInteger(QStringLiteral("MA_CheckToolLeft"), Left());
+    MapToolWindowStorePlace(*this, QStringLiteral("MA_CheckToolTop"), QStringLiteral("MA_CheckToolLeft"));
 }
 
 void TMapCheckpointsForm::SetView(TMapView* view)

@@ -1,6 +1,6 @@
 #include "src/Map/Dialogs/MapDrawTools.h"
 
-#include "src/Db/ConfigFiler.h"
+#include "src/Map/Dialogs/MapDialogLook.h"
 #include "src/Map/Dialogs/MapStyle.h"
 #include "src/Map/MapNotBuilt.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -142,17 +142,9 @@ std::vector<QAbstractButton*> ButtonsOf(QWidget* bar)
 
 TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarForm"))
 {
-    SetCaption(QStringLiteral("Drawing Tools"));
-    SetBorderStyle(bsToolWindow);
-    SetFormStyle(fsStayOnTop);
-    SetHelpContext(32000);
-    TFont font = Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 8;
-    SetFont(font);
     // The information button is hidden: the bars hold one button less than they have.
-    SetClientWidth(260);
-    SetClientHeight(196);
+    MapToolWindowLook(*this, QStringLiteral("Drawing Tools"), 260, 196);
+    SetHelpContext(32000);
 
     MapDrawToolBar1 = ToolBar(this, "MapDrawToolBar1", 4, 4, 8);
     struct TTool {
@@ -286,8 +278,6 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
             FView->Editor->SetEditMode(emSelectObject);
         Unregister();
     };
-    // A stored place beyond the screen is pulled back so that the whole window shows.
-    OnShow = [this](TObject*) { KeepOnScreen(); };
     MapObjectChangeHook = [](TMapView* view, TMapObject* object) {
         if (gDrawBar && gDrawBar->View() == view)
             gDrawBar->OnObjectChange(object);
@@ -297,14 +287,12 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
             gDrawBar->OnLayerChange(layer);
     };
     DoCreate();
-    SetTop(std::max(0, std::min(GetConfigInteger(QStringLiteral("MA_DrawToolTop"), 0), Screen->Height() - Height())));
-    SetLeft(std::max(0, std::min(GetConfigInteger(QStringLiteral("MA_DrawToolLeft"), Screen->Width() - Width()), Screen->Width() - Width())));
+    MapToolWindowPlace(*this, QStringLiteral("MA_DrawToolTop"), QStringLiteral("MA_DrawToolLeft"));
 }
 
 TMapDrawBarForm::~TMapDrawBarForm()
 {
-    SetConfigInteger(QStringLiteral("MA_DrawToolTop"), Top());
-    SetConfigInteger(QStringLiteral("MA_DrawToolLeft"), Left());
+    MapToolWindowStorePlace(*this, QStringLiteral("MA_DrawToolTop"), QStringLiteral("MA_DrawToolLeft"));
     Unregister();
     MapObjectChangeHook = nullptr;
     MapLayerChangeHook = nullptr;
@@ -398,17 +386,9 @@ TMapDrawBarForm* MapDrawBarForm()
 
 TMapMeasureForm::TMapMeasureForm() : TForm(nullptr, QStringLiteral("MapMeasureForm"))
 {
-    SetCaption(QStringLiteral("Measuring"));
-    SetBorderStyle(bsToolWindow);
-    SetFormStyle(fsStayOnTop);
+    MapToolWindowLook(*this, QStringLiteral("Measuring"), 260, 124);
     SetHelpContext(31007);
     SetColor(clWhite);
-    TFont font = Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 8;
-    SetFont(font);
-    SetClientWidth(260);
-    SetClientHeight(124);
     const char* captions[] = {"Distance:", "East/West:", "North/South:", "Cumulative:", "Bearing:", "Area:"};
     const char* names[] = {"laDistance", "laEW", "laNS", "laCumDist", "laBearing", "laArea"};
     TLabel** values[] = {&laDistance, &laEW, &laNS, &laCumDist, &laBearing, &laArea};

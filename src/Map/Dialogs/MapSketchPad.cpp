@@ -26,12 +26,7 @@ TMapSketchForm::TMapSketchForm() : TForm(nullptr, QStringLiteral("MapSketchForm"
 {
     SetCaption(QStringLiteral("Drawing Form"));
     SetKeyPreview(true);
-    TFont font = Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 8;
-    SetFont(font);
-    SetClientWidth(720);
-    SetClientHeight(520);
+    MapFormFontAndSize(*this, 720, 520);
     laTitle = MapDialogLabel(this, "laTitle", QStringLiteral("Mapping Sketch Pad"), 8, 10, 440);
     auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 476, 6);
     ok->SetModalResult(mrOk);
