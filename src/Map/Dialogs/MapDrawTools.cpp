@@ -147,16 +147,11 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
     SetHelpContext(32000);
 
     MapDrawToolBar1 = ToolBar(this, "MapDrawToolBar1", 4, 4, 8);
-    struct TTool {
-        const char* Name;
-        const char* Caption;
-        int Tag;
-    };
-    const TTool tools[] = {{"btPan", "Map Panning Tool", 5},      {"btSelect", "Object Selector", 99}, {"btInsert", "Insert Points", 100},
+    const TToolSpec tools[] = {{"btPan", "Map Panning Tool", 5},      {"btSelect", "Object Selector", 99}, {"btInsert", "Insert Points", 100},
                            {"btDeletePoints", "Delete Points", 101}, {"btMove", "Move Points", 102},     {"btCreate", "Create Object", 103},
                            {"btDeleteObject", "Delete Object", 104}, {"btMeasure", "Measure Tool", 105},  {"btInfo", "Information tool", 106}};
     int left = 0;
-    for (const TTool& t : tools) {
+    for (const TToolSpec& t : tools) {
         const QString caption = QString::fromLatin1(t.Caption);
         TSpeedButton* b = ToolButton(MapDrawToolBar1, t.Name, caption.left(2), t.Tag, caption, t.Tag == 106 ? 0 : left, 0);
         left += 26;
@@ -180,7 +175,7 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
     }
 
     ObjectsToolbar = ToolBar(this, "ObjectsToolbar", 4, 34, 8);
-    const TTool objects[] = {{"btPolygon", "Polygon", 2001},
+    const TToolSpec objects[] = {{"btPolygon", "Polygon", 2001},
                              {"btHole", "Draw a hole inside a polygon", 2017},
                              {"btOuter", "Add an additional polygon to existing polygon(s)", 2018},
                              {"btCircle", "Circle", 2004},
@@ -190,7 +185,7 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
                              {"btSymbol", "Symbol", 2005},
                              {"btPoint", "Point", 2003}};
     left = 0;
-    for (const TTool& t : objects) {
+    for (const TToolSpec& t : objects) {
         const QString caption = QString::fromLatin1(t.Caption);
         TSpeedButton* b = ToolButton(ObjectsToolbar, t.Name, caption.left(2), t.Tag, caption, t.Tag == 2018 ? 0 : left, 0);
         b->SetDown(t.Tag == 2001);

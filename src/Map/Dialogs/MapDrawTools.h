@@ -20,6 +20,12 @@ class TSpeedButton;
 
 // What the tool buttons of the drawing windows share.
 namespace MapDrawTools {
+// A tool button as the bars list it: its name, its hint and its tag.
+struct TToolSpec {
+    const char* Name;
+    const char* Caption;
+    int Tag;
+};
 // The edit mode of an action tag (emNone for a tag without one).
 TMapEditMode EditModeOfTag(int tag);
 // The object type of an object button's tag; other tags raise "Unknown object type selected.".

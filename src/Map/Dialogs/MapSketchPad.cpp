@@ -36,17 +36,12 @@ TMapSketchForm::TMapSketchForm() : TForm(nullptr, QStringLiteral("MapSketchForm"
     MapDialogButton(this, "btHelp", QStringLiteral("Help"), 636, 6);
 
     MapDrawToolBar = ToolBar(this, "MapDrawToolBar", 4, BarTop, 12);
-    struct TTool {
-        const char* Name;
-        const char* Caption;
-        int Tag;
-    };
-    const TTool tools[] = {{"btZoomIn", "Zoom In", 1},          {"btZoomOut", "Zoom Out", 2},           {"btReset", "Reset View", 3},
+    const TToolSpec tools[] = {{"btZoomIn", "Zoom In", 1},          {"btZoomOut", "Zoom Out", 2},           {"btReset", "Reset View", 3},
                            {"btZoomSelected", "Zoom to Selected", 4}, {"btDrag", "Drag View", 5},        {"btSelect", "Selector", 99},
                            {"btInsert", "Insert Points", 100},     {"btDeletePoints", "Delete Points", 101}, {"btMove", "Move Points", 102},
                            {"btCreate", "Create new object", 103}, {"btDeleteObject", "Delete Object", 104}, {"btMeasure", "Measure", 105}};
     int left = 0;
-    for (const TTool& t : tools) {
+    for (const TToolSpec& t : tools) {
         const QString caption = QString::fromLatin1(t.Caption);
         TSpeedButton* b = ToolButton(MapDrawToolBar, t.Name, caption.left(2), t.Tag, caption, left, 0);
         left += 26;
@@ -88,9 +83,9 @@ TMapSketchForm::TMapSketchForm() : TForm(nullptr, QStringLiteral("MapSketchForm"
     };
 
     MapObjectsToolbar = ToolBar(this, "MapObjectsToolbar", 12 * 26 + 92, BarTop, 3);
-    const TTool objects[] = {{"btPolygon", "Polygon", 2001}, {"btCircle", "Circle/Ellipse", 2004}, {"btRectangle", "Rectangle", 2011}};
+    const TToolSpec objects[] = {{"btPolygon", "Polygon", 2001}, {"btCircle", "Circle/Ellipse", 2004}, {"btRectangle", "Rectangle", 2011}};
     left = 0;
-    for (const TTool& t : objects) {
+    for (const TToolSpec& t : objects) {
         const QString caption = QString::fromLatin1(t.Caption);
         TSpeedButton* b = ToolButton(MapObjectsToolbar, t.Name, caption.left(2), t.Tag, caption, left, 0);
         b->SetDown(t.Tag == 2001);
