@@ -289,6 +289,27 @@ TEST_F(EditToolsTest, SketchPad)
                                  [&](TMapView*, TMapObject*, bool&) { ++reported; }, nullptr));
     EXPECT_EQ(Boundaries->Objects.Count(), 2) << "the line and the new polygon";
     EXPECT_GE(Boundaries->Objects.IndexOf(fence), 0);
-    EXPECT_EQ(Paddocks->Layers.IndexOf(Boundaries) >= 0, true);
+    TMapObject* kept = Boundaries->Objects.GetObject(1);
+
+    // Cancelled, the pad takes away what this session drew and nothing the layer had.
+    script.ExpectForm(QStringLiteral("MapSketchForm"))
+        .Do([&](TForm& form) {
+            auto& sketch = static_cast<TMapSketchForm&>(form);
+            TMapView* view = sketch.View.get();
+            QApplication::processEvents();
+            for (const auto& [x, y] : {std::pair{200.0, 200.0}, {260.0, 200.0}, {260.0, 260.0}}) {
+                QPoint p;
+                view->MapLPtoDP(x, y, p);
+                QTest::mouseClick(view->PaintBox, Qt::LeftButton, Qt::NoModifier, p);
+            }
+            QTest::mouseClick(view->PaintBox, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+            ASSERT_EQ(Boundaries->Objects.Count(), 3);
+            ASSERT_EQ(view->SketchObjects.size(), 2u) << "the kept polygon and the new one";
+            sketch.CancelClick();
+        });
+    EXPECT_FALSE(ShowMapSketchDlg(View.get(), QStringLiteral("New paddocks"), Boundaries, nullptr, nullptr, nullptr));
+    EXPECT_EQ(Boundaries->Objects.Count(), 2);
+    EXPECT_GE(Boundaries->Objects.IndexOf(kept), 0) << "the layer's own polygon stays";
+    EXPECT_GE(Boundaries->Objects.IndexOf(fence), 0);
     script.Verify();
 }

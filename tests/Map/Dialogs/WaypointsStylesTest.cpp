@@ -4,6 +4,7 @@
 #include "src/Map/Dialogs/MapAssignStyle.h"
 #include "src/Map/Dialogs/MapWaypoints.h"
 #include "src/Platform/Data/MemTable.h"
+#include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Shared/NTRegistry.h"
@@ -34,7 +35,7 @@ TMapObject* WaypointOn(TMapLayer* layer, double longitude, double latitude)
 } // namespace
 
 // The text for a receiver: the header alone for an empty list; a name with a comma inside its quotes
-// as it stands; nine decimals with a point; an entry whose object is gone is dropped from the list,
+// as it stands; nine decimals with a point, whatever the user's decimal separator; an entry whose object is gone is dropped from the list,
 // one whose object has no point is left out of the text but kept.
 TEST_F(WaypointsTest, TextForTheReceiver)
 {
@@ -48,7 +49,10 @@ TEST_F(WaypointsTest, TextForTheReceiver)
     waypoints.AddObject(QStringLiteral("Lost"), nullptr);
     waypoints.AddObject(QStringLiteral("Nowhere"), Attach(empty));
     waypoints.AddObject(QStringLiteral("Trough 2"), Attach(WaypointOn(Boundaries, -0.000000001, 12.123456789)));
+    // A user's decimal comma would split the numbers of the comma-separated text.
+    FormatSettings.DecimalSeparator = QLatin1Char(',');
     WaypointsToText(waypoints, output);
+    ResetFormatSettings();
     EXPECT_EQ(output.ToQStringList(), QStringList({"Waypoint,Longitude,Latitude", "\"Gate, north\",147.500000000,-35.250000000",
                                                    "\"Trough 2\",-0.000000001,12.123456789"}));
     EXPECT_EQ(waypoints.ToQStringList(), QStringList({"Gate, north", "Nowhere", "Trough 2"}));
