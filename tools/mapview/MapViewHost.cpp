@@ -1,5 +1,9 @@
 #include "tools/mapview/MapViewHost.h"
 
+#include "src/Map/Dialogs/MapCheckpoints.h"
+#include "src/Map/Dialogs/MapDrawTools.h"
+#include "src/Map/Dialogs/MapSketchPad.h"
+#include "src/Map/Dialogs/MapWaypoints.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Rtl/Dialogs.h"
@@ -57,6 +61,11 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
         View->InvalidateMap();
     });
     Item(zoom, "miPan", QStringLiteral("&Pan"), [this] { Tool(emDragMap); });
+    TMenuItem* tools = Item(root, "miTools", QStringLiteral("&Tools"), {});
+    Item(tools, "miDrawingTools", QStringLiteral("&Drawing Tools"), [this] { ShowDrawBar(View, true); });
+    Item(tools, "miSketchPad", QStringLiteral("S&ketch Pad..."), [this] { SketchPad(); });
+    Item(tools, "miCheckpoints", QStringLiteral("&Checkpoints..."), [this] { ShowMapCheckpointsForm(View); });
+    Item(tools, "miWaypointPrefix", QStringLiteral("&Waypoint Prefix..."), [] { ShowMapWayPointPrefixDlg(); });
 
     StatusBar = new TStatusBar(this, QStringLiteral("StatusBar"));
     StatusBar->SetAlign(alBottom);
@@ -70,6 +79,7 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
         } else if (id == siObjectArea && data)
             StatusBar->SetSimpleText(*static_cast<const QString*>(data));
     };
+    View->OnMeasure = [](TMapView*, const TMapMeasure& measure) { UpdateMeasureForm(measure); };
     // The view's save-as question: a name; a view of that name is replaced.
     MapViewSaveAsHook = [this](QString& name, int& existingID, TMapViewType) {
         QString answer = View->ActiveView;
@@ -85,6 +95,8 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
 TMapViewHostForm::~TMapViewHostForm()
 {
     MapViewSaveAsHook = nullptr;
+    if (TMapDrawBarForm* bar = MapDrawBarForm(); bar && bar->View() == View)
+        CloseDrawBar();
     delete View;
     View = nullptr;
     FManager->UnloadAllMaps();
@@ -203,6 +215,17 @@ void TMapViewHostForm::Draw(int objectType)
     if (!layer && View->GetDefaultMap())
         layer = View->GetDefaultMap()->FindLayer(QStringLiteral("Paddocks"));
     View->EditModeSet(emCreateObject, layer, objectType);
+}
+
+void TMapViewHostForm::SketchPad()
+{
+    TMapLayer* layer = View->Editor->ActiveLayer;
+    if (!layer && View->GetDefaultMap())
+        layer = View->GetDefaultMap()->FindLayer(QStringLiteral("Paddocks"));
+    if (!layer)
+        throw Exception(QStringLiteral("Please open a map first..."));
+    if (ShowMapSketchDlg(View, QStringLiteral("Sketch on ") + layer->Description(), layer, nullptr, nullptr, nullptr))
+        View->InvalidateMap();
 }
 
 void TMapViewHostForm::Tool(TMapEditMode mode)

@@ -6,7 +6,8 @@
 #include "src/Platform/Vcl/Menus.h"
 
 // The small host of the map view: a window with the view on its client area over one map database,
-// the menus to make, open and save maps and views, the drawing tools, zooming and printing, and a
+// the menus to make, open and save maps and views, the drawing tools, zooming and printing, the
+// drawing-tools window, the sketch pad, checkpoints and the waypoint prefix, and a
 // status line with the mouse's map position and the active object's measure. A person uses the map
 // library through it; the view's road test drives it by its menus and the mouse.
 class TMapViewHostForm : public TForm {
@@ -32,6 +33,7 @@ private:
     void SetWindow();
     void PrintToPdf();
     void Draw(int objectType);
+    void SketchPad();
     void Tool(TMapEditMode mode);
     std::unique_ptr<TMapManager> FManager;
     std::vector<TMenuItem*> FItems;

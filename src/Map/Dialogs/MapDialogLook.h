@@ -2,6 +2,17 @@
 
 #include "src/Platform/Vcl/Forms.h"
 
+// The map library's forms are written in Arial 8, at the client size given.
+inline void MapFormFontAndSize(TForm& form, int clientWidth, int clientHeight)
+{
+    TFont font = form.Font();
+    font.Name = QStringLiteral("Arial");
+    font.Size = 8;
+    form.SetFont(font);
+    form.SetClientWidth(clientWidth);
+    form.SetClientHeight(clientHeight);
+}
+
 // The look the map library's small dialogs share: a dialog border, Arial 8, the client size given,
 // centred over the window that opened it.
 inline void MapDialogLook(TForm& form, int clientWidth, int clientHeight)
@@ -9,12 +20,36 @@ inline void MapDialogLook(TForm& form, int clientWidth, int clientHeight)
     form.SetBorderStyle(bsDialog);
     form.SetBorderIcons(biSystemMenu);
     form.SetPosition(poOwnerFormCenter);
-    TFont font = form.Font();
-    font.Name = QStringLiteral("Arial");
-    font.Size = 8;
-    form.SetFont(font);
-    form.SetClientWidth(clientWidth);
-    form.SetClientHeight(clientHeight);
+    MapFormFontAndSize(form, clientWidth, clientHeight);
+}
+
+// The look of the library's tool windows: a tool-window border above the other windows, Arial 8.
+inline void MapToolWindowLook(TForm& form, const QString& caption, int clientWidth, int clientHeight)
+{
+    form.SetCaption(caption);
+    form.SetBorderStyle(bsToolWindow);
+    form.SetFormStyle(fsStayOnTop);
+    MapFormFontAndSize(form, clientWidth, clientHeight);
+}
+
+#include "src/Db/ConfigFiler.h"
+
+#include <algorithm>
+
+// A tool window's stored place (the top by default at 0, the left at the screen's right edge), pulled
+// back so that the whole window shows; once shown it is kept on the screen.
+inline void MapToolWindowPlace(TForm& form, const QString& topKey, const QString& leftKey)
+{
+    const int right = Screen->Width() - form.Width();
+    form.SetTop(std::max(0, std::min(GetConfigInteger(topKey, 0), Screen->Height() - form.Height())));
+    form.SetLeft(std::max(0, std::min(GetConfigInteger(leftKey, right), right)));
+    form.OnShow = [&form](TObject*) { form.KeepOnScreen(); };
+}
+
+inline void MapToolWindowStorePlace(const TForm& form, const QString& topKey, const QString& leftKey)
+{
+    SetConfigInteger(topKey, form.Top());
+    SetConfigInteger(leftKey, form.Left());
 }
 
 #include "src/Platform/Vcl/StdCtrls.h"

@@ -171,6 +171,33 @@ TMapObject* TMapObject::CreateLabel(TMapLayer* layer, double x, double y, double
     return object.release();
 }
 
+TMapObject* TMapObject::CreateLabelledPoint(TMapLayer* layer, double x, double y, double z, quint32 color, const QString& text,
+                                            quint32 textColor, int textHeight, TMapFontUnits textUnits)
+{
+    auto point = std::make_unique<TMapObject>(layer, otPoint);
+    point->AcquireLayerLock();
+    TMapObjectStyle style{};
+    style.LineColor = color;
+    style.FillStyle = mfTransparentChar;
+    point->SetStyle(style);
+    new TMapPoint(point.get(), x, y, z);
+    point->UpdateBounds();
+    if (!text.isEmpty()) {
+        // The point's font units are fixed, so the label sits on the point itself.
+        auto label = std::make_unique<TMapObject>(layer, otLabel);
+        label->FStyle.FontUnits = textUnits;
+        label->FStyle.FontID = label->FManager->GetFontID(QStringLiteral("Arial"));
+        label->FStyle.FontHeight = textHeight;
+        label->FStyle.FontColor = textColor;
+        new TMapPointText(label.get(), x, y, 0, text.left(50));
+        label->UpdateBounds();
+        label->ExtraID = point->GetID();
+        point->ExtraID = label->GetID();
+        label.release();
+    }
+    return point.release();
+}
+
 void TMapObject::Init(int objectType)
 {
     CreateDate = FManager->GetNow();

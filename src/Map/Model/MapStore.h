@@ -630,6 +630,11 @@ public:
     static TMapObject* CreateOfType(int objectType, TMapManager* manager = nullptr);
     static TMapObject* CreateLabel(TMapLayer* layer, double x, double y, double z, const QString& text, quint32 color,
                                    int fontHeight, TMapFontUnits units);
+    // A point object of the colour (its style otherwise empty, drawn as a transparent character) and,
+    // for a text, a label on the point carrying the first 50 characters; the two name each other in
+    // their ExtraIDs.
+    static TMapObject* CreateLabelledPoint(TMapLayer* layer, double x, double y, double z, quint32 color, const QString& text,
+                                           quint32 textColor, int textHeight, TMapFontUnits textUnits);
     virtual ~TMapObject();
     TMapObject(const TMapObject&) = delete;
     TMapObject& operator=(const TMapObject&) = delete;

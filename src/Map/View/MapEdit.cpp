@@ -380,6 +380,8 @@ void TMapEdit::SetActiveObject(TMapObject* object)
         actions.Include(eaSelectObject);
         SetEditActions(actions);
     }
+    if (MapObjectChangeHook)
+        MapObjectChangeHook(View, ActiveObject);
 }
 
 void TMapEdit::SetActiveLayer(TMapLayer* layer)
@@ -407,6 +409,8 @@ void TMapEdit::SetActiveLayer(TMapLayer* layer)
     if (OnActivateLayer)
         OnActivateLayer(reported);
     View->Statistic(siLayerChanged, reported);
+    if (MapLayerChangeHook)
+        MapLayerChangeHook(View, ActiveLayer);
 }
 
 void TMapEdit::SetSketchLayer(TMapLayer* layer)
@@ -562,6 +566,9 @@ QString TMapEdit::GetSelectedObjectIDs() const
 }
 
 // --- Tool bars ----------------------------------------------------------------------------------------
+
+std::function<void(TMapView* view, TMapObject* object)> MapObjectChangeHook;
+std::function<void(TMapView* view, TMapLayer* layer)> MapLayerChangeHook;
 
 void TMapView::AddEditToolbar(QWidget* bar)
 {

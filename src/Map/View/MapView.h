@@ -569,6 +569,10 @@ TMapView* GetMapViewByID(int viewID);
 // The save-as dialog of the view dialogs: the name, the ID of an existing view of that name to
 // replace (-1: none); false on Cancel. The host installs it.
 extern std::function<bool(QString& name, int& existingID, TMapViewType type)> MapViewSaveAsHook;
+// Told of every change of a view's active object and of its active layer, after the editor made it
+// (the drawing-tools window keeps its buttons and its style sample in step).
+extern std::function<void(TMapView* view, TMapObject* object)> MapObjectChangeHook;
+extern std::function<void(TMapView* view, TMapLayer* layer)> MapLayerChangeHook;
 // Deletes a saved view with every row it owns, in one transaction on the manager's map database.
 void MapViewDelete(int viewID, TMapManager* manager = nullptr);
 // The style's font set on the painter; false when no usable font results (too small, too large).
