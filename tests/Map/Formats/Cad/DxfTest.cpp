@@ -371,3 +371,46 @@ TEST_F(DxfFormatTest, InteractiveImport)
         EXPECT_LT(View->Window.East - View->Window.West, 100) << "zoomed to the group";
     }
 }
+
+// A file the drawing library writes in its own release (light-weight polylines, subclass markers,
+// handles) imports: the closed polyline a clear polygon of its four corners, the text a label.
+TEST_F(DxfFormatTest, FileOfTheDrawingLibraryImports)
+{
+    const QString file = TempFile(QStringLiteral("library.dxf"));
+    {
+        DL_Dxf dxf;
+        std::unique_ptr<DL_WriterA> dw(dxf.out(file.toLocal8Bit().constData(), DL_Codes::AC1015));
+        ASSERT_TRUE(dw);
+        dxf.writeHeader(*dw);
+        dw->sectionEnd();
+        dw->sectionEntities();
+        const DL_Attributes paddocks("Paddocks", 5, -1, "BYLAYER", 1.0);
+        dxf.writePolyline(*dw, DL_PolylineData(4, 0, 0, 1), paddocks);
+        for (const auto& [x, y] : TPointsXY{{100, 200}, {180.5, 200}, {180.5, 260.25}, {100, 260.25}})
+            dxf.writeVertex(*dw, DL_VertexData(x, y));
+        dxf.writePolylineEnd(*dw);
+        dxf.writeText(*dw, DL_TextData(120, 230, 0, 120, 230, 0, 5, 1, 0, 0, 0, "Dam", "STANDARD", 0), DL_Attributes("Names", 1, -1, "BYLAYER", 1.0));
+        dw->sectionEnd();
+        dw->dxfEOF();
+        dw->close();
+    }
+    TMapLayerGroup* group = NewGroup();
+    ASSERT_TRUE(DoDXFImport(View.get(), group, file));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    TMapLayer* paddocks = group->FindLayer(QStringLiteral("Paddocks"));
+    TMapLayer* names = group->FindLayer(QStringLiteral("Names"));
+    QStringList made;
+    for (int i = 0; i < group->Layers.Count(); ++i)
+        made << group->Layers.GetLayer(i)->Description();
+    ASSERT_TRUE(paddocks && names) << made.join(", ").toStdString();
+    ASSERT_EQ(paddocks->Objects.Count(), 1);
+    TMapObject* polygon = paddocks->Objects.GetObject(0);
+    EXPECT_EQ(polygon->ObjectType(), otPolygon);
+    EXPECT_EQ(polygon->Style().FillStyle, mfClear);
+    EXPECT_EQ(polygon->Style().LineColor, 0xFF0000u) << "colour 5, blue";
+    EXPECT_EQ(XY(polygon), (TPointsXY{{100, 200}, {180.5, 200}, {180.5, 260.25}, {100, 260.25}}));
+    ASSERT_EQ(names->Objects.Count(), 1);
+    EXPECT_EQ(names->Objects.GetObject(0)->GetText(), QStringLiteral("Dam"));
+    EXPECT_EQ(XY(names->Objects.GetObject(0)), (TPointsXY{{120, 230}}));
+    EXPECT_EQ(names->Objects.GetObject(0)->Style().FontHeight, 5);
+}
