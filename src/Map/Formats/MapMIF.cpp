@@ -207,14 +207,15 @@ void TMIFReader::HandleLine(const QString& raw)
             return;
         const double x1 = Number(t[1]), y1 = Number(t[2]), x2 = Number(t[3]), y2 = Number(t[4]);
         const int type = keyword == QLatin1String("line") ? otLine : keyword == QLatin1String("ellipse") ? otCircle : otRectangle;
+        const TLogPoint a = Convert(x1, y1), b = Convert(x2, y2);
         TMapObject* object = NewObject(type);
-        AddPoint(object, x1, y1);
-        AddPoint(object, x2, y2);
+        new TMapPoint(object, a.X, a.Y, 0);
+        new TMapPoint(object, b.X, b.Y, 0);
     } else if (keyword == QLatin1String("point")) {
         if (t.size() != 3)
             return;
-        const double x = Number(t[1]), y = Number(t[2]);
-        AddPoint(NewObject(otPoint), x, y);
+        const TLogPoint at = Convert(Number(t[1]), Number(t[2]));
+        new TMapPoint(NewObject(otPoint), at.X, at.Y, 0);
     } else if (keyword == QLatin1String("text")) {
         // The text as written, not lower-cased: on the keyword's line or the next.
         QString source = raw.trimmed();
@@ -316,10 +317,8 @@ void TMIFReader::Read()
             // Any other failure of a line abandons that line alone.
         }
     }
-    // The last object is left for the caller's bounds (it is not validated here).
-    if (FObject)
-        FObject->UpdateBounds();
-    FObject = nullptr;
+    // The last object is checked as every other (a line that failed may have left it without points).
+    EndObject();
 }
 
 } // namespace
