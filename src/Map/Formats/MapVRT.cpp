@@ -426,6 +426,7 @@ TBin TMapVRTXML::TDocument::ReadBin(int bin)
     return b;
 }
 
+// The zone of the middle of the bins' layers (or images), each bound read in its own system.
 int TMapVRTXML::TDocument::ProjectZone()
 {
     TMapRect all;
@@ -433,14 +434,23 @@ int TMapVRTXML::TDocument::ProjectZone()
     bool found = false;
     auto rows = Query(QStringLiteral("SELECT LayerID, ImageID FROM VRTApplicant WHERE ProjectID=:ProjectID"), MapParams({{"ProjectID", FOwner.ProjectID}}));
     for (; !rows->Eof(); rows->Next()) {
-        const QString sql = FPolygons ? QStringLiteral("SELECT North,South,East,West FROM Layers WHERE LayerID=:ID")
-                                      : QStringLiteral("SELECT North,South,East,West FROM Images WHERE ImageID=:ID");
+        const QString sql = FPolygons ? QStringLiteral("SELECT Layers.North, Layers.South, Layers.East, Layers.West, Maps.CoordSystem, Maps.Zone FROM "
+                                                       "Layers INNER JOIN Maps ON Layers.MapID = Maps.MapID WHERE Layers.LayerID=:ID")
+                                      : QStringLiteral("SELECT North, South, East, West, CoordSystem, Zone FROM Images WHERE ImageID=:ID");
         const int id = rows->FieldByName(FPolygons ? "LayerID" : "ImageID")->AsInteger();
         auto bounds = Query(sql, MapParams({{"ID", id}}));
         if (bounds->Eof())
             continue;
-        const TMapRect r{bounds->FieldByName("West")->AsFloat(), bounds->FieldByName("North")->AsFloat(), bounds->FieldByName("East")->AsFloat(),
-                         bounds->FieldByName("South")->AsFloat()};
+        const TMapCoordSystem system = TextAsCoordSystem(bounds->FieldByName("CoordSystem")->AsString());
+        const double zone = bounds->FieldByName("Zone")->AsFloat();
+        TMapRect r{bounds->FieldByName("West")->AsFloat(), bounds->FieldByName("North")->AsFloat(), bounds->FieldByName("East")->AsFloat(),
+                   bounds->FieldByName("South")->AsFloat()};
+        if (system != mcWGS84) {
+            TMapRect geographic;
+            double zone2 = 0;
+            ConvertMapRectCoords(system, r, zone, mcWGS84, geographic, zone2);
+            r = geographic;
+        }
         if (!found)
             all = r;
         else
