@@ -435,6 +435,12 @@ public:
     void Coord(int code, double value) { Group(code, QString::number(value, 'f', 9)); }
     void Number(int code, double value) { Group(code, MapFormatText::NumberText(value)); }
     void Int(int code, int value) { Group(code, QString::number(value)); }
+    // Groups of fixed values, in order.
+    void Groups(std::initializer_list<std::pair<int, const char*>> groups)
+    {
+        for (const auto& [code, value] : groups)
+            Group(code, QString::fromLatin1(value));
+    }
     const QString& Text() const { return FText; }
 
 private:
@@ -469,10 +475,7 @@ int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool par
     TDXFWriter w;
     const TLogPoint sw = convert(view->Window.West, view->Window.South);
     const TLogPoint ne = convert(view->Window.East, view->Window.North);
-    w.Group(0, QStringLiteral("SECTION"));
-    w.Group(2, QStringLiteral("HEADER"));
-    w.Group(9, QStringLiteral("$ACADVER"));
-    w.Group(1, QStringLiteral("AC1009"));
+    w.Groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}});
     for (const auto& [name, corner] : {std::pair{"$EXTMIN", sw}, std::pair{"$EXTMAX", ne}, std::pair{"$LIMMIN", sw}, std::pair{"$LIMMAX", ne}}) {
         w.Group(9, QString::fromLatin1(name));
         w.Coord(10, corner.X);
@@ -482,33 +485,10 @@ int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool par
     w.Coord(10, 0);
     w.Coord(20, 0);
     w.Coord(30, 0);
-    w.Group(9, QStringLiteral("$ORTHOMODE"));
-    w.Int(70, 0);
-    w.Group(9, QStringLiteral("$FILLMODE"));
-    w.Int(70, 1);
-    w.Group(9, QStringLiteral("$TEXTSTYLE"));
-    w.Group(7, QStringLiteral("STANDARD"));
-    w.Group(9, QStringLiteral("$DIMTXT"));
-    w.Int(40, 1800);
-    w.Group(9, QStringLiteral("$LUNITS"));
-    w.Int(70, 2);
-    w.Group(0, QStringLiteral("ENDSEC"));
-
-    w.Group(0, QStringLiteral("SECTION"));
-    w.Group(2, QStringLiteral("TABLES"));
-    w.Group(0, QStringLiteral("TABLE"));
-    w.Group(2, QStringLiteral("LTYPE"));
-    w.Int(70, 1);
-    w.Group(0, QStringLiteral("LTYPE"));
-    w.Group(2, QStringLiteral("CONTINUOUS"));
-    w.Int(70, 0);
-    w.Group(3, QStringLiteral("Solid Line"));
-    w.Int(72, 65);
-    w.Int(73, 0);
-    w.Int(40, 0);
-    w.Group(0, QStringLiteral("ENDTAB"));
-    w.Group(0, QStringLiteral("TABLE"));
-    w.Group(2, QStringLiteral("LAYER"));
+    w.Groups({{9, "$ORTHOMODE"}, {70, "0"}, {9, "$FILLMODE"}, {70, "1"}, {9, "$TEXTSTYLE"}, {7, "STANDARD"}, {9, "$DIMTXT"}, {40, "1800"},
+              {9, "$LUNITS"}, {70, "2"}, {0, "ENDSEC"}});
+    w.Groups({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}, {0, "LTYPE"}, {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid Line"},
+              {72, "65"}, {73, "0"}, {40, "0"}, {0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}});
     w.Int(70, view->VisibleLayerCount());
     std::vector<TMapLayer*> layers;
     for (int i = 0; i < view->VisibleLayerCount(); ++i) {
@@ -522,14 +502,7 @@ int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool par
         w.Int(70, 0);
         w.Int(62, 3);
     }
-    w.Group(0, QStringLiteral("ENDTAB"));
-    w.Group(0, QStringLiteral("ENDSEC"));
-    w.Group(0, QStringLiteral("SECTION"));
-    w.Group(2, QStringLiteral("BLOCKS"));
-    w.Group(0, QStringLiteral("ENDSEC"));
-
-    w.Group(0, QStringLiteral("SECTION"));
-    w.Group(2, QStringLiteral("ENTITIES"));
+    w.Groups({{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
     int count = 0;
     for (TMapLayer* layer : layers) {
         const QString layerName = layer->Description();
@@ -589,8 +562,7 @@ int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool par
             ++count;
         }
     }
-    w.Group(0, QStringLiteral("ENDSEC"));
-    w.Group(0, QStringLiteral("EOF"));
+    w.Groups({{0, "ENDSEC"}, {0, "EOF"}});
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))

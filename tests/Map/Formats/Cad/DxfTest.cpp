@@ -103,7 +103,7 @@ TEST_F(DxfFormatTest, ExportIsReadByTheDrawingLibrary)
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = raw.readAll().split('\n');
     ASSERT_GT(lines.size(), 4);
-    EXPECT_EQ(lines[0], QByteArray("  0\r"));
+    EXPECT_EQ(lines.mid(0, 8).join('\n'), QByteArray("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1009\r"));
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
         const int code = lines[i].trimmed().toInt();
         if (code >= 10 && code <= 59)
