@@ -1,5 +1,6 @@
 #include "src/Db/DBAlias.h"
 #include "src/Map/Formats/MapVRT.h"
+#include "src/Map/Formats/MapVRTData.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Rtl/Exceptions.h"
@@ -69,6 +70,10 @@ QString FarmAlias()
         const TParams name = MapParams({{"Name", QStringLiteral("A&B <x>")}});
         MapExecSQL(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, Type, CurrentlyInUse) VALUES (21, :Name, 1, -1)"), MapNoClient, alias, &name);
         MapExecSQL(QStringLiteral("INSERT INTO CropVarieties (VarietyID, Variety, IsCurrent) VALUES (31, 'Mace', -1)"), MapNoClient, alias);
+        MapExecSQL(QStringLiteral("INSERT INTO CropVarieties (VarietyID, Variety, IsCurrent) VALUES (32, 'Old wheat', 0)"), MapNoClient, alias);
+        MapExecSQL(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, Type, CurrentlyInUse) VALUES (41, 'Glyphosate', 2, -1)"), MapNoClient, alias);
+        MapExecSQL(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, Type, CurrentlyInUse) VALUES (42, 'Old spray', 2, 0)"), MapNoClient, alias);
+        MapExecSQL(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, Type, CurrentlyInUse) VALUES (43, 'Diesel', 5, -1)"), MapNoClient, alias);
     }
     return alias;
 }
@@ -417,4 +422,49 @@ TEST_F(VrtFormatTest, FailedExportLeavesTheEarlierFile)
     writer->DoPolygonExport(10, file);
     const QByteArray bytes = ReadAll(file);
     EXPECT_TRUE(bytes.contains("\r\n<Vrt>\r\n  <General>\r\n")) << bytes.left(120).toStdString();
+}
+
+// The project forms' datasets: a new project's defaults, the products of the farm database by kind
+// (only those in use, only current varieties), a bin's area-weighted rates and a rate list in order.
+TEST_F(VrtFormatTest, ProjectDatasets)
+{
+    TVRTDataModule module(nullptr, AliasA, FarmAlias());
+    module.Projects->Open();
+    module.Projects->Append();
+    EXPECT_EQ(module.Projects->FieldByName("RateListID")->AsInteger(), 1);
+    EXPECT_EQ(module.Projects->FieldByName("FallbackRate")->AsFloat(), 0);
+    EXPECT_FALSE(module.Projects->FieldByName("ClientID")->Visible());
+    module.Projects->Cancel();
+
+    module.TAVConsumables->Open();
+    QStringList products;
+    for (; !module.TAVConsumables->Eof(); module.TAVConsumables->Next())
+        products << QStringLiteral("%1 %2 %3")
+                        .arg(module.TAVConsumables->FieldByName("ConType")->AsInteger())
+                        .arg(module.TAVConsumables->FieldByName("ConID")->AsInteger())
+                        .arg(module.TAVConsumables->FieldByName("ConsumableName")->AsString());
+    products.sort();
+    EXPECT_EQ(products, (QStringList{"1 41 Glyphosate", "2 31 Mace", "3 21 A&B <x>"}));
+    module.AllTAVConsumables->Open();
+    EXPECT_TRUE(module.AllTAVConsumables->FindField(QStringLiteral("ShortName")));
+
+    for (const auto& [rate, area] : {std::pair{100.0, 2.0}, std::pair{50.0, 4.0}})
+        Exec(QStringLiteral("INSERT INTO VRTColorRatesTemp (ClientID, BinNum, ColorID, ActualRate, PolyArea) VALUES (:ClientID, 1, 7, :Rate, :Area)"),
+             MapParams({{"ClientID", Client}, {"Rate", rate}, {"Area", area}}));
+    Exec(QStringLiteral("INSERT INTO VRTColorRatesTemp (ClientID, BinNum, ColorID, ActualRate, PolyArea) VALUES (:ClientID, 2, 7, 999, 9)"),
+         MapParams({{"ClientID", Client}}));
+    module.ColorRateSummaryQuery->ParamByName(QStringLiteral("BinNum"))->SetAsInteger(1);
+    module.ColorRateSummaryQuery->Open();
+    EXPECT_DOUBLE_EQ(module.ColorRateSummaryQuery->FieldByName("TotalAmount")->AsFloat(), 400);
+    EXPECT_DOUBLE_EQ(module.ColorRateSummaryQuery->FieldByName("TotalArea")->AsFloat(), 6);
+
+    for (const auto& [id, value] : {std::pair{2, 20.0}, std::pair{1, 10.0}, std::pair{3, 30.0}})
+        Exec(QStringLiteral("INSERT INTO VRCRateValue (ClientID, RateListID, RateID, RateValue) VALUES (:ClientID, 3, :ID, :Value)"),
+             MapParams({{"ClientID", Client}, {"ID", id}, {"Value", value}}));
+    module.qyRateValueList->ParamByName(QStringLiteral("ARateListID"))->SetAsInteger(3);
+    module.qyRateValueList->Open();
+    QStringList values;
+    for (; !module.qyRateValueList->Eof(); module.qyRateValueList->Next())
+        values << module.qyRateValueList->FieldByName("RateValue")->AsString();
+    EXPECT_EQ(values, (QStringList{"10", "20", "30"}));
 }
