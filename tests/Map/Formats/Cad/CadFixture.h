@@ -9,6 +9,14 @@
 #include <QLineEdit>
 #include <QTest>
 
+// The dialogs' settings in the test's own registry hive.
+inline void UseFormatTestSettings()
+{
+    for (TConfigLocation at : {clUser, clDataset, clSystem, clUserOrSystem})
+        SetConfigDatabase(at, QStringLiteral("\\HKCU\\Software\\Brindell\\MapFormatTests"));
+    SetConfigDatabase(clPrivate, QStringLiteral("\\HKCU\\Software\\Brindell\\MapFormatTests\\Private"));
+}
+
 // The farm's map in a view (ViewFixture: MGA94 zone 55, one metre a pixel) with the dialogs' settings
 // in the test's own registry hive and a modal script that fails the test on any dialog it did not
 // expect.
@@ -17,9 +25,7 @@ protected:
     void SetUp() override
     {
         ViewFixture::SetUp();
-        for (TConfigLocation at : {clUser, clDataset, clSystem, clUserOrSystem})
-            SetConfigDatabase(at, QStringLiteral("\\HKCU\\Software\\Brindell\\MapFormatTests"));
-        SetConfigDatabase(clPrivate, QStringLiteral("\\HKCU\\Software\\Brindell\\MapFormatTests\\Private"));
+        UseFormatTestSettings();
     }
 
     // The grid question answered by picking the system from its list and typing the zone.

@@ -106,8 +106,9 @@ TEST_F(DxfFormatTest, ExportIsReadByTheDrawingLibrary)
     EXPECT_EQ(lines.mid(0, 8).join('\n'), QByteArray("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1009\r"));
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
         const int code = lines[i].trimmed().toInt();
-        if (code >= 10 && code <= 59)
+        if (code >= 10 && code <= 59) {
             EXPECT_FALSE(lines[i + 1].contains(',')) << "line " << i + 2 << ": " << lines[i + 1].toStdString();
+        }
     }
 
     TDrawingRead read;
@@ -221,8 +222,9 @@ TEST_F(DxfFormatTest, ImportRules)
                 made.emplace_back(object->ObjectType(), XY(object));
             }
         EXPECT_EQ(made, c.Objects);
-        if (c.Objects.empty())
+        if (c.Objects.empty()) {
             EXPECT_EQ(group->Layers.Count(), 0) << "a layer left empty is not kept";
+        }
         delete group;
     }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
