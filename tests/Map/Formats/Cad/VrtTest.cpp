@@ -1,4 +1,6 @@
 #include "src/Db/DBAlias.h"
+#include "src/DbDDF/ServerDDF.h"
+#include "src/Platform/Data/PgEngine.h"
 #include "src/Map/Formats/MapVRT.h"
 #include "src/Map/Formats/MapVRTData.h"
 #include "src/Map/Model/dbMapUtil.h"
@@ -57,23 +59,46 @@ QByteArray ReadAll(const QString& fileName)
     return file.readAll();
 }
 
-// The farm database of the host program, built once for the run, with one consumable and one variety.
+// The farm database of the host program, built once for the run on the run's engine, with its
+// consumables and crop varieties.
 QString FarmAlias()
 {
     static std::unique_ptr<TestSupport::TempFolder> folder;
+    static std::unique_ptr<TestSupport::TServerDatabase> server;
     static const QString alias = QStringLiteral("zVrtFarm");
-    if (!folder) {
+    if (folder || server)
+        return alias;
+    if (TestSupport::ServerRun()) {
+        server = std::make_unique<TestSupport::TServerDatabase>();
+        EXPECT_TRUE(server->Valid());
+        const TDatabaseAliasMode mode = DatabaseAliasMode();
+        SetDatabaseAliasMode(dmComponent);
+        SetDatabaseAlias(false, QStringLiteral("zVrtFarmTemplate"), server->Descriptor());
+        TMSSQLDDF ddf;
+        QStringList log;
+        ddf.OnLog = [&log](TObject*, const QString& line) { log << line; };
+        ddf.ApplySchemaFromFile(TestSupport::SourceFile(QStringLiteral("data/dbSchema.xml")), QStringLiteral("TAV"), QStringLiteral("zVrtFarmTemplate"),
+                                TDDFOptions());
+        EXPECT_FALSE(ddf.ErrorsOccurred) << log.join('\n').toStdString();
+        Session()->DropConnections();
+        SetDatabaseAlias(false, QStringLiteral("zVrtFarmTemplate"), QString());
+        SetDatabaseAliasMode(mode);
+        Session()->AddStandardAlias(alias, server->Descriptor());
+    } else {
         folder = std::make_unique<TestSupport::TempFolder>();
         const QString file = folder->File(QStringLiteral("TAV.mdb"));
         SchemaDatabases::Build(file, QStringLiteral("TAV"));
         Session()->AddStandardAlias(alias, file);
-        const TParams name = MapParams({{"Name", QStringLiteral("A&B <x>")}});
-        MapExecSQL(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, Type, CurrentlyInUse) VALUES (21, :Name, 1, -1)"), MapNoClient, alias, &name);
-        MapExecSQL(QStringLiteral("INSERT INTO CropVarieties (VarietyID, Variety, IsCurrent) VALUES (31, 'Mace', -1)"), MapNoClient, alias);
-        MapExecSQL(QStringLiteral("INSERT INTO CropVarieties (VarietyID, Variety, IsCurrent) VALUES (32, 'Old wheat', 0)"), MapNoClient, alias);
-        MapExecSQL(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, Type, CurrentlyInUse) VALUES (41, 'Glyphosate', 2, -1)"), MapNoClient, alias);
-        MapExecSQL(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, Type, CurrentlyInUse) VALUES (42, 'Old spray', 2, 0)"), MapNoClient, alias);
-        MapExecSQL(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, Type, CurrentlyInUse) VALUES (43, 'Diesel', 5, -1)"), MapNoClient, alias);
+    }
+    const std::vector<std::tuple<int, const char*, int, bool>> consumables{
+        {21, "A&B <x>", 1, true}, {41, "Glyphosate", 2, true}, {42, "Old spray", 2, false}, {43, "Diesel", 5, true}};
+    for (const auto& [id, consumable, type, inUse] : consumables) {
+        const TParams row = MapParams({{"ID", id}, {"Name", QString::fromLatin1(consumable)}, {"Type", type}, {"InUse", inUse}});
+        MapExecSQL(QStringLiteral("INSERT INTO Consumables (ConID, Consumable, Type, CurrentlyInUse) VALUES (:ID, :Name, :Type, :InUse)"), MapNoClient, alias, &row);
+    }
+    for (const auto& [id, variety, current] : std::vector<std::tuple<int, const char*, bool>>{{31, "Mace", true}, {32, "Old wheat", false}}) {
+        const TParams row = MapParams({{"ID", id}, {"Name", QString::fromLatin1(variety)}, {"Current", current}});
+        MapExecSQL(QStringLiteral("INSERT INTO CropVarieties (VarietyID, Variety, IsCurrent) VALUES (:ID, :Name, :Current)"), MapNoClient, alias, &row);
     }
     return alias;
 }
