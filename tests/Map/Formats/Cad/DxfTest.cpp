@@ -323,6 +323,20 @@ TEST_F(DxfFormatTest, MalformedAndTruncatedFiles)
     EXPECT_EQ(group->Layers.GetLayer(0)->Objects.Count(), 2);
     Messages.clear();
 
+    // A code line that is no number: its group is passed by and reading goes on in step.
+    const QString badCode = TempFile(QStringLiteral("badcode.dxf"));
+    {
+        QFile out(badCode);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nPOINT\r\n8\r\nBores\r\nten\r\n5\r\n10\r\n7\r\n20\r\n8\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+    }
+    TMapLayerGroup* codes = NewGroup(QStringLiteral("codes"));
+    ASSERT_TRUE(DoDXFImport(View.get(), codes, badCode));
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("Non-numeric where group code expected at line 10")});
+    ASSERT_EQ(codes->Layers.Count(), 1);
+    EXPECT_EQ(XY(codes->Layers.GetLayer(0)->Objects.GetObject(0)), (TPointsXY{{7, 8}}));
+    Messages.clear();
+
     // Cut inside the entities: the first lines of a good file.
     const QString whole = TempFile(QStringLiteral("whole.dxf"));
     WriteGroups(whole, Entities({{0, "POINT"}, {8, "Bores"}, {10, "5"}, {20, "6"}, {0, "POINT"}, {8, "Wells"}, {10, "7"}, {20, "8"}}));
