@@ -57,4 +57,12 @@ namespace MapNotBuilt {
     Raise("ShowMapViewOptionsDlg");
 }
 
+// The layer export dialog: the output file (or folder) and whether only the objects of the view's
+// window go, with those partly shown; true on OK.
+[[noreturn]] inline bool ShowMapExportLayersDlg(QString& /*fileName*/, bool& /*restrictToView*/, bool& /*includePartial*/,
+                                                const QString& /*extension*/)
+{
+    Raise("ShowMapExportLayersDlg");
+}
+
 } // namespace MapNotBuilt

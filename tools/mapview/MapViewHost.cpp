@@ -4,6 +4,8 @@
 #include "src/Map/Dialogs/MapDrawTools.h"
 #include "src/Map/Dialogs/MapSketchPad.h"
 #include "src/Map/Dialogs/MapWaypoints.h"
+#include "src/Map/Formats/MapDXF.h"
+#include "src/Map/Formats/MapMIF.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Rtl/Dialogs.h"
@@ -41,6 +43,8 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
     Item(file, "miSaveView", QStringLiteral("Save Vie&w"), [this] { View->SaveViewToFile(); });
     Item(file, "miSaveViewAs", QStringLiteral("Save View &As..."), [this] { View->SaveAsViewToFile(true); });
     Item(file, "miSaveTempView", QStringLiteral("Save &Temporary View"), [this] { View->SaveAsTempView(); });
+    Item(file, "miImportDXF", QStringLiteral("Import &Drawing..."), [this] { MapImportDXFFile(View); });
+    Item(file, "miImportMapInfo", QStringLiteral("Import &MapInfo..."), [this] { ImportMapInfoFile(View); });
     Item(file, "miPrint", QStringLiteral("&Print to PDF..."), [this] { PrintToPdf(); });
     Item(file, "miClose", QStringLiteral("&Close"), [this] { Close(); });
     TMenuItem* draw = Item(root, "miDraw", QStringLiteral("&Draw"), {});
