@@ -433,6 +433,8 @@ public:
     void SetActiveView(const QString& name);
     void ApplyVisibleLayersToMaps();
     void FetchVisibleLayersFromMap(TMap* map);
+    // The layer manager on the default map; the layer chosen becomes the editor's active layer.
+    bool ShowLayerManager();
 
     // --- State (the members the drawing, editing and saving share) ------------------------------
     bool DrawingAborted = false;

@@ -1,0 +1,306 @@
+#include "tests/Map/View/ViewFixture.h"
+
+#include "src/Controls/CellGrid.h"
+#include "src/Map/Dialogs/MapLayerManager.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "tests/Map/Dialogs/DialogDriving.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+using LayerManagerTest = ViewFixture;
+
+namespace {
+
+TkxCellGrid* Grid(TForm& form, const char* name)
+{
+    auto* grid = form.findChild<TkxCellGrid*>(QString::fromLatin1(name));
+    EXPECT_TRUE(grid) << name;
+    return grid;
+}
+
+// The row of the grid whose cell in the column reads the text, -1 when none.
+int RowOf(TkxCellGrid* grid, int col, const QString& text)
+{
+    for (int row = 1; row < grid->RowCount(); ++row)
+        if (grid->Cells(col, row) == text)
+            return row;
+    return -1;
+}
+
+void ClickCell(TkxCellGrid* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    ASSERT_GE(row, 1);
+    QTest::mouseClick(grid->viewport(), button, Qt::NoModifier, grid->CellRect(col, row).center());
+}
+
+// A press on a cell, the mouse moved well past the drag distance to a cell of the same or another
+// grid of the window, and released there.
+void DragCell(TkxCellGrid* from, int col, int row, TkxCellGrid* to, int toCol, int toRow)
+{
+    ASSERT_GE(row, 1);
+    ASSERT_GE(toRow, 1);
+    const QPoint start = from->CellRect(col, row).center();
+    const QPoint end = from->viewport()->mapFromGlobal(to->viewport()->mapToGlobal(to->CellRect(toCol, toRow).center()));
+    QTest::mousePress(from->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(from->viewport(), start + QPoint(12, 6));
+    QTest::mouseMove(from->viewport(), end);
+    QTest::mouseRelease(from->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+}
+
+QStringList Column(TkxCellGrid* grid, int col)
+{
+    QStringList texts;
+    for (int row = 1; row < grid->RowCount(); ++row)
+        texts << grid->Cells(col, row);
+    return texts;
+}
+
+QStringList LayerNames(const TMapLayerGroup* group)
+{
+    QStringList names;
+    for (int i = 0; i < group->Layers.Count(); ++i)
+        names << group->Layers.GetLayer(i)->Description();
+    return names;
+}
+
+} // namespace
+
+// The layer manager driven as a person does: a new group typed, two new layers, "Layer 10002" dragged
+// onto the row below "Layer 10001" (it lands above that row), renamed "Fences", the fixed layer's
+// Delete ignored; OK hands back the chosen layer, the view takes the order, and the saved map keeps the
+// names and groups.
+TEST_F(LayerManagerTest, OrganiseGroupsAndLayers)
+{
+    TMapLayer* fixed = Farm->CreateLayer(Paddocks, QStringLiteral("Paddock Boundaries"));
+    fixed->SetFlagsDirect(fixed->Flags() + lfFixed);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("LayerManagerForm"))
+        .Do([&](TForm& form) {
+            TkxCellGrid* groups = Grid(form, "sgGroups");
+            TkxCellGrid* layers = Grid(form, "sgLayers");
+            ASSERT_TRUE(groups && layers);
+            EXPECT_EQ(layers->ColCount(), 4) << "no \"Locked By\" without Shift";
+            EXPECT_EQ(Column(groups, 0), QStringList{QStringLiteral("Paddocks")});
+
+            script.ExpectInput(QStringLiteral("Enter a name for this layer group :")).Handle([](TModalRequest& request) {
+                EXPECT_TRUE(request.Value.startsWith(QStringLiteral("Group "))) << request.Value.toStdString();
+                request.Value = QStringLiteral("Tracks");
+                return mrOk;
+            });
+            Press(form, "btGroupNew");
+            EXPECT_EQ(Column(groups, 0), (QStringList{QStringLiteral("Tracks"), QStringLiteral("Paddocks")})) << "the newest on top";
+            EXPECT_EQ(groups->Row(), 1) << "the new group selected";
+
+            ClickCell(groups, 0, RowOf(groups, 0, QStringLiteral("Paddocks")));
+            EXPECT_EQ(Column(layers, 1), (QStringList{QStringLiteral("Paddock Boundaries"), QStringLiteral("Boundaries")}));
+            script.ExpectForm(QStringLiteral("NewLayerForm")).Click(QStringLiteral("btOK")).Times(2);
+            Press(form, "btLayerNew");
+            Press(form, "btLayerNew");
+            const QStringList made{QStringLiteral("Layer 10002"), QStringLiteral("Layer 10001"), QStringLiteral("Paddock Boundaries"),
+                                   QStringLiteral("Boundaries")};
+            ASSERT_EQ(Column(layers, 1), made);
+            EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edSelected"))->text(), QStringLiteral("Paddocks - Layer 10002"));
+
+            script.ExpectForm(QStringLiteral("MapLayerMoveForm"))
+                .Do([](TForm& move) {
+                    auto* choice = move.findChild<QRadioButton*>(QStringLiteral("rbMove"));
+                    ASSERT_TRUE(choice);
+                    EXPECT_EQ(choice->text(), QStringLiteral("MOVE \"Layer 10002\" above \"Paddock Boundaries\""));
+                })
+                .Click(QStringLiteral("btOK"));
+            DragCell(layers, 0, RowOf(layers, 1, QStringLiteral("Layer 10002")), layers, 1, RowOf(layers, 1, QStringLiteral("Layer 10001")) + 1);
+            EXPECT_EQ(Column(layers, 1), (QStringList{QStringLiteral("Layer 10001"), QStringLiteral("Layer 10002"), QStringLiteral("Paddock Boundaries"),
+                                                      QStringLiteral("Boundaries")}));
+
+            ClickCell(layers, 1, RowOf(layers, 1, QStringLiteral("Layer 10002")));
+            script.ExpectForm(QStringLiteral("MapRenameForm"))
+                .Do([](TForm& rename) {
+                    EXPECT_EQ(rename.findChild<QLineEdit*>(QStringLiteral("edName"))->text(), QStringLiteral("Layer 10002"));
+                    Type(rename, "edName", QStringLiteral("Fences"));
+                })
+                .Click(QStringLiteral("btOK"));
+            Press(form, "btLayerRename");
+
+            // The fixed layer: Delete asks nothing and keeps it.
+            ClickCell(layers, 1, RowOf(layers, 1, QStringLiteral("Paddock Boundaries")));
+            Press(form, "btLayerDelete");
+            EXPECT_NE(RowOf(layers, 1, QStringLiteral("Paddock Boundaries")), -1);
+
+            // "Visible" toggled by a click on its cell, and back.
+            const int boundaries = RowOf(layers, 1, QStringLiteral("Boundaries"));
+            const QString shown = layers->Cells(2, boundaries);
+            ClickCell(layers, 2, boundaries);
+            EXPECT_NE(layers->Cells(2, boundaries), shown);
+            ClickCell(layers, 2, boundaries);
+            EXPECT_EQ(layers->Cells(2, boundaries), shown);
+
+            ClickCell(layers, 1, RowOf(layers, 1, QStringLiteral("Fences")));
+            EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edSelected"))->text(), QStringLiteral("Paddocks - Fences"));
+        })
+        .Click(QStringLiteral("btOK"));
+    TMapLayer* chosen = nullptr;
+    ASSERT_TRUE(ChooseLayer(View.get(), nullptr, {}, chosen));
+    script.Verify();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->Description(), QStringLiteral("Fences"));
+    EXPECT_TRUE(LayersModified);
+    EXPECT_EQ(LayerNames(Paddocks),
+              (QStringList{QStringLiteral("Boundaries"), QStringLiteral("Paddock Boundaries"), QStringLiteral("Fences"), QStringLiteral("Layer 10001")}));
+    ASSERT_TRUE(Farm->FindLayerGroup(QStringLiteral("Tracks")));
+    // The view's own list of layers follows the new order.
+    QStringList viewOrder;
+    for (int i = 0; i < View->VisibleLayerCount(); ++i)
+        if (View->GetVisibleLayer(i).Layer->LayerGroup() == Paddocks)
+            viewOrder << View->GetVisibleLayer(i).Layer->Description();
+    EXPECT_EQ(viewOrder, LayerNames(Paddocks));
+
+    Farm->SaveToFile();
+    const int paddocksID = Paddocks->GetID();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Layers WHERE Description='Fences' AND LayerGroupID=%1").arg(paddocksID)), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Layers WHERE Description='Layer 10002'")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LayerGroups WHERE Description='Tracks' AND MapID=%1").arg(Farm->GetID())), 1);
+}
+
+// Opened with Shift held the manager is wider and shows who holds each layer's lock.
+TEST_F(LayerManagerTest, ShiftShowsLockedBy)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    int width = 0;
+    script.ExpectForm(QStringLiteral("LayerManagerForm"))
+        .Do([&](TForm& form) {
+            TkxCellGrid* layers = Grid(form, "sgLayers");
+            ASSERT_TRUE(layers);
+            ASSERT_EQ(layers->ColCount(), 5);
+            EXPECT_EQ(layers->Cells(4, 0), QStringLiteral("Locked By"));
+            width = form.width();
+        })
+        .Click(QStringLiteral("btCancel"));
+    QTest::keyPress(View.get(), Qt::Key_Shift, Qt::ShiftModifier);
+    TMapLayer* chosen = nullptr;
+    const bool ok = ChooseLayer(View.get(), Farm, {}, chosen);
+    QTest::keyRelease(View.get(), Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(LayersModified);
+
+    int plainWidth = 0;
+    script.ExpectForm(QStringLiteral("LayerManagerForm")).Do([&](TForm& form) { plainWidth = form.width(); }).Click(QStringLiteral("btCancel"));
+    ChooseLayer(View.get(), Farm, {}, chosen);
+    EXPECT_EQ(width - plainWidth, 250);
+    script.Verify();
+}
+
+// Refusals in the manager: a group name in use is refused and a fresh "Group" name proposed, a
+// group with a standard layer is kept with its message; OK without a layer is refused. Nothing is
+// changed by any of them.
+TEST_F(LayerManagerTest, RefusalsChangeNothing)
+{
+    TMapLayer* fixed = Farm->CreateLayer(Paddocks, QStringLiteral("Paddock Boundaries"));
+    fixed->SetFlagsDirect(fixed->Flags() + lfFixed);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("LayerManagerForm"))
+        .Do([&](TForm& form) {
+            script.ExpectInput(QStringLiteral("Enter a name for this layer group :")).Answer(QStringLiteral("Paddocks"));
+            script.ExpectMessage(QStringLiteral("A layer group called \"Paddocks\" already exists.")).Answer(mrOk);
+            script.ExpectInput(QStringLiteral("Enter a name for this layer group :")).Handle([](TModalRequest& request) {
+                EXPECT_TRUE(request.Value.startsWith(QStringLiteral("Group "))) << request.Value.toStdString();
+                return mrCancel;
+            });
+            Press(form, "btGroupNew");
+            EXPECT_EQ(Column(Grid(form, "sgGroups"), 0), QStringList{QStringLiteral("Paddocks")});
+
+            script.ExpectMessage(QStringLiteral("Layer Group \"Paddocks\" contains standard layers, which cannot be deleted")).Answer(mrOk);
+            Press(form, "btGroupDelete");
+            EXPECT_EQ(Column(Grid(form, "sgGroups"), 0), QStringList{QStringLiteral("Paddocks")});
+
+            // The last layers moved out leave the group listed, empty: OK is refused.
+            script.ExpectInput(QStringLiteral("Enter a name for this layer group :")).Answer(QStringLiteral("Tracks"));
+            Press(form, "btGroupNew");
+            TkxCellGrid* groups = Grid(form, "sgGroups");
+            TkxCellGrid* layers = Grid(form, "sgLayers");
+            EXPECT_EQ(Column(layers, 1), QStringList{QString()});
+            script.ExpectMessage(QStringLiteral("No Layer selected")).Answer(mrOk);
+            Press(form, "btOK");
+            EXPECT_TRUE(form.isVisible());
+            // Cancel on the question of a drop on another group keeps the layer where it is.
+            ClickCell(groups, 0, RowOf(groups, 0, QStringLiteral("Paddocks")));
+            script.ExpectMessage(QStringLiteral("Move the layer \" Boundaries \" into the layer group \" Tracks \"?")).Answer(mrCancel);
+            DragCell(layers, 0, RowOf(layers, 1, QStringLiteral("Boundaries")), groups, 0, RowOf(groups, 0, QStringLiteral("Tracks")));
+            EXPECT_EQ(Boundaries->LayerGroup(), Paddocks);
+        })
+        .Click(QStringLiteral("btCancel"));
+    TMapLayer* chosen = nullptr;
+    EXPECT_FALSE(ChooseLayer(View.get(), nullptr, {}, chosen));
+    script.Verify();
+    EXPECT_EQ(LayerNames(Paddocks), (QStringList{QStringLiteral("Boundaries"), QStringLiteral("Paddock Boundaries")}));
+    EXPECT_TRUE(LayersModified) << "the new group stays: changes are made at once";
+}
+
+// A layer dropped on another group moves there on Yes; merged into another layer its objects follow
+// it and the emptied layer goes on Yes.
+TEST_F(LayerManagerTest, DropOnGroupAndMerge)
+{
+    TMapLayer* fences = Farm->CreateLayer(Paddocks, QStringLiteral("Fences"));
+    Polygon(fences, {{10, 10}, {20, 10}, {20, 20}});
+    Polygon(fences, {{30, 10}, {40, 10}, {40, 20}});
+    TMapLayerGroup* tracks = Farm->CreateLayerGroup(QStringLiteral("Tracks"));
+    TMapLayer* lanes = Farm->CreateLayer(tracks, QStringLiteral("Lanes"));
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("LayerManagerForm"))
+        .Do([&](TForm& form) {
+            TkxCellGrid* groups = Grid(form, "sgGroups");
+            TkxCellGrid* layers = Grid(form, "sgLayers");
+            ASSERT_TRUE(groups && layers);
+            ClickCell(groups, 0, RowOf(groups, 0, QStringLiteral("Paddocks")));
+            ASSERT_EQ(Column(layers, 1), (QStringList{QStringLiteral("Fences"), QStringLiteral("Boundaries")}));
+            script.ExpectForm(QStringLiteral("MapLayerMoveForm")).Do([](TForm& move) { Press(move, "rbMerge"); }).Click(QStringLiteral("btOK"));
+            script.ExpectMessage(QStringLiteral("Merged 2 objects from \"Fences\" into \"Boundaries\"\r\rDelete the empty layer \"Fences\"?")).Answer(mrYes);
+            DragCell(layers, 0, 1, layers, 1, 2);
+            EXPECT_EQ(Column(layers, 1), QStringList{QStringLiteral("Boundaries")});
+
+            script.ExpectMessage(QStringLiteral("Move the layer \" Boundaries \" into the layer group \" Tracks \"?")).Answer(mrYes);
+            DragCell(layers, 0, 1, groups, 0, RowOf(groups, 0, QStringLiteral("Tracks")));
+        })
+        .Click(QStringLiteral("btCancel"));
+    TMapLayer* chosen = nullptr;
+    EXPECT_FALSE(ChooseLayer(View.get(), nullptr, {}, chosen));
+    script.Verify();
+    EXPECT_EQ(Boundaries->Objects.Count(), 2);
+    EXPECT_FALSE(Farm->FindLayer(QStringLiteral("Fences")));
+    EXPECT_EQ(Boundaries->LayerGroup(), tracks);
+    EXPECT_EQ(LayerNames(tracks), (QStringList{QStringLiteral("Lanes"), QStringLiteral("Boundaries")}));
+    EXPECT_EQ(Paddocks->Layers.Count(), 0);
+    (void)lanes;
+}
+
+// Without maps the view has no layers to manage.
+TEST_F(LayerManagerTest, ViewWithoutMaps)
+{
+    TMapView empty;
+    empty.SetManager(Manager.get());
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectMessage(QStringLiteral("No maps for current view!")).Answer(mrOk);
+    TMapLayer* chosen = Boundaries;
+    EXPECT_FALSE(ChooseLayer(&empty, nullptr, {}, chosen)) << empty.Maps.Count();
+    EXPECT_EQ(chosen, Boundaries);
+    EXPECT_FALSE(ChooseLayer(nullptr, nullptr, {}, chosen));
+    script.Verify();
+}
+
+// The view's layer manager command makes the chosen layer the editor's active layer.
+TEST_F(LayerManagerTest, ViewCommandSetsActiveLayer)
+{
+    TMapLayer* fences = Farm->CreateLayer(Paddocks, QStringLiteral("Fences"));
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("LayerManagerForm"))
+        .Do([](TForm& form) {
+            TkxCellGrid* layers = Grid(form, "sgLayers");
+            ASSERT_TRUE(layers);
+            ClickCell(layers, 1, RowOf(layers, 1, QStringLiteral("Fences")));
+        })
+        .Click(QStringLiteral("btOK"));
+    EXPECT_TRUE(View->ShowLayerManager());
+    script.Verify();
+    ASSERT_TRUE(View->Editor);
+    EXPECT_EQ(View->Editor->ActiveLayer, fences);
+}
