@@ -480,6 +480,8 @@ public:
     TMapViewFlags ViewFlags;
     bool ShowGrid = false;
     TMapCoordSystem GridCoordSystem = mcNone;
+    // How the grid's latitudes and longitudes are written.
+    TMapCoordDisplay GridCoordDisplay = cdDegreesMinutesSeconds;
     TMapGridType GridType = gtCrosses;
     std::vector<TMapObject*> SelectableObjects;
     std::vector<int> ChoosableIDs;
@@ -553,11 +555,17 @@ private:
 
 // A map of the map database as the open-map lists show it.
 enum TMapFileType : quint8 { ftQuellmark, ftDatabase };
+// The folder of an old back-up file and the folder's name.
+struct TQuellmarkInfo {
+    QString Path;
+    QString Name;
+};
 struct TMapFileInfo {
     QString Description;
     TDateTime LastEdit = 0;
     TMapFileType FileType = ftDatabase;
     int MapID = 0;
+    TQuellmarkInfo Quellmark;
 };
 // The maps of the manager's map database in table order (none without a manager).
 std::vector<TMapFileInfo> GetMapList(TMapManager* manager = nullptr);
@@ -568,8 +576,8 @@ void InvalidateAllMapViews();
 void InvalidateMapViewsByObject(TMapObject* object);
 // The first open view showing the saved view of that ID (asking a view without an ID gives it one).
 TMapView* GetMapViewByID(int viewID);
-// The save-as dialog of the view dialogs: the name, the ID of an existing view of that name to
-// replace (-1: none); false on Cancel. The host installs it.
+// A host's own save-as dialog for views, used in place of the library's (MapViewSaveAsDlg): the
+// name, the ID of an existing view of that name to replace (-1: none); false on Cancel.
 extern std::function<bool(QString& name, int& existingID, TMapViewType type)> MapViewSaveAsHook;
 // Deletes a saved view with every row it owns, in one transaction on the manager's map database.
 void MapViewDelete(int viewID, TMapManager* manager = nullptr);
