@@ -55,41 +55,41 @@ public:
     {
         SetCaption(QStringLiteral("Layer Manager"));
         SetHelpContext(33000);
-        MapDialogLook(*this, 660 + (extended ? ExtendedWidth : 0), 452);
-        SetBorderStyle(bsSizeToolWin);
-        const int layersWidth = 420 + (extended ? ExtendedWidth : 0);
+        MapDialogLook(*this, 540 + (extended ? ExtendedWidth : 0), 452);
+        SetBorderStyle(bsToolWindow);
+        const int layersWidth = 336 + (extended ? ExtendedWidth : 0);
 
         MapDialogLabel(this, "lbSelected", QStringLiteral("Currently Selected Group && Layer:"), 8, 12, 200);
         edSelected = new TEdit(this, QStringLiteral("edSelected"));
         edSelected->SetReadOnly(true);
-        edSelected->SetBounds(212, 8, 440 + (extended ? ExtendedWidth : 0), 21);
+        edSelected->SetBounds(212, 8, 320 + (extended ? ExtendedWidth : 0), 21);
         cbMaps = new TComboBox(this, QStringLiteral("cbMaps"), csDropDownList);
         cbMaps->SetBounds(8, 8, 100, 21);
         cbMaps->SetVisible(false);
 
         auto* groupsBar = new TPanel(this, QStringLiteral("pnGroups"), QStringLiteral("Layer Groups"));
-        groupsBar->SetBounds(8, 38, 220, 20);
+        groupsBar->SetBounds(8, 38, 180, 20);
         GroupGrid = new TLayerManagerGrid(this, QStringLiteral("sgGroups"));
-        GroupGrid->SetBounds(8, 58, 220, 220);
+        GroupGrid->SetBounds(8, 58, 180, 220);
         GroupGrid->SetColCount(1);
         GroupGrid->SetFixedCols(0);
         GroupGrid->SetFixedRows(1);
         GroupGrid->SetRowCount(2);
-        GroupGrid->SetColWidths(0, 220 - 5);
+        GroupGrid->SetColWidths(0, 180 - 5);
         GroupGrid->SetCells(0, 0, QStringLiteral("Layer Group"));
 
         auto* layersBar = new TPanel(this, QStringLiteral("pnLayers"), QStringLiteral("Layers"));
-        layersBar->SetBounds(232, 38, layersWidth, 20);
+        layersBar->SetBounds(196, 38, layersWidth, 20);
         LayerGrid = new TLayerManagerGrid(this, QStringLiteral("sgLayers"));
-        LayerGrid->SetBounds(232, 58, layersWidth, 220);
+        LayerGrid->SetBounds(196, 58, layersWidth, 220);
         LayerGrid->SetColCount(extended ? 5 : 4);
         LayerGrid->SetFixedCols(0);
         LayerGrid->SetFixedRows(1);
         LayerGrid->SetRowCount(2);
         LayerGrid->SetColWidths(lcModified, 20);
-        LayerGrid->SetColWidths(lcName, 230);
-        LayerGrid->SetColWidths(lcVisible, 70);
-        LayerGrid->SetColWidths(lcEditable, 70);
+        LayerGrid->SetColWidths(lcName, 160);
+        LayerGrid->SetColWidths(lcVisible, 60);
+        LayerGrid->SetColWidths(lcEditable, 60);
         LayerGrid->SetCells(lcName, 0, QStringLiteral("Layer Name"));
         LayerGrid->SetCells(lcVisible, 0, QStringLiteral("Visible"));
         LayerGrid->SetCells(lcEditable, 0, QStringLiteral("Editable"));
@@ -99,36 +99,36 @@ public:
         }
 
         auto* groupBox = new TGroupBox(this, QStringLiteral("gbGroups"), QStringLiteral("Layer Groups..."));
-        groupBox->SetBounds(8, 286, 220, 120);
+        groupBox->SetBounds(8, 286, 180, 122);
         const auto groupButton = [groupBox](const char* name, const QString& caption, int left, int top) {
             auto* button = new TButton(groupBox, QString::fromLatin1(name), caption);
-            button->SetBounds(left, top, 96, 25);
+            button->SetBounds(left, top, 78, 25);
             return button;
         };
         btGroupNew = groupButton("btGroupNew", QStringLiteral("New"), 10, 20);
-        btGroupDelete = groupButton("btGroupDelete", QStringLiteral("Delete"), 112, 20);
+        btGroupDelete = groupButton("btGroupDelete", QStringLiteral("Delete"), 92, 20);
         auto* groupUp = groupButton("btGroupUp", QStringLiteral("Move Up"), 10, 52);
-        auto* groupDown = groupButton("btGroupDown", QStringLiteral("Move Down"), 112, 52);
+        auto* groupDown = groupButton("btGroupDown", QStringLiteral("Move Down"), 92, 52);
         btGroupRename = groupButton("btGroupRename", QStringLiteral("Rename"), 10, 84);
-        btGroupLock = groupButton("btGroupLock", QStringLiteral("Lock/Unlock"), 112, 84);
+        btGroupLock = groupButton("btGroupLock", QStringLiteral("Lock/Unlock"), 92, 84);
 
         auto* layerBox = new TGroupBox(this, QStringLiteral("gbLayers"), QStringLiteral("Layers..."));
-        layerBox->SetBounds(232, 286, layersWidth, 120);
+        layerBox->SetBounds(196, 286, layersWidth, 122);
         const auto layerButton = [layerBox](const char* name, const QString& caption, int left, int top) {
             auto* button = new TButton(layerBox, QString::fromLatin1(name), caption);
-            button->SetBounds(left, top, 96, 25);
+            button->SetBounds(left, top, 100, 25);
             return button;
         };
         btLayerNew = layerButton("btLayerNew", QStringLiteral("&New"), 10, 20);
-        btLayerDelete = layerButton("btLayerDelete", QStringLiteral("&Delete"), 112, 20);
-        auto* layerUp = layerButton("btLayerUp", QStringLiteral("Move &Up"), 214, 20);
-        auto* layerDown = layerButton("btLayerDown", QStringLiteral("Move D&own"), 316, 20);
-        auto* allVisible = layerButton("btAllVisible", QStringLiteral("All &Visible"), 10, 52);
-        auto* allInvisible = layerButton("btAllInvisible", QStringLiteral("All &Invisible"), 112, 52);
-        btLayerRename = layerButton("btLayerRename", QStringLiteral("&Rename"), 214, 52);
-        btDisplay = layerButton("btDisplay", QStringLiteral("Display..."), 316, 52);
+        btLayerDelete = layerButton("btLayerDelete", QStringLiteral("&Delete"), 116, 20);
+        btLayerRename = layerButton("btLayerRename", QStringLiteral("&Rename"), 222, 20);
+        auto* layerUp = layerButton("btLayerUp", QStringLiteral("Move &Up"), 10, 52);
+        auto* layerDown = layerButton("btLayerDown", QStringLiteral("Move D&own"), 116, 52);
+        btDisplay = layerButton("btDisplay", QStringLiteral("Display..."), 222, 52);
+        auto* allVisible = layerButton("btAllVisible", QStringLiteral("All &Visible"), 10, 84);
+        auto* allInvisible = layerButton("btAllInvisible", QStringLiteral("All &Invisible"), 116, 84);
 
-        const int right = 660 + (extended ? ExtendedWidth : 0);
+        const int right = 540 + (extended ? ExtendedWidth : 0);
         MapDialogButton(this, "btHelp", QStringLiteral("Help"), 8, 418)->OnClick = [this](TObject*) { MappingHelpContext(HelpContext()); };
         auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), right - 166, 418);
         ok->SetDefault(true);

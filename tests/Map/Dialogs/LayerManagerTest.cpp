@@ -186,7 +186,7 @@ TEST_F(LayerManagerTest, ShiftShowsLockedBy)
     int plainWidth = 0;
     script.ExpectForm(QStringLiteral("LayerManagerForm")).Do([&](TForm& form) { plainWidth = form.width(); }).Click(QStringLiteral("btCancel"));
     ChooseLayer(View.get(), Farm, {}, chosen);
-    EXPECT_EQ(width - plainWidth, 250);
+    EXPECT_GE(width - plainWidth, 250) << "250 pixels at the design font, more at a larger one";
     script.Verify();
 }
 
