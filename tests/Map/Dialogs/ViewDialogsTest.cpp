@@ -9,6 +9,7 @@
 #include "tests/Map/Dialogs/DialogDriving.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -356,4 +357,70 @@ TEST_F(ViewDialogsTest, PickALoadedMap)
     script.ExpectForm(QStringLiteral("MapPickForm")).Click(QStringLiteral("btCancel"));
     EXPECT_EQ(ShowMapPickDialog(Manager.get()), nullptr);
     script.Verify();
+}
+
+// The options' hidden tools: Shift and a double click on "Auto" ask whether to draw bounding
+// rectangles; Shift, Ctrl and a click on the coordinates box show "Fix Co-ords", which, once the
+// relocation is confirmed, moves objects captured in AGD 84 but stored as WGS 84 to their WGS 84
+// place, about 200 m north-east in south-eastern Australia; the question refused moves nothing.
+TEST_F(ViewDialogsTest, HiddenToolsOfTheOptions)
+{
+    UseRegistrySettings();
+    auto* station = new TMap(Manager.get());
+    station->Description = QStringLiteral("Station");
+    station->CoordSystem = mcWGS84;
+    TMapLayer* bores = station->CreateLayer(station->CreateLayerGroup(QStringLiteral("Water")), QStringLiteral("Bores"));
+    TMapObject* bore = PointObject(bores, 149.5, -35.5);
+    TMapView view;
+    view.SetManager(Manager.get());
+    view.resize(401, 301);
+    view.show();
+    view.AddMap(station);
+    ASSERT_TRUE(view.SetMapWindow(149, -35, 150, -36));
+    Manager->DrawBoundingRects = false;
+
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const auto showFix = [](TForm& form) {
+        auto* box = form.findChild<QWidget*>(QStringLiteral("gbGridCoords"));
+        ASSERT_TRUE(box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(box->width() - 6, box->height() - 6));
+        auto* fix = form.findChild<QWidget*>(QStringLiteral("btFixCoords"));
+        ASSERT_TRUE(fix);
+        EXPECT_TRUE(fix->isVisible());
+    };
+    script.ExpectForm(QStringLiteral("MapViewOptionsForm"))
+        .Do([&](TForm& form) {
+            EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("btFixCoords"))->isVisible());
+            script.ExpectMessage(QStringLiteral("Draw bounding rectangles around objects?")).Answer(mrYes);
+            auto* autoChoice = form.findChild<QWidget*>(QStringLiteral("rbAuto"));
+            QTest::keyPress(autoChoice, Qt::Key_Shift, Qt::ShiftModifier);
+            QTest::mouseDClick(autoChoice, Qt::LeftButton, Qt::ShiftModifier, QPoint(6, autoChoice->height() / 2));
+            QTest::keyRelease(autoChoice, Qt::Key_Shift, Qt::NoModifier);
+            showFix(form);
+            script.ExpectForm(QStringLiteral("MapExportLayersForm1")).Click(QStringLiteral("btCancel"));
+            Press(form, "btFixCoords");
+        })
+        .Click(QStringLiteral("btCancel"));
+    ShowMapViewOptionsDlg(&view);
+    script.Verify();
+    EXPECT_TRUE(Manager->DrawBoundingRects);
+    EXPECT_EQ(bore->Point(0)->GetX(), 149.5) << "refused: nothing moved";
+    EXPECT_EQ(bore->Point(0)->GetY(), -35.5);
+
+    script.ExpectForm(QStringLiteral("MapViewOptionsForm"))
+        .Do([&](TForm& form) {
+            showFix(form);
+            script.ExpectForm(QStringLiteral("MapExportLayersForm1")).Click(QStringLiteral("btOK"));
+            Press(form, "btFixCoords");
+        })
+        .Click(QStringLiteral("btCancel"));
+    ShowMapViewOptionsDlg(&view);
+    script.Verify();
+    const double north = (bore->Point(0)->GetY() + 35.5) * 111000;
+    const double east = (bore->Point(0)->GetX() - 149.5) * 111000 * std::cos(35.5 * M_PI / 180);
+    EXPECT_GT(north, 100) << north;
+    EXPECT_LT(north, 300) << north;
+    EXPECT_GT(east, 50) << east;
+    EXPECT_LT(east, 300) << east;
+    view.RemoveMap(station);
 }
