@@ -1,5 +1,6 @@
 #include "src/Map/Dialogs/MapViewDialogs.h"
 
+#include "src/Controls/CellGrid.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Coords/CoordConverter.h"
 #include "src/Map/Coords/Geomath.h"
@@ -429,6 +430,54 @@ public:
     TListBox* MapList;
 };
 
+// A grid whose double click on a row means OK.
+class TPickObjectGrid : public TkxCellGrid {
+public:
+    using TkxCellGrid::TkxCellGrid;
+    std::function<void()> OnRowDblClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        TkxCellGrid::mouseDoubleClickEvent(event);
+        if (OnRowDblClick && Row() >= 1)
+            OnRowDblClick();
+    }
+};
+
+class TMapPickObjectForm : public TForm {
+public:
+    TMapPickObjectForm() : TForm(nullptr, QStringLiteral("MapPickObjectForm"))
+    {
+        SetCaption(QStringLiteral("Choose Object"));
+        SetHelpContext(31009);
+        MapDialogLook(*this, 460, 300);
+        CaptionBar(this, QStringLiteral("Overlapping Objects!"), 444);
+        auto* text = MapDialogLabel(this, "lbText",
+                                    QStringLiteral("I have found several objects that are overlapping.    Select the desired object, and click OK."), 8, 36, 444);
+        text->SetWordWrap(true);
+        text->SetHeight(30);
+        Grid = new TPickObjectGrid(this, QStringLiteral("sgObjects"));
+        Grid->SetBounds(8, 70, 444, 190);
+        Grid->SetColCount(4);
+        Grid->SetFixedCols(0);
+        Grid->SetFixedRows(1);
+        Grid->SetColWidths(0, 110);
+        Grid->SetColWidths(1, 60);
+        Grid->SetColWidths(2, 150);
+        Grid->SetColWidths(3, 100);
+        Grid->OnRowDblClick = [this] { SetModalResult(mrOk); };
+        MapDialogButton(this, "btHelp", QStringLiteral("Help"), 8, 268)->OnClick = [this](TObject*) { MappingHelpContext(HelpContext()); };
+        auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 296, 268);
+        ok->SetDefault(true);
+        ok->SetModalResult(mrOk);
+        MapDialogCancel(this, 377, 268);
+        SetActiveControl(Grid);
+        DoCreate();
+    }
+    TPickObjectGrid* Grid;
+};
+
 } // namespace
 
 std::vector<TMapFileInfo> LegacyMapList(const QString& root)
@@ -608,4 +657,34 @@ TMap* ShowMapPickDialog(TMapManager* manager)
         return nullptr;
     const int index = form.MapList->ItemIndex();
     return index >= 0 ? m->Maps.GetMap(index) : nullptr;
+}
+
+TMapObject* UserPickObject(const std::vector<TMapObject*>& objects)
+{
+    if (objects.empty())
+        return nullptr;
+    TMapPickObjectForm form;
+    {
+        TCursorWaitScope wait;
+        TkxCellGrid* grid = form.Grid;
+        grid->BeginUpdate();
+        grid->SetRowCount(1 + int(objects.size()));
+        const QString titles[] = {QStringLiteral("Object"), QStringLiteral("Points"), QStringLiteral("Layer"), QStringLiteral("Area")};
+        for (int col = 0; col < 4; ++col)
+            grid->SetCells(col, 0, titles[col]);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            TMapObject* object = objects[i];
+            const int row = int(i) + 1;
+            grid->SetCells(0, row, ObjectTypeToStr(object->ObjectType()));
+            grid->SetCells(1, row, QString::number(object->PointCount()));
+            grid->SetCells(2, row, object->Layer() ? object->Layer()->Description() : QString());
+            grid->SetCells(3, row, object->AreaString());
+        }
+        grid->EndUpdate();
+        grid->MoveCurrent(0, 1);
+    }
+    if (form.ShowModal() != mrOk)
+        return nullptr;
+    const int row = form.Grid->Row();
+    return row >= 1 && row <= int(objects.size()) ? objects[size_t(row - 1)] : nullptr;
 }

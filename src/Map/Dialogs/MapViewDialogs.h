@@ -25,3 +25,5 @@ bool MapViewSaveAsDlg(QString& name, int& existingID, TMapViewType type, TMapMan
 bool ShowMapViewOptionsDlg(TMapView* view);
 // One of the manager's loaded maps; nullptr on Cancel or without a manager.
 TMap* ShowMapPickDialog(TMapManager* manager = nullptr);
+// One of several overlapping objects ("Choose Object"): nullptr on Cancel, and at once for none.
+TMapObject* UserPickObject(const std::vector<TMapObject*>& objects);

@@ -1,5 +1,6 @@
 #include "tests/Map/View/ViewFixture.h"
 
+#include "src/Controls/CellGrid.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Coords/CoordConverter.h"
 #include "src/Map/Coords/MapGlobal.h"
@@ -423,4 +424,42 @@ TEST_F(ViewDialogsTest, HiddenToolsOfTheOptions)
     EXPECT_GT(east, 50) << east;
     EXPECT_LT(east, 300) << east;
     view.RemoveMap(station);
+}
+
+// Two overlapping paddocks under the mouse: the view asks which one is meant, each listed with its
+// type, points, layer and area; a double click on the second row picks it, Cancel picks none.
+TEST_F(ViewDialogsTest, ViewAsksWhichOverlappingObject)
+{
+    TMapObject* big = Polygon(Boundaries, {{10, 10}, {200, 10}, {200, 200}, {10, 200}});
+    TMapLayer* fences = Farm->CreateLayer(Paddocks, QStringLiteral("Fences"));
+    View->AddVisibleLayer(fences, true);
+    TMapObject* small = Polygon(fences, {{50, 50}, {100, 50}, {100, 100}});
+    const QPoint inBoth = Pixel(80, 60);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("MapPickObjectForm"))
+        .WithText(QStringLiteral("Overlapping Objects!"))
+        .Do([&](TForm& form) {
+            auto* grid = form.findChild<TkxCellGrid*>(QStringLiteral("sgObjects"));
+            ASSERT_TRUE(grid);
+            ASSERT_EQ(grid->RowCount(), 3);
+            EXPECT_EQ(grid->Cells(0, 0) + QStringLiteral("|") + grid->Cells(3, 0), QStringLiteral("Object|Area"));
+            QStringList rows;
+            for (int row = 1; row < 3; ++row)
+                rows << grid->Cells(0, row) + QStringLiteral(" ") + grid->Cells(1, row) + QStringLiteral(" ") + grid->Cells(2, row);
+            rows.sort();
+            EXPECT_EQ(rows, (QStringList{ObjectTypeToStr(otPolygon) + QStringLiteral(" 3 Fences"), ObjectTypeToStr(otPolygon) + QStringLiteral(" 4 Boundaries")}));
+            EXPECT_EQ(grid->Row(), 1) << "the first object chosen at first";
+            const QPoint second = grid->CellRect(0, 2).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+        });
+    const std::vector<TMapObject*> found = View->GetObjectsAtPt(nullptr, nullptr, inBoth.x(), inBoth.y());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(View->GetObjectAtPt(nullptr, nullptr, inBoth.x(), inBoth.y()), found[1]);
+    script.ExpectForm(QStringLiteral("MapPickObjectForm")).Click(QStringLiteral("btCancel"));
+    EXPECT_EQ(View->GetObjectAtPt(nullptr, nullptr, inBoth.x(), inBoth.y()), nullptr);
+    script.Verify();
+    EXPECT_EQ(UserPickObject({}), nullptr) << "no dialog for none";
+    (void)big;
+    (void)small;
 }
