@@ -173,6 +173,7 @@ TEST_F(LayerManagerTest, ShiftShowsLockedBy)
             ASSERT_TRUE(layers);
             ASSERT_EQ(layers->ColCount(), 5);
             EXPECT_EQ(layers->Cells(4, 0), QStringLiteral("Locked By"));
+            EXPECT_EQ(layers->Cells(4, RowOf(layers, 1, QStringLiteral("Boundaries"))), QStringLiteral("(Me)")) << "no users: every lock is this one's";
             width = form.width();
         })
         .Click(QStringLiteral("btCancel"));
@@ -303,4 +304,129 @@ TEST_F(LayerManagerTest, ViewCommandSetsActiveLayer)
     script.Verify();
     ASSERT_TRUE(View->Editor);
     EXPECT_EQ(View->Editor->ActiveLayer, fences);
+}
+
+// The group and layer buttons: a group moved up and down, the layers' order by Move Up and Move Down
+// (nothing past either end), all shown and hidden, the data-entry layer not renamed here, a layer and
+// then a group deleted on Yes, and an administrator's view sizes and group lock.
+TEST_F(LayerManagerTest, ButtonsReorderHideDeleteAndLock)
+{
+    TMapLayer* fences = Farm->CreateLayer(Paddocks, QStringLiteral("Fences"));
+    TMapLayer* entry = Farm->CreateLayer(Paddocks, QStringLiteral("Paddock Data"));
+    entry->SetFlagsDirect(entry->Flags() + lfDataEntry);
+    TMapLayerGroup* tracks = Farm->CreateLayerGroup(QStringLiteral("Tracks"));
+    Farm->CreateLayer(tracks, QStringLiteral("Lanes"));
+    Manager->IsAdmin = true;
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("LayerManagerForm"))
+        .Do([&](TForm& form) {
+            TkxCellGrid* groups = Grid(form, "sgGroups");
+            TkxCellGrid* layers = Grid(form, "sgLayers");
+            ASSERT_TRUE(groups && layers);
+            ClickCell(groups, 0, RowOf(groups, 0, QStringLiteral("Paddocks")));
+            Press(form, "btGroupUp");
+            EXPECT_EQ(Column(groups, 0), (QStringList{QStringLiteral("Paddocks"), QStringLiteral("Tracks")}));
+            Press(form, "btGroupUp");
+            EXPECT_EQ(Column(groups, 0), (QStringList{QStringLiteral("Paddocks"), QStringLiteral("Tracks")})) << "already on top";
+            Press(form, "btGroupDown");
+            EXPECT_EQ(Column(groups, 0), (QStringList{QStringLiteral("Tracks"), QStringLiteral("Paddocks")}));
+
+            ASSERT_EQ(Column(layers, 1), (QStringList{QStringLiteral("Paddock Data"), QStringLiteral("Fences"), QStringLiteral("Boundaries")}));
+            ClickCell(layers, 1, RowOf(layers, 1, QStringLiteral("Boundaries")));
+            Press(form, "btLayerDown");
+            EXPECT_EQ(Column(layers, 1).last(), QStringLiteral("Boundaries")) << "already at the bottom";
+            Press(form, "btLayerUp");
+            EXPECT_EQ(Column(layers, 1), (QStringList{QStringLiteral("Paddock Data"), QStringLiteral("Boundaries"), QStringLiteral("Fences")}));
+            EXPECT_EQ(layers->Cells(1, layers->Row()), QStringLiteral("Boundaries")) << "the moved layer stays selected";
+
+            Press(form, "btAllInvisible");
+            EXPECT_EQ(Column(layers, 2), (QStringList{QStringLiteral("Hide"), QStringLiteral("Hide"), QStringLiteral("Hide")}));
+            Press(form, "btAllVisible");
+            EXPECT_EQ(Column(layers, 2), (QStringList{QStringLiteral("Show"), QStringLiteral("Show"), QStringLiteral("Show")}));
+
+            ClickCell(layers, 1, RowOf(layers, 1, QStringLiteral("Paddock Data")));
+            script.ExpectMessage(QStringLiteral("This is a special layer which cannot be renamed here.")).Answer(mrOk);
+            Press(form, "btLayerRename");
+            Press(form, "btLayerDelete");
+            EXPECT_EQ(layers->RowCount(), 4) << "the data-entry layer is kept silently";
+
+            ClickCell(layers, 1, RowOf(layers, 1, QStringLiteral("Fences")));
+            script.ExpectMessage(QStringLiteral("Delete the Layer \"Fences?\"")).Answer(mrNo);
+            Press(form, "btLayerDelete");
+            script.ExpectMessage(QStringLiteral("Delete the Layer \"Fences?\"")).Answer(mrYes);
+            Press(form, "btLayerDelete");
+            EXPECT_EQ(Column(layers, 1), (QStringList{QStringLiteral("Paddock Data"), QStringLiteral("Boundaries")}));
+
+            ClickCell(layers, 1, RowOf(layers, 1, QStringLiteral("Boundaries")));
+            script.ExpectForm(QStringLiteral("MapLayerViewSizeForm")).Do([](TForm& size) { Type(size, "edMax", QStringLiteral("5000")); }).Click(QStringLiteral("btOK"));
+            Press(form, "btDisplay");
+            script.ExpectMessage(QStringLiteral("\"Paddocks\" locked")).Answer(mrOk);
+            Press(form, "btGroupLock");
+
+            ClickCell(groups, 0, RowOf(groups, 0, QStringLiteral("Tracks")));
+            script.ExpectMessage(QStringLiteral("Beware, this will delete all the layers in the group also!")).Answer(mrYes);
+            Press(form, "btGroupDelete");
+            EXPECT_EQ(Column(groups, 0), QStringList{QStringLiteral("Paddocks")});
+        })
+        .Click(QStringLiteral("btCancel"));
+    TMapLayer* chosen = nullptr;
+    EXPECT_FALSE(ChooseLayer(View.get(), nullptr, {}, chosen));
+    script.Verify();
+    EXPECT_TRUE(LayersModified);
+    EXPECT_FALSE(Farm->FindLayerGroup(QStringLiteral("Tracks")));
+    EXPECT_FALSE(Farm->FindLayer(QStringLiteral("Lanes")));
+    EXPECT_FALSE(Farm->FindLayer(QStringLiteral("Fences")));
+    EXPECT_EQ(Boundaries->MaxViewSize(), 5000);
+    EXPECT_TRUE(Paddocks->Flags().Contains(gfLayersLocked));
+    EXPECT_EQ(LayerNames(Paddocks), (QStringList{QStringLiteral("Boundaries"), QStringLiteral("Paddock Data")}));
+    for (int i = 0; i < View->VisibleLayerCount(); ++i)
+        EXPECT_NE(View->GetVisibleLayer(i).Layer->Description(), QStringLiteral("Lanes")) << "the view let the deleted layers go";
+}
+
+// Another user's edit lock shown to an administrator who opened the manager with Shift held: a
+// right click on "Locked By" asks first and, on Yes, clears the lock in the database.
+TEST_F(LayerManagerTest, AdministratorClearsAnotherUsersLock)
+{
+    auto editor = NewManager(1);
+    auto* farm = new TMap(editor.get());
+    farm->Description = QStringLiteral("Home");
+    farm->CoordSystem = mcMGA94;
+    TMapLayer* sheds = farm->CreateLayer(farm->CreateLayerGroup(QStringLiteral("Yards")), QStringLiteral("Sheds"));
+    Polygon(sheds, {{10, 10}, {20, 10}, {20, 20}});
+    farm->SaveToFile();
+    const int layerID = sheds->GetID();
+    const int mapID = farm->GetID();
+    sheds->Objects.GetObject(0)->Point(0)->SetX(11);
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT LockedByID FROM Layers WHERE LayerID=%1").arg(layerID)), 1);
+
+    auto admin = NewManager(2, true);
+    admin->IsAdmin = true;
+    auto* theirs = new TMap(admin.get());
+    theirs->LoadFromFile(mapID);
+    TMapView view;
+    view.SetManager(admin.get());
+    view.AddMap(theirs);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("LayerManagerForm"))
+        .Do([&](TForm& form) {
+            TkxCellGrid* layers = Grid(form, "sgLayers");
+            ASSERT_TRUE(layers);
+            const int row = RowOf(layers, 1, QStringLiteral("Sheds"));
+            ASSERT_GE(row, 1);
+            EXPECT_TRUE(layers->Cells(4, row).startsWith(admin->GetUserName(1) + QStringLiteral(", "))) << layers->Cells(4, row).toStdString();
+            script.ExpectMessage(QStringLiteral("they will lose all their changes!")).WithCaption(QStringLiteral("Unlock Layer!")).Answer(mrNo);
+            ClickCell(layers, 4, row, Qt::RightButton);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT LockedByID FROM Layers WHERE LayerID=%1").arg(layerID)), 1);
+            script.ExpectMessage(QStringLiteral("they will lose all their changes!")).Answer(mrYes);
+            ClickCell(layers, 4, row, Qt::RightButton);
+            EXPECT_EQ(layers->Cells(4, row), QString());
+        })
+        .Click(QStringLiteral("btCancel"));
+    QTest::keyPress(&view, Qt::Key_Shift, Qt::ShiftModifier);
+    TMapLayer* chosen = nullptr;
+    ChooseLayer(&view, nullptr, {}, chosen);
+    QTest::keyRelease(&view, Qt::Key_Shift, Qt::NoModifier);
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Layers WHERE LayerID=%1 AND LockedByID IS NULL").arg(layerID)), 1);
+    view.RemoveMap(theirs);
 }
