@@ -41,6 +41,13 @@ struct TWaitCursor {
 
 const int ExtendedWidth = 250;
 
+TButton* BoxButton(QWidget* box, const char* name, const QString& caption, int left, int top, int width)
+{
+    auto* button = new TButton(box, QString::fromLatin1(name), caption);
+    button->SetBounds(left, top, width, 25);
+    return button;
+}
+
 void Inform(const QString& text)
 {
     MessageDlg(text, mtInformation, mbOK);
@@ -101,9 +108,7 @@ public:
         auto* groupBox = new TGroupBox(this, QStringLiteral("gbGroups"), QStringLiteral("Layer Groups..."));
         groupBox->SetBounds(8, 286, 180, 122);
         const auto groupButton = [groupBox](const char* name, const QString& caption, int left, int top) {
-            auto* button = new TButton(groupBox, QString::fromLatin1(name), caption);
-            button->SetBounds(left, top, 78, 25);
-            return button;
+            return BoxButton(groupBox, name, caption, left, top, 78);
         };
         btGroupNew = groupButton("btGroupNew", QStringLiteral("New"), 10, 20);
         btGroupDelete = groupButton("btGroupDelete", QStringLiteral("Delete"), 92, 20);
@@ -115,9 +120,7 @@ public:
         auto* layerBox = new TGroupBox(this, QStringLiteral("gbLayers"), QStringLiteral("Layers..."));
         layerBox->SetBounds(196, 286, layersWidth, 122);
         const auto layerButton = [layerBox](const char* name, const QString& caption, int left, int top) {
-            auto* button = new TButton(layerBox, QString::fromLatin1(name), caption);
-            button->SetBounds(left, top, 100, 25);
-            return button;
+            return BoxButton(layerBox, name, caption, left, top, 100);
         };
         btLayerNew = layerButton("btLayerNew", QStringLiteral("&New"), 10, 20);
         btLayerDelete = layerButton("btLayerDelete", QStringLiteral("&Delete"), 116, 20);

@@ -62,27 +62,37 @@ bool MayOverwrite(const QString& name)
 
 // --- Open and save a map -------------------------------------------------------------------------
 
-class TMapOpenForm : public TForm {
+// A list to choose one entry from: a double click on an entry means OK; with a caption bar above
+// it, a Help button and a Delete button where the dialog has them.
+class TMapListForm : public TForm {
 public:
-    TMapOpenForm() : TForm(nullptr, QStringLiteral("MapOpenForm"))
+    TMapListForm(const char* name, const QString& caption, int helpContext, const QString& bar, bool withDelete, const char* listName)
+        : TForm(nullptr, QString::fromLatin1(name))
     {
-        SetCaption(QStringLiteral("Open..."));
+        SetCaption(caption);
+        SetHelpContext(helpContext);
         MapDialogLook(*this, 360, 290);
-        CaptionBar(this, QStringLiteral("Open"), 344);
-        MapList = NameList(this, "MapList", 36, 344, 210);
-        MapList->OnDblClick = [this](TObject*) {
-            if (MapList->ItemIndex() >= 0)
+        const int top = bar.isEmpty() ? 8 : 36;
+        if (!bar.isEmpty())
+            CaptionBar(this, bar, 344);
+        List = NameList(this, listName, top, 344, 246 - top);
+        List->OnDblClick = [this](TObject*) {
+            if (List->ItemIndex() >= 0)
                 SetModalResult(mrOk);
         };
-        MapDialogButton(this, "btHelp", QStringLiteral("Help"), 8, 256)->OnClick = [](TObject*) { MappingHelpContext(0); };
+        if (!bar.isEmpty())
+            MapDialogButton(this, "btHelp", QStringLiteral("Help"), 8, 256)->OnClick = [this](TObject*) { MappingHelpContext(HelpContext()); };
+        if (withDelete)
+            Delete = MapDialogButton(this, "btDelete", QStringLiteral("Delete"), 115, 256);
         auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 196, 256);
         ok->SetDefault(true);
         ok->SetModalResult(mrOk);
         MapDialogCancel(this, 277, 256);
-        SetActiveControl(MapList);
+        SetActiveControl(List);
         DoCreate();
     }
-    TListBox* MapList;
+    TListBox* List;
+    TButton* Delete = nullptr;
 };
 
 class TMapSaveAsForm : public TForm {
@@ -127,32 +137,6 @@ public:
 };
 
 // --- Saved views ---------------------------------------------------------------------------------
-
-class TMapViewOpenForm : public TForm {
-public:
-    TMapViewOpenForm() : TForm(nullptr, QStringLiteral("MapViewOpenForm"))
-    {
-        SetCaption(QStringLiteral("Open..."));
-        SetHelpContext(34104);
-        MapDialogLook(*this, 360, 290);
-        CaptionBar(this, QStringLiteral("Open"), 344);
-        MapViewList = NameList(this, "MapViewList", 36, 344, 210);
-        MapViewList->OnDblClick = [this](TObject*) {
-            if (MapViewList->ItemIndex() >= 0)
-                SetModalResult(mrOk);
-        };
-        MapDialogButton(this, "btHelp", QStringLiteral("Help"), 8, 256)->OnClick = [this](TObject*) { MappingHelpContext(HelpContext()); };
-        Delete = MapDialogButton(this, "btDelete", QStringLiteral("Delete"), 115, 256);
-        auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 196, 256);
-        ok->SetDefault(true);
-        ok->SetModalResult(mrOk);
-        MapDialogCancel(this, 277, 256);
-        SetActiveControl(MapViewList);
-        DoCreate();
-    }
-    TListBox* MapViewList;
-    TButton* Delete;
-};
 
 // The ID of the first listed view whose name is the text, ignoring case; -1 when none.
 int ListedViewID(const TListBox* list, const QString& name)
@@ -409,27 +393,6 @@ private:
     TButton* btFixCoords;
 };
 
-class TMapPickForm : public TForm {
-public:
-    TMapPickForm() : TForm(nullptr, QStringLiteral("MapPickForm"))
-    {
-        SetCaption(QStringLiteral("Map Selection Dialog"));
-        MapDialogLook(*this, 320, 250);
-        MapList = NameList(this, "MapList", 8, 304, 200);
-        MapList->OnDblClick = [this](TObject*) {
-            if (MapList->ItemIndex() >= 0)
-                SetModalResult(mrOk);
-        };
-        auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 156, 216);
-        ok->SetDefault(true);
-        ok->SetModalResult(mrOk);
-        MapDialogCancel(this, 237, 216);
-        SetActiveControl(MapList);
-        DoCreate();
-    }
-    TListBox* MapList;
-};
-
 // A grid whose double click on a row means OK.
 class TPickObjectGrid : public TkxCellGrid {
 public:
@@ -525,13 +488,13 @@ std::optional<TMapFileInfo> MapOpenDialog(bool legacy, TMapManager* manager)
         Inform(QStringLiteral("No maps have been defined."));
         return std::nullopt;
     }
-    TMapOpenForm form;
+    TMapListForm form("MapOpenForm", QStringLiteral("Open..."), 0, QStringLiteral("Open"), false, "MapList");
     for (const TMapFileInfo& info : list)
-        form.MapList->Items().Add(info.Description);
-    form.MapList->SetItemIndex(0);
+        form.List->Items().Add(info.Description);
+    form.List->SetItemIndex(0);
     if (form.ShowModal() != mrOk)
         return std::nullopt;
-    const int index = form.MapList->ItemIndex();
+    const int index = form.List->ItemIndex();
     if (index < 0 || index >= int(list.size()))
         return std::nullopt;
     return list[size_t(index)];
@@ -567,31 +530,31 @@ bool MapSaveAsDialog(QString& name, TMapManager* manager)
 bool MapViewOpenDlg(int& viewID, TMapViewType type, TMapManager* manager)
 {
     const QString db = DatabaseOf(manager);
-    TMapViewOpenForm form;
-    FillMapViewList(form.MapViewList, type, db);
-    if (form.MapViewList->Count() == 0) {
+    TMapListForm form("MapViewOpenForm", QStringLiteral("Open..."), 34104, QStringLiteral("Open"), true, "MapViewList");
+    FillMapViewList(form.List, type, db);
+    if (form.List->Count() == 0) {
         Inform(QStringLiteral("No views available..."));
         return false;
     }
-    form.MapViewList->SetItemIndex(0);
+    form.List->SetItemIndex(0);
     form.Delete->OnClick = [&](TObject*) {
-        const int index = form.MapViewList->ItemIndex();
+        const int index = form.List->ItemIndex();
         if (index < 0)
             return;
-        const QString description = form.MapViewList->Items().Strings(index);
+        const QString description = form.List->Items().Strings(index);
         if (MessageDlg(QStringLiteral("Delete view \"") + description + QStringLiteral("\"?"), mtWarning, mbYesNo) == mrNo)
             return;
-        MapViewDelete(int(ObjToInt(form.MapViewList->Items().Objects(index))), ManagerOr(manager));
-        FillMapViewList(form.MapViewList, type, db);
-        if (form.MapViewList->Count() > 0)
-            form.MapViewList->SetItemIndex(0);
+        MapViewDelete(int(ObjToInt(form.List->Items().Objects(index))), ManagerOr(manager));
+        FillMapViewList(form.List, type, db);
+        if (form.List->Count() > 0)
+            form.List->SetItemIndex(0);
     };
     if (form.ShowModal() != mrOk)
         return false;
-    const int index = form.MapViewList->ItemIndex();
-    if (index < 0 || index >= form.MapViewList->Count())
+    const int index = form.List->ItemIndex();
+    if (index < 0 || index >= form.List->Count())
         return false;
-    viewID = int(ObjToInt(form.MapViewList->Items().Objects(index)));
+    viewID = int(ObjToInt(form.List->Items().Objects(index)));
     return true;
 }
 
@@ -649,13 +612,13 @@ TMap* ShowMapPickDialog(TMapManager* manager)
         return nullptr;
     if (m->Maps.Count() == 0)
         throw EMapError(QStringLiteral("No maps loaded!"));
-    TMapPickForm form;
+    TMapListForm form("MapPickForm", QStringLiteral("Map Selection Dialog"), 0, QString(), false, "MapList");
     for (int i = 0; i < m->Maps.Count(); ++i)
-        form.MapList->Items().AddObject(m->Maps.GetMap(i)->Description, reinterpret_cast<TObject*>(m->Maps.GetMap(i)));
-    form.MapList->SetItemIndex(0);
+        form.List->Items().Add(m->Maps.GetMap(i)->Description);
+    form.List->SetItemIndex(0);
     if (form.ShowModal() != mrOk)
         return nullptr;
-    const int index = form.MapList->ItemIndex();
+    const int index = form.List->ItemIndex();
     return index >= 0 ? m->Maps.GetMap(index) : nullptr;
 }
 

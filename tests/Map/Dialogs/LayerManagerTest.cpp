@@ -8,7 +8,15 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-using LayerManagerTest = ViewFixture;
+class LayerManagerTest : public ViewFixture {
+protected:
+    // A standard layer of the farm's paddocks, as the farm's own layers are.
+    void AddFixedLayer()
+    {
+        TMapLayer* fixed = Farm->CreateLayer(Paddocks, QStringLiteral("Paddock Boundaries"));
+        fixed->SetFlagsDirect(fixed->Flags() + lfFixed);
+    }
+};
 
 namespace {
 
@@ -72,8 +80,7 @@ QStringList LayerNames(const TMapLayerGroup* group)
 // names and groups.
 TEST_F(LayerManagerTest, OrganiseGroupsAndLayers)
 {
-    TMapLayer* fixed = Farm->CreateLayer(Paddocks, QStringLiteral("Paddock Boundaries"));
-    fixed->SetFlagsDirect(fixed->Flags() + lfFixed);
+    AddFixedLayer();
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     script.ExpectForm(QStringLiteral("LayerManagerForm"))
         .Do([&](TForm& form) {
@@ -196,8 +203,7 @@ TEST_F(LayerManagerTest, ShiftShowsLockedBy)
 // changed by any of them.
 TEST_F(LayerManagerTest, RefusalsChangeNothing)
 {
-    TMapLayer* fixed = Farm->CreateLayer(Paddocks, QStringLiteral("Paddock Boundaries"));
-    fixed->SetFlagsDirect(fixed->Flags() + lfFixed);
+    AddFixedLayer();
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     script.ExpectForm(QStringLiteral("LayerManagerForm"))
         .Do([&](TForm& form) {
