@@ -436,3 +436,31 @@ TEST_F(LayerManagerTest, AdministratorClearsAnotherUsersLock)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Layers WHERE LayerID=%1 AND LockedByID IS NULL").arg(layerID)), 1);
     view.RemoveMap(theirs);
 }
+
+// Dragging at the edges: a layer dropped on itself asks nothing; an empty layer merged reports 0
+// objects and is kept on No. While the view sketches, the buttons that add, rename or delete are off.
+TEST_F(LayerManagerTest, DragEdgesAndSketching)
+{
+    TMapLayer* empty = Farm->CreateLayer(Paddocks, QStringLiteral("Empty"));
+    View->Sketching = true;
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("LayerManagerForm"))
+        .Do([&](TForm& form) {
+            for (const char* name : {"btGroupNew", "btGroupDelete", "btGroupRename", "btLayerNew", "btLayerDelete", "btLayerRename"})
+                EXPECT_FALSE(form.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
+            EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("btLayerUp"))->isEnabled());
+            TkxCellGrid* layers = Grid(form, "sgLayers");
+            ASSERT_TRUE(layers);
+            const int row = RowOf(layers, 1, QStringLiteral("Empty"));
+            DragCell(layers, 0, row, layers, 1, row);
+            script.ExpectForm(QStringLiteral("MapLayerMoveForm")).Do([](TForm& move) { Press(move, "rbMerge"); }).Click(QStringLiteral("btOK"));
+            script.ExpectMessage(QStringLiteral("Merged 0 objects from \"Empty\" into \"Boundaries\"")).Answer(mrNo);
+            DragCell(layers, 0, row, layers, 1, RowOf(layers, 1, QStringLiteral("Boundaries")));
+        })
+        .Click(QStringLiteral("btCancel"));
+    TMapLayer* chosen = nullptr;
+    ChooseLayer(View.get(), nullptr, {}, chosen);
+    script.Verify();
+    EXPECT_EQ(Farm->FindLayer(QStringLiteral("Empty")), empty);
+    View->Sketching = false;
+}
