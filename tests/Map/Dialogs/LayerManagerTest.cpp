@@ -251,7 +251,7 @@ TEST_F(LayerManagerTest, DropOnGroupAndMerge)
     Polygon(fences, {{10, 10}, {20, 10}, {20, 20}});
     Polygon(fences, {{30, 10}, {40, 10}, {40, 20}});
     TMapLayerGroup* tracks = Farm->CreateLayerGroup(QStringLiteral("Tracks"));
-    TMapLayer* lanes = Farm->CreateLayer(tracks, QStringLiteral("Lanes"));
+    Farm->CreateLayer(tracks, QStringLiteral("Lanes"));
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     script.ExpectForm(QStringLiteral("LayerManagerForm"))
         .Do([&](TForm& form) {
@@ -277,7 +277,6 @@ TEST_F(LayerManagerTest, DropOnGroupAndMerge)
     EXPECT_EQ(Boundaries->LayerGroup(), tracks);
     EXPECT_EQ(LayerNames(tracks), (QStringList{QStringLiteral("Lanes"), QStringLiteral("Boundaries")}));
     EXPECT_EQ(Paddocks->Layers.Count(), 0);
-    (void)lanes;
 }
 
 // Without maps the view has no layers to manage.
@@ -317,7 +316,7 @@ TEST_F(LayerManagerTest, ViewCommandSetsActiveLayer)
 // then a group deleted on Yes, and an administrator's view sizes and group lock.
 TEST_F(LayerManagerTest, ButtonsReorderHideDeleteAndLock)
 {
-    TMapLayer* fences = Farm->CreateLayer(Paddocks, QStringLiteral("Fences"));
+    Farm->CreateLayer(Paddocks, QStringLiteral("Fences"));
     TMapLayer* entry = Farm->CreateLayer(Paddocks, QStringLiteral("Paddock Data"));
     entry->SetFlagsDirect(entry->Flags() + lfDataEntry);
     TMapLayerGroup* tracks = Farm->CreateLayerGroup(QStringLiteral("Tracks"));

@@ -430,10 +430,10 @@ TEST_F(ViewDialogsTest, HiddenToolsOfTheOptions)
 // type, points, layer and area; a double click on the second row picks it, Cancel picks none.
 TEST_F(ViewDialogsTest, ViewAsksWhichOverlappingObject)
 {
-    TMapObject* big = Polygon(Boundaries, {{10, 10}, {200, 10}, {200, 200}, {10, 200}});
+    Polygon(Boundaries, {{10, 10}, {200, 10}, {200, 200}, {10, 200}});
     TMapLayer* fences = Farm->CreateLayer(Paddocks, QStringLiteral("Fences"));
     View->AddVisibleLayer(fences, true);
-    TMapObject* small = Polygon(fences, {{50, 50}, {100, 50}, {100, 100}});
+    Polygon(fences, {{50, 50}, {100, 50}, {100, 100}});
     const QPoint inBoth = Pixel(80, 60);
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     script.ExpectForm(QStringLiteral("MapPickObjectForm"))
@@ -460,6 +460,4 @@ TEST_F(ViewDialogsTest, ViewAsksWhichOverlappingObject)
     EXPECT_EQ(View->GetObjectAtPt(nullptr, nullptr, inBoth.x(), inBoth.y()), nullptr);
     script.Verify();
     EXPECT_EQ(UserPickObject({}), nullptr) << "no dialog for none";
-    (void)big;
-    (void)small;
 }
