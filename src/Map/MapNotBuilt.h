@@ -9,7 +9,7 @@ class TMapLayer;
 class TMapView;
 
 // The map library's own table of routines of its parts not built yet (print layouts and their map
-// sections, the view dialogs, the images and exchange formats). The model and the view call them
+// sections, the images and exchange formats). The model and the view call them
 // where such a part would take part: every one raises EMapError with "<routine> not built", so that
 // a caller never takes it as done (EMapError, so that the callers' own refusals meet it).
 
@@ -43,18 +43,6 @@ namespace MapNotBuilt {
                                            QString& /*fileName*/)
 {
     Raise("ShowFormExportBMP");
-}
-
-// The layer manager's choice of a layer of the view's map (the layer in: selected first; out: chosen).
-[[noreturn]] inline bool ChooseLayer(TMapView* /*view*/, TMap* /*map*/, TMapLayer*& /*layer*/)
-{
-    Raise("ChooseLayer");
-}
-
-// The view options dialog of a map view.
-[[noreturn]] inline bool ShowMapViewOptionsDlg(TMapView* /*view*/)
-{
-    Raise("ShowMapViewOptionsDlg");
 }
 
 // The layer export dialog: the output file (or folder) and whether only the objects of the view's

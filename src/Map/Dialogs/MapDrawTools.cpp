@@ -1,8 +1,8 @@
 #include "src/Map/Dialogs/MapDrawTools.h"
 
 #include "src/Map/Dialogs/MapDialogLook.h"
+#include "src/Map/Dialogs/MapLayerManager.h"
 #include "src/Map/Dialogs/MapStyle.h"
-#include "src/Map/MapNotBuilt.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -223,7 +223,7 @@ TMapDrawBarForm::TMapDrawBarForm() : TForm(nullptr, QStringLiteral("MapDrawBarFo
         if (!FView)
             return;
         TMapLayer* layer = FView->Editor->ActiveLayer;
-        if (MapNotBuilt::ChooseLayer(FView, nullptr, layer)) {
+        if (ChooseLayer(FView, nullptr, {}, layer)) {
             FView->InvalidateMap();
             FView->Editor->SetActiveLayer(layer);
         }

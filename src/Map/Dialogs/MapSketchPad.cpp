@@ -2,7 +2,7 @@
 
 #include "src/Map/Dialogs/MapDialogLook.h"
 #include "src/Map/Dialogs/MapDrawTools.h"
-#include "src/Map/MapNotBuilt.h"
+#include "src/Map/Dialogs/MapViewDialogs.h"
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
@@ -78,7 +78,7 @@ TMapSketchForm::TMapSketchForm() : TForm(nullptr, QStringLiteral("MapSketchForm"
     options->SetHint(QStringLiteral("Grid/Snap settings etc..."));
     options->SetShowHint(true);
     options->OnClick = [this](TObject*) {
-        if (MapNotBuilt::ShowMapViewOptionsDlg(View.get()))
+        if (ShowMapViewOptionsDlg(View.get()))
             View->InvalidateMap();
     };
 

@@ -1,6 +1,7 @@
 #include "src/Map/View/MapView.h"
 
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Dialogs/MapViewDialogs.h"
 
 #include <cmath>
 
@@ -119,8 +120,7 @@ TMapObject* TMapView::UserPickObject(const std::vector<TMapObject*>& objects)
 {
     if (OnUserPickObject)
         return OnUserPickObject(this, objects);
-    // Without a pick dialog the top-most object is taken.
-    return objects.empty() ? nullptr : objects.front();
+    return ::UserPickObject(objects);
 }
 
 TMapObject* TMapView::GetObjectAtPt(TMapLayer* restrictLayer, TMapObject* restrictObject, int x, int y)

@@ -1,7 +1,7 @@
 #include "src/Map/View/MapView.h"
 
 #include "src/Map/Coords/MapGlobal.h"
-#include "src/Map/MapNotBuilt.h"
+#include "src/Map/Dialogs/MapViewDialogs.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Rtl/Dialogs.h"
@@ -79,13 +79,12 @@ void DeleteViewInTransaction(int viewID, const QString& db)
     }
 }
 
-// The name asked for by the save-as dialog of the host (the view dialogs), else refused as not
-// built yet.
-bool AskViewName(QString& name, int& existingID, TMapViewType type)
+// The name asked for by the host's save-as dialog when it has one, else by the library's own.
+bool AskViewName(QString& name, int& existingID, TMapViewType type, TMapManager* manager)
 {
     if (MapViewSaveAsHook)
         return MapViewSaveAsHook(name, existingID, type);
-    MapNotBuilt::Raise("MapViewSaveAsDlg");
+    return MapViewSaveAsDlg(name, existingID, type, manager);
 }
 
 } // namespace
@@ -242,7 +241,7 @@ bool TMapView::SaveAsViewToFile(bool asUserView)
         ViewType = vtUserView;
     QString name;
     int existing = -1;
-    if (!AskViewName(name, existing, ViewType))
+    if (!AskViewName(name, existing, ViewType, Manager()))
         return false;
     {
         TCursorWaitScope wait;

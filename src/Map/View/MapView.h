@@ -433,6 +433,8 @@ public:
     void SetActiveView(const QString& name);
     void ApplyVisibleLayersToMaps();
     void FetchVisibleLayersFromMap(TMap* map);
+    // The layer manager on the default map; the layer chosen becomes the editor's active layer.
+    bool ShowLayerManager();
 
     // --- State (the members the drawing, editing and saving share) ------------------------------
     bool DrawingAborted = false;
@@ -478,6 +480,8 @@ public:
     TMapViewFlags ViewFlags;
     bool ShowGrid = false;
     TMapCoordSystem GridCoordSystem = mcNone;
+    // How the grid's latitudes and longitudes are written.
+    TMapCoordDisplay GridCoordDisplay = cdDegreesMinutesSeconds;
     TMapGridType GridType = gtCrosses;
     std::vector<TMapObject*> SelectableObjects;
     std::vector<int> ChoosableIDs;
@@ -551,11 +555,17 @@ private:
 
 // A map of the map database as the open-map lists show it.
 enum TMapFileType : quint8 { ftQuellmark, ftDatabase };
+// The folder of an old back-up file and the folder's name.
+struct TQuellmarkInfo {
+    QString Path;
+    QString Name;
+};
 struct TMapFileInfo {
     QString Description;
     TDateTime LastEdit = 0;
     TMapFileType FileType = ftDatabase;
     int MapID = 0;
+    TQuellmarkInfo Quellmark;
 };
 // The maps of the manager's map database in table order (none without a manager).
 std::vector<TMapFileInfo> GetMapList(TMapManager* manager = nullptr);
@@ -566,8 +576,8 @@ void InvalidateAllMapViews();
 void InvalidateMapViewsByObject(TMapObject* object);
 // The first open view showing the saved view of that ID (asking a view without an ID gives it one).
 TMapView* GetMapViewByID(int viewID);
-// The save-as dialog of the view dialogs: the name, the ID of an existing view of that name to
-// replace (-1: none); false on Cancel. The host installs it.
+// A host's own save-as dialog for views, used in place of the library's (MapViewSaveAsDlg): the
+// name, the ID of an existing view of that name to replace (-1: none); false on Cancel.
 extern std::function<bool(QString& name, int& existingID, TMapViewType type)> MapViewSaveAsHook;
 // Told of every change of a view's active object and of its active layer, after the editor made it
 // (the drawing-tools window keeps its buttons and its style sample in step).
