@@ -196,6 +196,7 @@ void TXBase::SetActive(bool active)
         }
         FFile = std::move(file);
         FOpen = true;
+        FHeaderChanged = false;
         LastErrorCode = 0;
         FRecNo = 1;
         ReadARecord();
@@ -205,11 +206,11 @@ void TXBase::SetActive(bool active)
         ErreurGlobale(20);
         return;
     }
-    std::unique_ptr<TDbfFile> file;
     try {
         if (AutoUpDate)
             PostChanges();
-        FFile->Flush();
+        if (FHeaderChanged)
+            FFile->Flush();
     } catch (...) {
         FFile.reset();
         FOpen = false;
@@ -285,6 +286,7 @@ void TXBase::WriteARecord()
     if (FRecNo >= 1 && FRecNo <= RecordCount()) {
         try {
             FFile->WriteRawRecord(int(FRecNo - 1), FBuffer);
+            FHeaderChanged = true;
         } catch (const EInOutError&) {
             ErreurGlobale(54, FRecNo);
         }
@@ -309,6 +311,7 @@ void TXBase::AppendBlank()
         FBuffer = QByteArray(RecordLength(), ' ');
         FFile->WriteRawRecord(int(before), FBuffer);
         FFile->Flush();
+        FHeaderChanged = true;
     } catch (const EInOutError&) {
         FRecNo = before + 1;
         ErreurGlobale(55, before + 1);
@@ -574,6 +577,7 @@ int TXBase::DBFPack(quint8)
             ++kept;
         }
         FFile->Truncate(kept);
+        FHeaderChanged = true;
     } catch (const EInOutError&) {
         ErreurGlobale(54, examined);
         return examined;
@@ -589,6 +593,7 @@ bool TXBase::DBFZap(int keep)
     NeedOpen();
     PostChanges();
     FFile->Truncate(std::max(0, keep));
+    FHeaderChanged = true;
     FRecNo = 1;
     ReadARecord();
     return true;

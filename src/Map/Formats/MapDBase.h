@@ -140,6 +140,7 @@ private:
     quint32 FRecNo = 0;
     bool FOpen = false;
     bool FModified = false;
+    bool FHeaderChanged = false; // a record was written: closing stamps the header
     std::unique_ptr<TDbfFile> FFile;
     QByteArray FBuffer;
 };

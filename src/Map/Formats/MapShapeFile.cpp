@@ -29,6 +29,16 @@ using namespace MapUtil;
 
 namespace {
 
+// A note the user confirms (through the modal seam, as every message of the map library).
+void Inform(const QString& text)
+{
+    MessageDlg(text, mtInformation, mbOK);
+}
+
+} // namespace
+
+namespace {
+
 // --- Bytes ------------------------------------------------------------------------------------------
 
 void PutBig(QByteArray& b, qint32 v)
@@ -454,8 +464,10 @@ std::vector<TShapeRecord> ReadShapes(const QByteArray& shp, const QByteArray* sh
         rec.Type = r.Little(at + 8);
         const qint64 c = at + 12;
         const qint64 end = at + 8 + length;
+        // Without an index the next record follows this one's own length: a point with Z may come
+        // with or without its measure (36 or 44 bytes), and fixed steps would read into the next.
         if (!shx)
-            next += rec.Type == 1 ? 28 : rec.Type == 11 ? 44 : rec.Type == 21 ? 36 : length + 8;
+            next += length + 8;
         switch (rec.Type) {
         case 1: case 11: case 21:
             if (c + 16 > end)
@@ -530,10 +542,14 @@ public:
         auto* heading = new TPanel(this, QStringLiteral("paHeading"));
         heading->SetCaption(QStringLiteral("Select Label Field"));
         heading->SetBounds(8, 8, 381, 24);
-        MapDialogLabel(this, "laNote1", QStringLiteral("ESRI files support many labels per shape.  These can be imported as label objects. "), 8, 38, 381);
-        MapDialogLabel(this, "laNote2", QStringLiteral("Click on each row to indicate which fields will be imported as labels..."), 8, 58, 381);
+        auto* note1 = MapDialogLabel(this, "laNote1", QStringLiteral("ESRI files support many labels per shape.  These can be imported as label objects. "), 8, 36, 381);
+        note1->SetWordWrap(true);
+        note1->SetBounds(8, 36, 381, 28);
+        auto* note2 = MapDialogLabel(this, "laNote2", QStringLiteral("Click on each row to indicate which fields will be imported as labels..."), 8, 64, 381);
+        note2->SetWordWrap(true);
+        note2->SetBounds(8, 64, 381, 14);
         grFields = new TkxCellGrid(this, QStringLiteral("grFields"));
-        grFields->SetBounds(8, 80, 381, 160);
+        grFields->SetBounds(8, 82, 381, 158);
         grFields->SetColCount(2);
         grFields->SetFixedCols(0);
         grFields->SetRowCount(int(fields.size()) + 1);
@@ -635,7 +651,7 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
             throw EInOutError(QStringLiteral("Unable to open the file %1").arg(fileName));
         records = ReadShapes(shp, haveIndex ? &shx : nullptr);
     } catch (const TCorrupt&) {
-        ShowMessage(QStringLiteral("This doesn't appear to be a valid .SHP file"));
+        Inform(QStringLiteral("This doesn't appear to be a valid .SHP file"));
         return true;
     }
 
@@ -807,7 +823,7 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
         labelLayer->UpdateBounds();
     manager->SetFastAdd(false);
     if (multipatches > 0)
-        ShowMessage(QStringLiteral("Please note: %1 unsupported \"Multipatch\" objects were not imported").arg(multipatches));
+        Inform(QStringLiteral("Please note: %1 unsupported \"Multipatch\" objects were not imported").arg(multipatches));
     return true;
 }
 
@@ -864,7 +880,7 @@ bool MapImportShapeFile(TMapView* view)
     view->InvalidateMap();
     if (group && view->OnStatistics)
         view->OnStatistics(view, siLayersChanged, nullptr);
-    ShowMessage(QStringLiteral("Shape File Import complete."));
+    Inform(QStringLiteral("Shape File Import complete."));
     return true;
 }
 
@@ -916,7 +932,7 @@ bool MapExportShapeFile(TMapView* view)
     if (!ShowCoordSystemSelectDlg(output))
         return false;
     const int written = MapExportShapeFiles(view, folder, restrict, partial, output);
-    ShowMessage(QStringLiteral("Exported %1 objects").arg(written));
+    Inform(QStringLiteral("Exported %1 objects").arg(written));
     return true;
 }
 

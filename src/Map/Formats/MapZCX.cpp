@@ -7,6 +7,7 @@
 #include "src/Map/View/MapView.h"
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/Encoding.h"
+#include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QFile>
@@ -19,6 +20,16 @@
 #include <vector>
 
 using namespace MapUtil;
+
+namespace {
+
+// A note the user confirms (through the modal seam, as every message of the map library).
+void Inform(const QString& text)
+{
+    MessageDlg(text, mtInformation, mbOK);
+}
+
+} // namespace
 
 namespace {
 
@@ -203,7 +214,7 @@ void MapExportZCX(TMapView* view, const QString& fileName, bool restrictToView, 
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EInOutError(QStringLiteral("Unable to create the file %1").arg(name));
     if (asked)
-        ShowMessage(QStringLiteral("Exported %1 objects to %2").arg(count).arg(name));
+        Inform(QStringLiteral("Exported %1 objects to %2").arg(count).arg(name));
 }
 
 bool MapImportZCX(TMapView* view, const QString& fileName, TMapLayerGroup* group, const TMapZCXDataEvent& event)
@@ -221,6 +232,8 @@ bool MapImportZCX(TMapView* view, const QString& fileName, TMapLayerGroup* group
         throw EInOutError(QStringLiteral("Unable to open the file %1").arg(name));
     QStringList lines = DecodeText(file.readAll(), CodePage).split(QLatin1Char('\n'));
     file.close();
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast(); // the line end of the last line
     if (lines.isEmpty() || lines[0].trimmed().compare(QStringLiteral("$zoCarterExport"), Qt::CaseInsensitive) != 0)
         throw EMapError(QStringLiteral("Not a zoCarter import/export file"));
 
@@ -228,6 +241,9 @@ bool MapImportZCX(TMapView* view, const QString& fileName, TMapLayerGroup* group
     std::vector<TMapLayer*> madeLayers;
     bool madeGroup = false;
     if (!group) {
+        // A file named by the caller gives the group its name, as a file picked in the dialog does.
+        if (groupName.isEmpty())
+            groupName = GetUniqueLayerGroupName(QFileInfo(name).fileName(), manager);
         group = map->CreateLayerGroup(groupName);
         madeGroup = true;
     }
@@ -274,7 +290,7 @@ bool MapImportZCX(TMapView* view, const QString& fileName, TMapLayerGroup* group
                     jobNo.clear();
                     labelText.clear();
                 } else if (pending.isEmpty()) {
-                    ShowMessage(QStringLiteral("Warning - Section start without section name in file"));
+                    Inform(QStringLiteral("Warning - Section start without section name in file"));
                 }
                 continue;
             }
@@ -484,7 +500,7 @@ bool MapImportZCX(TMapView* view, const QString& fileName, TMapLayerGroup* group
         QString message = QStringLiteral("Imported %1 object(s) from %2").arg(imported).arg(name);
         if (notAdded > 0)
             message += QStringLiteral("\nNote: %1 object(s) not added, or had errors").arg(notAdded);
-        ShowMessage(message);
+        Inform(message);
     }
     return true;
 }
