@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 
 using namespace MapUtil;
 
@@ -494,6 +495,7 @@ std::vector<TShapeRecord> ReadShapes(const QByteArray& shp, const QByteArray* sh
                 if (first < 0 || last > points || first > last)
                     throw TCorrupt();
                 std::vector<TXY> part;
+                part.reserve(size_t(last - first));
                 for (qint32 k = first; k < last; ++k)
                     part.emplace_back(r.Double(xy + qint64(k) * 16), r.Double(xy + qint64(k) * 16 + 8));
                 rec.Parts.push_back(std::move(part));
@@ -761,11 +763,16 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                     style.FillColor = fill;
                     object->SetStyle(style);
                 }
+                size_t total = 0;
+                for (const auto& part : rec.Parts)
+                    total += part.size();
+                object->Points.SetCapacity(int(total));
                 for (size_t p = 0; p < rec.Parts.size(); ++p) {
-                    std::vector<TXY> part = rec.Parts[p];
+                    const std::vector<TXY>& whole = rec.Parts[p];
+                    std::span<const TXY> part(whole);
                     if (!line && part.size() >= 2 && std::fabs(part.back().first - part.front().first) < 1e-10 &&
                         std::fabs(part.back().second - part.front().second) < 1e-10)
-                        part.pop_back();
+                        part = part.first(part.size() - 1);
                     for (size_t k = 0; k < part.size(); ++k) {
                         double x = 0, y = 0;
                         convert(part[k], x, y);
