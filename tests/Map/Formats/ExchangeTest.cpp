@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -147,6 +148,26 @@ TEST_F(ExchangeTest, RoadExportImportAndShapefiles)
     EXPECT_EQ(points[1]->ExtraID, labels[1]->GetID()) << "the tagged trough takes the label beside it";
     EXPECT_EQ(labels[1]->ExtraID, points[1]->GetID());
 
+    // What reaches the database: the map saved, the imported objects read back on a second connection.
+    const int mapID = Farm->GetID();
+    Farm->SaveToFile();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    auto reader = NewManager(0, true);
+    TMap* read = reader->LoadMapID(mapID);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->FindLayerGroup(QStringLiteral("Imported")));
+    TMapObject* readPaddock = reader->ForceLoadObjectID(polygons[0]->GetID());
+    ASSERT_TRUE(readPaddock);
+    EXPECT_EQ(XY(readPaddock), XY(Paddock));
+    EXPECT_EQ(readPaddock->Layer()->LayerGroup()->Description(), QStringLiteral("Imported"));
+    TMapObject* readGate = reader->ForceLoadObjectID(points[0]->GetID());
+    TMapObject* readLabel = reader->ForceLoadObjectID(labels[0]->GetID());
+    ASSERT_TRUE(readGate);
+    ASSERT_TRUE(readLabel);
+    EXPECT_EQ(readGate->ExtraID, readLabel->ObjectID);
+    EXPECT_EQ(readLabel->ExtraID, readGate->ObjectID);
+    EXPECT_EQ(readLabel->GetText(), QStringLiteral("Gate - Café"));
+
     // The same layer to shapefiles: the folder picked, the output system chosen by click.
     const QString shapes = Folder + QStringLiteral("/Shapes");
     QDir().mkpath(shapes);
@@ -267,4 +288,75 @@ TEST_F(ExchangeTest, OtherWriters)
         EXPECT_EQ(e.Message(), QStringLiteral("Differing coordinate systems - Import:WGS84 to Current:MGA94, on line #8"));
     }
     EXPECT_EQ(second->Layers.Count(), 0);
+}
+
+// A host's object event sees each object with the file's header settings and its job number, and
+// decides what counts; a "$" line right after a section name is not a header setting.
+TEST_F(ExchangeTest, ObjectEvent)
+{
+    const QString name = Folder + QStringLiteral("/jobs.zcx");
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("$zoCarterExport\r\n$ClientID=42\r\n$DataTableName=Jobs\r\nLayerGroup\r\n{\r\n  Layer\r\n  $ClientID=99\r\n  {\r\n"
+            "    Object\r\n    {\r\n      Type=Point\r\n      jobno=J-7\r\n      Points\r\n      {\r\n        XYZ=5,6,0\r\n      }\r\n    }\r\n"
+            "    Object\r\n    {\r\n      Type=Point\r\n      Points\r\n      {\r\n        XYZ=7,8,0\r\n      }\r\n    }\r\n  }\r\n}\r\n");
+    f.close();
+    std::vector<TMapZCXEventData> seen;
+    TMapLayerGroup* group = Farm->CreateLayerGroup(QStringLiteral("Jobs"));
+    EXPECT_TRUE(MapImportZCX(View.get(), name, group, [&](TMapZCXEventData& data) {
+        seen.push_back(data);
+        data.Accepted = !data.JobNo.isEmpty();
+    }));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].ClientID, QStringLiteral("42"));
+    EXPECT_EQ(seen[0].DataTableName, QStringLiteral("Jobs"));
+    EXPECT_EQ(seen[0].JobNo, QStringLiteral("J-7"));
+    EXPECT_EQ(seen[0].Level, 2);
+    EXPECT_EQ(seen[0].Mode, zxEndSection);
+    ASSERT_TRUE(seen[0].MapObject);
+    EXPECT_EQ(XY(seen[0].MapObject), (TPointsXY{{5, 6}}));
+    EXPECT_EQ(seen[1].JobNo, QString()) << "each object's own";
+}
+
+// The export with a host's table event: opened, asked per polygon (an ignored one is not written),
+// closed; the import with an event tags each object with its record number and drops the ignored.
+TEST_F(ExchangeTest, ShapefileEvents)
+{
+    TMapObject* second = Polygon(Boundaries, {{200, 10}, {260, 10}, {260, 60}});
+    QStringList calls;
+    const QString file = Folder + QStringLiteral("/Events/Paddocks.dat");
+    EXPECT_TRUE(MapExportShapeFile(file, Boundaries, [&](TMapSHPDataMode mode, TMapObject* object, bool& ignore) {
+        calls << QString::number(int(mode)) + (object ? QStringLiteral(":") + QString::number(object == second) : QString());
+        ignore = object == Paddock;
+    }));
+    EXPECT_EQ(calls, QStringList({QStringLiteral("0"), QStringLiteral("1:0"), QStringLiteral("1:1"), QStringLiteral("3")}));
+    const QString written = Folder + QStringLiteral("/Events/paddocks.shp");
+    EXPECT_FALSE(QFileInfo::exists(Folder + QStringLiteral("/Events/paddocks.dbf"))) << "the table is the host's";
+    SHPHandle shp = SHPOpen(written.toLocal8Bit().constData(), "rb");
+    ASSERT_TRUE(shp);
+    int count = 0;
+    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+    EXPECT_EQ(count, 1);
+    SHPClose(shp);
+
+    // Written in WGS 84: read back into a geographic map, the points are the farm's converted.
+    auto geographic = std::make_unique<TMap>(Manager.get());
+    geographic->CoordSystem = mcWGS84;
+    TMapLayer* back = geographic->CreateLayer(geographic->CreateLayerGroup(QStringLiteral("Back")), QStringLiteral("Back"));
+    std::vector<int> tags;
+    EXPECT_TRUE(MapImportShapeFile(back, written, [&](TMapSHPDataMode mode, TMapObject* object, bool& ignore) {
+        EXPECT_EQ(mode, deRead);
+        tags.push_back(object->Tag);
+        ignore = false;
+    }));
+    EXPECT_EQ(tags, std::vector<int>{1});
+    ASSERT_EQ(back->Objects.Count(), 1);
+    TMapObject* read = back->Objects.GetObject(0);
+    ASSERT_EQ(read->PointCount(), 3) << "the closing point dropped";
+    for (int i = 0; i < 3; ++i) {
+        double x = 0, y = 0, zone = 0;
+        ConvertCoords(mcMGA94, second->Point(i)->GetX(), second->Point(i)->GetY(), 55, mcWGS84, x, y, zone);
+        EXPECT_NEAR(read->Point(i)->GetX(), x, 1e-9);
+        EXPECT_NEAR(read->Point(i)->GetY(), y, 1e-9);
+    }
 }
