@@ -382,3 +382,34 @@ TEST_F(ShapeFileTest, LabelColumnsPicked)
     EXPECT_EQ(owners->Objects.GetObject(1)->GetText(), QStringLiteral("Jones"));
     EXPECT_TRUE(View->LayerVisible(owners));
 }
+
+// The interactive import: two files picked, each into a layer of the group "ESRI" named after the
+// file; a damaged file is reported and leaves no layer behind.
+TEST_F(ShapeFileTest, InteractiveImport)
+{
+    const QString good = Path("north.block.shp");
+    SHPHandle h = SHPCreate(Path("north.block").toLocal8Bit().constData(), SHPT_POLYGON);
+    Write(h, ShapePolygon(SHPT_POLYGON, {{{147, -35}, {147, -34.99}, {147.01, -34.99}, {147, -35}}}));
+    SHPClose(h);
+    const QString bad = Path("south.shp");
+    QFile::copy(good, bad);
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.resize(f.size() - 8);
+    }
+    const int groups = Farm->LayerGroups.Count();
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectOpenFile().AnswerFiles({good, bad});
+    script.ExpectMessage(QStringLiteral("This doesn't appear to be a valid .SHP file")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Shape File Import complete.")).Answer(mrOk);
+    EXPECT_TRUE(MapImportShapeFile(View.get()));
+    script.Verify();
+    ASSERT_EQ(Farm->LayerGroups.Count(), groups + 1);
+    TMapLayerGroup* esri = Farm->FindLayerGroup(QStringLiteral("ESRI"));
+    ASSERT_TRUE(esri);
+    ASSERT_EQ(esri->Layers.Count(), 1);
+    EXPECT_EQ(esri->Layers.GetLayer(0)->Description(), QStringLiteral("north"));
+    EXPECT_EQ(esri->Layers.GetLayer(0)->Objects.Count(), 1);
+    EXPECT_TRUE(View->LayerVisible(esri->Layers.GetLayer(0)));
+}
