@@ -640,17 +640,7 @@ void TDbfFile::WriteRecord(int index, const QVariantList& values)
         const QByteArray b = EncodeField(f, int(i) < values.size() ? values[int(i)] : Variant());
         std::memcpy(r.data() + f.Offset, b.constData(), size_t(f.Length));
     }
-    FRecord = r;
-    if (OnRecord)
-        OnRecord(r, true);
-    Check(FFile.seek(qint64(FHeaderLength) + qint64(index) * FRecordLength) && FFile.write(r) == FRecordLength,
-          QStringLiteral("Cannot write a record"));
-    if (index == FRecordCount) {
-        ++FRecordCount;
-        Check(FFile.write("\x1A", 1) == 1, QStringLiteral("Cannot write a record"));
-    }
-    FCurrent = index;
-    FDirty = true;
+    WriteRawRecord(index, r);
 }
 
 void TDbfFile::WriteRawRecord(int index, const QByteArray& record)

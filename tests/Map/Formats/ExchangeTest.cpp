@@ -1,12 +1,12 @@
 #include "tests/Map/View/ViewFixture.h"
 
-#include "src/Db/ConfigFiler.h"
 #include "src/Map/Formats/MapLayerExchangeDialogs.h"
 #include "src/Map/Formats/MapShapeFile.h"
 #include "src/Map/Formats/MapZCX.h"
 #include "src/Platform/Rtl/Encoding.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
+#include "tests/Map/Formats/TestSettings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,9 +34,7 @@ protected:
         ViewFixture::SetUp();
         if (HasFatalFailure())
             return;
-        for (TConfigLocation at : {clUser, clDataset, clSystem, clUserOrSystem})
-            SetConfigDatabase(at, QStringLiteral("\\HKCU\\Software\\Brindell\\MapFormatTests"));
-        SetConfigDatabase(clPrivate, QStringLiteral("\\HKCU\\Software\\Brindell\\MapFormatTests\\Private"));
+        UseFormatTestSettings();
         Paddock = Polygon(Boundaries, {{10, 10}, {110, 10}, {110, 110}, {10, 110}, {40, 40}, {40, 80}, {80, 80}, {80, 40}});
         Paddock->Point(4)->SetFlags(TMapPointFlags{pfBreak});
         Paddock->UpdateBounds();

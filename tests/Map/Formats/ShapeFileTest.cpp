@@ -4,6 +4,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Controls/CellGrid.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
+#include "tests/Map/Formats/TestSettings.h"
 
 #include <QDate>
 #include <QDir>
@@ -54,6 +55,7 @@ protected:
         ViewFixture::SetUp();
         if (HasFatalFailure())
             return;
+        UseFormatTestSettings();
         Survey = new TMap(Manager.get());
         Survey->Description = QStringLiteral("Survey");
         Survey->CoordSystem = mcWGS84;
@@ -388,7 +390,7 @@ TEST_F(ShapeFileTest, LabelColumnsPicked)
 TEST_F(ShapeFileTest, InteractiveImport)
 {
     const QString good = Path("north.block.shp");
-    SHPHandle h = SHPCreate(Path("north.block").toLocal8Bit().constData(), SHPT_POLYGON);
+    SHPHandle h = SHPCreate(good.toLocal8Bit().constData(), SHPT_POLYGON);
     Write(h, ShapePolygon(SHPT_POLYGON, {{{147, -35}, {147, -34.99}, {147.01, -34.99}, {147, -35}}}));
     SHPClose(h);
     const QString bad = Path("south.shp");
