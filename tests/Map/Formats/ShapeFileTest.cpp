@@ -105,7 +105,7 @@ TEST_F(ShapeFileTest, ExportReadByShapelib)
     holed->Point(4)->SetFlags(TMapPointFlags{pfBreak});
     holed->SetFlags(holed->Flags() + TMapObjectFlags{ofMultipart});
     holed->UpdateBounds();
-    TMapObject* plain = Polygon(Boundaries, {{200, 0}, {300, 0}, {300, 50}});
+    Polygon(Boundaries, {{200, 0}, {300, 0}, {300, 50}});
     TMapObject* gate = PointObject(Boundaries, 150, 150);
     TMapObject* label = TMapObject::CreateLabel(Boundaries, 152, 150, 0, QStringLiteral("Gate & \"Yard\""), 0, 10, fuFontFixed);
     label->UpdateBounds();
