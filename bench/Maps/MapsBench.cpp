@@ -163,6 +163,7 @@ void PeerDraw(const TPoints& p)
 void AddViewDrawing(TPairBench& bench);
 void AddLegendCounting(TPairBench& bench);
 bool CheckLegendCounting();
+void AddShapeFiles(TPairBench& bench);
 
 int main(int argc, char** argv)
 {
@@ -191,6 +192,7 @@ int main(int argc, char** argv)
     }
     AddViewDrawing(bench);
     AddLegendCounting(bench);
+    AddShapeFiles(bench);
     if (!bench.ParseOptions(argc, argv))
         return 0;
     if (!Utm55()) {

@@ -9,7 +9,7 @@ class TMapLayer;
 class TMapView;
 
 // The map library's own table of routines of its parts not built yet (print layouts and their map
-// sections, the images and exchange formats). The model and the view call them
+// sections and the images). The model and the view call them
 // where such a part would take part: every one raises EMapError with "<routine> not built", so that
 // a caller never takes it as done (EMapError, so that the callers' own refusals meet it).
 
@@ -43,14 +43,6 @@ namespace MapNotBuilt {
                                            QString& /*fileName*/)
 {
     Raise("ShowFormExportBMP");
-}
-
-// The layer export dialog: the output file (or folder) and whether only the objects of the view's
-// window go, with those partly shown; true on OK.
-[[noreturn]] inline bool ShowMapExportLayersDlg(QString& /*fileName*/, bool& /*restrictToView*/, bool& /*includePartial*/,
-                                                const QString& /*extension*/)
-{
-    Raise("ShowMapExportLayersDlg");
 }
 
 } // namespace MapNotBuilt

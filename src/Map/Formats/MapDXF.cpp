@@ -3,7 +3,7 @@
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Dialogs/MapCoordDialogs.h"
 #include "src/Map/Formats/MapFormatText.h"
-#include "src/Map/MapNotBuilt.h"
+#include "src/Map/Formats/MapLayerExchangeDialogs.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/View/MapView.h"
@@ -577,7 +577,7 @@ bool MapExportDXFFile(TMapView* view)
 {
     QString fileName;
     bool restrict = false, partial = false;
-    if (!MapNotBuilt::ShowMapExportLayersDlg(fileName, restrict, partial, QStringLiteral(".dxf")))
+    if (!ShowMapExportLayersDlg(fileName, restrict, partial, QStringLiteral(".dxf")))
         return false;
     TMapCoordSystem system = mcWGS84;
     double zone = 0;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -639,7 +640,15 @@ void TDbfFile::WriteRecord(int index, const QVariantList& values)
         const QByteArray b = EncodeField(f, int(i) < values.size() ? values[int(i)] : Variant());
         std::memcpy(r.data() + f.Offset, b.constData(), size_t(f.Length));
     }
-    FRecord = r;
+    WriteRawRecord(index, r);
+}
+
+void TDbfFile::WriteRawRecord(int index, const QByteArray& record)
+{
+    Check(!FReadOnly, QStringLiteral("The dBase file is open for reading only"));
+    Check(index >= 0 && index <= FRecordCount, QStringLiteral("Record out of range"));
+    Check(record.size() == FRecordLength, QStringLiteral("A record of the wrong length"));
+    QByteArray r = record;
     if (OnRecord)
         OnRecord(r, true);
     Check(FFile.seek(qint64(FHeaderLength) + qint64(index) * FRecordLength) && FFile.write(r) == FRecordLength,
@@ -648,8 +657,22 @@ void TDbfFile::WriteRecord(int index, const QVariantList& values)
         ++FRecordCount;
         Check(FFile.write("\x1A", 1) == 1, QStringLiteral("Cannot write a record"));
     }
+    FRecord = record;
     FCurrent = index;
     FDirty = true;
+}
+
+void TDbfFile::Truncate(int keep)
+{
+    Check(!FReadOnly, QStringLiteral("The dBase file is open for reading only"));
+    keep = std::clamp(keep, 0, FRecordCount);
+    const qint64 end = qint64(FHeaderLength) + qint64(keep) * FRecordLength;
+    Check(FFile.resize(end) && FFile.seek(end) && FFile.write("\x1A", 1) == 1, QStringLiteral("Cannot shorten the file"));
+    FRecordCount = keep;
+    if (FCurrent >= keep)
+        FCurrent = -1;
+    FDirty = true;
+    Flush();
 }
 
 void TDbfFile::AppendRecord(const QVariantList& values)

@@ -88,6 +88,19 @@ public:
     // Writes the header (record count, date of the change).
     void Flush();
 
+    // Record-at-a-time editing of the bytes as stored (the deletion flag first): a record editor keeps
+    // its own buffer and writes it back whole. WriteRawRecord at RecordCount() appends.
+    int HeaderLength() const { return FHeaderLength; }
+    int RecordLength() const { return FRecordLength; }
+    const QByteArray& RawRecord() const { return FRecord; }
+    void WriteRawRecord(int index, const QByteArray& record);
+    // Keeps the first records only (none when keep is 0 or less): the file is cut after them.
+    void Truncate(int keep);
+    // A memo's text by its block number, and a text added to the memo file (its block number).
+    QString MemoText(qint64 block) const { return ReadMemo(block); }
+    qint64 AppendMemo(const QString& text) { return WriteMemo(text); }
+    bool HasMemoFile() const { return FMemo != nullptr; }
+
 private:
     TDbfFile() = default;
     void CheckHeader(int fieldsEnd) const;

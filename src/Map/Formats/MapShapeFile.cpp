@@ -1,0 +1,968 @@
+#include "src/Map/Formats/MapShapeFile.h"
+
+#include "src/Controls/CellGrid.h"
+#include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Dialogs/MapCoordDialogs.h"
+#include "src/Map/Dialogs/MapDialogLook.h"
+#include "src/Map/Formats/MapLayerExchangeDialogs.h"
+#include "src/Map/Model/MapStore.h"
+#include "src/Map/Model/MapUtils.h"
+#include "src/Map/View/MapView.h"
+#include "src/Platform/Data/Dbf.h"
+#include "src/Platform/Rtl/Dialogs.h"
+#include "src/Platform/Rtl/Encoding.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <span>
+
+using namespace MapUtil;
+
+namespace {
+
+// A note the user confirms (through the modal seam, as every message of the map library).
+void Inform(const QString& text)
+{
+    MessageDlg(text, mtInformation, mbOK);
+}
+
+} // namespace
+
+namespace {
+
+// --- Bytes ------------------------------------------------------------------------------------------
+
+void PutBig(QByteArray& b, qint32 v)
+{
+    char c[4];
+    qToBigEndian<qint32>(v, c);
+    b.append(c, 4);
+}
+void PutLittle(QByteArray& b, qint32 v)
+{
+    char c[4];
+    qToLittleEndian<qint32>(v, c);
+    b.append(c, 4);
+}
+void PutDouble(QByteArray& b, double v)
+{
+    char c[8];
+    qToLittleEndian<double>(v, c);
+    b.append(c, 8);
+}
+void SetBig(QByteArray& b, int at, qint32 v)
+{
+    qToBigEndian<qint32>(v, b.data() + at);
+}
+void SetLittle(QByteArray& b, int at, qint32 v)
+{
+    qToLittleEndian<qint32>(v, b.data() + at);
+}
+void SetDouble(QByteArray& b, int at, double v)
+{
+    qToLittleEndian<double>(v, b.data() + at);
+}
+
+struct TCorrupt {};
+
+// Bounded reads of a file held in memory: a read beyond the end is a damaged file.
+struct TReader {
+    const QByteArray& Bytes;
+    qint32 Big(qint64 at) const
+    {
+        Need(at, 4);
+        return qFromBigEndian<qint32>(Bytes.constData() + at);
+    }
+    qint32 Little(qint64 at) const
+    {
+        Need(at, 4);
+        return qFromLittleEndian<qint32>(Bytes.constData() + at);
+    }
+    double Double(qint64 at) const
+    {
+        Need(at, 8);
+        return qFromLittleEndian<double>(Bytes.constData() + at);
+    }
+    void Need(qint64 at, qint64 n) const
+    {
+        if (at < 0 || n < 0 || at + n > Bytes.size())
+            throw TCorrupt();
+    }
+};
+
+QByteArray ShapeHeader(int shapeType)
+{
+    QByteArray h(100, '\0');
+    SetBig(h, 0, 9994);
+    SetLittle(h, 28, 1000);
+    SetLittle(h, 32, shapeType);
+    return h;
+}
+
+// --- Rings --------------------------------------------------------------------------------------------
+
+using TXY = std::pair<double, double>;
+
+// Clockwise with north (y) up: the ring's signed area is negative. Grid and geographic points both
+// run east and north, so the stored coordinates answer for every system.
+bool RingClockwise(const std::vector<TXY>& ring)
+{
+    double twice = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const TXY& a = ring[i];
+        const TXY& b = ring[(i + 1) % ring.size()];
+        twice += a.first * b.second - b.first * a.second;
+    }
+    return twice < 0;
+}
+
+bool InRing(const std::vector<TXY>& ring, double x, double y)
+{
+    bool inside = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const TXY& a = ring[i];
+        const TXY& b = ring[j];
+        if ((a.second > y) != (b.second > y) && x < (b.first - a.first) * (y - a.second) / (b.second - a.second) + a.first)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// The object's parts: a part starts at the first point and at every point flagged as a break.
+std::vector<std::vector<TXY>> PartsOf(const TMapObject* object)
+{
+    std::vector<std::vector<TXY>> parts;
+    for (int i = 0; i < object->PointCount(); ++i) {
+        const TMapPoint* p = object->Point(i);
+        if (parts.empty() || p->Flags().Contains(pfBreak))
+            parts.emplace_back();
+        parts.back().emplace_back(p->GetX(), p->GetY());
+    }
+    return parts;
+}
+
+// --- Export -------------------------------------------------------------------------------------------
+
+struct TStyleCount {
+    TMapObjectStyle Style;
+    int Count = 0;
+};
+
+QString ColourText(quint32 colour)
+{
+    return QStringLiteral("\"%1,%2,%3\"").arg(colour & 0xFF).arg((colour >> 8) & 0xFF).arg((colour >> 16) & 0xFF);
+}
+
+QString Number(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+struct TExport {
+    TMapView* View = nullptr;
+    QString Folder; // without a trailing separator
+    bool Restrict = false;
+    bool Partial = true;
+    TMapCoordSystem Output = mcWGS84;
+    double OutputZone = 0;
+    int Written = 0;
+    QStringList AxlLayers;
+    TMapRect Extent;
+    bool HaveExtent = false;
+
+    void Convert(const TMap* map, double x, double y, double& x2, double& y2)
+    {
+        if (map->CoordSystem == Output) {
+            x2 = x, y2 = y;
+            return;
+        }
+        double zone2 = 0;
+        ConvertCoords(map->CoordSystem, x, y, map->Zone, Output, x2, y2, zone2);
+        if (CoordSystemHasZone(Output))
+            OutputZone = zone2;
+    }
+
+    bool Passes(TMapObject* object, int type) const
+    {
+        if (!object->GetEditCaps().Contains(ecCanExport) || object->ObjectType() != type)
+            return false;
+        if (View && Restrict)
+            return Partial ? DoMapRectIntersect(object->Bounds, View->Window) : IsRectInside(object->Bounds, View->Window);
+        return true;
+    }
+
+    // One layer's objects of the type to the file; the objects written.
+    int WriteLayer(TMapLayer* layer, int objectType, int shapeType, const QString& fileName, const TMapSHPDataEvent& event)
+    {
+        TMap* map = layer->Map();
+        const QFileInfo info(fileName);
+        QDir().mkpath(info.absolutePath());
+        const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+        QByteArray shp = ShapeHeader(shapeType);
+        QByteArray shx = ShapeHeader(shapeType);
+        std::unique_ptr<TDbfFile> table;
+        if (!event) {
+            table = TDbfFile::Create(base + QStringLiteral(".dbf"),
+                                     {TDbfField{QStringLiteral("LABEL"), 'C', 50, 0, 0}, TDbfField{QStringLiteral("CALC_AREA"), 'C', 32, 0, 0}});
+        } else {
+            bool ignore = false;
+            event(deOpen, nullptr, ignore);
+        }
+        std::vector<TStyleCount> styles;
+        TMapRect box;
+        ClearBoundRect(box);
+        int count = 0;
+        try {
+            for (int i = 0; i < layer->Objects.Count(); ++i) {
+                TMapObject* object = layer->Objects.GetObject(i);
+                if (object->PointCount() == 0 || !object->Flags().Contains(ofInMemory) || !Passes(object, objectType))
+                    continue;
+                UnionBoundRect(box, object->Bounds);
+                if (event) {
+                    bool ignore = false;
+                    event(deWrite, object, ignore);
+                    if (ignore)
+                        continue;
+                } else {
+                    QString label;
+                    if (object->ObjectType() == otLabel) {
+                        label = object->GetText();
+                    } else if (object->ExtraID > 0) {
+                        TMapObject* linked = map->FindObjectID(object->ExtraID);
+                        if (linked && linked->ObjectType() == otLabel)
+                            label = linked->GetText();
+                    }
+                    const QString area = object->ObjectType() == otPolygon ? QString::asprintf("%0.4f", object->Area() / 10000.0) : QString();
+                    table->AppendRecord({label.left(50), area});
+                }
+                ++count;
+                bool known = false;
+                for (TStyleCount& s : styles)
+                    if (s.Style.LineColor == object->Style().LineColor && s.Style.LineWidth == object->Style().LineWidth &&
+                        s.Style.FillColor == object->Style().FillColor) {
+                        ++s.Count, known = true;
+                        break;
+                    }
+                if (!known)
+                    styles.push_back({object->Style(), 1});
+                const qint32 offset = qint32(shp.size() / 2);
+                QByteArray content;
+                PutLittle(content, shapeType);
+                if (shapeType == 1) {
+                    double x = 0, y = 0;
+                    Convert(map, object->Point(0)->GetX(), object->Point(0)->GetY(), x, y);
+                    PutDouble(content, x);
+                    PutDouble(content, y);
+                } else {
+                    const bool polygon = object->ObjectType() == otPolygon;
+                    std::vector<std::vector<TXY>> parts = PartsOf(object);
+                    if (parts.size() > 1) {
+                        for (size_t p = 0; p < parts.size(); ++p) {
+                            bool inner = false;
+                            for (size_t q = 0; q < parts.size() && !inner; ++q)
+                                inner = q != p && parts[q].size() > 2 && InRing(parts[q], parts[p][0].first, parts[p][0].second);
+                            const bool clockwise = RingClockwise(parts[p]);
+                            if (inner == clockwise)
+                                std::reverse(parts[p].begin(), parts[p].end());
+                        }
+                    }
+                    int points = 0;
+                    for (auto& part : parts) {
+                        if (polygon)
+                            part.push_back(part.front());
+                        points += int(part.size());
+                    }
+                    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                    Convert(map, object->Bounds.West, object->Bounds.South, x1, y1);
+                    Convert(map, object->Bounds.East, object->Bounds.North, x2, y2);
+                    PutDouble(content, x1);
+                    PutDouble(content, y1);
+                    PutDouble(content, x2);
+                    PutDouble(content, y2);
+                    PutLittle(content, int(parts.size()));
+                    PutLittle(content, points);
+                    int start = 0;
+                    for (const auto& part : parts) {
+                        PutLittle(content, start);
+                        start += int(part.size());
+                    }
+                    for (const auto& part : parts)
+                        for (const TXY& xy : part) {
+                            double x = 0, y = 0;
+                            Convert(map, xy.first, xy.second, x, y);
+                            PutDouble(content, x);
+                            PutDouble(content, y);
+                        }
+                }
+                PutBig(shp, count);
+                PutBig(shp, qint32(content.size() / 2));
+                shp += content;
+                PutBig(shx, offset);
+                PutBig(shx, qint32(content.size() / 2));
+            }
+            if (MapRectValid(box)) {
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                Convert(map, box.West, box.South, x1, y1);
+                Convert(map, box.East, box.North, x2, y2);
+                for (QByteArray* b : {&shp, &shx}) {
+                    SetDouble(*b, 36, x1);
+                    SetDouble(*b, 44, y1);
+                    SetDouble(*b, 52, x2);
+                    SetDouble(*b, 60, y2);
+                }
+                if (!HaveExtent)
+                    Extent = MapRect(x1, y2, x2, y1), HaveExtent = true;
+                else
+                    UnionBoundRect(Extent, MapRect(x1, y2, x2, y1));
+            }
+            SetBig(shp, 24, qint32(shp.size() / 2));
+            SetBig(shx, 24, qint32(shx.size() / 2));
+            for (const auto& [name, bytes] : {std::pair{base + QStringLiteral(".shp"), &shp}, std::pair{base + QStringLiteral(".shx"), &shx}}) {
+                QSaveFile file(name);
+                if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+                    throw EInOutError(QStringLiteral("Unable to write the file %1").arg(name));
+            }
+            if (table)
+                table->Flush();
+        } catch (...) {
+            if (event) {
+                bool ignore = false;
+                event(deClose, nullptr, ignore);
+            }
+            throw;
+        }
+        if (event) {
+            bool ignore = false;
+            event(deClose, nullptr, ignore);
+        }
+        // The layer entry of the project file, drawn in the file's most frequent style.
+        const TStyleCount* most = nullptr;
+        for (const TStyleCount& s : styles)
+            if (!most || s.Count > most->Count)
+                most = &s;
+        const TMapObjectStyle style = most ? most->Style : TMapObjectStyle();
+        const QString word = shapeType == 3 ? QStringLiteral("line") : shapeType == 5 ? QStringLiteral("polygon") : QStringLiteral("point");
+        const QString name = info.completeBaseName();
+        QString symbol;
+        if (word == QLatin1String("polygon"))
+            symbol = QStringLiteral("<SIMPLEPOLYGONSYMBOL boundarytransparency=\"1.0\" filltransparency=\"1.0\"\r\n fillcolor=%1 boundarycolor=%2 "
+                                    "boundarywidth=\"%3\" boundarycaptype=\"round\" />")
+                         .arg(ColourText(style.FillColor), ColourText(style.LineColor))
+                         .arg(style.LineWidth);
+        else if (word == QLatin1String("point"))
+            symbol = QStringLiteral("<SIMPLEMARKERSYMBOL color=%1 width=\"%2\" />").arg(ColourText(style.FillColor)).arg(style.LineWidth);
+        else
+            symbol = QStringLiteral("<SIMPLELINESYMBOL width=\"%1\" color=%2 captype=\"round\" />").arg(style.LineWidth).arg(ColourText(style.LineColor));
+        AxlLayers << QStringLiteral("<LAYER type=\"featureclass\" name=\"%1\" visible=\"true\" id=\"%2\">").arg(name).arg(AxlLayers.size() / 6)
+                  << QStringLiteral("<DATASET name=\"%1\" type=\"%2\" workspace=\"shp_ws-0\" />").arg(name, word)
+                  << QStringLiteral("<SIMPLERENDERER>") << symbol << QStringLiteral("</SIMPLERENDERER>") << QStringLiteral("</LAYER>");
+        Written += count;
+        return count;
+    }
+
+    void WriteProject()
+    {
+        QString system;
+        QString units = QStringLiteral("\"decimal_degrees\"");
+        const QString zone = QString::number(int(OutputZone));
+        switch (Output) {
+        case mcAMG84: system = QStringLiteral("AGD_1984_AMG_Zone_") + zone, units = QStringLiteral("\"meters\""); break;
+        case mcWGS84: system = QStringLiteral("GCS_WGS_1984"); break;
+        case mcGDA94: system = QStringLiteral("GCS_GDA_1994"); break;
+        case mcAGD66: system = QStringLiteral("GCS_Australian_1966"); break;
+        case mcAGD84: system = QStringLiteral("GCS_Australian_1984"); break;
+        case mcMGA94: system = QStringLiteral("GDA_1994_MGA_Zone_") + zone, units = QStringLiteral("\"meters\""); break;
+        case mcNZMG: system = QStringLiteral("GD_1949_New_Zealand_Map_Grid"), units = QStringLiteral("\"meters\""); break;
+        case mcNZGD49: system = QStringLiteral("GCS_New_Zealand_1949"); break;
+        default: break;
+        }
+        QStringList lines{
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+            QString(),
+            QStringLiteral("<!--    Generated by TAV Tillvane QA     -->"),
+            QStringLiteral("<!--       Brindell Technologies         -->"),
+            QStringLiteral("<!--      www.brindell.example.com       -->"),
+            QString(),
+            QStringLiteral("<ARCXML version=\"1.1\">"),
+            QStringLiteral("  <CONFIG>"),
+            QStringLiteral("    <ENVIRONMENT>"),
+            QStringLiteral("      <LOCALE country=\"AU\" language=\"en\" variant=\"\" />"),
+            QStringLiteral("      <UIFONT color=\"0,0,0\" name=\"SansSerif\" size=\"12\" style=\"regular\" />"),
+            QStringLiteral("    </ENVIRONMENT>"),
+            QStringLiteral("<MAP>"),
+            QStringLiteral("    <PROPERTIES>"),
+            QStringLiteral("<ENVELOPE minx=\"%1\" miny=\"%2\" maxx=\"%3\" maxy=\"%4\" name=\"Initial_Extent\" />")
+                .arg(Number(Extent.West), Number(Extent.South), Number(Extent.East), Number(Extent.North)),
+            QStringLiteral("<MAPUNITS units=%1/>").arg(units),
+            QStringLiteral("<FEATURECOORDSYS string= \"%1\" />").arg(system),
+            QStringLiteral("<FILTERCOORDSYS string=\"%1\" />").arg(system),
+            QStringLiteral("</PROPERTIES>"),
+            QStringLiteral("<WORKSPACES>"),
+            QStringLiteral("<SHAPEWORKSPACE name=\"shp_ws-0\" directory=\"%1\"/>").arg(QDir::toNativeSeparators(Folder)),
+            QStringLiteral("</WORKSPACES>"),
+        };
+        lines << AxlLayers << QStringLiteral("</MAP>") << QStringLiteral("</CONFIG>") << QStringLiteral("</ARCXML>");
+        QSaveFile file(Folder + QStringLiteral("/TAVExport.AXL"));
+        const QByteArray text = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            throw EInOutError(QStringLiteral("Unable to write the file %1").arg(file.fileName()));
+    }
+};
+
+// The file of a layer inside the folder: the name made file-safe and lower-cased (the folder as it is).
+QString LayerFile(const QString& folder, const QString& name)
+{
+    QString safe = LayerNameToFileName(name).toLower();
+    safe.replace(QStringLiteral(".."), QStringLiteral("_"));
+    return QDir::cleanPath(folder) + QLatin1Char('/') + safe + QStringLiteral(".shp");
+}
+
+// --- Import -------------------------------------------------------------------------------------------
+
+struct TShapeRecord {
+    int Number = 0;
+    int Type = 0;
+    std::vector<std::vector<TXY>> Parts; // points of a multipoint are one-point parts
+};
+
+// The records of a main file, found through the index when there is one, else by their own lengths.
+// Anything that does not fit the file raises TCorrupt.
+std::vector<TShapeRecord> ReadShapes(const QByteArray& shp, const QByteArray* shx)
+{
+    const TReader r{shp};
+    if (shp.size() < 100 || r.Big(0) != 9994 || qint64(r.Big(24)) * 2 != shp.size())
+        throw TCorrupt();
+    std::vector<TShapeRecord> records;
+    const TReader ix{shx ? *shx : shp};
+    qint64 next = 100;
+    for (int i = 0;; ++i) {
+        qint64 at = 0;
+        if (shx) {
+            if (100 + qint64(i) * 8 + 8 > shx->size())
+                break;
+            at = qint64(ix.Big(100 + qint64(i) * 8)) * 2;
+        } else {
+            if (next >= shp.size())
+                break;
+            at = next;
+        }
+        TShapeRecord rec;
+        rec.Number = r.Big(at);
+        const qint64 length = qint64(r.Big(at + 4)) * 2;
+        r.Need(at + 8, length);
+        if (length < 4)
+            throw TCorrupt();
+        rec.Type = r.Little(at + 8);
+        const qint64 c = at + 12;
+        const qint64 end = at + 8 + length;
+        // Without an index the next record follows this one's own length: a point with Z may come
+        // with or without its measure (36 or 44 bytes), and fixed steps would read into the next.
+        if (!shx)
+            next += length + 8;
+        switch (rec.Type) {
+        case 1: case 11: case 21:
+            if (c + 16 > end)
+                throw TCorrupt();
+            rec.Parts.push_back({{r.Double(c), r.Double(c + 8)}});
+            break;
+        case 8: case 18: case 28: {
+            const qint32 n = r.Little(c + 32);
+            if (n < 0 || c + 36 + qint64(n) * 16 > end)
+                throw TCorrupt();
+            for (qint32 k = 0; k < n; ++k)
+                rec.Parts.push_back({{r.Double(c + 36 + qint64(k) * 16), r.Double(c + 44 + qint64(k) * 16)}});
+            break;
+        }
+        case 3: case 5: case 13: case 15: case 23: case 25: {
+            const qint32 parts = r.Little(c + 32);
+            const qint32 points = r.Little(c + 36);
+            if (parts < 0 || points < 0 || c + 40 + qint64(parts) * 4 + qint64(points) * 16 > end)
+                throw TCorrupt();
+            const qint64 xy = c + 40 + qint64(parts) * 4;
+            for (qint32 p = 0; p < parts; ++p) {
+                const qint32 first = r.Little(c + 40 + qint64(p) * 4);
+                const qint32 last = p + 1 < parts ? r.Little(c + 44 + qint64(p) * 4) : points;
+                if (first < 0 || last > points || first > last)
+                    throw TCorrupt();
+                std::vector<TXY> part;
+                part.reserve(size_t(last - first));
+                for (qint32 k = first; k < last; ++k)
+                    part.emplace_back(r.Double(xy + qint64(k) * 16), r.Double(xy + qint64(k) * 16 + 8));
+                rec.Parts.push_back(std::move(part));
+            }
+            break;
+        }
+        default: break;
+        }
+        records.push_back(std::move(rec));
+    }
+    return records;
+}
+
+bool ReadWhole(const QString& name, QByteArray& bytes)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bytes = f.readAll();
+    return true;
+}
+
+QString Sibling(const QString& fileName, const QString& extension)
+{
+    const QFileInfo info(fileName);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    for (const QString& e : {extension.toLower(), extension.toUpper()})
+        if (QFileInfo::exists(stem + e))
+            return stem + e;
+    return QString();
+}
+
+} // namespace
+
+// --- The label column dialog ----------------------------------------------------------------------------
+
+namespace {
+
+class TMapFileShapeFieldSelectorForm : public TForm {
+public:
+    TMapFileShapeFieldSelectorForm(const QString& dbfName, std::vector<TShapeLabelInfo>& fields)
+        : TForm(nullptr, QStringLiteral("MapFileShapeFieldSelectorForm")), FFields(fields)
+    {
+        SetCaption(QStringLiteral("Import ESRI Mapping Data"));
+        MapDialogLook(*this, 397, 308);
+        auto* heading = new TPanel(this, QStringLiteral("paHeading"));
+        heading->SetCaption(QStringLiteral("Select Label Field"));
+        heading->SetBounds(8, 8, 381, 24);
+        auto* note1 = MapDialogLabel(this, "laNote1", QStringLiteral("ESRI files support many labels per shape.  These can be imported as label objects. "), 8, 36, 381);
+        note1->SetWordWrap(true);
+        note1->SetBounds(8, 36, 381, 28);
+        auto* note2 = MapDialogLabel(this, "laNote2", QStringLiteral("Click on each row to indicate which fields will be imported as labels..."), 8, 64, 381);
+        note2->SetWordWrap(true);
+        note2->SetBounds(8, 64, 381, 14);
+        grFields = new TkxCellGrid(this, QStringLiteral("grFields"));
+        grFields->SetBounds(8, 82, 381, 158);
+        grFields->SetColCount(2);
+        grFields->SetFixedCols(0);
+        grFields->SetRowCount(int(fields.size()) + 1);
+        grFields->SetFixedRows(1);
+        grFields->SetColWidths(0, 177);
+        grFields->SetColWidths(1, 177);
+        grFields->SetDefaultRowHeight(19);
+        std::unique_ptr<TDbfFile> table;
+        try {
+            table = TDbfFile::Open(dbfName);
+        } catch (const EInOutError&) {
+        }
+        for (size_t i = 0; i < fields.size(); ++i) {
+            grFields->SetCells(0, int(i) + 1, fields[i].Name);
+            grFields->SetCells(1, int(i) + 1, Sample(table.get(), fields[i]));
+        }
+        laInfo = MapDialogLabel(this, "laInfo", QString(), 8, 248, 200);
+        QFont bold = laInfo->font();
+        bold.setBold(true);
+        laInfo->setFont(bold);
+        ShowCount();
+        grFields->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
+            int col = 0, row = 0;
+            grFields->MouseToCell(x, y, col, row);
+            if (row < 1 || row > int(FFields.size()))
+                return;
+            FFields[size_t(row - 1)].Selected = !FFields[size_t(row - 1)].Selected;
+            ShowCount();
+            grFields->Invalidate();
+        };
+        grFields->OnDrawCell = [this](TObject*, int col, int row, const QRect& rect, TkxCellStates) {
+            if (row < 1 || row > int(FFields.size()) || !grFields->Canvas())
+                return;
+            QPainter* canvas = grFields->Canvas();
+            canvas->fillRect(rect, FFields[size_t(row - 1)].Selected ? Qt::yellow : Qt::white);
+            canvas->setPen(Qt::black);
+            canvas->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, grFields->Cells(col, row));
+        };
+        MapDialogCancel(this, 228, 276);
+        auto* ok = MapDialogButton(this, "btOK", QStringLiteral("OK"), 309, 276);
+        ok->SetModalResult(mrOk);
+        DoCreate();
+    }
+
+private:
+    static QString Sample(TDbfFile* table, const TShapeLabelInfo& field)
+    {
+        if (!table)
+            return QStringLiteral("(Field not found)");
+        if (table->FieldIndex(field.Name) < 0)
+            return QStringLiteral("(Field not found)");
+        for (int i = 0; i < table->RecordCount(); ++i) {
+            table->ReadRecord(i);
+            QByteArray raw = table->RawRecord().mid(field.Offset, field.Length);
+            while (!raw.isEmpty() && uchar(raw.back()) <= 32)
+                raw.chop(1);
+            if (!raw.isEmpty())
+                return DecodeText(raw, table->CodePage());
+        }
+        return QString();
+    }
+    void ShowCount()
+    {
+        int n = 0;
+        for (const TShapeLabelInfo& f : FFields)
+            n += f.Selected ? 1 : 0;
+        laInfo->SetCaption(QString::number(n) + QStringLiteral(" Labels Selected"));
+    }
+    std::vector<TShapeLabelInfo>& FFields;
+    TkxCellGrid* grFields;
+    TLabel* laInfo;
+};
+
+} // namespace
+
+bool ShowMapFileShapeFieldSelector(const QString& dbfName, std::vector<TShapeLabelInfo>& fields)
+{
+    std::vector<TShapeLabelInfo> work = fields;
+    TMapFileShapeFieldSelectorForm form(dbfName, work);
+    if (form.ShowModal() != mrOk)
+        return false;
+    fields = work;
+    return true;
+}
+
+// --- Import -------------------------------------------------------------------------------------------
+
+bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileName, const TMapSHPDataEvent& event)
+{
+    TCursorWaitScope busy;
+    TMap* map = layer->Map();
+    TMapManager* manager = layer->Manager();
+    QByteArray shp, shx;
+    const QString shxName = Sibling(fileName, QStringLiteral(".shx"));
+    const bool haveIndex = !shxName.isEmpty() && ReadWhole(shxName, shx);
+    std::vector<TShapeRecord> records;
+    try {
+        if (!ReadWhole(fileName, shp))
+            throw EInOutError(QStringLiteral("Unable to open the file %1").arg(fileName));
+        records = ReadShapes(shp, haveIndex ? &shx : nullptr);
+    } catch (const TCorrupt&) {
+        Inform(QStringLiteral("This doesn't appear to be a valid .SHP file"));
+        return true;
+    }
+
+    // The text columns of the table become labels: one without asking, several as the user picks.
+    std::vector<TShapeLabelInfo> columns;
+    std::unique_ptr<TDbfFile> table;
+    const QString dbfName = Sibling(fileName, QStringLiteral(".dbf"));
+    if (!event && !dbfName.isEmpty()) {
+        try {
+            table = TDbfFile::Open(dbfName);
+            for (const TDbfField& f : table->Fields())
+                if (f.Type == 'C')
+                    columns.push_back({f.Name, f.Offset, f.Length, false});
+        } catch (const EInOutError&) {
+            table.reset();
+        }
+        if (columns.size() == 1)
+            columns[0].Selected = true;
+        else if (columns.size() > 1 && !ShowMapFileShapeFieldSelector(dbfName, columns))
+            return true;
+    }
+    bool labels = false;
+    for (const TShapeLabelInfo& c : columns)
+        labels = labels || c.Selected;
+    if (!labels)
+        table.reset();
+
+    // The file's system: geographic until a point says otherwise, then the one the user names.
+    TMapCoordSystem source = mcWGS84;
+    double zone = view ? view->GetViewZone() : 50;
+    bool asked = false;
+    for (const TShapeRecord& rec : records) {
+        for (const auto& part : rec.Parts)
+            for (const TXY& xy : part) {
+                try {
+                    ValidateCoords(source, xy.first, xy.second, zone);
+                } catch (const ECoordsError&) {
+                    if (!MapPickCoordsSystem::ShowPickZoneDlg(source, zone, TMapCoordSystems{mcAMG84, mcMGA94, mcNZMG, mcUTM, mcNZTM}))
+                        return true;
+                    asked = true;
+                }
+                if (asked)
+                    break;
+            }
+        if (asked)
+            break;
+    }
+    const auto convert = [&](const TXY& xy, double& x, double& y) {
+        if (source == map->CoordSystem && (!CoordSystemHasZone(source) || int(zone) == map->Zone || !asked)) {
+            x = xy.first, y = xy.second;
+            return;
+        }
+        double zone2 = 0;
+        ConvertCoords(source, xy.first, xy.second, zone, map->CoordSystem, x, y, zone2);
+    };
+
+    const quint32 fill = GetRandomColor();
+    TMapLayer* labelLayer = nullptr;
+    int multipatches = 0;
+    manager->SetFastAdd(true);
+    try {
+        for (size_t r = 0; r < records.size(); ++r) {
+            const TShapeRecord& rec = records[r];
+            TMapObject* made = nullptr;
+            const auto finish = [&](TMapObject* object) {
+                object->UpdateBounds();
+                if (!object->Validate()) {
+                    delete object;
+                    return static_cast<TMapObject*>(nullptr);
+                }
+                if (event) {
+                    object->Tag = rec.Number;
+                    bool ignore = false;
+                    event(deRead, object, ignore);
+                    if (ignore) {
+                        delete object;
+                        return static_cast<TMapObject*>(nullptr);
+                    }
+                }
+                return object;
+            };
+            const auto create = [&](int type) {
+                auto* object = new TMapObject(layer, type);
+                object->SetFlags(object->Flags() + TMapObjectFlags{ofModified});
+                return object;
+            };
+            switch (rec.Type) {
+            case 1: case 11: case 21: case 8: case 18: case 28:
+                for (const auto& part : rec.Parts) {
+                    TMapObject* object = create(otPoint);
+                    double x = 0, y = 0;
+                    convert(part[0], x, y);
+                    new TMapPoint(object, x, y, 0);
+                    made = finish(object);
+                }
+                break;
+            case 3: case 5: case 13: case 15: case 23: case 25: {
+                if (rec.Parts.empty())
+                    break;
+                const bool line = rec.Type == 3 || rec.Type == 13 || rec.Type == 23;
+                const int type = line ? otLine : otPolygon;
+                layer->SetRestrictedObjectType(type);
+                TMapObject* object = create(type);
+                if (!line) {
+                    TMapObjectStyle style = object->Style();
+                    style.FillStyle = mfSolid;
+                    style.FillColor = fill;
+                    object->SetStyle(style);
+                }
+                size_t total = 0;
+                for (const auto& part : rec.Parts)
+                    total += part.size();
+                object->Points.SetCapacity(int(total));
+                for (size_t p = 0; p < rec.Parts.size(); ++p) {
+                    const std::vector<TXY>& whole = rec.Parts[p];
+                    std::span<const TXY> part(whole);
+                    if (!line && part.size() >= 2 && std::fabs(part.back().first - part.front().first) < 1e-10 &&
+                        std::fabs(part.back().second - part.front().second) < 1e-10)
+                        part = part.first(part.size() - 1);
+                    for (size_t k = 0; k < part.size(); ++k) {
+                        double x = 0, y = 0;
+                        convert(part[k], x, y);
+                        auto* point = new TMapPoint(object, x, y, 0);
+                        if (p > 0 && k == 0)
+                            point->SetFlags(TMapPointFlags{pfBreak});
+                    }
+                }
+                if (rec.Parts.size() > 1)
+                    object->SetFlags(object->Flags() + TMapObjectFlags{ofMultipart});
+                made = finish(object);
+                break;
+            }
+            case 31: ++multipatches; break;
+            default: break;
+            }
+            if (!table || int(r) >= table->RecordCount())
+                continue;
+            try {
+                table->ReadRecord(int(r));
+            } catch (const EInOutError&) {
+                table.reset();
+                continue;
+            }
+            if (!made)
+                continue;
+            for (const TShapeLabelInfo& c : columns) {
+                if (!c.Selected)
+                    continue;
+                const QString text = DecodeText(table->RawRecord().mid(c.Offset, c.Length), table->CodePage()).trimmed();
+                if (text.isEmpty())
+                    continue;
+                const QString name = layer->Description() + QStringLiteral(" - ") + c.Name;
+                labelLayer = layer->LayerGroup()->FindLayer(name);
+                if (!labelLayer) {
+                    labelLayer = map->CreateLayer(layer->LayerGroup(), name);
+                    labelLayer->SetVisible(true);
+                    if (view)
+                        view->AddVisibleLayer(labelLayer, true);
+                }
+                auto* label = new TMapObject(labelLayer, otLabel);
+                label->SetFlags(label->Flags() + TMapObjectFlags{ofModified});
+                label->SetStyle(layer->Style);
+                new TMapPointText(label, (made->Bounds.West + made->Bounds.East) / 2, (made->Bounds.North + made->Bounds.South) / 2, 0, text);
+                label->UpdateBounds();
+                made->ExtraID = label->GetID();
+            }
+        }
+    } catch (...) {
+        manager->SetFastAdd(false);
+        throw;
+    }
+    layer->UpdateBounds();
+    if (labelLayer)
+        labelLayer->UpdateBounds();
+    manager->SetFastAdd(false);
+    if (multipatches > 0)
+        Inform(QStringLiteral("Please note: %1 unsupported \"Multipatch\" objects were not imported").arg(multipatches));
+    return true;
+}
+
+bool MapImportShapeFile(TMapView* view, TMapLayer* layer, TMapLayer*, const QString& fileName, const TMapSHPDataEvent& event)
+{
+    return MapImportShapeFile(view, layer, fileName, event);
+}
+
+bool MapImportShapeFile(TMapLayer* layer, const QString& fileName, const TMapSHPDataEvent& event)
+{
+    return MapImportShapeFile(nullptr, layer, fileName, event);
+}
+
+bool MapImportShapeFile(TMapView* view)
+{
+    TOpenDialog dialog;
+    dialog.SetTitle(QStringLiteral("Import ESRI Shp..."));
+    dialog.SetDefaultExt(QStringLiteral("SHP"));
+    dialog.SetOptions(dialog.Options() | ofAllowMultiSelect | ofFileMustExist);
+    if (!DialogExecute(dialog, QStringLiteral("ESRI Shp files (*.SHP)|*.SHP")))
+        return false;
+    QStringList files = dialog.Files();
+    if (files.isEmpty())
+        files << dialog.FileName();
+    TMapManager* manager = view->Manager();
+    TMapRect all;
+    ClearBoundRect(all);
+    TMapLayerGroup* group = nullptr;
+    for (const QString& file : files) {
+        group = manager->FindLayerGroup(QStringLiteral("ESRI"));
+        TMap* map = view->GetDefaultMap();
+        const bool newGroup = !group;
+        if (!group)
+            group = map->CreateLayerGroup(QStringLiteral("ESRI"));
+        const QString name = QFileInfo(file).fileName().section(QLatin1Char('.'), 0, 0);
+        TMapLayer* layer = group->Map()->CreateLayer(group, GetUniqueLayerName(name, manager));
+        view->AddVisibleLayer(layer, true);
+        const int before = layer->Objects.Count();
+        MapImportShapeFile(view, layer, file, {});
+        if (layer->Objects.Count() == before) {
+            // Nothing read: the empty layer (and a group made for it) go again.
+            view->DelVisibleLayer(layer);
+            delete layer;
+            if (newGroup && group->Layers.Count() == 0) {
+                delete group;
+                group = nullptr;
+            }
+            continue;
+        }
+        UnionBoundRect(all, layer->Bounds);
+    }
+    if (MapRectValid(all))
+        view->ZoomTo(view->GetDefaultMap()->CoordSystem, all.West, all.North, all.East, all.South, view->GetViewZone());
+    view->InvalidateMap();
+    if (group && view->OnStatistics)
+        view->OnStatistics(view, siLayersChanged, nullptr);
+    Inform(QStringLiteral("Shape File Import complete."));
+    return true;
+}
+
+// --- Export -------------------------------------------------------------------------------------------
+
+int MapExportShapeFiles(TMapView* view, const QString& folder, bool restrictToView, bool includePartial, TMapCoordSystem output)
+{
+    TCursorWaitScope busy;
+    TExport job;
+    job.View = view;
+    job.Folder = QDir::cleanPath(folder);
+    job.Restrict = restrictToView;
+    job.Partial = includePartial;
+    job.Output = output;
+    if (TMap* map = view->GetDefaultMap(); map && map->CoordSystem == output)
+        job.OutputZone = map->Zone;
+    struct TPass {
+        int ObjectType;
+        int ShapeType;
+        const char* Name;
+    };
+    const TPass passes[] = {{otPolygon, 5, "Polygons"}, {otLine, 3, "Lines"}, {otPoint, 1, "Points"}, {otLabel, 1, "Labels"}};
+    for (const TPass& pass : passes)
+        for (int i = 0; i < view->VisibleLayerCount(); ++i) {
+            const TVisibleLayer& entry = view->GetVisibleLayer(i);
+            TMapLayer* layer = entry.Layer;
+            if (!entry.Shown || !layer || layer->Flags().Contains(lfManualLoading) || layer->Flags().Contains(lfSystemWork) ||
+                !layer->Flags().Contains(lfInMemory))
+                continue;
+            bool any = false;
+            for (int k = 0; k < layer->Objects.Count() && !any; ++k)
+                any = job.Passes(layer->Objects.GetObject(k), pass.ObjectType);
+            if (!any)
+                continue;
+            const QString file = LayerFile(job.Folder, layer->Description() + QLatin1Char('_') + QLatin1String(pass.Name));
+            job.WriteLayer(layer, pass.ObjectType, pass.ShapeType, file, {});
+        }
+    job.WriteProject();
+    return job.Written;
+}
+
+bool MapExportShapeFile(TMapView* view)
+{
+    QString folder;
+    bool restrict = true, partial = false;
+    if (!ShowMapExportLayersDlg(folder, restrict, partial, QStringLiteral("*ASK*")))
+        return false;
+    TMapCoordSystem output = view->GridCoordSystem == mcNZMG ? mcNZMG : mcWGS84;
+    if (!ShowCoordSystemSelectDlg(output))
+        return false;
+    const int written = MapExportShapeFiles(view, folder, restrict, partial, output);
+    Inform(QStringLiteral("Exported %1 objects").arg(written));
+    return true;
+}
+
+bool MapExportShapeFileForVRT(TMapView* view, TMapLayer* layer, const QString& folder)
+{
+    TCursorWaitScope busy;
+    TExport job;
+    job.View = view;
+    job.Folder = QDir::cleanPath(folder);
+    job.Restrict = view != nullptr;
+    job.Partial = true;
+    job.Output = mcWGS84;
+    job.WriteLayer(layer, otPolygon, 5, LayerFile(job.Folder, QStringLiteral("VRT_") + layer->Description()), {});
+    return true;
+}
+
+bool MapExportShapeFile(const QString& fileName, TMapLayer* layer, const TMapSHPDataEvent& event)
+{
+    TCursorWaitScope busy;
+    TExport job;
+    job.Output = mcWGS84;
+    const QFileInfo info(fileName);
+    const QString name = info.absolutePath() + QLatin1Char('/') + info.completeBaseName().toLower() + QStringLiteral(".shp");
+    job.WriteLayer(layer, otPolygon, 5, name, event);
+    return true;
+}

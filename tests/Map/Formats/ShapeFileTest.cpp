@@ -1,0 +1,417 @@
+#include "tests/Map/View/ViewFixture.h"
+
+#include "src/Map/Formats/MapShapeFile.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Controls/CellGrid.h"
+#include "tests/Map/Dialogs/DialogDriving.h"
+#include "tests/Map/Formats/TestSettings.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <shapefil.h>
+
+namespace {
+
+using TShapeRing = std::vector<std::pair<double, double>>;
+
+// Clockwise with y up: the ring's signed area is negative (shapelib's vertices, closed or not).
+bool RingIsClockwise(const TShapeRing& ring)
+{
+    double twice = 0;
+    for (size_t i = 0; i + 1 < ring.size(); ++i)
+        twice += ring[i].first * ring[i + 1].second - ring[i + 1].first * ring[i].second;
+    return twice < 0;
+}
+
+QByteArray ShapeBytes(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::vector<TShapeRing> ShapeRings(const SHPObject* shape)
+{
+    std::vector<TShapeRing> rings;
+    for (int p = 0; p < shape->nParts; ++p) {
+        const int end = p + 1 < shape->nParts ? shape->panPartStart[p + 1] : shape->nVertices;
+        TShapeRing ring;
+        for (int k = shape->panPartStart[p]; k < end; ++k)
+            ring.emplace_back(shape->padfX[k], shape->padfY[k]);
+        rings.push_back(ring);
+    }
+    return rings;
+}
+
+// A layer of a geographic map, into which fixtures made by shapelib are imported as they stand.
+class ShapeFileTest : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        UseFormatTestSettings();
+        Survey = new TMap(Manager.get());
+        Survey->Description = QStringLiteral("Survey");
+        Survey->CoordSystem = mcWGS84;
+        Group = Survey->CreateLayerGroup(QStringLiteral("Survey"));
+        Target = Survey->CreateLayer(Group, QStringLiteral("Paddocks"));
+        Folder = TempFile(QStringLiteral("shapes"));
+        QDir().mkpath(Folder);
+    }
+    void TearDown() override
+    {
+        delete Survey;
+        ViewFixture::TearDown();
+    }
+    QString Path(const char* name) const { return Folder + QLatin1Char('/') + QLatin1String(name); }
+    TMap* Survey = nullptr;
+    TMapLayerGroup* Group = nullptr;
+    TMapLayer* Target = nullptr;
+    QString Folder;
+};
+
+SHPObject* ShapePolygon(int type, const std::vector<TShapeRing>& rings)
+{
+    std::vector<int> starts;
+    std::vector<double> x, y;
+    for (const TShapeRing& ring : rings) {
+        starts.push_back(int(x.size()));
+        for (const auto& [px, py] : ring)
+            x.push_back(px), y.push_back(py);
+    }
+    return SHPCreateObject(type, -1, int(rings.size()), starts.data(), nullptr, int(x.size()), x.data(), y.data(), nullptr, nullptr);
+}
+
+void Write(SHPHandle file, SHPObject* shape)
+{
+    SHPWriteObject(file, -1, shape);
+    SHPDestroyObject(shape);
+}
+
+} // namespace
+
+// The layer's polygons, lines, points and labels go out one file set each: rings turned so that the
+// outer one runs clockwise and a hole the other way, closed, with content lengths that count the
+// closing points; a one-part polygon keeps its own turn. The table holds LABEL and CALC_AREA.
+TEST_F(ShapeFileTest, ExportReadByShapelib)
+{
+    TMapObject* holed = Polygon(Boundaries, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {25, 25}, {25, 75}, {75, 75}, {75, 25}});
+    holed->Point(4)->SetFlags(TMapPointFlags{pfBreak});
+    holed->SetFlags(holed->Flags() + TMapObjectFlags{ofMultipart});
+    holed->UpdateBounds();
+    Polygon(Boundaries, {{200, 0}, {300, 0}, {300, 50}});
+    TMapObject* gate = PointObject(Boundaries, 150, 150);
+    TMapObject* label = TMapObject::CreateLabel(Boundaries, 152, 150, 0, QStringLiteral("Gate & \"Yard\""), 0, 10, fuFontFixed);
+    label->UpdateBounds();
+    gate->ExtraID = label->GetID();
+    label->ExtraID = gate->GetID();
+    Line(Boundaries, {{0, 200}, {100, 250}});
+    View->AddVisibleLayer(Boundaries, true);
+    EXPECT_EQ(MapExportShapeFiles(View.get(), Folder, false, true, mcMGA94), 5);
+
+    const QString polygons = Path("boundaries_polygons");
+    SHPHandle shp = SHPOpen(polygons.toLocal8Bit().constData(), "rb");
+    ASSERT_TRUE(shp);
+    int count = 0, type = 0;
+    double low[4], high[4];
+    SHPGetInfo(shp, &count, &type, low, high);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(type, SHPT_POLYGON);
+    EXPECT_DOUBLE_EQ(low[0], 0);
+    EXPECT_DOUBLE_EQ(high[0], 300);
+    const QByteArray bytes = ShapeBytes(polygons + QStringLiteral(".shp"));
+    qint64 at = 100;
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        SHPObject* shape = SHPReadObject(shp, i);
+        ASSERT_TRUE(shape);
+        const std::vector<TShapeRing> rings = ShapeRings(shape);
+        for (const TShapeRing& ring : rings)
+            EXPECT_EQ(ring.front(), ring.back()) << "closed";
+        const int words = qFromBigEndian<qint32>(bytes.constData() + at + 4);
+        EXPECT_EQ(words, (44 + 4 * shape->nParts + 16 * shape->nVertices) / 2);
+        at += 8 + 2 * words;
+        if (i == 0) {
+            ASSERT_EQ(shape->nParts, 2);
+            EXPECT_EQ(shape->nVertices, 10);
+            EXPECT_TRUE(RingIsClockwise(rings[0])) << "outer ring";
+            EXPECT_FALSE(RingIsClockwise(rings[1])) << "hole";
+        } else {
+            ASSERT_EQ(shape->nParts, 1);
+            EXPECT_FALSE(RingIsClockwise(rings[0])) << "kept as stored";
+            EXPECT_EQ(rings[0][1], std::make_pair(300.0, 0.0));
+        }
+        SHPDestroyObject(shape);
+    }
+    SHPClose(shp);
+
+    const QByteArray table = ShapeBytes(polygons + QStringLiteral(".dbf"));
+    ASSERT_GE(table.size(), 97);
+    EXPECT_EQ(qFromLittleEndian<quint16>(table.constData() + 8), 97);
+    EXPECT_EQ(qFromLittleEndian<quint16>(table.constData() + 10), 83);
+    EXPECT_EQ(uchar(table[1]), QDate::currentDate().year() - 1900);
+    DBFHandle dbf = DBFOpen((polygons + QStringLiteral(".dbf")).toLocal8Bit().constData(), "rb");
+    ASSERT_TRUE(dbf);
+    char name[12];
+    EXPECT_EQ(DBFGetFieldInfo(dbf, 0, name, nullptr, nullptr), FTString);
+    EXPECT_STREQ(name, "LABEL");
+    EXPECT_EQ(DBFGetFieldInfo(dbf, 1, name, nullptr, nullptr), FTString);
+    EXPECT_STREQ(name, "CALC_AREA");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 0), "") << "a polygon without a label";
+    DBFClose(dbf);
+
+    // The point carries its label's text; the label file holds the label itself.
+    for (const char* file : {"boundaries_points", "boundaries_labels"}) {
+        SCOPED_TRACE(file);
+        DBFHandle points = DBFOpen((Path(file) + QStringLiteral(".dbf")).toLocal8Bit().constData(), "rb");
+        ASSERT_TRUE(points);
+        EXPECT_STREQ(DBFReadStringAttribute(points, 0, 0), "Gate & \"Yard\"");
+        DBFClose(points);
+    }
+    SHPHandle lines = SHPOpen(Path("boundaries_lines").toLocal8Bit().constData(), "rb");
+    ASSERT_TRUE(lines);
+    SHPObject* line = SHPReadObject(lines, 0);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->nVertices, 2) << "a line is not closed";
+    SHPDestroyObject(line);
+    SHPClose(lines);
+
+    const QString project = QString::fromUtf8(ShapeBytes(Folder + QStringLiteral("/TAVExport.AXL")));
+    EXPECT_TRUE(project.contains(QStringLiteral("<DATASET name=\"boundaries_polygons\" type=\"polygon\" workspace=\"shp_ws-0\" />\r\n")));
+    EXPECT_TRUE(project.contains(QStringLiteral("<FILTERCOORDSYS string=\"GDA_1994_MGA_Zone_55\" />"))) << project.toStdString();
+    // The extent of every file's box.
+    const QRegularExpression envelope(QStringLiteral("<ENVELOPE minx=\"([-0-9.e]+)\" miny=\"([-0-9.e]+)\" maxx=\"([-0-9.e]+)\" maxy=\"([-0-9.e]+)\" name=\"Initial_Extent\" />"));
+    const QRegularExpressionMatch extent = envelope.match(project);
+    ASSERT_TRUE(extent.hasMatch()) << project.toStdString();
+    EXPECT_LE(extent.captured(1).toDouble(), 0);
+    EXPECT_GE(extent.captured(3).toDouble(), 300);
+    EXPECT_GE(extent.captured(4).toDouble(), 250);
+
+    // A geographic paddock of 0.01 degrees square at 35 south: its area in hectares in CALC_AREA.
+    auto* square = new TMapObject(Target, otPolygon);
+    for (const auto& [x, y] : TPointsXY{{147, -35}, {147.01, -35}, {147.01, -34.99}, {147, -34.99}})
+        new TMapPoint(square, x, y, 0);
+    square->UpdateBounds();
+    ASSERT_TRUE(MapExportShapeFileForVRT(nullptr, Target, Folder));
+    DBFHandle vrt = DBFOpen(Path("vrt_paddocks.dbf").toLocal8Bit().constData(), "rb");
+    ASSERT_TRUE(vrt);
+    // 0.01 degrees: 1110.6 m of latitude by 911.9 m of longitude at 35 degrees south.
+    EXPECT_NEAR(QString::fromLatin1(DBFReadStringAttribute(vrt, 0, 1)).toDouble(), 101.27, 0.5);
+    DBFClose(vrt);
+}
+
+// Layer descriptions name the files: made safe and kept inside the chosen folder, only the name
+// lower-cased; the view's restriction keeps objects outside its window out.
+TEST_F(ShapeFileTest, FileNamesAndRestriction)
+{
+    Boundaries->SetDescription(QStringLiteral("../North/Paddock"));
+    Polygon(Boundaries, {{10, 10}, {20, 10}, {20, 20}});
+    Polygon(Boundaries, {{1000, 1000}, {1100, 1000}, {1100, 1100}});
+    View->AddVisibleLayer(Boundaries, true);
+    const QString folder = Folder + QStringLiteral("/Out");
+    EXPECT_EQ(MapExportShapeFiles(View.get(), folder, true, false, mcMGA94), 1);
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, QStringList({QStringLiteral("TAVExport.AXL"), QStringLiteral("__north_paddock_polygons.dbf"),
+                                  QStringLiteral("__north_paddock_polygons.shp"), QStringLiteral("__north_paddock_polygons.shx")}));
+    EXPECT_FALSE(QFileInfo::exists(Folder + QStringLiteral("/North")));
+}
+
+// Fixtures written by shapelib, one row each: what the layer holds after the import.
+TEST_F(ShapeFileTest, ImportTable)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(const QString& base)> Make;
+        std::function<void(TMapLayer* layer)> Check;
+    };
+    const auto ThreePoints = [](TMapLayer* layer) {
+        ASSERT_EQ(layer->Objects.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(layer->Objects.GetObject(i)->ObjectType(), otPoint);
+            EXPECT_DOUBLE_EQ(layer->Objects.GetObject(i)->Point(0)->GetX(), 147 + i);
+            EXPECT_DOUBLE_EQ(layer->Objects.GetObject(i)->Point(0)->GetZ(), 0);
+        }
+    };
+    const TCase cases[] = {
+        {"pointz with measures without index",
+         [](const QString& base) {
+             SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POINTZ);
+             for (int i = 0; i < 3; ++i) {
+                 double x = 147 + i, y = -35, z = 9, m = 4;
+                 Write(h, SHPCreateObject(SHPT_POINTZ, -1, 0, nullptr, nullptr, 1, &x, &y, &z, &m));
+             }
+             SHPClose(h);
+             ASSERT_EQ(QFileInfo(base + QStringLiteral(".shp")).size(), 100 + 3 * 44) << "44-byte records";
+             QFile::remove(base + QStringLiteral(".shx"));
+         },
+         ThreePoints},
+        {"pointz without measures without index",
+         [](const QString& base) {
+             SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POINTZ);
+             for (int i = 0; i < 3; ++i) {
+                 double x = 147 + i, y = -35, z = 9;
+                 Write(h, SHPCreateSimpleObject(SHPT_POINTZ, 1, &x, &y, &z));
+             }
+             SHPClose(h);
+             ASSERT_EQ(QFileInfo(base + QStringLiteral(".shp")).size(), 100 + 3 * 36) << "36-byte records";
+             QFile::remove(base + QStringLiteral(".shx"));
+         },
+         ThreePoints},
+        {"null shape advances the table",
+         [](const QString& base) {
+             SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POINT);
+             DBFHandle d = DBFCreate((base + QStringLiteral(".dbf")).toLocal8Bit().constData());
+             DBFAddField(d, "TAG", FTString, 12, 0);
+             const char* tags[] = {"first", "none", "third"};
+             for (int i = 0; i < 3; ++i) {
+                 double x = 150 + i, y = -30;
+                 Write(h, i == 1 ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
+                                 : SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr));
+                 DBFWriteStringAttribute(d, i, 0, tags[i]);
+             }
+             DBFClose(d);
+             SHPClose(h);
+         },
+         [](TMapLayer* layer) {
+             ASSERT_EQ(layer->Objects.Count(), 2);
+             TMapLayer* labels = layer->LayerGroup()->FindLayer(QStringLiteral("Paddocks - TAG"));
+             ASSERT_TRUE(labels);
+             ASSERT_EQ(labels->Objects.Count(), 2);
+             for (int i = 0; i < 2; ++i) {
+                 TMapObject* point = layer->Objects.GetObject(i);
+                 TMapObject* label = labels->Objects.GetObject(i);
+                 EXPECT_EQ(point->ExtraID, label->GetID());
+                 EXPECT_EQ(label->GetText(), i == 0 ? QStringLiteral("first") : QStringLiteral("third"));
+                 EXPECT_DOUBLE_EQ(label->Point(0)->GetX(), point->Point(0)->GetX());
+             }
+         }},
+        {"multipart polygon",
+         [](const QString& base) {
+             SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
+             Write(h, ShapePolygon(SHPT_POLYGON, {{{147, -35}, {147, -34}, {148, -34}, {148, -35}, {147, -35}},
+                                             {{149, -35}, {149, -34}, {150, -34}, {149, -35}}}));
+             SHPClose(h);
+         },
+         [](TMapLayer* layer) {
+             ASSERT_EQ(layer->Objects.Count(), 1);
+             TMapObject* object = layer->Objects.GetObject(0);
+             EXPECT_EQ(object->ObjectType(), otPolygon);
+             ASSERT_EQ(object->PointCount(), 7) << "each closing point dropped";
+             for (int i = 0; i < 7; ++i)
+                 EXPECT_EQ(object->Point(i)->Flags().Contains(pfBreak), i == 4) << i;
+             EXPECT_DOUBLE_EQ(object->Point(4)->GetX(), 149);
+             EXPECT_EQ(object->Style().FillStyle, mfSolid);
+             EXPECT_EQ(layer->RestrictedObjectType(), otPolygon);
+         }},
+        {"truncated main file",
+         [](const QString& base) {
+             SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
+             Write(h, ShapePolygon(SHPT_POLYGON, {{{147, -35}, {147, -34}, {148, -34}, {147, -35}}}));
+             SHPClose(h);
+             QFile f(base + QStringLiteral(".shp"));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.resize(f.size() - 20);
+         },
+         [](TMapLayer* layer) { EXPECT_EQ(layer->Objects.Count(), 0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString base = Path(c.Name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        c.Make(base);
+        while (Target->Objects.Count() > 0)
+            delete Target->Objects.GetObject(0);
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        if (QString::fromLatin1(c.Name).startsWith(QStringLiteral("truncated")))
+            script.ExpectMessage(QStringLiteral("This doesn't appear to be a valid .SHP file")).Answer(mrOk);
+        EXPECT_TRUE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
+        c.Check(Target);
+        script.Verify();
+    }
+}
+
+// Two text columns: the dialog shows each with its first value, a click on a row picks it, and each
+// picked column makes a label layer of its own in the group.
+TEST_F(ShapeFileTest, LabelColumnsPicked)
+{
+    const QString base = Path("parcels");
+    SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
+    DBFHandle d = DBFCreate((base + QStringLiteral(".dbf")).toLocal8Bit().constData());
+    DBFAddField(d, "PARCEL", FTString, 10, 0);
+    DBFAddField(d, "HA", FTDouble, 8, 2);
+    DBFAddField(d, "OWNER", FTString, 20, 0);
+    for (int i = 0; i < 2; ++i) {
+        Write(h, ShapePolygon(SHPT_POLYGON, {{{147.0 + i, -35}, {147.0 + i, -34}, {147.5 + i, -34}, {147.0 + i, -35}}}));
+        DBFWriteStringAttribute(d, i, 0, i == 0 ? "" : "Lot 2");
+        DBFWriteDoubleAttribute(d, i, 1, 4.5);
+        DBFWriteStringAttribute(d, i, 2, i == 0 ? "Smith" : "Jones");
+    }
+    DBFClose(d);
+    SHPClose(h);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("MapFileShapeFieldSelectorForm"))
+        .Do([](TForm& form) {
+            auto* grid = form.findChild<TkxCellGrid*>(QStringLiteral("grFields"));
+            ASSERT_TRUE(grid);
+            EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("PARCEL"));
+            EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Lot 2"));
+            EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("Smith"));
+            auto* info = form.findChild<QLabel*>(QStringLiteral("laInfo"));
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->text(), QStringLiteral("0 Labels Selected"));
+            for (int row : {1, 2, 2, 2}) {
+                const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            }
+            EXPECT_EQ(info->text(), QStringLiteral("2 Labels Selected"));
+        })
+        .Click(QStringLiteral("btOK"));
+    EXPECT_TRUE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
+    script.Verify();
+    ASSERT_EQ(Target->Objects.Count(), 2);
+    TMapLayer* parcels = Group->FindLayer(QStringLiteral("Paddocks - PARCEL"));
+    TMapLayer* owners = Group->FindLayer(QStringLiteral("Paddocks - OWNER"));
+    ASSERT_TRUE(parcels);
+    ASSERT_TRUE(owners);
+    EXPECT_EQ(parcels->Objects.Count(), 1) << "a blank value makes no label";
+    EXPECT_EQ(parcels->Objects.GetObject(0)->GetText(), QStringLiteral("Lot 2"));
+    ASSERT_EQ(owners->Objects.Count(), 2);
+    EXPECT_EQ(owners->Objects.GetObject(1)->GetText(), QStringLiteral("Jones"));
+    EXPECT_TRUE(View->LayerVisible(owners));
+}
+
+// The interactive import: two files picked, each into a layer of the group "ESRI" named after the
+// file; a damaged file is reported and leaves no layer behind.
+TEST_F(ShapeFileTest, InteractiveImport)
+{
+    const QString good = Path("north.block.shp");
+    SHPHandle h = SHPCreate(good.toLocal8Bit().constData(), SHPT_POLYGON);
+    Write(h, ShapePolygon(SHPT_POLYGON, {{{147, -35}, {147, -34.99}, {147.01, -34.99}, {147, -35}}}));
+    SHPClose(h);
+    const QString bad = Path("south.shp");
+    QFile::copy(good, bad);
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.resize(f.size() - 8);
+    }
+    const int groups = Farm->LayerGroups.Count();
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectOpenFile().AnswerFiles({good, bad});
+    script.ExpectMessage(QStringLiteral("This doesn't appear to be a valid .SHP file")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Shape File Import complete.")).Answer(mrOk);
+    EXPECT_TRUE(MapImportShapeFile(View.get()));
+    script.Verify();
+    ASSERT_EQ(Farm->LayerGroups.Count(), groups + 1);
+    TMapLayerGroup* esri = Farm->FindLayerGroup(QStringLiteral("ESRI"));
+    ASSERT_TRUE(esri);
+    ASSERT_EQ(esri->Layers.Count(), 1);
+    EXPECT_EQ(esri->Layers.GetLayer(0)->Description(), QStringLiteral("north"));
+    EXPECT_EQ(esri->Layers.GetLayer(0)->Objects.Count(), 1);
+    EXPECT_TRUE(View->LayerVisible(esri->Layers.GetLayer(0)));
+}
