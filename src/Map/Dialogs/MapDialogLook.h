@@ -79,3 +79,11 @@ inline TButton* MapDialogCancel(TForm* form, int left, int top, int width = 75)
     cancel->SetCancel(true);
     return cancel;
 }
+
+#include "src/Platform/Vcl/Dialogs.h"
+
+// A note the user confirms, through the modal seam as every message of the map library.
+inline void MapInform(const QString& text)
+{
+    MessageDlg(text, mtInformation, mbOK);
+}

@@ -48,11 +48,6 @@ TButton* BoxButton(QWidget* box, const char* name, const QString& caption, int l
     return button;
 }
 
-void Inform(const QString& text)
-{
-    MessageDlg(text, mtInformation, mbOK);
-}
-
 enum TLayerColumn { lcModified, lcName, lcVisible, lcEditable, lcLockedBy };
 
 class TLayerManagerForm : public TForm {
@@ -610,7 +605,7 @@ private:
         else
             flags.Exclude(gfLayersLocked);
         group->SetFlags(flags);
-        Inform(QStringLiteral("\"") + group->Description() + QStringLiteral("\"") + (locked ? QStringLiteral(" locked") : QStringLiteral(" unlocked")));
+        MapInform(QStringLiteral("\"") + group->Description() + QStringLiteral("\"") + (locked ? QStringLiteral(" locked") : QStringLiteral(" unlocked")));
     }
 
     // --- the layer buttons ---------------------------------------------------------------------------
@@ -672,7 +667,7 @@ private:
     {
         TMapLayer* layer = NeedLayer();
         if (layer->Flags().Contains(lfDataEntry)) {
-            Inform(QStringLiteral("This is a special layer which cannot be renamed here.\r\rRenaming is handled via the Right Mouse Click menu \r\ron the layer list on the main screen"));
+            MapInform(QStringLiteral("This is a special layer which cannot be renamed here.\r\rRenaming is handled via the Right Mouse Click menu \r\ron the layer list on the main screen"));
             return;
         }
         QString name = layer->Description();
@@ -704,7 +699,7 @@ bool ChooseLayer(TMapView* view, TMap* map, TChooseLayerFlags, TMapLayer*& layer
     if (!view || !view->Manager())
         return false;
     if (view->Maps.Count() == 0) {
-        Inform(QStringLiteral("No maps for current view!"));
+        MapInform(QStringLiteral("No maps for current view!"));
         return false;
     }
     const bool extended = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);

@@ -33,11 +33,6 @@ QString DatabaseOf(TMapManager* manager)
     return m ? m->DatabaseName() : QString();
 }
 
-void Inform(const QString& text)
-{
-    MessageDlg(text, mtInformation, mbOK);
-}
-
 // A caption bar over the body of a dialog.
 TPanel* CaptionBar(TForm* form, const QString& text, int width)
 {
@@ -485,7 +480,7 @@ std::optional<TMapFileInfo> MapOpenDialog(bool legacy, TMapManager* manager)
     const std::vector<TMapFileInfo> list =
         legacy ? LegacyMapList(GetConfigString(QStringLiteral("MA_LegacyFolder"), QString())) : GetMapList(ManagerOr(manager));
     if (list.empty()) {
-        Inform(QStringLiteral("No maps have been defined."));
+        MapInform(QStringLiteral("No maps have been defined."));
         return std::nullopt;
     }
     TMapListForm form("MapOpenForm", QStringLiteral("Open..."), 0, QStringLiteral("Open"), false, "MapList");
@@ -512,7 +507,7 @@ bool MapSaveAsDialog(QString& name, TMapManager* manager)
     form.OK->OnClick = [&](TObject*) {
         const QString typed = form.SaveName->Text();
         if (typed.isEmpty()) {
-            Inform(QStringLiteral("Please enter a name..."));
+            MapInform(QStringLiteral("Please enter a name..."));
             return;
         }
         // Every map of that name is asked about: No to any keeps the dialog open.
@@ -533,7 +528,7 @@ bool MapViewOpenDlg(int& viewID, TMapViewType type, TMapManager* manager)
     TMapListForm form("MapViewOpenForm", QStringLiteral("Open..."), 34104, QStringLiteral("Open"), true, "MapViewList");
     FillMapViewList(form.List, type, db);
     if (form.List->Count() == 0) {
-        Inform(QStringLiteral("No views available..."));
+        MapInform(QStringLiteral("No views available..."));
         return false;
     }
     form.List->SetItemIndex(0);
@@ -568,7 +563,7 @@ bool MapViewSaveAsDlg(QString& name, int& existingID, TMapViewType type, TMapMan
     form.OK->OnClick = [&](TObject*) {
         const QString typed = form.SaveName->Text();
         if (typed.isEmpty()) {
-            Inform(QStringLiteral("Please enter a name..."));
+            MapInform(QStringLiteral("Please enter a name..."));
             return;
         }
         if (ListedViewID(form.List, typed) != -1 && !MayOverwrite(typed))

@@ -30,16 +30,6 @@ using namespace MapUtil;
 
 namespace {
 
-// A note the user confirms (through the modal seam, as every message of the map library).
-void Inform(const QString& text)
-{
-    MessageDlg(text, mtInformation, mbOK);
-}
-
-} // namespace
-
-namespace {
-
 // --- Bytes ------------------------------------------------------------------------------------------
 
 void PutBig(QByteArray& b, qint32 v)
@@ -653,7 +643,7 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
             throw EInOutError(QStringLiteral("Unable to open the file %1").arg(fileName));
         records = ReadShapes(shp, haveIndex ? &shx : nullptr);
     } catch (const TCorrupt&) {
-        Inform(QStringLiteral("This doesn't appear to be a valid .SHP file"));
+        MapInform(QStringLiteral("This doesn't appear to be a valid .SHP file"));
         return true;
     }
 
@@ -830,7 +820,7 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
         labelLayer->UpdateBounds();
     manager->SetFastAdd(false);
     if (multipatches > 0)
-        Inform(QStringLiteral("Please note: %1 unsupported \"Multipatch\" objects were not imported").arg(multipatches));
+        MapInform(QStringLiteral("Please note: %1 unsupported \"Multipatch\" objects were not imported").arg(multipatches));
     return true;
 }
 
@@ -887,7 +877,7 @@ bool MapImportShapeFile(TMapView* view)
     view->InvalidateMap();
     if (group && view->OnStatistics)
         view->OnStatistics(view, siLayersChanged, nullptr);
-    Inform(QStringLiteral("Shape File Import complete."));
+    MapInform(QStringLiteral("Shape File Import complete."));
     return true;
 }
 
@@ -939,7 +929,7 @@ bool MapExportShapeFile(TMapView* view)
     if (!ShowCoordSystemSelectDlg(output))
         return false;
     const int written = MapExportShapeFiles(view, folder, restrict, partial, output);
-    Inform(QStringLiteral("Exported %1 objects").arg(written));
+    MapInform(QStringLiteral("Exported %1 objects").arg(written));
     return true;
 }
 

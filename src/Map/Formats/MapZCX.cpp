@@ -1,14 +1,15 @@
 #include "src/Map/Formats/MapZCX.h"
 
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Dialogs/MapDialogLook.h"
 #include "src/Map/Formats/MapLayerExchangeDialogs.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/View/MapView.h"
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/Encoding.h"
-#include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,16 +21,6 @@
 #include <vector>
 
 using namespace MapUtil;
-
-namespace {
-
-// A note the user confirms (through the modal seam, as every message of the map library).
-void Inform(const QString& text)
-{
-    MessageDlg(text, mtInformation, mbOK);
-}
-
-} // namespace
 
 namespace {
 
@@ -214,7 +205,7 @@ void MapExportZCX(TMapView* view, const QString& fileName, bool restrictToView, 
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EInOutError(QStringLiteral("Unable to create the file %1").arg(name));
     if (asked)
-        Inform(QStringLiteral("Exported %1 objects to %2").arg(count).arg(name));
+        MapInform(QStringLiteral("Exported %1 objects to %2").arg(count).arg(name));
 }
 
 bool MapImportZCX(TMapView* view, const QString& fileName, TMapLayerGroup* group, const TMapZCXDataEvent& event)
@@ -290,7 +281,7 @@ bool MapImportZCX(TMapView* view, const QString& fileName, TMapLayerGroup* group
                     jobNo.clear();
                     labelText.clear();
                 } else if (pending.isEmpty()) {
-                    Inform(QStringLiteral("Warning - Section start without section name in file"));
+                    MapInform(QStringLiteral("Warning - Section start without section name in file"));
                 }
                 continue;
             }
@@ -500,7 +491,7 @@ bool MapImportZCX(TMapView* view, const QString& fileName, TMapLayerGroup* group
         QString message = QStringLiteral("Imported %1 object(s) from %2").arg(imported).arg(name);
         if (notAdded > 0)
             message += QStringLiteral("\nNote: %1 object(s) not added, or had errors").arg(notAdded);
-        Inform(message);
+        MapInform(message);
     }
     return true;
 }
