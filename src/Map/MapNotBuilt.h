@@ -5,7 +5,7 @@
 #include <QString>
 
 // The map library's own table of routines of its parts not built yet (print layouts and their map
-// sections, the view dialogs, the images and exchange formats). The model and the view call them
+// sections, the view dialogs and the exchange formats). The model and the view call them
 // where such a part would take part: every one raises EMapError with "<routine> not built", so that
 // a caller never takes it as done (EMapError, so that the callers' own refusals meet it).
 
@@ -22,29 +22,10 @@ namespace MapNotBuilt {
     Raise("LoadPaletteFromFile");
 }
 
-// A picture of an image file.
-[[noreturn]] inline void MapLoadImage(const QString& /*fileName*/)
-{
-    Raise("MapLoadImage");
-}
-
-// The background image of an image object (ImageID).
-[[noreturn]] inline void CreateMapImage(int /*imageID*/)
-{
-    Raise("TMapImage");
-}
-
 // The saved view a map-section object of a print layout shows (the print layouts draw it).
 [[noreturn]] inline void CreateSectionView(int /*viewID*/)
 {
     Raise("Map section view");
-}
-
-// The export dialog "Export to Bitmap": the description, the file name and the georeference choice.
-[[noreturn]] inline bool ShowFormExportBMP(bool& /*writeGeoreference*/, bool& /*variableRate*/, QString& /*description*/,
-                                           QString& /*fileName*/)
-{
-    Raise("ShowFormExportBMP");
 }
 
 // A legend copied for a copied legend object.
