@@ -1,5 +1,7 @@
 #include "tools/mapview/MapViewHost.h"
 
+#include "src/Map/Images/MapImage.h"
+
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Rtl/Dialogs.h"
@@ -37,6 +39,7 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
     Item(file, "miSaveView", QStringLiteral("Save Vie&w"), [this] { View->SaveViewToFile(); });
     Item(file, "miSaveViewAs", QStringLiteral("Save View &As..."), [this] { View->SaveAsViewToFile(true); });
     Item(file, "miSaveTempView", QStringLiteral("Save &Temporary View"), [this] { View->SaveAsTempView(); });
+    Item(file, "miAddImage", QStringLiteral("Add &Image..."), [this] { AddImage(); });
     Item(file, "miPrint", QStringLiteral("&Print to PDF..."), [this] { PrintToPdf(); });
     Item(file, "miClose", QStringLiteral("&Close"), [this] { Close(); });
     TMenuItem* draw = Item(root, "miDraw", QStringLiteral("&Draw"), {});
@@ -208,4 +211,41 @@ void TMapViewHostForm::Draw(int objectType)
 void TMapViewHostForm::Tool(TMapEditMode mode)
 {
     View->Editor->SetEditMode(mode);
+}
+
+void TMapViewHostForm::AddImage()
+{
+    TMap* map = View->GetDefaultMap();
+    if (!map) {
+        ShowMessage(QStringLiteral("Open or make a map first."));
+        return;
+    }
+    TOpenDialog dialog(this, QStringLiteral("dlgImage"));
+    dialog.SetTitle(QStringLiteral("Select an Aerial Photo..."));
+    dialog.SetFilter(QStringLiteral("Image Files (*.bmp, *.jpg, *.tif, *.ecw)|*.bmp;*.jpg;*.tiff;*.tif;*.ecw"));
+    if (!dialog.Execute())
+        return;
+    auto image = std::make_unique<TMapImage>(FManager.get());
+    image->LoadFromFile(dialog.FileName());
+    if (image->GetEmpty())
+        return;
+    if (!image->GetHasCoords()) {
+        ShowMessage(QStringLiteral("The image \"%1\" has no coordinates.").arg(dialog.FileName()));
+        return;
+    }
+    image->SaveImageInfo();
+    // The picture's corners in the map's grid.
+    TMapRect corners;
+    double zone = map->Zone;
+    ConvertMapRectCoords(image->CoordSystem, image->BoundRect, image->Zone, map->CoordSystem, corners, zone);
+    TMapLayer* layer = MakeAerialPhotoLayer(map);
+    auto* object = new TMapObject(layer, otImage);
+    new TMapPoint(object, corners.West, corners.North, 0);
+    new TMapPoint(object, corners.East, corners.South, 0);
+    object->ExtraID = image->GetImageID();
+    object->AttachedImage = std::move(image);
+    object->UpdateBounds();
+    View->FetchVisibleLayersFromMap(map);
+    View->SetMapWindow(corners.West, corners.North, corners.East, corners.South);
+    View->InvalidateMap();
 }

@@ -31,6 +31,7 @@ private:
     void OpenView();
     void SetWindow();
     void PrintToPdf();
+    void AddImage();
     void Draw(int objectType);
     void Tool(TMapEditMode mode);
     std::unique_ptr<TMapManager> FManager;

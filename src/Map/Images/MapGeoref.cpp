@@ -213,8 +213,12 @@ void TMapImage::WriteZCMFile(const QString& pictureName)
             lines.removeFirst();
         return lines;
     };
+    // The reader takes one quote off each end: a value that starts or ends with one is enclosed.
+    const auto text = [](const QString& value) {
+        return value.startsWith(QLatin1Char('"')) || value.endsWith(QLatin1Char('"')) ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+    };
     section(QStringLiteral("Global"),
-            {QStringLiteral("Description=") + Description,
+            {QStringLiteral("Description=") + text(Description),
              QStringLiteral("CreatedOn=") + DateTimeToQDateTime(CreatedOn).toString(QString::fromLatin1(DateTimeFormat)),
              QStringLiteral("Transparent=") + (Transparent ? QStringLiteral("True") : QStringLiteral("False")),
              QStringLiteral("TransparentColor=") + QString::number(TransparentColour)});
@@ -251,37 +255,44 @@ void TMapImage::ReadJPWFile(const QString& fileName)
                     QStringLiteral("\rIt has insufficient data (expected 6 lines)"));
         return;
     }
+    const auto nonNumeric = [&fileName] {
+        ShowMessage(QStringLiteral("Failed to decode coordinates from the file ") + fileName + QStringLiteral("\rIt contains non-numeric data"));
+    };
+    double a = 0, rotation1 = 0, rotation2 = 0, e = 0, c = 0, f = 0;
     try {
-        const double a = ReadSideCarNumber(lines[0]);
-        const double rotation1 = ReadSideCarNumber(lines[1]);
-        const double rotation2 = ReadSideCarNumber(lines[2]);
-        const double e = ReadSideCarNumber(lines[3]);
-        const double c = ReadSideCarNumber(lines[4]);
-        const double f = ReadSideCarNumber(lines[5]);
-        if (std::trunc(rotation1) != 0 || std::trunc(rotation2) != 0) {
-            ShowMessage(QStringLiteral("The file %1 indicates the image is rotated - rotated images are not supported.").arg(fileName));
+        a = ReadSideCarNumber(lines[0]);
+        rotation1 = ReadSideCarNumber(lines[1]);
+        rotation2 = ReadSideCarNumber(lines[2]);
+        e = ReadSideCarNumber(lines[3]);
+        c = ReadSideCarNumber(lines[4]);
+        f = ReadSideCarNumber(lines[5]);
+    } catch (const EConvertError&) {
+        nonNumeric();
+        return;
+    }
+    if (std::trunc(rotation1) != 0 || std::trunc(rotation2) != 0) {
+        ShowMessage(QStringLiteral("The file %1 indicates the image is rotated - rotated images are not supported.").arg(fileName));
+        return;
+    }
+    TMapCoordSystem grid = mcMGA94;
+    double zone = 0;
+    if (c > 1100000 && c <= 2084500)
+        grid = mcNZTM;
+    else if (c > 2084500)
+        grid = mcNZMG;
+    else {
+        zone = MapPickZone::ShowPickZoneDlg();
+        if (zone == -1)
             return;
-        }
-        TMapCoordSystem grid = mcMGA94;
-        double zone = 0;
-        if (c > 1100000 && c <= 2084500)
-            grid = mcNZTM;
-        else if (c > 2084500)
-            grid = mcNZMG;
-        else {
-            zone = MapPickZone::ShowPickZoneDlg();
-            if (zone == -1)
-                return;
-        }
+    }
+    try {
         double z = zone;
         TMapRect r;
         ConvertCoords(grid, c, f, zone, mcWGS84, r.West, r.North, z);
         ConvertCoords(grid, c + Bitmap.width() * a, f + Bitmap.height() * e, zone, mcWGS84, r.East, r.South, z);
         BoundRect = r;
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception&) {
-        ShowMessage(QStringLiteral("Failed to decode coordinates from the file ") + fileName + QStringLiteral("\rIt contains non-numeric data"));
+    } catch (const ECoordsError&) {
+        nonNumeric();
     }
 }
 

@@ -608,6 +608,9 @@ void TMapImage::Render(QPainter* canvas, const QRect& device, const TMapRect& vi
         TMapRect W = viewWindow;
         TMapRect B = imageBounds;
         TMapCoordSystem P = projection.GetCoordSystem();
+        // An identity mapping (paper, plain units, a grid shown as it is) draws the window's own system.
+        if (NonGeographicSystem.Contains(P) && P != mcLoMetric)
+            P = system;
         const double sx = projection.ScaleX;
         const double sy = projection.ScaleY;
         if (P != mcLoMetric) {

@@ -242,7 +242,7 @@ bool ShowMapImageListDlg(TImageListMode, bool multipleSelection, TStringList& li
     list.Clear();
     for (int i = 0; i < form.lbImages->Count(); ++i)
         if (form.lbImages->Selected(i))
-            list.AddObject(form.lbImages->Items()[i], form.lbImages->Items().Objects(i));
+            list.AddObject(form.lbImages->Items().Strings(i), form.lbImages->Items().Objects(i));
     return true;
 }
 
