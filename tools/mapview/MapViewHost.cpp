@@ -142,6 +142,9 @@ void TMapViewHostForm::OpenMap()
     TMap* map = FManager->LoadMapID(id);
     View->ResetToNew();
     View->AddMap(map);
+    // The shown layers are read in, so that what the map holds is drawn.
+    for (int i = 0; i < View->VisibleLayerCount(); ++i)
+        View->GetVisibleLayer(i).Layer->ForceLoad();
     if (TMapLayer* paddocks = map->FindLayer(QStringLiteral("Paddocks")))
         View->Editor->SetActiveLayer(paddocks);
     if (MapRectValid(map->Bounds))

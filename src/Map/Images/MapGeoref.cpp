@@ -231,7 +231,8 @@ void TMapImage::WriteZCMFile(const QString& pictureName)
     section(QStringLiteral("Image"), {QStringLiteral("Width=") + QString::number(Bitmap.width()), QStringLiteral("Height=") + QString::number(Bitmap.height())});
     if (Manager()->UseDatabase)
         section(QStringLiteral("Precision"), {QStringLiteral("Generated=") + (Generated ? QStringLiteral("1") : QStringLiteral("0")),
-                                              QStringLiteral("Group=") + GetGroup(), QStringLiteral("Area=") + GetArea(),
+                                              QStringLiteral("Group=") + (GroupID > 0 ? GetGroup() : QString()),
+                                              QStringLiteral("Area=") + (GroupID > 0 && AreaID > 0 ? GetArea() : QString()),
                                               QStringLiteral("Year=") + Year});
     if (Generated) {
         section(QStringLiteral("Palette"), withoutHeader(LegendPalette, QStringLiteral("$zoCarterPalette")));
