@@ -161,6 +161,7 @@ void PeerDraw(const TPoints& p)
 } // namespace
 
 void AddViewDrawing(TPairBench& bench);
+void AddImageDrawing(TPairBench& bench);
 
 int main(int argc, char** argv)
 {
@@ -188,6 +189,7 @@ int main(int argc, char** argv)
         bench.Add(pair);
     }
     AddViewDrawing(bench);
+    AddImageDrawing(bench);
     if (!bench.ParseOptions(argc, argv))
         return 0;
     if (!Utm55()) {
