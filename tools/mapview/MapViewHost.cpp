@@ -40,6 +40,7 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
     Item(file, "miSaveViewAs", QStringLiteral("Save View &As..."), [this] { View->SaveAsViewToFile(true); });
     Item(file, "miSaveTempView", QStringLiteral("Save &Temporary View"), [this] { View->SaveAsTempView(); });
     Item(file, "miAddImage", QStringLiteral("Add &Image..."), [this] { AddImage(); });
+    Item(file, "miExportPicture", QStringLiteral("&Export Picture..."), [this] { ExportScreenToBitmap(View); });
     Item(file, "miPrint", QStringLiteral("&Print to PDF..."), [this] { PrintToPdf(); });
     Item(file, "miClose", QStringLiteral("&Close"), [this] { Close(); });
     TMenuItem* draw = Item(root, "miDraw", QStringLiteral("&Draw"), {});

@@ -489,7 +489,13 @@ void ExportScreenToBitmap(TMapView* view)
 {
     const QImage picture = view->DrawToUserBitmap();
     TExportBitmapAnswers answers;
-    if (!ShowFormExportBMP(answers.WriteGeoreference, answers.VariableRate, answers.Description, answers.FileName))
+    if (!ShowFormExportBMP(answers.WriteGeoreference, answers.VariableRate, answers.FileName, answers.Description))
         return;
-    SaveScreenExport(view->Manager(), picture, answers, view->Window);
+    // The row and the description file say WGS84: a window of a grid or another datum is converted.
+    TMapRect extents = view->Window;
+    if (view->CoordSystem != mcWGS84 && !NonGeographicSystem.Contains(view->CoordSystem) && view->CoordSystem != mcNone) {
+        double zone = view->GetViewZone();
+        ConvertMapRectCoords(view->CoordSystem, view->Window, zone, mcWGS84, extents, zone);
+    }
+    SaveScreenExport(view->Manager(), picture, answers, extents);
 }

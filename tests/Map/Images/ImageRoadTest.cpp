@@ -6,6 +6,9 @@
 #include "tools/mapview/MapViewHost.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 using ImageRoadTest = MapFixture;
 
@@ -58,7 +61,7 @@ TEST_F(ImageRoadTest, GeoTiffAddedUnderTheFarm)
 
         ASSERT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
         imageID = Scalar(QStringLiteral("SELECT ImageID FROM Images"));
-        std::unique_ptr<TkxQuery> row(MapCreateQuery(QStringLiteral("SELECT * FROM Images"), MapNoClient, AliasA));
+        std::unique_ptr<TkxQuery> row(MapCreateQuery(QStringLiteral("SELECT * FROM Images WHERE ImageID=%1").arg(imageID), MapNoClient, AliasA));
         EXPECT_EQ(row->FieldByName(QStringLiteral("Description"))->AsString(), QStringLiteral("Aerial 2025"));
         EXPECT_EQ(row->FieldByName(QStringLiteral("ImagePath"))->AsString(), tif);
         EXPECT_EQ(row->FieldByName(QStringLiteral("CoordSystem"))->AsString(), QStringLiteral("WGS84"));
@@ -82,6 +85,30 @@ TEST_F(ImageRoadTest, GeoTiffAddedUnderTheFarm)
         // Red in the picture's top-left quarter, green elsewhere.
         EXPECT_EQ(Shown(form, 500050, 6099975), 0xFF0000u);
         EXPECT_EQ(Shown(form, 500150, 6099925), 0x00A000u);
+
+        // The view exported as a picture with its description file, catalogued as a second image.
+        const QString exported = TempFile(QStringLiteral("farm view"));
+        script.ExpectForm(QStringLiteral("frmExportBMP")).Do([&](TForm& f) {
+            QTest::keyClicks(f.findChild<QLineEdit*>(QStringLiteral("edDescription")), QStringLiteral("Farm view"));
+            QTest::keyClicks(f.findChild<QLineEdit*>(QStringLiteral("edFilePath")), exported);
+        }).Click(QStringLiteral("btOK"));
+        Menu(form, "miExportPicture");
+        script.Verify();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 2);
+        EXPECT_TRUE(QFile::exists(exported + QStringLiteral(".bmp"))) << Messages.join(QLatin1Char('|')).toStdString();
+        TMapImage view(form.Manager());
+        view.LoadFromFile(exported + QStringLiteral(".bmp"));
+        EXPECT_EQ(view.Description, QStringLiteral("Farm view")) << "the exported picture is known by its row";
+        TMapImage fresh(form.Manager());
+        fresh.ReadBitmapFromFile(exported + QStringLiteral(".bmp"));
+        ASSERT_TRUE(fresh.ReadCoordinateFile(exported + QStringLiteral(".bmp")));
+        EXPECT_EQ(fresh.Bitmap.pixel(fresh.Bitmap.width() / 4, fresh.Bitmap.height() / 4) & 0xFFFFFF, 0xFF0000u)
+            << "the photo's red quarter is in the picture";
+        double ve = 0, vn = 0, vz = 0;
+        ConvertCoords(mcWGS84, (fresh.BoundRect.West + fresh.BoundRect.East) / 2, (fresh.BoundRect.North + fresh.BoundRect.South) / 2, 0, mcMGA94, ve, vn, vz);
+        EXPECT_NEAR(ve, 500100, 5) << "its description file places it over the photo";
+        EXPECT_NEAR(vn, 6099950, 5);
+
         Menu(form, "miSaveMap");
         EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE ObjectType=8")), 1);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT ExtraID FROM Objects WHERE ObjectType=8")), imageID);
