@@ -42,38 +42,45 @@ void TMapView::DrawImageObject(QPainter& canvas, TMapObject* object)
     image->Render(&canvas, ViewPort, Window, bounds, GetViewZone(), CoordSystem, *Projection);
 }
 
+// Every image object with a picture that meets the window, in all the view's layer entries, in order.
+template <class F>
+void EachImageInWindow(TMapView& view, F&& visit)
+{
+    for (int i = 0; i < view.VisibleLayerCount(); ++i) {
+        TMapLayer* layer = view.GetVisibleLayer(i).Layer;
+        if (!layer)
+            continue;
+        for (int k = 0; k < layer->Objects.Count(); ++k) {
+            TMapObject* object = layer->Objects.GetObject(k);
+            TMapImage* image = ImageOf(object);
+            if (image && !image->GetEmpty() && object->PointCount() >= 2 && Meets(ObjectBounds(object), view.Window) && !visit(image))
+                return;
+        }
+    }
+}
+
 bool TMapView::CheckVisibleImages(double& zone)
 {
     zone = -1;
     bool first = true, same = true;
-    EnumVisibleObjects(
-        true, false, {},
-        [&](TMapView*, TMapObject* object, void*) {
-            TMapImage* image = ImageOf(object);
-            if (!same || !image || image->GetEmpty() || object->PointCount() < 2 || !Meets(ObjectBounds(object), Window))
-                return;
-            const double z = std::round(image->Zone);
-            if (first) {
-                zone = z;
-                first = false;
-            } else if (z != zone)
-                same = false;
-        },
-        nullptr);
+    EachImageInWindow(*this, [&](TMapImage* image) {
+        const double z = std::round(image->Zone);
+        if (first) {
+            zone = z;
+            first = false;
+        } else if (z != zone)
+            same = false;
+        return same;
+    });
     return same;
 }
 
 QVector<QRgb> TMapView::GetPalette()
 {
     QVector<QRgb> palette;
-    EnumVisibleObjects(
-        true, false, {},
-        [&](TMapView*, TMapObject* object, void*) {
-            TMapImage* image = ImageOf(object);
-            if (!palette.isEmpty() || !image || image->GetEmpty() || object->PointCount() < 2 || !Meets(ObjectBounds(object), Window))
-                return;
-            palette = image->Bitmap.colorTable();
-        },
-        nullptr);
+    EachImageInWindow(*this, [&](TMapImage* image) {
+        palette = image->Bitmap.colorTable();
+        return palette.isEmpty();
+    });
     return palette;
 }

@@ -68,3 +68,46 @@ TEST_F(RenderTest, VisiblePartAtTheWindowsScale)
     QImage nothing = Drawn(empty, TMapRect{499980, 6100030, 500060, 6099990}, bounds);
     EXPECT_EQ(nothing.pixel(100, 50) & 0xFFFFFF, 0xFFFFFFu);
 }
+
+// The view's images in its window: their common zone, the first one's zone when two disagree, -1
+// without any; the palette of the first with one.
+TEST_F(RenderTest, ViewImagesZoneAndPalette)
+{
+    auto manager = NewManager();
+    manager->SetFastAddNoUpdate(true);
+    auto* map = new TMap(manager.get());
+    map->CoordSystem = mcWGS84;
+    map->SetReadOnly(true);
+    TMapLayer* layer = new TMapLayer(new TMapLayerGroup(map));
+    const auto add = [&](double west, double zone, bool indexed) {
+        auto image = std::make_unique<TMapImage>(manager.get());
+        image->Bitmap = TwoColourPicture(8, 8);
+        if (indexed)
+            image->Bitmap = image->Bitmap.convertToFormat(QImage::Format_Indexed8);
+        image->Zone = zone;
+        auto* object = new TMapObject(layer, otImage);
+        new TMapPoint(object, west, -35.0, 0);
+        new TMapPoint(object, west + 0.5, -35.5, 0);
+        object->AttachedImage = std::move(image);
+        object->UpdateBounds();
+    };
+    TMapView view;
+    view.SetManager(manager.get());
+    view.resize(400, 300);
+    view.AddMap(map);
+    view.SetMapWindow(140, -34, 150, -36);
+    double zone = 0;
+    EXPECT_TRUE(view.CheckVisibleImages(zone));
+    EXPECT_EQ(zone, -1) << "no images";
+    EXPECT_TRUE(view.GetPalette().isEmpty());
+    add(143.2, 54, false);
+    add(145.2, 55, true);
+    EXPECT_FALSE(view.CheckVisibleImages(zone));
+    EXPECT_EQ(zone, 54) << "the first image's zone";
+    EXPECT_FALSE(view.GetPalette().isEmpty()) << "the indexed picture's colours";
+    view.SetMapWindow(145.3, -35.1, 145.6, -35.4);
+    EXPECT_TRUE(view.CheckVisibleImages(zone));
+    EXPECT_EQ(zone, 55) << "only the zone-55 image is in the window";
+    view.ResetToNew();
+    delete map;
+}
