@@ -238,18 +238,8 @@ void TMapViewHostForm::AddImage()
         return;
     }
     image->SaveImageInfo();
-    // The picture's corners in the map's grid.
-    TMapRect corners;
-    double zone = map->Zone;
-    ConvertMapRectCoords(image->CoordSystem, image->BoundRect, image->Zone, map->CoordSystem, corners, zone);
-    TMapLayer* layer = MakeAerialPhotoLayer(map);
-    auto* object = new TMapObject(layer, otImage);
-    new TMapPoint(object, corners.West, corners.North, 0);
-    new TMapPoint(object, corners.East, corners.South, 0);
-    object->ExtraID = image->GetImageID();
-    object->AttachedImage = std::move(image);
-    object->UpdateBounds();
+    TMapObject* object = AddImageObject(MakeAerialPhotoLayer(map), std::move(image));
     View->FetchVisibleLayersFromMap(map);
-    View->SetMapWindow(corners.West, corners.North, corners.East, corners.South);
+    View->SetMapWindow(object->Bounds.West, object->Bounds.North, object->Bounds.East, object->Bounds.South);
     View->InvalidateMap();
 }

@@ -509,6 +509,21 @@ void WriteImageFile(const QString& fileName, const QImage& picture, const char* 
         throw EMapError(QStringLiteral("Unable to write the picture \"%1\"").arg(fileName));
 }
 
+TMapObject* AddImageObject(TMapLayer* layer, std::unique_ptr<TMapImage> image)
+{
+    TMap* map = layer->Map();
+    TMapRect corners;
+    double zone = map->Zone;
+    ConvertMapRectCoords(image->CoordSystem, image->BoundRect, image->Zone, map->CoordSystem, corners, zone);
+    auto* object = new TMapObject(layer, otImage);
+    new TMapPoint(object, corners.West, corners.North, 0);
+    new TMapPoint(object, corners.East, corners.South, 0);
+    object->ExtraID = image->GetImageID();
+    object->AttachedImage = std::move(image);
+    object->UpdateBounds();
+    return object;
+}
+
 std::unique_ptr<TMapImageEntry> CreateMapImage(int imageID, TMapManager* manager)
 {
     return std::make_unique<TMapImage>(imageID, manager);

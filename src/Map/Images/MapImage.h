@@ -120,6 +120,9 @@ extern bool gDrovecast;
 // The picture written under a temporary name and renamed into place; raises when it cannot be written.
 void WriteImageFile(const QString& fileName, const QImage& picture, const char* format);
 
+// An image object on the layer showing the image (which it takes), its corners in the map's system.
+TMapObject* AddImageObject(TMapLayer* layer, std::unique_ptr<TMapImage> image);
+
 // The image of an image object, loaded from its row.
 std::unique_ptr<TMapImageEntry> CreateMapImage(int imageID, TMapManager* manager);
 

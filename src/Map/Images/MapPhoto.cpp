@@ -557,16 +557,7 @@ TMapLayerGroup* ImportMultipleImages(TMapView* view)
                 continue;
             image->Description = info.filePath();
             image->SaveImageInfo();
-            // The picture's corners in the map's own system.
-            TMapRect corners;
-            double zone = map->Zone;
-            ConvertMapRectCoords(image->CoordSystem, image->BoundRect, image->Zone, map->CoordSystem, corners, zone);
-            auto* object = new TMapObject(layer, otImage);
-            new TMapPoint(object, corners.West, corners.North, 0);
-            new TMapPoint(object, corners.East, corners.South, 0);
-            object->ExtraID = image->GetImageID();
-            object->AttachedImage = std::move(image);
-            object->UpdateBounds();
+            AddImageObject(layer, std::move(image));
         } catch (const EAbort&) {
             throw;
         } catch (const Exception&) {

@@ -19,10 +19,12 @@ protected:
         MapFixture::SetUp();
         UseTestSettings();
         Manager = NewManager();
+        // The library's own manager serves the export and list dialogs.
         MapManager->SetDatabaseName(AliasA);
     }
     void TearDown() override
     {
+        MapManager->SetDatabaseName(QString());
         Manager.reset();
         MapFixture::TearDown();
     }
