@@ -1,6 +1,7 @@
 #include "tools/mapview/MapViewHost.h"
 
 #include "src/Map/Images/MapImage.h"
+#include "src/Map/Images/MapPhoto.h"
 
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
@@ -40,6 +41,10 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
     Item(file, "miSaveViewAs", QStringLiteral("Save View &As..."), [this] { View->SaveAsViewToFile(true); });
     Item(file, "miSaveTempView", QStringLiteral("Save &Temporary View"), [this] { View->SaveAsTempView(); });
     Item(file, "miAddImage", QStringLiteral("Add &Image..."), [this] { AddImage(); });
+    Item(file, "miImportImages", QStringLiteral("Import Image &Folder..."), [this] {
+        if (View->GetDefaultMap())
+            ImportMultipleImages(View);
+    });
     Item(file, "miExportPicture", QStringLiteral("&Export Picture..."), [this] { ExportScreenToBitmap(View); });
     Item(file, "miPrint", QStringLiteral("&Print to PDF..."), [this] { PrintToPdf(); });
     Item(file, "miClose", QStringLiteral("&Close"), [this] { Close(); });

@@ -2,6 +2,8 @@
 
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Dialogs/MapDialogLook.h"
+#include "src/Map/Images/MapImage.h"
+#include "src/Map/Model/MapImages.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Data/DataSet.h"
@@ -14,6 +16,8 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPixmap>
 
 #include <memory>
 
@@ -111,6 +115,81 @@ public:
     TCheckBox* cbVRT;
     TButton* btOK;
     bool JpegChosen = false;
+};
+
+class TMapExportImageForm : public TForm {
+public:
+    explicit TMapExportImageForm(TMapManager* manager) : TForm(nullptr, QStringLiteral("MapExportImageForm")), Image(manager)
+    {
+        SetCaption(QStringLiteral("Export Image"));
+        MapDialogLook(*this, 640, 420);
+        SetBorderStyle(bsSizeable);
+        SetWindowState(wsMaximized);
+        cbPrecision = new TCheckBox(this, QStringLiteral("cbPrecision"));
+        cbPrecision->SetCaption(QStringLiteral("Precision Images Only"));
+        cbPrecision->SetBounds(8, 8, 200, 17);
+        cbPrecision->SetChecked(false);
+        cbPrecision->SetVisible(false);
+        lvImages = new TListView(this, QStringLiteral("lvImages"));
+        lvImages->AddColumn(QStringLiteral("Description"), 200);
+        lvImages->SetHint(QStringLiteral("Double Click to View image"));
+        lvImages->SetBounds(8, 30, 240, 342);
+        lvImages->SetAnchors(akLeft | akTop | akBottom);
+        imPreview = new TImage(this, QStringLiteral("imPreview"));
+        imPreview->SetBounds(256, 30, 376, 342);
+        imPreview->SetAnchors(akLeft | akTop | akRight | akBottom);
+        btExport = MapDialogButton(this, "btExport", QStringLiteral("Export"), 476, 384);
+        btExport->SetAnchors(akRight | akBottom);
+        btExport->SetEnabled(false);
+        auto* close = MapDialogButton(this, "btClose", QStringLiteral("Close"), 557, 384);
+        close->SetAnchors(akRight | akBottom);
+        close->SetModalResult(mrCancel);
+        close->SetCancel(true);
+        auto* help = MapDialogButton(this, "btHelp", QStringLiteral("Help"), 8, 384);
+        help->SetVisible(false);
+        FillImages(lvImages, -1, false, -1, -1, -1, manager);
+        cbPrecision->OnClick = [this, manager](TObject*) { FillImages(lvImages, -1, cbPrecision->Checked(), -1, -1, -1, manager); };
+        // A person's choice of an image in the list shows it.
+        QObject::connect(lvImages, &QTreeWidget::itemSelectionChanged, this, [this] { Pick(); });
+        btExport->OnClick = [this](TObject*) { Export(); };
+        DoCreate();
+    }
+    void Pick()
+    {
+        const int index = lvImages->Selected();
+        if (index < 0)
+            return;
+        Image.SetImageID(int(lvImages->ItemData(index)));
+        btExport->SetEnabled(true);
+        QPixmap preview(imPreview->width(), imPreview->height());
+        preview.fill(Qt::white);
+        if (!Image.GetEmpty()) {
+            QPainter p(&preview);
+            p.drawImage(0, 0, Image.Bitmap);
+        }
+        imPreview->SetPicture(preview);
+    }
+    void Export()
+    {
+        TSaveDialog dialog(this, QStringLiteral("sdExport"));
+        dialog.SetTitle(QStringLiteral("Export Image..."));
+        dialog.SetFilter(QString::fromLatin1(PictureFilter));
+        if (!dialog.Execute())
+            return;
+        QString file = dialog.FileName();
+        if (QFileInfo(file).suffix().isEmpty())
+            file += dialog.FilterIndex() == 2 ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
+        if (Image.ExportToFile(file)) {
+            const QFileInfo info(file);
+            ShowMessage(QStringLiteral("Exported to ") + file + QStringLiteral(" and ") + info.path() + QLatin1Char('/') + info.completeBaseName() +
+                        QStringLiteral(".zcm"));
+        }
+    }
+    TMapImage Image;
+    TCheckBox* cbPrecision;
+    TListView* lvImages;
+    TImage* imPreview;
+    TButton* btExport;
 };
 
 class TMapImageListForm : public TForm {
@@ -232,6 +311,13 @@ bool ShowFormExportBMP(bool& writeDescriptionFile, bool& availableForVRT, QStrin
     writeDescriptionFile = !form.cbWriteZCM->isHidden() && form.cbWriteZCM->Checked();
     availableForVRT = !form.cbVRT->isHidden() && form.cbVRT->Checked();
     return true;
+}
+
+bool ShowExportImageDlg(TMapManager* manager)
+{
+    TMapExportImageForm form(manager ? manager : MapManager);
+    form.ShowModal();
+    return false;
 }
 
 bool ShowMapImageListDlg(TImageListMode, bool multipleSelection, TStringList& list)

@@ -4,9 +4,15 @@
 
 #include <QString>
 
+class TMapManager;
+
 // The export dialog of the map view's picture ("Export to Bitmap"): the description, the file and
 // whether a georeference file goes with it; true for OK.
 bool ShowFormExportBMP(bool& writeDescriptionFile, bool& availableForVRT, QString& filePath, QString& description);
+
+// The stored images with a preview, each written out with its georeference files on Export; false
+// when closed.
+bool ShowExportImageDlg(TMapManager* manager = nullptr);
 
 enum TImageListMode { imAll, imPrecision };
 // The stored images to pick from ("All" or the precision images of a year); the chosen ones go into

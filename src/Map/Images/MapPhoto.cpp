@@ -136,11 +136,13 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
         ShowMessage(QStringLiteral("The top left pixel of the image has been used as the transparent colour.  If this is not correct, then hold "
                                    "down shift and click on the desired colour in the image...\n(You can also turn transparency off this way)"));
     };
-    lvImages->OnDblClick = [this](TObject*) {
+    // Double click or Enter on an image shows it.
+    const auto view = [this] {
         const int index = lvImages->Selected();
         if (index >= 0)
             SetCurrentImage(int(lvImages->ItemData(index)));
     };
+    QObject::connect(lvImages, &QTreeWidget::itemActivated, this, view);
     FillList();
     DoCreate();
 }

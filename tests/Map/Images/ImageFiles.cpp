@@ -2,11 +2,15 @@
 
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Images/MapFileTIFF.h"
+#include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Data/DataSet.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <tiffio.h>
+
+#include <memory>
 
 void WriteGeoTiff(const QString& fileName, const TGeoTiffSpec& spec)
 {
@@ -63,6 +67,12 @@ QString ReadText(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(file.readAll());
+}
+
+QString ScalarText(const QString& sql, const QString& alias)
+{
+    std::unique_ptr<TkxQuery> q(MapCreateQuery(sql, MapNoClient, alias));
+    return q->Eof() ? QString() : q->Fields().Fields(0)->AsString();
 }
 
 QImage TwoColourPicture(int width, int height)

@@ -25,5 +25,7 @@ void UseTestSettings();
 // A text file of the lines, CR LF ended.
 void WriteText(const QString& fileName, const QStringList& lines);
 QString ReadText(const QString& fileName);
+// The first column of the first row of the map database's query; empty without a row.
+QString ScalarText(const QString& sql, const QString& alias);
 // A picture of two colours: left half red, right half blue.
 QImage TwoColourPicture(int width, int height);

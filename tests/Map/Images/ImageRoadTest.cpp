@@ -6,11 +6,15 @@
 #include "tools/mapview/MapViewHost.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
-using ImageRoadTest = MapFixture;
+class ImageRoadTest : public MapFixture {
+protected:
+    QString Text(const QString& sql) const { return ScalarText(sql, AliasA); }
+};
 
 namespace {
 
@@ -86,6 +90,28 @@ TEST_F(ImageRoadTest, GeoTiffAddedUnderTheFarm)
         EXPECT_EQ(Shown(form, 500050, 6099975), 0xFF0000u);
         EXPECT_EQ(Shown(form, 500150, 6099925), 0x00A000u);
 
+        // A folder of pictures with their georeference files: each becomes an image object of
+        // "Image Mosaic"; a file that is no picture is passed over.
+        const QString folder = TempFile(QStringLiteral("mosaic"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (int k = 0; k < 2; ++k) {
+            TGeoTiffSpec tile;
+            tile.Ties = {0, 0, 0, 500000.0 + 200 * k, 6100000, 0};
+            WriteGeoTiff(folder + QStringLiteral("/tile%1.tif").arg(k), tile);
+        }
+        WriteText(folder + QStringLiteral("/readme.txt"), {"tiles of the farm"});
+        script.ExpectFolder().Answer(folder);
+        Menu(form, "miImportImages");
+        script.Verify();
+        TMapLayer* mosaic = form.View->GetDefaultMap()->FindLayer(QStringLiteral("Images"));
+        ASSERT_TRUE(mosaic);
+        EXPECT_EQ(mosaic->LayerGroup()->Description(), QStringLiteral("Image Mosaic"));
+        ASSERT_EQ(mosaic->Objects.Count(), 2);
+        EXPECT_NEAR(mosaic->Objects.GetObject(1)->Point(0)->GetX(), 500200, 0.01);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 3);
+        EXPECT_EQ(Text(QStringLiteral("SELECT Description FROM Images WHERE ImageID=%1").arg(mosaic->Objects.GetObject(0)->ExtraID)),
+                  folder + QStringLiteral("/tile0.tif")) << "described by its path";
+
         // The view exported as a picture with its description file, catalogued as a second image.
         const QString exported = TempFile(QStringLiteral("farm view"));
         script.ExpectForm(QStringLiteral("frmExportBMP")).Do([&](TForm& f) {
@@ -94,7 +120,7 @@ TEST_F(ImageRoadTest, GeoTiffAddedUnderTheFarm)
         }).Click(QStringLiteral("btOK"));
         Menu(form, "miExportPicture");
         script.Verify();
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 2);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 4);
         EXPECT_TRUE(QFile::exists(exported + QStringLiteral(".bmp"))) << Messages.join(QLatin1Char('|')).toStdString();
         TMapImage view(form.Manager());
         view.LoadFromFile(exported + QStringLiteral(".bmp"));
@@ -110,8 +136,8 @@ TEST_F(ImageRoadTest, GeoTiffAddedUnderTheFarm)
         EXPECT_NEAR(vn, 6099950, 5);
 
         Menu(form, "miSaveMap");
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE ObjectType=8")), 1);
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT ExtraID FROM Objects WHERE ObjectType=8")), imageID);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE ObjectType=8")), 3) << "the photo and the two tiles";
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE ObjectType=8 AND ExtraID=%1").arg(imageID)), 1);
     }
 
     TMapViewHostForm other(AliasB);

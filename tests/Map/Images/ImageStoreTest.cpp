@@ -3,6 +3,8 @@
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
 #include "tests/Map/Images/ImageFiles.h"
 #include "tests/Map/Model/MapFixture.h"
@@ -34,15 +36,7 @@ protected:
         EXPECT_TRUE(TwoColourPicture(40, 20).save(file, "BMP"));
         return file;
     }
-    QString Text(const QString& sql) const
-    {
-        return MapSQLScalarText(sql, AliasA);
-    }
-    static QString MapSQLScalarText(const QString& sql, const QString& alias)
-    {
-        std::unique_ptr<TkxQuery> q(MapCreateQuery(sql, MapNoClient, alias));
-        return q->Eof() ? QString() : q->Fields().Fields(0)->AsString();
-    }
+    QString Text(const QString& sql) const { return ScalarText(sql, AliasA); }
     std::unique_ptr<TMapManager> Manager;
 };
 
@@ -247,5 +241,70 @@ TEST_F(ImageStoreTest, ImageListPicksByYear)
     ASSERT_EQ(chosen.Count(), 1);
     EXPECT_EQ(chosen.Strings(0), QStringLiteral("Yield 2024"));
     EXPECT_EQ(ObjToInt(chosen.Objects(0)), 12);
+    script.Verify();
+}
+
+// "Export Image": a stored image clicked in the list is previewed and written out with its
+// description and bounds files; a name without extension becomes a bitmap.
+TEST_F(ImageStoreTest, ExportImageDialogWritesTheChosenImage)
+{
+    const QString file = Picture(QStringLiteral("stored.bmp"));
+    {
+        TMapImage image(Manager.get());
+        image.ReadBitmapFromFile(file);
+        image.ImagePath = file;
+        image.Description = QStringLiteral("Stored photo");
+        image.BoundRect = MapRect(147.001, -35.201, 147.004, -35.203);
+        image.SaveImageInfo();
+    }
+    const QString target = TempFile(QStringLiteral("copy"));
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    QRgb previewed = 0;
+    script.ExpectForm(QStringLiteral("MapExportImageForm"))
+        .Do([&](TForm& f) {
+            auto* list = f.findChild<TListView*>(QStringLiteral("lvImages"));
+            ASSERT_EQ(list->ItemCount(), 1);
+            EXPECT_FALSE(f.findChild<TButton*>(QStringLiteral("btExport"))->isEnabled());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+            previewed = f.findChild<TImage*>(QStringLiteral("imPreview"))->Picture().toImage().pixel(35, 5) & 0xFFFFFF;
+            Press(f, "btExport");
+        })
+        .Click(QStringLiteral("btClose"));
+    script.ExpectSaveFile().Answer(target);
+    EXPECT_FALSE(ShowExportImageDlg(Manager.get()));
+    script.Verify();
+    EXPECT_EQ(previewed, 0x0000FFu) << "the picture drawn unscaled at the top left";
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral(".bmp")));
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral(".zcb")));
+    EXPECT_TRUE(Messages.contains(QStringLiteral("Exported to %1.bmp and %1.zcm").arg(target))) << Messages.join(QLatin1Char('|')).toStdString();
+}
+
+// Saving a picture for a paddock: a file name is needed; a stored path or the same farm, paddock
+// and description asks before replacing, and No keeps what is there.
+TEST_F(ImageStoreTest, SaveAsAsksBeforeReplacing)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    TMapImage image(Manager.get());
+    image.Bitmap = TwoColourPicture(40, 20);
+    EXPECT_THROW(image.SaveAs(TempFile(QStringLiteral("a.bmp")), QStringLiteral("Yield")), Exception) << "no paddock";
+    image.GroupID = 3;
+    image.AreaID = 4;
+    EXPECT_THROW(image.SaveAs(QString(), QStringLiteral("Yield")), Exception) << "no file name";
+    const QString first = TempFile(QStringLiteral("precision/yield.bmp"));
+    ASSERT_TRUE(image.SaveAs(first, QStringLiteral("Yield")));
+    EXPECT_TRUE(QFile::exists(first)) << "its folder made";
+    const int id = image.ImageID;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
+
+    TMapImage again(Manager.get());
+    again.Bitmap = TwoColourPicture(10, 10);
+    again.GroupID = 3;
+    again.AreaID = 4;
+    script.ExpectMessage(QStringLiteral("Replace existing image \"Yield\" already saved at")).Answer(mrNo);
+    EXPECT_FALSE(again.SaveAs(first, QStringLiteral("Other")));
+    script.ExpectMessage(QStringLiteral("already exists!   Replace existing image")).Answer(mrYes);
+    ASSERT_TRUE(again.SaveAs(TempFile(QStringLiteral("precision/yield2.bmp")), QStringLiteral("Yield")));
+    EXPECT_EQ(again.ImageID, id) << "the same farm, paddock and description replace their row";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
     script.Verify();
 }
