@@ -101,6 +101,8 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     FMap = new TMap(FManager);
     FMap->Description = QStringLiteral("Digitiser");
     FMap->CoordSystem = mcOneToOne;
+    // The digitiser's own map is never stored: its keys are the read-only ones.
+    FMap->SetReadOnly(true);
     FLayer = FMap->CreateLayer(FMap->CreateLayerGroup(QStringLiteral("Digitiser")), QStringLiteral("Work"));
     FLayer->Style.LineColor = 0x0000FF;
     FLayer->Style.LineWidth = 2;

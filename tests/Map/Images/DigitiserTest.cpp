@@ -186,3 +186,23 @@ TEST_F(DigitiserTest, RotationCheckOnSave)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise WHERE ImageID=%1").arg(id)), 2);
     }
 }
+
+// "Transparency...": the top-left pixel's colour becomes the image's transparent colour, in its row;
+// asked again it says a colour is already chosen.
+TEST_F(DigitiserTest, TransparencyFromTheTopLeftPixel)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const int id = Import(script, [&](TMapPhotoForm& form) {
+        Messages.clear();
+        Press(form, "btTransparency");
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("The top left pixel of the image has been used as the transparent colour.")));
+        Press(form, "btTransparency");
+        ASSERT_EQ(Messages.size(), 2);
+        EXPECT_TRUE(Messages[1].startsWith(QStringLiteral("A default transparent colour has already been selected.")));
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND Transparent<>0").arg(id)), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TransparentColour FROM Images WHERE ImageID=%1").arg(id)), 0x0000FF) << "red, stored red in the low byte";
+}
