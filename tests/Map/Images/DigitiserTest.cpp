@@ -7,6 +7,7 @@
 #include "tests/Map/Dialogs/DialogDriving.h"
 #include "tests/Map/Images/ImageFiles.h"
 #include "tests/Map/Model/MapFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QApplication>
 
@@ -205,4 +206,34 @@ TEST_F(DigitiserTest, TransparencyFromTheTopLeftPixel)
     script.Verify();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND Transparent<>0").arg(id)), 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT TransparentColour FROM Images WHERE ImageID=%1").arg(id)), 0x0000FF) << "red, stored red in the low byte";
+}
+
+// A save that fails at a control point's row leaves no row of it and the image without the new
+// corners; once the fault is gone the same points save whole.
+TEST_F(DigitiserTest, FailedSaveWritesNothing)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const std::vector<TPlace> places{{50, 30}, {350, 170}};
+    for (size_t i = 0; i < places.size(); ++i)
+        AnswerCoords(script, 1.0);
+    std::unique_ptr<TestSupport::TInjectedFault> fault;
+    const int id = Import(script, [&](TMapPhotoForm& form) {
+        Press(form, "btDigitise");
+        for (const TPlace& p : places)
+            ClickPixel(form, p);
+        fault = std::make_unique<TestSupport::TInjectedFault>(
+            AliasA, TestSupport::TWriteFault{QStringLiteral("ImageDigitise"), TestSupport::TWriteKind::Insert, 2, 1, QString(), QStringLiteral("disk full")});
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk);
+        Press(form, "btSave");
+        const int imageID = Scalar(QStringLiteral("SELECT Max(ImageID) FROM Images"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise")), 0) << "no control point without the others";
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND East<>0").arg(imageID)), 0)
+            << "the image keeps its old bounds";
+        fault.reset();
+        Press(form, "btSave");
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise WHERE ImageID=%1").arg(id)), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND East<>0").arg(id)), 1);
 }
