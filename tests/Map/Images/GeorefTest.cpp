@@ -35,7 +35,7 @@ enum TPlace { plNone, plZone55South, plZone55North, plGeographic, plNZTM, plNZMG
 
 struct TGeoTiffCase {
     const char* Name;
-    TGeoTiffSpec Spec;
+    TGeoTiffPicture Picture;
     TPlace Place;
     const char* Report; // a line the report must hold
 };
@@ -75,7 +75,7 @@ TEST_F(GeorefTest, GeoTiffTagsPlaceThePicture)
     for (const TGeoTiffCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString file = TempFile(QStringLiteral("picture.tif"));
-        WriteGeoTiff(file, c.Spec);
+        WriteGeoTiff(file, c.Picture);
         auto image = Image();
         image->Bitmap = QImage(1, 1, QImage::Format_RGB32);
         image->BoundRect = MapRect(1, 2, 3, 1);

@@ -12,31 +12,31 @@
 
 #include <memory>
 
-void WriteGeoTiff(const QString& fileName, const TGeoTiffSpec& spec)
+void WriteGeoTiff(const QString& fileName, const TGeoTiffPicture& picture)
 {
     RegisterGeoTiffTags();
     TIFF* tiff = TIFFOpen(QFile::encodeName(fileName).constData(), "w");
     ASSERT_TRUE(tiff);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(spec.Width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(spec.Height));
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(picture.Width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(picture.Height));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
-    TIFFSetField(tiff, 33550, uint32_t(spec.Scale.size()), spec.Scale.data());
-    if (!spec.Ties.empty())
-        TIFFSetField(tiff, 33922, uint32_t(spec.Ties.size()), spec.Ties.data());
-    if (!spec.Keys.empty()) {
-        std::vector<uint16_t> directory{1, 1, 0, uint16_t(spec.Keys.size())};
-        for (const auto& [id, value] : spec.Keys)
+    TIFFSetField(tiff, 33550, uint32_t(picture.Scale.size()), picture.Scale.data());
+    if (!picture.Ties.empty())
+        TIFFSetField(tiff, 33922, uint32_t(picture.Ties.size()), picture.Ties.data());
+    if (!picture.Keys.empty()) {
+        std::vector<uint16_t> directory{1, 1, 0, uint16_t(picture.Keys.size())};
+        for (const auto& [id, value] : picture.Keys)
             directory.insert(directory.end(), {uint16_t(id), 0, 1, uint16_t(value)});
         TIFFSetField(tiff, 34735, uint32_t(directory.size()), directory.data());
     }
-    std::vector<uint8_t> row(size_t(spec.Width) * 3);
-    for (int y = 0; y < spec.Height; ++y) {
-        for (int x = 0; x < spec.Width; ++x) {
-            const bool red = x < spec.Width / 2 && y < spec.Height / 2;
+    std::vector<uint8_t> row(size_t(picture.Width) * 3);
+    for (int y = 0; y < picture.Height; ++y) {
+        for (int x = 0; x < picture.Width; ++x) {
+            const bool red = x < picture.Width / 2 && y < picture.Height / 2;
             row[size_t(x) * 3] = red ? 255 : 0;
             row[size_t(x) * 3 + 1] = red ? 0 : 160;
             row[size_t(x) * 3 + 2] = 0;

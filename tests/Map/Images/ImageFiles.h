@@ -8,7 +8,7 @@
 
 // Pictures and side-car files as other programs write them, made by the tests.
 
-struct TGeoTiffSpec {
+struct TGeoTiffPicture {
     int Width = 400;
     int Height = 200;
     std::vector<double> Scale{0.5, 0.5, 0};
@@ -19,7 +19,7 @@ struct TGeoTiffSpec {
 };
 
 // A GeoTIFF through the TIFF library: green pixels with a red top-left quarter.
-void WriteGeoTiff(const QString& fileName, const TGeoTiffSpec& spec);
+void WriteGeoTiff(const QString& fileName, const TGeoTiffPicture& picture);
 // The dialogs' settings in the tests' own registry hive.
 void UseTestSettings();
 // A text file of the lines, CR LF ended.

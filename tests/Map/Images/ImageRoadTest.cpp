@@ -95,7 +95,7 @@ TEST_F(ImageRoadTest, GeoTiffAddedUnderTheFarm)
         const QString folder = TempFile(QStringLiteral("mosaic"));
         ASSERT_TRUE(QDir().mkpath(folder));
         for (int k = 0; k < 2; ++k) {
-            TGeoTiffSpec tile;
+            TGeoTiffPicture tile;
             tile.Ties = {0, 0, 0, 500000.0 + 200 * k, 6100000, 0};
             WriteGeoTiff(folder + QStringLiteral("/tile%1.tif").arg(k), tile);
         }
