@@ -164,6 +164,7 @@ void AddViewDrawing(TPairBench& bench);
 void AddLegendCounting(TPairBench& bench);
 bool CheckLegendCounting();
 void AddShapeFiles(TPairBench& bench);
+void AddImageDrawing(TPairBench& bench);
 
 int main(int argc, char** argv)
 {
@@ -193,6 +194,7 @@ int main(int argc, char** argv)
     AddViewDrawing(bench);
     AddLegendCounting(bench);
     AddShapeFiles(bench);
+    AddImageDrawing(bench);
     if (!bench.ParseOptions(argc, argv))
         return 0;
     if (!Utm55()) {

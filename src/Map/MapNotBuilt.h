@@ -4,14 +4,10 @@
 
 #include <QString>
 
-class TMap;
-class TMapLayer;
-class TMapView;
-
 // The map library's own table of routines of its parts not built yet (print layouts and their map
-// sections and the images). The model and the view call them
-// where such a part would take part: every one raises EMapError with "<routine> not built", so that
-// a caller never takes it as done (EMapError, so that the callers' own refusals meet it).
+// sections). The model and the view call them where such a part would take part: every one raises
+// EMapError with "<routine> not built", so that a caller never takes it as done (EMapError, so that
+// the callers' own refusals meet it).
 
 namespace MapNotBuilt {
 
@@ -20,29 +16,10 @@ namespace MapNotBuilt {
     throw EMapError(QString::fromLatin1(routine) + QStringLiteral(" not built"));
 }
 
-// A picture of an image file.
-[[noreturn]] inline void MapLoadImage(const QString& /*fileName*/)
-{
-    Raise("MapLoadImage");
-}
-
-// The background image of an image object (ImageID).
-[[noreturn]] inline void CreateMapImage(int /*imageID*/)
-{
-    Raise("TMapImage");
-}
-
 // The saved view a map-section object of a print layout shows (the print layouts draw it).
 [[noreturn]] inline void CreateSectionView(int /*viewID*/)
 {
     Raise("Map section view");
-}
-
-// The export dialog "Export to Bitmap": the description, the file name and the georeference choice.
-[[noreturn]] inline bool ShowFormExportBMP(bool& /*writeGeoreference*/, bool& /*variableRate*/, QString& /*description*/,
-                                           QString& /*fileName*/)
-{
-    Raise("ShowFormExportBMP");
 }
 
 } // namespace MapNotBuilt

@@ -6,6 +6,8 @@
 #include "src/Map/Dialogs/MapWaypoints.h"
 #include "src/Map/Formats/MapDXF.h"
 #include "src/Map/Formats/MapMIF.h"
+#include "src/Map/Images/MapImage.h"
+#include "src/Map/Images/MapPhoto.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Rtl/Dialogs.h"
@@ -45,6 +47,12 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
     Item(file, "miSaveTempView", QStringLiteral("Save &Temporary View"), [this] { View->SaveAsTempView(); });
     Item(file, "miImportDXF", QStringLiteral("Import &Drawing..."), [this] { MapImportDXFFile(View); });
     Item(file, "miImportMapInfo", QStringLiteral("Import &MapInfo..."), [this] { ImportMapInfoFile(View); });
+    Item(file, "miAddImage", QStringLiteral("Add &Image..."), [this] { AddImage(); });
+    Item(file, "miImportImages", QStringLiteral("Import Image &Folder..."), [this] {
+        if (View->GetDefaultMap())
+            ImportMultipleImages(View);
+    });
+    Item(file, "miExportPicture", QStringLiteral("&Export Picture..."), [this] { ExportScreenToBitmap(View); });
     Item(file, "miPrint", QStringLiteral("&Print to PDF..."), [this] { PrintToPdf(); });
     Item(file, "miClose", QStringLiteral("&Close"), [this] { Close(); });
     TMenuItem* draw = Item(root, "miDraw", QStringLiteral("&Draw"), {});
@@ -155,6 +163,9 @@ void TMapViewHostForm::OpenMap()
     TMap* map = FManager->LoadMapID(id);
     View->ResetToNew();
     View->AddMap(map);
+    // The shown layers are read in, so that what the map holds is drawn.
+    for (int i = 0; i < View->VisibleLayerCount(); ++i)
+        View->GetVisibleLayer(i).Layer->ForceLoad();
     if (TMapLayer* paddocks = map->FindLayer(QStringLiteral("Paddocks")))
         View->Editor->SetActiveLayer(paddocks);
     if (MapRectValid(map->Bounds))
@@ -235,4 +246,31 @@ void TMapViewHostForm::SketchPad()
 void TMapViewHostForm::Tool(TMapEditMode mode)
 {
     View->Editor->SetEditMode(mode);
+}
+
+void TMapViewHostForm::AddImage()
+{
+    TMap* map = View->GetDefaultMap();
+    if (!map) {
+        ShowMessage(QStringLiteral("Open or make a map first."));
+        return;
+    }
+    TOpenDialog dialog(this, QStringLiteral("dlgImage"));
+    dialog.SetTitle(QStringLiteral("Select an Aerial Photo..."));
+    dialog.SetFilter(QStringLiteral("Image Files (*.bmp, *.jpg, *.tif, *.ecw)|*.bmp;*.jpg;*.tiff;*.tif;*.ecw"));
+    if (!dialog.Execute())
+        return;
+    auto image = std::make_unique<TMapImage>(FManager.get());
+    image->LoadFromFile(dialog.FileName());
+    if (image->GetEmpty())
+        return;
+    if (!image->GetHasCoords()) {
+        ShowMessage(QStringLiteral("The image \"%1\" has no coordinates.").arg(dialog.FileName()));
+        return;
+    }
+    image->SaveImageInfo();
+    TMapObject* object = AddImageObject(MakeAerialPhotoLayer(map), std::move(image));
+    View->FetchVisibleLayersFromMap(map);
+    View->SetMapWindow(object->Bounds.West, object->Bounds.North, object->Bounds.East, object->Bounds.South);
+    View->InvalidateMap();
 }

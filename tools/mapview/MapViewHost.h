@@ -32,6 +32,7 @@ private:
     void OpenView();
     void SetWindow();
     void PrintToPdf();
+    void AddImage();
     void Draw(int objectType);
     void SketchPad();
     void Tool(TMapEditMode mode);

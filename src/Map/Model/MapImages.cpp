@@ -4,7 +4,7 @@
 #include "src/Global/MultiOutline.h"
 #include "src/Map/Coords/MapFile.h"
 #include "src/Map/Coords/MapGlobal.h"
-#include "src/Map/MapNotBuilt.h"
+#include "src/Map/Images/MapImage.h"
 #include "src/Map/Model/MapDataAreas.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapLists.h"
@@ -103,7 +103,10 @@ std::unique_ptr<QImage> TMapManager::LoadImageID(int imageID)
             return nullptr;
         if (OnProgress)
             OnProgress(nullptr, psMessage, 0, QStringLiteral(" Loading ") + path);
-        MapNotBuilt::MapLoadImage(path);
+        auto picture = std::make_unique<QImage>();
+        MapLoadImage(*picture, path);
+        if (!picture->isNull())
+            return picture;
     } catch (const EAbort&) {
         throw;
     } catch (const Exception&) {

@@ -1,4 +1,5 @@
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Images/MapImage.h"
 #include "src/Map/MapNotBuilt.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapUtil.h"
@@ -271,7 +272,7 @@ void TMapObject::LoadFromFile()
     if (FFlags.Contains(ofInMemory) || ContentSupplied || !FLayer || !GetMap())
         return;
     if (FObjectType == otImage)
-        MapNotBuilt::CreateMapImage(ExtraID);
+        AttachedImage = CreateMapImage(ExtraID, FManager);
     Progress(FManager, nullptr, psProgressing, ++FManager->SaveProgressCounter);
     const TMapPointTable& table = FManager->FindTableID(PointTableID);
     TCursorWaitScope cursor;

@@ -702,6 +702,8 @@ public:
     bool ContentSupplied = false;
     TMapRect Bounds;
     qint32 ExtraID = 0;
+    // The background image an image object shows (loaded with the object).
+    std::unique_ptr<TMapImageEntry> AttachedImage;
     qint32 PointTableID = 1;
     TMapPoints Points;
     qint64 HostValue1 = 0, HostValue2 = 0;

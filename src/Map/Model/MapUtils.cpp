@@ -3,7 +3,7 @@
 
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Coords/MapGlobal.h"
-#include "src/Map/MapNotBuilt.h"
+#include "src/Map/Images/MapImageDialogs.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Rtl/Dialogs.h"
@@ -489,7 +489,13 @@ void ExportScreenToBitmap(TMapView* view)
 {
     const QImage picture = view->DrawToUserBitmap();
     TExportBitmapAnswers answers;
-    if (!MapNotBuilt::ShowFormExportBMP(answers.WriteGeoreference, answers.VariableRate, answers.Description, answers.FileName))
+    if (!ShowFormExportBMP(answers.WriteGeoreference, answers.VariableRate, answers.FileName, answers.Description))
         return;
-    SaveScreenExport(view->Manager(), picture, answers, view->Window);
+    // The row and the description file say WGS84: a window of a grid or another datum is converted.
+    TMapRect extents = view->Window;
+    if (view->CoordSystem != mcWGS84 && !NonGeographicSystem.Contains(view->CoordSystem) && view->CoordSystem != mcNone) {
+        double zone = view->GetViewZone();
+        ConvertMapRectCoords(view->CoordSystem, view->Window, zone, mcWGS84, extents, zone);
+    }
+    SaveScreenExport(view->Manager(), picture, answers, extents);
 }

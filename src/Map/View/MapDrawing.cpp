@@ -732,7 +732,9 @@ void TMapView::DrawObject(TMapObject* object)
         break;
     }
     default:
-        if (type == otImage || type == otScale || type == otMapSection || type == otNorthArrow || type == otLegend || type == otMetafile
+        if (type == otImage && object->AttachedImage) {
+            DrawImageObject(c, object);
+        } else if (type == otImage || type == otScale || type == otMapSection || type == otNorthArrow || type == otLegend || type == otMetafile
             || type == otLogo) {
             // Furniture, images and embedded sections are drawn by the printing and image parts;
             // until then they show as placeholders.

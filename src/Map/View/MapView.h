@@ -253,6 +253,11 @@ public:
     void EnumVisibleObjects(bool partlyInView, bool inViewOnly, const TEnumLayerProc& layerProc, const TEnumObjectProc& objectProc,
                             void* value);
     void PreloadObjectsInView();
+    // The zone of the images shown in the window (-1 for none); false, with the first image's zone,
+    // when two of them lie in different zones (MapViewImages.cpp).
+    bool CheckVisibleImages(double& zone);
+    // The colours of the first image shown in the window that has a palette; empty for none.
+    QVector<QRgb> GetPalette();
     void Flush();
     // The layer items of the view's maps under the item (one sub-item per map when it shows several,
     // enabled when the map's bounds meet the window): the fixed layers, tagged MapID * 100000 + LayerID,
@@ -347,6 +352,8 @@ public:
     QRegion GetObjectRgn(TMapObject* object);
     QRect GetObjectRect(TMapObject* object);
     void DrawMissingObject(QPainter& canvas, TMapObject* object, const QString& text);
+    // An image object's picture for the window (MapViewImages.cpp).
+    void DrawImageObject(QPainter& canvas, TMapObject* object);
     // The device points of a polygon within the 16-bit range, split into its parts (each of 3 or more).
     void PointsToPoly(TMapObject* object, std::vector<QPoint>& points, std::vector<int>& partSizes);
     bool SetupMapTextFont(TMapObject* object, QPainter& canvas, QPoint& p, double zoom);

@@ -171,7 +171,10 @@ bool TMapView::SetMapWindow(double west, double north, double east, double south
                     chosen = MakeProjection<TMapUTM>();
                 else
                     chosen = MakeProjection<TMapMGA>();
-                chosen->PreferredZone = Manager()->PreferredZone;
+                // The images in the window choose the zone, else the manager's preferred one.
+                double imageZone = -1;
+                CheckVisibleImages(imageZone);
+                chosen->PreferredZone = imageZone >= 1 ? imageZone : Manager()->PreferredZone;
             } else
                 chosen = MakeProjection<TMapLinear>();
         } else if (MapGridSystemSetting(9) == 9)

@@ -1,0 +1,574 @@
+#include "src/Map/Images/MapPhoto.h"
+
+#include "src/Db/ConfigFiler.h"
+#include "src/Map/Coords/CoordConverter.h"
+#include "src/Map/Coords/MapFile.h"
+#include "src/Map/Dialogs/MapCoordDialogs.h"
+#include "src/Map/Dialogs/MapDialogLook.h"
+#include "src/Map/Dialogs/MapStyle.h"
+#include "src/Map/Images/MapImage.h"
+#include "src/Map/Model/MapImages.h"
+#include "src/Map/Model/MapUtils.h"
+#include "src/Map/Model/dbMapUtil.h"
+#include "src/Map/View/MapView.h"
+#include "src/Platform/Rtl/Dialogs.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+const int MaxDigiCoords = 5;
+
+// The picture file chosen in the image picker, its folder remembered; empty when none.
+QString PickImageFile(TComponent* owner)
+{
+    TOpenDialog dialog(owner, QStringLiteral("odImage"));
+    dialog.SetTitle(QStringLiteral("Select an Aerial Photo..."));
+    dialog.SetFilter(QStringLiteral("Image Files (*.bmp, *.jpg, *.tif, *.ecw)|*.bmp;*.jpg;*.tiff;*.tif;*.ecw"));
+    const QString folder = GetConfigString(QStringLiteral("MPF_Dir"), QString());
+    if (!folder.isEmpty() && QDir(folder).exists())
+        dialog.SetInitialDir(folder);
+    if (!dialog.Execute())
+        return {};
+    const QString file = dialog.FileName();
+    SetConfigString(QStringLiteral("MPF_Dir"), QFileInfo(file).path());
+    if (!QFileInfo::exists(file))
+        return {};
+    return file;
+}
+
+QString Grid(double value)
+{
+    return QString::number(value, 'f', 0);
+}
+
+} // namespace
+
+TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiteral("MapPhotoForm")), FManager(manager ? manager : MapManager)
+{
+    SetCaption(QStringLiteral("Bitmap Digitiser / Viewer"));
+    MapDialogLook(*this, 820, 560);
+    SetBorderStyle(bsSizeable);
+    auto* known = MapDialogLabel(this, "lbKnown", QStringLiteral("   Known Images"), 8, 8, 150);
+    (void)known;
+    lvImages = new TListView(this, QStringLiteral("lvImages"));
+    lvImages->AddColumn(QStringLiteral("Description"), 150);
+    lvImages->SetBounds(8, 26, 163, 300);
+    btSelect = MapDialogButton(this, "btSelect", QStringLiteral("&Select Image ..."), 8, 332, 163);
+    btDigitise = MapDialogButton(this, "btDigitise", QStringLiteral("&Digitise Points"), 8, 362, 163);
+    btSave = MapDialogButton(this, "btSave", QStringLiteral("Save"), 8, 392, 163);
+    btTransparency = MapDialogButton(this, "btTransparency", QStringLiteral("Transparency..."), 8, 422, 163);
+    btImport = MapDialogButton(this, "btImport", QStringLiteral("Import Image to Layer"), 8, 452, 163);
+    btClose = MapDialogButton(this, "btClose", QStringLiteral("&Close"), 8, 482, 163);
+    btClose->SetModalResult(mrCancel);
+    btClose->SetCancel(true);
+    btSave->SetEnabled(false);
+    btDigitise->SetEnabled(false);
+    // The list and the view grow with the window; the buttons stay under the list.
+    lvImages->SetAnchors(akLeft | akTop | akBottom);
+    for (TButton* button : {btSelect, btDigitise, btSave, btTransparency, btImport, btClose})
+        button->SetAnchors(akLeft | akBottom);
+    const auto corner = [this](const char* label, const char* name, int left, int top) {
+        MapDialogLabel(this, label, QString::fromLatin1(label + 2) + QLatin1Char(':'), left, top + 3, 70);
+        auto* edit = new TEdit(this, QString::fromLatin1(name));
+        edit->SetBounds(left + 72, top, 110, 21);
+        edit->SetReadOnly(true);
+        return edit;
+    };
+    edWest = corner("lbWestmost", "edWest", 180, 8);
+    edEast = corner("lbEastmost", "edEast", 370, 8);
+    edNorth = corner("lbNorthmost", "edNorth", 560, 8);
+    edSouth = corner("lbSouthmost", "edSouth", 180, 34);
+    lvCoords = new TListView(this, QStringLiteral("lvCoords"));
+    lvCoords->AddColumn(QStringLiteral("Lat"), 100);
+    lvCoords->AddColumn(QStringLiteral("Long"), 100);
+    lvCoords->SetBounds(600, 60, 212, 120);
+    View = new TMapView(this, QStringLiteral("mvPhoto"));
+    View->SetManager(FManager);
+    View->SetBounds(180, 60, 412, 450);
+    View->SetAnchors(akLeft | akTop | akRight | akBottom);
+    lvCoords->SetAnchors(akTop | akRight);
+    StatusBar = new TStatusBar(this, QStringLiteral("StatusBar"));
+    StatusBar->SetAlign(alBottom);
+
+    FMap = new TMap(FManager);
+    FMap->Description = QStringLiteral("Digitiser");
+    FMap->CoordSystem = mcOneToOne;
+    // The digitiser's own map is never stored: its keys are the read-only ones.
+    FMap->SetReadOnly(true);
+    FLayer = FMap->CreateLayer(FMap->CreateLayerGroup(QStringLiteral("Digitiser")), QStringLiteral("Work"));
+    FLayer->Style.LineColor = 0x0000FF;
+    FLayer->Style.LineWidth = 2;
+    FLayer->Style.LineStyle = 0;
+    FLayer->Style.FillStyle = mfClear;
+    View->AddMap(FMap);
+    View->Editor->SetEditMode(emInformation);
+    View->OnInfoMouseDown = [this](TMapView*, TMouseButton button, TShiftState shift, int x, int y, TMapObject*) {
+        if (button == mbLeft)
+            ClickAt(x, y, (shift & ssShift) != 0);
+    };
+    btDigitise->OnClick = [this](TObject*) { StartDigitising(); };
+    btSave->OnClick = [this](TObject*) { FinishedClick(); };
+    btSelect->OnClick = [this](TObject*) { SelectImageClick(); };
+    btImport->OnClick = [this](TObject*) { ImportClick(); };
+    btTransparency->OnClick = [this](TObject*) {
+        TMapImage* image = Image();
+        if (!image) {
+            ShowMessage(QStringLiteral("No image loaded"));
+            return;
+        }
+        if (image->Transparent) {
+            ShowMessage(QStringLiteral("A default transparent colour has already been selected.  To choose another one, or to remove the "
+                                       "transparent option, shift click on your image"));
+            return;
+        }
+        const QRgb c = image->Bitmap.pixel(0, 0);
+        image->Transparent = true;
+        image->TransparentColour = quint32(qRed(c)) | quint32(qGreen(c)) << 8 | quint32(qBlue(c)) << 16;
+        const TParams params = MapParams({{"T", true}, {"C", int(image->TransparentColour)}, {"ID", image->ImageID}});
+        MapExecSQL(QStringLiteral("UPDATE Images SET Transparent=:T, TransparentColour=:C WHERE ImageID=:ID"), MapNoClient, FManager->DatabaseName(), &params);
+        View->InvalidateMap();
+        ShowMessage(QStringLiteral("The top left pixel of the image has been used as the transparent colour.  If this is not correct, then hold "
+                                   "down shift and click on the desired colour in the image...\n(You can also turn transparency off this way)"));
+    };
+    // Double click or Enter on an image shows it.
+    const auto view = [this] {
+        const int index = lvImages->Selected();
+        if (index >= 0)
+            SetCurrentImage(int(lvImages->ItemData(index)));
+    };
+    QObject::connect(lvImages, &QTreeWidget::itemActivated, this, view);
+    FillList();
+    DoCreate();
+}
+
+TMapPhotoForm::~TMapPhotoForm()
+{
+    View->ResetToNew();
+    delete FMap;
+}
+
+TMapImage* TMapPhotoForm::Image() const
+{
+    return FImageObject ? dynamic_cast<TMapImage*>(FImageObject->AttachedImage.get()) : nullptr;
+}
+
+int TMapPhotoForm::CurrentImageID() const
+{
+    TMapImage* image = Image();
+    return image ? image->ImageID : -1;
+}
+
+void TMapPhotoForm::FillList()
+{
+    FillImages(lvImages, CurrentImageID(), false, -1, -1, -1, FManager);
+}
+
+void TMapPhotoForm::RebuildWorkLayer()
+{
+    for (int i = FLayer->Objects.Count() - 1; i >= 0; --i) {
+        TMapObject* object = FLayer->Objects.GetObject(i);
+        if (object != FImageObject)
+            delete object;
+    }
+    for (const TDigiCoord& c : Coords) {
+        auto* point = new TMapObject(FLayer, otPoint);
+        new TMapPoint(point, c.PixelX, c.PixelY, 0);
+        point->UpdateBounds();
+    }
+    lvCoords->ClearItems();
+    for (const TDigiCoord& c : Coords) {
+        const int row = lvCoords->AddItem(DegreesToText(c.Y, cdDecimalDegrees), 0);
+        lvCoords->topLevelItem(row)->setText(1, DegreesToText(c.X, cdDecimalDegrees));
+    }
+    View->InvalidateMap();
+}
+
+void TMapPhotoForm::ShowCorners()
+{
+    edWest->SetText(Grid(West));
+    edEast->SetText(Grid(East));
+    edNorth->SetText(Grid(North));
+    edSouth->SetText(Grid(South));
+}
+
+bool TMapPhotoForm::SetCurrentImage(int imageID)
+{
+    if (Digitising)
+        return false;
+    StatusBar->SetSimpleText(QString());
+    btDigitise->SetEnabled(false);
+    btSave->SetEnabled(false);
+    Coords.clear();
+    if (FImageObject) {
+        delete FImageObject;
+        FImageObject = nullptr;
+    }
+    RebuildWorkLayer();
+    if (imageID <= 0)
+        return false;
+    auto image = std::make_unique<TMapImage>(FManager);
+    image->SetImageID(imageID);
+    if (!image->Loaded || image->GetEmpty()) {
+        ShowMessage(QStringLiteral("The image is no longer available?! - Perhaps it has been moved or deleted?"));
+        return false;
+    }
+    FRealBounds = image->BoundRect;
+    FRealSystem = image->CoordSystem;
+    FRealZone = image->Zone;
+    if (image->GetHasCoords()) {
+        double z1 = FRealZone, z2 = FRealZone;
+        ConvertCoords(FRealSystem, FRealBounds.West, FRealBounds.North, FRealZone, mcMGA94, West, North, z1);
+        ConvertCoords(FRealSystem, FRealBounds.East, FRealBounds.South, FRealZone, mcMGA94, East, South, z2);
+        FormZone = z1;
+        ShowCorners();
+    }
+    const int w = image->GetWidth(), h = image->GetHeight();
+    image->BoundRect = TMapRect{0, double(h - 1), double(w - 1), 0};
+    image->CoordSystem = mcOneToOne;
+    const QString path = image->ImagePath;
+    const int kb = int(qint64(image->Bitmap.bytesPerLine()) * h / 1024);
+    FImageObject = new TMapObject(FLayer, otImage);
+    new TMapPoint(FImageObject, 0, 0, 0);
+    new TMapPoint(FImageObject, w, h, 0);
+    FImageObject->ExtraID = imageID;
+    FImageObject->AttachedImage = std::move(image);
+    FImageObject->UpdateBounds();
+    RebuildWorkLayer();
+    View->SetRestrictedMapRect(TMapRect{-50, double(h + 50), double(w + 50), -50});
+    View->SetRestrictedView(true);
+    View->SetMapWindow(-50, h + 50, w + 50, -50);
+    View->InvalidateMap();
+    StatusBar->SetSimpleText(path + QStringLiteral("   ") + QStringLiteral("Image Info: Pixels: %1W x %2H, %3Kb").arg(w).arg(h).arg(kb));
+    btDigitise->SetEnabled(true);
+    return true;
+}
+
+void TMapPhotoForm::StartDigitising()
+{
+    if (!Image())
+        return;
+    Digitising = true;
+    btSave->SetEnabled(false);
+}
+
+void TMapPhotoForm::ClickAt(int x, int y, bool shift)
+{
+    TMapImage* image = Image();
+    if (!image)
+        return;
+    TLogPoint lp;
+    View->MapDPtoLP(x, y, lp);
+    const int px = int(std::lround(lp.X));
+    const int up = int(std::lround(lp.Y));
+    const int w = image->GetWidth(), h = image->GetHeight();
+    if (shift) {
+        const QRgb c = image->Bitmap.pixel(std::clamp(px, 0, w - 1), std::clamp(h - 1 - up, 0, h - 1));
+        quint32 colour = quint32(qRed(c)) | quint32(qGreen(c)) << 8 | quint32(qBlue(c)) << 16;
+        bool transparent = image->Transparent;
+        if (ShowTransparencyDlg(colour, transparent)) {
+            image->Transparent = transparent;
+            image->TransparentColour = colour;
+            const TParams params = MapParams({{"T", transparent}, {"C", int(colour)}, {"ID", image->ImageID}});
+            MapExecSQL(QStringLiteral("UPDATE Images SET Transparent=:T, TransparentColour=:C WHERE ImageID=:ID"), MapNoClient,
+                       FManager->DatabaseName(), &params);
+            View->InvalidateMap();
+        }
+        return;
+    }
+    if (!Digitising) {
+        ShowMessage(QStringLiteral("Press the \"Digitise Points\" button if you would like to digitise this image, or hold down shift and click "
+                                   "again to set a transparent colour"));
+        return;
+    }
+    if (!image->GetCanDigitise())
+        return;
+    if (int(Coords.size()) >= MaxDigiCoords) {
+        ShowMessage(QStringLiteral("Maximum number of coordinate pairs entered."));
+        return;
+    }
+    for (size_t i = 0; i < Coords.size(); ++i)
+        if (std::abs(Coords[i].PixelX - px) <= 5 && std::abs(Coords[i].PixelY - up) <= 5) {
+            TDigiCoord c = Coords[i];
+            int dx = c.PixelX, dy = h - 1 - c.PixelY;
+            if (ShowMapGetPixelCoordsDlg(mcWGS84, dx, dy, w, h, c.X, c.Y, c.Zone))
+                UpdateDigiCoord(true, int(i), dx, h - 1 - dy, c.X, c.Y, c.Zone);
+            return;
+        }
+    int dx = px, dy = h - 1 - up;
+    double lon = 0, lat = 0, zone = 0;
+    if (ShowMapGetPixelCoordsDlg(mcWGS84, dx, dy, w + 100, h + 100, lon, lat, zone))
+        AddDigiCoord(true, dx, h - 1 - dy, lon, lat, zone);
+}
+
+void TMapPhotoForm::AddDigiCoord(bool recalculate, int pixelX, int pixelY, double x, double y, double zone)
+{
+    Coords.push_back({pixelX, pixelY, x, y, zone});
+    RebuildWorkLayer();
+    if (recalculate)
+        RecalculateMesh(true);
+}
+
+void TMapPhotoForm::UpdateDigiCoord(bool recalculate, int index, int pixelX, int pixelY, double x, double y, double zone)
+{
+    if (index < 0 || index >= int(Coords.size()))
+        throw Exception(QStringLiteral("attempt to update non-existant point"));
+    Coords[size_t(index)] = {pixelX, pixelY, x, y, zone};
+    RebuildWorkLayer();
+    if (recalculate)
+        RecalculateMesh(true);
+}
+
+bool TMapPhotoForm::RecalculateMesh(bool showWarnings)
+{
+    TMapImage* image = Image();
+    if (!image)
+        return false;
+    return RecalculateMeshEx(showWarnings, image->GetWidth(), image->GetHeight(), nullptr, Angle);
+}
+
+bool TMapPhotoForm::RecalculateMeshEx(bool showWarnings, int width, int height, const std::vector<QPoint>* pixels, double& angle)
+{
+    MppH = MppV = 0;
+    if (pixels)
+        for (size_t i = 0; i < pixels->size() && i < Coords.size(); ++i) {
+            Coords[i].PixelX = (*pixels)[i].x();
+            Coords[i].PixelY = (*pixels)[i].y();
+        }
+    const size_t n = Coords.size();
+    if (n < 2)
+        return false;
+    struct TGround {
+        double E, N, Zone;
+    };
+    std::vector<TGround> ground(n);
+    for (size_t i = 0; i < n; ++i)
+        ConvertCoords(mcWGS84, Coords[i].X, Coords[i].Y, 0, mcMGA94, ground[i].E, ground[i].N, ground[i].Zone);
+    double refZone = ground[0].Zone;
+    for (const TGround& g : ground)
+        refZone = std::min(refZone, g.Zone);
+    double refEasting = 1e300, maxNorthing = -1e300;
+    int minPixelX = Coords[0].PixelX, maxPixelY = Coords[0].PixelY;
+    for (size_t i = 0; i < n; ++i) {
+        if (ground[i].Zone == refZone)
+            refEasting = std::min(refEasting, ground[i].E);
+        maxNorthing = std::max(maxNorthing, ground[i].N);
+        minPixelX = std::min(minPixelX, Coords[i].PixelX);
+        maxPixelY = std::max(maxPixelY, Coords[i].PixelY);
+    }
+    double sumH = 0, sumV = 0;
+    int countH = 0, countV = 0;
+    for (size_t i = 1; i < n; ++i) {
+        bool tookH = false, tookV = false;
+        for (size_t j = 0; j < n && !(tookH && tookV); ++j) {
+            if (j == i)
+                continue;
+            const TDigiCoord& a = Coords[i];
+            const TDigiCoord& b = Coords[j];
+            const double eastWest = GCDistance(a.X, (a.Y + b.Y) / 2, b.X, (a.Y + b.Y) / 2);
+            const double northSouth = GCDistance((a.X + b.X) / 2, a.Y, (a.X + b.X) / 2, b.Y);
+            // The pixel distance each way, whichever point lies first.
+            if (!tookH && a.PixelX != b.PixelX && eastWest > 10) {
+                sumH += eastWest / std::abs(a.PixelX - b.PixelX);
+                ++countH;
+                tookH = true;
+            }
+            if (!tookV && a.PixelY != b.PixelY && northSouth > 10) {
+                sumV += northSouth / std::abs(a.PixelY - b.PixelY);
+                ++countV;
+                tookV = true;
+            }
+        }
+    }
+    if (countH == 0 || countV == 0) {
+        if (showWarnings)
+            ShowMessage(QStringLiteral("Warning: Some of your digitised points are either vertically or horizontally aligned.\n\nThis significantly "
+                                       "reduces the accuracy of the digitising process.  Try and use locations that are not closely aligned."));
+        btSave->SetEnabled(false);
+        return false;
+    }
+    if ((countH < int(n) - 1 || countV < int(n) - 1) && showWarnings && !pixels)
+        ShowMessage(QStringLiteral("Warning: Some of your digitised points are either vertically or horizontally aligned, and are not being used "
+                                   "..  Try and use locations that are not closely aligned."));
+    MppH = sumH / countH;
+    MppV = sumV / countV;
+    West = std::round(refEasting - minPixelX * MppH);
+    North = std::round((height - maxPixelY) * MppV + maxNorthing);
+    South = std::round(North - height * MppV);
+    East = std::round(width * MppH + West);
+    FormZone = refZone;
+    angle = LogPtBearing(LogPoint(West, North), LogPoint(East, South)) - LogPtBearing(LogPoint(0, height), LogPoint(width, 0));
+    btSave->SetEnabled(true);
+    ShowCorners();
+    if (showWarnings)
+        StatusBar->SetSimpleText(QString::asprintf("%f MppV, %f MppH  Angle: %f", MppV, MppH, angle));
+    return true;
+}
+
+void TMapPhotoForm::FinishedClick()
+{
+    TMapImage* image = Image();
+    if (!image || Coords.size() < 2)
+        return;
+    TMapRect bounds;
+    double z = FormZone;
+    const TMapCoordSystem system = NonGeographicSystem.Contains(FRealSystem) ? mcWGS84 : FRealSystem;
+    ConvertCoords(mcMGA94, West, North, FormZone, system, bounds.West, bounds.North, z);
+    ConvertCoords(mcMGA94, East, South, FormZone, system, bounds.East, bounds.South, z);
+    ValidateBoundRectCoords(system, bounds, FormZone);
+    if (std::abs(Angle) >= 5)
+        ShowMessage(QString::asprintf("A major rotation error of %f degrees has been detected in your image.  This is usually because the points have "
+                                      "been incorrectly positioned, the coordinates entered incorrectly, or the supplied coordinates are incorrect.",
+                                      Angle) +
+                    QStringLiteral("\n\nSuggest you try re-entering your coordinates again - only two points are required - diagonally opposite is best."));
+    else if (std::abs(Angle) > 1.5)
+        ShowMessage(QString::asprintf("A minor rotation error of %f degrees has been detected in your image.  This may be because the points have "
+                                      "been incorrectly positioned, or that the image needs rotation to make it north aligned.   You can choose to "
+                                      "rotate this image using a graphics package, re-enter your coordinates again, or continue with the image as it is.",
+                                      Angle));
+    const TMapRect pixelBounds = image->BoundRect;
+    image->BoundRect = bounds;
+    image->CoordSystem = system;
+    image->Zone = FormZone;
+    try {
+        // The image's row and its control points are stored together.
+        TMapTransaction transaction(FManager->DatabaseName());
+        image->SaveImageInfo();
+        const int id = image->GetImageID();
+        const TParams key = MapParams({{"ImageID", id}});
+        MapExecSQL(QStringLiteral("DELETE FROM ImageDigitise WHERE ImageID=:ImageID"), MapNoClient, FManager->DatabaseName(), &key);
+        const int client = FManager->GetClientID();
+        for (const TDigiCoord& c : Coords) {
+            const TParams row = MapParams({{"ImageID", id},
+                                           {"ClientID", client > 0 ? QVariant(client) : QVariant(QMetaType(QMetaType::Int))},
+                                           {"X", c.PixelX},
+                                           {"Y", c.PixelY},
+                                           {"North", c.Y},
+                                           {"East", c.X},
+                                           {"Zone", int(std::trunc(c.Zone))}});
+            MapExecSQL(QStringLiteral("INSERT INTO ImageDigitise (ImageID, ClientID, X, Y, North, East, Zone) VALUES (:ImageID, :ClientID, :X, "
+                                      ":Y, :North, :East, :Zone)"),
+                       MapNoClient, FManager->DatabaseName(), &row);
+        }
+        transaction.Commit();
+    } catch (...) {
+        image->BoundRect = pixelBounds;
+        image->CoordSystem = mcOneToOne;
+        throw;
+    }
+    FRealBounds = bounds;
+    FRealSystem = system;
+    image->BoundRect = pixelBounds;
+    image->CoordSystem = mcOneToOne;
+    Digitising = false;
+    const int id = image->ImageID;
+    FillList();
+    SetCurrentImage(id);
+}
+
+void TMapPhotoForm::SelectImageClick()
+{
+    const QString file = PickImageFile(this);
+    if (file.isEmpty())
+        return;
+    TMapImage probe(FManager);
+    if (probe.IsFileNameKnown(file)) {
+        if (MessageDlg(QStringLiteral("An image from this location (%1) has already been digitised!  \n\nReplace existing image with this one?").arg(file),
+                       mtConfirmation, TMsgDlgButtons{mbYes, mbNo})
+            != mrYes)
+            return;
+        const TParams params = MapParams({{"ImagePath", file}});
+        MapExecSQL(QStringLiteral("DELETE FROM Images WHERE ImagePath=:ImagePath"), MapNoClient, FManager->DatabaseName(), &params);
+    }
+    TMapImage image(FManager);
+    image.LoadFromFile(file);
+    image.SaveImageInfo();
+    const int id = image.GetImageID();
+    Digitising = false;
+    SetCurrentImage(id);
+    FillList();
+}
+
+void TMapPhotoForm::ImportClick()
+{
+    if (!Image()) {
+        const int index = lvImages->Selected();
+        if (index < 0 || !SetCurrentImage(int(lvImages->ItemData(index))))
+            return;
+    }
+    ValidateBoundRectCoords(FRealSystem, FRealBounds, FRealZone);
+    if (Image()->GetWidth() > 0)
+        SetModalResult(mrOk);
+}
+
+bool DigitiseImage(TMapCoordSystem, int& imageID, TMapManager* manager)
+{
+    TMapPhotoForm form(manager);
+    if (form.ShowModal() != mrOk)
+        return false;
+    imageID = form.CurrentImageID();
+    return imageID != -1;
+}
+
+bool MapImportImage(TMapCoordSystem, int& imageID, TMapManager* manager)
+{
+    TMapManager* m = manager ? manager : MapManager;
+    const QString file = PickImageFile(nullptr);
+    if (file.isEmpty())
+        return false;
+    auto image = std::make_unique<TMapImage>(m);
+    image->LoadFromFile(file);
+    image->SaveImageInfo();
+    if (image->GetHasCoords()) {
+        imageID = image->GetImageID();
+        return true;
+    }
+    const int id = image->GetImageID();
+    image.reset();
+    TMapPhotoForm form(m);
+    form.SetCurrentImage(id);
+    form.FillList();
+    ShowMessage(QStringLiteral("To begin geo-locating this image, select the \"%1\" button").arg(QStringLiteral("&Digitise Points")));
+    if (form.ShowModal() != mrOk)
+        return false;
+    imageID = form.CurrentImageID();
+    return imageID != -1;
+}
+
+TMapLayerGroup* ImportMultipleImages(TMapView* view)
+{
+    TMapManager* m = view->Manager();
+    QString folder = GetConfigString(QStringLiteral("MPF_Dir"), QString());
+    if (!SelectDirectory(QStringLiteral("Select the folder of the images"), QString(), folder))
+        return nullptr;
+    SetConfigString(QStringLiteral("MPF_Dir"), folder);
+    TMap* map = view->GetDefaultMap();
+    TMapLayerGroup* group = SafeCreateNewLayerGroup(map, QStringLiteral("Image Mosaic"));
+    TMapLayer* layer = SafeCreateNewLayer(group, QStringLiteral("Images"));
+    layer->SetFlags(layer->Flags() + lfVisible);
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+        try {
+            auto image = std::make_unique<TMapImage>(m);
+            image->LoadFromFile(info.filePath());
+            if (image->GetEmpty())
+                continue;
+            image->Description = info.filePath();
+            image->SaveImageInfo();
+            AddImageObject(layer, std::move(image));
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception&) {
+            // A file that is no picture is passed over.
+        }
+    }
+    view->FetchVisibleLayersFromMap(map);
+    view->InvalidateMap();
+    return group;
+}

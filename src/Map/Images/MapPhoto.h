@@ -1,0 +1,103 @@
+#pragma once
+
+#include "src/Map/Coords/MapCoords.h"
+#include "src/Platform/Vcl/Forms.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TButton;
+class TEdit;
+class TLabel;
+class TListView;
+class TMap;
+class TMapImage;
+class TMapLayer;
+class TMapLayerGroup;
+class TMapManager;
+class TMapObject;
+class TMapView;
+class TPanel;
+class TStatusBar;
+
+// A control point: the pixel (column from the left, row counted up from the bottom row) and the
+// longitude and latitude entered for it.
+struct TDigiCoord {
+    int PixelX = 0;
+    int PixelY = 0;
+    double X = 0;
+    double Y = 0;
+    double Zone = 0;
+};
+
+// The digitiser and viewer of the stored images ("Bitmap Digitiser / Viewer"): up to five places
+// clicked on a picture without georeference and their coordinates typed give the ground size of a
+// pixel each way, the picture's corners and a rotation check, stored with the image and its control
+// points; the known images listed, shown, renamed, deleted and handed back for a map layer.
+class TMapPhotoForm : public TForm {
+public:
+    explicit TMapPhotoForm(TMapManager* manager);
+    ~TMapPhotoForm() override;
+    QString ClassName() const override { return QStringLiteral("TMapPhotoForm"); }
+
+    // Shows the stored image (none for 0 or below); false when it cannot be loaded.
+    bool SetCurrentImage(int imageID);
+    int CurrentImageID() const;
+    bool RecalculateMesh(bool showWarnings);
+    bool RecalculateMeshEx(bool showWarnings, int width, int height, const std::vector<QPoint>* pixels, double& angle);
+    void AddDigiCoord(bool recalculate, int pixelX, int pixelY, double x, double y, double zone);
+    void UpdateDigiCoord(bool recalculate, int index, int pixelX, int pixelY, double x, double y, double zone);
+    // A click on the picture at the device position.
+    void ClickAt(int x, int y, bool shift);
+    void StartDigitising();
+    void FinishedClick();
+    void SelectImageClick();
+    void ImportClick();
+    void FillList();
+
+    TMapView* View;
+    TListView* lvImages;
+    TListView* lvCoords;
+    TButton* btSelect;
+    TButton* btDigitise;
+    TButton* btSave;
+    TButton* btTransparency;
+    TButton* btImport;
+    TButton* btClose;
+    TEdit* edWest;
+    TEdit* edEast;
+    TEdit* edNorth;
+    TEdit* edSouth;
+    TStatusBar* StatusBar;
+
+    std::vector<TDigiCoord> Coords;
+    double MppV = 0, MppH = 0;
+    double West = 0, North = 0, East = 0, South = 0;
+    double Angle = 0;
+    double FormZone = 0;
+    bool Digitising = false;
+
+private:
+    void RebuildWorkLayer();
+    void ShowCorners();
+    TMapImage* Image() const;
+    TMapManager* FManager;
+    TMap* FMap = nullptr;
+    TMapLayer* FLayer = nullptr;
+    TMapObject* FImageObject = nullptr;
+    TMapRect FRealBounds;
+    TMapCoordSystem FRealSystem = mcWGS84;
+    double FRealZone = 0;
+};
+
+// The digitiser opened modally; true with the image ID of the image handed back for a layer.
+bool DigitiseImage(TMapCoordSystem system, int& imageID, TMapManager* manager = nullptr);
+// An image file picked, loaded and stored; one with a georeference answers at once, one without is
+// opened in the digitiser.
+bool MapImportImage(TMapCoordSystem system, int& imageID, TMapManager* manager = nullptr);
+// Every picture of a folder as an image object of the layer "Images" of the group "Image Mosaic";
+// nullptr when no folder was chosen.
+TMapLayerGroup* ImportMultipleImages(TMapView* view);

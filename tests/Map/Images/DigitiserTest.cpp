@@ -1,0 +1,239 @@
+#include "src/Map/Images/MapImage.h"
+#include "src/Map/Images/MapPhoto.h"
+#include "src/Map/Model/dbMapUtil.h"
+#include "src/Map/View/MapView.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Map/Dialogs/DialogDriving.h"
+#include "tests/Map/Images/ImageFiles.h"
+#include "tests/Map/Model/MapFixture.h"
+#include "tests/Support/FaultInjection.h"
+
+#include <QApplication>
+
+#include <cmath>
+
+namespace {
+
+class DigitiserTest : public MapFixture {
+protected:
+    void SetUp() override
+    {
+        MapFixture::SetUp();
+        UseTestSettings();
+        Manager = NewManager();
+        Picture = TempFile(QStringLiteral("scan.bmp"));
+        ASSERT_TRUE(TwoColourPicture(400, 200).save(Picture, "BMP"));
+    }
+    void TearDown() override
+    {
+        Manager.reset();
+        MapFixture::TearDown();
+    }
+
+    // A place on the picture (column, row counted up from the bottom) and its ground position: one
+    // metre a pixel across and k metres a pixel up from E 500 000, N 6 100 000 of MGA zone 55.
+    struct TPlace {
+        int X;
+        int Up;
+    };
+    // The coordinate dialog a click opens, answered on its grid page with the MGA position of the
+    // pixel it shows: one metre a pixel across and k metres a pixel up from E 500 000, N 6 100 000
+    // of zone 55 at the picture's bottom-left corner (the picture is 200 rows high).
+    void AnswerCoords(TModalScript& script, double k)
+    {
+        script.ExpectForm(QStringLiteral("TMapGetCoordsForm")).Do([k](TForm& f) {
+            auto* grid = f.findChild<QWidget*>(QStringLiteral("tsGrid"));
+            EXPECT_TRUE(grid && grid->isVisible()) << "the grid page is shown";
+            const int px = f.findChild<QLineEdit*>(QStringLiteral("edPixelX"))->text().toInt();
+            const int row = f.findChild<QLineEdit*>(QStringLiteral("edPixelY"))->text().toInt();
+            Type(f, "edEasting", QString::number(500000 + px, 'f', 3));
+            Type(f, "edNorthing", QString::number(6100000 + (199 - row) * k, 'f', 3));
+            Type(f, "edZone", QStringLiteral("55"));
+            Press(f, "btOK");
+        });
+    }
+    // A click on the picture's pixel in the digitiser's view.
+    static void ClickPixel(TMapPhotoForm& form, const TPlace& p)
+    {
+        QPoint at;
+        form.View->MapLPtoDP(p.X, p.Up, at);
+        QTest::mouseClick(form.View->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+    // The picture picked and stored, the digitiser opened on it; the work done in the form.
+    int Import(TModalScript& script, const std::function<void(TMapPhotoForm&)>& work)
+    {
+        script.ExpectOpenFile().Answer(Picture);
+        script.ExpectInput(QStringLiteral("Enter a description of this image:")).Answer(QStringLiteral("Old survey"));
+        script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) { work(static_cast<TMapPhotoForm&>(f)); });
+        int imageID = -1;
+        MapImportImage(mcWGS84, imageID, Manager.get());
+        return Scalar(QStringLiteral("SELECT Max(ImageID) FROM Images"));
+    }
+    std::unique_ptr<TMapManager> Manager;
+    QString Picture;
+};
+
+} // namespace
+
+// Five places clicked and their coordinates typed: a sixth click is refused; "Save" stores the
+// corners with the image and the five control points, and leaves other clients' images as they were.
+TEST_F(DigitiserTest, FivePointsByMouse)
+{
+    const int client = Manager->GetClientID();
+    const int otherClient = client + 1000;
+    MapExecSQL(QStringLiteral("INSERT INTO Images (ImageID, ClientID, Description) VALUES (900, %1, 'Neighbour')").arg(otherClient), MapNoClient, AliasA);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const std::vector<TPlace> places{{20, 20}, {380, 180}, {200, 100}, {60, 150}, {330, 40}};
+    for (size_t i = 0; i < places.size(); ++i)
+        AnswerCoords(script, 1.0);
+    bool saveBefore = true, saveAfter = false;
+    const int id = Import(script, [&](TMapPhotoForm& form) {
+        EXPECT_TRUE(Messages.contains(QStringLiteral("To begin geo-locating this image, select the \"&Digitise Points\" button")));
+        ClickPixel(form, places[0]);
+        EXPECT_TRUE(Messages.back().startsWith(QStringLiteral("Press the \"Digitise Points\" button"))) << "not digitising yet";
+        Press(form, "btDigitise");
+        for (const TPlace& p : places) {
+            ClickPixel(form, p);
+            if (&p == &places[0])
+                saveBefore = form.btSave->isEnabled();
+        }
+        EXPECT_EQ(form.Coords.size(), 5u);
+        Messages.clear();
+        ClickPixel(form, TPlace{100, 60});
+        EXPECT_EQ(Messages, QStringList{QStringLiteral("Maximum number of coordinate pairs entered.")});
+        EXPECT_EQ(form.Coords.size(), 5u);
+        EXPECT_NEAR(form.Coords[1].PixelX, 380, 1) << "the pixel under the mouse";
+        EXPECT_NEAR(form.Coords[1].PixelY, 180, 1);
+        EXPECT_NEAR(form.MppH, 1.0, 0.01);
+        EXPECT_NEAR(form.MppV, 1.0, 0.01);
+        EXPECT_LT(std::abs(form.Angle), 0.3);
+        saveAfter = form.btSave->isEnabled();
+        Press(form, "btSave");
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_FALSE(saveBefore) << "one point is no fit";
+    EXPECT_TRUE(saveAfter);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise WHERE ImageID=%1").arg(id)), 5);
+    EXPECT_NEAR(Scalar(QStringLiteral("SELECT Max(X) FROM ImageDigitise")), 380, 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ClientID FROM Images WHERE ImageID=900")), otherClient) << "another client's image is not taken over";
+    TMapImage stored(id, Manager.get());
+    ASSERT_TRUE(stored.Loaded);
+    double e = 0, n = 0, zone = 0;
+    ConvertCoords(stored.CoordSystem, stored.BoundRect.West, stored.BoundRect.North, stored.Zone, mcMGA94, e, n, zone);
+    EXPECT_EQ(zone, 55);
+    EXPECT_NEAR(e, 500000, 3);
+    EXPECT_NEAR(n, 6100000 + 200, 3) << "the top of the picture";
+    ConvertCoords(stored.CoordSystem, stored.BoundRect.East, stored.BoundRect.South, stored.Zone, mcMGA94, e, n, zone);
+    EXPECT_NEAR(e, 500400, 3);
+    EXPECT_NEAR(n, 6100000, 3);
+}
+
+// Two places in one pixel column give no pair across: the warning, and "Save" stays disabled.
+TEST_F(DigitiserTest, AlignedPointsGiveNoFit)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const std::vector<TPlace> places{{100, 20}, {100, 180}};
+    for (size_t i = 0; i < places.size(); ++i)
+        AnswerCoords(script, 1.0);
+    Import(script, [&](TMapPhotoForm& form) {
+        Press(form, "btDigitise");
+        for (const TPlace& p : places)
+            ClickPixel(form, p);
+        EXPECT_EQ(form.Coords.size(), 2u);
+        EXPECT_FALSE(form.btSave->isEnabled());
+        EXPECT_EQ(form.MppH, 0);
+        ASSERT_FALSE(Messages.isEmpty());
+        EXPECT_TRUE(Messages.back().startsWith(QStringLiteral("Warning: Some of your digitised points are either vertically or horizontally aligned.")));
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise")), 0);
+}
+
+// The rotation check of the fit: scales that disagree tilt the diagonal; about 6 degrees is a major
+// error, about 3 a minor one, about 1 none; the save goes on in every case.
+TEST_F(DigitiserTest, RotationCheckOnSave)
+{
+    struct TCase {
+        double K;
+        const char* Message; // nullptr: none
+    } cases[] = {{1.3, "A major rotation error of "}, {1.12, "A minor rotation error of "}, {1.05, nullptr}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.K);
+        MapExecSQL(QStringLiteral("DELETE FROM Images"), MapNoClient, AliasA);
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        const std::vector<TPlace> places{{50, 30}, {350, 170}};
+        for (size_t i = 0; i < places.size(); ++i)
+            AnswerCoords(script, c.K);
+        double angle = 0;
+        const int id = Import(script, [&](TMapPhotoForm& form) {
+            Press(form, "btDigitise");
+            for (const TPlace& p : places)
+                ClickPixel(form, p);
+            angle = form.Angle;
+            Messages.clear();
+            Press(form, "btSave");
+            Press(form, "btClose");
+        });
+        script.Verify();
+        const QString rotation = Messages.filter(QStringLiteral("rotation error")).join(QLatin1Char('|'));
+        if (c.Message)
+            EXPECT_TRUE(rotation.startsWith(QString::fromLatin1(c.Message))) << rotation.toStdString() << " angle " << angle;
+        else
+            EXPECT_TRUE(rotation.isEmpty()) << rotation.toStdString() << " angle " << angle;
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise WHERE ImageID=%1").arg(id)), 2);
+    }
+}
+
+// "Transparency...": the top-left pixel's colour becomes the image's transparent colour, in its row;
+// asked again it says a colour is already chosen.
+TEST_F(DigitiserTest, TransparencyFromTheTopLeftPixel)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const int id = Import(script, [&](TMapPhotoForm& form) {
+        Messages.clear();
+        Press(form, "btTransparency");
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("The top left pixel of the image has been used as the transparent colour.")));
+        Press(form, "btTransparency");
+        ASSERT_EQ(Messages.size(), 2);
+        EXPECT_TRUE(Messages[1].startsWith(QStringLiteral("A default transparent colour has already been selected.")));
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND Transparent<>0").arg(id)), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TransparentColour FROM Images WHERE ImageID=%1").arg(id)), 0x0000FF) << "red, stored red in the low byte";
+}
+
+// A save that fails at a control point's row leaves no row of it and the image without the new
+// corners; once the fault is gone the same points save whole.
+TEST_F(DigitiserTest, FailedSaveWritesNothing)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const std::vector<TPlace> places{{50, 30}, {350, 170}};
+    for (size_t i = 0; i < places.size(); ++i)
+        AnswerCoords(script, 1.0);
+    std::unique_ptr<TestSupport::TInjectedFault> fault;
+    const int id = Import(script, [&](TMapPhotoForm& form) {
+        Press(form, "btDigitise");
+        for (const TPlace& p : places)
+            ClickPixel(form, p);
+        fault = std::make_unique<TestSupport::TInjectedFault>(
+            AliasA, TestSupport::TWriteFault{QStringLiteral("ImageDigitise"), TestSupport::TWriteKind::Insert, 2, 1, QString(), QStringLiteral("disk full")});
+        script.ExpectMessage(QStringLiteral("disk full")).Answer(mrOk);
+        Press(form, "btSave");
+        const int imageID = Scalar(QStringLiteral("SELECT Max(ImageID) FROM Images"));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise")), 0) << "no control point without the others";
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND East<>0").arg(imageID)), 0)
+            << "the image keeps its old bounds";
+        fault.reset();
+        Press(form, "btSave");
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise WHERE ImageID=%1").arg(id)), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND East<>0").arg(id)), 1);
+}

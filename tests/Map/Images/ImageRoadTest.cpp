@@ -1,0 +1,166 @@
+#include "src/Map/Images/MapImage.h"
+#include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "tests/Map/Images/ImageFiles.h"
+#include "tests/Map/Model/MapFixture.h"
+#include "tools/mapview/MapViewHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+class ImageRoadTest : public MapFixture {
+protected:
+    QString Text(const QString& sql) const { return ScalarText(sql, AliasA); }
+};
+
+namespace {
+
+void Menu(TMapViewHostForm& form, const char* name)
+{
+    TMenuItem* item = form.MenuItem(QString::fromLatin1(name));
+    ASSERT_TRUE(item) << name;
+    ASSERT_TRUE(item->Enabled()) << name;
+    item->Click();
+    QApplication::processEvents();
+}
+
+// The colour the view shows at a map point.
+QRgb Shown(TMapViewHostForm& form, double x, double y)
+{
+    form.View->InvalidateMap();
+    QApplication::processEvents();
+    const QImage picture = form.View->PaintBox->grab().toImage();
+    QPoint p;
+    form.View->MapLPtoDP(x, y, p);
+    return picture.pixel(p) & 0xFFFFFF;
+}
+
+} // namespace
+
+// From the empty map database through the host's menus: a map "Farm", a GeoTIFF of MGA zone 55 added
+// as an image, its row placing it at its tie point, the picture drawn where it belongs; the map saved
+// and opened by another user's program shows it again; the row's georeference written as a
+// description file reads back to the same place.
+TEST_F(ImageRoadTest, GeoTiffAddedUnderTheFarm)
+{
+    UseTestSettings();
+    const QString tif = TempFile(QStringLiteral("aerial.tif"));
+    WriteGeoTiff(tif, {});
+    int imageID = 0;
+    {
+        TMapViewHostForm form(AliasA);
+        form.resize(700, 500);
+        form.show();
+        QApplication::processEvents();
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectInput(QStringLiteral("Map name")).Answer(QStringLiteral("Farm"));
+        Menu(form, "miNewMap");
+        script.ExpectOpenFile().Answer(tif);
+        script.ExpectInput(QStringLiteral("Enter a description of this image:")).Answer(QStringLiteral("Aerial 2025"));
+        Menu(form, "miAddImage");
+        script.Verify();
+
+        ASSERT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
+        imageID = Scalar(QStringLiteral("SELECT ImageID FROM Images"));
+        std::unique_ptr<TkxQuery> row(MapCreateQuery(QStringLiteral("SELECT * FROM Images WHERE ImageID=%1").arg(imageID), MapNoClient, AliasA));
+        EXPECT_EQ(row->FieldByName(QStringLiteral("Description"))->AsString(), QStringLiteral("Aerial 2025"));
+        EXPECT_EQ(row->FieldByName(QStringLiteral("ImagePath"))->AsString(), tif);
+        EXPECT_EQ(row->FieldByName(QStringLiteral("CoordSystem"))->AsString(), QStringLiteral("WGS84"));
+        double e = 0, n = 0, zone = 0;
+        ConvertCoords(mcWGS84, row->FieldByName(QStringLiteral("West"))->AsFloat(), row->FieldByName(QStringLiteral("North"))->AsFloat(), 0,
+                      mcMGA94, e, n, zone);
+        EXPECT_EQ(zone, 55);
+        EXPECT_NEAR(e, 500000, 0.01);
+        EXPECT_NEAR(n, 6100000, 0.01);
+        row.reset();
+
+        TMapLayer* photos = form.View->GetDefaultMap()->FindLayer(QStringLiteral("Aerial Photos"));
+        ASSERT_TRUE(photos);
+        ASSERT_EQ(photos->Objects.Count(), 1);
+        TMapObject* object = photos->Objects.GetObject(0);
+        EXPECT_EQ(object->ObjectType(), otImage);
+        EXPECT_EQ(object->ExtraID, imageID);
+        EXPECT_NEAR(object->Point(0)->GetX(), 500000, 0.01);
+        EXPECT_NEAR(object->Point(1)->GetX(), 500200, 0.01);
+        EXPECT_NEAR(object->Point(1)->GetY(), 6099900, 0.01);
+        // Red in the picture's top-left quarter, green elsewhere.
+        EXPECT_EQ(Shown(form, 500050, 6099975), 0xFF0000u);
+        EXPECT_EQ(Shown(form, 500150, 6099925), 0x00A000u);
+
+        // A folder of pictures with their georeference files: each becomes an image object of
+        // "Image Mosaic"; a file that is no picture is passed over.
+        const QString folder = TempFile(QStringLiteral("mosaic"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (int k = 0; k < 2; ++k) {
+            TGeoTiffPicture tile;
+            tile.Ties = {0, 0, 0, 500000.0 + 200 * k, 6100000, 0};
+            WriteGeoTiff(folder + QStringLiteral("/tile%1.tif").arg(k), tile);
+        }
+        WriteText(folder + QStringLiteral("/readme.txt"), {"tiles of the farm"});
+        script.ExpectFolder().Answer(folder);
+        Menu(form, "miImportImages");
+        script.Verify();
+        TMapLayer* mosaic = form.View->GetDefaultMap()->FindLayer(QStringLiteral("Images"));
+        ASSERT_TRUE(mosaic);
+        EXPECT_EQ(mosaic->LayerGroup()->Description(), QStringLiteral("Image Mosaic"));
+        ASSERT_EQ(mosaic->Objects.Count(), 2);
+        EXPECT_NEAR(mosaic->Objects.GetObject(1)->Point(0)->GetX(), 500200, 0.01);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 3);
+        EXPECT_EQ(Text(QStringLiteral("SELECT Description FROM Images WHERE ImageID=%1").arg(mosaic->Objects.GetObject(0)->ExtraID)),
+                  folder + QStringLiteral("/tile0.tif")) << "described by its path";
+
+        // The view exported as a picture with its description file, catalogued as a second image.
+        const QString exported = TempFile(QStringLiteral("farm view"));
+        script.ExpectForm(QStringLiteral("frmExportBMP")).Do([&](TForm& f) {
+            QTest::keyClicks(f.findChild<QLineEdit*>(QStringLiteral("edDescription")), QStringLiteral("Farm view"));
+            QTest::keyClicks(f.findChild<QLineEdit*>(QStringLiteral("edFilePath")), exported);
+        }).Click(QStringLiteral("btOK"));
+        Menu(form, "miExportPicture");
+        script.Verify();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 4);
+        EXPECT_TRUE(QFile::exists(exported + QStringLiteral(".bmp"))) << Messages.join(QLatin1Char('|')).toStdString();
+        TMapImage view(form.Manager());
+        view.LoadFromFile(exported + QStringLiteral(".bmp"));
+        EXPECT_EQ(view.Description, QStringLiteral("Farm view")) << "the exported picture is known by its row";
+        TMapImage fresh(form.Manager());
+        fresh.ReadBitmapFromFile(exported + QStringLiteral(".bmp"));
+        ASSERT_TRUE(fresh.ReadCoordinateFile(exported + QStringLiteral(".bmp")));
+        EXPECT_EQ(fresh.Bitmap.pixel(fresh.Bitmap.width() / 4, fresh.Bitmap.height() / 4) & 0xFFFFFF, 0xFF0000u)
+            << "the photo's red quarter is in the picture";
+        double ve = 0, vn = 0, vz = 0;
+        ConvertCoords(mcWGS84, (fresh.BoundRect.West + fresh.BoundRect.East) / 2, (fresh.BoundRect.North + fresh.BoundRect.South) / 2, 0, mcMGA94, ve, vn, vz);
+        EXPECT_NEAR(ve, 500100, 5) << "its description file places it over the photo";
+        EXPECT_NEAR(vn, 6099950, 5);
+
+        Menu(form, "miSaveMap");
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE ObjectType=8")), 3) << "the photo and the two tiles";
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE ObjectType=8 AND ExtraID=%1").arg(imageID)), 1);
+    }
+
+    TMapViewHostForm other(AliasB);
+    other.resize(700, 500);
+    other.show();
+    QApplication::processEvents();
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectInput(QStringLiteral("Map name")).Answer(QStringLiteral("Farm"));
+    Menu(other, "miOpenMap");
+    script.Verify();
+    other.View->SetMapWindow(500000, 6100000, 500200, 6099900);
+    EXPECT_EQ(Shown(other, 500050, 6099975), 0xFF0000u) << "the image object comes with its picture";
+    EXPECT_EQ(Shown(other, 500150, 6099925), 0x00A000u);
+
+    // The stored georeference as a description file, read back.
+    TMapImage stored(imageID, other.Manager());
+    ASSERT_TRUE(stored.Loaded);
+    stored.WriteZCMFile(tif);
+    TMapImage back(other.Manager());
+    back.ReadZCMFile(TempFile(QStringLiteral("aerial.zcm")));
+    EXPECT_NEAR(back.BoundRect.West, stored.BoundRect.West, 1e-12);
+    EXPECT_NEAR(back.BoundRect.North, stored.BoundRect.North, 1e-12);
+    EXPECT_NEAR(back.BoundRect.East, stored.BoundRect.East, 1e-12);
+    EXPECT_NEAR(back.BoundRect.South, stored.BoundRect.South, 1e-12);
+    EXPECT_EQ(back.Description, QStringLiteral("Aerial 2025"));
+}

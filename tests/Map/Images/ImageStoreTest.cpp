@@ -1,0 +1,310 @@
+#include "src/Map/Images/MapImage.h"
+#include "src/Map/Images/MapImageDialogs.h"
+#include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "tests/Map/Dialogs/DialogDriving.h"
+#include "tests/Map/Images/ImageFiles.h"
+#include "tests/Map/Model/MapFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class ImageStoreTest : public MapFixture {
+protected:
+    void SetUp() override
+    {
+        MapFixture::SetUp();
+        UseTestSettings();
+        Manager = NewManager();
+        // The library's own manager serves the export and list dialogs.
+        MapManager->SetDatabaseName(AliasA);
+    }
+    void TearDown() override
+    {
+        MapManager->SetDatabaseName(QString());
+        Manager.reset();
+        MapFixture::TearDown();
+    }
+    QString Picture(const QString& name)
+    {
+        const QString file = TempFile(name);
+        EXPECT_TRUE(TwoColourPicture(40, 20).save(file, "BMP"));
+        return file;
+    }
+    QString Text(const QString& sql) const { return ScalarText(sql, AliasA); }
+    std::unique_ptr<TMapManager> Manager;
+};
+
+} // namespace
+
+// An image stored and read back: every column of its row, the owner only when there is one, the
+// description asked for when it has none, nothing written outside database mode.
+TEST_F(ImageStoreTest, RowRoundTrip)
+{
+    const QString file = Picture(QStringLiteral("photo.bmp"));
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    int id = 0;
+    {
+        TMapImage image(Manager.get());
+        image.ReadBitmapFromFile(file);
+        image.ImagePath = file;
+        image.BoundRect = MapRect(147.25, -35.125, 147.5, -35.375);
+        image.Transparent = true;
+        image.TransparentColour = 0xFFFFFF;
+        image.Year = QStringLiteral("2025");
+        image.LegendTitle = QStringLiteral("Yield");
+        image.LegendSettings = QStringLiteral("$zoCarterLegend\r\ntitle=Yield");
+        image.LegendPalette = QStringLiteral("$zoCarterPalette\r\nrgb=1,2,3");
+        script.ExpectInput(QStringLiteral("Enter a description of this image:")).Answer(QStringLiteral("Front \"paddock\" photo"));
+        image.SaveImageInfo();
+        id = image.GetImageID();
+        EXPECT_GT(id, 0);
+        EXPECT_NE(image.CreatedOn, 0);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
+    const int client = Manager->GetClientID();
+    if (client > 0)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT ClientID FROM Images")), client);
+    else
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ClientID IS NULL")), 1) << "no owner is NULL";
+
+    TMapImage back(id, Manager.get());
+    EXPECT_TRUE(back.Loaded);
+    EXPECT_EQ(back.Description, QStringLiteral("Front \"paddock\" photo"));
+    EXPECT_EQ(back.ImagePath, file);
+    EXPECT_DOUBLE_EQ(back.BoundRect.West, 147.25);
+    EXPECT_DOUBLE_EQ(back.BoundRect.South, -35.375);
+    EXPECT_TRUE(back.Transparent);
+    EXPECT_EQ(back.TransparentColour, 0xFFFFFFu);
+    EXPECT_EQ(back.Year, QStringLiteral("2025"));
+    EXPECT_EQ(back.LegendSettings, QStringLiteral("$zoCarterLegend\r\ntitle=Yield"));
+    EXPECT_EQ(back.LegendPalette, QStringLiteral("$zoCarterPalette\r\nrgb=1,2,3"));
+    EXPECT_EQ(back.GetWidth(), 40);
+    EXPECT_EQ(back.Bitmap.pixel(35, 5) & 0xFFFFFF, 0x0000FFu);
+
+    // A file known by its path is loaded through its row, not decoded afresh.
+    TMapImage known(Manager.get());
+    known.LoadFromFile(file);
+    EXPECT_EQ(known.ImageID, id);
+    EXPECT_EQ(known.Description, back.Description);
+    EXPECT_TRUE(known.IsFileNameKnown(file));
+
+    // Saving again updates the same row.
+    back.Description = QStringLiteral("Renamed");
+    back.SaveImageInfo();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
+    EXPECT_EQ(Text(QStringLiteral("SELECT Description FROM Images")), QStringLiteral("Renamed"));
+
+    Manager->UseDatabase = false;
+    TMapImage offline(Manager.get());
+    offline.Description = QStringLiteral("Offline");
+    offline.SaveImageInfo();
+    Manager->UseDatabase = true;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1) << "outside database mode nothing is written";
+    script.Verify();
+}
+
+// A picture that went missing: the file finder asked; a path that does not exist keeps it open, a
+// new path is stored in the row, Delete removes the row, Cancel leaves it.
+TEST_F(ImageStoreTest, MissingPictureIsRelocated)
+{
+    const QString file = Picture(QStringLiteral("moved.bmp"));
+    int id = 0;
+    {
+        TMapImage image(Manager.get());
+        image.ReadBitmapFromFile(file);
+        image.ImagePath = TempFile(QStringLiteral("gone.bmp"));
+        image.Description = QStringLiteral("Moved photo");
+        image.SaveImageInfo();
+        id = image.GetImageID();
+    }
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("RelocateFileForm")).Click(QStringLiteral("btCancel"));
+    TMapImage cancelled(id, Manager.get());
+    EXPECT_FALSE(cancelled.Loaded);
+
+    script.ExpectForm(QStringLiteral("RelocateFileForm"))
+        .Do([&](TForm& f) {
+            Type(f, "edFile", TempFile(QStringLiteral("nowhere.bmp")));
+            Press(f, "btOK");
+            EXPECT_TRUE(f.isVisible()) << "a path that does not exist keeps the finder open";
+            Type(f, "edFile", file);
+        })
+        .Click(QStringLiteral("btOK"));
+    TMapImage relocated(id, Manager.get());
+    EXPECT_TRUE(relocated.Loaded);
+    EXPECT_EQ(relocated.GetWidth(), 40);
+    EXPECT_EQ(Text(QStringLiteral("SELECT ImagePath FROM Images")), file);
+    EXPECT_TRUE(Messages.contains(QStringLiteral("The chosen file cannot be found!?")));
+
+    MapExecSQL(QStringLiteral("UPDATE Images SET ImagePath='") + TempFile(QStringLiteral("gone again.bmp")) + QStringLiteral("'"), MapNoClient, AliasA);
+    script.ExpectForm(QStringLiteral("RelocateFileForm")).Click(QStringLiteral("btDelete"));
+    TMapImage deleted(id, Manager.get());
+    EXPECT_FALSE(deleted.Loaded);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 0);
+    script.Verify();
+}
+
+// An image written out with its description and bounds files beside it, which read back to the same
+// place; bounds that are no rectangle are refused with nothing written.
+TEST_F(ImageStoreTest, ExportWritesPictureAndSideCars)
+{
+    TMapImage image(Manager.get());
+    image.Bitmap = TwoColourPicture(40, 20);
+    image.Description = QStringLiteral("Export");
+    image.BoundRect = MapRect(147.001, -35.201, 147.004, -35.203);
+    const QString folder = TempFile(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(image.ExportToFile(folder + QStringLiteral("/photo.jpg")));
+    for (const char* name : {"/photo.jpg", "/photo.zcm", "/photo.zcb"})
+        EXPECT_TRUE(QFile::exists(folder + QString::fromLatin1(name))) << name;
+    TMapImage back(Manager.get());
+    back.ReadBitmapFromFile(folder + QStringLiteral("/photo.jpg"));
+    ASSERT_TRUE(back.ReadCoordinateFile(folder + QStringLiteral("/photo.jpg")));
+    EXPECT_DOUBLE_EQ(back.BoundRect.West, 147.001);
+    EXPECT_DOUBLE_EQ(back.BoundRect.North, -35.201);
+    EXPECT_EQ(back.GetWidth(), 40);
+
+    image.BoundRect = MapRect(147.004, -35.201, 147.001, -35.203);
+    EXPECT_FALSE(image.ExportToFile(folder + QStringLiteral("/bad.bmp")));
+    EXPECT_TRUE(Messages.contains(QStringLiteral("East less than West!"))) << Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/bad.bmp")));
+}
+
+// The "Export to Bitmap" dialog driven by keys: OK only with both texts, a path without extension
+// given ".bmp", a description or path already stored refused with the dialog kept open.
+TEST_F(ImageStoreTest, ExportDialogByKeys)
+{
+    MapExecSQL(QStringLiteral("INSERT INTO Images (ImageID, Description, ImagePath) VALUES (5, 'Taken', '/tmp/taken.bmp')"), MapNoClient, AliasA);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const QString target = TempFile(QStringLiteral("view"));
+    script.ExpectForm(QStringLiteral("frmExportBMP"))
+        .Do([&](TForm& f) {
+            auto* ok = f.findChild<TButton*>(QStringLiteral("btOK"));
+            EXPECT_FALSE(ok->isEnabled());
+            Type(f, "edDescription", QStringLiteral("Taken"));
+            EXPECT_FALSE(ok->isEnabled()) << "no path yet";
+            Type(f, "edFilePath", target);
+            EXPECT_TRUE(ok->isEnabled());
+            Press(f, "btOK");
+            EXPECT_TRUE(f.isVisible());
+            Type(f, "edFilePath", QStringLiteral("/tmp/taken"));
+            Press(f, "btOK");
+            EXPECT_TRUE(f.isVisible());
+            Type(f, "edDescription", QStringLiteral("  Farm view  "));
+            Type(f, "edFilePath", target);
+        })
+        .Click(QStringLiteral("btOK"));
+    bool zcm = false, vrt = true;
+    QString path, description;
+    ASSERT_TRUE(ShowFormExportBMP(zcm, vrt, path, description));
+    EXPECT_TRUE(zcm);
+    EXPECT_FALSE(vrt);
+    EXPECT_EQ(path, target + QStringLiteral(".bmp"));
+    EXPECT_EQ(description, QStringLiteral("Farm view"));
+    ASSERT_GE(Messages.size(), 2);
+    EXPECT_EQ(Messages[0], QStringLiteral("An Image with the description \ryou sepecified already exists.\r\rRe-enter the description \rand try again."));
+    EXPECT_EQ(Messages[1], QStringLiteral("An Image with the description and filepath \ryou sepecified already exists.\r\rRe-enter the description and filepath \rand try again."));
+
+    script.ExpectForm(QStringLiteral("frmExportBMP")).Click(QStringLiteral("btCancel"));
+    EXPECT_FALSE(ShowFormExportBMP(zcm, vrt, path, description));
+    script.Verify();
+}
+
+// The image list: all images that are not generated, or the generated ones of a year; the chosen
+// entries come back with their keys.
+TEST_F(ImageStoreTest, ImageListPicksByYear)
+{
+    MapExecSQL(QStringLiteral("INSERT INTO Images (ImageID, Description, Generated, [Year]) VALUES (11, 'Photo', 0, '2024')"), MapNoClient, AliasA);
+    MapExecSQL(QStringLiteral("INSERT INTO Images (ImageID, Description, Generated, [Year]) VALUES (12, 'Yield 2024', 1, '2024')"), MapNoClient, AliasA);
+    MapExecSQL(QStringLiteral("INSERT INTO Images (ImageID, Description, Generated, [Year]) VALUES (13, 'Yield 2025', 1, '2025')"), MapNoClient, AliasA);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    QStringList shown;
+    script.ExpectForm(QStringLiteral("MapImageListForm"))
+        .Do([&](TForm& f) {
+            auto* list = f.findChild<TListBox*>(QStringLiteral("lbImages"));
+            shown << QString::number(list->Count());
+            Press(f, "rbPrecision");
+            Type(f, "edYear", QStringLiteral("2024"));
+            shown << list->Items().Strings(0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        })
+        .Click(QStringLiteral("btOK"));
+    TStringList chosen;
+    ASSERT_TRUE(ShowMapImageListDlg(imAll, false, chosen));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1"), QStringLiteral("Yield 2024")}));
+    ASSERT_EQ(chosen.Count(), 1);
+    EXPECT_EQ(chosen.Strings(0), QStringLiteral("Yield 2024"));
+    EXPECT_EQ(ObjToInt(chosen.Objects(0)), 12);
+    script.Verify();
+}
+
+// "Export Image": a stored image clicked in the list is previewed and written out with its
+// description and bounds files; a name without extension becomes a bitmap.
+TEST_F(ImageStoreTest, ExportImageDialogWritesTheChosenImage)
+{
+    const QString file = Picture(QStringLiteral("stored.bmp"));
+    {
+        TMapImage image(Manager.get());
+        image.ReadBitmapFromFile(file);
+        image.ImagePath = file;
+        image.Description = QStringLiteral("Stored photo");
+        image.BoundRect = MapRect(147.001, -35.201, 147.004, -35.203);
+        image.SaveImageInfo();
+    }
+    const QString target = TempFile(QStringLiteral("copy"));
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    QRgb previewed = 0;
+    script.ExpectForm(QStringLiteral("MapExportImageForm"))
+        .Do([&](TForm& f) {
+            auto* list = f.findChild<TListView*>(QStringLiteral("lvImages"));
+            ASSERT_EQ(list->ItemCount(), 1);
+            EXPECT_FALSE(f.findChild<TButton*>(QStringLiteral("btExport"))->isEnabled());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+            previewed = f.findChild<TImage*>(QStringLiteral("imPreview"))->Picture().toImage().pixel(35, 5) & 0xFFFFFF;
+            Press(f, "btExport");
+        })
+        .Click(QStringLiteral("btClose"));
+    script.ExpectSaveFile().Answer(target);
+    EXPECT_FALSE(ShowExportImageDlg(Manager.get()));
+    script.Verify();
+    EXPECT_EQ(previewed, 0x0000FFu) << "the picture drawn unscaled at the top left";
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral(".bmp")));
+    EXPECT_TRUE(QFile::exists(target + QStringLiteral(".zcb")));
+    EXPECT_TRUE(Messages.contains(QStringLiteral("Exported to %1.bmp and %1.zcm").arg(target))) << Messages.join(QLatin1Char('|')).toStdString();
+}
+
+// Saving a picture for a paddock: a file name is needed; a stored path or the same farm, paddock
+// and description asks before replacing, and No keeps what is there.
+TEST_F(ImageStoreTest, SaveAsAsksBeforeReplacing)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    TMapImage image(Manager.get());
+    image.Bitmap = TwoColourPicture(40, 20);
+    EXPECT_THROW(image.SaveAs(TempFile(QStringLiteral("a.bmp")), QStringLiteral("Yield")), Exception) << "no paddock";
+    image.GroupID = 3;
+    image.AreaID = 4;
+    EXPECT_THROW(image.SaveAs(QString(), QStringLiteral("Yield")), Exception) << "no file name";
+    const QString first = TempFile(QStringLiteral("precision/yield.bmp"));
+    ASSERT_TRUE(image.SaveAs(first, QStringLiteral("Yield")));
+    EXPECT_TRUE(QFile::exists(first)) << "its folder made";
+    const int id = image.ImageID;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
+
+    TMapImage again(Manager.get());
+    again.Bitmap = TwoColourPicture(10, 10);
+    again.GroupID = 3;
+    again.AreaID = 4;
+    script.ExpectMessage(QStringLiteral("Replace existing image \"Yield\" already saved at")).Answer(mrNo);
+    EXPECT_FALSE(again.SaveAs(first, QStringLiteral("Other")));
+    script.ExpectMessage(QStringLiteral("already exists!   Replace existing image")).Answer(mrYes);
+    ASSERT_TRUE(again.SaveAs(TempFile(QStringLiteral("precision/yield2.bmp")), QStringLiteral("Yield")));
+    EXPECT_EQ(again.ImageID, id) << "the same farm, paddock and description replace their row";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
+    script.Verify();
+}
