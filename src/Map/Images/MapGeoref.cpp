@@ -24,12 +24,6 @@ namespace {
 
 TAV_DECLARE_EXCEPTION(ERSError, Exception)
 
-QString Beside(const QString& fileName, const QString& extension)
-{
-    const QFileInfo info(fileName);
-    return info.path() + QLatin1Char('/') + info.completeBaseName() + extension;
-}
-
 QStringList ReadLines(const QString& fileName)
 {
     QFile file(fileName);
@@ -238,7 +232,7 @@ void TMapImage::WriteZCMFile(const QString& pictureName)
         section(QStringLiteral("Palette"), withoutHeader(LegendPalette, QStringLiteral("$zoCarterPalette")));
         section(QStringLiteral("Legend"), withoutHeader(LegendSettings, QStringLiteral("$zoCarterLegend")));
     }
-    WriteLines(Beside(pictureName, QStringLiteral(".zcm")), out);
+    WriteLines(SideCarName(pictureName, QStringLiteral(".zcm")), out);
 }
 
 // --- World files --------------------------------------------------------------------------------------
@@ -306,7 +300,7 @@ void TMapImage::WriteZCBFile(const QString& pictureName)
     ConvertCoords(CoordSystem, BoundRect.East, BoundRect.South, 0, mcAMG84, right, bottom, zone2);
     const auto whole = [](double v) { return QString::number(v, 'f', 0); };
     const double topR = std::round(top), bottomR = std::round(bottom);
-    WriteLines(Beside(pictureName, QStringLiteral(".zcb")),
+    WriteLines(SideCarName(pictureName, QStringLiteral(".zcb")),
                {QStringLiteral("[CoordSystem]"), QStringLiteral("Grid=AMG") + QString::number(int(std::trunc(zone2))), QStringLiteral(" "),
                 QStringLiteral("[Coords]"), QStringLiteral("Top=") + whole(top), QStringLiteral("Left=") + whole(left),
                 QStringLiteral("Bottom=") + whole(bottom), QStringLiteral("Right=") + whole(right),
@@ -547,4 +541,10 @@ QImage DecodeScaledBitmap(const QString& fileName)
     if (!picture.loadFromData(data, "BMP"))
         throw EMapError(QStringLiteral("Not a valid bitmap file"));
     return picture;
+}
+
+QString SideCarName(const QString& fileName, const QString& extension)
+{
+    const QFileInfo info(fileName);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + extension;
 }

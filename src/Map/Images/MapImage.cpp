@@ -38,12 +38,6 @@ TMapManager* ManagerOr(TMapManager* manager)
     return manager ? manager : MapManager;
 }
 
-QString Beside(const QString& fileName, const QString& extension)
-{
-    const QFileInfo info(fileName);
-    return info.path() + QLatin1Char('/') + info.completeBaseName() + extension;
-}
-
 std::unique_ptr<TkxQuery> ImageRow(TMapManager* manager, int imageID)
 {
     const TParams params = MapParams({{"ImageID", imageID}});
@@ -395,7 +389,7 @@ void TMapImage::LoadFromFileZone(const QString& fileName, int zone)
     Clear();
     const TScaledBitmapHeader header = QFileInfo(fileName).suffix().toLower() == QStringLiteral("bmp") ? ReadScaledBitmapHeader(fileName)
                                                                                                     : TScaledBitmapHeader();
-    if (QFileInfo::exists(Beside(fileName, QStringLiteral(".zcm"))) || !header.Valid) {
+    if (QFileInfo::exists(SideCarName(fileName, QStringLiteral(".zcm"))) || !header.Valid) {
         ReadBitmapFromFile(fileName);
         ImagePath = fileName;
         ReadCoordinateFile(fileName);
@@ -459,24 +453,24 @@ void TMapImage::ReadBitmapFromFile(const QString& fileName)
 
 bool TMapImage::ReadCoordinateFile(const QString& fileName)
 {
-    const auto exists = [&](const char* extension) { return QFileInfo::exists(Beside(fileName, QString::fromLatin1(extension))); };
+    const auto exists = [&](const char* extension) { return QFileInfo::exists(SideCarName(fileName, QString::fromLatin1(extension))); };
     const QString extension = QLatin1Char('.') + QFileInfo(fileName).suffix().toLower();
     if (exists(".zcm"))
-        ReadZCMFile(Beside(fileName, QStringLiteral(".zcm")));
+        ReadZCMFile(SideCarName(fileName, QStringLiteral(".zcm")));
     else if (exists(".ers"))
-        ReadERSFile(Beside(fileName, QStringLiteral(".ers")));
+        ReadERSFile(SideCarName(fileName, QStringLiteral(".ers")));
     else if (exists(".zcb"))
-        ReadZCBFile(Beside(fileName, QStringLiteral(".zcb")));
+        ReadZCBFile(SideCarName(fileName, QStringLiteral(".zcb")));
     else if (exists(".tfw"))
-        ReadJPWFile(Beside(fileName, QStringLiteral(".tfw")));
+        ReadJPWFile(SideCarName(fileName, QStringLiteral(".tfw")));
     else if (extension.startsWith(QStringLiteral(".jp")) && (exists(".jpw") || exists(".jpegw") || exists(".jgw"))) {
         for (const char* world : {".jpw", ".jpegw", ".jgw"})
             if (exists(world)) {
-                ReadJPWFile(Beside(fileName, QString::fromLatin1(world)));
+                ReadJPWFile(SideCarName(fileName, QString::fromLatin1(world)));
                 break;
             }
     } else if (extension == QStringLiteral(".bmp") && exists(".bpw"))
-        ReadJPWFile(Beside(fileName, QStringLiteral(".bpw")));
+        ReadJPWFile(SideCarName(fileName, QStringLiteral(".bpw")));
     else if (extension == QStringLiteral(".tiff") || extension == QStringLiteral(".tif"))
         ReadTiffCoords(fileName, *this, nullptr);
     else

@@ -147,6 +147,8 @@ TScaledBitmapHeader ReadScaledBitmapHeader(const QString& fileName);
 // file" for a file that is no Windows bitmap.
 QImage DecodeScaledBitmap(const QString& fileName);
 
+// The side-car file of a picture: the picture's folder and base name with the extension given.
+QString SideCarName(const QString& fileName, const QString& extension);
 // Numbers of the side-car files: written with ".", read with either separator.
 QString SideCarNumber(double value);
 double ReadSideCarNumber(const QString& text);
