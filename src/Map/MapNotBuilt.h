@@ -3,6 +3,7 @@
 #include "src/Map/Model/MapErrors.h"
 
 #include <QString>
+#include <functional>
 
 // The map library's own table of routines of its parts not built yet (print layouts and their map
 // sections, the view dialogs, the images and exchange formats). The model and the view call them
@@ -34,9 +35,21 @@ namespace MapNotBuilt {
     Raise("TMapImage");
 }
 
-// The saved view a map-section object of a print layout shows (the print layouts draw it).
-[[noreturn]] inline void CreateSectionView(int /*viewID*/)
+// Who answers for the saved views of map-section objects: the print designer while it is open (it
+// makes, loads and saves the sections' views itself); nobody otherwise.
+inline std::function<void(int viewID)>& SectionViewHandler()
 {
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+// The saved view a map-section object of a print layout shows (the print designer draws it).
+inline void CreateSectionView(int viewID)
+{
+    if (SectionViewHandler()) {
+        SectionViewHandler()(viewID);
+        return;
+    }
     Raise("Map section view");
 }
 

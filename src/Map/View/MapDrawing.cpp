@@ -1,6 +1,7 @@
 #include "src/Map/View/MapView.h"
 
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Print/MapFurniture.h"
 #include "src/Map/View/MapGlyphs.h"
 #include "src/Shared/DebugOutput.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -397,6 +398,8 @@ void TMapView::DrawMaps()
                 if (entry.Shown && (!layer->GetViewSizeClipped() || (w >= layer->MinViewSize() && w <= layer->MaxViewSize())))
                     DrawLayer(layer);
             }
+            if (ShowGrid && !DrawingAborted)
+                DrawGrid(*this, *canvas);
             if (!Preloading)
                 Editor->DrawObject(*canvas);
             if (GetTrackingChanges() && DrawingDate != -2) {
@@ -732,10 +735,9 @@ void TMapView::DrawObject(TMapObject* object)
         break;
     }
     default:
-        if (type == otImage || type == otScale || type == otMapSection || type == otNorthArrow || type == otLegend || type == otMetafile
-            || type == otLogo) {
-            // Furniture, images and embedded sections are drawn by the printing and image parts;
-            // until then they show as placeholders.
+        if (DrawFurnitureObject(*this, c, object)) {
+        } else if (type == otImage || type == otLegend || type == otMetafile) {
+            // Images and legends are drawn by their own parts; until then they show as placeholders.
             DrawMissingObject(c, object, QString());
         } else if (OnDrawObject)
             OnDrawObject(this, c, object);
