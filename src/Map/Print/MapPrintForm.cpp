@@ -533,7 +533,8 @@ void TMapPrintForm::CopyMapViewObjects()
 {
     if (!LayoutGroup || !UserLayer)
         throw EMapPrintError(QStringLiteral("No print layout"));
-    if (!MainView)
+    // A host view without a map of its own has nothing to put on the page (and no scale).
+    if (!MainView || !MainView->GetDefaultMap())
         return;
     const TPrintInfo& info = PageView->PrintInfo;
     double top = info.DrawHeight * 0.95;
