@@ -161,6 +161,8 @@ void PeerDraw(const TPoints& p)
 } // namespace
 
 void AddViewDrawing(TPairBench& bench);
+void AddLegendCounting(TPairBench& bench);
+bool CheckLegendCounting();
 
 int main(int argc, char** argv)
 {
@@ -188,6 +190,7 @@ int main(int argc, char** argv)
         bench.Add(pair);
     }
     AddViewDrawing(bench);
+    AddLegendCounting(bench);
     if (!bench.ParseOptions(argc, argv))
         return 0;
     if (!Utm55()) {
@@ -230,6 +233,8 @@ int main(int argc, char** argv)
                     ours.Held / 1e6, ours.Peak / 1e6, peer.Held / 1e6, peer.Peak / 1e6);
         std::fflush(stdout);
     }
+    if (!CheckLegendCounting())
+        return 1;
     bench.Run();
     return g_sink == 42 ? 1 : 0;
 }

@@ -17,12 +17,6 @@ namespace MapNotBuilt {
     throw EMapError(QString::fromLatin1(routine) + QStringLiteral(" not built"));
 }
 
-// A palette file read into the palette table.
-[[noreturn]] inline int LoadPaletteFromFile(const QString& /*fileName*/)
-{
-    Raise("LoadPaletteFromFile");
-}
-
 // A picture of an image file.
 [[noreturn]] inline void MapLoadImage(const QString& /*fileName*/)
 {
@@ -58,12 +52,6 @@ inline void CreateSectionView(int viewID)
                                            QString& /*fileName*/)
 {
     Raise("ShowFormExportBMP");
-}
-
-// A legend copied for a copied legend object.
-[[noreturn]] inline int CopyLegend(int /*legendID*/)
-{
-    Raise("TMapLegend");
 }
 
 } // namespace MapNotBuilt

@@ -4,7 +4,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Dialogs/MapDialogLook.h"
-#include "src/Map/MapNotBuilt.h"
+#include "src/Map/Dialogs/MapPaletteFile.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
@@ -147,7 +147,7 @@ void DoMappingFudges(TMapManager* manager, const QString& programFolder)
             for (const char* name : {"White To Blue.zcp", "White To Red.zcp", "White To Green.zcp", "White To Yellow.zcp"}) {
                 const QString file = folder + QLatin1Char('/') + QString::fromLatin1(name);
                 if (QFileInfo::exists(file))
-                    MapNotBuilt::LoadPaletteFromFile(file);
+                    LoadPaletteFromFile(file, m);
             }
             SetPrivateConfigBoolean(QStringLiteral("$NewPalettes"), true);
         }

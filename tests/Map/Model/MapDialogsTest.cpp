@@ -18,6 +18,8 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -395,13 +397,24 @@ TEST_F(MapNewAreaTest, DataFixesRunOnce)
                    data);
     };
     insert();
-    DoMappingFudges(manager.get(), TempFile(QStringLiteral("program")));
+    // A palette file shipped beside the program is loaded once, under its name.
+    const QString program = TempFile(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    {
+        QFile palette(program + QStringLiteral("/White To Blue.zcp"));
+        ASSERT_TRUE(palette.open(QIODevice::WriteOnly));
+        palette.write("$zoCarterPalette\r\nVersion=768\r\nSize=256\r\nRGB=0,255,255,255\r\nRGB=255,0,0,255\r\n\r\n");
+    }
+    const auto palettes = [&] { return Scalar(QStringLiteral("SELECT COUNT(*) FROM MapPalettes WHERE Description='White To Blue'")); };
+    DoMappingFudges(manager.get(), program);
+    EXPECT_EQ(palettes(), 1);
     EXPECT_EQ(area(), 0);
     EXPECT_TRUE(GetPrivateConfigBoolean(QStringLiteral("$FixMTArea"), false));
     EXPECT_TRUE(GetPrivateConfigBoolean(QStringLiteral("$NewPalettes"), false));
     MapExecSQL(QStringLiteral("UPDATE MapDataSets SET TotalDataArea=5"), MapNoClient, data);
-    DoMappingFudges(manager.get(), TempFile(QStringLiteral("program")));
+    DoMappingFudges(manager.get(), program);
     EXPECT_EQ(area(), 5) << "each fix runs once";
+    EXPECT_EQ(palettes(), 1);
     SetPrivateConfigBoolean(QStringLiteral("$FixMTArea"), false);
     DoMappingFudges(manager.get(), TempFile(QStringLiteral("program")));
     EXPECT_EQ(area(), 0) << "a cleared key runs its fix again";
