@@ -1,6 +1,7 @@
 #include "src/Map/Print/MapFurniture.h"
 
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Dialogs/MapLegend.h"
 #include "src/Map/Model/MapErrors.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
@@ -15,6 +16,7 @@ struct TSectionTies {
     std::unordered_map<const TMapView*, TMapObject*> ScaleObjects;
     std::unordered_map<const TMapObject*, double> Scales;
     std::unordered_map<const TMapObject*, QImage> Logos;
+    std::unordered_map<const TMapView*, TMapLayer*> LegendLayers;
 };
 
 TSectionTies& Ties()
@@ -273,6 +275,9 @@ bool DrawFurnitureObject(TMapView& view, QPainter& canvas, TMapObject* object)
     case otMapSection:
         DrawMapSectionObject(view, canvas, object);
         return true;
+    case otLegend:
+        DrawLegendObject(view, canvas, object);
+        return true;
     default:
         return false;
     }
@@ -485,4 +490,128 @@ void DrawGrid(TMapView& view, QPainter& canvas)
             canvas.drawText(QPoint(start, labelRow), label);
     }
     canvas.restore();
+}
+
+void DrawLegendObject(TMapView& view, QPainter& canvas, TMapObject* object)
+{
+    if (object->PointCount() < 2)
+        return;
+    auto* legend = dynamic_cast<TMapLegend*>(view.Manager()->FindLegendID(object->ExtraID));
+    if (!legend)
+        return;
+    canvas.save();
+    legend->Draw(canvas, DeviceRect(view, object), view.DpiX);
+    canvas.restore();
+}
+
+TMapLayer* GetLegendLayer(TMapView& view)
+{
+    TMapManager* manager = view.Manager();
+    TMapLayerGroup* group = manager->GetWorkLayerGroup();
+    TMapLayer*& layer = Ties().LegendLayers[&view];
+    if (!layer || group->Layers.IndexOf(layer) < 0) {
+        layer = group->CreateLayer(QStringLiteral("/$Legend_Layer ") + QString::number(manager->GetNow(), 'f', 8));
+        layer->SetFlagsDirect((layer->Flags() + lfSystemWork) - lfVisible - lfEditable);
+    }
+    group->Map()->CoordSystem = view.CoordSystem;
+    // Adding the work map lists its layers; whether the legend layer is listed is the host's choice.
+    const bool listed = view.VisibleLayerIndexOf(layer) >= 0;
+    view.AddMap(group->Map());
+    if (!listed)
+        view.DelVisibleLayer(layer);
+    return layer;
+}
+
+namespace {
+
+// A Legend object over the rectangle linked to the legend; nullptr (and freed) when it fails validation.
+TMapObject* NewLegendObject(TMapLayer* layer, const TMapRect& rect, int legendID)
+{
+    auto* object = new TMapObject(layer, otLegend);
+    new TMapPoint(object, rect.West, rect.North, 0);
+    new TMapPoint(object, rect.East, rect.South, 0);
+    object->ExtraID = legendID;
+    object->SetFlagsDirect((object->Flags() + ofVisible + ofNotSaved) - ofModified);
+    object->UpdateBounds();
+    if (!object->Validate()) {
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
+
+} // namespace
+
+void CreateMinMaxLegend(TMapView& view, int& legendID, TMapObject*& object, TMapLayer* layer, const TMapRect& rect, const QString& title,
+                        double minimum, double maximum, const TLogPalette* palette, const QString& formatString, TObject* image,
+                        double interval)
+{
+    legendID = -1;
+    object = nullptr;
+    if (!layer)
+        layer = GetLegendLayer(view);
+    auto* legend = new TMapLegend(view.Manager());
+    legend->LegendType = ltMinMax;
+    legend->SetDefaultTitle(title);
+    legend->Min = minimum;
+    legend->Max = maximum;
+    if (palette)
+        legend->SetPalette(palette);
+    legend->FormatString = formatString;
+    if (interval > 0)
+        legend->SetCustomInterval(interval);
+    legend->Image = image;
+    legendID = legend->LegendID;
+    object = NewLegendObject(layer, rect, legendID);
+    view.Manager()->BroadcastStatistic(siLegendChanged, nullptr);
+}
+
+void CreateTextLegend(TMapView& view, int& legendID, TMapObject*& object, TMapLayer* layer, const TMapRect& rect, const QString& title,
+                      const TStringList& items)
+{
+    legendID = -1;
+    object = nullptr;
+    if (!layer)
+        layer = GetLegendLayer(view);
+    auto* legend = new TMapLegend(view.Manager());
+    legend->LegendType = ltTitles;
+    legend->SetDefaultTitle(title);
+    for (int i = 0; i < items.Count(); ++i) {
+        TMapLegendRowStyle* row = nullptr;
+        if (const auto* style = dynamic_cast<const TMapLegendRowStyle*>(items.Objects(i))) {
+            row = new TMapLegendRowStyle;
+            row->Style = style->Style;
+        }
+        legend->RowTitles.AddObject(items.Strings(i), row);
+    }
+    legendID = legend->LegendID;
+    object = NewLegendObject(layer, rect, legendID);
+    view.Manager()->BroadcastStatistic(siLegendChanged, nullptr);
+}
+
+void CreateReportTitle(TMapView& view, int& legendID, TMapObject*& object, TMapLayer* layer, const TMapRect& rect, const QStringList& lines)
+{
+    legendID = -1;
+    object = nullptr;
+    if (!layer)
+        layer = GetLegendLayer(view);
+    auto* label = new TMapObject(layer, otLabel);
+    new TMapPointText(label, rect.West, rect.North, 0, lines.join(QLatin1Char('-')));
+    label->SetFlagsDirect((label->Flags() + ofNotSaved) - ofModified);
+    label->UpdateBounds();
+    if (!label->Validate()) {
+        delete label;
+        return;
+    }
+    object = label;
+}
+
+void ClearLegends(TMapView& view)
+{
+    for (int i = 0; i < view.VisibleLayerCount(); ++i) {
+        TMapLayer* layer = view.GetVisibleLayer(i).Layer;
+        for (int k = layer->Objects.Count() - 1; k >= 0; --k)
+            if (layer->Objects.GetObject(k)->ObjectType() == otLegend)
+                delete layer->Objects.GetObject(k);
+    }
 }

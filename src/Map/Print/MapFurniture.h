@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Map/Dialogs/MapPalette.h"
 #include "src/Map/View/MapView.h"
 
 #include <QSize>
@@ -57,6 +58,24 @@ void ForgetLogo(const TMapObject* logo);
 // map only ("Scalebar's can only put placed on Metric canvases" otherwise).
 TMapObject* CreateScaleObject(TMapLayer* layer, double x, double y, double z, int mapSectionID);
 
+// --- Legends on the view --------------------------------------------------------------------------
+class TMapLegend;
+// The view's legend layer: made on first use in the manager's work group (never saved, not shown in
+// the view's list); every call gives the work map the view's coordinate system and adds it to the view.
+TMapLayer* GetLegendLayer(TMapView& view);
+// A value-range legend (and its Legend object, in the layer or the legend layer, over the rectangle);
+// the object is nullptr when it fails validation.
+void CreateMinMaxLegend(TMapView& view, int& legendID, TMapObject*& object, TMapLayer* layer, const TMapRect& rect, const QString& title,
+                        double minimum, double maximum, const TLogPalette* palette, const QString& formatString, TObject* image,
+                        double interval);
+// A legend of row titles, one per item (with a copy of the item's style when it carries one).
+void CreateTextLegend(TMapView& view, int& legendID, TMapObject*& object, TMapLayer* layer, const TMapRect& rect, const QString& title,
+                      const TStringList& items);
+// A label of the lines joined with "-" at the rectangle's upper left corner; legendID stays -1.
+void CreateReportTitle(TMapView& view, int& legendID, TMapObject*& object, TMapLayer* layer, const TMapRect& rect, const QStringList& lines);
+// Frees every Legend object of the view's listed layers.
+void ClearLegends(TMapView& view);
+
 // --- Drawing ---------------------------------------------------------------------------------------
 // Draws a furniture object (scale bar, north arrow, logo, map section); false for other types.
 bool DrawFurnitureObject(TMapView& view, QPainter& canvas, TMapObject* object);
@@ -64,5 +83,7 @@ void DrawScaleObject(TMapView& view, QPainter& canvas, TMapObject* object);
 void DrawNorthArrowObject(TMapView& view, QPainter& canvas, TMapObject* object);
 void DrawLogoObject(TMapView& view, QPainter& canvas, TMapObject* object);
 void DrawMapSectionObject(TMapView& view, QPainter& canvas, TMapObject* object);
+// The legend of the object's linked ID drawn into the object's rectangle.
+void DrawLegendObject(TMapView& view, QPainter& canvas, TMapObject* object);
 // The grid over the view's window (full lines or crosses with their labels).
 void DrawGrid(TMapView& view, QPainter& canvas);

@@ -2,6 +2,7 @@
 
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Dialogs/MapLegend.h"
 #include "src/Map/MapNotBuilt.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Map/Print/MapFurniture.h"
@@ -376,6 +377,7 @@ void TMapPrintForm::FreePrintLayout()
         delete LayoutMap;
     }
     FreeEmbeddedViews();
+    FreeLegendCopies();
     LayoutMap = nullptr;
     LayoutGroup = nullptr;
     TrimmingsLayer = GridLayer = UserLayer = nullptr;
@@ -703,10 +705,40 @@ void TMapPrintForm::UpdateLegendObjects()
 {
     if (!UserLayer)
         throw EMapPrintError(QStringLiteral("No print layout"));
-    // Printed legends copy the manager's legends; the legend class is not built yet, so a legend to
-    // print meets its not-built refusal rather than leaving the page without it unnoticed.
-    if (Manager->Legends.Count() > 0)
-        MapNotBuilt::CopyLegend(Manager->Legends.At(0)->LegendID);
+    const TPrintInfo& info = PageView->PrintInfo;
+    double x = 5, y = 5;
+    // The copies join the manager's list as they are made: only the legends there at the start count.
+    const int count = Manager->Legends.Count();
+    std::vector<TMapLegend*> originals;
+    for (int i = 0; i < count; ++i)
+        if (auto* legend = dynamic_cast<TMapLegend*>(Manager->Legends.At(i)))
+            if (std::find(LegendCopies.begin(), LegendCopies.end(), legend) == LegendCopies.end() && !legend->GetTitle().isEmpty())
+                originals.push_back(legend);
+    for (TMapLegend* legend : originals) {
+        auto* object = new TMapObject(UserLayer, otLegend);
+        auto* copy = new TMapLegend(Manager);
+        copy->Assign(*legend);
+        copy->Image = legend;
+        LegendCopies.push_back(copy);
+        LegendObjects.push_back(object);
+        object->ExtraID = copy->LegendID;
+        new TMapPoint(object, x, y, 0);
+        new TMapPoint(object, x + 200, y + 300, 0);
+        object->UpdateBounds();
+        y += 300;
+        if (y > info.DrawHeight) {
+            y = 0;
+            x += 210;
+        }
+    }
+}
+
+void TMapPrintForm::FreeLegendCopies()
+{
+    for (TMapLegend* copy : LegendCopies)
+        delete copy;
+    LegendCopies.clear();
+    LegendObjects.clear();
 }
 
 void TMapPrintForm::AddLogoObject(int number, int left, int bottom, int z1, int right, int top, int z2, int objectID)

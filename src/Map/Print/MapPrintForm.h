@@ -12,6 +12,7 @@ class TStatusBar;
 class TToolBar;
 class TToolButton;
 class TCheckBox;
+class TMapLegend;
 
 // The print designer ("Print Map"): one printed sheet laid out as a print map on paper (0.1 mm units,
 // origin at the paper's lower left corner) and shown by a page view. The sheet holds the desk, the
@@ -105,6 +106,9 @@ public:
     bool ViaPrintRects = false;
     TMapRect TitleBandRect, DateBandRect, PreparedByBandRect;
     std::vector<TMapView*> EmbeddedViews;
+    // The legends copied for the page (owned) and the Legend objects showing them.
+    std::vector<TMapLegend*> LegendCopies;
+    std::vector<TMapObject*> LegendObjects;
     std::unique_ptr<QPrinter> Printer;
 
     TMainMenu* MainMenu;
@@ -121,6 +125,7 @@ private:
     TToolButton* Button(TToolBar* bar, const char* name, const QString& caption, std::function<void()> action);
     TMapView* NewEmbeddedView();
     void FreeEmbeddedViews();
+    void FreeLegendCopies();
     void TieLoadedSections();
     void ToggleBorder();
     void ToggleShadow();

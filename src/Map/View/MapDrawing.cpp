@@ -736,8 +736,8 @@ void TMapView::DrawObject(TMapObject* object)
     }
     default:
         if (DrawFurnitureObject(*this, c, object)) {
-        } else if (type == otImage || type == otLegend || type == otMetafile) {
-            // Images and legends are drawn by their own parts; until then they show as placeholders.
+        } else if (type == otImage || type == otMetafile) {
+            // Images and metafiles are drawn by their own parts; until then they show as placeholders.
             DrawMissingObject(c, object, QString());
         } else if (OnDrawObject)
             OnDrawObject(this, c, object);

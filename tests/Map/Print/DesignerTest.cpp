@@ -1,3 +1,4 @@
+#include "src/Map/Dialogs/MapLegend.h"
 #include "src/Map/Print/MapFurniture.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -312,4 +313,38 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
     for (const char* expected : {"North Block Plan", "Owner Smith", "20 December 2026", "Farm Consultant", "Scale"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Fertiliser programme")));
+}
+
+// The manager's titled legends go onto the page in columns of ten boxes 20 mm x 30 mm; their copies
+// draw on the printed page and go with the layout.
+TEST_F(DesignerTest, LegendsInColumnsOnThePrintedPage)
+{
+    std::vector<std::unique_ptr<TMapLegend>> legends;
+    for (int i = 1; i <= 12; ++i) {
+        legends.push_back(std::make_unique<TMapLegend>(Manager.get()));
+        legends.back()->LegendType = ltMinMax;
+        legends.back()->Min = 2;
+        legends.back()->Max = 9;
+        legends.back()->SetDefaultTitle(i == 12 ? QString() : QStringLiteral("Yield %1").arg(i));
+    }
+    auto form = Designer();
+    form->UpdateLegendObjects();
+    const auto objects = OfType(form->UserLayer, otLegend);
+    ASSERT_EQ(objects.size(), 11u) << "the legend without a title stays off the page";
+    EXPECT_EQ(Points(objects[0]), (TPoints{{5, 5}, {205, 305}}));
+    EXPECT_EQ(Points(objects[9])[0], (std::pair<double, double>{5, 2705}));
+    EXPECT_EQ(Points(objects[10])[0], (std::pair<double, double>{215, 0})) << "a new column";
+    ASSERT_EQ(form->LegendCopies.size(), 11u);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(objects[i]->ExtraID, form->LegendCopies[i]->LegendID);
+        EXPECT_EQ(form->LegendCopies[i]->Image, legends[i].get()) << "the copy's owner is its legend";
+        EXPECT_EQ(form->LegendCopies[i]->GetTitle(), QStringLiteral("Yield %1").arg(i + 1));
+    }
+    const int listed = Manager->Legends.Count();
+    Menu(*form, "miPrint");
+    ASSERT_EQ(Jobs.size(), 1);
+    EXPECT_TRUE(JobText(0).contains(QStringLiteral("Yield 1"))) << JobText(0).toStdString();
+    Menu(*form, "miNewLayout");
+    EXPECT_EQ(Manager->Legends.Count(), listed - 11) << "a new layout lets its copies go";
+    EXPECT_TRUE(OfType(form->UserLayer, otLegend).empty());
 }

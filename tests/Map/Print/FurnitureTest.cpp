@@ -1,4 +1,5 @@
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Dialogs/MapLegend.h"
 #include "src/Map/Model/MapErrors.h"
 #include "src/Map/Print/MapFurniture.h"
 #include "src/Map/Print/MapPrintDialogs.h"
@@ -309,4 +310,63 @@ TEST(MapPrintDialogs, DeviceInformationFromThePaintDevice)
         .Click(QStringLiteral("btOK"));
     EXPECT_TRUE(ShowPrintInfoDlg(&device));
     script.Verify();
+}
+
+// Legends and report titles on the view's own legend layer: kept out of the view's list and never
+// saved; clearing takes the legend objects of the listed layers.
+TEST_F(FurnitureTest, LegendsOnTheLegendLayer)
+{
+    int legendID = 0;
+    TMapObject* object = nullptr;
+    CreateMinMaxLegend(*View, legendID, object, nullptr, MapRect(10, 290, 110, 150), QStringLiteral("Yield t/ha"), 2, 9, nullptr,
+                       QStringLiteral("%.1f"), nullptr, 0.5);
+    ASSERT_TRUE(object);
+    auto* legend = dynamic_cast<TMapLegend*>(Manager->FindLegendID(legendID));
+    ASSERT_TRUE(legend);
+    EXPECT_EQ(legend->LegendType, ltMinMax);
+    EXPECT_EQ(legend->GetTitle(), QStringLiteral("Yield t/ha"));
+    EXPECT_TRUE(legend->CustomInterval);
+    TMapLayer* layer = GetLegendLayer(*View);
+    EXPECT_EQ(object->Layer(), layer);
+    EXPECT_EQ(GetLegendLayer(*View), layer) << "one legend layer per view";
+    EXPECT_TRUE(layer->Flags().Contains(lfSystemWork));
+    EXPECT_FALSE(layer->Flags().Contains(lfVisible));
+    EXPECT_LT(View->VisibleLayerIndexOf(layer), 0);
+    EXPECT_TRUE(object->Flags().Contains(ofNotSaved));
+    EXPECT_EQ(object->ExtraID, legendID);
+
+    TStringList items;
+    auto* style = new TMapLegendRowStyle;
+    style->Style.FillColor = 0x00FF00;
+    items.AddObject(QStringLiteral("Wheat"), style);
+    items.AddObject(QStringLiteral("Fallow"), nullptr);
+    int textID = 0;
+    TMapObject* text = nullptr;
+    CreateTextLegend(*View, textID, text, Boundaries, MapRect(200, 290, 300, 150), QStringLiteral("Crops"), items);
+    ASSERT_TRUE(text);
+    auto* rows = dynamic_cast<TMapLegend*>(Manager->FindLegendID(textID));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->RowTitles.Count(), 2);
+    const auto* copied = dynamic_cast<TMapLegendRowStyle*>(rows->RowTitles.Objects(0));
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied, style) << "a copy of the item's style";
+    EXPECT_EQ(copied->Style.FillColor, 0x00FF00u);
+    EXPECT_EQ(rows->RowTitles.Objects(1), nullptr);
+    delete style;
+
+    int titleID = 0;
+    TMapObject* title = nullptr;
+    CreateReportTitle(*View, titleID, title, Boundaries, MapRect(20, 280, 100, 200), {QStringLiteral("Farm"), QStringLiteral("2026")});
+    ASSERT_TRUE(title);
+    EXPECT_EQ(titleID, -1);
+    EXPECT_EQ(dynamic_cast<TMapPointText*>(title->Point(0))->Text(), QStringLiteral("Farm-2026"));
+
+    ClearLegends(*View);
+    int left = 0;
+    for (int i = 0; i < Boundaries->Objects.Count(); ++i)
+        left += Boundaries->Objects.GetObject(i)->ObjectType() == otLegend ? 1 : 0;
+    EXPECT_EQ(left, 0) << "the shown layer's legend object went";
+    EXPECT_EQ(Boundaries->Objects.Count(), 1) << "the title stays";
+    delete rows;
+    delete legend;
 }
