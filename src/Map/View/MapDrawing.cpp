@@ -2,6 +2,7 @@
 
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Print/MapFurniture.h"
+#include "src/Map/Print/MapReport.h"
 #include "src/Map/View/MapGlyphs.h"
 #include "src/Shared/DebugOutput.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -435,7 +436,7 @@ void TMapView::DrawLayer(TMapLayer* layer)
     const bool tracked = layer->Flags().Contains(lfTrackChanges);
     for (int i = 0; i < layer->Objects.Count() && !DrawingAborted; ++i) {
         TMapObject* object = layer->Objects.GetObject(i);
-        if (tracked && !object->IsCurrent(date))
+        if (tracked && !object->IsCurrent(date) && !GetReportedObject(*this, object))
             continue;
         try {
             DrawObject(object);
@@ -583,7 +584,8 @@ void TMapView::DrawObject(TMapObject* object)
         TMapView* View;
         ~TEnd() { View->EndUpdate(); }
     } end{this};
-    const TMapObjectStyle style = object->Style();
+    const TMapReportObject* reported = Reporting ? GetReportedObject(*this, object) : nullptr;
+    const TMapObjectStyle style = reported && !reported->Flag ? reported->Style : object->Style();
     const bool checkpointRed = MapViewOptions.Contains(voHighlightCheckpointObjects) && object->CreateDate > GetLastCheckpointDate();
     QPen pen(checkpointRed ? QColor(Qt::red) : MapColor(style.LineColor));
     pen.setWidth(checkpointRed ? 2 : style.LineWidth);

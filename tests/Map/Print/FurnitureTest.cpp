@@ -3,6 +3,7 @@
 #include "src/Map/Model/MapErrors.h"
 #include "src/Map/Print/MapFurniture.h"
 #include "src/Map/Print/MapPrintDialogs.h"
+#include "src/Map/Print/MapReport.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/View/ViewFixture.h"
@@ -369,4 +370,60 @@ TEST_F(FurnitureTest, LegendsOnTheLegendLayer)
     EXPECT_EQ(Boundaries->Objects.Count(), 1) << "the title stays";
     delete rows;
     delete legend;
+}
+
+// Report mode over the farm: a hidden layer is shown with only its reported paddocks, the window
+// goes to them, lines are never reported, and leaving the report shows every paddock again.
+TEST_F(FurnitureTest, ReportShowsOnlyTheReportedPaddocks)
+{
+    TMapLayer* crops = Farm->CreateLayer(Paddocks, QStringLiteral("Crops"));
+    TMapObject* wheat = Polygon(crops, {{10, 10}, {60, 10}, {60, 40}, {10, 40}});
+    TMapObject* barley = Polygon(crops, {{100, 100}, {150, 100}, {150, 160}, {100, 160}});
+    TMapObject* fence = Line(crops, {{0, 0}, {300, 0}});
+    Farm->SaveToFile();
+    View->AddVisibleLayer(crops, false);
+    const TMapRect before = View->Window;
+
+    std::vector<TMapReportObject> lines(1);
+    lines[0].ID = fence->GetID();
+    ReportOnObjectIDs(*View, lines, true);
+    EXPECT_TRUE(View->Reporting) << "report mode on even with nothing reported";
+    EXPECT_TRUE(ReportObjects(*View).empty());
+    EXPECT_EQ(View->Window.West, before.West) << "the window stays";
+
+    std::vector<TMapReportObject> entries(2);
+    entries[0].ID = barley->GetID();
+    entries[0].Flag = false;
+    entries[0].Style.FillColor = 0x0000FF;
+    entries[0].Style.FillStyle = mfSolid;
+    entries[1].ID = fence->GetID();
+    ReportOnObjectIDs(*View, entries, true);
+    ASSERT_EQ(ReportObjects(*View).size(), 1u);
+    EXPECT_EQ(ReportObjects(*View)[0].MapObject, barley);
+    EXPECT_EQ(ReportLayers(*View), (std::vector<TMapLayer*>{crops}));
+    EXPECT_TRUE(View->LayerVisible(crops));
+    EXPECT_TRUE(barley->Flags().Contains(ofVisible));
+    EXPECT_FALSE(wheat->Flags().Contains(ofVisible));
+    EXPECT_FALSE(fence->Flags().Contains(ofVisible));
+    EXPECT_LE(View->Window.West, 100);
+    EXPECT_GE(View->Window.East, 150);
+    EXPECT_LT(View->Window.East - View->Window.West, 100) << "zoomed to the paddock";
+    EXPECT_EQ(GetReportedObject(*View, barley), &ReportObjects(*View)[0]);
+    EXPECT_EQ(GetReportedObject(*View, wheat), nullptr);
+    EXPECT_EQ(AddReportObject(*View, ReportObjects(*View)[0]), 0) << "one entry per object";
+    // The reported paddock is drawn in its entry's colour (red: stored 0x0000FF).
+    const QImage picture = View->DrawToUserBitmap();
+    QPoint inside;
+    View->MapLPtoDP(125, 130, inside);
+    EXPECT_EQ(picture.pixel(inside) & 0xFFFFFF, 0xFF0000u);
+
+    EXPECT_FALSE(RemoveReportObject(*View, wheat));
+    SetReporting(*View, false);
+    EXPECT_FALSE(View->Reporting);
+    EXPECT_TRUE(ReportObjects(*View).empty());
+    EXPECT_TRUE(wheat->Flags().Contains(ofVisible)) << "every paddock shown again";
+    EXPECT_TRUE(fence->Flags().Contains(ofVisible));
+    EXPECT_GE(View->VisibleLayerIndexOf(crops), 0);
+    EXPECT_FALSE(View->LayerVisible(crops)) << "the report's layer listed but hidden again";
+    EXPECT_EQ(GetReportedObject(*View, barley), nullptr);
 }
