@@ -1,11 +1,13 @@
 #include "src/Map/Dialogs/MapLegend.h"
 #include "src/Map/Print/MapFurniture.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Print/PrintFixture.h"
 #include "tests/Support/FaultInjection.h"
 
 #include <QApplication>
+#include <QPrinterInfo>
 #include <QTest>
 
 namespace {
@@ -347,4 +349,66 @@ TEST_F(DesignerTest, LegendsInColumnsOnThePrintedPage)
     Menu(*form, "miNewLayout");
     EXPECT_EQ(Manager->Legends.Count(), listed - 11) << "a new layout lets its copies go";
     EXPECT_TRUE(OfType(form->UserLayer, otLegend).empty());
+}
+
+// "Scale" on a selected section (or its scale bar) resizes the section to the picked scale and the bar
+// follows; on a label it tells that only map sections take it.
+TEST_F(DesignerTest, ScaleButtonResizesTheSelectedSection)
+{
+    auto form = Designer();
+    form->MainView = View.get();
+    form->CopyMapViewObjects();
+    TMapObject* section = OfType(form->UserLayer, otMapSection)[0];
+    TMapObject* bar = SectionScaleObject(SectionView(section));
+    ASSERT_TRUE(bar);
+    const double first = section->Point(0)->GetX();
+    form->PageView->Editor->SetActiveObject(bar);
+    form->PrintMapViewStatistics(form->PageView, siObjectChanged, bar);
+    ASSERT_TRUE(form->tbScale->isEnabled());
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("MapPickScaleForm"))
+        .Do([](TForm& f) {
+            auto* list = f.findChild<TListBox*>(QStringLiteral("lbScales"));
+            ASSERT_GE(list->ItemIndex(), 0) << "the current scale's item";
+            auto* edit = f.findChild<TEdit*>(QStringLiteral("edScale"));
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("1500"));
+        })
+        .Click(QStringLiteral("btOK"));
+    QTest::mouseClick(form->tbScale, Qt::LeftButton);
+    script.Verify();
+    EXPECT_EQ(SectionScale(section), 1500);
+    EXPECT_NEAR(GetMapViewObjectScale(section), 1500, 0.01);
+    EXPECT_EQ(section->Point(0)->GetX(), first) << "the upper left corner stays";
+    const double centre = (section->Point(0)->GetX() + section->Point(1)->GetX()) / 2;
+    EXPECT_NEAR(bar->Point(0)->GetX(), centre - 330, 1e-6) << "the bar follows";
+
+    TMapObject* label = TMapObject::CreateLabel(form->UserLayer, 400, 2600, 0, QStringLiteral("Note"), 0, 5, fuFontMillimetres);
+    form->PageView->Editor->SetActiveObject(label);
+    form->PrintMapViewStatistics(form->PageView, siObjectChanged, label);
+    EXPECT_FALSE(form->tbLayers->isEnabled());
+    Messages.clear();
+    QTest::mouseClick(form->tbScale, Qt::LeftButton);
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("This button will only work when you have selected a Map View object...")});
+    EXPECT_EQ(SectionScale(section), 1500);
+}
+
+// Without any printer the page goes to a PDF file the user names.
+TEST_F(DesignerTest, WithoutPrintersThePageGoesToAPdfFile)
+{
+    QRPrinterSeam = nullptr;
+    QRPrintDialogHook = nullptr;
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has printers";
+    auto form = Designer();
+    TMapObject::CreateLabel(form->UserLayer, 400, 2600, 0, QStringLiteral("Headless page"), 0, 5, fuFontMillimetres);
+    const QString pdf = TempFile(QStringLiteral("page.pdf"));
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectSaveFile().Answer(pdf);
+    Menu(*form, "miPrint");
+    script.Verify();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Jobs << file.readAll();
+    EXPECT_TRUE(JobText(0).contains(QStringLiteral("Headless page")));
 }
