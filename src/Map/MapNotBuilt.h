@@ -5,8 +5,8 @@
 #include <QString>
 #include <functional>
 
-// The map library's own table of routines of its parts not built yet (print layouts and their map
-// sections, the view dialogs, the images and exchange formats). The model and the view call them
+// The map library's own table of routines of its parts not built yet (map sections' views outside
+// the print designer, the view dialogs, the images and exchange formats). The model and the view call them
 // where such a part would take part: every one raises EMapError with "<routine> not built", so that
 // a caller never takes it as done (EMapError, so that the callers' own refusals meet it).
 
