@@ -347,7 +347,7 @@ void TMapPrintForm::NewPrintLayout()
             LayoutMap = nullptr;
             LayoutGroup = nullptr;
             TrimmingsLayer = GridLayer = UserLayer = nullptr;
-            BorderObject = PageObject = ShadowObject = nullptr;
+            BorderObject = PageObject = ShadowObject = AgencyLabel = nullptr;
         }
         LayoutMap = new TMap(Manager);
         LayoutMap->MapType = mtPrintMap;
@@ -378,6 +378,7 @@ void TMapPrintForm::FreePrintLayout()
     }
     FreeEmbeddedViews();
     FreeLegendCopies();
+    AgencyLabel = nullptr;
     LayoutMap = nullptr;
     LayoutGroup = nullptr;
     TrimmingsLayer = GridLayer = UserLayer = nullptr;
@@ -466,10 +467,45 @@ void TMapPrintForm::UpdateTrimmingsLayer()
             LogosAdded = true;
         } else if (OpenedSavedLayout)
             AddSavedLogoObjects();
+        AddAgencyLayout();
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {
         Manager->HandleException(e, QStringLiteral("Update Trimmings Layer"));
+    }
+}
+
+void TMapPrintForm::AddAgencyLayout()
+{
+    if (AgencyLayoutDone || !QFileInfo::exists(AgencyTextFile))
+        return;
+    AgencyLayoutDone = true;
+    TStringList lines;
+    lines.LoadFromFile(AgencyTextFile);
+    GetTitleBlockRect();
+    const double w = TitleBandRect.West, n = TitleBandRect.North;
+    const auto label = [this](double x, double y, const QString& text, const char* font, int height, bool bold) {
+        TMapObjectStyle style = UserLayer->Style;
+        style.FontID = Manager->GetFontID(QString::fromLatin1(font));
+        style.FontHeight = height;
+        style.FontUnits = fuFontFixed;
+        style.FontStyle = bold ? TMapFontStyles{fsMapBold} : TMapFontStyles{};
+        auto* object = new TMapObject(UserLayer, otLabel);
+        object->SetStyleDirect(style);
+        new TMapPointText(object, x, y, 0, text);
+        object->UpdateBounds();
+        AgencyLabel = object;
+    };
+    label(w + 200, n + 70, QStringLiteral("1080 Bait Drops"), "Arial", 14, true);
+    label(w + 220, n - 10, QStringLiteral("Rural Dept NE"), "Arial", 12, true);
+    const QString folder = QFileInfo(AgencyTextFile).absolutePath();
+    label(w + 100, n - 80, QStringLiteral("FLIGHT NO : ") + folder.right(9).left(8), "Courier", 10, false);
+    // Lines 2, 6, 9 and 4 of the file, in that order; a file too short for the next one ends the texts.
+    const std::pair<int, double> rows[] = {{2, 120}, {6, 160}, {9, 240}, {4, 200}};
+    for (const auto& [line, down] : rows) {
+        if (line > lines.Count())
+            break;
+        label(w + 100, n - down, lines.Strings(line - 1), "Courier", 10, false);
     }
 }
 

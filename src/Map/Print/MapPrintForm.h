@@ -100,6 +100,12 @@ public:
     TMapObject* BorderObject = nullptr;
     TMapObject* PageObject = nullptr;
     bool LogosAdded = false;
+    // The rural agency's flight texts in the title block, once per window when its file is there
+    // (the name relative to the current folder).
+    QString AgencyTextFile = QStringLiteral("######");
+    bool AgencyLayoutDone = false;
+    TMapObject* AgencyLabel = nullptr;
+    void AddAgencyLayout();
     bool OpenedSavedLayout = false;
     TMapObject* ShadowObject = nullptr;
     TMapView* MainView = nullptr;

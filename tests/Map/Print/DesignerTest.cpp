@@ -7,7 +7,9 @@
 #include "tests/Support/FaultInjection.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -411,4 +413,64 @@ TEST_F(DesignerTest, WithoutPrintersThePageGoesToAPdfFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     Jobs << file.readAll();
     EXPECT_TRUE(JobText(0).contains(QStringLiteral("Headless page")));
+}
+
+// The rural agency's flight file in the current folder puts its texts into the title block once per
+// designer window; a file too short for a line ends the texts there.
+TEST_F(DesignerTest, AgencyTextsInTheTitleBlock)
+{
+    struct TCase {
+        QStringList Lines;
+        QStringList Expected;
+    };
+    const QStringList fixed{"1080 Bait Drops", "Rural Dept NE", "FLIGHT NO : B1234567"};
+    const TCase cases[] = {
+        {{"one", "Pilot Jones", "three", "Block 7", "five", "Cessna 182", "seven", "eight", "Drop 2 kg/ha"},
+         fixed + QStringList{"Pilot Jones", "Cessna 182", "Drop 2 kg/ha", "Block 7"}},
+        {{"one", "Pilot Jones", "three"}, fixed + QStringList{"Pilot Jones"}},
+    };
+    const QString kept = QDir::currentPath();
+    const auto restore = qScopeGuard([kept] { QDir::setCurrent(kept); });
+    int n = 0;
+    for (const TCase& c : cases) {
+        const QString folder = TempFile(QStringLiteral("run%1/AB1234567Z").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/######"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.Lines.join('\n').toUtf8() + "\n");
+        file.close();
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        auto form = Designer();
+        QStringList texts;
+        for (TMapObject* label : OfType(form->UserLayer, otLabel))
+            texts << Text(label);
+        EXPECT_EQ(texts, c.Expected);
+        const auto labels = OfType(form->UserLayer, otLabel);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(Points(labels[0])[0], (std::pair<double, double>{1490, 375}));
+        EXPECT_EQ(form->AgencyLabel, labels.back());
+        Menu(*form, "miNewLayout");
+        EXPECT_TRUE(OfType(form->UserLayer, otLabel).empty()) << "once per window";
+    }
+}
+
+// Opened for a report, the designer offers no layout commands; the pointer's place shows in
+// millimetres from the paper's top left corner.
+TEST_F(DesignerTest, ReportModeHidesTheLayoutCommands)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("MapPrintForm"))
+        .Do([](TForm& f) {
+            auto& designer = dynamic_cast<TMapPrintForm&>(f);
+            for (const char* name : {"miNewLayout", "miOpenLayout", "miSaveLayout", "miSaveLayoutAs", "miAddMapImages", "miLayoutSeparator"})
+                EXPECT_FALSE(designer.MenuItem(QString::fromLatin1(name))->isVisible()) << name;
+            EXPECT_TRUE(designer.MenuItem(QStringLiteral("miPrint"))->isVisible());
+            TLogPoint at{1000, 2960};
+            designer.PrintMapViewStatistics(designer.PageView, siCoordsChanged, &at);
+            EXPECT_EQ(designer.StatusBar->Panels()[1]->Text(), QStringLiteral("X: 100.0mm  Y: 0.0mm"));
+        })
+        .Click(QStringLiteral("tbClose"));
+    ShowMapPrintDlg(View.get(), {pdReportMode});
+    script.Verify();
+    EXPECT_FALSE(gPrinting) << "the designer has closed";
 }
