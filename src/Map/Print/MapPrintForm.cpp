@@ -162,7 +162,7 @@ TMapPrintForm::TMapPrintForm(TMapManager* manager, TComponent* owner)
             MapNotBuilt::Raise("ShowMapViewOptionsDlg");
     });
     TMenuItem* title = Item(tools, "miEditTitleBlock", QStringLiteral("Edit Title Block..."), [this] { EditTitleBlock(); });
-    title->SetShortCut(Qt::Key_F2);
+    title->SetShortCut(ShortCut(VK_F2, 0));
     title->SetHelpContext(34206);
     Item(tools, "miToolsSeparator", QStringLiteral("-"), {});
     Item(tools, "miShowWholePage", QStringLiteral("Show Whole Page"), [this] { ResetZoom(); });
@@ -341,14 +341,7 @@ TMenuItem* TMapPrintForm::MenuItem(const QString& name) const
 void TMapPrintForm::NewPrintLayout()
 {
     try {
-        if (LayoutMap) {
-            PageView->RemoveMap(LayoutMap);
-            delete LayoutMap;
-            LayoutMap = nullptr;
-            LayoutGroup = nullptr;
-            TrimmingsLayer = GridLayer = UserLayer = nullptr;
-            BorderObject = PageObject = ShadowObject = AgencyLabel = nullptr;
-        }
+        DropLayoutMap();
         LayoutMap = new TMap(Manager);
         LayoutMap->MapType = mtPrintMap;
         LayoutMap->CoordSystem = mcLoMetric;
@@ -365,24 +358,34 @@ void TMapPrintForm::NewPrintLayout()
     }
 }
 
-void TMapPrintForm::FreePrintLayout()
+void TMapPrintForm::DropLayoutMap()
 {
     if (LayoutMap) {
-        if (UserLayer)
-            for (int i = 0; i < UserLayer->Objects.Count(); ++i) {
-                ForgetSection(UserLayer->Objects.GetObject(i));
-                ForgetLogo(UserLayer->Objects.GetObject(i));
+        // Nothing stays tied to the objects that go with the map.
+        for (int g = 0; g < LayoutMap->LayerGroups.Count(); ++g) {
+            TMapLayerGroup* group = LayoutMap->LayerGroups.GetLayerGroup(g);
+            for (int l = 0; l < group->Layers.Count(); ++l) {
+                TMapLayer* layer = group->Layers.GetLayer(l);
+                for (int i = 0; i < layer->Objects.Count(); ++i) {
+                    ForgetSection(layer->Objects.GetObject(i));
+                    ForgetLogo(layer->Objects.GetObject(i));
+                }
             }
+        }
         PageView->RemoveMap(LayoutMap);
         delete LayoutMap;
     }
-    FreeEmbeddedViews();
-    FreeLegendCopies();
-    AgencyLabel = nullptr;
     LayoutMap = nullptr;
     LayoutGroup = nullptr;
     TrimmingsLayer = GridLayer = UserLayer = nullptr;
-    BorderObject = PageObject = ShadowObject = nullptr;
+    BorderObject = PageObject = ShadowObject = AgencyLabel = nullptr;
+}
+
+void TMapPrintForm::FreePrintLayout()
+{
+    DropLayoutMap();
+    FreeEmbeddedViews();
+    FreeLegendCopies();
     LogosAdded = false;
 }
 
@@ -1192,11 +1195,7 @@ void TMapPrintForm::OpenLayout(int viewID)
     if (mapID == -9999)
         throw Exception(QStringLiteral("Print Design ID not found for that map!?"));
     // The empty layout gives way to the stored one, which the saved view loads.
-    PageView->RemoveMap(LayoutMap);
-    delete LayoutMap;
-    LayoutMap = nullptr;
-    LayoutGroup = nullptr;
-    TrimmingsLayer = GridLayer = UserLayer = nullptr;
+    DropLayoutMap();
     if (TMap* loaded = Manager->FindMapID(mapID)) {
         PageView->RemoveMap(loaded);
         delete loaded;

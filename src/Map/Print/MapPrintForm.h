@@ -132,6 +132,8 @@ private:
     TMapView* NewEmbeddedView();
     void FreeEmbeddedViews();
     void FreeLegendCopies();
+    // Frees the print map and forgets every reference into it.
+    void DropLayoutMap();
     void TieLoadedSections();
     void ToggleBorder();
     void ToggleShadow();

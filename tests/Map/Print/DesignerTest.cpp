@@ -474,3 +474,16 @@ TEST_F(DesignerTest, ReportModeHidesTheLayoutCommands)
     script.Verify();
     EXPECT_FALSE(gPrinting) << "the designer has closed";
 }
+
+// F2 opens the title block editor.
+TEST_F(DesignerTest, F2EditsTheTitleBlock)
+{
+    auto form = Designer();
+    form->activateWindow();
+    QApplication::processEvents();
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("MapPrintTitleForm")).Click(QStringLiteral("btCancel"));
+    QTest::keyClick(form.get(), Qt::Key_F2);
+    QApplication::processEvents();
+    script.Verify();
+}
