@@ -311,8 +311,8 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
     EXPECT_EQ(OfType(form->UserLayer, otLabel).size(), 4u);
 
     Menu(*form, "miPrint");
-    ASSERT_EQ(Jobs.size(), 1);
-    EXPECT_TRUE(Jobs[0].startsWith("%PDF"));
+    ASSERT_EQ(Printers->Jobs.size(), 1);
+    EXPECT_TRUE(Printers->Jobs[0].startsWith("%PDF"));
     const QString text = JobText(0);
     for (const char* expected : {"North Block Plan", "Owner Smith", "20 December 2026", "Farm Consultant", "Scale"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
@@ -346,7 +346,7 @@ TEST_F(DesignerTest, LegendsInColumnsOnThePrintedPage)
     }
     const int listed = Manager->Legends.Count();
     Menu(*form, "miPrint");
-    ASSERT_EQ(Jobs.size(), 1);
+    ASSERT_EQ(Printers->Jobs.size(), 1);
     EXPECT_TRUE(JobText(0).contains(QStringLiteral("Yield 1"))) << JobText(0).toStdString();
     Menu(*form, "miNewLayout");
     EXPECT_EQ(Manager->Legends.Count(), listed - 11) << "a new layout lets its copies go";
@@ -398,6 +398,8 @@ TEST_F(DesignerTest, ScaleButtonResizesTheSelectedSection)
 // Without any printer the page goes to a PDF file the user names.
 TEST_F(DesignerTest, WithoutPrintersThePageGoesToAPdfFile)
 {
+    Printers.reset();
+    Printers = std::make_unique<TPrinterStandIn>();
     QRPrinterSeam = nullptr;
     QRPrintDialogHook = nullptr;
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
@@ -411,7 +413,7 @@ TEST_F(DesignerTest, WithoutPrintersThePageGoesToAPdfFile)
     script.Verify();
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    Jobs << file.readAll();
+    Printers->Jobs << file.readAll();
     EXPECT_TRUE(JobText(0).contains(QStringLiteral("Headless page")));
 }
 

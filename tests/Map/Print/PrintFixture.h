@@ -7,12 +7,49 @@
 #include "tests/Map/View/ViewFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 
+// The system's printers replaced by the printer seam while this lives ("Office Laser" the only and
+// default one) and the print dialog confirmed at once: every print job is kept as a PDF document.
+struct TPrinterStandIn {
+    TPrinterStandIn()
+    {
+        Seam.Printers = {QStringLiteral("Office Laser")};
+        Seam.DefaultPrinter = QStringLiteral("Office Laser");
+        Seam.OnJob = [this](const QByteArray& pdf, const QString&) { Jobs << pdf; };
+        QRPrinterSeam = &Seam;
+        QRPrintDialogHook = [](QPrinter&, QWidget*) { return true; };
+    }
+    ~TPrinterStandIn()
+    {
+        QRPrintDialogHook = nullptr;
+        QRPrinterSeam = nullptr;
+    }
+    TPrinterStandIn(const TPrinterStandIn&) = delete;
+    TPrinterStandIn& operator=(const TPrinterStandIn&) = delete;
+    TQRPrinterSeam Seam;
+    QList<QByteArray> Jobs;
+};
+
+// The text of a PDF document as pdftotext reads it (the document written to the file first).
+inline QString PdfText(const QString& file, const QByteArray& pdf)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(pdf);
+    out.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 // The farm's view of the view tests with the user's settings in the map database (where the print
 // designer keeps its layouts' rows), the company pictures in a folder of the test's own and the
-// system's printers replaced by the printer seam: every print job is kept as a PDF document.
+// system's printers stood in for.
 class PrintFixture : public ViewFixture {
 protected:
     void SetUp() override
@@ -24,16 +61,11 @@ protected:
         Logos = TempFile(QStringLiteral("logos"));
         ASSERT_TRUE(QDir().mkpath(Logos));
         TMapPrintForm::LogoFolder = Logos;
-        Seam.Printers = {QStringLiteral("Office Laser")};
-        Seam.DefaultPrinter = QStringLiteral("Office Laser");
-        Seam.OnJob = [this](const QByteArray& pdf, const QString&) { Jobs << pdf; };
-        QRPrinterSeam = &Seam;
-        QRPrintDialogHook = [](QPrinter&, QWidget*) { return true; };
+        Printers = std::make_unique<TPrinterStandIn>();
     }
     void TearDown() override
     {
-        QRPrintDialogHook = nullptr;
-        QRPrinterSeam = nullptr;
+        Printers.reset();
         TMapPrintForm::LogoFolder.clear();
         CloseConfigDatabase(clUser);
         ViewFixture::TearDown();
@@ -45,20 +77,8 @@ protected:
         picture.fill(Qt::darkGreen);
         ASSERT_TRUE(picture.save(Logos + QStringLiteral("/company") + (number > 1 ? QString::number(number) : QString()) + QStringLiteral(".bmp")));
     }
-    // The text of a print job as pdftotext reads it.
-    QString JobText(int job)
-    {
-        const QString file = TempFile(QStringLiteral("job%1.pdf").arg(job));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return QString();
-        out.write(Jobs.value(job));
-        out.close();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    // The text of a print job.
+    QString JobText(int job) { return PdfText(TempFile(QStringLiteral("job%1.pdf").arg(job)), Printers->Jobs.value(job)); }
     // The four values of a layout's configuration row, "" when there is none.
     QString LayoutRow(int viewID)
     {
@@ -73,6 +93,5 @@ protected:
     }
 
     QString Logos;
-    TQRPrinterSeam Seam;
-    QList<QByteArray> Jobs;
+    std::unique_ptr<TPrinterStandIn> Printers;
 };

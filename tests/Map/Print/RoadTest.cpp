@@ -5,7 +5,7 @@
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Map/Model/MapFixture.h"
+#include "tests/Map/Print/PrintFixture.h"
 #include "tools/mapview/MapViewHost.h"
 
 #include <QApplication>
@@ -24,21 +24,15 @@ protected:
             return;
         // Nothing set up beforehand: the host puts the user's settings into its map database.
         SetConfigDatabase(clUser, QString());
-        Seam.Printers = {QStringLiteral("Office Laser")};
-        Seam.DefaultPrinter = QStringLiteral("Office Laser");
-        Seam.OnJob = [this](const QByteArray& pdf, const QString&) { Jobs << pdf; };
-        QRPrinterSeam = &Seam;
-        QRPrintDialogHook = [](QPrinter&, QWidget*) { return true; };
+        Printers = std::make_unique<TPrinterStandIn>();
     }
     void TearDown() override
     {
-        QRPrintDialogHook = nullptr;
-        QRPrinterSeam = nullptr;
+        Printers.reset();
         CloseConfigDatabase(clUser);
         MapFixture::TearDown();
     }
-    TQRPrinterSeam Seam;
-    QList<QByteArray> Jobs;
+    std::unique_ptr<TPrinterStandIn> Printers;
 };
 
 void HostMenu(TMapViewHostForm& form, const char* name)
@@ -58,19 +52,6 @@ void DesignerMenu(TForm& form, const char* name)
     ASSERT_TRUE(item->Enabled()) << name;
     item->Click();
     QApplication::processEvents();
-}
-
-QString PdfText(const QString& file, const QByteArray& pdf)
-{
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return QString();
-    out.write(pdf);
-    out.close();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -153,8 +134,8 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
     EXPECT_EQ(v2, QString::number(layoutID));
     EXPECT_EQ(v3, QStringLiteral("ShowBorder"));
     EXPECT_EQ(v4, QStringLiteral("Yes"));
-    ASSERT_EQ(Jobs.size(), 1);
-    const QString text = PdfText(TempFile(QStringLiteral("layout.pdf")), Jobs[0]);
+    ASSERT_EQ(Printers->Jobs.size(), 1);
+    const QString text = PdfText(TempFile(QStringLiteral("layout.pdf")), Printers->Jobs[0]);
     for (const char* expected : {"Home Block", "Paddock boundaries 2026", "20 Dec 2026", "Field Officer", "Scale"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
 
@@ -183,6 +164,6 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
         .Click(QStringLiteral("tbClose"));
     HostMenu(other, "miPrintDesign");
     script.Verify();
-    ASSERT_EQ(Jobs.size(), 2);
-    EXPECT_TRUE(PdfText(TempFile(QStringLiteral("again.pdf")), Jobs[1]).contains(QStringLiteral("Field Officer")));
+    ASSERT_EQ(Printers->Jobs.size(), 2);
+    EXPECT_TRUE(PdfText(TempFile(QStringLiteral("again.pdf")), Printers->Jobs[1]).contains(QStringLiteral("Field Officer")));
 }
