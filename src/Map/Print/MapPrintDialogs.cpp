@@ -5,6 +5,8 @@
 #include "src/Map/Print/MapFurniture.h"
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Map/View/MapView.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QPaintDevice>
@@ -309,4 +311,46 @@ bool ShowPrintInfoDlg(const QPaintDevice* device)
     for (const QString& line : DeviceInformationLines(device))
         form.meInfo->Lines().Add(line);
     return form.ShowModal() == mrOk;
+}
+
+// --- Options -------------------------------------------------------------------------------------
+
+TMapOptionsForm::TMapOptionsForm(TComponent* owner) : TForm(owner, QStringLiteral("MapOptionsForm"))
+{
+    SetCaption(QStringLiteral("Options"));
+    MapDialogLook(*this, 360, 250);
+    pcOptions = new TPageControl(this, QStringLiteral("pcOptions"));
+    pcOptions->SetBounds(8, 8, 344, 200);
+    tsGeneral = new TTabSheet(pcOptions, QStringLiteral("tsGeneral"), QStringLiteral("&General"));
+    tsCorrect = new TTabSheet(pcOptions, QStringLiteral("tsCorrect"), QStringLiteral("Correct Co-ordinates"));
+    cbAnimated = new TCheckBox(tsGeneral, QStringLiteral("cbAnimated"), QStringLiteral("Animated map zooming"));
+    cbAnimated->SetBounds(12, 12, 300, 17);
+    cbGridOnTop = new TCheckBox(tsGeneral, QStringLiteral("cbGridOnTop"), QStringLiteral("Grid on top of drawn objects"));
+    cbGridOnTop->SetBounds(12, 36, 300, 17);
+    cbFlickerFree = new TCheckBox(tsGeneral, QStringLiteral("cbFlickerFree"), QStringLiteral("Flicker Free Display"));
+    cbFlickerFree->SetBounds(12, 60, 300, 17);
+    cbFlickerFree->SetChecked(true);
+    cbFlickerFree->SetEnabled(false);
+    lbMemoryLoad = MapDialogLabel(tsGeneral, "lbMemoryLoad", QStringLiteral("Max image memory load %:"), 12, 96, 150);
+    MemoryLoad = new TEdit(tsGeneral, QStringLiteral("MemoryLoad"));
+    MemoryLoad->SetBounds(170, 92, 60, 21);
+    lbCorrect1 = MapDialogLabel(tsCorrect, "lbCorrect1", QStringLiteral("Maps drawn in the wrong place can be moved as a whole."), 12, 12, 316);
+    lbCorrect2 = MapDialogLabel(tsCorrect, "lbCorrect2", QStringLiteral("Choose the maps and the distance to move them by."), 12, 32, 316);
+    btMoveMaps = MapDialogButton(this, "btMoveMaps", QStringLiteral("Move My Maps..."), 20, 100, 120);
+    btMoveMaps->setParent(tsCorrect);
+    btMoveMaps->SetBounds(12, 60, 120, 25);
+    btClose = MapDialogButton(this, "btClose", QStringLiteral("&Close"), 277, 217);
+    btClose->SetModalResult(mrOk);
+    btClose->SetDefault(true);
+    SetActiveControl(MemoryLoad);
+    DoCreate();
+}
+
+void ShowOptionForm(TMapView* view)
+{
+    TMapManager* manager = view ? view->Manager() : MapManager;
+    TMapOptionsForm form;
+    form.MemoryLoad->SetText(QString::number(manager->MemoryLoad));
+    if (form.ShowModal() == mrOk)
+        manager->MemoryLoad = qint16(StrToIntDef(form.MemoryLoad->Text().trimmed(), 5));
 }

@@ -12,6 +12,10 @@ class TEdit;
 class TLabel;
 class TListBox;
 class TMemo;
+class TCheckBox;
+class TPageControl;
+class TTabSheet;
+class TMapView;
 class QPaintDevice;
 
 // The small dialogs of the print designer: the title block editor, the scale picker and the device
@@ -82,3 +86,26 @@ public:
 // a paint device does not tell.
 QStringList DeviceInformationLines(const QPaintDevice* device);
 bool ShowPrintInfoDlg(const QPaintDevice* device);
+
+// "Options" of the mapping library: the image memory load limit (the rest is shown, not used).
+class TMapOptionsForm : public TForm {
+public:
+    explicit TMapOptionsForm(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TMapOptionsForm"); }
+    TPageControl* pcOptions;
+    TTabSheet* tsGeneral;
+    TTabSheet* tsCorrect;
+    TCheckBox* cbAnimated;
+    TCheckBox* cbGridOnTop;
+    TCheckBox* cbFlickerFree;
+    TLabel* lbMemoryLoad;
+    TEdit* MemoryLoad;
+    TLabel* lbCorrect1;
+    TLabel* lbCorrect2;
+    TButton* btMoveMaps;
+    TButton* btClose;
+};
+
+// Shows the options; closed with "&Close" the view's manager (the library's without a view) takes
+// the memory load limit typed, 5 when it is not a whole number.
+void ShowOptionForm(TMapView* view);

@@ -427,3 +427,31 @@ TEST_F(FurnitureTest, ReportShowsOnlyTheReportedPaddocks)
     EXPECT_FALSE(View->LayerVisible(crops)) << "the report's layer listed but hidden again";
     EXPECT_EQ(GetReportedObject(*View, barley), nullptr);
 }
+
+// The memory load limit typed into the options: a whole number is taken, anything else gives 5;
+// Cancel by the window's close keeps the limit.
+TEST_F(FurnitureTest, OptionsTakeTheMemoryLoad)
+{
+    struct TCase {
+        QString Typed;
+        bool Close;
+        int Expected;
+    };
+    for (const TCase& c : {TCase{QStringLiteral("60"), true, 60}, TCase{QStringLiteral("abc"), true, 5}, TCase{QStringLiteral("40"), false, 5}}) {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        TModalRule& rule = script.ExpectForm(QStringLiteral("MapOptionsForm")).Do([&c](TForm& f) {
+            auto* edit = f.findChild<TEdit*>(QStringLiteral("MemoryLoad"));
+            ASSERT_TRUE(edit);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, c.Typed);
+        });
+        if (c.Close)
+            rule.Click(QStringLiteral("btClose"));
+        else
+            rule.Answer(mrCancel);
+        ShowOptionForm(View.get());
+        script.Verify();
+        EXPECT_EQ(Manager->MemoryLoad, c.Expected) << c.Typed.toStdString();
+    }
+}
