@@ -7,6 +7,7 @@
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Map/Print/MapFurniture.h"
 #include "src/Map/Print/MapPrintDialogs.h"
+#include "src/Map/Print/MapReport.h"
 #include "src/Platform/Report/Export.h"
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -704,6 +705,7 @@ TMapObject* TMapPrintForm::AddEmbeddedMap(TMapView* view, double west, double no
     embedded->ShowGrid = view->ShowGrid;
     embedded->GridCoordSystem = view->GridCoordSystem;
     embedded->GridType = view->GridType;
+    SetReportObjects(*embedded, &ReportObjects(*view));
     embedded->Reporting = view->Reporting;
     embedded->VisibleLayers = view->VisibleLayers;
     for (TVisibleLayer& entry : embedded->VisibleLayers)

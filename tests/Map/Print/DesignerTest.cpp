@@ -1,5 +1,6 @@
 #include "src/Map/Dialogs/MapLegend.h"
 #include "src/Map/Print/MapFurniture.h"
+#include "src/Map/Print/MapReport.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -488,4 +489,23 @@ TEST_F(DesignerTest, F2EditsTheTitleBlock)
     QTest::keyClick(form.get(), Qt::Key_F2);
     QApplication::processEvents();
     script.Verify();
+}
+
+// A report on the host's view goes onto the page: the section's view reports the same paddock.
+TEST_F(DesignerTest, SectionsCarryTheHostsReport)
+{
+    TMapObject* paddock = Boundaries->Objects.GetObject(0);
+    std::vector<TMapReportObject> entries(1);
+    entries[0].ID = paddock->GetID();
+    ReportOnObjectIDs(*View, entries, false);
+    auto form = Designer();
+    form->MainView = View.get();
+    form->CopyMapViewObjects();
+    TMapView* embedded = SectionView(OfType(form->UserLayer, otMapSection)[0]);
+    ASSERT_TRUE(embedded);
+    EXPECT_TRUE(embedded->Reporting);
+    ASSERT_EQ(ReportObjects(*embedded).size(), 1u);
+    EXPECT_EQ(ReportObjects(*embedded)[0].MapObject, paddock);
+    EXPECT_TRUE(GetReportedObject(*embedded, paddock));
+    SetReporting(*View, false);
 }
