@@ -251,8 +251,9 @@ TEST_F(DesignerTest, FailedSaveLeavesTheOldLayoutAndRow)
         }
         EXPECT_FALSE(Messages.isEmpty()) << "the failure is told";
         EXPECT_EQ(LayoutRow(viewID), rowBefore);
-        if (!c.SavedBefore)
+        if (!c.SavedBefore) {
             EXPECT_EQ(rowBefore, QString());
+        }
         EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects")), objectsBefore);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Views")), viewsBefore);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Views WHERE ViewID=%1").arg(viewID)), c.SavedBefore ? 1 : 0);
