@@ -1,5 +1,6 @@
 #include "tools/mapview/MapViewHost.h"
 
+#include "src/Db/ConfigFiler.h"
 #include "src/Map/Dialogs/MapCheckpoints.h"
 #include "src/Map/Dialogs/MapDrawTools.h"
 #include "src/Map/Dialogs/MapSketchPad.h"
@@ -10,6 +11,7 @@
 #include "src/Map/Images/MapPhoto.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Map/Print/MapPrintForm.h"
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Dialogs.h"
@@ -35,6 +37,13 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
     SetClientHeight(480);
     FManager = std::make_unique<TMapManager>();
     FManager->SetDatabaseName(alias);
+    // The user's settings (the print designer's among them) live in the map database unless the
+    // program put them elsewhere.
+    try {
+        GetConfigDatabaseName(clUser);
+    } catch (const Exception&) {
+        SetConfigDatabase(clUser, alias);
+    }
     MainMenu = new TMainMenu(this, QStringLiteral("MainMenu"));
     TMenuItem* root = MainMenu->Items();
     TMenuItem* file = Item(root, "miFile", QStringLiteral("&File"), {});
@@ -54,6 +63,7 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
     });
     Item(file, "miExportPicture", QStringLiteral("&Export Picture..."), [this] { ExportScreenToBitmap(View); });
     Item(file, "miPrint", QStringLiteral("&Print to PDF..."), [this] { PrintToPdf(); });
+    Item(file, "miPrintDesign", QStringLiteral("Print &Design..."), [this] { ShowMapPrintDlg(View, {}); });
     Item(file, "miClose", QStringLiteral("&Close"), [this] { Close(); });
     TMenuItem* draw = Item(root, "miDraw", QStringLiteral("&Draw"), {});
     Item(draw, "miSelect", QStringLiteral("&Select"), [this] { Tool(emSelectObject); });

@@ -1,6 +1,8 @@
 #include "src/Map/View/MapView.h"
 
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Print/MapFurniture.h"
+#include "src/Map/Print/MapReport.h"
 #include "src/Map/View/MapGlyphs.h"
 #include "src/Shared/DebugOutput.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -397,6 +399,8 @@ void TMapView::DrawMaps()
                 if (entry.Shown && (!layer->GetViewSizeClipped() || (w >= layer->MinViewSize() && w <= layer->MaxViewSize())))
                     DrawLayer(layer);
             }
+            if (ShowGrid && !DrawingAborted)
+                DrawGrid(*this, *canvas);
             if (!Preloading)
                 Editor->DrawObject(*canvas);
             if (GetTrackingChanges() && DrawingDate != -2) {
@@ -432,7 +436,7 @@ void TMapView::DrawLayer(TMapLayer* layer)
     const bool tracked = layer->Flags().Contains(lfTrackChanges);
     for (int i = 0; i < layer->Objects.Count() && !DrawingAborted; ++i) {
         TMapObject* object = layer->Objects.GetObject(i);
-        if (tracked && !object->IsCurrent(date))
+        if (tracked && !object->IsCurrent(date) && !GetReportedObject(*this, object))
             continue;
         try {
             DrawObject(object);
@@ -580,7 +584,8 @@ void TMapView::DrawObject(TMapObject* object)
         TMapView* View;
         ~TEnd() { View->EndUpdate(); }
     } end{this};
-    const TMapObjectStyle style = object->Style();
+    const TMapReportObject* reported = Reporting ? GetReportedObject(*this, object) : nullptr;
+    const TMapObjectStyle style = reported && !reported->Flag ? reported->Style : object->Style();
     const bool checkpointRed = MapViewOptions.Contains(voHighlightCheckpointObjects) && object->CreateDate > GetLastCheckpointDate();
     QPen pen(checkpointRed ? QColor(Qt::red) : MapColor(style.LineColor));
     pen.setWidth(checkpointRed ? 2 : style.LineWidth);
@@ -734,10 +739,10 @@ void TMapView::DrawObject(TMapObject* object)
     default:
         if (type == otImage && object->AttachedImage) {
             DrawImageObject(c, object);
-        } else if (type == otImage || type == otScale || type == otMapSection || type == otNorthArrow || type == otLegend || type == otMetafile
-            || type == otLogo) {
-            // Furniture, images and embedded sections are drawn by the printing and image parts;
-            // until then they show as placeholders.
+        } else if (DrawFurnitureObject(*this, c, object)) {
+        } else if (type == otImage || type == otMetafile) {
+            // A picture that could not be read and a metafile (nothing here reads them) show as
+            // placeholders.
             DrawMissingObject(c, object, QString());
         } else if (OnDrawObject)
             OnDrawObject(this, c, object);

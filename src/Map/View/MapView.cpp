@@ -3,6 +3,7 @@
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Map/Print/MapReport.h"
 #include "src/Platform/Rtl/QuestionBox.h"
 
 #include <QMouseEvent>
@@ -142,6 +143,7 @@ TMapView::TMapView(QWidget* parent, const QString& name) : TPanel(parent, name)
 
 TMapView::~TMapView()
 {
+    EndReporting(*this);
     auto& views = ViewManager();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "src/Map/Dialogs/MapPalette.h"
+#include "src/Map/View/MapView.h"
+
+#include <QSize>
+#include <QStringList>
+
+// The furniture of a map sheet: the coordinate grid over a view's window, scale bars tied to a map
+// section, north arrows and logos, and the map sections themselves, each drawing the farm map through
+// its embedded view. A print layout (paper in 0.1 mm) holds them as objects; the page view draws them.
+
+// The grid steps for one axis: the first major line and the major and minor steps, in metres.
+struct TGridSpacing {
+    bool Valid = false;
+    double First = 0;
+    double Major = 0;
+    double Minor = 0;
+};
+// From the axis's two edges (a, b) and the other axis's extent: both axes take the larger extent.
+// In feet (metric false) the steps fall on whole feet and are given back in metres.
+TGridSpacing GridSpacing(double a, double b, double otherExtent, bool metric);
+
+// The rounding step of a scale denominator (1 : scale).
+double GetScaleAdjustment(double scale);
+// The nearest multiple of the step, halves rounded up.
+int RoundScale(double scale);
+// The scale denominator of a map section: ground millimetres per paper millimetre of its embedded
+// view (1 when the section has no width).
+double GetMapViewObjectScale(TMapObject* section);
+// The four labels of a scale bar at the scale: metres, or kilometres from 1 km per 2 cm.
+QStringList ScaleBarLabels(double scale);
+// "Scale  1:20,000".
+QString ScaleBarCaption(double scale);
+// A picture of the size fitted into a box, keeping its proportions: the full width unless that is
+// too high for the box.
+QSize FitLogoSize(const QSize& picture, int boxWidth, int boxHeight);
+
+// --- Map sections and their embedded views --------------------------------------------------------
+// The view a map section shows (not owned: the print designer owns its embedded views).
+void SetSectionView(TMapObject* section, TMapView* view);
+TMapView* SectionView(const TMapObject* section);
+// The scale bar that follows an embedded view.
+void SetSectionScaleObject(TMapView* embedded, TMapObject* scale);
+TMapObject* SectionScaleObject(const TMapView* embedded);
+// The section's print scale denominator (0 when none was set).
+void SetSectionScale(TMapObject* section, double scale);
+double SectionScale(const TMapObject* section);
+// Forgets what the sections of the layer's objects (and the views) were tied to.
+void ForgetSection(const TMapObject* section);
+void ForgetEmbeddedView(const TMapView* view);
+// The picture a logo object shows.
+void SetLogoPicture(TMapObject* logo, const QImage& picture);
+bool HasLogoPicture(const TMapObject* logo);
+void ForgetLogo(const TMapObject* logo);
+
+// A scale bar (66 mm wide, 8 mm high, its top edge centred on x, y) for the map section, on a paper
+// map only ("Scalebar's can only put placed on Metric canvases" otherwise).
+TMapObject* CreateScaleObject(TMapLayer* layer, double x, double y, double z, int mapSectionID);
+
+// --- Legends on the view --------------------------------------------------------------------------
+class TMapLegend;
+// The view's legend layer: made on first use in the manager's work group (never saved, not shown in
+// the view's list); every call gives the work map the view's coordinate system and adds it to the view.
+TMapLayer* GetLegendLayer(TMapView& view);
+// A value-range legend (and its Legend object, in the layer or the legend layer, over the rectangle);
+// the object is nullptr when it fails validation.
+void CreateMinMaxLegend(TMapView& view, int& legendID, TMapObject*& object, TMapLayer* layer, const TMapRect& rect, const QString& title,
+                        double minimum, double maximum, const TLogPalette* palette, const QString& formatString, TObject* image,
+                        double interval);
+// A legend of row titles, one per item (with a copy of the item's style when it carries one).
+void CreateTextLegend(TMapView& view, int& legendID, TMapObject*& object, TMapLayer* layer, const TMapRect& rect, const QString& title,
+                      const TStringList& items);
+// A label of the lines joined with "-" at the rectangle's upper left corner; legendID stays -1.
+void CreateReportTitle(TMapView& view, int& legendID, TMapObject*& object, TMapLayer* layer, const TMapRect& rect, const QStringList& lines);
+// Frees every Legend object of the view's listed layers.
+void ClearLegends(TMapView& view);
+
+// --- Drawing ---------------------------------------------------------------------------------------
+// Draws a furniture object (scale bar, north arrow, logo, map section); false for other types.
+bool DrawFurnitureObject(TMapView& view, QPainter& canvas, TMapObject* object);
+void DrawScaleObject(TMapView& view, QPainter& canvas, TMapObject* object);
+void DrawNorthArrowObject(TMapView& view, QPainter& canvas, TMapObject* object);
+void DrawLogoObject(TMapView& view, QPainter& canvas, TMapObject* object);
+void DrawMapSectionObject(TMapView& view, QPainter& canvas, TMapObject* object);
+// The legend of the object's linked ID drawn into the object's rectangle.
+void DrawLegendObject(TMapView& view, QPainter& canvas, TMapObject* object);
+// The grid over the view's window (full lines or crosses with their labels).
+void DrawGrid(TMapView& view, QPainter& canvas);

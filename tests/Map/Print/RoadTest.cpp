@@ -1,0 +1,169 @@
+#include "src/Db/ConfigFiler.h"
+#include "src/Map/Model/dbMapUtil.h"
+#include "src/Map/Print/MapFurniture.h"
+#include "src/Map/Print/MapPrintForm.h"
+#include "src/Platform/Report/Export.h"
+#include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Map/Print/PrintFixture.h"
+#include "tools/mapview/MapViewHost.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+class MapPrintRoadTest : public MapFixture {
+protected:
+    void SetUp() override
+    {
+        MapFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Nothing set up beforehand: the host puts the user's settings into its map database.
+        SetConfigDatabase(clUser, QString());
+        Printers = std::make_unique<TPrinterStandIn>();
+    }
+    void TearDown() override
+    {
+        Printers.reset();
+        CloseConfigDatabase(clUser);
+        MapFixture::TearDown();
+    }
+    std::unique_ptr<TPrinterStandIn> Printers;
+};
+
+void HostMenu(TMapViewHostForm& form, const char* name)
+{
+    TMenuItem* item = form.MenuItem(QString::fromLatin1(name));
+    ASSERT_TRUE(item) << name;
+    item->Click();
+    QApplication::processEvents();
+}
+
+void DesignerMenu(TForm& form, const char* name)
+{
+    auto* designer = dynamic_cast<TMapPrintForm*>(&form);
+    ASSERT_TRUE(designer);
+    TMenuItem* item = designer->MenuItem(QString::fromLatin1(name));
+    ASSERT_TRUE(item) << name;
+    ASSERT_TRUE(item->Enabled()) << name;
+    item->Click();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// From the empty map database through the host's menus: a farm map with a paddock, the print
+// designer on the A4 printer, the border and title block switched on and filled in through the
+// title block editor, the layout saved under a name, the page printed and read back; then another
+// user's program opens the layout again with its border and texts.
+TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
+{
+    int layoutID = 0;
+    {
+        TMapViewHostForm form(AliasA);
+        form.show();
+        QApplication::processEvents();
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectInput(QStringLiteral("Map name")).Answer(QStringLiteral("Farm"));
+        HostMenu(form, "miNewMap");
+        script.ExpectInput(QStringLiteral("West North East South")).Answer(QStringLiteral("0 3000 4000 0"));
+        HostMenu(form, "miWindow");
+        HostMenu(form, "miPolygon");
+        for (const QPoint& p : {QPoint(100, 100), QPoint(300, 100), QPoint(300, 250), QPoint(100, 250)})
+            QTest::mouseClick(form.View->PaintBox, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseClick(form.View->PaintBox, Qt::RightButton, Qt::NoModifier, QPoint(300, 250));
+        HostMenu(form, "miSaveMap");
+
+        script.ExpectForm(QStringLiteral("MapPrintForm"))
+            .Do([&](TForm& f) {
+                auto& designer = dynamic_cast<TMapPrintForm&>(f);
+                const TPrintInfo& info = designer.PageView->PrintInfo;
+                EXPECT_EQ(info.PageWidth, 2090);
+                EXPECT_EQ(info.PageHeight, 2960);
+                EXPECT_EQ(info.DrawWidth, 2085);
+                EXPECT_EQ(info.DrawHeight, 2955);
+                const TMapRect r = designer.GetTitleBlockRect();
+                EXPECT_EQ(r.West, 1290);
+                EXPECT_EQ(r.East, 2090);
+                EXPECT_EQ(r.South, 5);
+                EXPECT_EQ(r.North, 305);
+                int sections = 0;
+                for (int i = 0; i < designer.UserLayer->Objects.Count(); ++i)
+                    if (designer.UserLayer->Objects.GetObject(i)->ObjectType() == otMapSection)
+                        ++sections;
+                EXPECT_EQ(sections, 1) << "the host's window on the page";
+                EXPECT_FALSE(designer.MenuItem(QStringLiteral("miBorderVisible"))->Checked());
+                DesignerMenu(f, "miBorderVisible");
+                script.ExpectForm(QStringLiteral("MapPrintTitleForm"))
+                    .Do([](TForm& t) {
+                        for (const auto& [name, text] : std::vector<std::pair<const char*, QString>>{
+                                 {"edTitle", QStringLiteral("Home Block")},
+                                 {"edLabel1", QStringLiteral("Paddock boundaries 2026")},
+                                 {"edDate", QStringLiteral("20 Dec 2026")},
+                                 {"edWho", QStringLiteral("Field Officer")}}) {
+                            auto* edit = t.findChild<TEdit*>(QString::fromLatin1(name));
+                            ASSERT_TRUE(edit) << name;
+                            edit->setFocus();
+                            QTest::keyClicks(edit, text);
+                        }
+                    })
+                    .Click(QStringLiteral("btOK"));
+                DesignerMenu(f, "miEditTitleBlock");
+                script.ExpectInput(QStringLiteral("View name")).Answer(QStringLiteral("Home Block A4"));
+                designer.MenuItem(QStringLiteral("miFile"))->Click();
+                DesignerMenu(f, "miSaveLayoutAs");
+                layoutID = designer.PageView->GetViewID();
+                DesignerMenu(f, "miPrint");
+            })
+            .Click(QStringLiteral("tbClose"));
+        HostMenu(form, "miPrintDesign");
+        script.Verify();
+    }
+    ASSERT_GT(layoutID, 0);
+    const TParams byName = MapParams({{"Description", QStringLiteral("Home Block A4")}});
+    EXPECT_EQ(MapSQLScalar(QStringLiteral("SELECT ViewID FROM Views WHERE Description=:Description AND ViewType=1"), -1, MapNoClient, AliasA,
+                           &byName),
+              layoutID);
+    QString v2, v3, v4, v5;
+    EXPECT_EQ(GetConfigStringMultiple(clUser, QStringLiteral("PrintLayout%1").arg(layoutID), QString(), v2, v3, v4, v5),
+              QStringLiteral("PrintingViewSettings"));
+    EXPECT_EQ(v2, QString::number(layoutID));
+    EXPECT_EQ(v3, QStringLiteral("ShowBorder"));
+    EXPECT_EQ(v4, QStringLiteral("Yes"));
+    ASSERT_EQ(Printers->Jobs.size(), 1);
+    const QString text = PdfText(TempFile(QStringLiteral("layout.pdf")), Printers->Jobs[0]);
+    for (const char* expected : {"Home Block", "Paddock boundaries 2026", "20 Dec 2026", "Field Officer", "Scale"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+
+    // Another user's program opens the layout.
+    SetConfigBoolean(QStringLiteral("PrintShowBorder"), false);
+    TMapViewHostForm other(AliasB);
+    other.show();
+    QApplication::processEvents();
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("MapPrintForm"))
+        .Do([&](TForm& f) {
+            auto& designer = dynamic_cast<TMapPrintForm&>(f);
+            EXPECT_FALSE(designer.MenuItem(QStringLiteral("miBorderVisible"))->Checked());
+            script.ExpectInput(QStringLiteral("Layout name")).Answer(QStringLiteral("Home Block A4"));
+            DesignerMenu(f, "miOpenLayout");
+            EXPECT_TRUE(designer.MenuItem(QStringLiteral("miBorderVisible"))->Checked()) << "the layout's border setting";
+            EXPECT_EQ(designer.PageView->GetViewID(), layoutID);
+            QStringList texts;
+            for (TMapObject* label : designer.GetTitleBlockLabels())
+                if (const auto* point = dynamic_cast<const TMapPointText*>(label->Point(0)))
+                    texts << point->Text();
+            texts.sort();
+            EXPECT_EQ(texts, (QStringList{"20 Dec 2026", "Field Officer", "Home Block", "Paddock boundaries 2026"}));
+            DesignerMenu(f, "miPrint");
+        })
+        .Click(QStringLiteral("tbClose"));
+    HostMenu(other, "miPrintDesign");
+    script.Verify();
+    ASSERT_EQ(Printers->Jobs.size(), 2);
+    EXPECT_TRUE(PdfText(TempFile(QStringLiteral("again.pdf")), Printers->Jobs[1]).contains(QStringLiteral("Field Officer")));
+}
