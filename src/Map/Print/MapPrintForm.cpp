@@ -2,7 +2,9 @@
 
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Dialogs/MapLayerManager.h"
 #include "src/Map/Dialogs/MapLegend.h"
+#include "src/Map/Dialogs/MapViewDialogs.h"
 #include "src/Map/MapNotBuilt.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Map/Print/MapFurniture.h"
@@ -159,8 +161,8 @@ TMapPrintForm::TMapPrintForm(TMapManager* manager, TComponent* owner)
     Item(tools, "miMapOptions", QStringLiteral("Set Map Options..."), [this] {
         TMapObject* section = nullptr;
         TMapView* view = nullptr;
-        if (GetEmbeddedMapView(section, view))
-            MapNotBuilt::Raise("ShowMapViewOptionsDlg");
+        if (GetEmbeddedMapView(section, view) && ShowMapViewOptionsDlg(view))
+            PageView->InvalidateMap();
     });
     TMenuItem* title = Item(tools, "miEditTitleBlock", QStringLiteral("Edit Title Block..."), [this] { EditTitleBlock(); });
     title->SetShortCut(ShortCut(VK_F2, 0));
@@ -256,8 +258,9 @@ TMapPrintForm::TMapPrintForm(TMapManager* manager, TComponent* owner)
     tbLayers = Button(ObjectsBar, "tbLayers", QStringLiteral("Layers"), [this] {
         TMapObject* section = nullptr;
         TMapView* view = nullptr;
-        if (GetEmbeddedMapView(section, view))
-            MapNotBuilt::Raise("ChooseLayer");
+        TMapLayer* layer = nullptr;
+        if (GetEmbeddedMapView(section, view) && ChooseLayer(view, nullptr, {}, layer))
+            PageView->InvalidateMap();
     });
     tbLayers->setToolTip(QStringLiteral("Layer Manager for Embedded Maps"));
     tbLayers->SetEnabled(false);
