@@ -237,6 +237,9 @@ void TCottonCSVImport::RunImport()
     FTouched.clear();
     FTouchedSet.clear();
     FWrites.clear();
+    FSums.reset();
+    FModuleRead.reset();
+    FModuleWrite.reset();
     FFieldsLower.clear();
     for (const QString& field : Fields)
         FFieldsLower << field.toLower();
@@ -302,6 +305,9 @@ void TCottonCSVImport::RunImport()
     const TDateTime finished = Now();
     const qint64 seconds = started.secsTo(QDateTime::currentDateTime());
     FWrites.clear();
+    FSums.reset();
+    FModuleRead.reset();
+    FModuleWrite.reset();
     AddLog(lkCustom, QString());
     AddLog(lkCustom, QStringLiteral("Import Complete"));
     AddLog(lkCustom, QStringLiteral("----------------"));
@@ -498,21 +504,28 @@ TKeptStatement& TCottonCSVImport::Write(const QString& sql)
 void TCottonCSVImport::UpdateModuleTotals(int harvRecsKey)
 {
     try {
-        const TCottonBaleSums sums = ReadCottonBaleSums(harvRecsKey);
+        if (!FSums) {
+            FSums = std::make_unique<TCottonBaleSumsReader>();
+            FModuleRead = std::make_unique<TKeptStatement>(QStringLiteral("SELECT HarvDestID, TotUnits FROM HarvRecs WHERE HarvRecsKey = :Key"));
+            FModuleWrite = std::make_unique<TKeptStatement>(
+                QStringLiteral("UPDATE HarvRecs SET HarvDestID = :Dest, TotCottonUnits = :Lint, Discounts = :Discounts, Premiums = :Premiums, "
+                               "UnitPriceLint = :UnitPriceLint, TurnOut = :TurnOut WHERE HarvRecsKey = :Key"));
+        }
+        const TCottonBaleSums sums = FSums->Read(harvRecsKey);
         const double lint = sums.Lint;
         const double net = sums.Net;
-        auto module = OpenQuery(QStringLiteral("SELECT HarvDestID, TotUnits FROM HarvRecs WHERE HarvRecsKey = :Key"), TSQLParams{{"Key", harvRecsKey}}, ooReRaise);
-        const int dest = module->Eof() ? 0 : module->FieldByName(QStringLiteral("HarvDestID"))->AsInteger();
-        const double totUnits = module->Eof() ? 0 : module->FieldByName(QStringLiteral("TotUnits"))->AsFloat();
-        ExecuteSQL(QStringLiteral("UPDATE HarvRecs SET HarvDestID = :Dest, TotCottonUnits = :Lint, Discounts = :Discounts, Premiums = :Premiums, "
-                                  "UnitPriceLint = :UnitPriceLint, TurnOut = :TurnOut WHERE HarvRecsKey = :Key"),
-                   TSQLParams{{"Dest", dest > 0 || HarvDestID.isNull() ? Variant(dest) : HarvDestID, ftInteger},
-                              {"Lint", lint, ftFloat},
-                              {"Discounts", sums.AvgDiscounts, ftFloat},
-                              {"Premiums", sums.AvgPremiums, ftFloat},
-                              {"UnitPriceLint", SafeDivide(net, lint), ftFloat},
-                              {"TurnOut", totUnits > 0 ? lint / totUnits * 100 : 0.0, ftFloat},
-                              {"Key", harvRecsKey}});
+        const bool found = FModuleRead->Run(TSQLParams{{"Key", harvRecsKey}});
+        const int dest = found ? int(FModuleRead->Number(QStringLiteral("HarvDestID"))) : 0;
+        const double totUnits = found ? FModuleRead->Number(QStringLiteral("TotUnits")) : 0;
+        FModuleRead->Done();
+        FModuleWrite->Run(TSQLParams{{"Dest", dest > 0 || HarvDestID.isNull() ? Variant(dest) : HarvDestID, ftInteger},
+                                     {"Lint", lint, ftFloat},
+                                     {"Discounts", sums.AvgDiscounts, ftFloat},
+                                     {"Premiums", sums.AvgPremiums, ftFloat},
+                                     {"UnitPriceLint", SafeDivide(net, lint), ftFloat},
+                                     {"TurnOut", totUnits > 0 ? lint / totUnits * 100 : 0.0, ftFloat},
+                                     {"Key", harvRecsKey}});
+        FModuleWrite->Done();
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 // cotton bale records (or one of the special choices), the map saved, and each data line added to or
 // updated in the bales of its module's harvest record; afterwards the touched modules' totals.
 
+#include "Exchange/Cotton/CottonBaleSums.h"
 #include "Shared/db/KeptStatement.h"
 #include "src/Platform/Rtl/Variant.h"
 
@@ -90,6 +91,9 @@ private:
     // bale holds, so a file of like lines uses one or two).
     std::map<QString, std::unique_ptr<TKeptStatement>> FWrites;
     TKeptStatement& Write(const QString& sql);
+    // The statements of the modules' totals, prepared once a run.
+    std::unique_ptr<TCottonBaleSumsReader> FSums;
+    std::unique_ptr<TKeptStatement> FModuleRead, FModuleWrite;
     // The bales of each module met in the run, by lower-case bale number.
     QHash<int, QHash<QString, QHash<QString, Variant>>> FBales;
 };
