@@ -462,29 +462,20 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
         params.push_back({param, bale.value(field), info.Type == 1 ? ftInteger : info.Type == 2 ? ftFloat : info.Type == 3 ? ftDateTime : info.Type == 4 ? ftBoolean : ftString});
     }
     if (existing) {
-        QString sets;
-        for (int i = 0; i < names.size(); ++i)
-            sets += names[i] + QStringLiteral(" = :") + ValueName(i) + QStringLiteral(", ");
         params.push_back({"Key", key});
         params.push_back({"Number", storedNumber});
         params.push_back({"URI", NewURI()});
-        TKeptStatement& update = Write(QStringLiteral("UPDATE CottRecs SET ") + sets + QStringLiteral("URI = :URI WHERE (HarvRecsKey = :Key) AND (BaleNumbers = :Number)"));
+        TKeptStatement& update = Write(true, names);
         update.Run(params);
         update.Done();
         known->insert(baleNumber.toLower(), bale);
         ++Updated;
     } else {
-        QString columns, values;
-        for (int i = 0; i < names.size(); ++i) {
-            columns += QStringLiteral(", ") + names[i];
-            values += QStringLiteral(", :") + ValueName(i);
-        }
         params.push_back({"ClientID", CurrentClientID()});
         params.push_back({"Key", key});
         params.push_back({"Number", baleNumber});
         params.push_back({"URI", NewURI()});
-        TKeptStatement& insert = Write(QStringLiteral("INSERT INTO CottRecs (ClientID, HarvRecsKey, BaleNumbers, URI") + columns
-                                       + QStringLiteral(") VALUES (:ClientID, :Key, :Number, :URI") + values + QLatin1Char(')'));
+        TKeptStatement& insert = Write(false, names);
         insert.Run(params);
         insert.Done();
         bale.insert(QStringLiteral("balenumbers"), baleNumber);
@@ -493,11 +484,27 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
     }
 }
 
-TKeptStatement& TCottonCSVImport::Write(const QString& sql)
+TKeptStatement& TCottonCSVImport::Write(bool update, const QStringList& fields)
 {
-    auto& kept = FWrites[sql];
-    if (!kept)
-        kept = std::make_unique<TKeptStatement>(sql);
+    auto& kept = FWrites[(update ? QStringLiteral("U ") : QStringLiteral("I ")) + fields.join(QLatin1Char(','))];
+    if (kept)
+        return *kept;
+    QString sql;
+    if (update) {
+        QString sets;
+        for (int i = 0; i < fields.size(); ++i)
+            sets += fields[i] + QStringLiteral(" = :") + ValueName(i) + QStringLiteral(", ");
+        sql = QStringLiteral("UPDATE CottRecs SET ") + sets + QStringLiteral("URI = :URI WHERE (HarvRecsKey = :Key) AND (BaleNumbers = :Number)");
+    } else {
+        QString columns, values;
+        for (int i = 0; i < fields.size(); ++i) {
+            columns += QStringLiteral(", ") + fields[i];
+            values += QStringLiteral(", :") + ValueName(i);
+        }
+        sql = QStringLiteral("INSERT INTO CottRecs (ClientID, HarvRecsKey, BaleNumbers, URI") + columns + QStringLiteral(") VALUES (:ClientID, :Key, :Number, :URI")
+              + values + QLatin1Char(')');
+    }
+    kept = std::make_unique<TKeptStatement>(sql);
     return *kept;
 }
 

@@ -87,10 +87,10 @@ private:
     QSet<int> FTouchedSet;
     // The run's mapped fields in lower case, by column.
     QStringList FFieldsLower;
-    // The bale writes of the run by their texts, each prepared once (the text follows the fields a
-    // bale holds, so a file of like lines uses one or two).
+    // The bale writes of the run, an update or insert of the fields a bale holds, each prepared once
+    // (a file of like lines uses one or two).
     std::map<QString, std::unique_ptr<TKeptStatement>> FWrites;
-    TKeptStatement& Write(const QString& sql);
+    TKeptStatement& Write(bool update, const QStringList& fields);
     // The statements of the modules' totals, prepared once a run.
     std::unique_ptr<TCottonBaleSumsReader> FSums;
     std::unique_ptr<TKeptStatement> FModuleRead, FModuleWrite;
