@@ -20,6 +20,8 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 QString NoPregnancyActivityMessage()
 {
@@ -128,15 +130,20 @@ void TPregTestApply::AddPregTestRow(int animalID, const TImportRecord& record)
                 weight = RoundToDecimals(StrToFloat(text), 4);
         }
         int mobID = -99, pdkID = -99;
-        QString mobCode, pdkName;
-        if (!GetAnimalLocationBefore(animalID, 99999999, date, mobID, pdkID, mobCode, pdkName)) {
+        if (!FPlaces)
+            FPlaces = std::make_unique<TAnimalPlaceBefore>();
+        if (!FPlaces->Find(animalID, 99999999, date, mobID, pdkID)) {
             mobID = -99;
             pdkID = -99;
         }
-        ExecuteWorkSQL(QStringLiteral("INSERT INTO SAPregTestImport (ClientID, AnimalID, MobID, PdkID, PregTestDate, Pregnant, TimeOfPaturition, Embryo, "
-                                      "FoetalAge, Weight) VALUES (:ClientID, :AnimalID, :MobID, :PdkID, :PregTestDate, :Pregnant, :TimeOfPaturition, "
-                                      ":Embryo, :FoetalAge, :Weight)"),
-                       {{"ClientID", CurrentClientID()},
+        if (!FWorkRow)
+            FWorkRow = std::make_unique<TKeptStatement>(
+                QStringLiteral("INSERT INTO SAPregTestImport (ClientID, AnimalID, MobID, PdkID, PregTestDate, Pregnant, TimeOfPaturition, Embryo, "
+                               "FoetalAge, Weight) VALUES (:ClientID, :AnimalID, :MobID, :PdkID, :PregTestDate, :Pregnant, :TimeOfPaturition, "
+                               ":Embryo, :FoetalAge, :Weight)"),
+                WorkConnection());
+        const auto done = qScopeGuard([this] { FWorkRow->Done(); });
+        FWorkRow->Run({{"ClientID", CurrentClientID()},
                         {"AnimalID", animalID},
                         {"MobID", mobID},
                         {"PdkID", pdkID},
@@ -154,40 +161,42 @@ void TPregTestApply::AddPregTestRow(int animalID, const TImportRecord& record)
     }
 }
 
-void TPregTestApply::SavePregTestsForMob(int mobID, int pdkID, int jobNo, int sequence, TDateTime testDate)
+void TPregTestApply::SavePregTestsForMob(const std::vector<TWorkTest>& tests, int jobNo, int sequence, TDateTime testDate)
 {
-    auto rows = OpenQueryOn(TavWorkDBName,
-                            QStringLiteral("SELECT AnimalID, PregTestDate, Pregnant, TimeOfPaturition, Embryo, FoetalAge, Weight FROM SAPregTestImport "
-                                           "WHERE (PregTestDate = :PregTestDate) AND (MobID = :MobID) AND (PdkID = :PdkID) ORDER BY AnimalID"),
-                            {{"PregTestDate", testDate, ftDate}, {"MobID", mobID}, {"PdkID", pdkID}}, ooReRaise);
-    TKeptStatement test(QStringLiteral("INSERT INTO SA_PregTests (ClientID, AnimalID, Pregnant, TheDate, Embryo, JobNo, PredictedBirthGroup, "
-                                       "PredictedBirthDate, FoetalAge) VALUES (:ClientID, :AnimalID, :Pregnant, :TheDate, :Embryo, :JobNo, "
-                                       ":PredictedBirthGroup, :PredictedBirthDate, :FoetalAge)"));
-    TKeptStatement flags(QStringLiteral("UPDATE SA_AllAnimals SET JustImported = :JustImported, MissingImportData = :MissingImportData WHERE (AnimalID = "
-                                        ":AnimalID) AND (ClientID = :ClientID)"));
-    for (; !rows->Eof(); rows->Next()) {
-        const int animalID = rows->FieldByName(QStringLiteral("AnimalID"))->AsInteger();
-        TField* embryoField = rows->FieldByName(QStringLiteral("Embryo"));
-        const bool embryoMissing = embryoField->IsNull();
-        const int embryo = embryoMissing ? 0 : embryoField->AsInteger();
-        const bool pregnant = (!rows->FieldByName(QStringLiteral("Pregnant"))->IsNull() && rows->FieldByName(QStringLiteral("Pregnant"))->AsBoolean())
-                              || embryo > 0;
-        const QString birthGroup = rows->FieldByName(QStringLiteral("TimeOfPaturition"))->AsString();
+    if (!FTest)
+        FTest = std::make_unique<TKeptStatement>(
+            QStringLiteral("INSERT INTO SA_PregTests (ClientID, AnimalID, Pregnant, TheDate, Embryo, JobNo, PredictedBirthGroup, PredictedBirthDate, "
+                           "FoetalAge) VALUES (:ClientID, :AnimalID, :Pregnant, :TheDate, :Embryo, :JobNo, :PredictedBirthGroup, :PredictedBirthDate, "
+                           ":FoetalAge)"));
+    if (!FFlags)
+        FFlags = std::make_unique<TKeptStatement>(QStringLiteral("UPDATE SA_AllAnimals SET JustImported = :JustImported, MissingImportData = "
+                                                                 ":MissingImportData WHERE (AnimalID = :AnimalID) AND (ClientID = :ClientID)"));
+    if (!FJobs)
+        FJobs = std::make_unique<TAnimalJobWriter>();
+    TKeptStatement& test = *FTest;
+    TKeptStatement& flags = *FFlags;
+    const auto done = qScopeGuard([&test, &flags] {
+        test.Done();
+        flags.Done();
+    });
+    for (const TWorkTest& row : tests) {
+        const bool embryoMissing = VarIsNull(row.Embryo);
+        const int embryo = embryoMissing ? 0 : row.Embryo.toInt();
+        const bool pregnant = (!VarIsNull(row.Pregnant) && row.Pregnant.toBool()) || embryo > 0;
         test.Run({{"ClientID", CurrentClientID()},
-                  {"AnimalID", animalID},
+                  {"AnimalID", row.AnimalID},
                   {"Pregnant", pregnant, ftBoolean},
                   {"TheDate", testDate, ftDate},
                   {"Embryo", embryo},
                   {"JobNo", jobNo},
-                  {"PredictedBirthGroup", birthGroup.isEmpty() ? Variant() : Variant(birthGroup), ftString},
+                  {"PredictedBirthGroup", row.BirthGroup.isEmpty() ? Variant() : Variant(row.BirthGroup), ftString},
                   {"PredictedBirthDate", TDateTime(0), ftDate},
-                  {"FoetalAge", rows->FieldByName(QStringLiteral("FoetalAge"))->AsInteger()}});
+                  {"FoetalAge", row.FoetalAge}});
         test.Done();
-        InsertAnimalJob(animalID, jobNo, sequence, testDate, 1171, -1, QString(), 0, 0, 0);
-        TField* weight = rows->FieldByName(QStringLiteral("Weight"));
-        if (!weight->IsNull() && weight->AsFloat() > 0)
-            SaveJobWeight(animalID, jobNo, testDate, weight->AsFloat());
-        flags.Run({{"JustImported", true, ftBoolean}, {"MissingImportData", embryoMissing, ftBoolean}, {"AnimalID", animalID}, {"ClientID", CurrentClientID()}});
+        FJobs->InsertJob(row.AnimalID, jobNo, sequence, testDate, 1171, -1, QString(), 0, 0, 0);
+        if (!VarIsNull(row.Weight) && row.Weight.toDouble() > 0)
+            FJobs->SaveWeight(row.AnimalID, jobNo, testDate, row.Weight.toDouble());
+        flags.Run({{"JustImported", true, ftBoolean}, {"MissingImportData", embryoMissing, ftBoolean}, {"AnimalID", row.AnimalID}, {"ClientID", CurrentClientID()}});
         flags.Done();
     }
 }
@@ -197,6 +206,35 @@ void TPregTestApply::CreatePregTestMobRecords()
     auto groups = OpenWorkQueryEx(QStringLiteral("SELECT PregTestDate, MobID, PdkID, Count(MobID) AS Tally FROM SAPregTestImport GROUP BY PregTestDate, MobID, "
                                                  "PdkID ORDER BY PregTestDate, MobID, PdkID"),
                                   ooReRaise);
+    // The work rows read once, by group and animal, rather than a query a group.
+    std::map<std::tuple<double, int, int>, std::vector<TWorkTest>> byGroup;
+    {
+        auto rows = OpenWorkQueryEx(QStringLiteral("SELECT PregTestDate, MobID, PdkID, AnimalID, Pregnant, TimeOfPaturition, Embryo, FoetalAge, Weight "
+                                                   "FROM SAPregTestImport ORDER BY PregTestDate, MobID, PdkID, AnimalID"),
+                                    ooReRaise);
+        TField* date = rows->FieldByName(QStringLiteral("PregTestDate"));
+        TField* mob = rows->FieldByName(QStringLiteral("MobID"));
+        TField* pdk = rows->FieldByName(QStringLiteral("PdkID"));
+        TField* animal = rows->FieldByName(QStringLiteral("AnimalID"));
+        TField* pregnant = rows->FieldByName(QStringLiteral("Pregnant"));
+        TField* birthGroup = rows->FieldByName(QStringLiteral("TimeOfPaturition"));
+        TField* embryo = rows->FieldByName(QStringLiteral("Embryo"));
+        TField* foetalAge = rows->FieldByName(QStringLiteral("FoetalAge"));
+        TField* weight = rows->FieldByName(QStringLiteral("Weight"));
+        for (; !rows->Eof(); rows->Next()) {
+            TWorkTest t;
+            t.AnimalID = animal->AsInteger();
+            if (!pregnant->IsNull())
+                t.Pregnant = pregnant->AsBoolean();
+            if (!embryo->IsNull())
+                t.Embryo = embryo->AsInteger();
+            if (!weight->IsNull())
+                t.Weight = weight->AsFloat();
+            t.BirthGroup = birthGroup->AsString();
+            t.FoetalAge = foetalAge->AsInteger();
+            byGroup[{date->AsDateTime(), mob->AsInteger(), pdk->AsInteger()}].push_back(std::move(t));
+        }
+    }
     StartProgress(groups->RecordCount(), QStringLiteral("Creating Pregnancy Test Records..."));
     for (; !groups->Eof(); groups->Next()) {
         const TDateTime date = groups->FieldByName(QStringLiteral("PregTestDate"))->AsDateTime();
@@ -205,7 +243,8 @@ void TPregTestApply::CreatePregTestMobRecords()
         const int tally = groups->FieldByName(QStringLiteral("Tally"))->AsInteger();
         const int jobNo = GetNextPrimaryID();
         const int sequence = GetNextPrimaryID();
-        SavePregTestsForMob(mobID, pdkID, jobNo, sequence, date);
+        const auto group = byGroup.find({date, mobID, pdkID});
+        SavePregTestsForMob(group == byGroup.end() ? std::vector<TWorkTest>() : group->second, jobNo, sequence, date);
         const int current = GetTallyBeforeSequence(sequence, pdkID, mobID, date);
         ExecuteSQL(QStringLiteral("INSERT INTO LS_MobRecs (ClientID, MatingID, MobID, PdkID, JobNo, [Sequence], TheDate, ActivityID, ConID, MethodID, Tally, "
                                   "CurrentMobTally, DueDate) VALUES (:ClientID, :MatingID, :MobID, :PdkID, :JobNo, :Sequence, :TheDate, :ActivityID, -1, "

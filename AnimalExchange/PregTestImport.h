@@ -6,7 +6,11 @@
 #include "Shared/Common/ImportEventLog.h"
 #include "src/Platform/Rtl/DateTime.h"
 
+#include "Animals/sa_Global.h"
+#include "Shared/db/KeptStatement.h"
+
 #include <QString>
+#include <memory>
 #include <vector>
 
 // Applying a scanning contractor's pregnancy-test file once its animals are matched: one test a file
@@ -60,8 +64,15 @@ public:
     void AddPregTestRow(int animalID, const TImportRecord& record);
     // The jobs of the work rows, a job a test date, mob and paddock.
     void CreatePregTestMobRecords();
-    // The animals' tests, job rows, weights and flags of one group.
-    void SavePregTestsForMob(int mobID, int pdkID, int jobNo, int sequence, TDateTime testDate);
+    // One test of the work table.
+    struct TWorkTest {
+        int AnimalID = 0;
+        Variant Pregnant, Embryo, Weight;
+        QString BirthGroup;
+        int FoetalAge = 0;
+    };
+    // The animals' tests, job rows, weights and flags of one group (its work rows by AnimalID).
+    void SavePregTestsForMob(const std::vector<TWorkTest>& tests, int jobNo, int sequence, TDateTime testDate);
 
 private:
     QString RowVisualID(const TImportRecord& record) const;
@@ -74,6 +85,12 @@ private:
     const TPregTestImport& FImport;
     TImportEventLog& FLog;
     TImportProgress FProgress;
+    // The statements of the run, each prepared once.
+    std::unique_ptr<TKeptStatement> FWorkRow;
+    std::unique_ptr<TKeptStatement> FTest;
+    std::unique_ptr<TKeptStatement> FFlags;
+    std::unique_ptr<TAnimalPlaceBefore> FPlaces;
+    std::unique_ptr<TAnimalJobWriter> FJobs;
     int FActivityID = -999;
     int FTested = 0;
     int FMissing = 0;

@@ -2,6 +2,7 @@
 
 #include "Animals/sa_Objects.h"
 #include "Shared/Common/LSWizardData.h"
+#include "Shared/db/KeptStatement.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Variant.h"
 
@@ -100,6 +101,20 @@ void InsertAnimalMove(int animalID, int jobNo, int sequence, int operationID, TD
 // Writes a job row (an empty comment is stored as null); the whereabouts are not touched.
 void InsertAnimalJob(int animalID, int jobNo, int sequence, TDateTime theDate, int operationID, int said, const QString& comment, int alterType,
                      double salePrice, double purchasePrice, int clientID = 0);
+// The job rows and job weights of many animals, each statement prepared once for the writer's life;
+// InsertJob writes as InsertAnimalJob, SaveWeight as SaveJobWeight.
+class TAnimalJobWriter {
+public:
+    TAnimalJobWriter();
+    void InsertJob(int animalID, int jobNo, int sequence, TDateTime theDate, int operationID, int said, const QString& comment, int alterType,
+                   double salePrice, double purchasePrice, int clientID = 0);
+    void SaveWeight(int animalID, int jobNo, TDateTime date, double weight);
+
+private:
+    TKeptStatement FJob;
+    TKeptStatement FDayWeightDelete;
+    TKeptStatement FWeight;
+};
 // Derives the animal's MobID and PdkID from its latest move (a blank bookkeeping move, JobNo -1 with
 // every side -99, counts as the oldest) and its status (dead, killed or lost: -9, -9); none for an
 // AnimalID of 0 or less.
@@ -129,6 +144,17 @@ bool GetAnimalLocationBefore(int animalID, int sequence, TDateTime date, int& mo
 // not alter numbers or a sale, transfer, purchase kind that keeps the empty side.
 void ApplyMoveLocation(TAnimalObj* animal, int toMobID, int toPdkID, int fromMobID, int fromPdkID, const QString& toMobCode,
                        const QString& fromMobCode, const QString& toPdk, const QString& fromPdk, int operationID);
+// Where animals were before points in time, by their IDs alone, for a file of many animals: the moves
+// are read through one statement prepared for the reader's life. Find answers as
+// GetAnimalLocationBefore without the mob code and paddock name.
+class TAnimalPlaceBefore {
+public:
+    TAnimalPlaceBefore();
+    bool Find(int animalID, int sequence, TDateTime date, int& mobID, int& pdkID);
+
+private:
+    TKeptStatement FMove;
+};
 // Places each animal of the list that is in the job where its latest move before the point put it.
 void LocateJobAnimalsBefore(TKeyedAnimalList* animals, int sequence, TDateTime date);
 // The date of the mob's latest stocked-paddock row; 1 January 1901 when none (and for 0, 0).

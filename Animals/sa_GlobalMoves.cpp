@@ -32,6 +32,50 @@ int ClientOrCurrent(int clientID)
 // The order of an animal's moves: by date, then sequence.
 const QString BeforePoint = QStringLiteral("((TheDate < :TheDate) OR ((TheDate = :TheDate) AND ([Sequence] < :Seq)))");
 
+const QString JobRowInsert = QStringLiteral("INSERT INTO SA_Jobs (AnimalID,JobNo,[Sequence],TheDate,OperationID,SAID,Comment,[URI],AlterType,SalePrice,"
+                                            "PurchasePrice,ClientID) VALUES (:AnimalID,:JobNo,:Seq,:TheDate,:OperationID,:SAID,:Comment,:URI,:AlterType,"
+                                            ":SalePrice,:PurchasePrice,:ClientID)");
+const QString DayWeightDelete = QStringLiteral("DELETE FROM SA_WeightRecs WHERE (AnimalID = :AnimalID) AND (TheDate = :TheDate)");
+const QString DayWeightInsert = QStringLiteral("INSERT INTO SA_WeightRecs (ClientID,AnimalID,TheDate,WeightID,Weight,JobNo) VALUES (:ClientID,:AnimalID,"
+                                               ":TheDate,NULL,:Weight,:JobNo)");
+
+TSQLParams JobRowParams(int animalID, int jobNo, int sequence, TDateTime theDate, int operationID, int said, const QString& comment, int alterType,
+                        double salePrice, double purchasePrice, int clientID)
+{
+    return {{"AnimalID", animalID},
+            {"JobNo", jobNo},
+            {"Seq", sequence == -2 ? 0 : sequence},
+            {"TheDate", theDate, ftDateTime},
+            {"OperationID", operationID},
+            {"SAID", said},
+            {"Comment", NullOrText(comment), ftString},
+            {"URI", NewURI()},
+            {"AlterType", alterType},
+            {"SalePrice", salePrice, ftFloat},
+            {"PurchasePrice", purchasePrice, ftFloat},
+            {"ClientID", ClientOrCurrent(clientID)}};
+}
+
+TSQLParams DayWeightParams(int animalID, TDateTime date)
+{
+    return {{"AnimalID", animalID}, {"TheDate", date, ftDateTime}};
+}
+
+TSQLParams WeightParams(int animalID, int jobNo, TDateTime date, double weight)
+{
+    return {{"ClientID", CurrentClientID()}, {"AnimalID", animalID}, {"TheDate", date, ftDateTime}, {"Weight", weight, ftFloat}, {"JobNo", jobNo}};
+}
+
+// Whether a move whose To side is empty leaves the animal there: alter numbers, sales, transfers and
+// the purchase kinds keep the empty side; any other move puts it back on its From side.
+bool KeepsEmptySide(int toMobID, int toPdkID, int operationID)
+{
+    if (toMobID != 0 && toPdkID != 0)
+        return true;
+    static const std::set<int> keepKinds = {25, 28, 32, 36, 37, 38};
+    return operationID == 1154 || keepKinds.count(GetRecsIDForActivityID(operationID, true)) > 0;
+}
+
 } // namespace
 
 double MakeDateSequence(int sequence, TDateTime date)
@@ -67,23 +111,35 @@ void InsertAnimalMove(int animalID, int jobNo, int sequence, int operationID, TD
 void InsertAnimalJob(int animalID, int jobNo, int sequence, TDateTime theDate, int operationID, int said, const QString& comment, int alterType,
                      double salePrice, double purchasePrice, int clientID)
 {
-    if (sequence == -2)
-        sequence = 0;
-    ExecuteSQL(QStringLiteral("INSERT INTO SA_Jobs (AnimalID,JobNo,[Sequence],TheDate,OperationID,SAID,Comment,[URI],AlterType,SalePrice,"
-                              "PurchasePrice,ClientID) VALUES (:AnimalID,:JobNo,:Seq,:TheDate,:OperationID,:SAID,:Comment,:URI,:AlterType,"
-                              ":SalePrice,:PurchasePrice,:ClientID)"),
-               {{"AnimalID", animalID},
-                {"JobNo", jobNo},
-                {"Seq", sequence},
-                {"TheDate", theDate, ftDateTime},
-                {"OperationID", operationID},
-                {"SAID", said},
-                {"Comment", NullOrText(comment), ftString},
-                {"URI", NewURI()},
-                {"AlterType", alterType},
-                {"SalePrice", salePrice, ftFloat},
-                {"PurchasePrice", purchasePrice, ftFloat},
-                {"ClientID", ClientOrCurrent(clientID)}});
+    ExecuteSQL(JobRowInsert, JobRowParams(animalID, jobNo, sequence, theDate, operationID, said, comment, alterType, salePrice, purchasePrice, clientID));
+}
+
+void SaveJobWeight(int animalID, int jobNo, TDateTime date, double weight)
+{
+    ExecuteSQL(DayWeightDelete, DayWeightParams(animalID, date));
+    ExecuteSQL(DayWeightInsert, WeightParams(animalID, jobNo, date, weight));
+}
+
+TAnimalJobWriter::TAnimalJobWriter()
+    : FJob(JobRowInsert)
+    , FDayWeightDelete(DayWeightDelete)
+    , FWeight(DayWeightInsert)
+{
+}
+
+void TAnimalJobWriter::InsertJob(int animalID, int jobNo, int sequence, TDateTime theDate, int operationID, int said, const QString& comment,
+                                 int alterType, double salePrice, double purchasePrice, int clientID)
+{
+    FJob.Run(JobRowParams(animalID, jobNo, sequence, theDate, operationID, said, comment, alterType, salePrice, purchasePrice, clientID));
+    FJob.Done();
+}
+
+void TAnimalJobWriter::SaveWeight(int animalID, int jobNo, TDateTime date, double weight)
+{
+    FDayWeightDelete.Run(DayWeightParams(animalID, date));
+    FDayWeightDelete.Done();
+    FWeight.Run(WeightParams(animalID, jobNo, date, weight));
+    FWeight.Done();
 }
 
 void UpdateAnimalWhereabouts(int animalID)
@@ -202,11 +258,7 @@ void ApplyMoveLocation(TAnimalObj* animal, int toMobID, int toPdkID, int fromMob
     animal->PdkID = toPdkID;
     animal->MobCode = toMobCode;
     animal->Pdk = toPdk;
-    if (toMobID != 0 && toPdkID != 0)
-        return;
-    // Alter numbers, sales, transfers and the purchase kinds keep the empty side.
-    static const std::set<int> keepKinds = {25, 28, 32, 36, 37, 38};
-    if (operationID == 1154 || keepKinds.count(GetRecsIDForActivityID(operationID, true)))
+    if (KeepsEmptySide(toMobID, toPdkID, operationID))
         return;
     animal->MobID = fromMobID;
     animal->PdkID = fromPdkID;
@@ -257,6 +309,31 @@ bool GetAnimalLocationBefore(int animalID, int sequence, TDateTime date, int& mo
     mobCode = animal.MobCode;
     pdkName = animal.Pdk;
     return true;
+}
+
+TAnimalPlaceBefore::TAnimalPlaceBefore()
+    : FMove(QStringLiteral("SELECT TOP 1 ToMobID, ToPdkID, FromMobID, FromPdkID, OperationID FROM sa_StkdPdks WHERE (AnimalID = :AnimalID) AND %1 "
+                           "ORDER BY TheDate DESC, [Sequence] DESC")
+                .arg(BeforePoint))
+{
+}
+
+bool TAnimalPlaceBefore::Find(int animalID, int sequence, TDateTime date, int& mobID, int& pdkID)
+{
+    mobID = SaLocation::None;
+    pdkID = SaLocation::None;
+    if (animalID < 1)
+        return false;
+    const bool found = FMove.Run({{"AnimalID", animalID}, {"TheDate", std::floor(date), ftDateTime}, {"Seq", sequence == -1 ? SeqEndOfDay : sequence}});
+    if (found) {
+        const auto id = [this](int column) { return FMove.IsNull(column) ? 0 : FMove.Value(column, ftInteger).toInt(); };
+        const int toMobID = id(0), toPdkID = id(1), operationID = id(4);
+        const bool keep = KeepsEmptySide(toMobID, toPdkID, operationID);
+        mobID = keep ? toMobID : id(2);
+        pdkID = keep ? toPdkID : id(3);
+    }
+    FMove.Done();
+    return found;
 }
 
 void LocateJobAnimalsBefore(TKeyedAnimalList* animals, int sequence, TDateTime date)

@@ -304,10 +304,3 @@ void DeletePerformanceStart(int animalID, TDateTime date)
                {{"AnimalID", animalID}, {"StartDate", std::floor(date), ftDateTime}});
 }
 
-void SaveJobWeight(int animalID, int jobNo, TDateTime date, double weight)
-{
-    ExecuteSQL(QStringLiteral("DELETE FROM SA_WeightRecs WHERE (AnimalID = :AnimalID) AND (TheDate = :TheDate)"),
-               {{"AnimalID", animalID}, {"TheDate", date, ftDateTime}});
-    ExecuteSQL(QStringLiteral("INSERT INTO SA_WeightRecs (ClientID,AnimalID,TheDate,WeightID,Weight,JobNo) VALUES (:ClientID,:AnimalID,:TheDate,NULL,:Weight,:JobNo)"),
-               {{"ClientID", CurrentClientID()}, {"AnimalID", animalID}, {"TheDate", date, ftDateTime}, {"Weight", weight, ftFloat}, {"JobNo", jobNo}});
-}

@@ -17,7 +17,9 @@ QString BaleKindName(int kind)
     return QString::fromLatin1(names[kind]);
 }
 
-TCottonBaleSums ReadCottonBaleSums(int harvRecsKey)
+namespace {
+
+QString BaleSumsSQL()
 {
     QStringList d, p;
     for (int k = 0; k < 7; ++k) {
@@ -25,12 +27,18 @@ TCottonBaleSums ReadCottonBaleSums(int harvRecsKey)
         p << QStringLiteral("IIF(%1Premiums IS NULL, 0, %1Premiums)").arg(BaleKindName(k));
     }
     const QString lint = QStringLiteral("IIF(LintKg IS NULL, 0, LintKg)");
-    auto q = OpenQuery(QStringLiteral("SELECT SUM(%1) AS TotLintKg, SUM(IIF(GrossIncome IS NULL, 0, GrossIncome)) AS TotGrossIncome, "
-                                      "SUM(IIF(NetIncome IS NULL, 0, NetIncome)) AS TotNetIncome, IIF(SUM(%1) = 0, 0, SUM((%2) * %1) / SUM(%1)) AS AvgDiscounts, "
-                                      "IIF(SUM(%1) = 0, 0, SUM((%3) * %1) / SUM(%1)) AS AvgPremiums, COUNT(BaleNumbers) AS BaleCount FROM CottRecs "
-                                      "WHERE HarvRecsKey = :Key")
-                           .arg(lint, d.join(QStringLiteral(" + ")), p.join(QStringLiteral(" + "))),
-                       TSQLParams{{"Key", harvRecsKey}}, ooReRaise);
+    return QStringLiteral("SELECT SUM(%1) AS TotLintKg, SUM(IIF(GrossIncome IS NULL, 0, GrossIncome)) AS TotGrossIncome, "
+                          "SUM(IIF(NetIncome IS NULL, 0, NetIncome)) AS TotNetIncome, IIF(SUM(%1) = 0, 0, SUM((%2) * %1) / SUM(%1)) AS AvgDiscounts, "
+                          "IIF(SUM(%1) = 0, 0, SUM((%3) * %1) / SUM(%1)) AS AvgPremiums, COUNT(BaleNumbers) AS BaleCount FROM CottRecs "
+                          "WHERE HarvRecsKey = :Key")
+        .arg(lint, d.join(QStringLiteral(" + ")), p.join(QStringLiteral(" + ")));
+}
+
+} // namespace
+
+TCottonBaleSums ReadCottonBaleSums(int harvRecsKey)
+{
+    auto q = OpenQuery(BaleSumsSQL(), TSQLParams{{"Key", harvRecsKey}}, ooReRaise);
     TCottonBaleSums s;
     if (q->Eof())
         return s;
@@ -40,6 +48,23 @@ TCottonBaleSums ReadCottonBaleSums(int harvRecsKey)
     s.AvgDiscounts = q->FieldByName(QStringLiteral("AvgDiscounts"))->AsFloat();
     s.AvgPremiums = q->FieldByName(QStringLiteral("AvgPremiums"))->AsFloat();
     s.Count = q->FieldByName(QStringLiteral("BaleCount"))->AsInteger();
+    return s;
+}
+
+TCottonBaleSumsReader::TCottonBaleSumsReader() : FSums(BaleSumsSQL()) {}
+
+TCottonBaleSums TCottonBaleSumsReader::Read(int harvRecsKey)
+{
+    TCottonBaleSums s;
+    if (FSums.Run({{"Key", harvRecsKey}})) {
+        s.Lint = FSums.Number(QStringLiteral("TotLintKg"));
+        s.Gross = FSums.Number(QStringLiteral("TotGrossIncome"));
+        s.Net = FSums.Number(QStringLiteral("TotNetIncome"));
+        s.AvgDiscounts = FSums.Number(QStringLiteral("AvgDiscounts"));
+        s.AvgPremiums = FSums.Number(QStringLiteral("AvgPremiums"));
+        s.Count = int(FSums.Number(QStringLiteral("BaleCount")));
+    }
+    FSums.Done();
     return s;
 }
 

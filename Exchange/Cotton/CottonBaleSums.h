@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shared/db/KeptStatement.h"
+
 #include <QString>
 
 namespace Cotton {
@@ -15,5 +17,15 @@ struct TCottonBaleSums {
     int Count = 0;
 };
 TCottonBaleSums ReadCottonBaleSums(int harvRecsKey);
+
+// The same totals for many modules in a run, through one statement prepared for the reader's life.
+class TCottonBaleSumsReader {
+public:
+    TCottonBaleSumsReader();
+    TCottonBaleSums Read(int harvRecsKey);
+
+private:
+    TKeptStatement FSums;
+};
 
 } // namespace Cotton

@@ -10,6 +10,7 @@
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/UnitsList.h"
+#include "Shared/db/KeptStatement.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
@@ -44,6 +45,27 @@ bool Excluded(const QString& field)
 }
 
 double Value(const Variant& v) { return v.isNull() ? 0 : v.toDouble(); }
+
+// The discount and premium fields of every kind, in lower case as a bale holds them.
+const QStringList& DeductionFields()
+{
+    static const QStringList fields = [] {
+        QStringList f;
+        for (int k = 0; k < 7; ++k)
+            f << (BaleKindName(k) + QStringLiteral("Discounts")).toLower() << (BaleKindName(k) + QStringLiteral("Premiums")).toLower();
+        return f;
+    }();
+    return fields;
+}
+
+// The names of the bound values of a bale's fields, p0 onwards.
+QString ValueName(int n)
+{
+    static QStringList names;
+    while (names.size() <= n)
+        names << QStringLiteral("p%1").arg(names.size());
+    return names[n];
+}
 
 
 } // namespace
@@ -213,6 +235,14 @@ void TCottonCSVImport::RunImport()
     Updated = Added = Errors = 0;
     Log.clear();
     FTouched.clear();
+    FTouchedSet.clear();
+    FWrites.clear();
+    FSums.reset();
+    FModuleRead.reset();
+    FModuleWrite.reset();
+    FFieldsLower.clear();
+    for (const QString& field : Fields)
+        FFieldsLower << field.toLower();
     FBaleFields.clear();
     FModuleKeys.clear();
     FRangesDesc.clear();
@@ -274,6 +304,10 @@ void TCottonCSVImport::RunImport()
     }
     const TDateTime finished = Now();
     const qint64 seconds = started.secsTo(QDateTime::currentDateTime());
+    FWrites.clear();
+    FSums.reset();
+    FModuleRead.reset();
+    FModuleWrite.reset();
     AddLog(lkCustom, QString());
     AddLog(lkCustom, QStringLiteral("Import Complete"));
     AddLog(lkCustom, QStringLiteral("----------------"));
@@ -323,11 +357,13 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
     QHash<QString, Variant> bale = known->value(baleNumber.toLower());
     const QString storedNumber = bale.isEmpty() ? QString() : bale.value(QStringLiteral("balenumbers")).toString();
     const bool existing = !bale.isEmpty();
-    if (!FTouched.contains(key))
+    if (!FTouchedSet.contains(key)) {
+        FTouchedSet.insert(key);
         FTouched << key;
+    }
     if (!existing) {
         bale.insert(QStringLiteral("harvrecskey"), key);
-        bale.insert(QStringLiteral("baleNumbers").toLower(), baleNumber);
+        bale.insert(QStringLiteral("balenumbers"), baleNumber);
     }
 
     if (WeightCol >= 0) {
@@ -346,11 +382,12 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
                 }
     }
     // The mapped fields whose values fit them; the special choices are no fields.
-    for (int c = 0; c < Fields.size(); ++c) {
-        const QString field = Fields[c].toLower();
-        if (field.isEmpty() || !FBaleFields.contains(field))
+    for (int c = 0; c < FFieldsLower.size(); ++c) {
+        const QString& field = FFieldsLower[c];
+        const auto described = field.isEmpty() ? FBaleFields.cend() : FBaleFields.constFind(field);
+        if (described == FBaleFields.cend())
             continue;
-        const TFieldInfo info = FBaleFields.value(field);
+        const TFieldInfo info = *described;
         const QString text = cell(c);
         if (text.isEmpty())
             continue;
@@ -401,78 +438,101 @@ void TCottonCSVImport::ImportBaleRow(const QStringList& row)
     else if (GrossCol >= 0)
         bale.insert(QStringLiteral("priceperkg"), SafeDivide(Value(bale.value(QStringLiteral("grossincome"))), lint));
     double deductions = 0;
-    for (int k = 0; k < 7; ++k) {
-        deductions -= Value(bale.value((BaleKindName(k) + QStringLiteral("Discounts")).toLower()));
-        deductions += Value(bale.value((BaleKindName(k) + QStringLiteral("Premiums")).toLower()));
+    const QStringList& deductionFields = DeductionFields();
+    for (int k = 0; k + 1 < deductionFields.size(); k += 2) {
+        deductions -= Value(bale.value(deductionFields[k]));
+        deductions += Value(bale.value(deductionFields[k + 1]));
     }
     bale.insert(QStringLiteral("netincome"), Value(bale.value(QStringLiteral("grossincome"))) + deductions * lint);
 
     // Written with every value bound.
     QStringList names;
     TSQLParams params;
-    int n = 0;
     QStringList fields = bale.keys();
     fields.sort();
     for (const QString& field : fields) {
-        if (field == QLatin1String("clientid") || field == QLatin1String("uri") || field == QLatin1String("harvrecskey") || field == QLatin1String("balenumbers")
-            || !FBaleFields.contains(field))
+        if (field == QLatin1String("clientid") || field == QLatin1String("uri") || field == QLatin1String("harvrecskey") || field == QLatin1String("balenumbers"))
             continue;
-        const TFieldInfo info = FBaleFields.value(field);
-        const QString param = QStringLiteral("p%1").arg(n++);
-        names << field + QLatin1Char('=') + param;
+        const auto described = FBaleFields.constFind(field);
+        if (described == FBaleFields.cend())
+            continue;
+        const TFieldInfo info = *described;
+        const QString param = ValueName(int(names.size()));
+        names << field;
         params.push_back({param, bale.value(field), info.Type == 1 ? ftInteger : info.Type == 2 ? ftFloat : info.Type == 3 ? ftDateTime : info.Type == 4 ? ftBoolean : ftString});
     }
     if (existing) {
-        QStringList sets;
-        for (const QString& pair : names) {
-            const int eq = pair.indexOf(QLatin1Char('='));
-            sets << pair.left(eq) + QStringLiteral(" = :") + pair.mid(eq + 1);
-        }
         params.push_back({"Key", key});
         params.push_back({"Number", storedNumber});
         params.push_back({"URI", NewURI()});
-        ExecuteSQL(QStringLiteral("UPDATE CottRecs SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(", URI = :URI WHERE (HarvRecsKey = :Key) AND (BaleNumbers = :Number)"),
-                   params);
+        TKeptStatement& update = Write(true, names);
+        update.Run(params);
+        update.Done();
         known->insert(baleNumber.toLower(), bale);
         ++Updated;
     } else {
-        QStringList columns, values;
-        for (const QString& pair : names) {
-            const int eq = pair.indexOf(QLatin1Char('='));
-            columns << pair.left(eq);
-            values << QLatin1Char(':') + pair.mid(eq + 1);
-        }
         params.push_back({"ClientID", CurrentClientID()});
         params.push_back({"Key", key});
         params.push_back({"Number", baleNumber});
         params.push_back({"URI", NewURI()});
-        ExecuteSQL(QStringLiteral("INSERT INTO CottRecs (ClientID, HarvRecsKey, BaleNumbers, URI, ") + columns.join(QStringLiteral(", "))
-                       + QStringLiteral(") VALUES (:ClientID, :Key, :Number, :URI, ") + values.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                   params);
+        TKeptStatement& insert = Write(false, names);
+        insert.Run(params);
+        insert.Done();
         bale.insert(QStringLiteral("balenumbers"), baleNumber);
         known->insert(baleNumber.toLower(), bale);
         ++Added;
     }
 }
 
+TKeptStatement& TCottonCSVImport::Write(bool update, const QStringList& fields)
+{
+    auto& kept = FWrites[(update ? QStringLiteral("U ") : QStringLiteral("I ")) + fields.join(QLatin1Char(','))];
+    if (kept)
+        return *kept;
+    QString sql;
+    if (update) {
+        QString sets;
+        for (int i = 0; i < fields.size(); ++i)
+            sets += fields[i] + QStringLiteral(" = :") + ValueName(i) + QStringLiteral(", ");
+        sql = QStringLiteral("UPDATE CottRecs SET ") + sets + QStringLiteral("URI = :URI WHERE (HarvRecsKey = :Key) AND (BaleNumbers = :Number)");
+    } else {
+        QString columns, values;
+        for (int i = 0; i < fields.size(); ++i) {
+            columns += QStringLiteral(", ") + fields[i];
+            values += QStringLiteral(", :") + ValueName(i);
+        }
+        sql = QStringLiteral("INSERT INTO CottRecs (ClientID, HarvRecsKey, BaleNumbers, URI") + columns + QStringLiteral(") VALUES (:ClientID, :Key, :Number, :URI")
+              + values + QLatin1Char(')');
+    }
+    kept = std::make_unique<TKeptStatement>(sql);
+    return *kept;
+}
+
 void TCottonCSVImport::UpdateModuleTotals(int harvRecsKey)
 {
     try {
-        const TCottonBaleSums sums = ReadCottonBaleSums(harvRecsKey);
+        if (!FSums) {
+            FSums = std::make_unique<TCottonBaleSumsReader>();
+            FModuleRead = std::make_unique<TKeptStatement>(QStringLiteral("SELECT HarvDestID, TotUnits FROM HarvRecs WHERE HarvRecsKey = :Key"));
+            FModuleWrite = std::make_unique<TKeptStatement>(
+                QStringLiteral("UPDATE HarvRecs SET HarvDestID = :Dest, TotCottonUnits = :Lint, Discounts = :Discounts, Premiums = :Premiums, "
+                               "UnitPriceLint = :UnitPriceLint, TurnOut = :TurnOut WHERE HarvRecsKey = :Key"));
+        }
+        const TCottonBaleSums sums = FSums->Read(harvRecsKey);
         const double lint = sums.Lint;
         const double net = sums.Net;
-        auto module = OpenQuery(QStringLiteral("SELECT HarvDestID, TotUnits FROM HarvRecs WHERE HarvRecsKey = :Key"), TSQLParams{{"Key", harvRecsKey}}, ooReRaise);
-        const int dest = module->Eof() ? 0 : module->FieldByName(QStringLiteral("HarvDestID"))->AsInteger();
-        const double totUnits = module->Eof() ? 0 : module->FieldByName(QStringLiteral("TotUnits"))->AsFloat();
-        ExecuteSQL(QStringLiteral("UPDATE HarvRecs SET HarvDestID = :Dest, TotCottonUnits = :Lint, Discounts = :Discounts, Premiums = :Premiums, "
-                                  "UnitPriceLint = :UnitPriceLint, TurnOut = :TurnOut WHERE HarvRecsKey = :Key"),
-                   TSQLParams{{"Dest", dest > 0 || HarvDestID.isNull() ? Variant(dest) : HarvDestID, ftInteger},
-                              {"Lint", lint, ftFloat},
-                              {"Discounts", sums.AvgDiscounts, ftFloat},
-                              {"Premiums", sums.AvgPremiums, ftFloat},
-                              {"UnitPriceLint", SafeDivide(net, lint), ftFloat},
-                              {"TurnOut", totUnits > 0 ? lint / totUnits * 100 : 0.0, ftFloat},
-                              {"Key", harvRecsKey}});
+        const bool found = FModuleRead->Run(TSQLParams{{"Key", harvRecsKey}});
+        const int dest = found ? int(FModuleRead->Number(QStringLiteral("HarvDestID"))) : 0;
+        const double totUnits = found ? FModuleRead->Number(QStringLiteral("TotUnits")) : 0;
+        FModuleRead->Done();
+        FModuleWrite->Run(TSQLParams{{"Dest", dest > 0 || HarvDestID.isNull() ? Variant(dest) : HarvDestID, ftInteger},
+                                     {"Lint", lint, ftFloat},
+                                     {"Discounts", sums.AvgDiscounts, ftFloat},
+                                     {"Premiums", sums.AvgPremiums, ftFloat},
+                                     {"UnitPriceLint", SafeDivide(net, lint), ftFloat},
+                                     {"TurnOut", totUnits > 0 ? lint / totUnits * 100 : 0.0, ftFloat},
+                                     {"Key", harvRecsKey}});
+        FModuleWrite->Done();
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

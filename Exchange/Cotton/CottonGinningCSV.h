@@ -4,12 +4,17 @@
 // cotton bale records (or one of the special choices), the map saved, and each data line added to or
 // updated in the bales of its module's harvest record; afterwards the touched modules' totals.
 
+#include "Exchange/Cotton/CottonBaleSums.h"
+#include "Shared/db/KeptStatement.h"
 #include "src/Platform/Rtl/Variant.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace Cotton {
@@ -79,6 +84,16 @@ private:
     QHash<QString, int> FModuleKeys;        // lower-case receipt to HarvRecsKey
     std::vector<std::pair<double, int>> FRangesDesc; // RangeLow, MicronID
     QList<int> FTouched;
+    QSet<int> FTouchedSet;
+    // The run's mapped fields in lower case, by column.
+    QStringList FFieldsLower;
+    // The bale writes of the run, an update or insert of the fields a bale holds, each prepared once
+    // (a file of like lines uses one or two).
+    std::map<QString, std::unique_ptr<TKeptStatement>> FWrites;
+    TKeptStatement& Write(bool update, const QStringList& fields);
+    // The statements of the modules' totals, prepared once a run.
+    std::unique_ptr<TCottonBaleSumsReader> FSums;
+    std::unique_ptr<TKeptStatement> FModuleRead, FModuleWrite;
     // The bales of each module met in the run, by lower-case bale number.
     QHash<int, QHash<QString, QHash<QString, Variant>>> FBales;
 };

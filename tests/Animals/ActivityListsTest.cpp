@@ -204,6 +204,49 @@ TEST_F(ActivityLists, AnimalsOfASavedJob)
     EXPECT_EQ(OriginalJobAnimals().Animal(0)->Price, 900);
 }
 
+// The writer a file import keeps for many animals writes the rows the single-row routines write: an
+// empty comment as Null, sequence -2 as 0, a second weight of the day in place of the first.
+TEST_F(ActivityLists, AJobWriterWritesAsTheSingleRowRoutines)
+{
+    AddAnimal(1, QStringLiteral("A1"));
+    AddAnimal(2, QStringLiteral("A2"));
+    InsertAnimalJob(1, 300, -2, Day(2024, 5, 1), 1171, -1, QString(), 0, 0, 0);
+    InsertAnimalJob(1, 301, 7, Day(2024, 5, 2), 1160, 0, QStringLiteral("note"), 1, 900, 12.5);
+    SaveJobWeight(1, 300, Day(2024, 5, 1), 40);
+    SaveJobWeight(1, 301, Day(2024, 5, 1), 41);
+    {
+        TAnimalJobWriter writer;
+        writer.InsertJob(2, 300, -2, Day(2024, 5, 1), 1171, -1, QString(), 0, 0, 0);
+        writer.InsertJob(2, 301, 7, Day(2024, 5, 2), 1160, 0, QStringLiteral("note"), 1, 900, 12.5);
+        writer.SaveWeight(2, 300, Day(2024, 5, 1), 40);
+        writer.SaveWeight(2, 301, Day(2024, 5, 1), 41);
+    }
+    const auto rows = [](int animal) {
+        QStringList rows;
+        auto q = OpenQuery(QStringLiteral("SELECT JobNo, [Sequence], TheDate, OperationID, SAID, Comment, AlterType, SalePrice, PurchasePrice, ClientID, "
+                                          "IIf(URI IS NULL, 'none', 'set') AS HasURI FROM SA_Jobs WHERE AnimalID = :A ORDER BY JobNo"),
+                           {{"A", animal}}, ooReRaise);
+        for (; !q->Eof(); q->Next()) {
+            QStringList fields;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                fields << (q->Fields()[i]->IsNull() ? QStringLiteral("null") : q->Fields()[i]->AsString());
+            rows << fields.join(QLatin1Char('|'));
+        }
+        auto w = OpenQuery(QStringLiteral("SELECT JobNo, TheDate, Weight, ClientID FROM SA_WeightRecs WHERE AnimalID = :A ORDER BY JobNo"), {{"A", animal}},
+                           ooReRaise);
+        for (; !w->Eof(); w->Next())
+            rows << QStringLiteral("weight %1|%2|%3|%4").arg(w->Fields()[0]->AsString(), w->Fields()[1]->AsString(), w->Fields()[2]->AsString(),
+                                                            w->Fields()[3]->AsString());
+        return rows;
+    };
+    const QStringList single = rows(1);
+    ASSERT_EQ(single.size(), 3) << single.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(single[0].startsWith(QStringLiteral("300|0|"))) << single[0].toStdString();
+    EXPECT_TRUE(single[0].contains(QStringLiteral("|null|"))) << single[0].toStdString();
+    EXPECT_TRUE(single[2].startsWith(QStringLiteral("weight 301|"))) << single[2].toStdString();
+    EXPECT_EQ(rows(2), single);
+}
+
 // What the livestock delete calls: the job's animals, a status back to current with the whereabouts
 // derived again, and the whereabouts alone.
 TEST_F(ActivityLists, RoutinesOfTheLivestockDelete)

@@ -107,6 +107,7 @@ TEST_F(AnimalMoves, LocationAtAPoint)
         int day, sequence;
         int mob, pdk, moveDay;
     };
+    TAnimalPlaceBefore places;
     for (const Case c : {Case{1, 5, 0, 0, 1}, Case{1, 6, Ewes, Creek, 1}, Case{3, 7, Ewes, Creek, 1}, Case{3, 8, Rams, Hill, 3},
                          Case{9, 0, Rams, Hill, 3}}) {
         int mob = -1, pdk = -1;
@@ -115,6 +116,11 @@ TEST_F(AnimalMoves, LocationAtAPoint)
         EXPECT_EQ(mob, c.mob) << c.day << "/" << c.sequence;
         EXPECT_EQ(pdk, c.pdk) << c.day << "/" << c.sequence;
         EXPECT_DOUBLE_EQ(moveDate, Day(2024, 5, c.moveDay)) << c.day << "/" << c.sequence;
+        // The reader of a file's animals answers from the same moves (-99/-99 before the first).
+        int placeMob = 0, placePdk = 0;
+        EXPECT_EQ(places.Find(1, c.sequence, Day(2024, 5, c.day), placeMob, placePdk), c.mob != 0) << c.day << "/" << c.sequence;
+        EXPECT_EQ(QStringLiteral("%1/%2").arg(placeMob).arg(placePdk), c.mob != 0 ? QStringLiteral("%1/%2").arg(c.mob).arg(c.pdk) : QStringLiteral("-99/-99"))
+            << c.day << "/" << c.sequence;
     }
 
     // Moves whose To mob is 0: a treatment is read at its From side, a sale keeps the empty side.
@@ -133,11 +139,17 @@ TEST_F(AnimalMoves, LocationAtAPoint)
         EXPECT_TRUE(GetAnimalLocationBefore(id, -1, Day(2024, 5, 1), mob, pdk, code, name)) << k.operation;
         EXPECT_EQ(QStringList({QString::number(mob), QString::number(pdk), code, name}).join(QLatin1Char('|')), QString::fromLatin1(k.expected))
             << k.operation;
+        int placeMob = 0, placePdk = 0;
+        EXPECT_TRUE(places.Find(id, -1, Day(2024, 5, 1), placeMob, placePdk)) << k.operation;
+        EXPECT_EQ(QStringLiteral("%1|%2").arg(placeMob).arg(placePdk), QStringLiteral("%1|%2").arg(mob).arg(pdk)) << k.operation;
     }
     int mob = 1, pdk = 1;
     QString code = QStringLiteral("x"), name = QStringLiteral("y");
     EXPECT_FALSE(GetAnimalLocationBefore(99, -1, Day(2024, 5, 1), mob, pdk, code, name));
     EXPECT_EQ(QStringLiteral("%1/%2%3%4").arg(mob).arg(pdk).arg(code, name), QStringLiteral("-99/-99"));
+    mob = pdk = 1;
+    EXPECT_FALSE(places.Find(99, -1, Day(2024, 5, 1), mob, pdk));
+    EXPECT_EQ(QStringLiteral("%1/%2").arg(mob).arg(pdk), QStringLiteral("-99/-99"));
 }
 
 // The animals of a mob and paddock: their latest move of all goes there and they have a move at or

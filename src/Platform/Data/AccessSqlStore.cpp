@@ -5,6 +5,8 @@
 #include "src/Platform/Data/AccessSqlFunctionArgs.h"
 #include "src/Platform/Data/SqliteEngine.h"
 
+#include <QHash>
+
 #include <sqlite3.h>
 
 namespace AccessSql::Functions {
@@ -100,8 +102,16 @@ StoreColumn ResolveColumn(sqlite3_context* c, sqlite3_value** argv)
         && sqlite3_table_column_metadata(db, hasSchema ? schema.constData() : nullptr, table.constData(), column.constData(),
                                          &declType, nullptr, nullptr, nullptr, nullptr)
             == SQLITE_OK
-        && declType)
-        found = ColumnOfType(QString::fromUtf8(column), QString::fromUtf8(declType));
+        && declType) {
+        // A declared type reads the same every time: its kind is worked out once for the thread.
+        thread_local QHash<QByteArray, StoreColumn> kinds;
+        const QByteArray type(declType);
+        auto kind = kinds.constFind(type);
+        if (kind == kinds.cend())
+            kind = kinds.insert(type, ColumnOfType(QString(), QString::fromUtf8(type)));
+        found = *kind;
+        found.Name = QString::fromUtf8(column);
+    }
     // The engine may free what it keeps at once, so only a copy is used from here on.
     sqlite3_set_auxdata(c, 3, new StoreColumn(found), [](void* p) { delete static_cast<StoreColumn*>(p); });
     return found;

@@ -447,6 +447,8 @@ TEST(AccessDialect, Writes)
          "error: Data type mismatch"},
         {"a text that is not a number is refused, naming the column", "INSERT INTO ChemRecs (JobNo, Cost) VALUES (11, 'n/a')",
          "error: is not a number for the column Cost"},
+        {"another column of the same declared type is named in its own refusal", "UPDATE sa_Jobs SET SalePrice = 'n/a' WHERE JobNo = 1",
+         "error: is not a number for the column SalePrice"},
         {"UPDATE with Format of a date joined to a text",
          "UPDATE LS_Shearings SET [Name] = Format(StartDate,\"mmmm\") + \" \" + ShearYear WHERE [Name] IS NULL ",
          "changed 1 => March 2013; Autumn", "SELECT Name FROM LS_Shearings ORDER BY ShearingID"},
