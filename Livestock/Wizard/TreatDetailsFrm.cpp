@@ -10,6 +10,7 @@
 #include "Setup/ListsForm.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/GlobalGrids.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -17,6 +18,7 @@
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 
+#include <cmath>
 #include <map>
 
 TTreatDetailsForm::TTreatDetailsForm(TComponent* owner)
@@ -89,6 +91,25 @@ void TTreatDetailsFormCSV::kxWizardPanel1New()
     BuildMobsFromAnimals();
     TTreatDetailsForm::kxWizardPanel1New();
     AddFileTreatment();
+}
+
+void TTreatDetailsFormCSV::kxWizardPanel1Post()
+{
+    TTreatDetailsForm::kxWizardPanel1Post();
+    if (FViewOnly || NewRecs->IsEmpty())
+        return;
+    PostJobPart(
+        [] {
+            const TLSWizardData& job = glsWizardData;
+            const TDateTime day = std::floor(job.GetTheDate());
+            const TAnimalList& animals = LSWizardAnimals();
+            for (int i = 0; i < animals.Count(); ++i) {
+                const TAnimalObj* a = animals.GetAnimal(i);
+                if (a->AnimalID > 0 && a->MobID > 0)
+                    InsertAnimalJob(a->AnimalID, job.JobNo, job.Sequence, day, job.ActivityID, a->SAID, QString(), 0, 0, 0);
+            }
+        },
+        [this](const std::exception& e) { ShowDatasetError(e, NewRecs, PostContext()); });
 }
 
 void TTreatDetailsFormCSV::AddFileTreatment()

@@ -26,13 +26,16 @@ protected:
 // mobs the file's animals stand in at the job's point, each with the head of its animals found, and the
 // page starts with the treatment the file carries (work table LS_TreatmentCSV: the operation,
 // consumable and batch by name, the rate per head). Animals the register does not have count in no mob.
-// Finish posts as the treatments page does.
+// Finish posts as the treatments page does, and each of the file's animals found takes its job row.
 class TTreatDetailsFormCSV : public TTreatDetailsForm {
 public:
     explicit TTreatDetailsFormCSV(TComponent* owner = nullptr);
     QString ClassName() const override { return QStringLiteral("TTreatDetailsFormCSV"); }
 
     void kxWizardPanel1New() override;
+    // The treatment lines as the treatments page writes them, then a job row for every animal of the
+    // file that the register has (as the animal selection page gives its chosen animals).
+    void kxWizardPanel1Post() override;
 
     // Fills the wizard's chosen mobs from the file's animals; the head of those found.
     static int BuildMobsFromAnimals();

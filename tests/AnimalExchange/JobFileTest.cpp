@@ -208,6 +208,14 @@ TEST_F(JobFileRoad, ATreatmentsAnimalsFromATagReadersFile)
     EXPECT_EQ(Rows(QStringLiteral("SELECT r.MobID, r.PdkID, r.Tally, r.CurrentMobTally, r.RateHd, r.BatchNo FROM LS_MobRecs r INNER JOIN Consumables c "
                                   "ON c.ConID = r.ConID WHERE c.Consumable = 'Sheep Drench'")),
               QStringList{QStringLiteral("%1|%2|2|200|10|B1").arg(mob, north)});
+    // Each of the file's animals the register has takes its row of the job; the unknown tag none.
+    const QString job = Scalar(QStringLiteral("SELECT r.JobNo FROM LS_MobRecs r INNER JOIN Consumables c ON c.ConID = r.ConID WHERE c.Consumable = 'Sheep Drench'"))
+                            .toString();
+    QStringList found{tags[0], tags[1]};
+    found.sort();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT a.VisualID FROM SA_Jobs j INNER JOIN SA_AllAnimals a ON a.AnimalID = j.AnimalID WHERE j.JobNo = %1 ORDER BY a.VisualID")
+                       .arg(job)),
+              found);
 }
 
 // The treatment from the file with an engine error at one of the job's child rows (the mob's treatment
