@@ -149,7 +149,18 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
         .Do([&](TForm& f) {
             auto& designer = dynamic_cast<TMapPrintForm&>(f);
             EXPECT_FALSE(designer.MenuItem(QStringLiteral("miBorderVisible"))->Checked());
-            script.ExpectInput(QStringLiteral("Layout name")).Answer(QStringLiteral("Home Block A4"));
+            // The open dialog lists the saved layouts only; the one clicked opens.
+            script.ExpectForm(QStringLiteral("MapViewOpenForm"))
+                .Do([](TForm& open) {
+                    auto* list = open.findChild<TListBox*>(QStringLiteral("MapViewList"));
+                    ASSERT_TRUE(list);
+                    QStringList names;
+                    for (int i = 0; i < list->Count(); ++i)
+                        names << list->Items().Strings(i);
+                    ASSERT_EQ(names, QStringList{QStringLiteral("Home Block A4")});
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(0).center());
+                })
+                .Click(QStringLiteral("btOK"));
             DesignerMenu(f, "miOpenLayout");
             EXPECT_TRUE(designer.MenuItem(QStringLiteral("miBorderVisible"))->Checked()) << "the layout's border setting";
             EXPECT_EQ(designer.PageView->GetViewID(), layoutID);
