@@ -327,6 +327,8 @@ TMapPrintForm::TMapPrintForm(TMapManager* manager, TComponent* owner)
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
         if (key == VK_F12 && (shift & ssCtrl))
             MapShowHeirarchy(Manager);
+        else if (key == VK_F1)
+            key = 0; // the designer's own help, as the key comes up
     };
     OnKeyUp = [this](TObject*, Word& key, TShiftState) {
         if (key == VK_DELETE)
