@@ -273,10 +273,21 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
     Menu(*form, "miBorderVisible");
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     script.ExpectForm(QStringLiteral("MapPrintTitleForm"))
-        .Do([](TForm& f) {
+        .Do([&script](TForm& f) {
+            TypeTitleLine(f, 1, QStringLiteral("Fertiliser programme"));
+            TypeTitleLine(f, 2, QStringLiteral("Owner Smith"));
+            // The second line's font through the ellipsis of its "Font" cell.
+            script.ExpectForm(QStringLiteral("MapPickFontForm"))
+                .Do([](TForm& font) {
+                    auto* height = font.findChild<QLineEdit*>(QStringLiteral("edHeight"));
+                    ASSERT_TRUE(height);
+                    height->selectAll();
+                    QTest::keyClicks(height, QStringLiteral("7"));
+                })
+                .Click(QStringLiteral("btOK"));
+            auto* grid = f.findChild<TkxStringGrid*>(QStringLiteral("sgLabels"));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->EllipsisRect(1, 2).center());
             for (const auto& [name, text] : std::vector<std::pair<const char*, QString>>{{"edTitle", QStringLiteral("North Block Plan")},
-                                                                                         {"edLabel1", QStringLiteral("Fertiliser programme")},
-                                                                                         {"edLabel2", QStringLiteral("Owner Smith")},
                                                                                          {"edDate", QStringLiteral("20 December 2026")},
                                                                                          {"edWho", QStringLiteral("Farm Consultant")}}) {
                 auto* edit = f.findChild<TEdit*>(QString::fromLatin1(name));
@@ -296,6 +307,8 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
     EXPECT_EQ(texts, (QStringList{"Fertiliser programme", "Owner Smith", "North Block Plan", "20 December 2026", "Farm Consultant"}));
     EXPECT_EQ(Points(labels[0])[0], (std::pair<double, double>{1330, 255}));
     EXPECT_LT(labels[1]->Point(0)->GetY(), 255) << "the second line below the first";
+    EXPECT_EQ(labels[1]->Style().FontHeight, 7) << "the font picked for its row";
+    EXPECT_NE(labels[0]->Style().FontHeight, 7);
     EXPECT_EQ(Points(labels[2])[0], (std::pair<double, double>{1330, 300}));
     EXPECT_EQ(Points(labels[3])[0], (std::pair<double, double>{1330, 45}));
     EXPECT_EQ(Points(labels[4])[0], (std::pair<double, double>{1750, 45}));
@@ -304,11 +317,14 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
     TModalScript again([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     again.ExpectForm(QStringLiteral("MapPrintTitleForm"))
         .Do([](TForm& f) {
-            auto* first = f.findChild<TEdit*>(QStringLiteral("edLabel1"));
-            EXPECT_EQ(first->Text(), QStringLiteral("Fertiliser programme"));
+            auto* grid = f.findChild<TkxStringGrid*>(QStringLiteral("sgLabels"));
+            ASSERT_TRUE(grid);
+            EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("Label"));
+            EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("Font"));
+            EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("Fertiliser programme"));
+            EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("Owner Smith"));
             EXPECT_EQ(f.findChild<TEdit*>(QStringLiteral("edTitle"))->Text(), QStringLiteral("North Block Plan"));
-            first->selectAll();
-            QTest::keyClick(first, Qt::Key_Delete);
+            TypeTitleLine(f, 1, QString());
         })
         .Click(QStringLiteral("btOK"));
     Menu(*form, "miEditTitleBlock");

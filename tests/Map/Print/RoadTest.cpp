@@ -102,7 +102,6 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
                     .Do([](TForm& t) {
                         for (const auto& [name, text] : std::vector<std::pair<const char*, QString>>{
                                  {"edTitle", QStringLiteral("Home Block")},
-                                 {"edLabel1", QStringLiteral("Paddock boundaries 2026")},
                                  {"edDate", QStringLiteral("20 Dec 2026")},
                                  {"edWho", QStringLiteral("Field Officer")}}) {
                             auto* edit = t.findChild<TEdit*>(QString::fromLatin1(name));
@@ -110,6 +109,7 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
                             edit->setFocus();
                             QTest::keyClicks(edit, text);
                         }
+                        TypeTitleLine(t, 1, QStringLiteral("Paddock boundaries 2026"));
                     })
                     .Click(QStringLiteral("btOK"));
                 DesignerMenu(f, "miEditTitleBlock");
