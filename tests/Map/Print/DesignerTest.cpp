@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
 #include <QPrinterInfo>
@@ -283,6 +284,10 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
                     ASSERT_TRUE(height);
                     height->selectAll();
                     QTest::keyClicks(height, QStringLiteral("7"));
+                    auto* units = font.findChild<QComboBox*>(QStringLiteral("cbUnits"));
+                    ASSERT_TRUE(units);
+                    units->setFocus();
+                    QTest::keyClick(units, Qt::Key_Down);
                 })
                 .Click(QStringLiteral("btOK"));
             auto* grid = f.findChild<TkxStringGrid*>(QStringLiteral("sgLabels"));
@@ -308,12 +313,15 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
     EXPECT_EQ(Points(labels[0])[0], (std::pair<double, double>{1330, 255}));
     EXPECT_LT(labels[1]->Point(0)->GetY(), 255) << "the second line below the first";
     EXPECT_EQ(labels[1]->Style().FontHeight, 7) << "the font picked for its row";
+    EXPECT_EQ(labels[1]->Style().FontUnits, fuFontMillimetres);
     EXPECT_NE(labels[0]->Style().FontHeight, 7);
     EXPECT_EQ(Points(labels[2])[0], (std::pair<double, double>{1330, 300}));
     EXPECT_EQ(Points(labels[3])[0], (std::pair<double, double>{1330, 45}));
     EXPECT_EQ(Points(labels[4])[0], (std::pair<double, double>{1750, 45}));
 
-    // Edited again: the first line cleared goes, the others stay where they are.
+    // Edited again: the first line cleared goes, the others stay where they are; a new fifth line
+    // goes 2.5 heights of the last kept line's 7 mm font under it.
+    const std::pair<double, double> second = Points(labels[1])[0];
     TModalScript again([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     again.ExpectForm(QStringLiteral("MapPrintTitleForm"))
         .Do([](TForm& f) {
@@ -325,17 +333,23 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
             EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("Owner Smith"));
             EXPECT_EQ(f.findChild<TEdit*>(QStringLiteral("edTitle"))->Text(), QStringLiteral("North Block Plan"));
             TypeTitleLine(f, 1, QString());
+            TypeTitleLine(f, 5, QStringLiteral("Paddock 7 sown"));
         })
         .Click(QStringLiteral("btOK"));
     Menu(*form, "miEditTitleBlock");
     again.Verify();
-    EXPECT_EQ(OfType(form->UserLayer, otLabel).size(), 4u);
+    const auto edited = OfType(form->UserLayer, otLabel);
+    ASSERT_EQ(edited.size(), 5u);
+    EXPECT_EQ(Points(edited[0])[0], second) << "the second line kept";
+    EXPECT_EQ(Text(edited.back()), QStringLiteral("Paddock 7 sown"));
+    EXPECT_EQ(Points(edited.back())[0], (std::pair<double, double>{second.first, second.second - 175}));
 
     Menu(*form, "miPrint");
     ASSERT_EQ(Printers->Jobs.size(), 1);
     EXPECT_TRUE(Printers->Jobs[0].startsWith("%PDF"));
-    const QString text = JobText(0);
-    for (const char* expected : {"North Block Plan", "Owner Smith", "20 December 2026", "Farm Consultant", "Scale"})
+    // Texts side by side may be read back on separate lines.
+    const QString text = JobText(0).simplified();
+    for (const char* expected : {"North Block Plan", "Owner Smith", "Paddock 7 sown", "20 December 2026", "Farm Consultant", "Scale"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Fertiliser programme")));
 }
