@@ -1,5 +1,6 @@
 #include "src/Map/Print/MapPrintDialogs.h"
 
+#include "src/Controls/kxStringGrid.h"
 #include "src/Map/Dialogs/MapDialogLook.h"
 #include "src/Map/Dialogs/MapStyle.h"
 #include "src/Map/Print/MapFurniture.h"
@@ -61,15 +62,29 @@ TMapPrintTitleForm::TMapPrintTitleForm(TComponent* owner) : TForm(owner, QString
     edTitle = new TEdit(this, QStringLiteral("edTitle"));
     edTitle->SetBounds(84, 8, 290, 21);
     btTitleFont = MapDialogButton(this, "btTitleFont", QStringLiteral("Font..."), 382, 6, 80);
-    lbLabelHeader = MapDialogLabel(this, "lbLabelHeader", QStringLiteral("Label"), 84, 40, 100);
-    lbFontHeader = MapDialogLabel(this, "lbFontHeader", QStringLiteral("Font"), 382, 40, 60);
-    for (int i = 0; i < LabelRows; ++i) {
-        edLabels[size_t(i)] = new TEdit(this, QStringLiteral("edLabel%1").arg(i + 1));
-        edLabels[size_t(i)]->SetBounds(84, 58 + i * 28, 290, 21);
-        btFonts[size_t(i)] = MapDialogButton(this, qPrintable(QStringLiteral("btFont%1").arg(i + 1)), QStringLiteral("..."), 382, 56 + i * 28, 40);
-        InitStyle(RowStyles[size_t(i)]);
-        btFonts[size_t(i)]->OnClick = [this, i](TObject*) { ShowPickFontDialog(RowStyles[size_t(i)], mcLoMetric, nullptr); };
-    }
+    sgLabels = new TkxStringGrid(this, QStringLiteral("sgLabels"));
+    sgLabels->SetBounds(8, 38, 454, 184);
+    sgLabels->SetColCount(2);
+    sgLabels->SetRowCount(LabelRows + 1);
+    sgLabels->SetFixedCols(0);
+    sgLabels->SetFixedRows(1);
+    sgLabels->SetDefaultRowHeight(24);
+    sgLabels->SetColWidths(0, 381);
+    sgLabels->SetColWidths(1, 39);
+    sgLabels->SetEditing(true);
+    TStringList titles;
+    titles.Add(QStringLiteral("Label"));
+    titles.Add(QStringLiteral("Font"));
+    sgLabels->SetTitles(titles);
+    sgLabels->SetEllipseColumn(1);
+    sgLabels->SetEllipseWidth(20);
+    for (TMapObjectStyle& style : RowStyles)
+        InitStyle(style);
+    sgLabels->OnEllipseClick = [this](TObject*) {
+        const int row = sgLabels->Row();
+        if (row >= 1 && row <= LabelRows)
+            ShowPickFontDialog(RowStyles[size_t(row - 1)], mcLoMetric, nullptr);
+    };
     lbDate = MapDialogLabel(this, "lbDate", QStringLiteral("Date:"), 8, 234, 70);
     edDate = new TEdit(this, QStringLiteral("edDate"));
     edDate->SetBounds(84, 230, 290, 21);
@@ -101,7 +116,7 @@ bool ShowMapPrintTitleDlg(TMapLayer* layer, std::vector<TMapObject*>& labels, co
         throw Exception(QStringLiteral("Sorry - maximum of %1 labels").arg(QStringLiteral("6")));
     TMapPrintTitleForm form;
     for (size_t i = 0; i < labels.size(); ++i) {
-        form.edLabels[i]->SetText(LabelText(labels[i]));
+        form.sgLabels->SetCells(0, int(i) + 1, LabelText(labels[i]));
         form.RowStyles[i] = labels[i]->Style();
     }
     if (titleObject) {
@@ -120,11 +135,13 @@ bool ShowMapPrintTitleDlg(TMapLayer* layer, std::vector<TMapObject*>& labels, co
     }
     if (form.ShowModal() != mrOk)
         return false;
+    // The line still being typed counts.
+    form.sgLabels->SetFocusToCell(form.sgLabels->Col(), form.sgLabels->Row());
     double px = rect.West, py = rect.North - 50;
     std::vector<TMapObject*> kept;
     for (int row = 0; row < TMapPrintTitleForm::LabelRows; ++row) {
         const size_t i = size_t(row);
-        const QString text = form.edLabels[i]->Text();
+        const QString text = form.sgLabels->Cells(0, row + 1);
         TMapObject* existing = i < labels.size() ? labels[i] : nullptr;
         const TMapObjectStyle& style = form.RowStyles[i];
         if (!text.isEmpty()) {

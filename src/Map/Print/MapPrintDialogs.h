@@ -8,6 +8,7 @@
 #include <vector>
 
 class TButton;
+class TkxStringGrid;
 class TEdit;
 class TLabel;
 class TListBox;
@@ -30,10 +31,9 @@ public:
     TLabel* lbTitle;
     TEdit* edTitle;
     TButton* btTitleFont;
-    TLabel* lbLabelHeader;
-    TLabel* lbFontHeader;
-    std::array<TEdit*, LabelRows> edLabels{};
-    std::array<TButton*, LabelRows> btFonts{};
+    // A header row ("Label", "Font") and one row per label line: its text, and the ellipsis of its
+    // "Font" cell for the row's font.
+    TkxStringGrid* sgLabels;
     TLabel* lbDate;
     TEdit* edDate;
     TLabel* lbWho;

@@ -2,8 +2,10 @@
 
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Coords/MapGlobal.h"
+#include "src/Map/Dialogs/MapHierarchy.h"
 #include "src/Map/Dialogs/MapLayerManager.h"
 #include "src/Map/Dialogs/MapLegend.h"
+#include "src/Map/Dialogs/MapStyle.h"
 #include "src/Map/Dialogs/MapViewDialogs.h"
 #include "src/Map/MapNotBuilt.h"
 #include "src/Map/Model/dbMapUtil.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -71,6 +74,34 @@ TMapPrintForm* ShownDesigner = nullptr;
 
 } // namespace
 
+// The framed sample of the drawing style, in its place on the object tool bar; it takes no clicks.
+class TMapPrintForm::TStyleSample : public TToolButton {
+public:
+    TStyleSample(TToolBar* bar, TMapPrintForm* form) : TToolButton(bar, QStringLiteral("StyleSample")), Form(form)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override { return QSize(48, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter canvas(this);
+        const QRect frame = rect().adjusted(4, 3, -5, -4);
+        canvas.fillRect(frame, Qt::white);
+        const TMapEdit* editor = Form->PageView ? Form->PageView->Editor.get() : nullptr;
+        if (editor && editor->ActiveLayer)
+            DrawStyle(canvas, frame.adjusted(2, 2, -1, -1), editor->Style, editor->ObjectType);
+        canvas.setPen(Qt::black);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(frame);
+    }
+
+private:
+    TMapPrintForm* Form;
+};
+
 TMapPrintForm::TMapPrintForm(TMapManager* manager, TComponent* owner)
     : TForm(owner, QStringLiteral("MapPrintForm")), Manager(manager ? manager : MapManager)
 {
@@ -102,17 +133,9 @@ TMapPrintForm::TMapPrintForm(TMapManager* manager, TComponent* owner)
         AddNorthArrow();
     });
     Item(file, "miOpenLayout", QStringLiteral("&Open Layout..."), [this] {
-        QString name;
-        if (!InputQuery(QStringLiteral("Open Layout"), QStringLiteral("Layout name:"), name) || name.trimmed().isEmpty())
-            return;
-        const TParams params = MapParams({{"Description", name.trimmed()}});
-        const int id = MapSQLScalar(QStringLiteral("SELECT ViewID FROM Views WHERE Description=:Description AND ViewType=1"), -1, MapNoClient,
-                                    Manager->DatabaseName(), &params);
-        if (id <= 0) {
-            ShowMessage(QStringLiteral("There is no layout named ") + name.trimmed() + QStringLiteral("."));
-            return;
-        }
-        OpenLayout(id);
+        int id = -1;
+        if (MapViewOpenDlg(id, vtPrintView, Manager))
+            OpenLayout(id);
     });
     Item(file, "miSaveLayout", QStringLiteral("&Save Layout"), [this] { SaveLayout(); });
     Item(file, "miSaveLayoutAs", QStringLiteral("Save Layout &As..."), [this] { SaveLayoutAs(); })->SetHelpContext(34209);
@@ -243,18 +266,24 @@ TMapPrintForm::TMapPrintForm(TMapManager* manager, TComponent* owner)
     ObjectsBar->SetAlign(alTop);
     ObjectsBar->SetShowCaptions(true);
     ObjectsBar->SetButtonWidth(76);
-    const auto objectButton = [this](const char* name, const QString& caption, int type) {
-        Button(ObjectsBar, name, caption, [this, type] {
-            PageView->Editor->SetObjectType(type);
-            if (UserLayer)
-                UserLayer->CurrentObjectType = type;
-            PageView->Editor->SetEditMode(emCreateObject);
-        });
+    // The object types to draw, one of them down; the view keeps the one down matching the editor's
+    // object type by the buttons' tags.
+    const auto objectButton = [this](const char* name, const QString& caption, int tag) {
+        TToolButton* button = Button(ObjectsBar, name, caption, [this, tag] { SelectObjectType(tag); });
+        button->setProperty("Tag", tag);
+        button->SetStyle(tbsCheck);
+        button->SetGrouped(true);
     };
-    objectButton("tbPolygon", QStringLiteral("Polygon"), otPolygon);
-    objectButton("tbRectangle", QStringLiteral("Rectangle"), otRectangle);
-    objectButton("tbPolyline", QStringLiteral("Polyline"), otLine);
-    objectButton("tbLabel", QStringLiteral("Label"), otLabel);
+    objectButton("tbPolygon", QStringLiteral("Polygon"), 2001);
+    objectButton("tbCircle", QStringLiteral("Circle/Ellipse"), 2004);
+    objectButton("tbRectangle", QStringLiteral("Rectangle"), 2011);
+    objectButton("tbPolyline", QStringLiteral("Polyline"), 2002);
+    objectButton("tbLabel", QStringLiteral("Label"), 2006);
+    objectButton("tbSymbol", QStringLiteral("Symbol"), 2005);
+    TToolButton* style = Button(ObjectsBar, "tbStyle", QStringLiteral("Style"), [this] { EditDrawingStyle(); });
+    style->setToolTip(QStringLiteral("Modify current drawing style"));
+    StyleSample = new TStyleSample(ObjectsBar, this);
+    ObjectsBar->ArrangeButtons();
     tbLayers = Button(ObjectsBar, "tbLayers", QStringLiteral("Layers"), [this] {
         TMapObject* section = nullptr;
         TMapView* view = nullptr;
@@ -292,6 +321,21 @@ TMapPrintForm::TMapPrintForm(TMapManager* manager, TComponent* owner)
         PageView->InvalidateMap();
         SetConfigBoolean(QStringLiteral("PrintStretchEnabled"), cbStretch->Checked());
     };
+    // The form sees every key first: Ctrl+F12 opens the map hierarchy as the key goes down; Delete
+    // deletes the selected object and F1 opens the designer's help as the key comes up.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
+        if (key == VK_F12 && (shift & ssCtrl))
+            MapShowHeirarchy(Manager);
+        else if (key == VK_F1)
+            key = 0; // the designer's own help, as the key comes up
+    };
+    OnKeyUp = [this](TObject*, Word& key, TShiftState) {
+        if (key == VK_DELETE)
+            tbDelete->Click();
+        else if (key == VK_F1)
+            MenuItem(QStringLiteral("miPrintDesigner"))->Click();
+    };
     // Showing flips the shadow once to the stored state and puts the border on when it was left on.
     OnShow = [this](TObject*) {
         MenuItem(QStringLiteral("miShadowVisible"))->Click();
@@ -322,6 +366,61 @@ TMenuItem* TMapPrintForm::Item(TMenuItem* parent, const char* name, const QStrin
     parent->Add(item);
     FItems.push_back(item);
     return item;
+}
+
+void TMapPrintForm::SelectObjectType(int tag)
+{
+    int type = otNone;
+    switch (tag) {
+    case 2001:
+        type = otPolygon;
+        break;
+    case 2002:
+        type = otLine;
+        break;
+    case 2004:
+        type = otCircle;
+        break;
+    case 2005:
+        type = otSymbol;
+        break;
+    case 2006:
+        type = otLabel;
+        break;
+    case 2011:
+        type = otRectangle;
+        break;
+    default:
+        throw Exception(QStringLiteral("Unknown object type selected."));
+    }
+    TMapEdit* editor = PageView->Editor.get();
+    editor->SetObjectType(type);
+    TMapLayer* layer = editor->ActiveLayer ? editor->ActiveLayer : editor->ActiveObject ? editor->ActiveObject->Layer() : UserLayer;
+    if (layer)
+        layer->CurrentObjectType = type;
+    // Choosing a type starts drawing it on the page.
+    editor->SetEditMode(emCreateObject);
+    StyleSample->update();
+}
+
+void TMapPrintForm::EditDrawingStyle()
+{
+    TMapEdit* editor = PageView->Editor.get();
+    if (TMapObject* object = editor->ActiveObject) {
+        const int changed = EditObjectStyle(object, LayoutMap ? LayoutMap->CoordSystem : mcLoMetric, nullptr);
+        if (changed == 1)
+            PageView->InvalidateMapAtObject(object);
+        else if (changed > 1)
+            PageView->InvalidateMap();
+        if (changed > 0) {
+            editor->Style = object->Style();
+            if (object->Layer())
+                object->Layer()->Style = object->Style();
+        }
+    } else if (EditStyle(editor->Style, editor->ObjectType, LayoutMap ? LayoutMap->CoordSystem : mcLoMetric, nullptr) > 0 && editor->ActiveLayer) {
+        editor->ActiveLayer->Style = editor->Style;
+    }
+    StyleSample->update();
 }
 
 TToolButton* TMapPrintForm::Button(TToolBar* bar, const char* name, const QString& caption, std::function<void()> action)
@@ -910,6 +1009,9 @@ void TMapPrintForm::PrintMapViewStatistics(TMapView* /*view*/, TStatisticID id, 
         MenuItem(QStringLiteral("miDrawBorder"))->SetChecked(embedded && embedded->MapViewOptions.Contains(voDrawBorderOnPrint));
         break;
     }
+    case siLayerChanged:
+        StyleSample->update();
+        break;
     case siObjectMoved:
     case siObjectResized:
         if (auto* object = static_cast<TMapObject*>(data); object && object->ObjectType() == otMapSection)

@@ -125,6 +125,12 @@ public:
     TToolButton* tbScale;
     TToolButton* tbDelete;
     TStatusBar* StatusBar;
+    class TStyleSample;
+    TStyleSample* StyleSample = nullptr;
+    // An object type button by its tag (2001 polygon ... 2011 rectangle).
+    void SelectObjectType(int tag);
+    // "Style": the selected object's style, or the style of what is drawn next.
+    void EditDrawingStyle();
 
 private:
     TMenuItem* Item(TMenuItem* parent, const char* name, const QString& caption, std::function<void()> action);

@@ -2,12 +2,16 @@
 #include "src/Map/Print/MapFurniture.h"
 #include "src/Map/Print/MapReport.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/HelpFile.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Print/PrintFixture.h"
 #include "tests/Support/FaultInjection.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QPrinterInfo>
 #include <QScopeGuard>
@@ -270,10 +274,25 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
     Menu(*form, "miBorderVisible");
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     script.ExpectForm(QStringLiteral("MapPrintTitleForm"))
-        .Do([](TForm& f) {
+        .Do([&script](TForm& f) {
+            TypeTitleLine(f, 1, QStringLiteral("Fertiliser programme"));
+            TypeTitleLine(f, 2, QStringLiteral("Owner Smith"));
+            // The second line's font through the ellipsis of its "Font" cell.
+            script.ExpectForm(QStringLiteral("MapPickFontForm"))
+                .Do([](TForm& font) {
+                    auto* height = font.findChild<QLineEdit*>(QStringLiteral("edHeight"));
+                    ASSERT_TRUE(height);
+                    height->selectAll();
+                    QTest::keyClicks(height, QStringLiteral("7"));
+                    auto* units = font.findChild<QComboBox*>(QStringLiteral("cbUnits"));
+                    ASSERT_TRUE(units);
+                    units->setFocus();
+                    QTest::keyClick(units, Qt::Key_Down);
+                })
+                .Click(QStringLiteral("btOK"));
+            auto* grid = f.findChild<TkxStringGrid*>(QStringLiteral("sgLabels"));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->EllipsisRect(1, 2).center());
             for (const auto& [name, text] : std::vector<std::pair<const char*, QString>>{{"edTitle", QStringLiteral("North Block Plan")},
-                                                                                         {"edLabel1", QStringLiteral("Fertiliser programme")},
-                                                                                         {"edLabel2", QStringLiteral("Owner Smith")},
                                                                                          {"edDate", QStringLiteral("20 December 2026")},
                                                                                          {"edWho", QStringLiteral("Farm Consultant")}}) {
                 auto* edit = f.findChild<TEdit*>(QString::fromLatin1(name));
@@ -293,30 +312,44 @@ TEST_F(DesignerTest, TitleBlockEditedAndPrinted)
     EXPECT_EQ(texts, (QStringList{"Fertiliser programme", "Owner Smith", "North Block Plan", "20 December 2026", "Farm Consultant"}));
     EXPECT_EQ(Points(labels[0])[0], (std::pair<double, double>{1330, 255}));
     EXPECT_LT(labels[1]->Point(0)->GetY(), 255) << "the second line below the first";
+    EXPECT_EQ(labels[1]->Style().FontHeight, 7) << "the font picked for its row";
+    EXPECT_EQ(labels[1]->Style().FontUnits, fuFontMillimetres);
+    EXPECT_NE(labels[0]->Style().FontHeight, 7);
     EXPECT_EQ(Points(labels[2])[0], (std::pair<double, double>{1330, 300}));
     EXPECT_EQ(Points(labels[3])[0], (std::pair<double, double>{1330, 45}));
     EXPECT_EQ(Points(labels[4])[0], (std::pair<double, double>{1750, 45}));
 
-    // Edited again: the first line cleared goes, the others stay where they are.
+    // Edited again: the first line cleared goes, the others stay where they are; a new fifth line
+    // goes 2.5 heights of the last kept line's 7 mm font under it.
+    const std::pair<double, double> second = Points(labels[1])[0];
     TModalScript again([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     again.ExpectForm(QStringLiteral("MapPrintTitleForm"))
         .Do([](TForm& f) {
-            auto* first = f.findChild<TEdit*>(QStringLiteral("edLabel1"));
-            EXPECT_EQ(first->Text(), QStringLiteral("Fertiliser programme"));
+            auto* grid = f.findChild<TkxStringGrid*>(QStringLiteral("sgLabels"));
+            ASSERT_TRUE(grid);
+            EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("Label"));
+            EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("Font"));
+            EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("Fertiliser programme"));
+            EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("Owner Smith"));
             EXPECT_EQ(f.findChild<TEdit*>(QStringLiteral("edTitle"))->Text(), QStringLiteral("North Block Plan"));
-            first->selectAll();
-            QTest::keyClick(first, Qt::Key_Delete);
+            TypeTitleLine(f, 1, QString());
+            TypeTitleLine(f, 5, QStringLiteral("Paddock 7 sown"));
         })
         .Click(QStringLiteral("btOK"));
     Menu(*form, "miEditTitleBlock");
     again.Verify();
-    EXPECT_EQ(OfType(form->UserLayer, otLabel).size(), 4u);
+    const auto edited = OfType(form->UserLayer, otLabel);
+    ASSERT_EQ(edited.size(), 5u);
+    EXPECT_EQ(Points(edited[0])[0], second) << "the second line kept";
+    EXPECT_EQ(Text(edited.back()), QStringLiteral("Paddock 7 sown"));
+    EXPECT_EQ(Points(edited.back())[0], (std::pair<double, double>{second.first, second.second - 175}));
 
     Menu(*form, "miPrint");
     ASSERT_EQ(Printers->Jobs.size(), 1);
     EXPECT_TRUE(Printers->Jobs[0].startsWith("%PDF"));
-    const QString text = JobText(0);
-    for (const char* expected : {"North Block Plan", "Owner Smith", "20 December 2026", "Farm Consultant", "Scale"})
+    // Texts side by side may be read back on separate lines.
+    const QString text = JobText(0).simplified();
+    for (const char* expected : {"North Block Plan", "Owner Smith", "Paddock 7 sown", "20 December 2026", "Farm Consultant", "Scale"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Fertiliser programme")));
 }
@@ -509,4 +542,142 @@ TEST_F(DesignerTest, SectionsCarryTheHostsReport)
     EXPECT_EQ(ReportObjects(*embedded)[0].MapObject, paddock);
     EXPECT_TRUE(GetReportedObject(*embedded, paddock));
     SetReporting(*View, false);
+}
+
+// The object tool bar by clicks: each type button puts its type into the editor and the "User"
+// layer with only itself down; "Style" without a selection edits the style of what is drawn next
+// (the sample shows its line colour), with a selected label its font.
+TEST_F(DesignerTest, ObjectToolBarAndTheDrawingStyle)
+{
+    auto form = Designer();
+    // The polyline last: the style of the line drawn next is edited below.
+    const std::vector<std::pair<const char*, int>> buttons = {{"tbCircle", otCircle}, {"tbSymbol", otSymbol}, {"tbRectangle", otRectangle},
+                                                             {"tbPolygon", otPolygon}, {"tbLabel", otLabel}, {"tbPolyline", otLine}};
+    for (const auto& [name, type] : buttons) {
+        auto* button = form->ObjectsBar->findChild<TToolButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(form->PageView->Editor->ObjectType, type) << name;
+        EXPECT_EQ(form->UserLayer->CurrentObjectType, type) << name;
+        EXPECT_EQ(form->PageView->Editor->EditMode, emCreateObject) << name;
+        for (const auto& [other, otherType] : buttons)
+            EXPECT_EQ(form->ObjectsBar->findChild<TToolButton*>(QString::fromLatin1(other))->Down(), otherType == type) << name << " " << other;
+    }
+
+    const auto samplePixels = [&form] {
+        QWidget* sample = form->ObjectsBar->findChild<QWidget*>(QStringLiteral("StyleSample"));
+        return sample ? sample->grab().toImage() : QImage();
+    };
+    const auto hasRed = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(Qt::red))
+                    return true;
+        return false;
+    };
+    ASSERT_FALSE(samplePixels().isNull());
+    EXPECT_FALSE(hasRed(samplePixels()));
+    auto* style = form->ObjectsBar->findChild<TToolButton*>(QStringLiteral("tbStyle"));
+    ASSERT_TRUE(style);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("MapPickStyleForm"))
+        .Do([&script](TForm& f) {
+            script.ExpectForm(QStringLiteral("MapColorForm"))
+                .Do([](TForm& colour) {
+                    auto* chooser = colour.findChild<QColorDialog*>(QStringLiteral("Chooser"));
+                    ASSERT_TRUE(chooser);
+                    for (QLineEdit* edit : chooser->findChildren<QLineEdit*>())
+                        if (edit->text().startsWith(QLatin1Char('#'))) {
+                            edit->selectAll();
+                            QTest::keyClicks(edit, QStringLiteral("#ff0000"));
+                            QTest::keyClick(edit, Qt::Key_Tab);
+                        }
+                })
+                .Click(QStringLiteral("btOK"));
+            auto* lineColour = f.findChild<QAbstractButton*>(QStringLiteral("btLineColour"));
+            ASSERT_TRUE(lineColour);
+            QTest::mouseClick(lineColour, Qt::LeftButton);
+        })
+        .Click(QStringLiteral("btOK"));
+    QTest::mouseClick(style, Qt::LeftButton);
+    QApplication::processEvents();
+    script.Verify();
+    EXPECT_EQ(form->PageView->Editor->Style.LineColor, 0x0000FFu);
+    EXPECT_EQ(form->UserLayer->Style.LineColor, 0x0000FFu) << "the layer draws in it next";
+    EXPECT_TRUE(hasRed(samplePixels())) << "the sample shows the new line colour";
+
+    // A selected label: its font, taken into the drawing style as well.
+    TMapObject* label = TMapObject::CreateLabel(form->UserLayer, 400, 2600, 0, QStringLiteral("Note"), 0, 5, fuFontMillimetres);
+    form->PageView->Editor->SetActiveObject(label);
+    script.ExpectForm(QStringLiteral("MapPickFontForm"))
+        .Do([](TForm& f) {
+            auto* height = f.findChild<QLineEdit*>(QStringLiteral("edHeight"));
+            ASSERT_TRUE(height);
+            height->selectAll();
+            QTest::keyClicks(height, QStringLiteral("9"));
+        })
+        .Click(QStringLiteral("btOK"));
+    QTest::mouseClick(style, Qt::LeftButton);
+    script.Verify();
+    EXPECT_EQ(label->Style().FontHeight, 9);
+    EXPECT_EQ(form->PageView->Editor->Style.FontHeight, 9);
+    EXPECT_EQ(form->UserLayer->Style.FontHeight, 9);
+
+    // Cancelled: nothing changes.
+    script.ExpectForm(QStringLiteral("MapPickFontForm"))
+        .Do([](TForm& f) {
+            auto* height = f.findChild<QLineEdit*>(QStringLiteral("edHeight"));
+            height->selectAll();
+            QTest::keyClicks(height, QStringLiteral("20"));
+        })
+        .Click(QStringLiteral("btCancel"));
+    QTest::mouseClick(style, Qt::LeftButton);
+    script.Verify();
+    EXPECT_EQ(label->Style().FontHeight, 9);
+    EXPECT_EQ(form->UserLayer->Style.FontHeight, 9);
+}
+
+// Keys seen by the window first: Delete deletes the selected object (and without one says so), F1
+// opens the designer's help in the mapping help file, Ctrl+F12 the map hierarchy.
+TEST_F(DesignerTest, DeleteF1AndCtrlF12Keys)
+{
+    auto form = Designer();
+    form->activateWindow();
+    QApplication::processEvents();
+    TMapObject* label = TMapObject::CreateLabel(form->UserLayer, 400, 2600, 0, QStringLiteral("Note"), 0, 5, fuFontMillimetres);
+    const int before = form->UserLayer->Objects.Count();
+    form->PageView->Editor->SetActiveObject(label);
+    Messages.clear();
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectMessage(QStringLiteral("Delete the currently select object?")).Answer(mrYes);
+    QTest::keyClick(form.get(), Qt::Key_Delete);
+    QApplication::processEvents();
+    script.Verify();
+    EXPECT_EQ(form->UserLayer->Objects.Count(), before - 1);
+    EXPECT_EQ(form->PageView->Editor->ActiveObject, nullptr);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    QTest::keyClick(form.get(), Qt::Key_Delete);
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("Please choose an object to delete first...")});
+    EXPECT_EQ(form->UserLayer->Objects.Count(), before - 1);
+
+    const auto savedHelp = Application->OnHelp;
+    const auto restore = qScopeGuard([&] { Application->OnHelp = savedHelp; });
+    QStringList asked;
+    Application->OnHelp = [&](int context) { asked << QStringLiteral("%1 %2").arg(ApplicationHelpFile()).arg(context); };
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("mapping.chm 34201")});
+
+    const auto hierarchy = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("MapHierarchyForm") && w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_EQ(hierarchy(), nullptr);
+    QTest::keyClick(form.get(), Qt::Key_F12);
+    EXPECT_EQ(hierarchy(), nullptr) << "F12 alone";
+    QTest::keyClick(form.get(), Qt::Key_F12, Qt::ControlModifier);
+    QWidget* shown = hierarchy();
+    EXPECT_TRUE(shown);
+    delete shown;
 }

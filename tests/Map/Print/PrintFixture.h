@@ -6,10 +6,34 @@
 #include "src/Platform/Report/Export.h"
 #include "tests/Map/View/ViewFixture.h"
 
+#include "src/Controls/kxStringGrid.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// A label line of the title block typed into its grid row as a person does: a click on the row's
+// "Label" cell, a key that opens the cell's editor, then the line in place of what it held (an
+// empty text clears the line).
+inline void TypeTitleLine(QWidget& form, int row, const QString& text)
+{
+    auto* grid = form.findChild<TkxStringGrid*>(QStringLiteral("sgLabels"));
+    ASSERT_TRUE(grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(0, row).center());
+    ASSERT_EQ(grid->Row(), row);
+    QTest::keyClick(grid, Qt::Key_Space);
+    QLineEdit* editor = grid->InplaceEditor();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        QTest::keyClicks(editor, text);
+}
 
 // The system's printers replaced by the printer seam while this lives ("Office Laser" the only and
 // default one) and the print dialog confirmed at once: every print job is kept as a PDF document.

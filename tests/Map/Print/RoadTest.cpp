@@ -102,7 +102,6 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
                     .Do([](TForm& t) {
                         for (const auto& [name, text] : std::vector<std::pair<const char*, QString>>{
                                  {"edTitle", QStringLiteral("Home Block")},
-                                 {"edLabel1", QStringLiteral("Paddock boundaries 2026")},
                                  {"edDate", QStringLiteral("20 Dec 2026")},
                                  {"edWho", QStringLiteral("Field Officer")}}) {
                             auto* edit = t.findChild<TEdit*>(QString::fromLatin1(name));
@@ -110,6 +109,7 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
                             edit->setFocus();
                             QTest::keyClicks(edit, text);
                         }
+                        TypeTitleLine(t, 1, QStringLiteral("Paddock boundaries 2026"));
                     })
                     .Click(QStringLiteral("btOK"));
                 DesignerMenu(f, "miEditTitleBlock");
@@ -149,7 +149,18 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
         .Do([&](TForm& f) {
             auto& designer = dynamic_cast<TMapPrintForm&>(f);
             EXPECT_FALSE(designer.MenuItem(QStringLiteral("miBorderVisible"))->Checked());
-            script.ExpectInput(QStringLiteral("Layout name")).Answer(QStringLiteral("Home Block A4"));
+            // The open dialog lists the saved layouts only; the one clicked opens.
+            script.ExpectForm(QStringLiteral("MapViewOpenForm"))
+                .Do([](TForm& open) {
+                    auto* list = open.findChild<TListBox*>(QStringLiteral("MapViewList"));
+                    ASSERT_TRUE(list);
+                    QStringList names;
+                    for (int i = 0; i < list->Count(); ++i)
+                        names << list->Items().Strings(i);
+                    ASSERT_EQ(names, QStringList{QStringLiteral("Home Block A4")});
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(0).center());
+                })
+                .Click(QStringLiteral("btOK"));
             DesignerMenu(f, "miOpenLayout");
             EXPECT_TRUE(designer.MenuItem(QStringLiteral("miBorderVisible"))->Checked()) << "the layout's border setting";
             EXPECT_EQ(designer.PageView->GetViewID(), layoutID);
