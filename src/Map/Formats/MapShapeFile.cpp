@@ -740,6 +740,13 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
     const quint32 fill = GetRandomColor();
     TMapLayer* labelLayer = nullptr;
     int multipatches = 0;
+    // The layer's list grows in small steps: room for every object at once keeps a large file from
+    // copying the list over and over.
+    qint64 expected = layer->Objects.Count();
+    for (const TShapeRecord& rec : file.Records)
+        expected += rec.Type == 8 || rec.Type == 18 || rec.Type == 28 ? qint64(rec.PartCount) : 1;
+    if (expected > layer->Objects.Capacity() && expected <= TMapList::MaxListSize)
+        layer->Objects.SetCapacity(int(expected));
     manager->SetFastAdd(true);
     try {
         for (size_t r = 0; r < file.Records.size(); ++r) {
