@@ -308,6 +308,11 @@ TEST_F(ShapeFileTest, ImportTable)
              EXPECT_DOUBLE_EQ(object->Point(4)->GetX(), 149);
              EXPECT_EQ(object->Style().FillStyle, mfSolid);
              EXPECT_EQ(layer->RestrictedObjectType(), otPolygon);
+             // The layer, its group and its map take in what was read.
+             const TMapRect& b = layer->Bounds;
+             EXPECT_EQ((std::vector<double>{b.West, b.South, b.East, b.North}), (std::vector<double>{147, -35, 150, -34}));
+             for (const TMapRect* outer : {&layer->LayerGroup()->Bounds, &layer->Map()->Bounds})
+                 EXPECT_TRUE(outer->West <= 147 && outer->South <= -35 && outer->East >= 150 && outer->North >= -34);
          }},
         {"truncated main file",
          [](const QString& base) {
