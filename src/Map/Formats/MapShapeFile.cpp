@@ -23,6 +23,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -716,16 +717,29 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
     TMapCoordSystem source = mcWGS84;
     double zone = view ? view->GetViewZone() : 50;
     bool asked = false;
-    for (const TXY& xy : file.Points) {
+    // Geographic coordinates are valid within a box, so the points' extent answers for all of them
+    // (a coordinate that is not a number passes on its own, so it stays out of the extent).
+    if (!file.Points.empty()) {
+        constexpr double huge = std::numeric_limits<double>::infinity();
+        double west = huge, east = -huge, south = huge, north = -huge;
+        for (const TXY& xy : file.Points) {
+            if (!std::isnan(xy.first))
+                west = std::min(west, xy.first), east = std::max(east, xy.first);
+            if (!std::isnan(xy.second))
+                south = std::min(south, xy.second), north = std::max(north, xy.second);
+        }
+        if (west > east)
+            west = east = 0;
+        if (south > north)
+            south = north = 0;
         try {
-            ValidateCoords(source, xy.first, xy.second, zone);
+            ValidateCoords(source, west, south, zone);
+            ValidateCoords(source, east, north, zone);
         } catch (const ECoordsError&) {
             if (!MapPickCoordsSystem::ShowPickZoneDlg(source, zone, TMapCoordSystems{mcAMG84, mcMGA94, mcNZMG, mcUTM, mcNZTM}))
                 return true;
             asked = true;
         }
-        if (asked)
-            break;
     }
     const bool same = source == map->CoordSystem && (!CoordSystemHasZone(source) || int(zone) == map->Zone || !asked);
     const auto convert = [&](const TXY& xy, double& x, double& y) {

@@ -420,3 +420,36 @@ TEST_F(ShapeFileTest, InteractiveImport)
     EXPECT_EQ(esri->Layers.GetLayer(0)->Objects.Count(), 1);
     EXPECT_TRUE(View->LayerVisible(esri->Layers.GetLayer(0)));
 }
+
+// The file's points are geographic until one of them lies outside longitude and latitude: then the
+// system is asked for once, wherever that point is (a later record, only its latitude), and
+// cancelling the question imports nothing. A file of geographic points asks nothing.
+TEST_F(ShapeFileTest, SystemAskedForOutsideGeographic)
+{
+    const struct {
+        const char* Name;
+        std::vector<TShapeRing> Rings; // one polygon record each
+        bool Asked;
+    } cases[] = {
+        {"geographic", {{{147, -35}, {147, -34.9}, {147.1, -34.9}}, {{146.5, -36}, {146.5, -35.9}, {146.6, -35.9}}}, false},
+        {"grid in a later record", {{{147, -35}, {147, -34.9}, {147.1, -34.9}}, {{650000, 6100000}, {650000, 6100100}, {650100, 6100100}}}, true},
+        {"latitude beyond the pole", {{{147, -35}, {147, -34.9}, {147.1, -95}}}, true},
+        {"west of the date line", {{{-181, -35}, {147, -34.9}, {147.1, -34.9}}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString base = Path(c.Name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
+        for (const TShapeRing& ring : c.Rings)
+            Write(h, ShapePolygon(SHPT_POLYGON, {ring}));
+        SHPClose(h);
+        while (Target->Objects.Count() > 0)
+            delete Target->Objects.GetObject(0);
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        if (c.Asked)
+            script.ExpectForm(QStringLiteral("TMapPickCoordsForm1")).Click(QStringLiteral("btCancel"));
+        EXPECT_TRUE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
+        script.Verify();
+        EXPECT_EQ(Target->Objects.Count(), c.Asked ? 0 : int(c.Rings.size()));
+    }
+}
