@@ -494,8 +494,9 @@ TShapeRecords ReadShapes(const QByteArray& shp, const QByteArray* shx)
             const qint32 n = r.Little(c + 32);
             if (n < 0 || c + 36 + qint64(n) * 16 > end)
                 throw TCorrupt();
-            for (qint32 k = 0; k < n; ++k) {
-                all.Points.emplace_back(r.Double(c + 36 + qint64(k) * 16), r.Double(c + 44 + qint64(k) * 16));
+            const char* from = shp.constData() + c + 36; // the record holds them: checked above
+            for (qint32 k = 0; k < n; ++k, from += 16) {
+                all.Points.emplace_back(qFromLittleEndian<double>(from), qFromLittleEndian<double>(from + 8));
                 all.EndPart();
             }
             rec.PartCount = size_t(n);
@@ -512,8 +513,10 @@ TShapeRecords ReadShapes(const QByteArray& shp, const QByteArray* shx)
                 const qint32 last = p + 1 < parts ? r.Little(c + 44 + qint64(p) * 4) : points;
                 if (first < 0 || last > points || first > last)
                     throw TCorrupt();
-                for (qint32 k = first; k < last; ++k)
-                    all.Points.emplace_back(r.Double(xy + qint64(k) * 16), r.Double(xy + qint64(k) * 16 + 8));
+                // The record's length was checked to hold every point above.
+                const char* from = shp.constData() + xy + qint64(first) * 16;
+                for (qint32 k = first; k < last; ++k, from += 16)
+                    all.Points.emplace_back(qFromLittleEndian<double>(from), qFromLittleEndian<double>(from + 8));
                 all.EndPart();
             }
             rec.PartCount = size_t(parts);
