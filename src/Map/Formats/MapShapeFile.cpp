@@ -23,6 +23,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -419,20 +420,41 @@ QString LayerFile(const QString& folder, const QString& name)
 
 // --- Import -------------------------------------------------------------------------------------------
 
+// The records of a main file in two flat arrays, so that reading a file makes no heap block per
+// record: each record names its run of parts, each part its run of points.
 struct TShapeRecord {
     int Number = 0;
     int Type = 0;
-    std::vector<std::vector<TXY>> Parts; // points of a multipoint are one-point parts
+    size_t FirstPart = 0;
+    size_t PartCount = 0; // points of a multipoint are one-point parts
+};
+
+struct TShapeRecords {
+    std::vector<TShapeRecord> Records;
+    std::vector<size_t> PartStarts; // one past the last part: the end of the points
+    std::vector<TXY> Points;
+
+    std::span<const TXY> Part(size_t part) const
+    {
+        return std::span<const TXY>(Points).subspan(PartStarts[part], PartStarts[part + 1] - PartStarts[part]);
+    }
+    std::span<const TXY> Part(const TShapeRecord& rec, size_t k) const { return Part(rec.FirstPart + k); }
+    void EndPart() { PartStarts.push_back(Points.size()); }
 };
 
 // The records of a main file, found through the index when there is one, else by their own lengths.
 // Anything that does not fit the file raises TCorrupt.
-std::vector<TShapeRecord> ReadShapes(const QByteArray& shp, const QByteArray* shx)
+TShapeRecords ReadShapes(const QByteArray& shp, const QByteArray* shx)
 {
     const TReader r{shp};
     if (shp.size() < 100 || r.Big(0) != 9994 || qint64(r.Big(24)) * 2 != shp.size())
         throw TCorrupt();
-    std::vector<TShapeRecord> records;
+    TShapeRecords all;
+    // Every point takes 16 bytes of the file and each record at least 12, which bounds both arrays.
+    all.Points.reserve(size_t(shp.size() - 100) / 16);
+    if (shx && shx->size() > 100)
+        all.Records.reserve(size_t(shx->size() - 100) / 8);
+    all.PartStarts.push_back(0);
     const TReader ix{shx ? *shx : shp};
     qint64 next = 100;
     for (int i = 0;; ++i) {
@@ -447,6 +469,7 @@ std::vector<TShapeRecord> ReadShapes(const QByteArray& shp, const QByteArray* sh
             at = next;
         }
         TShapeRecord rec;
+        rec.FirstPart = all.PartStarts.size() - 1;
         rec.Number = r.Big(at);
         const qint64 length = qint64(r.Big(at + 4)) * 2;
         r.Need(at + 8, length);
@@ -463,14 +486,20 @@ std::vector<TShapeRecord> ReadShapes(const QByteArray& shp, const QByteArray* sh
         case 1: case 11: case 21:
             if (c + 16 > end)
                 throw TCorrupt();
-            rec.Parts.push_back({{r.Double(c), r.Double(c + 8)}});
+            all.Points.emplace_back(r.Double(c), r.Double(c + 8));
+            all.EndPart();
+            rec.PartCount = 1;
             break;
         case 8: case 18: case 28: {
             const qint32 n = r.Little(c + 32);
             if (n < 0 || c + 36 + qint64(n) * 16 > end)
                 throw TCorrupt();
-            for (qint32 k = 0; k < n; ++k)
-                rec.Parts.push_back({{r.Double(c + 36 + qint64(k) * 16), r.Double(c + 44 + qint64(k) * 16)}});
+            const char* from = shp.constData() + c + 36; // the record holds them: checked above
+            for (qint32 k = 0; k < n; ++k, from += 16) {
+                all.Points.emplace_back(qFromLittleEndian<double>(from), qFromLittleEndian<double>(from + 8));
+                all.EndPart();
+            }
+            rec.PartCount = size_t(n);
             break;
         }
         case 3: case 5: case 13: case 15: case 23: case 25: {
@@ -484,19 +513,20 @@ std::vector<TShapeRecord> ReadShapes(const QByteArray& shp, const QByteArray* sh
                 const qint32 last = p + 1 < parts ? r.Little(c + 44 + qint64(p) * 4) : points;
                 if (first < 0 || last > points || first > last)
                     throw TCorrupt();
-                std::vector<TXY> part;
-                part.reserve(size_t(last - first));
-                for (qint32 k = first; k < last; ++k)
-                    part.emplace_back(r.Double(xy + qint64(k) * 16), r.Double(xy + qint64(k) * 16 + 8));
-                rec.Parts.push_back(std::move(part));
+                // The record's length was checked to hold every point above.
+                const char* from = shp.constData() + xy + qint64(first) * 16;
+                for (qint32 k = first; k < last; ++k, from += 16)
+                    all.Points.emplace_back(qFromLittleEndian<double>(from), qFromLittleEndian<double>(from + 8));
+                all.EndPart();
             }
+            rec.PartCount = size_t(parts);
             break;
         }
         default: break;
         }
-        records.push_back(std::move(rec));
+        all.Records.push_back(rec);
     }
-    return records;
+    return all;
 }
 
 bool ReadWhole(const QString& name, QByteArray& bytes)
@@ -629,6 +659,21 @@ bool ShowMapFileShapeFieldSelector(const QString& dbfName, std::vector<TShapeLab
 
 // --- Import -------------------------------------------------------------------------------------------
 
+// A layer's bounds from the bounds its objects hold, and its group's and map's grown to take them in.
+static void GrowBounds(TMapLayer* layer)
+{
+    if (!layer->Flags().Contains(lfInMemory))
+        return;
+    ClearBoundRect(layer->Bounds);
+    for (int o = 0; o < layer->Objects.Count(); ++o)
+        UnionBoundRect(layer->Bounds, layer->Objects.GetObject(o)->Bounds);
+    if (TMapLayerGroup* group = layer->LayerGroup()) {
+        UnionBoundRect(group->Bounds, layer->Bounds);
+        if (TMap* map = group->Map())
+            UnionBoundRect(map->Bounds, group->Bounds);
+    }
+}
+
 bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileName, const TMapSHPDataEvent& event)
 {
     TCursorWaitScope busy;
@@ -637,11 +682,11 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
     QByteArray shp, shx;
     const QString shxName = Sibling(fileName, QStringLiteral(".shx"));
     const bool haveIndex = !shxName.isEmpty() && ReadWhole(shxName, shx);
-    std::vector<TShapeRecord> records;
+    TShapeRecords file;
     try {
         if (!ReadWhole(fileName, shp))
             throw EInOutError(QStringLiteral("Unable to open the file %1").arg(fileName));
-        records = ReadShapes(shp, haveIndex ? &shx : nullptr);
+        file = ReadShapes(shp, haveIndex ? &shx : nullptr);
     } catch (const TCorrupt&) {
         MapInform(QStringLiteral("This doesn't appear to be a valid .SHP file"));
         return true;
@@ -675,24 +720,33 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
     TMapCoordSystem source = mcWGS84;
     double zone = view ? view->GetViewZone() : 50;
     bool asked = false;
-    for (const TShapeRecord& rec : records) {
-        for (const auto& part : rec.Parts)
-            for (const TXY& xy : part) {
-                try {
-                    ValidateCoords(source, xy.first, xy.second, zone);
-                } catch (const ECoordsError&) {
-                    if (!MapPickCoordsSystem::ShowPickZoneDlg(source, zone, TMapCoordSystems{mcAMG84, mcMGA94, mcNZMG, mcUTM, mcNZTM}))
-                        return true;
-                    asked = true;
-                }
-                if (asked)
-                    break;
-            }
-        if (asked)
-            break;
+    // Geographic coordinates are valid within a box, so the points' extent answers for all of them
+    // (a coordinate that is not a number passes on its own, so it stays out of the extent).
+    if (!file.Points.empty()) {
+        constexpr double huge = std::numeric_limits<double>::infinity();
+        double west = huge, east = -huge, south = huge, north = -huge;
+        for (const TXY& xy : file.Points) {
+            if (!std::isnan(xy.first))
+                west = std::min(west, xy.first), east = std::max(east, xy.first);
+            if (!std::isnan(xy.second))
+                south = std::min(south, xy.second), north = std::max(north, xy.second);
+        }
+        if (west > east)
+            west = east = 0;
+        if (south > north)
+            south = north = 0;
+        try {
+            ValidateCoords(source, west, south, zone);
+            ValidateCoords(source, east, north, zone);
+        } catch (const ECoordsError&) {
+            if (!MapPickCoordsSystem::ShowPickZoneDlg(source, zone, TMapCoordSystems{mcAMG84, mcMGA94, mcNZMG, mcUTM, mcNZTM}))
+                return true;
+            asked = true;
+        }
     }
+    const bool same = source == map->CoordSystem && (!CoordSystemHasZone(source) || int(zone) == map->Zone || !asked);
     const auto convert = [&](const TXY& xy, double& x, double& y) {
-        if (source == map->CoordSystem && (!CoordSystemHasZone(source) || int(zone) == map->Zone || !asked)) {
+        if (same) {
             x = xy.first, y = xy.second;
             return;
         }
@@ -703,10 +757,17 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
     const quint32 fill = GetRandomColor();
     TMapLayer* labelLayer = nullptr;
     int multipatches = 0;
+    // The layer's list grows in small steps: room for every object at once keeps a large file from
+    // copying the list over and over.
+    qint64 expected = layer->Objects.Count();
+    for (const TShapeRecord& rec : file.Records)
+        expected += rec.Type == 8 || rec.Type == 18 || rec.Type == 28 ? qint64(rec.PartCount) : 1;
+    if (expected > layer->Objects.Capacity() && expected <= TMapList::MaxListSize)
+        layer->Objects.SetCapacity(int(expected));
     manager->SetFastAdd(true);
     try {
-        for (size_t r = 0; r < records.size(); ++r) {
-            const TShapeRecord& rec = records[r];
+        for (size_t r = 0; r < file.Records.size(); ++r) {
+            const TShapeRecord& rec = file.Records[r];
             TMapObject* made = nullptr;
             const auto finish = [&](TMapObject* object) {
                 object->UpdateBounds();
@@ -732,7 +793,8 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
             };
             switch (rec.Type) {
             case 1: case 11: case 21: case 8: case 18: case 28:
-                for (const auto& part : rec.Parts) {
+                for (size_t p = 0; p < rec.PartCount; ++p) {
+                    const std::span<const TXY> part = file.Part(rec, p);
                     TMapObject* object = create(otPoint);
                     double x = 0, y = 0;
                     convert(part[0], x, y);
@@ -741,7 +803,7 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                 }
                 break;
             case 3: case 5: case 13: case 15: case 23: case 25: {
-                if (rec.Parts.empty())
+                if (rec.PartCount == 0)
                     break;
                 const bool line = rec.Type == 3 || rec.Type == 13 || rec.Type == 23;
                 const int type = line ? otLine : otPolygon;
@@ -753,13 +815,9 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                     style.FillColor = fill;
                     object->SetStyle(style);
                 }
-                size_t total = 0;
-                for (const auto& part : rec.Parts)
-                    total += part.size();
-                object->Points.SetCapacity(int(total));
-                for (size_t p = 0; p < rec.Parts.size(); ++p) {
-                    const std::vector<TXY>& whole = rec.Parts[p];
-                    std::span<const TXY> part(whole);
+                object->Points.SetCapacity(int(file.PartStarts[rec.FirstPart + rec.PartCount] - file.PartStarts[rec.FirstPart]));
+                for (size_t p = 0; p < rec.PartCount; ++p) {
+                    std::span<const TXY> part = file.Part(rec, p);
                     if (!line && part.size() >= 2 && std::fabs(part.back().first - part.front().first) < 1e-10 &&
                         std::fabs(part.back().second - part.front().second) < 1e-10)
                         part = part.first(part.size() - 1);
@@ -771,7 +829,7 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                             point->SetFlags(TMapPointFlags{pfBreak});
                     }
                 }
-                if (rec.Parts.size() > 1)
+                if (rec.PartCount > 1)
                     object->SetFlags(object->Flags() + TMapObjectFlags{ofMultipart});
                 made = finish(object);
                 break;
@@ -815,10 +873,13 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
         manager->SetFastAdd(false);
         throw;
     }
-    layer->UpdateBounds();
+    // Each new object has its bounds already: the layers take the union of their objects', and their
+    // group and map grow by it. Ending fast adding through the manager would measure every object of
+    // every loaded map again.
+    manager->SetFastAddNoUpdate(false);
+    GrowBounds(layer);
     if (labelLayer)
-        labelLayer->UpdateBounds();
-    manager->SetFastAdd(false);
+        GrowBounds(labelLayer);
     if (multipatches > 0)
         MapInform(QStringLiteral("Please note: %1 unsupported \"Multipatch\" objects were not imported").arg(multipatches));
     return true;

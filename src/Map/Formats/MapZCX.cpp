@@ -3,6 +3,7 @@
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Dialogs/MapDialogLook.h"
 #include "src/Map/Formats/MapLayerExchangeDialogs.h"
+#include "src/Map/Images/MapImage.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/View/MapView.h"
@@ -11,6 +12,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -92,6 +94,9 @@ void WriteObject(TZCXWriter& w, TMapObject* object)
         w.Key(QStringLiteral("Old_ID"), object->GetID());
         w.Key(QStringLiteral("Attached_Object"), object->ExtraID);
     }
+    if (object->ObjectType() == otImage && !object->Manager()->UseDatabase)
+        if (const auto* image = dynamic_cast<const TMapImage*>(object->AttachedImage.get()); image && !image->ImagePath.isEmpty())
+            w.Key(QStringLiteral("FilePath"), image->ImagePath);
     if (s.LineColor != 0)
         w.Key(QStringLiteral("LineColor"), s.LineColor);
     if (s.LineWidth != 0)
@@ -135,6 +140,42 @@ bool ReadNumber(QString text, double& value)
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     value = text.toDouble(&ok);
     return ok;
+}
+
+// The picture an image entry names, when it lies inside the exchange file's own folder (a name
+// without a folder is taken from there); empty for anything outside it or missing, so that a file
+// from elsewhere cannot make the import read other files of the machine.
+QString ImageInsideFolder(const QString& exchangeFile, QString value)
+{
+    value.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = QFileInfo(exchangeFile).absoluteDir().canonicalPath();
+    if (folder.isEmpty() || value.isEmpty())
+        return QString();
+    const QFileInfo target(QDir(folder).absoluteFilePath(value));
+    const QString real = target.canonicalFilePath(); // links followed: their target must be inside too
+    if (real.isEmpty() || !target.isFile())
+        return QString();
+    const QString root = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return real.startsWith(root) ? real : QString();
+}
+
+// The image of an image entry, loaded from its picture; nothing when the picture is outside the
+// file's folder, cannot be read or has no place on the earth.
+std::unique_ptr<TMapImage> LoadEntryImage(const QString& exchangeFile, const QString& value, TMapManager* manager)
+{
+    const QString path = ImageInsideFolder(exchangeFile, value);
+    if (path.isEmpty())
+        return nullptr;
+    auto image = std::make_unique<TMapImage>(manager);
+    try {
+        image->LoadFromFile(path);
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    if (image->GetEmpty() || !image->GetHasCoords())
+        return nullptr;
+    image->ImagePath = path;
+    return image;
 }
 
 struct TParseError {
@@ -413,6 +454,10 @@ bool MapImportZCX(TMapView* view, const QString& fileName, TMapLayerGroup* group
                             object->ExtraID = found->second->GetID();
                         }
                     }
+                } else if (key == QLatin1String("filepath")) {
+                    if (object->ObjectType() == otImage && !manager->UseDatabase)
+                        if (std::unique_ptr<TMapImage> image = LoadEntryImage(name, value, manager))
+                            object->AttachedImage = std::move(image);
                 } else if (key == QLatin1String("linecolor"))
                     s.LineColor = quint32(number());
                 else if (key == QLatin1String("linewidth"))

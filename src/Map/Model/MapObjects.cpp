@@ -54,48 +54,74 @@ QString ObjectTypeDestroyName(int objectType)
     return ObjectTypeToStr(objectType);
 }
 
+// Each type's set is made once: the set is asked for on every bounds and validity check.
 TEditCaps GetEditCapsOfType(int objectType)
 {
     switch (objectType) {
     case otPolygon:
     case otInnerPolygon:
-    case otOuterPolygon:
-        return {ecCanCreate, ecCanInsert, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecHasArea, ecHasLength, ecUseRubber,
-                ecIsClosed, ecMin3Points, ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle, ecFillColor, ecFontFill};
-    case otLine:
-        return {ecCanAppend, ecCanCreate, ecCanInsert, ecCanPrepend, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecHasLength,
-                ecUseRubber, ecMin2Points, ecNeedPickBorder, ecLineStyle, ecLineColor, ecLineWidth};
-    case otPoint:
-        return {ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject, ecMultiCreateObject, ecMax1Point,
-                ecNeedPickBorder, ecLineColor, ecFillStyle, ecFillColor};
-    case otCircle:
-        return {ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject, ecHasArea, ecHasLength, ecIsotropic,
-                ecUseRubber, ecMax2Points, ecMin2Points, ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle, ecFillColor};
-    case otSymbol:
-        return {ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject, ecInstantDrag, ecMax1Point,
-                ecNeedPickBorder, ecLineStyle, ecLineColor, ecLineWidth};
-    case otLabel:
-        return {ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject, ecHasText, ecInstantDrag,
-                ecMax1Point, ecNeedPickBorder, ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle, ecFillColor};
-    case otNote:
-        return {ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecHasText, ecUseRubber, ecMax2Points, ecMin2Points,
-                ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle, ecFillColor};
-    case otImage:
-        return {ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanDragObject, ecHasArea, ecHasLength, ecInstantDrag,
-                ecMultiCreateObject, ecMax2Points, ecMin2Points, ecLineStyle, ecLineColor, ecLineWidth};
+    case otOuterPolygon: {
+        static const TEditCaps caps{ecCanCreate, ecCanInsert, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecHasArea, ecHasLength,
+            ecUseRubber, ecIsClosed, ecMin3Points, ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle, ecFillColor, ecFontFill};
+        return caps;
+    }
+    case otLine: {
+        static const TEditCaps caps{ecCanAppend, ecCanCreate, ecCanInsert, ecCanPrepend, ecCanMove, ecCanDelete, ecCanMovePoint,
+            ecCanExport, ecHasLength, ecUseRubber, ecMin2Points, ecNeedPickBorder, ecLineStyle, ecLineColor, ecLineWidth};
+        return caps;
+    }
+    case otPoint: {
+        static const TEditCaps caps{ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject,
+            ecMultiCreateObject, ecMax1Point, ecNeedPickBorder, ecLineColor, ecFillStyle, ecFillColor};
+        return caps;
+    }
+    case otCircle: {
+        static const TEditCaps caps{ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject, ecHasArea,
+            ecHasLength, ecIsotropic, ecUseRubber, ecMax2Points, ecMin2Points, ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle,
+            ecFillColor};
+        return caps;
+    }
+    case otSymbol: {
+        static const TEditCaps caps{ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject, ecInstantDrag,
+            ecMax1Point, ecNeedPickBorder, ecLineStyle, ecLineColor, ecLineWidth};
+        return caps;
+    }
+    case otLabel: {
+        static const TEditCaps caps{ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject, ecHasText,
+            ecInstantDrag, ecMax1Point, ecNeedPickBorder, ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle, ecFillColor};
+        return caps;
+    }
+    case otNote: {
+        static const TEditCaps caps{ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecHasText, ecUseRubber,
+            ecMax2Points, ecMin2Points, ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle, ecFillColor};
+        return caps;
+    }
+    case otImage: {
+        static const TEditCaps caps{ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanDragObject, ecHasArea, ecHasLength,
+            ecInstantDrag, ecMultiCreateObject, ecMax2Points, ecMin2Points, ecLineStyle, ecLineColor, ecLineWidth};
+        return caps;
+    }
     case otScale:
     case otNorthArrow:
-    case otMetafile:
-        return {ecCanMove, ecCanDelete, ecCanDragObject, ecInstantDrag, ecMax2Points, ecMin2Points};
-    case otMapSection:
-        return {ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanDragObject, ecMultiCreateObject, ecIsotropic, ecMax2Points,
-                ecMin2Points, ecLineStyle, ecLineColor, ecLineWidth};
-    case otRectangle:
-        return {ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject, ecHasArea, ecHasLength, ecUseRubber,
-                ecMax2Points, ecMin2Points, ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle, ecFillColor};
+    case otMetafile: {
+        static const TEditCaps caps{ecCanMove, ecCanDelete, ecCanDragObject, ecInstantDrag, ecMax2Points, ecMin2Points};
+        return caps;
+    }
+    case otMapSection: {
+        static const TEditCaps caps{ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanDragObject, ecMultiCreateObject,
+            ecIsotropic, ecMax2Points, ecMin2Points, ecLineStyle, ecLineColor, ecLineWidth};
+        return caps;
+    }
+    case otRectangle: {
+        static const TEditCaps caps{ecCanCreate, ecCanMove, ecCanDelete, ecCanMovePoint, ecCanExport, ecCanDragObject, ecHasArea,
+            ecHasLength, ecUseRubber, ecMax2Points, ecMin2Points, ecLineStyle, ecLineColor, ecLineWidth, ecFillStyle, ecFillColor};
+        return caps;
+    }
     case otLegend:
-    case otLogo:
-        return {ecCanMove, ecCanDelete, ecCanMovePoint, ecCanDragObject, ecInstantDrag, ecMax2Points, ecMin2Points};
+    case otLogo: {
+        static const TEditCaps caps{ecCanMove, ecCanDelete, ecCanMovePoint, ecCanDragObject, ecInstantDrag, ecMax2Points, ecMin2Points};
+        return caps;
+    }
     default:
         return {};
     }

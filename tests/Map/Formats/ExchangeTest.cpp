@@ -3,6 +3,7 @@
 #include "src/Map/Formats/MapLayerExchangeDialogs.h"
 #include "src/Map/Formats/MapShapeFile.h"
 #include "src/Map/Formats/MapZCX.h"
+#include "src/Map/Images/MapImage.h"
 #include "src/Platform/Rtl/Encoding.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
@@ -357,4 +358,90 @@ TEST_F(ExchangeTest, ShapefileEvents)
         EXPECT_NEAR(read->Point(i)->GetX(), x, 1e-9);
         EXPECT_NEAR(read->Point(i)->GetY(), y, 1e-9);
     }
+}
+
+// An image entry's picture is followed only inside the exchange file's own folder: by name, by a
+// path below the folder or by the full path of a file there. A path that climbs out, one written
+// with backslashes, a full path elsewhere, a link inside that points outside and a missing picture
+// leave the image object without a picture; so does every entry while the maps live in a database.
+// The export names the picture an image object holds.
+TEST_F(ExchangeTest, ImagePicturesStayInTheFilesFolder)
+{
+    const QString job = Folder + QStringLiteral("/job");
+    QDir().mkpath(job + QStringLiteral("/photos"));
+    const auto picture = [&](const QString& file) {
+        TMapImage image(Manager.get());
+        image.Bitmap = QImage(8, 4, QImage::Format_RGB32);
+        image.Bitmap.fill(Qt::darkGreen);
+        image.BoundRect = MapRect(147.125, -35.25, 147.5, -35.5);
+        ASSERT_TRUE(image.Bitmap.save(file, "BMP"));
+        image.WriteZCMFile(file);
+    };
+    picture(job + QStringLiteral("/photos/aerial.bmp"));
+    picture(Folder + QStringLiteral("/outside.bmp"));
+    ASSERT_TRUE(QFile::link(Folder + QStringLiteral("/outside.bmp"), job + QStringLiteral("/linked.bmp")));
+    QFile::copy(Folder + QStringLiteral("/outside.zcm"), job + QStringLiteral("/linked.zcm"));
+
+    const QString name = job + QStringLiteral("/images.zcx");
+    const auto import = [&](const QString& path, bool database) {
+        Manager->UseDatabase = database;
+        QFile f(name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("$zoCarterExport\r\nLayerGroup\r\n{\r\n  Layer\r\n  {\r\n    Description=\"Photos\"\r\n    Object\r\n    {\r\n"
+                "      Type=Image\r\n      FilePath=\"" +
+                path.toLatin1() + "\"\r\n      Points\r\n      {\r\n        XYZ=10,110,0\r\n        XYZ=110,10,0\r\n      }\r\n    }\r\n"
+                "  }\r\n}\r\n");
+        f.close();
+        TMapLayerGroup* group = Farm->CreateLayerGroup(QStringLiteral("Images %1").arg(Farm->LayerGroups.Count()));
+        EXPECT_TRUE(MapImportZCX(View.get(), name, group));
+        Manager->UseDatabase = true;
+        EXPECT_EQ(group->Layers.Count(), 1);
+        if (group->Layers.Count() != 1 || group->Layers.GetLayer(0)->Objects.Count() != 1) {
+            ADD_FAILURE() << "the image object itself is always imported";
+            return QString();
+        }
+        const auto* image = dynamic_cast<const TMapImage*>(group->Layers.GetLayer(0)->Objects.GetObject(0)->AttachedImage.get());
+        return image ? image->ImagePath : QString();
+    };
+    const QString inside = QFileInfo(job + QStringLiteral("/photos/aerial.bmp")).canonicalFilePath();
+    const struct {
+        QString Path;
+        bool Database;
+        QString Loaded;
+    } cases[] = {
+        {QStringLiteral("photos/aerial.bmp"), false, inside},
+        {QStringLiteral("photos\\aerial.bmp"), false, inside},
+        {job + QStringLiteral("/photos/aerial.bmp"), false, inside},
+        {QStringLiteral("photos/../photos/aerial.bmp"), false, inside},
+        {QStringLiteral("../outside.bmp"), false, QString()},
+        {QStringLiteral("..\\outside.bmp"), false, QString()},
+        {QStringLiteral("photos/../../outside.bmp"), false, QString()},
+        {Folder + QStringLiteral("/outside.bmp"), false, QString()},
+        {QStringLiteral("linked.bmp"), false, QString()},
+        {QStringLiteral("photos/missing.bmp"), false, QString()},
+        {QStringLiteral("photos/aerial.bmp"), true, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(import(c.Path, c.Database), c.Loaded) << c.Path.toStdString() << (c.Database ? " with a database" : "");
+
+    // The picture of an image object goes out under its own name and comes back beside the file.
+    Manager->UseDatabase = false;
+    auto image = std::make_unique<TMapImage>(Manager.get());
+    image->LoadFromFile(inside);
+    ASSERT_TRUE(image->GetHasCoords());
+    TMapLayer* photos = Farm->CreateLayer(Farm->LayerGroups.GetLayerGroup(0), QStringLiteral("Aerial"));
+    AddImageObject(photos, std::move(image));
+    View->AddVisibleLayer(photos, true);
+    const QString out = job + QStringLiteral("/out.zcx");
+    MapExportZCX(View.get(), out, false, false, false, QStringLiteral("TAV"), QStringLiteral("7.0"));
+    EXPECT_TRUE(DecodeText(FileBytes(out), QStringLiteral("Windows-1252")).contains(QStringLiteral("FilePath=") + inside + QStringLiteral("\r\n")));
+    TMapLayerGroup* back = Farm->CreateLayerGroup(QStringLiteral("Back"));
+    EXPECT_TRUE(MapImportZCX(View.get(), out, back));
+    Manager->UseDatabase = true;
+    bool found = false;
+    for (int l = 0; l < back->Layers.Count(); ++l)
+        for (int o = 0; o < back->Layers.GetLayer(l)->Objects.Count(); ++o)
+            if (const auto* got = dynamic_cast<const TMapImage*>(back->Layers.GetLayer(l)->Objects.GetObject(o)->AttachedImage.get()))
+                found = found || got->ImagePath == inside;
+    EXPECT_TRUE(found);
 }

@@ -308,6 +308,11 @@ TEST_F(ShapeFileTest, ImportTable)
              EXPECT_DOUBLE_EQ(object->Point(4)->GetX(), 149);
              EXPECT_EQ(object->Style().FillStyle, mfSolid);
              EXPECT_EQ(layer->RestrictedObjectType(), otPolygon);
+             // The layer, its group and its map take in what was read.
+             const TMapRect& b = layer->Bounds;
+             EXPECT_EQ((std::vector<double>{b.West, b.South, b.East, b.North}), (std::vector<double>{147, -35, 150, -34}));
+             for (const TMapRect* outer : {&layer->LayerGroup()->Bounds, &layer->Map()->Bounds})
+                 EXPECT_TRUE(outer->West <= 147 && outer->South <= -35 && outer->East >= 150 && outer->North >= -34);
          }},
         {"truncated main file",
          [](const QString& base) {
@@ -414,4 +419,37 @@ TEST_F(ShapeFileTest, InteractiveImport)
     EXPECT_EQ(esri->Layers.GetLayer(0)->Description(), QStringLiteral("north"));
     EXPECT_EQ(esri->Layers.GetLayer(0)->Objects.Count(), 1);
     EXPECT_TRUE(View->LayerVisible(esri->Layers.GetLayer(0)));
+}
+
+// The file's points are geographic until one of them lies outside longitude and latitude: then the
+// system is asked for once, wherever that point is (a later record, only its latitude), and
+// cancelling the question imports nothing. A file of geographic points asks nothing.
+TEST_F(ShapeFileTest, SystemAskedForOutsideGeographic)
+{
+    const struct {
+        const char* Name;
+        std::vector<TShapeRing> Rings; // one polygon record each
+        bool Asked;
+    } cases[] = {
+        {"geographic", {{{147, -35}, {147, -34.9}, {147.1, -34.9}}, {{146.5, -36}, {146.5, -35.9}, {146.6, -35.9}}}, false},
+        {"grid in a later record", {{{147, -35}, {147, -34.9}, {147.1, -34.9}}, {{650000, 6100000}, {650000, 6100100}, {650100, 6100100}}}, true},
+        {"latitude beyond the pole", {{{147, -35}, {147, -34.9}, {147.1, -95}}}, true},
+        {"west of the date line", {{{-181, -35}, {147, -34.9}, {147.1, -34.9}}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString base = Path(c.Name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
+        for (const TShapeRing& ring : c.Rings)
+            Write(h, ShapePolygon(SHPT_POLYGON, {ring}));
+        SHPClose(h);
+        while (Target->Objects.Count() > 0)
+            delete Target->Objects.GetObject(0);
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        if (c.Asked)
+            script.ExpectForm(QStringLiteral("TMapPickCoordsForm1")).Click(QStringLiteral("btCancel"));
+        EXPECT_TRUE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
+        script.Verify();
+        EXPECT_EQ(Target->Objects.Count(), c.Asked ? 0 : int(c.Rings.size()));
+    }
 }
