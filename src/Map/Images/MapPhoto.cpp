@@ -55,8 +55,6 @@ quint32 StoredColour(const QColor& c)
     return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16;
 }
 
-const int DefaultBarWidth = 163;
-
 } // namespace
 
 TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiteral("MapPhotoForm")), FManager(manager ? manager : MapManager)
@@ -188,10 +186,6 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
         MapExecSQL(QStringLiteral("UPDATE Images SET Description=:D WHERE ImageID=:ID"), MapNoClient, FManager->DatabaseName(), &params);
     });
     View->Background.BrushColor = MapColor(quint32(GetConfigInteger(QStringLiteral("MP_BGColor"), 16777215)));
-    int bar = GetConfigInteger(QStringLiteral("MP_BarWidth"), DefaultBarWidth);
-    if (bar < 50 || bar > 600)
-        bar = DefaultBarWidth;
-    lvImages->SetBounds(lvImages->Left(), lvImages->Top(), bar, lvImages->Height());
     for (int i = 0; i < lvImages->columnCount(); ++i)
         lvImages->SetColumnWidth(i, GetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i)));
     FillList();
@@ -201,7 +195,6 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
 TMapPhotoForm::~TMapPhotoForm()
 {
     SetConfigInteger(QStringLiteral("MP_BGColor"), int(StoredColour(View->Background.BrushColor)));
-    SetConfigInteger(QStringLiteral("MP_BarWidth"), lvImages->Width());
     for (int i = 0; i < lvImages->columnCount(); ++i)
         SetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i));
     View->ResetToNew();

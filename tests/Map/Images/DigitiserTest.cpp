@@ -351,10 +351,11 @@ TEST_F(DigitiserTest, MouseMoveShowsPixelAndGround)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1) << "nothing deleted while digitising";
 }
 
-// The view's background colour and the list's width are kept between openings; a stored width
-// out of reason falls back to the usual one.
-TEST_F(DigitiserTest, BackgroundAndListWidthKept)
+// The view's background colour and the list's column widths are kept between openings.
+TEST_F(DigitiserTest, BackgroundAndColumnWidthKept)
 {
+    SetConfigInteger(QStringLiteral("MP_BGColor"), 0xFFFFFF);
+    SetConfigInteger(QStringLiteral("MP_BarWidth.0"), 150);
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     {
         TMapPhotoForm form(Manager.get());
@@ -373,15 +374,11 @@ TEST_F(DigitiserTest, BackgroundAndListWidthKept)
             .Click(QStringLiteral("btOK"));
         Press(form, "btBackground");
         EXPECT_EQ(form.View->Background.BrushColor, QColor(0x33, 0x66, 0x99));
-        form.lvImages->SetBounds(form.lvImages->Left(), form.lvImages->Top(), 240, form.lvImages->Height());
+        EXPECT_EQ(form.lvImages->ColumnWidth(0), 150);
+        form.lvImages->SetColumnWidth(0, 120);
     }
-    {
-        TMapPhotoForm form(Manager.get());
-        EXPECT_EQ(form.View->Background.BrushColor, QColor(0x33, 0x66, 0x99));
-        EXPECT_EQ(form.lvImages->Width(), 240);
-    }
-    SetConfigInteger(QStringLiteral("MP_BarWidth"), 700);
     TMapPhotoForm form(Manager.get());
-    EXPECT_EQ(form.lvImages->Width(), 163);
+    EXPECT_EQ(form.View->Background.BrushColor, QColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(form.lvImages->ColumnWidth(0), 120);
     script.Verify();
 }
