@@ -550,7 +550,20 @@ TMapObject* AddImageObject(TMapLayer* layer, std::unique_ptr<TMapImage> image)
     TMap* map = layer->Map();
     TMapRect corners;
     double zone = map->Zone;
-    ConvertMapRectCoords(image->CoordSystem, image->BoundRect, image->Zone, map->CoordSystem, corners, zone);
+    const bool fixedZone = CoordSystemHasZone(map->CoordSystem) && map->Zone > 0 && !NonGeographicSystem.Contains(image->CoordSystem)
+                           && !(image->CoordSystem == map->CoordSystem && int(image->Zone) == map->Zone);
+    if (fixedZone) {
+        // A map of one grid zone takes every image in its own zone, whatever zone the image's edge
+        // would fall in on its own: each corner through longitude and latitude into the map's zone.
+        const auto corner = [&](double x, double y, double& gx, double& gy) {
+            double longitude = 0, latitude = 0, z = image->Zone;
+            ConvertCoords(image->CoordSystem, x, y, image->Zone, mcWGS84, longitude, latitude, z);
+            TranslateCoords(mcWGS84, longitude, latitude, map->Zone, map->CoordSystem, gx, gy);
+        };
+        corner(image->BoundRect.West, image->BoundRect.North, corners.West, corners.North);
+        corner(image->BoundRect.East, image->BoundRect.South, corners.East, corners.South);
+    } else
+        ConvertMapRectCoords(image->CoordSystem, image->BoundRect, image->Zone, map->CoordSystem, corners, zone);
     auto* object = new TMapObject(layer, otImage);
     new TMapPoint(object, corners.West, corners.North, 0);
     new TMapPoint(object, corners.East, corners.South, 0);
