@@ -79,9 +79,14 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     btDelete = MapDialogButton(this, "btDelete", QStringLiteral("Delete"), 600, 230, 100);
     btExport = MapDialogButton(this, "btExport", QStringLiteral("&Export Image ..."), 600, 260, 100);
     btBackground = MapDialogButton(this, "btBackground", QStringLiteral("Background..."), 600, 290, 100);
+    btZoomIn = MapDialogButton(this, "btZoomIn", QStringLiteral("Zoom In"), 600, 330, 100);
+    btZoomOut = MapDialogButton(this, "btZoomOut", QStringLiteral("Zoom Out"), 600, 360, 100);
+    btZoomReset = MapDialogButton(this, "btZoomReset", QStringLiteral("Zoom Reset"), 600, 390, 100);
     btCancel->SetEnabled(false);
     btStartAgain->SetEnabled(false);
-    for (TButton* button : {btCancel, btStartAgain, btDelete, btExport, btBackground})
+    for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
+        button->SetEnabled(false);
+    for (TButton* button : {btCancel, btStartAgain, btDelete, btExport, btBackground, btZoomIn, btZoomOut, btZoomReset})
         button->SetAnchors(akTop | akRight);
     btSave->SetEnabled(false);
     btDigitise->SetEnabled(false);
@@ -141,6 +146,9 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     btDelete->OnClick = [this](TObject*) { DeleteClick(); };
     btExport->OnClick = [this](TObject*) { ExportClick(); };
     btBackground->OnClick = [this](TObject*) { BackgroundClick(); };
+    btZoomIn->OnClick = [this](TObject*) { View->ZoomIn(); };
+    btZoomOut->OnClick = [this](TObject*) { View->ZoomOut(); };
+    btZoomReset->OnClick = [this](TObject*) { ZoomReset(); };
     btClose->OnClick = [this](TObject*) {
         if (!BusyDigitising())
             SetModalResult(mrCancel);
@@ -243,6 +251,15 @@ void TMapPhotoForm::ShowMousePosition(int x, int y)
         StatusBar->Panels()[1]->SetText(Grid(px * MppH + West) + QStringLiteral(" / ") + Grid(North - row * MppV));
     else
         StatusBar->Panels()[1]->SetText(QString());
+}
+
+void TMapPhotoForm::ZoomReset()
+{
+    if (View->GetRestrictedView()) {
+        View->Zoom(50000);
+        View->InvalidateMap();
+    } else
+        View->ZoomToLayer(FLayer);
 }
 
 void TMapPhotoForm::CancelDigitising()
@@ -361,6 +378,8 @@ bool TMapPhotoForm::SetCurrentImage(int imageID)
     StatusBar->SetSimpleText(QString());
     btDigitise->SetEnabled(false);
     btSave->SetEnabled(false);
+    for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
+        button->SetEnabled(false);
     Coords.clear();
     if (FImageObject) {
         delete FImageObject;
@@ -403,6 +422,8 @@ bool TMapPhotoForm::SetCurrentImage(int imageID)
     View->InvalidateMap();
     StatusBar->SetSimpleText(path + QStringLiteral("   ") + QStringLiteral("Image Info: Pixels: %1W x %2H, %3Kb").arg(w).arg(h).arg(kb));
     btDigitise->SetEnabled(true);
+    for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
+        button->SetEnabled(true);
     return true;
 }
 

@@ -62,6 +62,8 @@ public:
     void ExportClick();
     void BackgroundClick();
     void CancelDigitising();
+    // The whole picture and its margin in a restricted view, else the work layer.
+    void ZoomReset();
 
     TMapView* View;
     TListView* lvImages;
@@ -77,6 +79,9 @@ public:
     TButton* btDelete;
     TButton* btExport;
     TButton* btBackground;
+    TButton* btZoomIn;
+    TButton* btZoomOut;
+    TButton* btZoomReset;
     TEdit* edWest;
     TEdit* edEast;
     TEdit* edNorth;

@@ -382,3 +382,34 @@ TEST_F(DigitiserTest, BackgroundAndColumnWidthKept)
     EXPECT_EQ(form.lvImages->ColumnWidth(0), 120);
     script.Verify();
 }
+
+// The zoom buttons wait for a picture; "Zoom Reset" after zooming in and out shows the whole
+// picture with its 50-pixel margin again.
+TEST_F(DigitiserTest, ZoomButtons)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    {
+        TMapPhotoForm empty(Manager.get());
+        EXPECT_FALSE(empty.btZoomIn->isEnabled());
+        EXPECT_FALSE(empty.btZoomReset->isEnabled());
+    }
+    Import(script, [&](TMapPhotoForm& form) {
+        EXPECT_TRUE(form.btZoomIn->isEnabled());
+        const TMapRect start = form.View->Window;
+        const double whole = form.View->Window.East - form.View->Window.West;
+        Press(form, "btZoomIn");
+        EXPECT_LT(form.View->Window.East - form.View->Window.West, whole);
+        Press(form, "btZoomIn");
+        Press(form, "btZoomOut");
+        Press(form, "btZoomReset");
+        const TMapRect w = form.View->Window;
+        EXPECT_NEAR(w.West, start.West, 1) << "clipped to the picture and its margin";
+        EXPECT_NEAR(w.East, start.East, 1);
+        EXPECT_NEAR(w.North, start.North, 1);
+        EXPECT_NEAR(w.South, start.South, 1);
+        EXPECT_LE(w.West, -49);
+        EXPECT_GE(w.East, 449);
+        Press(form, "btClose");
+    });
+    script.Verify();
+}
