@@ -184,6 +184,7 @@ void TMapImage::ReadZCMFile(const QString& fileName)
         LegendSettings = QStringLiteral("$zoCarterLegend\r\n") + legend.join(QStringLiteral("\r\n"));
     if (!palette.isEmpty())
         LegendPalette = QStringLiteral("$zoCarterPalette\r\n") + palette.join(QStringLiteral("\r\n"));
+    LegendFromTexts();
     TMapRect converted;
     double zone2 = zone;
     ConvertMapRectCoords(datum, BoundRect, zone, DefaultCoordSystem, converted, zone2);

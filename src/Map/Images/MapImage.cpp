@@ -70,7 +70,9 @@ double ReadSideCarNumber(const QString& text)
 TMapImage::TMapImage(TMapManager* manager) : FManager(ManagerOr(manager))
 {
     ClientID = FManager->GetClientID();
-    LegendID = FManager->NextLegendID();
+    auto* legend = new TMapLegend(FManager);
+    legend->Image = this;
+    LegendID = legend->LegendID;
     FManager->Images.Add(static_cast<TMapImageEntry*>(this));
     Clear();
 }
@@ -83,8 +85,12 @@ TMapImage::TMapImage(int imageID, TMapManager* manager) : TMapImage(manager)
 TMapImage::~TMapImage()
 {
     FManager->Images.Remove(static_cast<TMapImageEntry*>(this));
-    if (FManager->FindLegendID(LegendID))
+    if (TMapLegendEntry* legend = FManager->FindLegendID(LegendID)) {
+        // The legend outlives nothing of the image: it no longer hands the image its palette.
+        if (auto* own = dynamic_cast<TMapLegend*>(legend))
+            own->Image = nullptr;
         FManager->DeleteLegendID(LegendID);
+    }
 }
 
 void TMapImage::Clear()
@@ -171,6 +177,39 @@ void TMapImage::SetPalette(const QVector<QRgb>& palette)
     Bitmap = copy;
 }
 
+void TMapImage::SetPalette(const TLogPalette& palette)
+{
+    QVector<QRgb> colours(256);
+    for (int i = 0; i < 256; ++i) {
+        const TPaletteEntry& e = palette.palPalEntry[size_t(i)];
+        colours[i] = qRgb(e.peRed, e.peGreen, e.peBlue);
+    }
+    SetPalette(colours);
+}
+
+void TMapImage::LegendFromTexts()
+{
+    auto* legend = dynamic_cast<TMapLegend*>(GetLegend());
+    if (!legend)
+        return;
+    if (!LegendSettings.isEmpty()) {
+        legend->ReadSettings(LegendSettings);
+        LegendTitle = legend->GetTitle();
+    }
+    if (!LegendPalette.isEmpty())
+        legend->SetPaletteAsString(LegendPalette);
+}
+
+void TMapImage::LegendToTexts()
+{
+    auto* legend = dynamic_cast<TMapLegend*>(GetLegend());
+    if (!legend || legend->GetTitle().isEmpty())
+        return;
+    LegendTitle = legend->GetTitle();
+    LegendSettings = legend->BuildSettings();
+    LegendPalette = legend->GetPaletteAsString();
+}
+
 void TMapImage::ReleaseCustomPalette()
 {
     if (HasSourceBitmap) {
@@ -210,6 +249,7 @@ void TMapImage::LoadRow(TDataSet* row)
     DatasetID = row->FieldByName(QStringLiteral("DatasetID"))->AsInteger();
     LegendSettings = row->FieldByName(QStringLiteral("ScaleData"))->AsString();
     LegendPalette = row->FieldByName(QStringLiteral("ScalePalette"))->AsString();
+    LegendFromTexts();
 }
 
 void TMapImage::SetImageID(int imageID)
@@ -269,6 +309,7 @@ void TMapImage::SaveImageInfo()
         QString value;
         Description = InputQuery(QStringLiteral("Image Title"), QStringLiteral("Enter a description of this image:"), value) ? value : ImagePath;
     }
+    LegendToTexts();
     const bool hasScale = !LegendTitle.isEmpty();
     const QVariant client = ClientID > 0 ? QVariant(ClientID) : QVariant(QMetaType(QMetaType::Int));
     TParams params = MapParams({{"ImageID", id},
@@ -316,6 +357,7 @@ void TMapImage::SaveLegendInfo(bool alsoPalette)
 {
     FManager->NeedDatabase();
     const int id = GetImageID();
+    LegendToTexts();
     if (ImageRow(FManager, id)->Eof() || LegendTitle.isEmpty())
         return;
     const TParams params = MapParams({{"ImageID", id}, {"ScaleData", LegendSettings}, {"ScalePalette", LegendPalette}});
@@ -508,7 +550,20 @@ TMapObject* AddImageObject(TMapLayer* layer, std::unique_ptr<TMapImage> image)
     TMap* map = layer->Map();
     TMapRect corners;
     double zone = map->Zone;
-    ConvertMapRectCoords(image->CoordSystem, image->BoundRect, image->Zone, map->CoordSystem, corners, zone);
+    const bool fixedZone = CoordSystemHasZone(map->CoordSystem) && map->Zone > 0 && !NonGeographicSystem.Contains(image->CoordSystem)
+                           && !(image->CoordSystem == map->CoordSystem && int(image->Zone) == map->Zone);
+    if (fixedZone) {
+        // A map of one grid zone takes every image in its own zone, whatever zone the image's edge
+        // would fall in on its own: each corner through longitude and latitude into the map's zone.
+        const auto corner = [&](double x, double y, double& gx, double& gy) {
+            double longitude = 0, latitude = 0, z = image->Zone;
+            ConvertCoords(image->CoordSystem, x, y, image->Zone, mcWGS84, longitude, latitude, z);
+            TranslateCoords(mcWGS84, longitude, latitude, map->Zone, map->CoordSystem, gx, gy);
+        };
+        corner(image->BoundRect.West, image->BoundRect.North, corners.West, corners.North);
+        corner(image->BoundRect.East, image->BoundRect.South, corners.East, corners.South);
+    } else
+        ConvertMapRectCoords(image->CoordSystem, image->BoundRect, image->Zone, map->CoordSystem, corners, zone);
     auto* object = new TMapObject(layer, otImage);
     new TMapPoint(object, corners.West, corners.North, 0);
     new TMapPoint(object, corners.East, corners.South, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/Map/Coords/MapCoords.h"
+#include "src/Map/Dialogs/MapLegend.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Platform/Rtl/DateTime.h"
 
@@ -17,7 +18,9 @@ enum TMapImageType { itStandard, itWavelet };
 // a legend. It holds its picture, its place on the earth (BoundRect in CoordSystem and Zone), its row
 // of the Images table and its transparency; it reads pictures and the georeference beside them and
 // draws the visible part of itself into a view. Every image is on its manager's list while it lives.
-class TMapImage : public TMapImageEntry {
+// An image is the owner of its legend: the legend counts its pixels, recolours it and is stored in
+// its row.
+class TMapImage : public TMapImageEntry, public TMapLegendImage, public TObject {
 public:
     explicit TMapImage(TMapManager* manager = nullptr);
     TMapImage(int imageID, TMapManager* manager);
@@ -43,13 +46,16 @@ public:
     QString GetFullDescription() const;
     // An 8-bit copy under the palette is shown until ReleaseCustomPalette.
     void SetPalette(const QVector<QRgb>& palette);
+    // The legend's side: the picture it counts, its palette shown on the picture, its settings stored.
+    const QImage& LegendBitmap() override { return GetBitmap(); }
+    void SetPalette(const TLogPalette& palette) override;
     void ReleaseCustomPalette();
     TMapManager* Manager() const { return FManager; }
 
     // The Images table.
     void SetImageID(int imageID);
     void SaveImageInfo();
-    void SaveLegendInfo(bool alsoPalette);
+    void SaveLegendInfo(bool alsoPalette) override;
     bool SaveAs(const QString& fileName, const QString& description);
     bool IsFileNameKnown(const QString& fileName) const;
 
@@ -110,6 +116,10 @@ public:
     QString LegendPalette;
 
 private:
+    // The legend takes the stored settings and palette texts; the texts are taken back from a legend
+    // with a title before the row is written.
+    void LegendFromTexts();
+    void LegendToTexts();
     void LoadRow(TDataSet* row);
     TMapManager* FManager;
 };

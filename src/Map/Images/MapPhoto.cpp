@@ -49,6 +49,12 @@ QString Grid(double value)
     return QString::number(value, 'f', 0);
 }
 
+// A colour as the settings keep it: red in the low byte.
+quint32 StoredColour(const QColor& c)
+{
+    return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16;
+}
+
 } // namespace
 
 TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiteral("MapPhotoForm")), FManager(manager ? manager : MapManager)
@@ -67,8 +73,21 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     btTransparency = MapDialogButton(this, "btTransparency", QStringLiteral("Transparency..."), 8, 422, 163);
     btImport = MapDialogButton(this, "btImport", QStringLiteral("Import Image to Layer"), 8, 452, 163);
     btClose = MapDialogButton(this, "btClose", QStringLiteral("&Close"), 8, 482, 163);
-    btClose->SetModalResult(mrCancel);
     btClose->SetCancel(true);
+    btCancel = MapDialogButton(this, "btCancel", QStringLiteral("Cancel"), 600, 186, 100);
+    btStartAgain = MapDialogButton(this, "btStartAgain", QStringLiteral("Start Again"), 712, 186, 100);
+    btDelete = MapDialogButton(this, "btDelete", QStringLiteral("Delete"), 600, 230, 100);
+    btExport = MapDialogButton(this, "btExport", QStringLiteral("&Export Image ..."), 600, 260, 100);
+    btBackground = MapDialogButton(this, "btBackground", QStringLiteral("Background..."), 600, 290, 100);
+    btZoomIn = MapDialogButton(this, "btZoomIn", QStringLiteral("Zoom In"), 600, 330, 100);
+    btZoomOut = MapDialogButton(this, "btZoomOut", QStringLiteral("Zoom Out"), 600, 360, 100);
+    btZoomReset = MapDialogButton(this, "btZoomReset", QStringLiteral("Zoom Reset"), 600, 390, 100);
+    btCancel->SetEnabled(false);
+    btStartAgain->SetEnabled(false);
+    for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
+        button->SetEnabled(false);
+    for (TButton* button : {btCancel, btStartAgain, btDelete, btExport, btBackground, btZoomIn, btZoomOut, btZoomReset})
+        button->SetAnchors(akTop | akRight);
     btSave->SetEnabled(false);
     btDigitise->SetEnabled(false);
     // The list and the view grow with the window; the buttons stay under the list.
@@ -97,6 +116,9 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     lvCoords->SetAnchors(akTop | akRight);
     StatusBar = new TStatusBar(this, QStringLiteral("StatusBar"));
     StatusBar->SetAlign(alBottom);
+    // The pixel under the mouse and its ground position while digitising.
+    StatusBar->Panels().Add()->SetWidth(120);
+    StatusBar->Panels().Add()->SetWidth(240);
 
     FMap = new TMap(FManager);
     FMap->Description = QStringLiteral("Digitiser");
@@ -114,7 +136,23 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
         if (button == mbLeft)
             ClickAt(x, y, (shift & ssShift) != 0);
     };
+    View->OnInfoMouseMove = [this](TMapView*, TShiftState, int x, int y, TMapObject*) { ShowMousePosition(x, y); };
     btDigitise->OnClick = [this](TObject*) { StartDigitising(); };
+    btStartAgain->OnClick = [this](TObject*) {
+        Digitising = false;
+        StartDigitising();
+    };
+    btCancel->OnClick = [this](TObject*) { CancelDigitising(); };
+    btDelete->OnClick = [this](TObject*) { DeleteClick(); };
+    btExport->OnClick = [this](TObject*) { ExportClick(); };
+    btBackground->OnClick = [this](TObject*) { BackgroundClick(); };
+    btZoomIn->OnClick = [this](TObject*) { View->ZoomIn(); };
+    btZoomOut->OnClick = [this](TObject*) { View->ZoomOut(); };
+    btZoomReset->OnClick = [this](TObject*) { ZoomReset(); };
+    btClose->OnClick = [this](TObject*) {
+        if (!BusyDigitising())
+            SetModalResult(mrCancel);
+    };
     btSave->OnClick = [this](TObject*) { FinishedClick(); };
     btSelect->OnClick = [this](TObject*) { SelectImageClick(); };
     btImport->OnClick = [this](TObject*) { ImportClick(); };
@@ -140,17 +178,33 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     };
     // Double click or Enter on an image shows it.
     const auto view = [this] {
+        if (BusyDigitising())
+            return;
         const int index = lvImages->Selected();
         if (index >= 0)
             SetCurrentImage(int(lvImages->ItemData(index)));
     };
     QObject::connect(lvImages, &QTreeWidget::itemActivated, this, view);
+    // F2 edits the selected image's description in place; the new text is stored at once.
+    lvImages->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    QObject::connect(lvImages, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (FFilling || column != 0)
+            return;
+        const TParams params = MapParams({{"D", item->text(0)}, {"ID", int(lvImages->ItemData(lvImages->indexOfTopLevelItem(item)))}});
+        MapExecSQL(QStringLiteral("UPDATE Images SET Description=:D WHERE ImageID=:ID"), MapNoClient, FManager->DatabaseName(), &params);
+    });
+    View->Background.BrushColor = MapColor(quint32(GetConfigInteger(QStringLiteral("MP_BGColor"), 16777215)));
+    for (int i = 0; i < lvImages->columnCount(); ++i)
+        lvImages->SetColumnWidth(i, GetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i)));
     FillList();
     DoCreate();
 }
 
 TMapPhotoForm::~TMapPhotoForm()
 {
+    SetConfigInteger(QStringLiteral("MP_BGColor"), int(StoredColour(View->Background.BrushColor)));
+    for (int i = 0; i < lvImages->columnCount(); ++i)
+        SetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i));
     View->ResetToNew();
     delete FMap;
 }
@@ -168,7 +222,125 @@ int TMapPhotoForm::CurrentImageID() const
 
 void TMapPhotoForm::FillList()
 {
+    FFilling = true;
     FillImages(lvImages, CurrentImageID(), false, -1, -1, -1, FManager);
+    for (int i = 0; i < lvImages->ItemCount(); ++i)
+        lvImages->topLevelItem(i)->setFlags(lvImages->topLevelItem(i)->flags() | Qt::ItemIsEditable);
+    FFilling = false;
+}
+
+bool TMapPhotoForm::BusyDigitising()
+{
+    if (!Digitising)
+        return false;
+    ShowMessage(QStringLiteral("Please finish digitising your image via the Save or Cancel buttons before proceeding..."));
+    return true;
+}
+
+void TMapPhotoForm::ShowMousePosition(int x, int y)
+{
+    TMapImage* image = Image();
+    if (!Digitising || !image)
+        return;
+    TLogPoint lp;
+    View->MapDPtoLP(x, y, lp);
+    const int px = int(std::lround(lp.X));
+    const int row = image->GetHeight() - 1 - int(std::lround(lp.Y));
+    StatusBar->Panels()[0]->SetText(QString::asprintf("%d,%d", px, row));
+    if (Coords.size() >= 2)
+        StatusBar->Panels()[1]->SetText(Grid(px * MppH + West) + QStringLiteral(" / ") + Grid(North - row * MppV));
+    else
+        StatusBar->Panels()[1]->SetText(QString());
+}
+
+void TMapPhotoForm::ZoomReset()
+{
+    if (View->GetRestrictedView()) {
+        View->Zoom(50000);
+        View->InvalidateMap();
+    } else
+        View->ZoomToLayer(FLayer);
+}
+
+void TMapPhotoForm::CancelDigitising()
+{
+    Digitising = false;
+    Coords.clear();
+    btSave->SetEnabled(false);
+    btCancel->SetEnabled(false);
+    btStartAgain->SetEnabled(false);
+    RebuildWorkLayer();
+}
+
+void TMapPhotoForm::DeleteClick()
+{
+    if (BusyDigitising())
+        return;
+    const int index = lvImages->Selected();
+    if (index < 0)
+        return;
+    const int id = int(lvImages->ItemData(index));
+    const TParams key = MapParams({{"ID", id}});
+    if (MapSQLScalar(QStringLiteral("SELECT WriteProtect FROM Images WHERE ImageID = :ID"), 0, MapNoClient, FManager->DatabaseName(), &key) != 0) {
+        ShowMessage(QStringLiteral("This image cannot be deleted as it is being used in a VRT Project"));
+        return;
+    }
+    if (MessageDlg(QStringLiteral("Delete all references to the image ") + lvImages->ItemCaption(index) +
+                       QStringLiteral("\"?\n\n(All objects in the mapping system that use this image will be removed, but the image will not be "
+                                      "deleted from disk)"),
+                   mtConfirmation, TMsgDlgButtons{mbYes, mbNo})
+        != mrYes)
+        return;
+    // The form's own image object carries the ID too: let go of it before the manager removes the
+    // objects that use the image.
+    SetCurrentImage(0);
+    FManager->DeleteImageID(id, false);
+    FillList();
+}
+
+void TMapPhotoForm::ExportClick()
+{
+    if (BusyDigitising())
+        return;
+    const int index = lvImages->Selected();
+    if (index < 0) {
+        ShowMessage(QStringLiteral("Select an image first..."));
+        return;
+    }
+    if (CurrentImageID() != int(lvImages->ItemData(index)) && !SetCurrentImage(int(lvImages->ItemData(index))))
+        return;
+    TSaveDialog dialog(this, QStringLiteral("sdExport"));
+    dialog.SetFilter(QStringLiteral("Windows Bitmap (*.bmp)|*.bmp|Jpeg Image (*.jpg)|*.jpg"));
+    if (!dialog.Execute())
+        return;
+    QString file = dialog.FileName();
+    if (QFileInfo(file).suffix().isEmpty())
+        file += dialog.FilterIndex() == 2 ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
+    // The picture goes out with its ground bounds, not the pixel bounds the form shows it in.
+    TMapImage* image = Image();
+    const TMapRect pixelBounds = image->BoundRect;
+    const TMapCoordSystem pixelSystem = image->CoordSystem;
+    const double pixelZone = image->Zone;
+    image->BoundRect = FRealBounds;
+    image->CoordSystem = FRealSystem;
+    image->Zone = FRealZone;
+    const bool exported = image->ExportToFile(file);
+    image->BoundRect = pixelBounds;
+    image->CoordSystem = pixelSystem;
+    image->Zone = pixelZone;
+    if (exported)
+        ShowMessage(QStringLiteral("Successfully exported to %1.\n\nIf copying to another destination don't forget the .zcm file which describes "
+                                   "the image digitising (coordinate) information")
+                        .arg(file));
+}
+
+void TMapPhotoForm::BackgroundClick()
+{
+    quint32 colour = StoredColour(View->Background.BrushColor);
+    if (!ShowMapColorDlg(colour))
+        return;
+    View->Background.BrushColor = MapColor(colour);
+    View->InvalidateMap();
 }
 
 void TMapPhotoForm::RebuildWorkLayer()
@@ -206,6 +378,8 @@ bool TMapPhotoForm::SetCurrentImage(int imageID)
     StatusBar->SetSimpleText(QString());
     btDigitise->SetEnabled(false);
     btSave->SetEnabled(false);
+    for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
+        button->SetEnabled(false);
     Coords.clear();
     if (FImageObject) {
         delete FImageObject;
@@ -248,15 +422,27 @@ bool TMapPhotoForm::SetCurrentImage(int imageID)
     View->InvalidateMap();
     StatusBar->SetSimpleText(path + QStringLiteral("   ") + QStringLiteral("Image Info: Pixels: %1W x %2H, %3Kb").arg(w).arg(h).arg(kb));
     btDigitise->SetEnabled(true);
+    for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
+        button->SetEnabled(true);
     return true;
 }
 
 void TMapPhotoForm::StartDigitising()
 {
-    if (!Image())
+    if (!Image()) {
+        ShowMessage(QStringLiteral("Please choose an image first..."));
         return;
+    }
+    if (!Image()->GetCanDigitise()) {
+        ShowMessage(QStringLiteral("This image cannot/does not need to be digitised."));
+        return;
+    }
     Digitising = true;
+    Coords.clear();
     btSave->SetEnabled(false);
+    btCancel->SetEnabled(true);
+    btStartAgain->SetEnabled(true);
+    RebuildWorkLayer();
 }
 
 void TMapPhotoForm::ClickAt(int x, int y, bool shift)
@@ -467,7 +653,7 @@ void TMapPhotoForm::FinishedClick()
     FRealSystem = system;
     image->BoundRect = pixelBounds;
     image->CoordSystem = mcOneToOne;
-    Digitising = false;
+    CancelDigitising();
     const int id = image->ImageID;
     FillList();
     SetCurrentImage(id);
@@ -498,6 +684,8 @@ void TMapPhotoForm::SelectImageClick()
 
 void TMapPhotoForm::ImportClick()
 {
+    if (BusyDigitising())
+        return;
     if (!Image()) {
         const int index = lvImages->Selected();
         if (index < 0 || !SetCurrentImage(int(lvImages->ItemData(index))))

@@ -57,6 +57,13 @@ public:
     void SelectImageClick();
     void ImportClick();
     void FillList();
+    // The list's commands for the selected image.
+    void DeleteClick();
+    void ExportClick();
+    void BackgroundClick();
+    void CancelDigitising();
+    // The whole picture and its margin in a restricted view, else the work layer.
+    void ZoomReset();
 
     TMapView* View;
     TListView* lvImages;
@@ -67,6 +74,14 @@ public:
     TButton* btTransparency;
     TButton* btImport;
     TButton* btClose;
+    TButton* btCancel;
+    TButton* btStartAgain;
+    TButton* btDelete;
+    TButton* btExport;
+    TButton* btBackground;
+    TButton* btZoomIn;
+    TButton* btZoomOut;
+    TButton* btZoomReset;
     TEdit* edWest;
     TEdit* edEast;
     TEdit* edNorth;
@@ -81,6 +96,9 @@ public:
     bool Digitising = false;
 
 private:
+    // True (with the message shown) while the digitising page holds the form.
+    bool BusyDigitising();
+    void ShowMousePosition(int x, int y);
     void RebuildWorkLayer();
     void ShowCorners();
     TMapImage* Image() const;
@@ -91,6 +109,7 @@ private:
     TMapRect FRealBounds;
     TMapCoordSystem FRealSystem = mcWGS84;
     double FRealZone = 0;
+    bool FFilling = false;
 };
 
 // The digitiser opened modally; true with the image ID of the image handed back for a layer.

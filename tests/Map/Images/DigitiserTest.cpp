@@ -1,7 +1,10 @@
+#include "src/Db/ConfigFiler.h"
+#include "src/Map/Coords/MapCoords.h"
 #include "src/Map/Images/MapImage.h"
 #include "src/Map/Images/MapPhoto.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Map/View/MapView.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
@@ -10,6 +13,9 @@
 #include "tests/Support/FaultInjection.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 
 #include <cmath>
 
@@ -147,6 +153,12 @@ TEST_F(DigitiserTest, AlignedPointsGiveNoFit)
         EXPECT_EQ(form.MppH, 0);
         ASSERT_FALSE(Messages.isEmpty());
         EXPECT_TRUE(Messages.back().startsWith(QStringLiteral("Warning: Some of your digitised points are either vertically or horizontally aligned.")));
+        // The form stays on the digitising page until it is saved or cancelled.
+        Messages.clear();
+        Press(form, "btClose");
+        EXPECT_EQ(Messages, QStringList{QStringLiteral("Please finish digitising your image via the Save or Cancel buttons before proceeding...")});
+        Press(form, "btCancel");
+        EXPECT_FALSE(form.Digitising);
         Press(form, "btClose");
     });
     script.Verify();
@@ -236,4 +248,168 @@ TEST_F(DigitiserTest, FailedSaveWritesNothing)
     script.Verify();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise WHERE ImageID=%1").arg(id)), 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND East<>0").arg(id)), 1);
+}
+
+// The known-image list: F2 renames the selected image in its row; "&Export Image ..." writes the
+// picture with its ground corners (not the pixel ones the form shows it in); "Delete" refuses an
+// image a project write-protects and removes the others' rows after asking.
+TEST_F(DigitiserTest, KnownImageListCommands)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const std::vector<TPlace> places{{50, 30}, {350, 170}};
+    for (size_t i = 0; i < places.size(); ++i)
+        AnswerCoords(script, 1.0);
+    const QString exported = TempFile(QStringLiteral("copy"));
+    const int id = Import(script, [&](TMapPhotoForm& form) {
+        Press(form, "btDigitise");
+        for (const TPlace& p : places)
+            ClickPixel(form, p);
+        Press(form, "btSave");
+
+        ASSERT_EQ(form.lvImages->ItemCount(), 1);
+        QTest::mouseClick(form.lvImages->viewport(), Qt::LeftButton, Qt::NoModifier, form.lvImages->ItemRect(0).center());
+        QTest::keyClick(form.lvImages, Qt::Key_F2);
+        auto* editor = form.lvImages->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor) << "F2 edits the description in place";
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Creek paddocks 1998"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(ScalarText(QStringLiteral("SELECT Description FROM Images"), AliasA), QStringLiteral("Creek paddocks 1998"));
+
+        script.ExpectSaveFile().Answer(exported);
+        Messages.clear();
+        Press(form, "btExport");
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Successfully exported to %1.bmp.").arg(exported))) << Messages[0].toStdString();
+
+        const TParams protect = MapParams({{"W", true}});
+        MapExecSQL(QStringLiteral("UPDATE Images SET WriteProtect=:W"), MapNoClient, AliasA, &protect);
+        Messages.clear();
+        Press(form, "btDelete");
+        EXPECT_EQ(Messages, QStringList{QStringLiteral("This image cannot be deleted as it is being used in a VRT Project")});
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
+        const TParams open = MapParams({{"W", false}});
+        MapExecSQL(QStringLiteral("UPDATE Images SET WriteProtect=:W"), MapNoClient, AliasA, &open);
+        script.ExpectMessage(QStringLiteral("Delete all references to the image Creek paddocks 1998\"?")).Answer(mrNo);
+        Press(form, "btDelete");
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1) << "answered No";
+        script.ExpectMessage(QStringLiteral("Delete all references to the image Creek paddocks 1998\"?")).Answer(mrYes);
+        Press(form, "btDelete");
+        EXPECT_EQ(form.lvImages->ItemCount(), 0);
+        EXPECT_EQ(form.CurrentImageID(), -1);
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1").arg(id)), 0);
+    EXPECT_TRUE(QFileInfo::exists(Picture)) << "the picture stays on disk";
+    ASSERT_TRUE(QFileInfo::exists(exported + QStringLiteral(".bmp")));
+    TMapImage copy(Manager.get());
+    ASSERT_TRUE(copy.ReadCoordinateFile(exported + QStringLiteral(".zcm")));
+    double e = 0, n = 0, zone = 0;
+    ConvertCoords(copy.CoordSystem, copy.BoundRect.West, copy.BoundRect.North, copy.Zone, mcMGA94, e, n, zone);
+    EXPECT_NEAR(e, 500000, 3) << "the ground corners travel with the copy";
+    EXPECT_NEAR(n, 6100200, 3);
+}
+
+// While digitising, the mouse over the picture shows its pixel (row from the top) and, once two
+// points make a fit, its ground position; the list waits for the digitising to end.
+TEST_F(DigitiserTest, MouseMoveShowsPixelAndGround)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const std::vector<TPlace> places{{50, 30}, {350, 170}};
+    for (size_t i = 0; i < places.size(); ++i)
+        AnswerCoords(script, 1.0);
+    Import(script, [&](TMapPhotoForm& form) {
+        Press(form, "btDigitise");
+        const auto moveTo = [&](const TPlace& p) {
+            QPoint at;
+            form.View->MapLPtoDP(p.X, p.Up, at);
+            QTest::mouseMove(form.View->PaintBox, at);
+            QApplication::processEvents();
+        };
+        moveTo({120, 150});
+        QStringList pixel = form.StatusBar->Panels()[0]->Text().split(QLatin1Char(','));
+        ASSERT_EQ(pixel.size(), 2);
+        EXPECT_NEAR(pixel[0].toInt(), 120, 1);
+        EXPECT_NEAR(pixel[1].toInt(), 49, 1) << "the row counted from the top";
+        EXPECT_EQ(form.StatusBar->Panels()[1]->Text(), QString()) << "no fit yet";
+        for (const TPlace& p : places)
+            ClickPixel(form, p);
+        moveTo({200, 100});
+        const QStringList ground = form.StatusBar->Panels()[1]->Text().split(QStringLiteral(" / "));
+        ASSERT_EQ(ground.size(), 2) << form.StatusBar->Panels()[1]->Text().toStdString();
+        EXPECT_NEAR(ground[0].toDouble(), 500200, 3);
+        EXPECT_NEAR(ground[1].toDouble(), 6100100, 3);
+        Messages.clear();
+        Press(form, "btDelete");
+        EXPECT_EQ(Messages, QStringList{QStringLiteral("Please finish digitising your image via the Save or Cancel buttons before proceeding...")});
+        Press(form, "btCancel");
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1) << "nothing deleted while digitising";
+}
+
+// The view's background colour and the list's column widths are kept between openings.
+TEST_F(DigitiserTest, BackgroundAndColumnWidthKept)
+{
+    SetConfigInteger(QStringLiteral("MP_BGColor"), 0xFFFFFF);
+    SetConfigInteger(QStringLiteral("MP_BarWidth.0"), 150);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    {
+        TMapPhotoForm form(Manager.get());
+        EXPECT_EQ(form.View->Background.BrushColor, QColor(Qt::white));
+        script.ExpectForm(QStringLiteral("MapColorForm"))
+            .Do([](TForm& f) {
+                auto* chooser = f.findChild<QColorDialog*>(QStringLiteral("Chooser"));
+                ASSERT_TRUE(chooser);
+                for (QLineEdit* edit : chooser->findChildren<QLineEdit*>())
+                    if (edit->text().startsWith(QLatin1Char('#'))) {
+                        edit->selectAll();
+                        QTest::keyClicks(edit, QStringLiteral("#336699"));
+                        QTest::keyClick(edit, Qt::Key_Tab);
+                    }
+            })
+            .Click(QStringLiteral("btOK"));
+        Press(form, "btBackground");
+        EXPECT_EQ(form.View->Background.BrushColor, QColor(0x33, 0x66, 0x99));
+        EXPECT_EQ(form.lvImages->ColumnWidth(0), 150);
+        form.lvImages->SetColumnWidth(0, 120);
+    }
+    TMapPhotoForm form(Manager.get());
+    EXPECT_EQ(form.View->Background.BrushColor, QColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(form.lvImages->ColumnWidth(0), 120);
+    script.Verify();
+}
+
+// The zoom buttons wait for a picture; "Zoom Reset" after zooming in and out shows the whole
+// picture with its 50-pixel margin again.
+TEST_F(DigitiserTest, ZoomButtons)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    {
+        TMapPhotoForm empty(Manager.get());
+        EXPECT_FALSE(empty.btZoomIn->isEnabled());
+        EXPECT_FALSE(empty.btZoomReset->isEnabled());
+    }
+    Import(script, [&](TMapPhotoForm& form) {
+        EXPECT_TRUE(form.btZoomIn->isEnabled());
+        const TMapRect start = form.View->Window;
+        const double whole = form.View->Window.East - form.View->Window.West;
+        Press(form, "btZoomIn");
+        EXPECT_LT(form.View->Window.East - form.View->Window.West, whole);
+        Press(form, "btZoomIn");
+        Press(form, "btZoomOut");
+        Press(form, "btZoomReset");
+        const TMapRect w = form.View->Window;
+        EXPECT_NEAR(w.West, start.West, 1) << "clipped to the picture and its margin";
+        EXPECT_NEAR(w.East, start.East, 1);
+        EXPECT_NEAR(w.North, start.North, 1);
+        EXPECT_NEAR(w.South, start.South, 1);
+        EXPECT_LE(w.West, -49);
+        EXPECT_GE(w.East, 449);
+        Press(form, "btClose");
+    });
+    script.Verify();
 }

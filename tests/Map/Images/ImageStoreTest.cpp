@@ -308,3 +308,61 @@ TEST_F(ImageStoreTest, SaveAsAsksBeforeReplacing)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
     script.Verify();
 }
+
+// An image owns its legend: the legend's palette recolours the picture, the legend's title and
+// settings are stored in the image's row and come back with it, and the legend goes with the image.
+TEST_F(ImageStoreTest, ImageLegend)
+{
+    QImage indexed(4, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(0, 0, 0), qRgb(10, 10, 10)});
+    indexed.setPixel(0, 0, 0);
+    indexed.setPixel(1, 0, 1);
+    indexed.setPixel(2, 0, 1);
+    indexed.setPixel(3, 0, 1);
+    const QString file = TempFile(QStringLiteral("yield.bmp"));
+    ASSERT_TRUE(indexed.save(file, "BMP"));
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    int id = 0, legendID = 0;
+    {
+        TMapImage image(Manager.get());
+        image.LoadFromFile(file);
+        auto* legend = dynamic_cast<TMapLegend*>(image.GetLegend());
+        ASSERT_TRUE(legend);
+        legendID = legend->LegendID;
+        EXPECT_EQ(legend->OwnerImage(), static_cast<TMapLegendImage*>(&image));
+        EXPECT_EQ(&legend->OwnerImage()->LegendBitmap(), &image.GetBitmap());
+
+        TLogPalette palette;
+        palette.palPalEntry[0] = {200, 0, 0, 0};
+        palette.palPalEntry[1] = {0, 0, 200, 0};
+        legend->OwnerImage()->SetPalette(palette);
+        EXPECT_EQ(image.GetBitmap().pixel(0, 0), qRgb(200, 0, 0)) << "the legend's colours on the picture";
+        EXPECT_EQ(image.GetBitmap().pixel(3, 0), qRgb(0, 0, 200));
+        // A custom palette taken back hands the picture the legend's own colours again.
+        legend->SetPalette(&palette);
+        TLogPalette custom;
+        custom.palPalEntry[1] = {0, 90, 0, 0};
+        legend->SetCustomPalette(&custom);
+        legend->OwnerImage()->SetPalette(custom);
+        ASSERT_EQ(image.GetBitmap().pixel(3, 0), qRgb(0, 90, 0));
+        legend->ReleaseCustomPalette();
+        EXPECT_EQ(image.GetBitmap().pixel(3, 0), qRgb(0, 0, 200));
+
+        legend->SetDefaultTitle(QStringLiteral("Yield t/ha"));
+        script.ExpectInput(QStringLiteral("Enter a description of this image:")).Answer(QStringLiteral("Harvest 2025"));
+        image.SaveImageInfo();
+        id = image.GetImageID();
+        legend->SetDefaultTitle(QStringLiteral("Wheat yield t/ha"));
+        legend->SaveToFile();
+    }
+    script.Verify();
+    EXPECT_EQ(Manager->FindLegendID(legendID), nullptr) << "the legend goes with its image";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND HasScale<>0").arg(id)), 1);
+    EXPECT_TRUE(Text(QStringLiteral("SELECT ScalePalette FROM Images WHERE ImageID=%1").arg(id)).contains(QStringLiteral("200,0,0")));
+    TMapImage back(id, Manager.get());
+    auto* legend = dynamic_cast<TMapLegend*>(back.GetLegend());
+    ASSERT_TRUE(legend);
+    EXPECT_EQ(legend->GetTitle(), QStringLiteral("Wheat yield t/ha")) << "the settings saved from the legend";
+    ASSERT_TRUE(legend->GetPalette());
+    EXPECT_EQ(legend->GetPalette()->palPalEntry[1].peBlue, 200) << "the palette of the first save";
+}

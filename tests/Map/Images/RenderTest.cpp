@@ -1,3 +1,4 @@
+#include "src/Map/Coords/MapCoords.h"
 #include "src/Map/Images/MapImage.h"
 #include "src/Map/View/MapView.h"
 #include "tests/Map/Images/ImageFiles.h"
@@ -110,4 +111,48 @@ TEST_F(RenderTest, ViewImagesZoneAndPalette)
     EXPECT_EQ(zone, 55) << "only the zone-55 image is in the window";
     view.ResetToNew();
     delete map;
+}
+
+// An image added to a map of one grid zone lands in that zone, from a grid image of the next zone
+// or from longitudes whose own zone is the next one; a map of free zones keeps the image's zone.
+TEST_F(RenderTest, ImageObjectInTheMapsZone)
+{
+    auto manager = NewManager();
+    manager->SetFastAddNoUpdate(true);
+    struct TCase {
+        const char* Name;
+        TMapCoordSystem ImageSystem;
+        double Zone;
+        TMapRect Bounds;
+        int MapZone;
+    } cases[] = {
+        {"MGA zone 56 image, zone 55 map", mcMGA94, 56, MapRect(190000, 6110000, 194000, 6106000), 55},
+        {"longitudes of zone 56, zone 55 map", mcWGS84, 0, MapRect(150.05, -35.1, 150.1, -35.15), 55},
+        {"zone 55 image, zone 55 map", mcMGA94, 55, MapRect(500000, 6110000, 504000, 6106000), 55},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* map = new TMap(manager.get());
+        map->CoordSystem = mcMGA94;
+        map->Zone = c.MapZone;
+        map->SetReadOnly(true);
+        TMapLayer* layer = new TMapLayer(new TMapLayerGroup(map));
+        auto image = std::make_unique<TMapImage>(manager.get());
+        image->Bitmap = TwoColourPicture(8, 8);
+        image->CoordSystem = c.ImageSystem;
+        image->Zone = c.Zone;
+        image->BoundRect = c.Bounds;
+        TMapObject* object = AddImageObject(layer, std::move(image));
+        // Each corner read back from the map's zone is the image's corner on the ground.
+        for (int i = 0; i < 2; ++i) {
+            const TMapPoint* p = object->Point(i);
+            double lon = 0, lat = 0, z = 0, expectLon = 0, expectLat = 0;
+            ConvertCoords(mcMGA94, p->GetX(), p->GetY(), c.MapZone, mcWGS84, lon, lat, z);
+            const double x = i == 0 ? c.Bounds.West : c.Bounds.East, y = i == 0 ? c.Bounds.North : c.Bounds.South;
+            ConvertCoords(c.ImageSystem, x, y, c.Zone, mcWGS84, expectLon, expectLat, z);
+            EXPECT_NEAR(lon, expectLon, 1e-6) << "corner " << i;
+            EXPECT_NEAR(lat, expectLat, 1e-6) << "corner " << i;
+        }
+        delete map;
+    }
 }
