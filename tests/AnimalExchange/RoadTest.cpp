@@ -491,9 +491,9 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
         EXPECT_EQ(lines[2].left(38), QStringLiteral("KHERD1  ABC123               301042025"));
     }
 
-    // The animal file: a fresh dataset names no birth weight type, so the export says where to set it.
-    {
-        const QString animals = folder.Path() + QStringLiteral("/animals.txt");
+    // The animal file of every animal on file, from the Export menu, the export's message answered.
+    const QString animals = folder.Path() + QStringLiteral("/animals.txt");
+    const auto exportAnimals = [&](const QString& message) {
         TTestScript script;
         script.ExpectForm(QStringLiteral("fmImportNZBreedSocietyWeight")).Do([&](TForm& f) {
             auto& form = dynamic_cast<TfmImportNZBreedSocietyWeight&>(f);
@@ -502,13 +502,15 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
             script.ExpectSaveFile().Answer(animals);
             GridDriving::Click(form.btnFileSave);
             GridDriving::TypeOver(form.edtBreedSocietyCode, QStringLiteral("MER"));
-            script.ExpectMessage(QStringLiteral("Please configure the default birth weight type")).Answer(mrOk);
+            script.ExpectMessage(message).Answer(mrOk);
             GridDriving::Click(form.btnImport);
         });
         MainWindow->RunCommand(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), nullptr);
         script.Verify();
-        EXPECT_FALSE(QFile::exists(animals));
-    }
+    };
+    // A fresh dataset names no birth weight type, so the export says where to set it.
+    exportAnimals(QStringLiteral("Please configure the default birth weight type"));
+    EXPECT_FALSE(QFile::exists(animals));
 
     // The birth weight type named where the message points, on the Individual Animals page of the
     // program's settings; then the animal file is written, the herd code in its place.
@@ -526,20 +528,7 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
                   Scalar(QStringLiteral("SELECT WeightID FROM SA_WeightList WHERE WeightName = 'Birth Wt'")).toInt());
     }
     {
-        const QString animals = folder.Path() + QStringLiteral("/animals.txt");
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("fmImportNZBreedSocietyWeight")).Do([&](TForm& f) {
-            auto& form = dynamic_cast<TfmImportNZBreedSocietyWeight&>(f);
-            form.frAnimalList->popmShowAnimals->Items()->Find(QStringLiteral("All Animals Assigned or \"Off Farm\""))->Click();
-            GridDriving::Click(form.btnImport);
-            script.ExpectSaveFile().Answer(animals);
-            GridDriving::Click(form.btnFileSave);
-            GridDriving::TypeOver(form.edtBreedSocietyCode, QStringLiteral("MER"));
-            script.ExpectMessage(QStringLiteral("Records: 1")).Answer(mrOk);
-            GridDriving::Click(form.btnImport);
-        });
-        MainWindow->RunCommand(QStringLiteral("menuExportNZBreedSocietyAnimalsClick"), nullptr);
-        script.Verify();
+        exportAnimals(QStringLiteral("Records: 1"));
         QFile written(animals);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLatin1(written.readAll()).split(QStringLiteral("\r\n"));

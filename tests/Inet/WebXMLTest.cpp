@@ -27,7 +27,23 @@ QStringList KxTempFiles()
 
 class WebXML : public ::testing::Test {
 protected:
+    // The temporary files of this run go to a folder of its own, so that a run beside it (the other
+    // font's) cannot be counted as a file left behind.
+    void SetUp() override
+    {
+        FormerTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", Temp.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (FormerTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", FormerTemp);
+    }
     TWebKeys Keys;
+    QTemporaryDir Temp;
+    QByteArray FormerTemp;
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "src/Shared/NTRegistry.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
 #include "tools/mapview/MapViewHost.h"
+#include "tests/Map/View/HostDriving.h"
 
 #include <QApplication>
 #include <QTreeWidgetItem>
@@ -22,14 +23,7 @@ using EditToolsRoadTest = MapFixture;
 
 namespace {
 
-void Menu(TMapViewHostForm& form, const char* name)
-{
-    TMenuItem* item = form.MenuItem(QString::fromLatin1(name));
-    ASSERT_TRUE(item) << name;
-    ASSERT_TRUE(item->Enabled()) << name;
-    item->Click();
-    QApplication::processEvents();
-}
+using MapHostDriving::Menu;
 
 void ClickButton(QWidget* parent, const char* name)
 {

@@ -4,6 +4,7 @@
 #include "tests/Map/Images/ImageFiles.h"
 #include "tests/Map/Model/MapFixture.h"
 #include "tools/mapview/MapViewHost.h"
+#include "tests/Map/View/HostDriving.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,14 +19,7 @@ protected:
 
 namespace {
 
-void Menu(TMapViewHostForm& form, const char* name)
-{
-    TMenuItem* item = form.MenuItem(QString::fromLatin1(name));
-    ASSERT_TRUE(item) << name;
-    ASSERT_TRUE(item->Enabled()) << name;
-    item->Click();
-    QApplication::processEvents();
-}
+using MapHostDriving::Menu;
 
 // The colour the view shows at a map point.
 QRgb Shown(TMapViewHostForm& form, double x, double y)

@@ -7,6 +7,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Print/PrintFixture.h"
 #include "tools/mapview/MapViewHost.h"
+#include "tests/Map/View/HostDriving.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,21 +38,14 @@ protected:
 
 void HostMenu(TMapViewHostForm& form, const char* name)
 {
-    TMenuItem* item = form.MenuItem(QString::fromLatin1(name));
-    ASSERT_TRUE(item) << name;
-    item->Click();
-    QApplication::processEvents();
+    MapHostDriving::Menu(form, name);
 }
 
 void DesignerMenu(TForm& form, const char* name)
 {
     auto* designer = dynamic_cast<TMapPrintForm*>(&form);
     ASSERT_TRUE(designer);
-    TMenuItem* item = designer->MenuItem(QString::fromLatin1(name));
-    ASSERT_TRUE(item) << name;
-    ASSERT_TRUE(item->Enabled()) << name;
-    item->Click();
-    QApplication::processEvents();
+    MapHostDriving::Menu(*designer, name);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Model/MapFixture.h"
 #include "tools/mapview/MapViewHost.h"
+#include "tests/Map/View/HostDriving.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,15 +14,7 @@ using MapViewRoadTest = MapFixture;
 
 namespace {
 
-// Picks a menu entry of the host as a person does.
-void Menu(TMapViewHostForm& form, const char* name)
-{
-    TMenuItem* item = form.MenuItem(QString::fromLatin1(name));
-    ASSERT_TRUE(item) << name;
-    ASSERT_TRUE(item->Enabled()) << name;
-    item->Click();
-    QApplication::processEvents();
-}
+using MapHostDriving::Menu;
 
 void Click(TMapViewHostForm& form, QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = Qt::NoModifier)
 {

@@ -3,6 +3,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Formats/Cad/CadFixture.h"
 #include "tools/mapview/MapViewHost.h"
+#include "tests/Map/View/HostDriving.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,14 +23,7 @@ protected:
 
 namespace {
 
-void Menu(TMapViewHostForm& form, const char* name)
-{
-    TMenuItem* item = form.MenuItem(QString::fromLatin1(name));
-    ASSERT_TRUE(item) << name;
-    ASSERT_TRUE(item->Enabled()) << name;
-    item->Click();
-    QApplication::processEvents();
-}
+using MapHostDriving::Menu;
 
 // The objects of a layer, loaded when they are not.
 TPointsXY LayerPoints(TMapLayer* layer)
