@@ -9,6 +9,8 @@
 #include "ChemDB/ChemDBMain.h"
 #include "ChemDB/ChemDBMaintSql.h"
 #include "ChemDB/ChemDBMasterLists.h"
+#include "ChemDB/ChemDBPreview.h"
+#include "ChemDB/ChemDBReports.h"
 #include "ChemDB/DataMaint.h"
 #include "Shared/Common/ChemDBGlobal.h"
 #include "Shared/Common/ChemDBLink.h"
@@ -21,6 +23,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Files/ZipArchive.h"
+#include "src/Platform/Report/Prepared.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -175,6 +178,31 @@ TEST_F(MaintenanceRoad, RegistrationImportFromTheMaintenanceMenu)
         import->Click();
         script.Verify();
         EXPECT_EQ(ListItems(b.Pages[TChemDBMainForm::pgProducts].List), (QStringList{"Bug Off", "Weedaway 360"}));
+
+        // The imported products reach the reports: "Registered Products" from the Reports button,
+        // the options dialog's Generate Report with nothing picked, the previewer's pages read back.
+        QString printed;
+        TTestScript report;
+        report.ExpectForm(QStringLiteral("fmReportSel")).Do([](TForm& form) {
+            QTest::mouseClick(dynamic_cast<TfmReportSel&>(form).btnOk, Qt::LeftButton);
+        }).Click(QStringLiteral("btnClose"));
+        report.ExpectForm(QStringLiteral("ChemDBkxPreviewForm")).Do([&printed](TForm& form) {
+            if (const TQRPreparedReport* pages = dynamic_cast<TChemDBkxPreviewForm&>(form).Pages())
+                for (int i = 0; i < pages->PageCount(); ++i)
+                    printed += pages->PageText(i) + QLatin1Char('\n');
+        }).Click(QStringLiteral("CloseBtn"));
+        QTest::mouseClick(b.btnReports, Qt::LeftButton);
+        ASSERT_TRUE(b.pmReports->isVisible());
+        QAction* registered = nullptr;
+        for (QAction* a : b.pmReports->actions())
+            if (a->isVisible() && a->text() == QLatin1String("Registered Products"))
+                registered = a;
+        ASSERT_NE(registered, nullptr);
+        QTest::mouseClick(b.pmReports, Qt::LeftButton, {}, b.pmReports->actionGeometry(registered).center());
+        report.Verify();
+        for (const char* product : {"Bug Off", "Weedaway 360"})
+            EXPECT_TRUE(printed.contains(QLatin1String(product))) << product << "\n" << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QStringLiteral("Strange Thing")));
     });
     EXPECT_EQ(ChemRows(QStringLiteral("SELECT CONSTITUEN, NumeratorUnitID, DenominatorUnitID FROM ChemDB_CONSTIT WHERE CONSTITUEN = 'Glyphosate'")),
               (QStringList{QStringLiteral("Glyphosate|%1|%2")
