@@ -52,6 +52,13 @@ struct TPanelForm {
     int ProcessOrder = 999;
 };
 
+class TKeptStatement;
+
+// The rows a statement gives from its current row on (onRow: whether it stands on one), each row's
+// values in the bytes the engine gives them, sorted: two readings of the same rows give the same list.
+// With numbersAsDoubles a whole number and the same number held as a double give the same bytes.
+QList<QByteArray> SortedRowBytes(TKeptStatement& statement, bool onRow, bool numbersAsDoubles = false);
+
 class TPadEditRecsForm : public T_KeyForm {
 public:
     explicit TPadEditRecsForm(TComponent* owner);
@@ -153,8 +160,8 @@ public:
     // What the editor holds of the job (the work tables' rows, the pages' carried-cost shares, the
     // date, time, areas, recommendation dates and notes), once loaded and at Save: a job whose state
     // did not change is not written again.
-    QStringList EditedState();
-    QStringList LoadedState;
+    QByteArray EditedState();
+    QByteArray LoadedState;
     bool JobUnchanged();
 
     // The statement of one page's records of a job.

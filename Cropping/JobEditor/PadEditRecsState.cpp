@@ -8,6 +8,7 @@
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/Shell/GlobalGrids.h"
+#include "Shared/db/KeptStatement.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxDBDate.h"
 #include "src/Platform/Data/DBTables.h"
@@ -29,29 +30,33 @@ const char* const ChildWorkTables[] = {"ChemRecsSprayWork",     "ChemRecsWeather
                                        "LabrRecsWork",          "JobRowRecs",          "LabrRowRecs",     "PastureRecsWork",
                                        "PastureRecsDetWork"};
 
-// Every row of a work table as text, in an order of their own.
-QStringList WorkTableRows(const QString& table)
+// Every row of a work table, in an order of their own.
+QList<QByteArray> WorkTableRows(TDatabase* work, const QString& table)
 {
-    QStringList rows;
-    const auto q = OpenWorkQuery(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("]"));
-    for (q->First(); !q->Eof(); q->Next()) {
-        QString row;
-        for (int i = 0; i < q->Fields().Count(); ++i) {
-            const TField* f = q->Fields().Fields(i);
-            row += f->IsNull() ? QStringLiteral("\x1e") : f->AsString();
-            row += QChar(0x1f);
-        }
-        rows << row;
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    TKeptStatement rows(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("]"), work);
+    const bool onRow = rows.Run({});
+    return SortedRowBytes(rows, onRow, true);
+}
+
+// A section of the state: its length, then its bytes.
+void AddSection(QByteArray& state, const QByteArray& bytes)
+{
+    const qint64 size = bytes.size();
+    state.append(reinterpret_cast<const char*>(&size), sizeof size);
+    state += bytes;
+}
+
+template <typename T>
+void AddValue(QByteArray& state, const T& value)
+{
+    state.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 } // namespace
 
-QStringList TPadEditRecsForm::EditedState()
+QByteArray TPadEditRecsForm::EditedState()
 {
-    QStringList state;
+    QByteArray state;
     QStringList tables;
     for (const TPanelForm& page : Pages) {
         // What is typed into a row counts once it is posted, as the save posts it.
@@ -61,44 +66,53 @@ QStringList TPadEditRecsForm::EditedState()
         if (auto* table = dynamic_cast<TTable*>(page.NewRecs))
             tables << table->TableName();
         if (auto* multi = dynamic_cast<TMultiPanelForm*>(page.Form)) {
-            QString shares;
+            state += "shares";
+            AddValue(state, qint64(multi->CostAllocation.size()));
             for (double pc : multi->CostAllocation)
-                shares += QString::number(pc, 'g', 17) + QLatin1Char(' ');
-            state << QStringLiteral("shares ") + shares;
+                AddValue(state, pc);
         }
     }
     for (const char* t : ChildWorkTables)
         tables << QString::fromLatin1(t);
     tables.removeDuplicates();
+    TDatabase* work = Session()->OpenDatabase(TavWorkDBName);
     for (const QString& t : tables) {
-        state << QStringLiteral("table ") + t;
+        AddSection(state, "table " + t.toUtf8());
         try {
-            state << WorkTableRows(t);
+            const QList<QByteArray> rows = WorkTableRows(work, t);
+            AddValue(state, qint64(rows.size()));
+            for (const QByteArray& row : rows)
+                AddSection(state, row);
         } catch (const std::exception&) {
             // A work table this edition does not keep holds nothing to compare.
         }
     }
-    state << QStringLiteral("date ") + QString::number(WizardData.TheDate, 'g', 17) + QLatin1Char(' ') + QString::number(WizardData.OperationTime, 'g', 17);
+    state += "date";
+    AddValue(state, double(WizardData.TheDate));
+    AddValue(state, double(WizardData.OperationTime));
     // The job-wide choices of the pages that their posts read.
-    state << QStringLiteral("choices %1 %2 %3 %4 %5 %6 %7")
-                 .arg(WizardData.CurrentMachOpID)
-                 .arg(WizardData.DefaultCostUnitID)
-                 .arg(WizardData.DefaultCostPackID)
-                 .arg(WizardData.ChemMixID)
-                 .arg(WizardData.SprayerMethodID)
-                 .arg(WizardData.SprayerTypeID)
-                 .arg(QString::number(WizardData.SprayWaterRate, 'g', 17));
-    for (int i = 0; WizardData.AreaList && i < WizardData.AreaList->Count(); ++i) {
+    state += "choices";
+    for (int choice : {WizardData.CurrentMachOpID, WizardData.DefaultCostUnitID, WizardData.DefaultCostPackID, WizardData.ChemMixID,
+                       WizardData.SprayerMethodID, WizardData.SprayerTypeID})
+        AddValue(state, qint64(choice));
+    AddValue(state, double(WizardData.SprayWaterRate));
+    const int areas = WizardData.AreaList ? WizardData.AreaList->Count() : 0;
+    state += "areas";
+    AddValue(state, qint64(areas));
+    for (int i = 0; i < areas; ++i) {
         const TAreaInfo* a = WizardData.AreaList->Items(i);
-        const QChar space(QLatin1Char(' '));
-        state << QStringLiteral("area ") + QString::number(a->PdkID) + space + a->Year + space + a->CropCode + space + QString::number(a->CropID) + space
-                     + QString::number(a->WorkedArea, 'g', 17) + space + QString::number(a->CroppedArea, 'g', 17);
+        AddValue(state, qint64(a->PdkID));
+        AddSection(state, a->Year.toUtf8());
+        AddSection(state, a->CropCode.toUtf8());
+        AddValue(state, qint64(a->CropID));
+        AddValue(state, double(a->WorkedArea));
+        AddValue(state, double(a->CroppedArea));
     }
-    state << QStringLiteral("recheck %1 %2 %3")
-                 .arg(cbxRecheck->Checked())
-                 .arg(QString::number(edRecheckDate->Value(), 'g', 17))
-                 .arg(edRecDays->value());
-    state << QStringLiteral("notes ") + Notes->Text() + LinkedDocuments->toHtml();
+    state += "recheck";
+    AddValue(state, qint64(cbxRecheck->Checked()));
+    AddValue(state, double(edRecheckDate->Value()));
+    AddValue(state, qint64(edRecDays->value()));
+    AddSection(state, ("notes " + Notes->Text() + LinkedDocuments->toHtml()).toUtf8());
     return state;
 }
 

@@ -86,6 +86,13 @@ Variant TKeptStatement::Value(int column, TFieldType asType) const
     return IsNull(column) ? Variant() : FStatement->Value(column, asType);
 }
 
+void TKeptStatement::ReadSlots(TSlot* row, int count, TRecordPool& pool) const
+{
+    if (FEngineTypes.size() < size_t(count))
+        FEngineTypes.resize(size_t(count), ftUnknown);
+    FStatement->ReadSlots(row, FEngineTypes.data(), count, pool);
+}
+
 double TKeptStatement::Number(const QString& name) const
 {
     const int c = Column(name);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TDatabase;
 
@@ -41,6 +42,9 @@ public:
     bool IsNull(int column) const;
     // The value converted to what a field of the type holds (ftUnknown: as the engine gives it).
     Variant Value(int column, TFieldType asType = ftUnknown) const;
+    // The first count values of the row as the engine gives them, into slots (texts and binary data
+    // copied into the pool): many values read without a Variant made of each.
+    void ReadSlots(TSlot* row, int count, TRecordPool& pool) const;
     // A number or text of the named column; 0 or empty for Null or no such column.
     double Number(const QString& name) const;
     QString Text(const QString& name) const;
@@ -54,4 +58,5 @@ private:
     TDbStatementPtr FStatement;
     QStringList FColumns;
     bool FOnRow = false;
+    mutable std::vector<TFieldType> FEngineTypes;
 };

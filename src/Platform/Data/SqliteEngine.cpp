@@ -504,8 +504,18 @@ public:
             SlotSetBytes(slot, static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v), pool);
             return;
         case ftUnknown:
+            // As the engine holds it (ValueOf's last switch).
             if (t == SQLITE_TEXT) {
                 SlotSetUtf8(slot, reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), pool);
+                return;
+            }
+            if (t == SQLITE_INTEGER) {
+                const qint64 n = sqlite3_value_int64(v);
+                SlotSetInt(slot, n, n < INT_MIN || n > INT_MAX);
+                return;
+            }
+            if (t == SQLITE_FLOAT) {
+                SlotSetDouble(slot, sqlite3_value_double(v));
                 return;
             }
             break;
