@@ -97,8 +97,9 @@ protected:
 TEST_F(Screenshots, MainWindowsOfTheProgram)
 {
     // The main window fills the screen's free area with the diary docked, its calendar showing.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
         EXPECT_GE(Main->width() * Main->height(), screen->availableGeometry().width() * screen->availableGeometry().height() * 9 / 10);
+    }
     Main->RunCommand(QStringLiteral("GPD1Click"), nullptr);
     ASSERT_NE(GPDiaryForm(), nullptr);
     EXPECT_EQ(Main->DockedPanel(), GPDiaryForm()->parentPanel);
