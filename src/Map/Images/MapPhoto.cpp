@@ -106,8 +106,7 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     pnMain->SetBevelOuter(bvNone);
     pnMain->SetAlign(alClient);
     const int inner = barWidth - 8;
-    auto* known = MapDialogLabel(pnList, "lbKnown", QStringLiteral("   Known Images"), 4, 8, inner - 26);
-    known->SetAnchors(akLeft | akTop | akRight);
+    lbKnown = MapDialogLabel(pnList, "lbKnown", QStringLiteral("   Known Images"), 4, 8, inner - 26);
     btListMenu = new TSpeedButton(pnList, QStringLiteral("btListMenu"), QStringLiteral("...")); 
     btListMenu->SetBounds(4 + inner - 22, 4, 22, 20);
     btListMenu->SetAnchors(akTop | akRight);
@@ -251,6 +250,14 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
         FViewStyle = 3;
     FillList();
     DoCreate();
+    // However narrow the user makes the list, its heading with the menu button beside it and the
+    // captions of the buttons under it show whole.
+    int narrowest = lbKnown->Left() + lbKnown->Width() + btListMenu->Width() + ScaleX(this, 8);
+    for (TButton* button : {btSelect, btDigitise, btSave, btTransparency, btImport, btClose})
+        narrowest = std::max(narrowest, CaptionWidthNeeded(button) + ScaleX(this, 8));
+    spList->SetMinSize(narrowest);
+    if (pnList->Width() < narrowest)
+        pnList->SetWidth(narrowest);
 }
 
 TMapPhotoForm::~TMapPhotoForm()

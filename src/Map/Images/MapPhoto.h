@@ -92,6 +92,7 @@ public:
     TPanel* pnList;
     TSplitter* spList;
     TPanel* pnMain;
+    TLabel* lbKnown;
     TSpeedButton* btListMenu;
     TPopupMenu* pmList = nullptr;
     TMenuItem* miDescriptionsOnly = nullptr;
