@@ -14,9 +14,13 @@
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/Dialogs.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,7 +45,16 @@ QString PickImageFile(TComponent* owner)
     SetConfigString(QStringLiteral("MPF_Dir"), QFileInfo(file).path());
     if (!QFileInfo::exists(file))
         return {};
-    return file;
+    // A picture on a removable medium or a disc is copied beside the program when the user agrees,
+    // with its georeference files, and the copy is used.
+    QString copy;
+    if (!CopyTransientFile(file, JoinPath(TMapPhotoForm::ImagesFolder(), QFileInfo(file).fileName()), copy))
+        return file;
+    const QString source = QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName();
+    const QString target = QFileInfo(copy).path() + QLatin1Char('/') + QFileInfo(copy).completeBaseName();
+    for (const char* extension : {".zcm", ".ers", ".jpw"})
+        SafeCopyFile(source + QLatin1String(extension), target + QLatin1String(extension), false);
+    return copy;
 }
 
 QString Grid(double value)
@@ -57,68 +70,115 @@ quint32 StoredColour(const QColor& c)
 
 } // namespace
 
+QString TMapPhotoForm::ImagesFolderOverride;
+
+QString TMapPhotoForm::ImagesFolder()
+{
+    if (!ImagesFolderOverride.isEmpty())
+        return ImagesFolderOverride;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Images");
+}
+
 TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiteral("MapPhotoForm")), FManager(manager ? manager : MapManager)
 {
     SetCaption(QStringLiteral("Bitmap Digitiser / Viewer"));
     MapDialogLook(*this, 820, 560);
     SetBorderStyle(bsSizeable);
-    auto* known = MapDialogLabel(this, "lbKnown", QStringLiteral("   Known Images"), 8, 8, 150);
-    (void)known;
-    lvImages = new TListView(this, QStringLiteral("lvImages"));
-    lvImages->AddColumn(QStringLiteral("Description"), 150);
-    lvImages->SetBounds(8, 26, 163, 300);
-    btSelect = MapDialogButton(this, "btSelect", QStringLiteral("&Select Image ..."), 8, 332, 163);
-    btDigitise = MapDialogButton(this, "btDigitise", QStringLiteral("&Digitise Points"), 8, 362, 163);
-    btSave = MapDialogButton(this, "btSave", QStringLiteral("Save"), 8, 392, 163);
-    btTransparency = MapDialogButton(this, "btTransparency", QStringLiteral("Transparency..."), 8, 422, 163);
-    btImport = MapDialogButton(this, "btImport", QStringLiteral("Import Image to Layer"), 8, 452, 163);
-    btClose = MapDialogButton(this, "btClose", QStringLiteral("&Close"), 8, 482, 163);
-    btClose->SetCancel(true);
-    btCancel = MapDialogButton(this, "btCancel", QStringLiteral("Cancel"), 600, 186, 100);
-    btStartAgain = MapDialogButton(this, "btStartAgain", QStringLiteral("Start Again"), 712, 186, 100);
-    btDelete = MapDialogButton(this, "btDelete", QStringLiteral("Delete"), 600, 230, 100);
-    btExport = MapDialogButton(this, "btExport", QStringLiteral("&Export Image ..."), 600, 260, 100);
-    btBackground = MapDialogButton(this, "btBackground", QStringLiteral("Background..."), 600, 290, 100);
-    btZoomIn = MapDialogButton(this, "btZoomIn", QStringLiteral("Zoom In"), 600, 330, 100);
-    btZoomOut = MapDialogButton(this, "btZoomOut", QStringLiteral("Zoom Out"), 600, 360, 100);
-    btZoomReset = MapDialogButton(this, "btZoomReset", QStringLiteral("Zoom Reset"), 600, 390, 100);
-    btCancel->SetEnabled(false);
-    btStartAgain->SetEnabled(false);
-    for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
-        button->SetEnabled(false);
-    for (TButton* button : {btCancel, btStartAgain, btDelete, btExport, btBackground, btZoomIn, btZoomOut, btZoomReset})
-        button->SetAnchors(akTop | akRight);
-    btSave->SetEnabled(false);
-    btDigitise->SetEnabled(false);
-    // The list and the view grow with the window; the buttons stay under the list.
-    lvImages->SetAnchors(akLeft | akTop | akBottom);
-    for (TButton* button : {btSelect, btDigitise, btSave, btTransparency, btImport, btClose})
-        button->SetAnchors(akLeft | akBottom);
-    const auto corner = [this](const char* label, const char* name, int left, int top) {
-        MapDialogLabel(this, label, QString::fromLatin1(label + 2) + QLatin1Char(':'), left, top + 3, 70);
-        auto* edit = new TEdit(this, QString::fromLatin1(name));
-        edit->SetBounds(left + 72, top, 110, 21);
-        edit->SetReadOnly(true);
-        return edit;
-    };
-    edWest = corner("lbWestmost", "edWest", 180, 8);
-    edEast = corner("lbEastmost", "edEast", 370, 8);
-    edNorth = corner("lbNorthmost", "edNorth", 560, 8);
-    edSouth = corner("lbSouthmost", "edSouth", 180, 34);
-    lvCoords = new TListView(this, QStringLiteral("lvCoords"));
-    lvCoords->AddColumn(QStringLiteral("Lat"), 100);
-    lvCoords->AddColumn(QStringLiteral("Long"), 100);
-    lvCoords->SetBounds(600, 60, 212, 120);
-    View = new TMapView(this, QStringLiteral("mvPhoto"));
-    View->SetManager(FManager);
-    View->SetBounds(180, 60, 412, 450);
-    View->SetAnchors(akLeft | akTop | akRight | akBottom);
-    lvCoords->SetAnchors(akTop | akRight);
     StatusBar = new TStatusBar(this, QStringLiteral("StatusBar"));
     StatusBar->SetAlign(alBottom);
     // The pixel under the mouse and its ground position while digitising.
     StatusBar->Panels().Add()->SetWidth(120);
     StatusBar->Panels().Add()->SetWidth(240);
+
+    // The known images on the left, as wide as the user last left them; the splitter beside them
+    // gives the rest of the window to the picture.
+    const int barWidth = StoredBarWidth();
+    SetClientWidth(std::max(820, barWidth + SplitterWidth + MainDesignWidth));
+    pnList = new TPanel(this, QStringLiteral("pnList"));
+    pnList->SetBevelOuter(bvNone);
+    pnList->SetAlign(alLeft);
+    pnList->SetWidth(barWidth);
+    spList = new TSplitter(this, QStringLiteral("spList"));
+    spList->SetAlign(alLeft);
+    spList->SetWidth(SplitterWidth);
+    spList->SetMinSize(50);
+    pnMain = new TPanel(this, QStringLiteral("pnMain"));
+    pnMain->SetBevelOuter(bvNone);
+    pnMain->SetAlign(alClient);
+    const int inner = barWidth - 8;
+    lbKnown = MapDialogLabel(pnList, "lbKnown", QStringLiteral("   Known Images"), 4, 8, inner - 26);
+    btListMenu = new TSpeedButton(pnList, QStringLiteral("btListMenu"), QStringLiteral("...")); 
+    btListMenu->SetBounds(4 + inner - 22, 4, 22, 20);
+    btListMenu->SetAnchors(akTop | akRight);
+    lvImages = new TListView(pnList, QStringLiteral("lvImages"));
+    lvImages->AddColumn(QStringLiteral("Description"), 150);
+    lvImages->SetBounds(4, 26, inner, 300);
+    lvImages->SetAnchors(akLeft | akTop | akRight | akBottom);
+    const auto listButton = [this, inner](const char* name, const QString& caption, int top) {
+        auto* button = new TButton(pnList, QString::fromLatin1(name), caption);
+        button->SetBounds(4, top, inner, 25);
+        button->SetAnchors(akLeft | akRight | akBottom);
+        return button;
+    };
+    btSelect = listButton("btSelect", QStringLiteral("&Select Image ..."), 332);
+    btDigitise = listButton("btDigitise", QStringLiteral("&Digitise Points"), 362);
+    btSave = listButton("btSave", QStringLiteral("Save"), 392);
+    btTransparency = listButton("btTransparency", QStringLiteral("Transparency..."), 422);
+    btImport = listButton("btImport", QStringLiteral("Import Image to Layer"), 452);
+    btClose = listButton("btClose", QStringLiteral("&Close"), 482);
+    btClose->SetCancel(true);
+    const auto sideButton = [this](const char* name, const QString& caption, int left, int top) {
+        auto* button = new TButton(pnMain, QString::fromLatin1(name), caption);
+        button->SetBounds(left, top, 100, 25);
+        button->SetAnchors(akTop | akRight);
+        return button;
+    };
+    btCancel = sideButton("btCancel", QStringLiteral("Cancel"), 428, 186);
+    btStartAgain = sideButton("btStartAgain", QStringLiteral("Start Again"), 540, 186);
+    btDelete = sideButton("btDelete", QStringLiteral("Delete"), 428, 230);
+    btExport = sideButton("btExport", QStringLiteral("&Export Image ..."), 428, 260);
+    btBackground = sideButton("btBackground", QStringLiteral("Background..."), 428, 290);
+    btZoomIn = sideButton("btZoomIn", QStringLiteral("Zoom In"), 428, 330);
+    btZoomOut = sideButton("btZoomOut", QStringLiteral("Zoom Out"), 428, 360);
+    btZoomReset = sideButton("btZoomReset", QStringLiteral("Zoom Reset"), 428, 390);
+    btCancel->SetEnabled(false);
+    btStartAgain->SetEnabled(false);
+    for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
+        button->SetEnabled(false);
+    btSave->SetEnabled(false);
+    btDigitise->SetEnabled(false);
+    const auto corner = [this](const char* label, const char* name, int left, int top) {
+        MapDialogLabel(pnMain, label, QString::fromLatin1(label + 2) + QLatin1Char(':'), left, top + 3, 70);
+        auto* edit = new TEdit(pnMain, QString::fromLatin1(name));
+        edit->SetBounds(left + 72, top, 110, 21);
+        edit->SetReadOnly(true);
+        return edit;
+    };
+    edWest = corner("lbWestmost", "edWest", 8, 8);
+    edEast = corner("lbEastmost", "edEast", 198, 8);
+    edNorth = corner("lbNorthmost", "edNorth", 388, 8);
+    edSouth = corner("lbSouthmost", "edSouth", 8, 34);
+    lvCoords = new TListView(pnMain, QStringLiteral("lvCoords"));
+    lvCoords->AddColumn(QStringLiteral("Lat"), 100);
+    lvCoords->AddColumn(QStringLiteral("Long"), 100);
+    lvCoords->SetBounds(428, 60, 212, 120);
+    lvCoords->SetAnchors(akTop | akRight);
+    View = new TMapView(pnMain, QStringLiteral("mvPhoto"));
+    View->SetManager(FManager);
+    View->SetBounds(8, 60, 412, 450);
+    View->SetAnchors(akLeft | akTop | akRight | akBottom);
+    BuildListMenu();
+    // The splitter keeps the picture's window and the corners as they were, and the picture's side
+    // never narrower than its buttons and corners need.
+    spList->OnMoved = [this](TObject*) {
+        const int most = ClientWidth() - spList->Width() - ScaleX(this, MainDesignWidth);
+        if (pnList->Width() > most)
+            pnList->SetWidth(std::max(spList->MinSize(), most));
+        const TMapRect window = View->Window;
+        View->SetMapWindow(window.West, window.North, window.East, window.South);
+        View->InvalidateMap();
+        ShowCorners();
+    };
 
     FMap = new TMap(FManager);
     FMap->Description = QStringLiteral("Digitiser");
@@ -168,23 +228,12 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
             return;
         }
         const QRgb c = image->Bitmap.pixel(0, 0);
-        image->Transparent = true;
-        image->TransparentColour = quint32(qRed(c)) | quint32(qGreen(c)) << 8 | quint32(qBlue(c)) << 16;
-        const TParams params = MapParams({{"T", true}, {"C", int(image->TransparentColour)}, {"ID", image->ImageID}});
-        MapExecSQL(QStringLiteral("UPDATE Images SET Transparent=:T, TransparentColour=:C WHERE ImageID=:ID"), MapNoClient, FManager->DatabaseName(), &params);
-        View->InvalidateMap();
+        SetTransparency(true, quint32(qRed(c)) | quint32(qGreen(c)) << 8 | quint32(qBlue(c)) << 16);
         ShowMessage(QStringLiteral("The top left pixel of the image has been used as the transparent colour.  If this is not correct, then hold "
                                    "down shift and click on the desired colour in the image...\n(You can also turn transparency off this way)"));
     };
     // Double click or Enter on an image shows it.
-    const auto view = [this] {
-        if (BusyDigitising())
-            return;
-        const int index = lvImages->Selected();
-        if (index >= 0)
-            SetCurrentImage(int(lvImages->ItemData(index)));
-    };
-    QObject::connect(lvImages, &QTreeWidget::itemActivated, this, view);
+    QObject::connect(lvImages, &QTreeWidget::itemActivated, this, [this] { ViewClick(); });
     // F2 edits the selected image's description in place; the new text is stored at once.
     lvImages->setEditTriggers(QAbstractItemView::EditKeyPressed);
     QObject::connect(lvImages, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
@@ -196,13 +245,27 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     View->Background.BrushColor = MapColor(quint32(GetConfigInteger(QStringLiteral("MP_BGColor"), 16777215)));
     for (int i = 0; i < lvImages->columnCount(); ++i)
         lvImages->SetColumnWidth(i, GetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i)));
+    FViewStyle = GetConfigInteger(QStringLiteral("MP_ViewStyle"), 3);
+    if (FViewStyle < 0 || FViewStyle > 3)
+        FViewStyle = 3;
     FillList();
     DoCreate();
+    // However narrow the user makes the list, its heading with the menu button beside it and the
+    // captions of the buttons under it show whole.
+    int narrowest = lbKnown->Left() + lbKnown->Width() + btListMenu->Width() + ScaleX(this, 8);
+    for (TButton* button : {btSelect, btDigitise, btSave, btTransparency, btImport, btClose})
+        narrowest = std::max(narrowest, CaptionWidthNeeded(button) + ScaleX(this, 8));
+    spList->SetMinSize(narrowest);
+    if (pnList->Width() < narrowest)
+        pnList->SetWidth(narrowest);
 }
 
 TMapPhotoForm::~TMapPhotoForm()
 {
     SetConfigInteger(QStringLiteral("MP_BGColor"), int(StoredColour(View->Background.BrushColor)));
+    SetConfigInteger(QStringLiteral("MP_ViewStyle"), FViewStyle);
+    // In design pixels, so that the next window at another font shows the list as wide.
+    SetConfigInteger(QStringLiteral("MP_BarWidth"), int(std::lround(pnList->Width() / FontRatioOf(this).X)));
     for (int i = 0; i < lvImages->columnCount(); ++i)
         SetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i));
     View->ResetToNew();
@@ -227,6 +290,139 @@ void TMapPhotoForm::FillList()
     for (int i = 0; i < lvImages->ItemCount(); ++i)
         lvImages->topLevelItem(i)->setFlags(lvImages->topLevelItem(i)->flags() | Qt::ItemIsEditable);
     FFilling = false;
+    ApplyViewStyle();
+}
+
+int TMapPhotoForm::StoredBarWidth()
+{
+    const int width = GetConfigInteger(QStringLiteral("MP_BarWidth"), DefaultBarWidth);
+    return width < 50 || width > 600 ? DefaultBarWidth : width;
+}
+
+void TMapPhotoForm::BuildListMenu()
+{
+    pmList = new TPopupMenu(this, QStringLiteral("pmList"));
+    const auto entry = [this](TMenuItem* parent, const char* name, const QString& caption, std::function<void()> action) {
+        auto* item = new TMenuItem(this, QString::fromLatin1(name), caption);
+        if (action)
+            item->OnClick = [action](TObject*) { action(); };
+        parent->Add(item);
+        return item;
+    };
+    TMenuItem* root = pmList->Items();
+    entry(root, "miView", QStringLiteral("View"), [this] { ViewClick(); })->SetDefault(true);
+    entry(root, "miRename", QStringLiteral("Rename Image Description"), [this] { RenameClick(); });
+    entry(root, "miDelete", QStringLiteral("Delete"), [this] { DeleteClick(); });
+    entry(root, "miExport", QStringLiteral("Export..."), [this] { ExportClick(); });
+    entry(root, "miListSeparator", QStringLiteral("-"), {});
+    TMenuItem* styles = entry(root, "miViewStyle", QStringLiteral("View"), {});
+    // The list shows its descriptions only (1) or every column under its header (3); the large and
+    // list styles of the old list are not offered.
+    const auto style = [&](const char* name, const QString& caption, int value, bool offered) {
+        TMenuItem* item = entry(styles, name, caption, [this, value] { SetViewStyle(value); });
+        item->SetRadioItem(true);
+        item->SetGroupIndex(1);
+        item->SetVisible(offered);
+        return item;
+    };
+    style("miStyleLarge", QStringLiteral("Large"), 0, false);
+    miDescriptionsOnly = style("miStyleDescriptions", QStringLiteral("Descriptions Only"), 1, true);
+    style("miStyleList", QStringLiteral("List"), 2, false);
+    miDetails = style("miStyleDetails", QStringLiteral("Details"), 3, true);
+    miReadZCM = entry(root, "miReadZCM", QStringLiteral("Read ZCM "), [this] { ReadZCMClick(); });
+    miReadZCM->SetVisible(false);
+    miReadZCM->SetEnabled(false);
+    lvImages->SetPopupMenu(pmList);
+    btListMenu->OnClick = [this](TObject*) {
+        const QPoint below = btListMenu->mapToGlobal(QPoint(0, btListMenu->height()));
+        pmList->SetPopupComponent(lvImages);
+        pmList->Popup(below.x(), below.y());
+    };
+}
+
+void TMapPhotoForm::SetViewStyle(int style)
+{
+    FViewStyle = style;
+    ApplyViewStyle();
+}
+
+void TMapPhotoForm::ApplyViewStyle()
+{
+    const bool details = FViewStyle == 3;
+    lvImages->setHeaderHidden(!details);
+    for (int i = 1; i < lvImages->columnCount(); ++i)
+        lvImages->setColumnHidden(i, !details);
+    if (miDetails) {
+        miDetails->SetChecked(details);
+        miDescriptionsOnly->SetChecked(!details);
+    }
+}
+
+void TMapPhotoForm::ViewClick()
+{
+    if (BusyDigitising())
+        return;
+    const int index = lvImages->Selected();
+    if (index >= 0)
+        SetCurrentImage(int(lvImages->ItemData(index)));
+}
+
+void TMapPhotoForm::RenameClick()
+{
+    if (BusyDigitising())
+        return;
+    const int index = lvImages->Selected();
+    if (index >= 0)
+        lvImages->editItem(lvImages->topLevelItem(index), 0);
+}
+
+void TMapPhotoForm::ReadZCMClick()
+{
+    if (BusyDigitising())
+        return;
+    const int id = CurrentImageID();
+    if (id <= 0) {
+        ShowMessage(QStringLiteral("Please choose an image first..."));
+        return;
+    }
+    TOpenDialog dialog(this, QStringLiteral("odCoords"));
+    dialog.SetFilter(QStringLiteral("Coord Files (*.zcm,*.ers)|*.zcm;*.ers|All Files|*.*"));
+    if (!dialog.Execute())
+        return;
+    // The stored image in its own coordinates takes the file's corners (the one shown here is in
+    // pixels) and keeps them in its row, so that the list and the picture show them.
+    TMapImage image(id, FManager);
+    if (!image.Loaded || !image.ReadCoordinateFile(dialog.FileName()))
+        return;
+    image.SaveImageInfo();
+    FillList();
+    SetCurrentImage(id);
+}
+
+void TMapPhotoForm::SetTransparency(bool transparent, quint32 colour)
+{
+    TMapImage* image = Image();
+    if (!image)
+        return;
+    image->Transparent = transparent;
+    image->TransparentColour = colour;
+    const int id = image->ImageID;
+    const TParams params = MapParams({{"T", transparent}, {"C", int(colour)}, {"ID", id}});
+    MapExecSQL(QStringLiteral("UPDATE Images SET Transparent=:T, TransparentColour=:C WHERE ImageID=:ID"), MapNoClient, FManager->DatabaseName(),
+               &params);
+    // Every other loaded object that shows this image draws it the same way.
+    FManager->EnumAllObjects(
+        [&](TMapObject* object, int, bool&) {
+            if (object == FImageObject || object->ObjectType() != otImage || object->ExtraID != id)
+                return;
+            if (auto* shown = dynamic_cast<TMapImage*>(object->AttachedImage.get())) {
+                shown->Transparent = transparent;
+                shown->TransparentColour = colour;
+            }
+        },
+        0);
+    View->InvalidateMap();
+    InvalidateAllMapViews();
 }
 
 bool TMapPhotoForm::BusyDigitising()
@@ -459,14 +655,8 @@ void TMapPhotoForm::ClickAt(int x, int y, bool shift)
         const QRgb c = image->Bitmap.pixel(std::clamp(px, 0, w - 1), std::clamp(h - 1 - up, 0, h - 1));
         quint32 colour = quint32(qRed(c)) | quint32(qGreen(c)) << 8 | quint32(qBlue(c)) << 16;
         bool transparent = image->Transparent;
-        if (ShowTransparencyDlg(colour, transparent)) {
-            image->Transparent = transparent;
-            image->TransparentColour = colour;
-            const TParams params = MapParams({{"T", transparent}, {"C", int(colour)}, {"ID", image->ImageID}});
-            MapExecSQL(QStringLiteral("UPDATE Images SET Transparent=:T, TransparentColour=:C WHERE ImageID=:ID"), MapNoClient,
-                       FManager->DatabaseName(), &params);
-            View->InvalidateMap();
-        }
+        if (ShowTransparencyDlg(colour, transparent))
+            SetTransparency(transparent, colour);
         return;
     }
     if (!Digitising) {

@@ -20,7 +20,11 @@ class TMapLayerGroup;
 class TMapManager;
 class TMapObject;
 class TMapView;
+class TMenuItem;
 class TPanel;
+class TPopupMenu;
+class TSpeedButton;
+class TSplitter;
 class TStatusBar;
 
 // A control point: the pixel (column from the left, row counted up from the bottom row) and the
@@ -64,8 +68,36 @@ public:
     void CancelDigitising();
     // The whole picture and its margin in a restricted view, else the work layer.
     void ZoomReset();
+    // The list's menu: the selected image shown, its description edited in place, the list's style
+    // (1 descriptions only, 3 every column), a georeference file read into the current image.
+    void ViewClick();
+    void RenameClick();
+    void SetViewStyle(int style);
+    int ViewStyle() const { return FViewStyle; }
+    void ReadZCMClick();
+    // The image's transparency, in its row and on every loaded object that shows it.
+    void SetTransparency(bool transparent, quint32 colour);
+    // Where a picture from a removable medium is copied: "Images" beside the program, unless a host
+    // (or a test) names another folder.
+    static QString ImagesFolder();
+    static QString ImagesFolderOverride;
+    // The list panel's stored width in design pixels; one below 50 or above 600 gives the default.
+    static int StoredBarWidth();
+    static constexpr int DefaultBarWidth = 163;
+    static constexpr int SplitterWidth = 3;
+    // The picture's side at its narrowest: the corners, the view's margin and the column of buttons.
+    static constexpr int MainDesignWidth = 648;
 
     TMapView* View;
+    TPanel* pnList;
+    TSplitter* spList;
+    TPanel* pnMain;
+    TLabel* lbKnown;
+    TSpeedButton* btListMenu;
+    TPopupMenu* pmList = nullptr;
+    TMenuItem* miDescriptionsOnly = nullptr;
+    TMenuItem* miDetails = nullptr;
+    TMenuItem* miReadZCM = nullptr;
     TListView* lvImages;
     TListView* lvCoords;
     TButton* btSelect;
@@ -101,6 +133,8 @@ private:
     void ShowMousePosition(int x, int y);
     void RebuildWorkLayer();
     void ShowCorners();
+    void BuildListMenu();
+    void ApplyViewStyle();
     TMapImage* Image() const;
     TMapManager* FManager;
     TMap* FMap = nullptr;
@@ -110,6 +144,7 @@ private:
     TMapCoordSystem FRealSystem = mcWGS84;
     double FRealZone = 0;
     bool FFilling = false;
+    int FViewStyle = 3;
 };
 
 // The digitiser opened modally; true with the image ID of the image handed back for a layer.

@@ -415,11 +415,202 @@ void DrawMapSectionObject(TMapView& view, QPainter& canvas, TMapObject* object)
     }
 }
 
+namespace {
+
+// Whether the projection maps its grid onto the device by its origin and scales (every projection
+// but the sliding metric box, whose grid is the view's own coordinates).
+bool HasLinearGrid(const TMapProjection* projection)
+{
+    return projection && !dynamic_cast<const TMapSliding*>(projection) && projection->ScaleX != 0 && projection->ScaleY != 0;
+}
+
+// One axis of a point in a system as the coordinate texts write it: "%.1fE" and "%.1fN" of a grid (in
+// feet when the library is not metric), the degrees of a geographic system.
+QString AxisText(TMapCoordSystem system, double value, bool easting, TMapCoordDisplay display)
+{
+    if (EllipsoidSystems.Contains(system))
+        return DegreesToText(value, display);
+    if (!gMetric)
+        value /= 0.3048;
+    return QString::asprintf(easting ? "%.1fE" : "%.1fN", value);
+}
+
+// The grid of a view and its edges, the device positions of grid values, and the points of the
+// view's own system under them.
+struct TViewGrid {
+    explicit TViewGrid(TMapView& view) : View(view), Projection(view.Projection.get())
+    {
+        Linear = HasLinearGrid(Projection);
+        System = GridSystemOfView(view);
+        const QRect port = view.ViewPort;
+        if (Linear) {
+            West = (port.left() - Projection->DevOrgX) * Projection->ScaleX + Projection->LogCentreX;
+            East = (port.right() - Projection->DevOrgX) * Projection->ScaleX + Projection->LogCentreX;
+            North = Projection->LogCentreY - (port.top() - Projection->DevOrgY) * Projection->ScaleY;
+            South = Projection->LogCentreY - (port.bottom() - Projection->DevOrgY) * Projection->ScaleY;
+        } else {
+            const TMapRect w = view.Window;
+            West = std::min(w.West, w.East);
+            East = std::max(w.West, w.East);
+            South = std::min(w.North, w.South);
+            North = std::max(w.North, w.South);
+        }
+    }
+    int PixelX(double x)
+    {
+        if (Linear)
+            return int(std::nearbyint((x - Projection->LogCentreX) / Projection->ScaleX)) + Projection->DevOrgX;
+        QPoint p;
+        View.MapLPtoDP(x, South, p);
+        return p.x();
+    }
+    int PixelY(double y)
+    {
+        if (Linear)
+            return Projection->DevOrgY - int(std::nearbyint((y - Projection->LogCentreY) / Projection->ScaleY));
+        QPoint p;
+        View.MapLPtoDP(West, y, p);
+        return p.y();
+    }
+    // The point of the view's own system at the grid point.
+    TLogPoint MapPoint(double x, double y)
+    {
+        TLogPoint lp{x, y};
+        if (Linear)
+            Projection->XYtoLL(x, y, lp.X, lp.Y);
+        return lp;
+    }
+    TMapView& View;
+    TMapProjection* Projection;
+    bool Linear = false;
+    TMapCoordSystem System = mcNone;
+    double West = 0, North = 0, East = 0, South = 0;
+};
+
+// The zone of the view's grid points: the projection's, or for a grid shown as it is its map's.
+double GridZone(TMapView& view)
+{
+    if (dynamic_cast<const TMapLinear*>(view.Projection.get()) && CoordSystemHasZone(view.CoordSystem))
+        if (TMap* map = view.GetDefaultMap(); map && map->Zone > 0)
+            return map->Zone;
+    return view.GetViewZone();
+}
+
+// A point of one grid in another: false when either is not tied to the earth or the conversion fails.
+bool ConvertGridPoint(TMapCoordSystem from, double x, double y, double zone, TMapCoordSystem to, double& x2, double& y2)
+{
+    if (NonGeographicSystem.Contains(from) || NonGeographicSystem.Contains(to) || from == mcNone || to == mcNone)
+        return false;
+    double zone2 = zone;
+    ConvertCoords(from, x, y, zone, to, x2, y2, zone2);
+    return std::isfinite(x2) && std::isfinite(y2);
+}
+
+// The label of a grid line: its own value when the labels are in the grid's system, else the point
+// under it converted into the label system.
+QString LineLabel(TViewGrid& grid, TMapCoordSystem labelSystem, double x, double y, bool easting)
+{
+    TMapView& view = grid.View;
+    if (labelSystem == grid.System || NonGeographicSystem.Contains(view.CoordSystem) || view.CoordSystem == mcNone) {
+        const double value = easting ? x : y;
+        if (NonGeographicSystem.Contains(grid.System) || grid.System == mcNone)
+            return GridLabel(view.CoordSystem, value);
+        return AxisText(grid.System, value, easting, view.GridCoordDisplay);
+    }
+    const TLogPoint lp = grid.MapPoint(x, y);
+    try {
+        double lx = 0, ly = 0;
+        if (!ConvertGridPoint(view.CoordSystem, lp.X, lp.Y, GridZone(view), labelSystem, lx, ly))
+            return QString();
+        return AxisText(labelSystem, easting ? lx : ly, easting, view.GridCoordDisplay);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        return QString();
+    }
+}
+
+} // namespace
+
+TMapCoordSystem GridSystemOfView(const TMapView& view)
+{
+    const TMapProjection* projection = view.Projection.get();
+    if (!projection || dynamic_cast<const TMapLinear*>(projection) || dynamic_cast<const TMapSliding*>(projection))
+        return view.CoordSystem;
+    const TMapCoordSystem system = projection->GetCoordSystem();
+    // The Mercator family reports the UTM name without its zones' false origin.
+    return system == mcUTM ? mcNone : system;
+}
+
+TMapCoordSystem GridLabelSystem(const TMapView& view)
+{
+    if (view.GridCoordSystem != mcNone)
+        return view.GridCoordSystem;
+    const TMapCoordSystem grid = GridSystemOfView(view);
+    if (grid == mcMGA94 || grid == mcNZMG || grid == mcNZTM)
+        return grid;
+    return mcWGS84;
+}
+
+TGridLayout GridLayout(TMapView& view)
+{
+    TGridLayout layout;
+    TViewGrid grid(view);
+    layout.LabelSystem = GridLabelSystem(view);
+    layout.West = grid.West;
+    layout.North = grid.North;
+    layout.East = grid.East;
+    layout.South = grid.South;
+    const double west = grid.West, east = grid.East, north = grid.North, south = grid.South;
+    layout.X = GridSpacing(west, east, north - south, gMetric);
+    layout.Y = GridSpacing(north, south, east - west, gMetric);
+    // Lines of the older Australian grid over the new one fall on its whole values: the spacing is
+    // found on the edges in the older grid and its first lines brought back.
+    if (view.GridType == gtFullLines && layout.LabelSystem == mcAMG84 && grid.System == mcMGA94) {
+        const double zone = GridZone(view);
+        double aw = 0, as = 0, ae = 0, an = 0;
+        try {
+            if (ConvertGridPoint(mcMGA94, west, south, zone, mcAMG84, aw, as) && ConvertGridPoint(mcMGA94, east, north, zone, mcAMG84, ae, an)) {
+                TGridSpacing xs = GridSpacing(aw, ae, an - as, gMetric);
+                TGridSpacing ys = GridSpacing(an, as, ae - aw, gMetric);
+                double x = 0, y = 0, unused = 0;
+                if (xs.Valid && ys.Valid && ConvertGridPoint(mcAMG84, xs.First, as, zone, mcMGA94, x, unused)
+                    && ConvertGridPoint(mcAMG84, aw, ys.First, zone, mcMGA94, unused, y)) {
+                    xs.First = x;
+                    ys.First = y;
+                    layout.X = xs;
+                    layout.Y = ys;
+                    layout.Aligned = true;
+                }
+            }
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception&) {
+            // Without the older grid's edges the lines keep the new grid's values.
+        }
+    }
+    const TGridSpacing& xs = layout.X;
+    const TGridSpacing& ys = layout.Y;
+    if (!xs.Valid || !ys.Valid || xs.First > east || (view.GridType != gtFullLines && ys.First > north))
+        return layout;
+    layout.Valid = true;
+    for (double x = xs.First + xs.Minor; x < east; x += xs.Minor)
+        if (x >= west)
+            layout.EastTicks.push_back(grid.PixelX(x));
+    for (double x = xs.First; x < east; x += xs.Major)
+        if (x >= west)
+            layout.EastLines.push_back({x, grid.PixelX(x), LineLabel(grid, layout.LabelSystem, x, south, true)});
+    for (double y = ys.First + ys.Minor; y < north; y += ys.Minor)
+        if (y >= south)
+            layout.NorthTicks.push_back(grid.PixelY(y));
+    for (double y = ys.First; y < north; y += ys.Major)
+        if (y >= south)
+            layout.NorthLines.push_back({y, grid.PixelY(y), LineLabel(grid, layout.LabelSystem, west, y, false)});
+    return layout;
+}
+
 void DrawGrid(TMapView& view, QPainter& canvas)
 {
-    const TMapRect w = view.Window;
-    const double west = std::min(w.West, w.East), east = std::max(w.West, w.East);
-    const double south = std::min(w.North, w.South), north = std::max(w.North, w.South);
     const QRect port = view.ViewPort;
     canvas.save();
     canvas.setPen(QPen(Qt::black, 1));
@@ -433,61 +624,41 @@ void DrawGrid(TMapView& view, QPainter& canvas)
     const int tick = h / 2;
     const int xx = fm.horizontalAdvance(QStringLiteral("XX"));
     const int labelRow = port.bottom() - 2 * h;
-    const TGridSpacing xs = GridSpacing(west, east, north - south, gMetric);
-    const TGridSpacing ys = GridSpacing(south, north, east - west, gMetric);
-    const auto px = [&](double x, double y) {
-        QPoint p;
-        view.MapLPtoDP(x, y, p);
-        return p;
-    };
-    if (!xs.Valid || !ys.Valid || xs.First > east || (view.GridType != gtFullLines && ys.First > north)) {
+    const TGridLayout layout = GridLayout(view);
+    if (!layout.Valid) {
         canvas.restore();
         return;
     }
     if (view.GridType == gtFullLines) {
-        for (double x = xs.First + xs.Minor; x < east; x += xs.Minor)
-            if (x >= west) {
-                const int dx = px(x, south).x();
-                canvas.drawLine(dx, port.bottom() - tick, dx, port.bottom());
-            }
-        for (double x = xs.First; x < east; x += xs.Major)
-            if (x >= west) {
-                const int dx = px(x, south).x();
-                canvas.drawLine(dx, port.top(), dx, port.bottom());
-                const QString label = GridLabel(view.CoordSystem, x);
-                canvas.drawText(QPoint(dx - fm.horizontalAdvance(label) / 2, labelRow), label);
-            }
-        for (double y = ys.First + ys.Minor; y < north; y += ys.Minor)
-            if (y >= south) {
-                const int dy = px(west, y).y();
-                canvas.drawLine(port.left(), dy, port.left() + tick, dy);
-            }
-        for (double y = ys.First; y < north; y += ys.Major)
-            if (y >= south) {
-                const int dy = px(west, y).y();
-                canvas.drawLine(port.left(), dy, port.right(), dy);
-                canvas.drawText(QPoint(port.left() + xx, dy - fm.descent()), GridLabel(view.CoordSystem, y));
-            }
+        for (int dx : layout.EastTicks)
+            canvas.drawLine(dx, port.bottom() - tick, dx, port.bottom());
+        for (const TGridMark& line : layout.EastLines) {
+            canvas.drawLine(line.Pixel, port.top(), line.Pixel, port.bottom());
+            canvas.drawText(QPoint(line.Pixel - fm.horizontalAdvance(line.Label) / 2, labelRow), line.Label);
+        }
+        for (int dy : layout.NorthTicks)
+            canvas.drawLine(port.left(), dy, port.left() + tick, dy);
+        for (const TGridMark& line : layout.NorthLines) {
+            canvas.drawLine(port.left(), line.Pixel, port.right(), line.Pixel);
+            canvas.drawText(QPoint(port.left() + xx, line.Pixel - fm.descent()), line.Label);
+        }
         canvas.restore();
         return;
     }
     if (view.GridType == gtCrosses) {
         const int c = (int(port.height() * 0.01) + int(port.width() * 0.01)) / 2;
-        for (double x = xs.First; x < east; x += xs.Major)
-            for (double y = ys.First; y < north; y += ys.Major) {
-                const QPoint p = px(x, y);
-                canvas.drawLine(p.x() - c, p.y(), p.x() + c, p.y());
-                canvas.drawLine(p.x(), p.y() - c, p.x(), p.y() + c);
+        for (const TGridMark& x : layout.EastLines)
+            for (const TGridMark& y : layout.NorthLines) {
+                canvas.drawLine(x.Pixel - c, y.Pixel, x.Pixel + c, y.Pixel);
+                canvas.drawLine(x.Pixel, y.Pixel - c, x.Pixel, y.Pixel + c);
             }
     }
-    for (double y = ys.First; y < north; y += ys.Major)
-        if (y >= south)
-            canvas.drawText(QPoint(std::max(0, port.left()) + xx, px(west, y).y() - fm.descent()), GridLabel(view.CoordSystem, y));
-    for (double x = xs.First; x < east; x += xs.Major) {
-        const QString label = GridLabel(view.CoordSystem, x);
-        const int start = px(x, south).x() - fm.horizontalAdvance(label) / 2;
+    for (const TGridMark& y : layout.NorthLines)
+        canvas.drawText(QPoint(std::max(0, port.left()) + xx, y.Pixel - fm.descent()), y.Label);
+    for (const TGridMark& x : layout.EastLines) {
+        const int start = x.Pixel - fm.horizontalAdvance(x.Label) / 2;
         if (start - port.left() > xx)
-            canvas.drawText(QPoint(start, labelRow), label);
+            canvas.drawText(QPoint(start, labelRow), x.Label);
     }
     canvas.restore();
 }

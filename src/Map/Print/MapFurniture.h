@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <vector>
+
 // The furniture of a map sheet: the coordinate grid over a view's window, scale bars tied to a map
 // section, north arrows and logos, and the map sections themselves, each drawing the farm map through
 // its embedded view. A print layout (paper in 0.1 mm) holds them as objects; the page view draws them.
@@ -87,3 +89,32 @@ void DrawMapSectionObject(TMapView& view, QPainter& canvas, TMapObject* object);
 void DrawLegendObject(TMapView& view, QPainter& canvas, TMapObject* object);
 // The grid over the view's window (full lines or crosses with their labels).
 void DrawGrid(TMapView& view, QPainter& canvas);
+
+// --- The grid's lines and labels ------------------------------------------------------------------
+// The system of the grid the view's projection draws in: the zone grid of a zone projection, the New
+// Zealand grids, or the view's own coordinates where they are shown as they are (mcNone when the
+// projection's grid is none of the named systems).
+TMapCoordSystem GridSystemOfView(const TMapView& view);
+// The system the grid is labelled in: the view's grid system, or chosen by the projection (its MGA or
+// New Zealand grid, else longitude and latitude in WGS 84).
+TMapCoordSystem GridLabelSystem(const TMapView& view);
+// A major line: its value in the projection's grid, its device position (x of a line running north,
+// y of one running east) and its label.
+struct TGridMark {
+    double Grid = 0;
+    int Pixel = 0;
+    QString Label;
+};
+// The lines, ticks and labels DrawGrid draws. The edges are the viewport's in the projection's grid.
+// Full lines labelled in the older Australian grid over an MGA grid are aligned on its whole values
+// (Aligned), the spacing found on the edges in that grid.
+struct TGridLayout {
+    bool Valid = false;
+    bool Aligned = false;
+    TMapCoordSystem LabelSystem = mcNone;
+    double West = 0, North = 0, East = 0, South = 0;
+    TGridSpacing X, Y;
+    std::vector<TGridMark> EastLines, NorthLines;
+    std::vector<int> EastTicks, NorthTicks;
+};
+TGridLayout GridLayout(TMapView& view);

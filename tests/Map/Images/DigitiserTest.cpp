@@ -4,7 +4,12 @@
 #include "src/Map/Images/MapPhoto.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Map/View/MapView.h"
+#include "src/Platform/Files/Volumes.h"
+#include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Layout.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
@@ -14,6 +19,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -412,4 +420,313 @@ TEST_F(DigitiserTest, ZoomButtons)
         Press(form, "btClose");
     });
     script.Verify();
+}
+
+namespace {
+
+// The captions of the visible entries of a menu, separators left out.
+QStringList Shown(QMenu* menu)
+{
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            captions << a->text();
+    return captions;
+}
+
+// The entry of the menu with that caption clicked as a person does; the last such entry when
+// several share it.
+void ClickEntry(QMenu* menu, const QString& caption, bool last = false)
+{
+    ASSERT_TRUE(menu->isVisible()) << caption.toStdString();
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && a->text() == caption && (last || !chosen))
+            chosen = a;
+    ASSERT_TRUE(chosen) << caption.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    QApplication::processEvents();
+}
+
+// The list's drop-down menu opened by the button beside "   Known Images".
+QMenu* OpenListMenu(TMapPhotoForm& form)
+{
+    QTest::mouseClick(form.btListMenu, Qt::LeftButton);
+    QApplication::processEvents();
+    return form.pmList;
+}
+
+// The list's style picked from the menu's "View" entries.
+void PickStyle(TMapPhotoForm& form, const QString& style)
+{
+    QMenu* menu = OpenListMenu(form);
+    ClickEntry(menu, QStringLiteral("View"), true);
+    TMenuItem* styles = form.pmList->Items()->Find(QStringLiteral("Details"))
+                            ? form.pmList->Items()->Find(QStringLiteral("Details"))->Parent()
+                            : nullptr;
+    for (int i = 0; !styles && i < form.pmList->Items()->Count(); ++i)
+        if (form.pmList->Items()->Items(i)->Count() > 0)
+            styles = form.pmList->Items()->Items(i);
+    ASSERT_TRUE(styles);
+    auto* submenu = qobject_cast<QMenu*>(styles->MenuWidget());
+    ASSERT_TRUE(submenu);
+    if (!submenu->isVisible())
+        QTest::keyClick(menu, Qt::Key_Right);
+    ClickEntry(submenu, style);
+}
+
+// Answers the volume questions as though one folder were a memory stick: the folders inside it lie
+// on a removable volume mounted there, every other folder on the fixed root.
+class TStickVolumes : public TVolumeSeam {
+public:
+    explicit TStickVolumes(const QString& stick) : Stick(stick) { Replaced = SetVolumeSeam(this); }
+    ~TStickVolumes() override { SetVolumeSeam(Replaced); }
+    QString RootOf(const QString& folder) override { return folder.startsWith(Stick) ? Stick : QStringLiteral("/"); }
+    TVolumeKind KindOf(const QString& root) override { return root == Stick ? vkRemovable : vkFixed; }
+    qint64 SizeOf(const QString&) override { return -1; }
+    qint64 FreeSpaceOf(const QString&) override { return -1; }
+    QString Stick;
+    TVolumeSeam* Replaced = nullptr;
+};
+
+} // namespace
+
+// The list panel is as wide as the user left it (a stored width outside 50 to 600 gives 163), beside
+// the splitter: the picture's side never lies under it, at either font. Dragged narrower it is kept;
+// dragged wider than the window has room for, it stops where the picture's side still fits.
+TEST_F(DigitiserTest, ListWidthKeptBesideTheSplitter)
+{
+    struct TCase {
+        int Stored;
+        int Shown;
+    };
+    const TCase cases[] = {{700, 163}, {30, 163}, {240, 240}, {600, 600}, {50, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        SetConfigInteger(QStringLiteral("MP_BarWidth"), c.Stored);
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+            auto& form = static_cast<TMapPhotoForm&>(f);
+            if (c.Shown > 0)
+                EXPECT_NEAR(form.pnList->Width(), ScaleX(&form, c.Shown), 1);
+            // However narrow, the list keeps room for its heading and the menu button beside it.
+            auto* heading = form.findChild<QWidget*>(QStringLiteral("lbKnown"));
+            ASSERT_TRUE(heading);
+            EXPECT_LE(heading->geometry().right(), form.btListMenu->geometry().left());
+            const int listRight = form.lvImages->mapTo(&form, QPoint(form.lvImages->width(), 0)).x();
+            EXPECT_LE(listRight, form.View->mapTo(&form, QPoint(0, 0)).x()) << "the picture beside the list";
+            EXPECT_LE(form.btStartAgain->mapTo(&form, QPoint(form.btStartAgain->width(), 0)).x(), form.ClientWidth())
+                << "the buttons inside the window";
+            Press(form, "btClose");
+        });
+        int id = -1;
+        EXPECT_FALSE(DigitiseImage(mcWGS84, id, Manager.get()));
+        script.Verify();
+    }
+
+    SetConfigInteger(QStringLiteral("MP_BarWidth"), 240);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    int widest = 0;
+    script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+        auto& form = static_cast<TMapPhotoForm&>(f);
+        const auto drag = [&](int by) {
+            const QPoint from = form.spList->rect().center();
+            QTest::mousePress(form.spList, Qt::LeftButton, {}, from);
+            QTest::mouseMove(form.spList, from + QPoint(by, 0));
+            QTest::mouseRelease(form.spList, Qt::LeftButton, {}, from + QPoint(by, 0));
+            QApplication::processEvents();
+        };
+        drag(ScaleX(&form, 300));
+        widest = form.pnList->Width();
+        EXPECT_LE(widest, ScaleX(&form, 240) + 2) << "the picture's side keeps its room";
+        EXPECT_LE(form.lvImages->mapTo(&form, QPoint(form.lvImages->width(), 0)).x(), form.View->mapTo(&form, QPoint(0, 0)).x());
+        drag(-ScaleX(&form, 40));
+        EXPECT_NEAR(form.pnList->Width(), widest - ScaleX(&form, 40), 2);
+        Press(form, "btClose");
+    });
+    int id = -1;
+    DigitiseImage(mcWGS84, id, Manager.get());
+    script.Verify();
+    EXPECT_NEAR(GetConfigInteger(QStringLiteral("MP_BarWidth"), 0), 200, 2) << "kept in design pixels";
+    script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+        auto& form = static_cast<TMapPhotoForm&>(f);
+        EXPECT_NEAR(form.pnList->Width(), ScaleX(&form, 200), 3);
+        Press(form, "btClose");
+    });
+    DigitiseImage(mcWGS84, id, Manager.get());
+    script.Verify();
+}
+
+// The button beside "   Known Images" drops the list's menu: "View" shows the selected image,
+// "Rename Image Description" edits it in place, "Delete" and "Export..." wait for a digitising to
+// end; the "View" entries switch the list between descriptions only and every column, kept for the
+// next opening. "Read ZCM " is in the menu, hidden and disabled.
+TEST_F(DigitiserTest, ListMenuCommandsAndViewStyle)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const int id = Import(script, [&](TMapPhotoForm& form) {
+        EXPECT_EQ(form.ViewStyle(), 3) << "details by default";
+        EXPECT_FALSE(form.lvImages->isHeaderHidden());
+        QMenu* menu = OpenListMenu(form);
+        EXPECT_EQ(Shown(menu), (QStringList{"View", "Rename Image Description", "Delete", "Export...", "View"}));
+        EXPECT_FALSE(form.miReadZCM->Visible());
+        EXPECT_FALSE(form.miReadZCM->Enabled());
+        menu->close();
+
+        PickStyle(form, QStringLiteral("Descriptions Only"));
+        EXPECT_EQ(form.ViewStyle(), 1);
+        EXPECT_TRUE(form.lvImages->isHeaderHidden());
+        EXPECT_TRUE(form.miDescriptionsOnly->Checked());
+        EXPECT_FALSE(form.miDetails->Checked());
+
+        // Shown by the menu after "View" of another state: the picture leaves and comes back.
+        form.SetCurrentImage(0);
+        ASSERT_EQ(form.lvImages->ItemCount(), 1);
+        QTest::mouseClick(form.lvImages->viewport(), Qt::LeftButton, Qt::NoModifier, form.lvImages->ItemRect(0).center());
+        ClickEntry(OpenListMenu(form), QStringLiteral("View"));
+        EXPECT_GT(form.CurrentImageID(), 0);
+
+        ClickEntry(OpenListMenu(form), QStringLiteral("Rename Image Description"));
+        auto* editor = form.lvImages->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor) << "the description edited in place";
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Dam paddock 2001"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+
+        Press(form, "btDigitise");
+        Messages.clear();
+        ClickEntry(OpenListMenu(form), QStringLiteral("Delete"));
+        ClickEntry(OpenListMenu(form), QStringLiteral("Export..."));
+        const QString wait = QStringLiteral("Please finish digitising your image via the Save or Cancel buttons before proceeding...");
+        EXPECT_EQ(Messages, (QStringList{wait, wait}));
+        Press(form, "btCancel");
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT Description FROM Images WHERE ImageID=%1").arg(id), AliasA), QStringLiteral("Dam paddock 2001"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1) << "nothing deleted while digitising";
+    EXPECT_EQ(GetConfigInteger(QStringLiteral("MP_ViewStyle"), 0), 1);
+
+    script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+        auto& form = static_cast<TMapPhotoForm&>(f);
+        EXPECT_TRUE(form.lvImages->isHeaderHidden()) << "the style kept";
+        EXPECT_TRUE(form.miDescriptionsOnly->Checked());
+        PickStyle(form, QStringLiteral("Details"));
+        EXPECT_FALSE(form.lvImages->isHeaderHidden());
+        Press(form, "btClose");
+    });
+    int imageID = -1;
+    DigitiseImage(mcWGS84, imageID, Manager.get());
+    script.Verify();
+    EXPECT_EQ(GetConfigInteger(QStringLiteral("MP_ViewStyle"), 0), 3);
+}
+
+// The hidden "Read ZCM " command reads a georeference file into the current image: its row gets the
+// file's corners and the form shows them.
+TEST_F(DigitiserTest, ReadZcmIntoTheCurrentImage)
+{
+    const QString zcm = TempFile(QStringLiteral("survey.zcm"));
+    WriteText(zcm, {"$zoCarter", "Coordinates", "{", "  Datum=MGA94", "  Zone=55", "  West=500000", "  North=6100200", "  East=500400",
+                    "  South=6100000", "}"});
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const int id = Import(script, [&](TMapPhotoForm& form) {
+        EXPECT_EQ(form.edWest->Text(), QString()) << "no corners yet";
+        script.ExpectOpenFile().Answer(zcm);
+        form.ReadZCMClick();
+        EXPECT_NEAR(form.edWest->Text().toDouble(), 500000, 1);
+        EXPECT_NEAR(form.edNorth->Text().toDouble(), 6100200, 1);
+        EXPECT_GT(form.CurrentImageID(), 0);
+        Press(form, "btClose");
+    });
+    script.Verify();
+    TMapImage stored(id, Manager.get());
+    ASSERT_TRUE(stored.Loaded);
+    ASSERT_TRUE(stored.GetHasCoords());
+    double e = 0, n = 0, zone = 0;
+    ConvertCoords(stored.CoordSystem, stored.BoundRect.East, stored.BoundRect.South, stored.Zone, mcMGA94, e, n, zone);
+    EXPECT_NEAR(e, 500400, 1);
+    EXPECT_NEAR(n, 6100000, 1);
+}
+
+// A picture picked from a memory stick: answered Yes it is copied into the program's "Images"
+// folder with its georeference files and the copy is stored; answered No the stick's file is used.
+TEST_F(DigitiserTest, PictureFromARemovableDriveCopiedWithItsFiles)
+{
+    const QString stick = TempFile(QStringLiteral("stick"));
+    const QString program = TempFile(QStringLiteral("program/Images"));
+    ASSERT_TRUE(QDir().mkpath(stick));
+    TMapPhotoForm::ImagesFolderOverride = program;
+    const auto restore = qScopeGuard([] { TMapPhotoForm::ImagesFolderOverride.clear(); });
+    TStickVolumes volumes(stick);
+    const QString picture = stick + QStringLiteral("/aerial.bmp");
+    ASSERT_TRUE(TwoColourPicture(40, 20).save(picture, "BMP"));
+    WriteText(stick + QStringLiteral("/aerial.zcm"), {"$zoCarter", "Coordinates", "{", "  Datum=WGS84", "  West=147.0", "  North=-35.0",
+                                                       "  East=147.01", "  South=-35.005", "}"});
+    WriteText(stick + QStringLiteral("/aerial.jpw"), {"0.00025", "0", "0", "-0.00025", "147.0", "-35.0"});
+
+    struct TCase {
+        TModalResult Answer;
+        QString Stored;
+    };
+    const TCase cases[] = {{mrNo, picture}, {mrYes, program + QStringLiteral("/aerial.bmp")}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectOpenFile().Answer(picture);
+        script.ExpectMessage(QStringLiteral("The file is located on a removable disk")).Answer(c.Answer);
+        script.ExpectInput(QStringLiteral("Enter a description of this image:")).Answer(QStringLiteral("Stick photo"));
+        int imageID = -1;
+        ASSERT_TRUE(MapImportImage(mcWGS84, imageID, Manager.get())) << "georeferenced: no digitising";
+        script.Verify();
+        EXPECT_EQ(ScalarText(QStringLiteral("SELECT ImagePath FROM Images WHERE ImageID=%1").arg(imageID), AliasA), c.Stored);
+        TMapImage stored(imageID, Manager.get());
+        EXPECT_NEAR(stored.BoundRect.West, 147.0, 1e-9) << "the georeference read from beside the picture used";
+    }
+    for (const char* name : {"aerial.bmp", "aerial.zcm", "aerial.jpw"})
+        EXPECT_TRUE(QFileInfo::exists(program + QLatin1Char('/') + QLatin1String(name))) << name;
+    EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/aerial.ers"))) << "only the files there are copied";
+}
+
+// Transparency set in the digitiser reaches the other loaded objects showing the same image (in a
+// farm map of the same manager), and turned off through the shift click it leaves them opaque.
+TEST_F(DigitiserTest, TransparencyReachesTheImagesOtherObjects)
+{
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const int id = Import(script, [](TMapPhotoForm& form) { Press(form, "btClose"); });
+    script.Verify();
+    auto* farm = new TMap(Manager.get());
+    farm->CoordSystem = mcWGS84;
+    TMapLayer* photos = farm->CreateLayer(farm->CreateLayerGroup(QStringLiteral("Photos")), QStringLiteral("Aerial"));
+    auto shown = std::make_unique<TMapImage>(id, Manager.get());
+    ASSERT_TRUE(shown->Loaded);
+    shown->BoundRect = MapRect(147.0, -35.0, 147.01, -35.005);
+    TMapObject* object = AddImageObject(photos, std::move(shown));
+    ASSERT_TRUE(object);
+    auto* other = dynamic_cast<TMapImage*>(object->AttachedImage.get());
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->Transparent);
+
+    script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+        auto& form = static_cast<TMapPhotoForm&>(f);
+        ASSERT_EQ(form.lvImages->ItemCount(), 1);
+        QTest::mouseClick(form.lvImages->viewport(), Qt::LeftButton, Qt::NoModifier, form.lvImages->ItemRect(0).center());
+        QTest::keyClick(form.lvImages, Qt::Key_Return);
+        ASSERT_EQ(form.CurrentImageID(), id);
+        Press(form, "btTransparency");
+        EXPECT_TRUE(other->Transparent) << "the farm map's object of the image";
+        EXPECT_EQ(other->TransparentColour, 0x0000FFu);
+        script.ExpectForm(QStringLiteral("MapPickTransForm")).Click(QStringLiteral("btOpaque"));
+        QPoint at;
+        form.View->MapLPtoDP(300, 100, at);
+        QTest::mouseClick(form.View->PaintBox, Qt::LeftButton, Qt::ShiftModifier, at);
+        QApplication::processEvents();
+        EXPECT_FALSE(other->Transparent);
+        Press(form, "btClose");
+    });
+    int imageID = -1;
+    DigitiseImage(mcWGS84, imageID, Manager.get());
+    script.Verify();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND Transparent<>0").arg(id)), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TransparentColour FROM Images WHERE ImageID=%1").arg(id)), 0xFF0000) << "blue, where the click was";
 }

@@ -1,4 +1,5 @@
 #include "src/Db/ConfigFiler.h"
+#include "src/Map/Coords/CoordConverter.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Map/Print/MapFurniture.h"
 #include "src/Map/Print/MapPrintForm.h"
@@ -9,10 +10,13 @@
 #include "tools/mapview/MapViewHost.h"
 #include "tests/Map/View/HostDriving.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -34,6 +38,7 @@ protected:
         MapFixture::TearDown();
     }
     std::unique_ptr<TPrinterStandIn> Printers;
+    TGridLayout GridLabels;
 };
 
 void HostMenu(TMapViewHostForm& form, const char* name)
@@ -64,7 +69,7 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         script.ExpectInput(QStringLiteral("Map name")).Answer(QStringLiteral("Farm"));
         HostMenu(form, "miNewMap");
-        script.ExpectInput(QStringLiteral("West North East South")).Answer(QStringLiteral("0 3000 4000 0"));
+        script.ExpectInput(QStringLiteral("West North East South")).Answer(QStringLiteral("500000 6103000 504000 6100000"));
         HostMenu(form, "miWindow");
         HostMenu(form, "miPolygon");
         for (const QPoint& p : {QPoint(100, 100), QPoint(300, 100), QPoint(300, 250), QPoint(100, 250)})
@@ -91,6 +96,36 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
                         ++sections;
                 EXPECT_EQ(sections, 1) << "the host's window on the page";
                 EXPECT_FALSE(designer.MenuItem(QStringLiteral("miBorderVisible"))->Checked());
+                // The section picked with the selector and its grid switched on in full lines
+                // labelled in AMG 84 through "Set Map Options...".
+                TMapObject* section = nullptr;
+                for (int i = 0; i < designer.UserLayer->Objects.Count(); ++i)
+                    if (designer.UserLayer->Objects.GetObject(i)->ObjectType() == otMapSection)
+                        section = designer.UserLayer->Objects.GetObject(i);
+                ASSERT_TRUE(section);
+                QRect onPage;
+                designer.PageView->MapLPtoDPRect(section->Bounds, onPage);
+                QTest::mouseClick(designer.findChild<QWidget*>(QStringLiteral("tbSelector")), Qt::LeftButton);
+                QTest::mouseClick(designer.PageView->PaintBox, Qt::LeftButton, Qt::NoModifier, onPage.normalized().center());
+                ASSERT_EQ(designer.PageView->Editor->ActiveObject, section);
+                script.ExpectForm(QStringLiteral("MapViewOptionsForm"))
+                    .Do([](TForm& o) {
+                        for (const char* name : {"cbShowGrid", "rbLinesFull", "rbEastNorth"}) {
+                            auto* button = o.findChild<QAbstractButton*>(QString::fromLatin1(name));
+                            ASSERT_TRUE(button) << name;
+                            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+                        }
+                        auto* systems = o.findChild<TComboBox*>(QStringLiteral("cbGridSystem"));
+                        ASSERT_TRUE(systems);
+                        systems->setFocus();
+                        while (systems->currentIndex() > 0)
+                            QTest::keyClick(systems, Qt::Key_Up);
+                        ASSERT_EQ(systems->Text(), NameOfCS(mcAMG84));
+                    })
+                    .Click(QStringLiteral("btOK"));
+                DesignerMenu(f, "miMapOptions");
+                EXPECT_TRUE(SectionView(section)->ShowGrid);
+                GridLabels = GridLayout(*SectionView(section));
                 DesignerMenu(f, "miBorderVisible");
                 script.ExpectForm(QStringLiteral("MapPrintTitleForm"))
                     .Do([](TForm& t) {
@@ -132,6 +167,16 @@ TEST_F(MapPrintRoadTest, FarmPrintedWithItsTitleBlock)
     const QString text = PdfText(TempFile(QStringLiteral("layout.pdf")), Printers->Jobs[0]);
     for (const char* expected : {"Home Block", "Paddock boundaries 2026", "20 Dec 2026", "Field Officer", "Scale"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+    // The section's grid printed with its labels: whole AMG 84 eastings (every 500 m over the 4 km
+    // window), none of them a whole MGA value.
+    EXPECT_EQ(GridLabels.LabelSystem, mcAMG84);
+    EXPECT_TRUE(GridLabels.Aligned);
+    ASSERT_FALSE(GridLabels.EastLines.empty());
+    for (const TGridMark& line : GridLabels.EastLines) {
+        EXPECT_TRUE(line.Label.endsWith(QStringLiteral("000.0E")) || line.Label.endsWith(QStringLiteral("500.0E"))) << line.Label.toStdString();
+        EXPECT_GT(std::fmod(line.Grid, 500.0), 1) << "off the MGA grid's whole values";
+        EXPECT_TRUE(text.contains(line.Label)) << line.Label.toStdString() << "\n" << text.toStdString();
+    }
 
     // Another user's program opens the layout.
     SetConfigBoolean(QStringLiteral("PrintShowBorder"), false);
