@@ -18,6 +18,7 @@ public:
 
     // True when the data for the device was written; failures are logged and shown.
     bool Execute(TSyncExecuteMode mode);
+    // The exchange, run inside the progress window; it closes the window when it ends.
     void StartSync();
 
     bool FileExistOnRemote(const QString& path) const;

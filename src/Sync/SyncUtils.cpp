@@ -4,6 +4,8 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Controls/kxProgress.h"
+#include "src/Sync/SyncPalm.h"
 #include "src/Sync/SyncPocketPC.h"
 #include "src/Xml/XmlDataFile.h"
 
@@ -43,16 +45,6 @@ void ExecSQL(const QString& databaseName, const QString& sql, const std::vector<
         for (size_t i = 0; i < values->size(); ++i)
             query.ParamByName(QStringLiteral("P%1").arg(i))->SetValue((*values)[i]);
     query.ExecSQL();
-}
-
-QString StripControls(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (c.unicode() >= 32)
-            out.append(c);
-    return out;
 }
 
 } // namespace
@@ -137,6 +129,8 @@ void TSyncUtility::LogIndent(int delta)
 void TSyncUtility::UpdateStatus(const QString& text)
 {
     AddLog(text);
+    if (IsProgressVisible())
+        UpdateProgress(text);
 }
 
 bool TSyncUtility::ArchivingOn() const
@@ -243,6 +237,21 @@ void TSyncUtility::EmptyIncomingTables()
         ExecSQL(DatabaseName, QStringLiteral("DELETE FROM ") + TableIdentifier(TablesToImport.Strings(i)));
 }
 
+QString TSyncUtility::PlainText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 32)
+            out.append(c);
+    return out;
+}
+
+QString TSyncUtility::DBFFileStem(const QString& table)
+{
+    return table.left(8).toUpper();
+}
+
 QString TSyncUtility::DBFName(const QString& name)
 {
     if (name.size() <= 10)
@@ -282,7 +291,7 @@ TSyncInsert TSyncUtility::BuildInsertSQLFromDataset(const QString& table, TDataS
             case ftFmtMemo:
             case ftFixedChar:
             case ftWideString:
-                value = StripControls(from->AsString());
+                value = PlainText(from->AsString());
                 break;
             case ftBoolean:
                 value = from->AsBoolean();
@@ -389,7 +398,7 @@ bool TSyncUtility::Execute(TSyncExecuteMode mode)
         TSyncPocketPC worker(this);
         return worker.Execute(mode);
     }
-    case shPalm:
+    case shPalm: {
         if (CreatorIDList.Count() == 0) {
             if (CreatorID.isEmpty())
                 throw ESyncError(QStringLiteral("No CreatorID specified."));
@@ -398,7 +407,21 @@ bool TSyncUtility::Execute(TSyncExecuteMode mode)
         CreatorID = CreatorIDList.Strings(0);
         if (TablePrefix.isEmpty())
             throw ESyncError(QStringLiteral("Palm sync must specify a table prefix."));
-        throw EUnsupportedSyncHardware(QStringLiteral("Palm HotSync is not supported on this system"));
+        // Each table has a dBase file of its own: two names sharing their first eight characters
+        // would write one file over the other.
+        for (const TStringList* list : {&TablesToImport, &TablesToExport})
+            for (int i = 0; i < list->Count(); ++i)
+                for (int j = i + 1; j < list->Count(); ++j)
+                    if (DBFFileStem(list->Strings(i)) == DBFFileStem(list->Strings(j)))
+                        throw ESyncError(QStringLiteral("Tables \"%1\" and \"%2\" would share the handheld file \"%3.DBF\"")
+                                             .arg(list->Strings(i), list->Strings(j), DBFFileStem(list->Strings(i))));
+        std::unique_ptr<THotSyncControl> control = HotSyncControl ? HotSyncControl(this) : nullptr;
+        if (!control)
+            throw EUnsupportedSyncHardware(QStringLiteral("Palm HotSync is not supported on this system"));
+        AddLog(QStringLiteral("SyncStart - default CreatorID \"%1\"").arg(CreatorID));
+        TSyncUtilityPalm worker(this, control.get());
+        return worker.Execute(mode);
+    }
     default:
         throw EUnsupportedSyncHardware(QString::number(int(Hardware)));
     }
