@@ -53,6 +53,19 @@ void TSyncPocketPC::CopyFileToRemote(const QString& local, const QString& remote
     }
 }
 
+void TSyncPocketPC::RunApplicationOnRemote(const QString& program, const QString& parameters) const
+{
+    try {
+        if (!FOwner->PocketPCRemote)
+            throw ESyncError(QString());
+        FOwner->PocketPCRemote->RunApplication(program, parameters);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        throw ESyncError(QStringLiteral("Unable to run application \"%1\"").arg(program));
+    }
+}
+
 bool TSyncPocketPC::Execute(TSyncExecuteMode)
 {
     FFinished = false;

@@ -209,6 +209,21 @@ void TSyncUtility::DeleteOldFiles(const QString& pattern, int days)
     }
 }
 
+bool TSyncUtility::IsPocketPCAppRunning(const QString& program)
+{
+    try {
+        if (!PocketPCRemote)
+            throw ESyncError(QStringLiteral("The handheld's programs cannot be reached from this system"));
+        TStringList running = PocketPCRemote->ProcessList();
+        return running.IndexOf(program) >= 0;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw ESyncError(QStringLiteral("Unable to determine if %1 is running on your PocketPC.\r\nCheck that the handheld is connected. Error was \"%2\"")
+                             .arg(program, e.Message()));
+    }
+}
+
 TDatabase* TSyncUtility::GetDatabase() const
 {
     TDatabase* db = Session()->FindDatabase(DatabaseName);

@@ -46,6 +46,16 @@ public:
     virtual void GetTableFromPalmPilot(const QString& fileName, const QString& creator, const QString& library) = 0;
     std::function<void(TObject* sender, int status, int parameter)> OnHotSyncStatus;
 };
+// The connected Pocket PC's remote functions beyond its files: its process list and starting a program
+// on it. A device that is only a folder offers neither; a host that can reach the device gives the
+// component one (PocketPCRemote). Each raises its failures.
+class TPocketPCRemote {
+public:
+    virtual ~TPocketPCRemote() = default;
+    virtual TStringList ProcessList() = 0;
+    virtual void RunApplication(const QString& program, const QString& parameters) = 0;
+};
+
 // Makes the control of one Palm exchange.
 using THotSyncControlFactory = std::function<std::unique_ptr<THotSyncControl>(TSyncUtility* owner)>;
 
@@ -106,6 +116,8 @@ public:
     TOnSyncCopyDBF OnBeforeCopyFromDBF;
     // The Palm's HotSync control; without one a Palm exchange is refused.
     THotSyncControlFactory HotSyncControl;
+    // The Pocket PC's remote functions, when the host can reach them.
+    std::shared_ptr<TPocketPCRemote> PocketPCRemote;
 
     const QString& ArchiveFolder() const { return FArchiveFolder; }
     // Adds a trailing separator and makes the folder; empty switches archiving off.
@@ -138,6 +150,10 @@ public:
     void DeleteOldFiles(const QString& pattern, int days);
     // The archive names Archive writes, for DeleteOldFiles.
     QString ArchivePattern() const;
+
+    // Whether the program runs on the connected Pocket PC (its name as the process list holds it,
+    // letter case aside); a list that cannot be read raises ESyncError.
+    bool IsPocketPCAppRunning(const QString& program);
 
     TDatabase* GetDatabase() const;
     void PopulateTableList(TStringList& list, TSyncPopulateTableOption option);

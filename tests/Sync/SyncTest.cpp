@@ -236,3 +236,60 @@ TEST_F(SyncTest, ImportOnlyAndNoHandlerImportButSendNothing)
             EXPECT_TRUE(sync.Log().ToQStringList().join(QLatin1Char('\n')).contains(QString::fromLatin1(c.logged)));
     }
 }
+
+// The Pocket PC's process list and its programs, through the remote functions the host gives; the
+// device folder alone reaches neither.
+TEST_F(SyncTest, TheHandheldsProgramsThroughItsRemoteFunctions)
+{
+    struct TRemote : TPocketPCRemote {
+        bool Fails = false;
+        QStringList Started;
+        TStringList ProcessList() override
+        {
+            if (Fails)
+                throw ESyncError(QStringLiteral("not connected"));
+            return TStringList(QStringList{QStringLiteral("shell32.exe"), QStringLiteral("TAVPocket.exe")});
+        }
+        void RunApplication(const QString& program, const QString& parameters) override
+        {
+            if (Fails)
+                throw ESyncError(QStringLiteral("not connected"));
+            Started << program + QLatin1Char(' ') + parameters;
+        }
+    };
+    const QString unreadable = QStringLiteral("Unable to determine if TAVPocket.exe is running on your PocketPC.\r\nCheck that the handheld is connected. Error was ");
+    try {
+        sync.IsPocketPCAppRunning(QStringLiteral("TAVPocket.exe"));
+        FAIL() << "no remote functions";
+    } catch (const ESyncError& e) {
+        EXPECT_TRUE(e.Message().startsWith(unreadable)) << e.Message().toStdString();
+    }
+    auto remote = std::make_shared<TRemote>();
+    sync.PocketPCRemote = remote;
+    const struct {
+        const char* program;
+        bool running;
+    } cases[] = {{"TAVPocket.exe", true}, {"tavpocket.exe", true}, {"TAVPocket", false}, {"Other.exe", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sync.IsPocketPCAppRunning(QString::fromLatin1(c.program)), c.running) << c.program;
+    TSyncPocketPC worker(&sync);
+    worker.RunApplicationOnRemote(QStringLiteral("TAVPocket.exe"), QStringLiteral("/sync"));
+    EXPECT_EQ(remote->Started, QStringList{QStringLiteral("TAVPocket.exe /sync")});
+
+    remote->Fails = true;
+    try {
+        sync.IsPocketPCAppRunning(QStringLiteral("TAVPocket.exe"));
+        FAIL();
+    } catch (const ESyncError& e) {
+        EXPECT_EQ(e.Message(), unreadable + QStringLiteral("\"not connected\""));
+    }
+    for (const bool withRemote : {true, false}) {
+        sync.PocketPCRemote = withRemote ? remote : nullptr;
+        try {
+            worker.RunApplicationOnRemote(QStringLiteral("TAVPocket.exe"), QString());
+            FAIL();
+        } catch (const ESyncError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Unable to run application \"TAVPocket.exe\""));
+        }
+    }
+}
