@@ -172,45 +172,39 @@ bool TSyncUtilityPalm::Execute(TSyncExecuteMode mode)
 
 bool TSyncUtilityPalm::RequestNextFile()
 {
-    const TStringList& tables = FOwner->TablesToImport;
-    while (FFileIndex < tables.Count()) {
-        FOwner->UpdateStatus(QStringLiteral("Handheld to Desktop File %1 of %2").arg(FFileIndex + 1).arg(tables.Count()));
-        QString name = DBFFileName(tables.Strings(FFileIndex));
-        QString creator = FOwner->CreatorID;
-        UpdateProgress(FFileIndex);
-        TSyncAction action = saProceed;
-        if (FOwner->OnBeforeReceiveFile)
-            FOwner->OnBeforeReceiveFile(FOwner, name, creator, action);
-        ++FFileIndex;
-        if (action == saSkip)
-            continue;
-        FOwner->AddLog(QStringLiteral("Requesting ") + name);
-        FControl->GetTableFromPalmPilot(name, creator, FOwner->SatFormsPalmDLL);
-        return true;
-    }
-    FOwner->UpdateStatus(QStringLiteral("Handheld to Desktop - All files transfered"));
-    return false;
+    return NextTransfer(false);
 }
 
 bool TSyncUtilityPalm::SendNextFile()
 {
-    const TStringList& tables = FOwner->TablesToExport;
+    return NextTransfer(true);
+}
+
+bool TSyncUtilityPalm::NextTransfer(bool sending)
+{
+    const TStringList& tables = sending ? FOwner->TablesToExport : FOwner->TablesToImport;
+    const QString direction = sending ? QStringLiteral("Desktop to Handheld") : QStringLiteral("Handheld to Desktop");
     while (FFileIndex < tables.Count()) {
-        FOwner->UpdateStatus(QStringLiteral("Desktop to Handheld File %1 of %2").arg(FFileIndex + 1).arg(tables.Count()));
+        FOwner->UpdateStatus(direction + QStringLiteral(" File %1 of %2").arg(FFileIndex + 1).arg(tables.Count()));
         QString name = DBFFileName(tables.Strings(FFileIndex));
         QString creator = FOwner->CreatorID;
         UpdateProgress(FFileIndex);
         TSyncAction action = saProceed;
-        if (FOwner->OnBeforeSendFile)
-            FOwner->OnBeforeSendFile(FOwner, name, creator, action);
+        if (const TOnSyncFileTransfer& before = sending ? FOwner->OnBeforeSendFile : FOwner->OnBeforeReceiveFile)
+            before(FOwner, name, creator, action);
         ++FFileIndex;
         if (action == saSkip)
             continue;
-        FOwner->AddLog(QStringLiteral("Sending ") + name + QStringLiteral(", ") + creator);
-        FControl->CopyTableToPalmPilot(name, creator, FOwner->SatFormsPalmDLL);
+        if (sending) {
+            FOwner->AddLog(QStringLiteral("Sending ") + name + QStringLiteral(", ") + creator);
+            FControl->CopyTableToPalmPilot(name, creator, FOwner->SatFormsPalmDLL);
+        } else {
+            FOwner->AddLog(QStringLiteral("Requesting ") + name);
+            FControl->GetTableFromPalmPilot(name, creator, FOwner->SatFormsPalmDLL);
+        }
         return true;
     }
-    FOwner->UpdateStatus(QStringLiteral("Desktop to Handheld - All files transfered"));
+    FOwner->UpdateStatus(direction + QStringLiteral(" - All files transfered"));
     return false;
 }
 
@@ -355,36 +349,27 @@ void TSyncUtilityPalm::CopyFromDBF()
     FOwner->LogIndent(1);
     ResetProgress(QStringLiteral("Migrating files..."), FOwner->TablesToImport.Count());
     // Every received table goes in, or none: a failure leaves the tables as they were.
-    TDatabase* db = FOwner->GetDatabase();
-    const bool started = db->StartTransactionIfNone();
     try {
-        for (int i = 0; i < FOwner->TablesToImport.Count(); ++i) {
-            const QString table = FOwner->TablesToImport.Strings(i);
-            const QString received = DBFTableName(table);
-            bool proceed = true;
-            if (FOwner->OnBeforeCopyFromDBF)
-                FOwner->OnBeforeCopyFromDBF(FOwner, received, nullptr, proceed);
-            if (!proceed)
-                continue;
-            try {
-                if (!CopyFileToTable(DBFFileName(table), table))
-                    throw ESyncError(QStringLiteral("CopyTable had errors"));
-            } catch (const Exception& e) {
-                FOwner->AddLog(QStringLiteral("Error copying \"%1\" from DBF - %2  (SQL: %3)").arg(received, e.Message(), DBFFileName(table)));
-                throw;
+        TSyncUtility::InOneTransaction(FOwner->GetDatabase(), [this] {
+            for (int i = 0; i < FOwner->TablesToImport.Count(); ++i) {
+                const QString table = FOwner->TablesToImport.Strings(i);
+                const QString received = DBFTableName(table);
+                bool proceed = true;
+                if (FOwner->OnBeforeCopyFromDBF)
+                    FOwner->OnBeforeCopyFromDBF(FOwner, received, nullptr, proceed);
+                if (!proceed)
+                    continue;
+                try {
+                    if (!CopyFileToTable(DBFFileName(table), table))
+                        throw ESyncError(QStringLiteral("CopyTable had errors"));
+                } catch (const Exception& e) {
+                    FOwner->AddLog(QStringLiteral("Error copying \"%1\" from DBF - %2  (SQL: %3)").arg(received, e.Message(), DBFFileName(table)));
+                    throw;
+                }
+                UpdateProgress(i);
             }
-            UpdateProgress(i);
-        }
-        if (started)
-            db->Commit();
+        });
     } catch (...) {
-        if (started && db->InTransaction()) {
-            try {
-                db->Rollback();
-            } catch (...) {
-                // The engine ended it already; the failure that brought us here is the one to report.
-            }
-        }
         FOwner->LogIndent(-1);
         throw;
     }

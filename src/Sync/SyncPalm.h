@@ -52,8 +52,11 @@ public:
     void CopyToDBF();
 
 private:
+    // The next file of the import (request) or export (send) list that the host does not skip; false
+    // when none is left.
     bool RequestNextFile();
     bool SendNextFile();
+    bool NextTransfer(bool sending);
     void SendNextOrFinish();
     bool FilesReceived();
     bool AcceptsCreator(const QString& creator) const;

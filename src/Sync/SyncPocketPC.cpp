@@ -94,23 +94,10 @@ void TSyncPocketPC::Import()
     FOwner->UpdateStatus(QStringLiteral("Transfering to database..."));
     UpdateProgress(20);
     // The incoming tables are emptied and filled as one job: a failure leaves them as they were.
-    TDatabase* db = FOwner->GetDatabase();
-    const bool started = db->StartTransactionIfNone();
-    try {
+    TSyncUtility::InOneTransaction(FOwner->GetDatabase(), [this] {
         FOwner->EmptyIncomingTables();
         XMLtoDB(GetLocalFileName(), FOwner->DatabaseName, &FOwner->TablesToImport, FOwner->OnLog, {}, dbBorland);
-        if (started)
-            db->Commit();
-    } catch (...) {
-        if (started && db->InTransaction()) {
-            try {
-                db->Rollback();
-            } catch (...) {
-                // The engine ended it already; the failure that brought us here is the one to report.
-            }
-        }
-        throw;
-    }
+    });
 }
 
 void TSyncPocketPC::StartSync()

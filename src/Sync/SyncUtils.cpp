@@ -246,6 +246,25 @@ void TSyncUtility::PopulateTableList(TStringList& list, TSyncPopulateTableOption
     }
 }
 
+void TSyncUtility::InOneTransaction(TDatabase* db, const std::function<void()>& job)
+{
+    const bool started = db->StartTransactionIfNone();
+    try {
+        job();
+        if (started)
+            db->Commit();
+    } catch (...) {
+        if (started && db->InTransaction()) {
+            try {
+                db->Rollback();
+            } catch (...) {
+                // The engine ended it already; the failure that brought us here is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
 void TSyncUtility::EmptyIncomingTables()
 {
     for (int i = 0; i < TablesToImport.Count(); ++i)

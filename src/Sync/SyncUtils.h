@@ -157,6 +157,9 @@ public:
 
     TDatabase* GetDatabase() const;
     void PopulateTableList(TStringList& list, TSyncPopulateTableOption option);
+    // Runs the job in a transaction of the database (the caller's, when one is open): committed when
+    // the job returns, rolled back when it raises, the failure going on to the caller.
+    static void InOneTransaction(TDatabase* db, const std::function<void()>& job);
     // Deletes every row of each table of TablesToImport, in the caller's transaction.
     void EmptyIncomingTables();
 
