@@ -342,14 +342,26 @@ void TSyncUtilityPalm::HotSyncStatus(TObject*, int status, int parameter)
     FOwner->AddLog(QStringLiteral("End Hot Sync"));
 }
 
-void TSyncUtilityPalm::CopyFromDBF()
+void TSyncUtilityPalm::CopyPass(const QString& direction, int count, const std::function<void()>& copies)
 {
     FOwner->AddLog(QString());
-    FOwner->AddLog(QStringLiteral("Begin copying From DBF"));
+    FOwner->AddLog(QStringLiteral("Begin copying ") + direction);
     FOwner->LogIndent(1);
-    ResetProgress(QStringLiteral("Migrating files..."), FOwner->TablesToImport.Count());
-    // Every received table goes in, or none: a failure leaves the tables as they were.
+    ResetProgress(QStringLiteral("Migrating files..."), count);
     try {
+        copies();
+    } catch (...) {
+        FOwner->LogIndent(-1);
+        throw;
+    }
+    FOwner->LogIndent(-1);
+    FOwner->AddLog(QStringLiteral("Finished copying ") + direction);
+}
+
+void TSyncUtilityPalm::CopyFromDBF()
+{
+    // Every received table goes in, or none: a failure leaves the tables as they were.
+    CopyPass(QStringLiteral("From DBF"), FOwner->TablesToImport.Count(), [this] {
         TSyncUtility::InOneTransaction(FOwner->GetDatabase(), [this] {
             for (int i = 0; i < FOwner->TablesToImport.Count(); ++i) {
                 const QString table = FOwner->TablesToImport.Strings(i);
@@ -369,12 +381,7 @@ void TSyncUtilityPalm::CopyFromDBF()
                 UpdateProgress(i);
             }
         });
-    } catch (...) {
-        FOwner->LogIndent(-1);
-        throw;
-    }
-    FOwner->LogIndent(-1);
-    FOwner->AddLog(QStringLiteral("Finished copying From DBF"));
+    });
 }
 
 bool TSyncUtilityPalm::CopyFileToTable(const QString& file, const QString& table)
@@ -446,11 +453,7 @@ bool TSyncUtilityPalm::CopyFileToTable(const QString& file, const QString& table
 
 void TSyncUtilityPalm::CopyToDBF()
 {
-    FOwner->AddLog(QString());
-    FOwner->AddLog(QStringLiteral("Begin copying To DBF"));
-    FOwner->LogIndent(1);
-    ResetProgress(QStringLiteral("Migrating files..."), FOwner->TablesToExport.Count());
-    try {
+    CopyPass(QStringLiteral("To DBF"), FOwner->TablesToExport.Count(), [this] {
         for (int i = 0; i < FOwner->TablesToExport.Count(); ++i) {
             const QString table = FOwner->TablesToExport.Strings(i);
             TkxQuery query;
@@ -473,12 +476,7 @@ void TSyncUtilityPalm::CopyToDBF()
             }
             UpdateProgress(i);
         }
-    } catch (...) {
-        FOwner->LogIndent(-1);
-        throw;
-    }
-    FOwner->LogIndent(-1);
-    FOwner->AddLog(QStringLiteral("Finished copying To DBF"));
+    });
 }
 
 void TSyncUtilityPalm::CopyQueryToFile(TkxQuery& query, const QString& file)

@@ -4,6 +4,7 @@
 #include "src/Sync/SyncUtils.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TkxQuery;
@@ -60,6 +61,8 @@ private:
     void SendNextOrFinish();
     bool FilesReceived();
     bool AcceptsCreator(const QString& creator) const;
+    // One pass of copies ("From DBF", "To DBF") between its log entries.
+    void CopyPass(const QString& direction, int count, const std::function<void()>& copies);
     // Replaces the table's rows by the file's records; false when a row failed (logged).
     bool CopyFileToTable(const QString& file, const QString& table);
     // Writes the query's rows as the dBase file (written beside it and put in its place whole).
