@@ -42,16 +42,7 @@ protected:
         // The tests' irrigation rules, where a site installs its rule images.
         RegistryWriteString(HKEY_LOCAL_MACHINE, MachineKey, QStringLiteral("TendroRulesFolder"), QStringLiteral(TAV_TEST_RULES_FOLDER));
         ASSERT_TRUE(SwitchToDB(CurrentClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
-    }
-    void TearDown() override
-    {
-        delete Main;
-        Main = nullptr;
-        ViticultureFixture::TearDown();
+        OpenMainWindow();
     }
     // The model numbers of the master crop's growth stages typed into the Tendro ID column of Crop
     // Setup's growth stages page.
@@ -75,7 +66,6 @@ protected:
         Main->RunCommand(QStringLiteral("CropListsClick"), nullptr);
         script.Verify();
     }
-    TScafoldForm* Main = nullptr;
 };
 
 } // namespace
