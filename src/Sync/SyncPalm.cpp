@@ -317,6 +317,13 @@ void TSyncUtilityPalm::HotSyncStatus(TObject*, int status, int parameter)
             if (FState == hsCopyFromPalm) {
                 if (!RequestNextFile()) {
                     FOwner->AddLog(QStringLiteral("All Files Recieved"));
+                    // The files as received, before anything is made of them.
+                    for (int i = 0; i < FOwner->TablesToImport.Count(); ++i) {
+                        const QString file = DBFFileName(FOwner->TablesToImport.Strings(i));
+                        if (QFileInfo(file).isFile())
+                            FOwner->ArchiveFile(file, user + QStringLiteral("_DBF_") + TSyncUtility::DBFFileStem(FOwner->TablesToImport.Strings(i)),
+                                                QStringLiteral(".DBF"));
+                    }
                     CopyFromDBF();
                     FOwner->Archive(FOwner->TablesToImport, user);
                     if (FOwner->ExecuteMode() == exImport || !FilesReceived()) {

@@ -151,12 +151,17 @@ QString TSyncUtility::HardwareTag() const
     return QStringLiteral("UnknownHardware");
 }
 
-QString TSyncUtility::ArchivePattern() const
+QString TSyncUtility::ArchivePattern(const QString& extension) const
 {
-    return FArchiveFolder + QStringLiteral("Archive-*.xml");
+    return FArchiveFolder + QStringLiteral("Archive-*") + extension;
 }
 
 void TSyncUtility::Archive(const QString& fileName, const QString& tag)
+{
+    ArchiveFile(fileName, tag, QStringLiteral(".xml"));
+}
+
+void TSyncUtility::ArchiveFile(const QString& fileName, const QString& tag, const QString& extension)
 {
     if (!ArchivingOn()) {
         AddLog(QStringLiteral("Archiving is disabled"));
@@ -164,10 +169,10 @@ void TSyncUtility::Archive(const QString& fileName, const QString& tag)
     }
     try {
         AddLog(QStringLiteral("Removing old archives"));
-        DeleteOldFiles(ArchivePattern(), ArchiveDaysToKeep);
+        DeleteOldFiles(ArchivePattern(extension), ArchiveDaysToKeep);
         const QString name = FArchiveFolder + QStringLiteral("Archive-") + HardwareTag() + QLatin1Char('_')
                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"))
-                             + (tag.isEmpty() ? QString() : QLatin1Char('_') + tag) + QStringLiteral(".xml");
+                             + (tag.isEmpty() ? QString() : QLatin1Char('_') + tag) + extension;
         AddLog(QStringLiteral("Archiving to ") + name);
         QFile::remove(name);
         if (!QFile::copy(fileName, name))

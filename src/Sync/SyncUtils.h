@@ -146,10 +146,13 @@ public:
     bool ArchivingOn() const;
     void Archive(const QString& fileName, const QString& tag);
     void Archive(const TStringList& tables, const QString& tag);
+    // Archive of a file of another kind: the same name with the extension (".DBF"); the expired
+    // archives of that extension go first.
+    void ArchiveFile(const QString& fileName, const QString& tag, const QString& extension);
     // Deletes the files matching the pattern (a folder and a name with * and ?) older than days.
     void DeleteOldFiles(const QString& pattern, int days);
-    // The archive names Archive writes, for DeleteOldFiles.
-    QString ArchivePattern() const;
+    // The archive names Archive (or ArchiveFile with the extension) writes, for DeleteOldFiles.
+    QString ArchivePattern(const QString& extension = QStringLiteral(".xml")) const;
 
     // Whether the program runs on the connected Pocket PC (its name as the process list holds it,
     // letter case aside); a list that cannot be read raises ESyncError.

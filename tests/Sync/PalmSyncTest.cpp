@@ -111,7 +111,13 @@ TEST_F(PalmSyncTest, AHotSyncReceivesTheIncomingTablesAndSendsTheOutgoingOnes)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray archive = file.readAll();
     EXPECT_TRUE(archive.contains("East") && archive.contains("south")) << archive.left(400).toStdString();
-    EXPECT_EQ(QDir(archives).entryList(QDir::Files).size(), 1) << "the export made for the archive is gone";
+    EXPECT_EQ(QDir(archives).entryList({QStringLiteral("*.xml")}, QDir::Files).size(), 1) << "the export made for the archive is gone";
+    // The file as it came from the Palm, archived before its copy.
+    const QStringList raw = QDir(archives).entryList({QStringLiteral("Archive-Palm_*_Grower_DBF_INCOMING.DBF")}, QDir::Files);
+    ASSERT_EQ(raw.size(), 1) << QDir(archives).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    QFile received(archives + QLatin1Char('/') + raw.first()), onPalm(palm + QStringLiteral("/INCOMING.DBF"));
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly) && onPalm.open(QIODevice::ReadOnly));
+    EXPECT_EQ(received.readAll(), onPalm.readAll());
     EXPECT_TRUE(LogText().contains(QStringLiteral("Waiting for HotSync to finish...")));
 }
 
