@@ -3,6 +3,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/db/KeptStatement.h"
 #include "Shared/db/dbUtil.h"
 #include "Viticulture/TendroRules.h"
 #include "Viticulture/TendroWeather.h"
@@ -203,24 +204,39 @@ TNextIrrigation ForecastNextIrrigation(const TSoilReading& current, const TSoilR
 
 TSoilReading PreviousSoilReading(int pdkID, const QString& cropCode, const QString& season, TDateTime date, int depthIndex)
 {
+    TPreviousSoilReadings reader;
+    return reader.Of(pdkID, cropCode, season, date, depthIndex);
+}
+
+namespace {
+const QString BlockSeasonWhere = QStringLiteral(" FROM SoilMoistureRecs WHERE (PdkID = :PdkID) AND (CropCode = :CropCode) AND ([Year] = :Season)");
+}
+
+TPreviousSoilReadings::TPreviousSoilReadings()
+    : FLastDate(std::make_unique<TKeptStatement>(QStringLiteral("SELECT Max(TheDate) AS LastDate") + BlockSeasonWhere + QStringLiteral(" AND (TheDate < :TheDate)")))
+{
+}
+
+TPreviousSoilReadings::~TPreviousSoilReadings() = default;
+
+TSoilReading TPreviousSoilReadings::Of(int pdkID, const QString& cropCode, const QString& season, TDateTime date, int depthIndex)
+{
     TSoilReading previous;
     if (depthIndex < 0 || depthIndex > 2)
         return previous;
-    const QString field = QStringLiteral("TensionAtDepth%1").arg(depthIndex + 1);
-    const TSQLParams before{{"PdkID", pdkID}, {"CropCode", cropCode, ftString}, {"Season", season, ftString}, {"TheDate", std::floor(date), ftDateTime}};
-    const auto last = OpenQuery(QStringLiteral("SELECT Max(TheDate) AS LastDate FROM SoilMoistureRecs WHERE (PdkID = :PdkID) AND (CropCode = :CropCode) "
-                                               "AND ([Year] = :Season) AND (TheDate < :TheDate)"),
-                                before, ooReRaise);
-    const TField* lastDate = last->FieldByName("LastDate");
-    if (last->IsEmpty() || lastDate->IsNull() || lastDate->AsFloat() <= 0)
+    const bool found = FLastDate->Run({{"PdkID", pdkID}, {"CropCode", cropCode, ftString}, {"Season", season, ftString}, {"TheDate", std::floor(date), ftDateTime}});
+    const double last = found && !FLastDate->IsNull(0) ? FLastDate->Value(0, ftDateTime).toDouble() : 0;
+    FLastDate->Done();
+    if (last <= 0)
         return previous;
-    previous.Date = std::floor(lastDate->AsFloat());
-    const TSQLParams on{{"PdkID", pdkID}, {"CropCode", cropCode, ftString}, {"Season", season, ftString}, {"TheDate", previous.Date, ftDateTime}};
-    const auto tension = OpenQuery(QStringLiteral("SELECT Max(%1) AS Tension FROM SoilMoistureRecs WHERE (PdkID = :PdkID) AND (CropCode = :CropCode) "
-                                                  "AND ([Year] = :Season) AND (TheDate = :TheDate)")
-                                       .arg(field),
-                                   on, ooReRaise);
-    previous.Tension = tension->IsEmpty() ? 0 : tension->FieldByName("Tension")->AsFloat();
+    previous.Date = std::floor(last);
+    auto& tension = FTension[depthIndex];
+    if (!tension)
+        tension = std::make_unique<TKeptStatement>(QStringLiteral("SELECT Max(TensionAtDepth%1) AS Tension").arg(depthIndex + 1) + BlockSeasonWhere +
+                                                   QStringLiteral(" AND (TheDate = :TheDate)"));
+    if (tension->Run({{"PdkID", pdkID}, {"CropCode", cropCode, ftString}, {"Season", season, ftString}, {"TheDate", previous.Date, ftDateTime}}))
+        previous.Tension = tension->IsNull(0) ? 0 : tension->Value(0, ftFloat).toDouble();
+    tension->Done();
     return previous;
 }
 

@@ -13,6 +13,9 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+
+class TKeptStatement;
 
 // The rule bases' growth stages that get no irrigation advice at all.
 bool IsStageWithoutIrrigationAdvice(int stage);
@@ -58,6 +61,22 @@ TNextIrrigation ForecastNextIrrigation(const TSoilReading& current, const TSoilR
 // The block's (paddock and crop code) latest reading of the season before the date, its tension at the
 // depth (0, 1, 2: depth 1, 2, 3; the highest of readings on that date); a zero reading when none.
 TSoilReading PreviousSoilReading(int pdkID, const QString& cropCode, const QString& season, TDateTime date, int depthIndex);
+
+// The same read for reading after reading (the scheduling form's forecasts): its statements are
+// translated and prepared once and kept for the reader's life.
+class TPreviousSoilReadings {
+public:
+    TPreviousSoilReadings();
+    ~TPreviousSoilReadings();
+    TPreviousSoilReadings(const TPreviousSoilReadings&) = delete;
+    TPreviousSoilReadings& operator=(const TPreviousSoilReadings&) = delete;
+
+    TSoilReading Of(int pdkID, const QString& cropCode, const QString& season, TDateTime date, int depthIndex);
+
+private:
+    std::unique_ptr<TKeptStatement> FLastDate;
+    std::unique_ptr<TKeptStatement> FTension[3]; // one a depth, made when first asked for
+};
 
 // The mean of the shoot lengths above 0 (0 when none), to two decimals.
 double AverageShootLength(const QList<double>& lengths);

@@ -907,8 +907,10 @@ void TfmTendroIrriSched::ShowNextIrrigation(const QString& threshold)
     if (depth < 0 || depth > 2)
         return;
     const TSoilReading current{std::floor(r->FieldByName("TheDate")->AsFloat()), r->FieldByName(QStringLiteral("TensionAtDepth%1").arg(depth + 1))->AsFloat()};
+    if (!FPreviousReadings)
+        FPreviousReadings = std::make_unique<TPreviousSoilReadings>();
     const TSoilReading previous =
-        PreviousSoilReading(r->FieldByName("PdkID")->AsInteger(), r->FieldByName("CropCode")->AsString(), r->FieldByName("Year")->AsString(), current.Date, depth);
+        FPreviousReadings->Of(r->FieldByName("PdkID")->AsInteger(), r->FieldByName("CropCode")->AsString(), r->FieldByName("Year")->AsString(), current.Date, depth);
     const TNextIrrigation next = ForecastNextIrrigation(current, previous, limit);
     if (!next.Known())
         return;

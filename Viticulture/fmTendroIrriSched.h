@@ -138,6 +138,7 @@ private:
     TNodeKey* SelectedKey();
 
     std::vector<std::unique_ptr<TNodeKey>> FNodeKeys;
+    std::unique_ptr<class TPreviousSoilReadings> FPreviousReadings; // the forecast's reads, kept while the form is open
     bool FLoading = false;
     bool FFillingOutline = false;
 };

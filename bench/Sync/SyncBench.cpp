@@ -5,9 +5,11 @@
 #include "bench/BenchSupport.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Data.h"
+#include "src/Platform/Vcl/ModalScript.h"
 #include "src/Sync/SyncUtils.h"
 #include "src/Xml/XmlDataFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -93,6 +95,11 @@ void PeerImport(const QString& xmlFile, const QString& dbFile)
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The exchange runs inside its progress window, shown and left to close itself.
+    TModalScript windows([](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
+    windows.ExpectForm(QStringLiteral("kxProgressForm")).Always();
     TPairBench bench("A Pocket PC import against QXmlStreamReader and the sqlite3 C API");
     QTemporaryDir dir;
     const QString device = dir.filePath(QStringLiteral("device"));

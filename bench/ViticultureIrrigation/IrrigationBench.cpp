@@ -156,9 +156,11 @@ long long PeerForecasts(sqlite3* db, const std::vector<TReading>& readings)
 
 long long ProjectForecasts(const std::vector<TReading>& readings)
 {
+    // As the form reads them: its statements prepared once, as the floor prepares its two.
+    TPreviousSoilReadings reader;
     long long days = 0;
     for (const TReading& r : readings) {
-        const TSoilReading previous = PreviousSoilReading(r.PdkID, r.CropCode, r.Season, r.Date, r.Depth);
+        const TSoilReading previous = reader.Of(r.PdkID, r.CropCode, r.Season, r.Date, r.Depth);
         const TNextIrrigation next = ForecastNextIrrigation({r.Date, r.Tension}, previous, 60);
         days += next.Known() ? next.Days : -1;
     }

@@ -3,6 +3,7 @@
 #include "src/Inet/Mime64.h"
 #include "src/Inet/kxCypher.h"
 #include "src/Platform/Rtl/DateTime.h"
+#include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Secrets/Secrets.h"
@@ -417,4 +418,26 @@ void SaveXMLValueToFile(const QString& document, const QString& element, const Q
         SaveXMLValueToFile(d, element, attribute, value, fileName);
         return 0;
     });
+}
+
+void QAXMLUtils()
+{
+    try {
+        TStringList params;
+        params.Add(QStringLiteral("Val1=Value 1"));
+        params.Add(QStringLiteral("Val2=Value 2"));
+        params.Add(QStringLiteral("Val3=Fish & Chips"));
+        const QString command = BuildCommandXML(QStringLiteral("TestApp"), QStringLiteral("1.0"), QStringLiteral("QA"), &params, nullptr, {});
+        TStringList back;
+        GetXMLAttributes(command, QStringLiteral("Params"), back);
+        ShowMessage(QStringLiteral("Test 1 Success!") + QStringLiteral("\n\n") + back.Text());
+    } catch (const Exception& e) {
+        ShowMessage(QStringLiteral("Error on XMLTest1 - ") + e.Message());
+    }
+    try {
+        const QString result = BuildResponseXML(QStringLiteral("QA"), 2, QString());
+        ShowMessage(QStringLiteral("Test 2 (result) = ") + GetXMLAttribute(result, QStringLiteral("Result"), QStringLiteral("Value")));
+    } catch (const Exception& e) {
+        ShowMessage(QStringLiteral("Error on XMLTest2 - ") + e.Message());
+    }
 }

@@ -79,3 +79,8 @@ void SaveXMLValueToFile(const QString& document, const QString& element, const Q
                         const QString& value, const QString& fileName);
 void SaveXMLValueToFile(QIODevice& document, const QString& element, const QString& attribute, const QString& value,
                         const QString& fileName);
+
+// A self-test to run by hand: builds a command with three parameters (one holding an ampersand) and
+// reads them back, then builds a result of value 2 and reads its value; each outcome is shown in a
+// message box.
+void QAXMLUtils();

@@ -1,5 +1,6 @@
 #include "src/Sync/SyncPocketPC.h"
 
+#include "src/Controls/kxProgress.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Xml/XmlDataFile.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 TSyncPocketPC::TSyncPocketPC(TSyncUtility* owner)
     : FOwner(owner)
@@ -51,6 +53,19 @@ void TSyncPocketPC::CopyFileToRemote(const QString& local, const QString& remote
     }
 }
 
+void TSyncPocketPC::RunApplicationOnRemote(const QString& program, const QString& parameters) const
+{
+    try {
+        if (!FOwner->PocketPCRemote)
+            throw ESyncError(QString());
+        FOwner->PocketPCRemote->RunApplication(program, parameters);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        throw ESyncError(QStringLiteral("Unable to run application \"%1\"").arg(program));
+    }
+}
+
 bool TSyncPocketPC::Execute(TSyncExecuteMode)
 {
     FFinished = false;
@@ -58,7 +73,8 @@ bool TSyncPocketPC::Execute(TSyncExecuteMode)
         FOwner->OnSyncStart(this);
     FOwner->SetSyncSource(QStringLiteral("PocketPC"));
     try {
-        StartSync();
+        // The exchange runs inside the progress window, which it closes when it ends.
+        OpenProgress(QStringLiteral("Synchronising with PocketPC..."), QStringLiteral("Synchronising..."), 100, [this] { StartSync(); });
     } catch (...) {
         if (FOwner->OnSyncFinish)
             FOwner->OnSyncFinish(this);
@@ -74,42 +90,35 @@ void TSyncPocketPC::Import()
     FOwner->UpdateStatus(QStringLiteral("Copying from handheld..."));
     CopyFileFromRemote(GetRemoteFileName(), GetLocalFileName());
     FOwner->Archive(GetLocalFileName(), QString());
+    ResetProgress(QStringLiteral("Transfering to database..."), 100);
     FOwner->UpdateStatus(QStringLiteral("Transfering to database..."));
+    UpdateProgress(20);
     // The incoming tables are emptied and filled as one job: a failure leaves them as they were.
-    TDatabase* db = FOwner->GetDatabase();
-    const bool started = db->StartTransactionIfNone();
-    try {
+    TSyncUtility::InOneTransaction(FOwner->GetDatabase(), [this] {
         FOwner->EmptyIncomingTables();
         XMLtoDB(GetLocalFileName(), FOwner->DatabaseName, &FOwner->TablesToImport, FOwner->OnLog, {}, dbBorland);
-        if (started)
-            db->Commit();
-    } catch (...) {
-        if (started && db->InTransaction()) {
-            try {
-                db->Rollback();
-            } catch (...) {
-                // The engine ended it already; the failure that brought us here is the one to report.
-            }
-        }
-        throw;
-    }
+    });
 }
 
 void TSyncPocketPC::StartSync()
 {
+    const auto close = qScopeGuard([] { CloseProgress(); });
     try {
         const TSyncExecuteMode mode = FOwner->ExecuteMode();
         if ((mode == exImportExport || mode == exImport) && FileExistOnRemote(GetRemoteFileName()))
             Import();
         if (FOwner->OnAllFilesRecieved) {
             FOwner->UpdateStatus(QStringLiteral("Processing..."));
+            UpdateProgress(40);
             bool proceed = true;
             FOwner->OnAllFilesRecieved(FOwner, proceed);
             if (!proceed) {
                 FOwner->AddLog(QStringLiteral("Application requested not to proceed after receiving files."));
             } else if (mode == exImportExport || mode == exExport) {
                 FOwner->UpdateStatus(QStringLiteral("Transfering from database..."));
+                UpdateProgress(55);
                 DBtoXML(FOwner->DatabaseName, GetLocalFileName(), &FOwner->TablesToExport, FOwner->OnLog, {}, dbBorland);
+                ResetProgress(QStringLiteral("Transfering to database..."), 100);
                 CopyFileToRemote(GetLocalFileName(), GetRemoteFileName());
                 if (FOwner->OnAllFilesSent)
                     FOwner->OnAllFilesSent(FOwner);
@@ -123,5 +132,8 @@ void TSyncPocketPC::StartSync()
     } catch (const Exception& e) {
         FOwner->AddLog(QStringLiteral("Failed: ") + e.Message());
         MessageDlg(QStringLiteral("Sync failed - ") + e.Message(), mtError, mbOK);
+    } catch (const std::exception& e) {
+        FOwner->AddLog(QStringLiteral("Failed: ") + QString::fromUtf8(e.what()));
+        MessageDlg(QStringLiteral("Sync failed - ") + QString::fromUtf8(e.what()), mtError, mbOK);
     }
 }

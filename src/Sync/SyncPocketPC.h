@@ -18,11 +18,15 @@ public:
 
     // True when the data for the device was written; failures are logged and shown.
     bool Execute(TSyncExecuteMode mode);
+    // The exchange, run inside the progress window; it closes the window when it ends.
     void StartSync();
 
     bool FileExistOnRemote(const QString& path) const;
     void CopyFileFromRemote(const QString& remote, const QString& local) const;
     void CopyFileToRemote(const QString& local, const QString& remote) const;
+    // Starts a program on the device through the component's PocketPCRemote; a failure (or no remote
+    // functions) raises ESyncError "Unable to run application "<program>"".
+    void RunApplicationOnRemote(const QString& program, const QString& parameters) const;
     QString GetLocalDataPath();
     QString GetLocalFileName() { return GetLocalDataPath() + FFileName; }
     QString GetRemoteFileName() const { return FOwner->RemoteDataPath() + FFileName; }

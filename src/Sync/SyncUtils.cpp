@@ -4,6 +4,8 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Controls/kxProgress.h"
+#include "src/Sync/SyncPalm.h"
 #include "src/Sync/SyncPocketPC.h"
 #include "src/Xml/XmlDataFile.h"
 
@@ -43,16 +45,6 @@ void ExecSQL(const QString& databaseName, const QString& sql, const std::vector<
         for (size_t i = 0; i < values->size(); ++i)
             query.ParamByName(QStringLiteral("P%1").arg(i))->SetValue((*values)[i]);
     query.ExecSQL();
-}
-
-QString StripControls(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        if (c.unicode() >= 32)
-            out.append(c);
-    return out;
 }
 
 } // namespace
@@ -137,6 +129,8 @@ void TSyncUtility::LogIndent(int delta)
 void TSyncUtility::UpdateStatus(const QString& text)
 {
     AddLog(text);
+    if (IsProgressVisible())
+        UpdateProgress(text);
 }
 
 bool TSyncUtility::ArchivingOn() const
@@ -157,12 +151,17 @@ QString TSyncUtility::HardwareTag() const
     return QStringLiteral("UnknownHardware");
 }
 
-QString TSyncUtility::ArchivePattern() const
+QString TSyncUtility::ArchivePattern(const QString& extension) const
 {
-    return FArchiveFolder + QStringLiteral("Archive-*.xml");
+    return FArchiveFolder + QStringLiteral("Archive-*") + extension;
 }
 
 void TSyncUtility::Archive(const QString& fileName, const QString& tag)
+{
+    ArchiveFile(fileName, tag, QStringLiteral(".xml"));
+}
+
+void TSyncUtility::ArchiveFile(const QString& fileName, const QString& tag, const QString& extension)
 {
     if (!ArchivingOn()) {
         AddLog(QStringLiteral("Archiving is disabled"));
@@ -170,10 +169,10 @@ void TSyncUtility::Archive(const QString& fileName, const QString& tag)
     }
     try {
         AddLog(QStringLiteral("Removing old archives"));
-        DeleteOldFiles(ArchivePattern(), ArchiveDaysToKeep);
+        DeleteOldFiles(ArchivePattern(extension), ArchiveDaysToKeep);
         const QString name = FArchiveFolder + QStringLiteral("Archive-") + HardwareTag() + QLatin1Char('_')
                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"))
-                             + (tag.isEmpty() ? QString() : QLatin1Char('_') + tag) + QStringLiteral(".xml");
+                             + (tag.isEmpty() ? QString() : QLatin1Char('_') + tag) + extension;
         AddLog(QStringLiteral("Archiving to ") + name);
         QFile::remove(name);
         if (!QFile::copy(fileName, name))
@@ -215,6 +214,21 @@ void TSyncUtility::DeleteOldFiles(const QString& pattern, int days)
     }
 }
 
+bool TSyncUtility::IsPocketPCAppRunning(const QString& program)
+{
+    try {
+        if (!PocketPCRemote)
+            throw ESyncError(QStringLiteral("The handheld's programs cannot be reached from this system"));
+        TStringList running = PocketPCRemote->ProcessList();
+        return running.IndexOf(program) >= 0;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw ESyncError(QStringLiteral("Unable to determine if %1 is running on your PocketPC.\r\nCheck that the handheld is connected. Error was \"%2\"")
+                             .arg(program, e.Message()));
+    }
+}
+
 TDatabase* TSyncUtility::GetDatabase() const
 {
     TDatabase* db = Session()->FindDatabase(DatabaseName);
@@ -237,10 +251,44 @@ void TSyncUtility::PopulateTableList(TStringList& list, TSyncPopulateTableOption
     }
 }
 
+void TSyncUtility::InOneTransaction(TDatabase* db, const std::function<void()>& job)
+{
+    const bool started = db->StartTransactionIfNone();
+    try {
+        job();
+        if (started)
+            db->Commit();
+    } catch (...) {
+        if (started && db->InTransaction()) {
+            try {
+                db->Rollback();
+            } catch (...) {
+                // The engine ended it already; the failure that brought us here is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
 void TSyncUtility::EmptyIncomingTables()
 {
     for (int i = 0; i < TablesToImport.Count(); ++i)
         ExecSQL(DatabaseName, QStringLiteral("DELETE FROM ") + TableIdentifier(TablesToImport.Strings(i)));
+}
+
+QString TSyncUtility::PlainText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 32)
+            out.append(c);
+    return out;
+}
+
+QString TSyncUtility::DBFFileStem(const QString& table)
+{
+    return table.left(8).toUpper();
 }
 
 QString TSyncUtility::DBFName(const QString& name)
@@ -282,7 +330,7 @@ TSyncInsert TSyncUtility::BuildInsertSQLFromDataset(const QString& table, TDataS
             case ftFmtMemo:
             case ftFixedChar:
             case ftWideString:
-                value = StripControls(from->AsString());
+                value = PlainText(from->AsString());
                 break;
             case ftBoolean:
                 value = from->AsBoolean();
@@ -389,7 +437,7 @@ bool TSyncUtility::Execute(TSyncExecuteMode mode)
         TSyncPocketPC worker(this);
         return worker.Execute(mode);
     }
-    case shPalm:
+    case shPalm: {
         if (CreatorIDList.Count() == 0) {
             if (CreatorID.isEmpty())
                 throw ESyncError(QStringLiteral("No CreatorID specified."));
@@ -398,7 +446,21 @@ bool TSyncUtility::Execute(TSyncExecuteMode mode)
         CreatorID = CreatorIDList.Strings(0);
         if (TablePrefix.isEmpty())
             throw ESyncError(QStringLiteral("Palm sync must specify a table prefix."));
-        throw EUnsupportedSyncHardware(QStringLiteral("Palm HotSync is not supported on this system"));
+        // Each table has a dBase file of its own: two names sharing their first eight characters
+        // would write one file over the other.
+        for (const TStringList* list : {&TablesToImport, &TablesToExport})
+            for (int i = 0; i < list->Count(); ++i)
+                for (int j = i + 1; j < list->Count(); ++j)
+                    if (DBFFileStem(list->Strings(i)) == DBFFileStem(list->Strings(j)))
+                        throw ESyncError(QStringLiteral("Tables \"%1\" and \"%2\" would share the handheld file \"%3.DBF\"")
+                                             .arg(list->Strings(i), list->Strings(j), DBFFileStem(list->Strings(i))));
+        std::unique_ptr<THotSyncControl> control = HotSyncControl ? HotSyncControl(this) : nullptr;
+        if (!control)
+            throw EUnsupportedSyncHardware(QStringLiteral("Palm HotSync is not supported on this system"));
+        AddLog(QStringLiteral("SyncStart - default CreatorID \"%1\"").arg(CreatorID));
+        TSyncUtilityPalm worker(this, control.get());
+        return worker.Execute(mode);
+    }
     default:
         throw EUnsupportedSyncHardware(QString::number(int(Hardware)));
     }

@@ -5,6 +5,7 @@
 #include "src/Inet/Mime64.h"
 #include "src/Inet/kxCypher.h"
 #include "src/Inet/kxWebXML.h"
+#include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/RtlMath.h"
 
 #include <QBuffer>
@@ -221,4 +222,20 @@ TEST(WebXMLText, IsXMLLooksAtTheFirst50Characters)
     EXPECT_FALSE(IsXML(QString(46, QLatin1Char(' ')) + QStringLiteral("<?xml")));
     EXPECT_EQ(XMLUnEscape(XMLEscape(QStringLiteral("&quot; & \" < > '"))), QStringLiteral("&quot; & \" < > '"));
     EXPECT_EQ(XMLQuote(QStringLiteral("it's")), QStringLiteral("\"it's\""));
+}
+
+// The self-test shows its two outcomes: the three parameters back (the ampersand whole), the result's
+// value.
+TEST_F(WebXML, TheSelfTestShowsItsParametersAndTheResultValue)
+{
+    QStringList shown;
+    const TShowMessageHandler former = SetShowMessageHandler([&shown](const QString& text) { shown << text; });
+    QAXMLUtils();
+    SetShowMessageHandler(former);
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Test 1 Success!\n\n"))) << shown[0].toStdString();
+    TStringList back;
+    back.SetText(shown[0].mid(QStringLiteral("Test 1 Success!\n\n").size()));
+    EXPECT_EQ(back.ToQStringList(), (QStringList{QStringLiteral("Val1=Value 1"), QStringLiteral("Val2=Value 2"), QStringLiteral("Val3=Fish & Chips")}));
+    EXPECT_EQ(shown[1], QStringLiteral("Test 2 (result) = 2"));
 }

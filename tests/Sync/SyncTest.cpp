@@ -2,6 +2,7 @@
 // copies between tables, and whole Pocket PC exchanges with a device folder.
 #include "src/Sync/SyncPocketPC.h"
 #include "src/Sync/SyncUtils.h"
+#include "tests/Sync/SyncFixture.h"
 
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Engine.h"
@@ -18,89 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-
-namespace {
-
-const char* const Schema =
-    "CREATE TABLE Incoming (RowID INTEGER NOT NULL PRIMARY KEY, PaddockNameID INTEGER, Description TEXT(100), Area DOUBLE);\n"
-    "CREATE TABLE Outgoing (RowID INTEGER NOT NULL PRIMARY KEY, Paddock TEXT(50));\n"
-    "CREATE TABLE HandHeld (ROWID2 INTEGER NOT NULL PRIMARY KEY, PADDOCKNID INTEGER, DESCRIPTIO TEXT(100), AREA DOUBLE);\n"
-    "INSERT INTO Outgoing (RowID, Paddock) VALUES (1, 'Top');\n"
-    "INSERT INTO Outgoing (RowID, Paddock) VALUES (2, 'Creek flat');\n";
-
-class SyncTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetFormatSettings();
-        XMLSetContinueOnError(false);
-        QString path;
-        if (TestSupport::ServerRun()) {
-            server.emplace();
-            ASSERT_TRUE(server->Valid());
-            path = server->Descriptor();
-        } else {
-            path = folder.File("Sync.mdb");
-            ASSERT_TRUE(CreateDatabaseFile(path));
-        }
-        db = std::make_unique<TkxDatabase>();
-        db->SetDatabaseName("SyncDB");
-        db->Params().SetValues("Path", path);
-        db->Connection()->ExecuteText(QString::fromUtf8(Schema));
-        device = folder.File("device");
-        QDir().mkpath(device);
-        sync.DatabaseName = QStringLiteral("SyncDB");
-        sync.Hardware = shPocketPC;
-        sync.SetRemoteDataPath(device);
-        sync.TablesToImport.Add(QStringLiteral("Incoming"));
-        sync.TablesToExport.Add(QStringLiteral("Outgoing"));
-    }
-    void TearDown() override
-    {
-        db.reset();
-        ResetFormatSettings();
-    }
-
-    void Run(const QString& sql) { db->Connection()->ExecuteText(sql); }
-    QStringList Rows(const QString& sql)
-    {
-        TkxQuery q;
-        q.SetDatabaseName("SyncDB");
-        q.SetSQLText(sql);
-        q.Open();
-        QStringList rows;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList cells;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                cells << (q.Fields()[i]->IsNull() ? QStringLiteral("NULL") : q.Fields()[i]->AsString());
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
-    // The hand-held's data file: the rows given, written as the device writes its tables.
-    void DeviceFile(const QStringList& inserts)
-    {
-        Run(QStringLiteral("DELETE FROM Incoming"));
-        for (const QString& insert : inserts)
-            Run(insert);
-        TStringList tables(QStringList{QStringLiteral("Incoming")});
-        ASSERT_TRUE(DBtoXML("SyncDB", device + QStringLiteral("/SyncData.xml"), &tables, {}, {}, dbBorland));
-        Run(QStringLiteral("DELETE FROM Incoming"));
-        Run(QStringLiteral("INSERT INTO Incoming (RowID, PaddockNameID, Description, Area) VALUES (99, 9, 'old', 1.5)"));
-    }
-    const QStringList ThreeRows = {
-        QStringLiteral("INSERT INTO Incoming (RowID, PaddockNameID, Description, Area) VALUES (1, 11, 'North', 2.5)"),
-        QStringLiteral("INSERT INTO Incoming (RowID, PaddockNameID, Description, Area) VALUES (2, 12, 'it''s south', 12.5)"),
-        QStringLiteral("INSERT INTO Incoming (RowID, PaddockNameID, Description, Area) VALUES (3, 13, 'East', 7)")};
-
-    TestSupport::TempFolder folder;
-    std::optional<TestSupport::TServerDatabase> server;
-    std::unique_ptr<TkxDatabase> db;
-    QString device;
-    TSyncUtility sync;
-};
-
-} // namespace
 
 TEST_F(SyncTest, LogLinesOf120AndIndents)
 {
@@ -208,7 +126,7 @@ TEST_F(SyncTest, PocketPCImportThenExportThroughTheDeviceFolder)
         proceed = true;
     };
     sync.OnAllFilesSent = [&](TSyncUtility*) { ++sent; };
-    EXPECT_TRUE(sync.Execute(exImportExport));
+    EXPECT_TRUE(Exchange(exImportExport));
     EXPECT_EQ(received, 1);
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(seenWhenReceived, (QStringList{QStringLiteral("1|North|2.5"), QStringLiteral("2|it's south|12.5"), QStringLiteral("3|East|7")}));
@@ -231,7 +149,7 @@ TEST_F(SyncTest, ExportOnlyLeavesTheIncomingTables)
 {
     DeviceFile(ThreeRows);
     sync.OnAllFilesRecieved = [](TSyncUtility*, bool&) {};
-    EXPECT_TRUE(sync.Execute(exExport));
+    EXPECT_TRUE(Exchange(exExport));
     EXPECT_EQ(Rows(QStringLiteral("SELECT RowID, Description FROM Incoming")), QStringList{QStringLiteral("99|old")});
     QFile file(device + QStringLiteral("/SyncData.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -249,6 +167,7 @@ TEST_F(SyncTest, AFailedImportLeavesEveryTableAsBefore)
     QStringList failures;
     {
         TModalScript script([&](const QString& m) { failures << m; });
+        script.ExpectForm(QStringLiteral("kxProgressForm"));
         script.ExpectMessage(QStringLiteral("Sync failed - ")).Answer(mrOk);
         EXPECT_FALSE(sync.Execute(exImportExport));
         script.Verify();
@@ -306,7 +225,7 @@ TEST_F(SyncTest, ImportOnlyAndNoHandlerImportButSendNothing)
         }();
         int received = 0;
         sync.OnAllFilesRecieved = c.handler ? TOnAllFilesRecieved([&](TSyncUtility*, bool&) { ++received; }) : TOnAllFilesRecieved();
-        EXPECT_FALSE(sync.Execute(c.mode));
+        EXPECT_FALSE(Exchange(c.mode));
         EXPECT_EQ(received, c.handler ? 1 : 0);
         EXPECT_EQ(Rows(QStringLiteral("SELECT RowID FROM Incoming ORDER BY RowID")),
                   (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
@@ -315,5 +234,62 @@ TEST_F(SyncTest, ImportOnlyAndNoHandlerImportButSendNothing)
         EXPECT_EQ(f.readAll(), before); // nothing sent back
         if (c.logged)
             EXPECT_TRUE(sync.Log().ToQStringList().join(QLatin1Char('\n')).contains(QString::fromLatin1(c.logged)));
+    }
+}
+
+// The Pocket PC's process list and its programs, through the remote functions the host gives; the
+// device folder alone reaches neither.
+TEST_F(SyncTest, TheHandheldsProgramsThroughItsRemoteFunctions)
+{
+    struct TRemote : TPocketPCRemote {
+        bool Fails = false;
+        QStringList Started;
+        TStringList ProcessList() override
+        {
+            if (Fails)
+                throw ESyncError(QStringLiteral("not connected"));
+            return TStringList(QStringList{QStringLiteral("shell32.exe"), QStringLiteral("TAVPocket.exe")});
+        }
+        void RunApplication(const QString& program, const QString& parameters) override
+        {
+            if (Fails)
+                throw ESyncError(QStringLiteral("not connected"));
+            Started << program + QLatin1Char(' ') + parameters;
+        }
+    };
+    const QString unreadable = QStringLiteral("Unable to determine if TAVPocket.exe is running on your PocketPC.\r\nCheck that the handheld is connected. Error was ");
+    try {
+        sync.IsPocketPCAppRunning(QStringLiteral("TAVPocket.exe"));
+        FAIL() << "no remote functions";
+    } catch (const ESyncError& e) {
+        EXPECT_TRUE(e.Message().startsWith(unreadable)) << e.Message().toStdString();
+    }
+    auto remote = std::make_shared<TRemote>();
+    sync.PocketPCRemote = remote;
+    const struct {
+        const char* program;
+        bool running;
+    } cases[] = {{"TAVPocket.exe", true}, {"tavpocket.exe", true}, {"TAVPocket", false}, {"Other.exe", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sync.IsPocketPCAppRunning(QString::fromLatin1(c.program)), c.running) << c.program;
+    TSyncPocketPC worker(&sync);
+    worker.RunApplicationOnRemote(QStringLiteral("TAVPocket.exe"), QStringLiteral("/sync"));
+    EXPECT_EQ(remote->Started, QStringList{QStringLiteral("TAVPocket.exe /sync")});
+
+    remote->Fails = true;
+    try {
+        sync.IsPocketPCAppRunning(QStringLiteral("TAVPocket.exe"));
+        FAIL();
+    } catch (const ESyncError& e) {
+        EXPECT_EQ(e.Message(), unreadable + QStringLiteral("\"not connected\""));
+    }
+    for (const bool withRemote : {true, false}) {
+        sync.PocketPCRemote = withRemote ? remote : nullptr;
+        try {
+            worker.RunApplicationOnRemote(QStringLiteral("TAVPocket.exe"), QString());
+            FAIL();
+        } catch (const ESyncError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Unable to run application \"TAVPocket.exe\""));
+        }
     }
 }

@@ -21,6 +21,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/FaultInjection.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Viticulture/IrrigationDriving.h"
 #include "tests/Viticulture/IrrigationFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -29,34 +30,13 @@
 #include <gtest/gtest.h>
 
 using namespace GridDriving;
+using namespace IrrigationDriving;
 
 namespace {
 
 TfmTendroIrriSched& Sched(TForm& f)
 {
     return dynamic_cast<TfmTendroIrriSched&>(f);
-}
-
-// The entry of the drop-down whose text starts with the name, picked as a person picks it.
-void PickStarting(TComboBox* combo, const QString& name)
-{
-    ASSERT_NE(combo, nullptr);
-    int at = -1;
-    for (int i = 0; i < combo->Items().Count() && at < 0; ++i)
-        if (combo->Items().Strings(i).startsWith(name))
-            at = i;
-    ASSERT_GE(at, 0) << name.toStdString() << " in " << combo->Items().Text().toStdString();
-    Activate(combo);
-    combo->UserSelect(at);
-}
-
-// The outline as lines, children indented by a tab.
-QStringList OutlineLines(TMultiOutline* mol)
-{
-    QStringList lines;
-    for (int i = 1; i <= mol->ItemCount(); ++i)
-        lines << QString(mol->Items(i)->GetLevel() - 1, QLatin1Char('\t')) + mol->Items(i)->Text();
-    return lines;
 }
 
 class IrrigationScheduling : public IrrigationFixture {

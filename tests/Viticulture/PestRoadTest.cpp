@@ -38,15 +38,11 @@ protected:
         // their model numbers.
         EditionFlags.VitOnly = EditionFlags.UseViticulture = true;
         ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
+        OpenMainWindow();
     }
     void TearDown() override
     {
-        delete Main;
-        Main = nullptr;
+        CloseMainWindow();
         if (WizardData.AreaList) {
             FreeAreaListItems(WizardData.AreaList);
             delete WizardData.AreaList;
@@ -55,7 +51,6 @@ protected:
         PestWizardState() = TPestWizardState{};
         ViticultureFixture::TearDown();
     }
-    TScafoldForm* Main = nullptr;
 };
 
 } // namespace

@@ -82,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        CloseMainWindow();
         PetioleData::RemoveReferenceRows();
         ViticultureFixture::TearDown();
     }

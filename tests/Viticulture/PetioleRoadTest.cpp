@@ -51,16 +51,7 @@ protected:
         // their nutrient numbers.
         EditionFlags.VitOnly = EditionFlags.UseViticulture = true;
         ASSERT_TRUE(SwitchToDB(Client, {}, {})) << Dialogs.Shown.join('\n').toStdString();
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
-    }
-    void TearDown() override
-    {
-        delete Main;
-        Main = nullptr;
-        PetioleFixture::TearDown();
+        OpenMainWindow();
     }
     static int RowOf(TDBGrid* grid, const QString& field, const QString& text)
     {
@@ -70,7 +61,6 @@ protected:
         ADD_FAILURE() << text.toStdString() << " is not shown";
         return 0;
     }
-    TScafoldForm* Main = nullptr;
 };
 
 } // namespace

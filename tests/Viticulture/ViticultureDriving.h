@@ -127,6 +127,8 @@ struct TBlock {
     QString Station, StationOffered;
     QString Crop, Variety, Established;
     QString EndUse, Irrigation;
+    QString TensionLimit; // typed on the planting's page when given
+    bool WaterLimited = false;
 };
 
 inline void AddFarmAndBlock(TScafoldForm& main, const TBlock& b)
@@ -157,6 +159,10 @@ inline void AddFarmAndBlock(TScafoldForm& main, const TBlock& b)
         for (const auto& [name, text] : {std::pair{"cbEndUse", b.EndUse}, std::pair{"cbIrrigationType", b.Irrigation}})
             if (!text.isEmpty())
                 EXPECT_TRUE(ChooseItem(FindControl<TwwDBComboBox>(list.PerennialTabs->paViti, QLatin1String(name)), text)) << name;
+        if (!b.TensionLimit.isEmpty())
+            Retype(FindControl<TDBEdit>(list.PerennialTabs->paViti, QStringLiteral("edTensionLimit")), b.TensionLimit);
+        if (b.WaterLimited)
+            Tick(FindControl<TDBCheckBox>(list.PerennialTabs->paViti, QStringLiteral("cbxAttrWaterLimited")));
     }).Click(QStringLiteral("btnClose"));
     script.ExpectForm(QStringLiteral("NewFarmForm")).Do([&](TForm& f) { TypeInto(FindControl<TEdit>(&f, QStringLiteral("edFarm")), b.Farm); })
         .Click(QStringLiteral("btOK"));

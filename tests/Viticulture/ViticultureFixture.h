@@ -2,6 +2,7 @@
 
 #include "Rainfall/TendroStation.h"
 #include "Shared/Shell/RegistryValues.h"
+#include "Shared/Shell/Scafold.h"
 #include "Viticulture/TendroWeather.h"
 #include "src/Platform/Rtl/IniFiles.h"
 #include "tests/Rainfall/RainfallFixture.h"
@@ -26,6 +27,24 @@ protected:
         InstallPrograms({QStringLiteral("VARIV"), QStringLiteral("QBLACK"), QStringLiteral("QDOWNY")});
         SetMachineValue(QStringLiteral("TendroProgramTimeLimit"), 60);
         QFile::remove(GetTendroWorkFolder() + QStringLiteral("standin.ini"));
+    }
+    void TearDown() override
+    {
+        CloseMainWindow();
+        RainfallFixture::TearDown();
+    }
+    // The main window as the roads open it; it goes at TearDown.
+    void OpenMainWindow()
+    {
+        Main = new TScafoldForm;
+        Main->SetProgramOptions(true);
+        Main->resize(1200, 760);
+        Main->show();
+    }
+    void CloseMainWindow()
+    {
+        delete Main;
+        Main = nullptr;
     }
     void InstallPrograms(const QStringList& names)
     {
@@ -57,4 +76,5 @@ protected:
     }
     const QString MachineKey = QStringLiteral("\\Software\\Brindell\\TAV\\");
     QTemporaryDir Programs;
+    TScafoldForm* Main = nullptr;
 };

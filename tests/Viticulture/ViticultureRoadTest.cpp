@@ -40,19 +40,9 @@ protected:
             return;
         // The viticulture-only edition, whose main dataset is a vineyard's.
         EditionFlags.VitOnly = EditionFlags.UseViticulture = true;
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
-    }
-    void TearDown() override
-    {
-        delete Main;
-        Main = nullptr;
-        ViticultureFixture::TearDown();
+        OpenMainWindow();
     }
     static TfrmEnvironConfigLists& Lists(TForm& f) { return dynamic_cast<TfrmEnvironConfigLists&>(f); }
-    TScafoldForm* Main = nullptr;
 };
 
 } // namespace
