@@ -9,7 +9,7 @@
 
 #include "tools/mapview/MapViewHost.h"
 
-#include "src/Map/Model/MapDatabaseSetup.h"
+#include "src/DbDDF/MapDatabases.h"
 #include "src/Platform/Data/DBTables.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "src/Map/Model/MapStore.h"
 #include "src/Controls/CellGrid.h"
-#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Controls/kxTreeView.h"
 
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -274,34 +274,38 @@ void FillLayerGrid(TMap* map, TkxCellGrid* grid, int layerID)
 
 // A node per group (picture 3) holding its layers, the last first; a layer's state picture is 1 when
 // it is visible, else 2.
-void FillLayerTree(TMap* map, TTreeView* tree, int layerID)
+void FillLayerTree(TMap* map, TkxTreeView* tree, int layerID)
 {
-    tree->ClearNodes();
-    TTreeNode* chosen = nullptr;
-    tree->BeginUpdate();
+    tree->clear();
+    QTreeWidgetItem* chosen = nullptr;
+    tree->setUpdatesEnabled(false);
     struct TEnd {
-        TTreeView* Tree;
-        ~TEnd() { Tree->EndUpdate(); }
+        TkxTreeView* Tree;
+        ~TEnd() { Tree->setUpdatesEnabled(true); }
     } end{tree};
+    const auto pictures = [](QTreeWidgetItem* node, int image, int selected, int state) {
+        node->setData(0, LayerNodeImageRole, image);
+        node->setData(0, LayerNodeSelectedImageRole, selected);
+        node->setData(0, LayerNodeStateRole, state);
+    };
     for (int g = map->LayerGroups.Count() - 1; g >= 0; --g) {
         TMapLayerGroup* group = map->LayerGroups.GetLayerGroup(g);
         if (group->Flags().Contains(gfManualLoading))
             continue;
-        TTreeNode* node = tree->AddChildObject(nullptr, group->Description());
-        node->ImageIndex = 3;
-        node->SelectedIndex = 3;
+        auto* node = new QTreeWidgetItem(tree, QStringList{group->Description()});
+        pictures(node, 3, 3, -1);
         for (int l = group->Layers.Count() - 1; l >= 0; --l) {
             TMapLayer* layer = group->Layers.GetLayer(l);
-            TTreeNode* child = tree->AddChildObject(node, layer->Description(), reinterpret_cast<TObject*>(layer));
-            child->SelectedIndex = 0;
-            child->ImageIndex = -1;
-            child->StateIndex = layer->GetVisible() ? 1 : 2;
+            auto* child = new QTreeWidgetItem(node, QStringList{layer->Description()});
+            child->setData(0, LayerNodeDataRole, QVariant::fromValue(quintptr(layer)));
+            pictures(child, -1, 0, layer->GetVisible() ? 1 : 2);
             if (layer->GetID() == layerID)
                 chosen = child;
         }
     }
+    tree->expandAll();
     if (chosen)
-        tree->SetSelected(chosen);
+        tree->setCurrentItem(chosen);
 }
 
 } // namespace
@@ -314,7 +318,7 @@ void FillLayers(TMap* map, TObject* control, int layerID)
         FillLayerGrid(map, grid, layerID);
         return;
     }
-    if (auto* tree = dynamic_cast<TTreeView*>(control)) {
+    if (auto* tree = dynamic_cast<TkxTreeView*>(control)) {
         FillLayerTree(map, tree, layerID);
         return;
     }

@@ -850,8 +850,14 @@ public:
 };
 
 // Fills a control with the map's layers and selects the layer of that ID: a cell grid gets a row per
-// group and layer (last first), a tree view a node per group with its layers (last first), a combo box
-// the layers sorted by description; another control raises "FillLayers: <class> not supported".
+// group and layer (last first), a tree view (TkxTreeView) a node per group with its layers (last
+// first), a combo box the layers sorted by description; another control raises "FillLayers: <class>
+// not supported". A layer's node holds the layer (LayerNodeDataRole) and each node its pictures'
+// indexes: the image, the image when chosen and the state (1 visible, 2 hidden; -1 none).
+constexpr int LayerNodeDataRole = Qt::UserRole;
+constexpr int LayerNodeImageRole = Qt::UserRole + 1;
+constexpr int LayerNodeSelectedImageRole = Qt::UserRole + 2;
+constexpr int LayerNodeStateRole = Qt::UserRole + 3;
 void FillLayers(TMap* map, TObject* control, int layerID);
 void FillLayers2(TMap* map, TObject* control, TMapLayer* layer);
 

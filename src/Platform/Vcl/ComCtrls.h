@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
-#include <memory>
 #include <vector>
 
 class TPageControl;
@@ -519,54 +518,4 @@ private:
     // A press on a chosen item of several leaves the choice for a drag; without one it is made on release.
     bool FSelectOnRelease = false;
     QPoint FPressPos;
-};
-
-class TTreeView;
-
-// A node of a tree view: its text, the object its owner attaches, its picture indexes (image, when
-// selected, state) and its children.
-class TTreeNode {
-public:
-    QString Text() const;
-    TObject* Data() const { return FData; }
-    TTreeNode* Parent() const { return FParent; }
-    int Count() const { return int(FChildren.size()); }
-    TTreeNode* Item(int index) const { return FChildren.at(size_t(index)); }
-    int ImageIndex = -1;
-    int SelectedIndex = -1;
-    int StateIndex = -1;
-
-private:
-    friend class TTreeView;
-    QTreeWidgetItem* FItem = nullptr;
-    TObject* FData = nullptr;
-    TTreeNode* FParent = nullptr;
-    std::vector<TTreeNode*> FChildren;
-};
-
-// A tree of nodes, each with a text and an object its owner attaches; one node chosen at a time.
-class TTreeView : public QTreeWidget, public TControl {
-public:
-    explicit TTreeView(QWidget* parent = nullptr, const QString& name = QString());
-    ~TTreeView() override;
-    QString ClassName() const override { return QStringLiteral("TTreeView"); }
-
-    // Empties the tree (the nodes are freed).
-    void ClearNodes();
-    // A node under the parent (a top-level node when it is nullptr).
-    TTreeNode* AddChildObject(TTreeNode* parent, const QString& text, TObject* data = nullptr);
-    int TopCount() const { return int(FTop.size()); }
-    TTreeNode* TopItem(int index) const { return FTop.at(size_t(index)); }
-    // Every node, parents before their children.
-    int NodeCount() const { return int(FNodes.size()); }
-    TTreeNode* Selected() const;
-    void SetSelected(TTreeNode* node);
-    // Changes made between these are shown once, at the end.
-    void BeginUpdate();
-    void EndUpdate();
-
-private:
-    std::vector<std::unique_ptr<TTreeNode>> FNodes;
-    std::vector<TTreeNode*> FTop;
-    int FUpdating = 0;
 };

@@ -3,7 +3,7 @@
 #include "src/Map/Model/dbMapLists.h"
 #include "src/Map/Model/dbMapRecs.h"
 #include "src/Map/Model/dbMapUtil.h"
-#include "src/Platform/Vcl/ComCtrls.h"
+#include "src/Controls/kxTreeView.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Model/MapFixture.h"
 
@@ -202,25 +202,25 @@ TEST_F(MapClassesTest, LayersFillGridTreeAndComboBox)
     }
     EXPECT_EQ(grid.Row(), 3);
 
-    TTreeView tree;
+    TkxTreeView tree;
     FillLayers(map, &tree, boundaries->GetID());
-    ASSERT_EQ(tree.TopCount(), 3);
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
     const QStringList groups{QStringLiteral("Works"), QStringLiteral("Hidden"), QStringLiteral("Paddocks")};
     for (int g = 0; g < 3; ++g) {
-        EXPECT_EQ(tree.TopItem(g)->Text(), groups[g]);
-        EXPECT_EQ(tree.TopItem(g)->ImageIndex, 3);
-        EXPECT_EQ(tree.TopItem(g)->SelectedIndex, 3);
+        EXPECT_EQ(tree.topLevelItem(g)->text(0), groups[g]);
+        EXPECT_EQ(tree.topLevelItem(g)->data(0, LayerNodeImageRole).toInt(), 3);
+        EXPECT_EQ(tree.topLevelItem(g)->data(0, LayerNodeSelectedImageRole).toInt(), 3);
     }
-    TTreeNode* paddockNode = tree.TopItem(2);
-    ASSERT_EQ(paddockNode->Count(), 2);
-    EXPECT_EQ(paddockNode->Item(0)->Text(), QStringLiteral("Fences"));
-    EXPECT_EQ(paddockNode->Item(0)->StateIndex, 2);
-    EXPECT_EQ(paddockNode->Item(1)->StateIndex, 1);
-    EXPECT_EQ(paddockNode->Item(1)->Data(), reinterpret_cast<TObject*>(boundaries));
-    EXPECT_EQ(tree.Selected(), paddockNode->Item(1));
+    QTreeWidgetItem* paddockNode = tree.topLevelItem(2);
+    ASSERT_EQ(paddockNode->childCount(), 2);
+    EXPECT_EQ(paddockNode->child(0)->text(0), QStringLiteral("Fences"));
+    EXPECT_EQ(paddockNode->child(0)->data(0, LayerNodeStateRole).toInt(), 2);
+    EXPECT_EQ(paddockNode->child(1)->data(0, LayerNodeStateRole).toInt(), 1);
+    EXPECT_EQ(paddockNode->child(1)->data(0, LayerNodeDataRole).value<quintptr>(), quintptr(boundaries));
+    EXPECT_EQ(tree.currentItem(), paddockNode->child(1));
     FillLayers(map, &tree, -1);
-    EXPECT_EQ(tree.NodeCount(), 7);
-    EXPECT_EQ(tree.Selected(), nullptr);
+    EXPECT_EQ(tree.topLevelItemCount(), 3);
+    EXPECT_EQ(tree.currentItem(), nullptr);
 
     TComboBox combo;
     FillLayers(map, &combo, -1);

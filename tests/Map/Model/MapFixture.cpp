@@ -2,7 +2,7 @@
 
 #include "src/Db/DBAlias.h"
 #include "src/Db/kxDBTables.h"
-#include "src/Map/Model/MapDatabaseSetup.h"
+#include "src/DbDDF/MapDatabases.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/PgEngine.h"

@@ -7,7 +7,8 @@
 
 // The map database and the map data database a new user starts from, made from what the program
 // ships beside it: the schema file dbMapSchema.xml (its databases Mapping and MappingData) and the
-// point tables' reference rows of the static data file Mapping.xml.
+// point tables' reference rows of the static data file Mapping.xml (as the program's other databases,
+// made without rows where that file is not beside the program).
 
 // The files, each one that is missing: built under a private name and moved into place once whole,
 // so that a make that stops part way leaves nothing a later start takes as made. True when one was

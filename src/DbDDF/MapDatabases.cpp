@@ -1,4 +1,4 @@
-#include "src/Map/Model/MapDatabaseSetup.h"
+#include "src/DbDDF/MapDatabases.h"
 
 #include "src/Db/DBAlias.h"
 #include "src/DbDDF/AccessDDF.h"
@@ -23,8 +23,12 @@ QString InFolder(const QString& folder, const char* name)
 // The point tables' rows into the open database of the alias.
 void FillMapReferenceRows(const QString& programFolder, const QString& alias)
 {
-    TDatabase* db = Session()->OpenDatabase(alias);
     const QString rows = InFolder(programFolder, "Mapping.xml");
+    // As the program's other databases, one whose static data file is not beside the program is made
+    // without its rows.
+    if (!QFileInfo::exists(rows))
+        return;
+    TDatabase* db = Session()->OpenDatabase(alias);
     if (!XMLtoDB(rows, db->DatabaseName(), nullptr, {}, {}, dbBrindell))
         throw Exception(QStringLiteral("The reference rows of the map database were not read from \"%1\"").arg(rows));
 }
