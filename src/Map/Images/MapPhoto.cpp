@@ -66,6 +66,9 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     (void)known;
     lvImages = new TListView(this, QStringLiteral("lvImages"));
     lvImages->AddColumn(QStringLiteral("Description"), 150);
+    // The picture's file (or "<In DB>"), its system and its corners, as the image list gives them.
+    for (const char* column : {"Path", "Coords", "West", "North", "East", "South"})
+        lvImages->AddColumn(QString::fromLatin1(column), 100);
     lvImages->SetBounds(8, 26, 163, 300);
     btSelect = MapDialogButton(this, "btSelect", QStringLiteral("&Select Image ..."), 8, 332, 163);
     btDigitise = MapDialogButton(this, "btDigitise", QStringLiteral("&Digitise Points"), 8, 362, 163);
