@@ -199,6 +199,29 @@ TMapObject* TMapObject::CreateLabel(TMapLayer* layer, double x, double y, double
     return object.release();
 }
 
+namespace {
+
+// A label in Arial at (x, y) carrying the text for a point or symbol, the two naming each other in
+// their ExtraIDs.
+void AttachLabel(TMapObject* owner, TMapLayer* layer, double x, double y, const QString& text, quint32 color, int height,
+                 TMapFontUnits units)
+{
+    auto label = std::make_unique<TMapObject>(layer, otLabel);
+    TMapObjectStyle style = label->Style();
+    style.FontUnits = units;
+    style.FontID = label->Manager()->GetFontID(QStringLiteral("Arial"));
+    style.FontHeight = height;
+    style.FontColor = color;
+    label->SetStyleDirect(style);
+    new TMapPointText(label.get(), x, y, 0, text);
+    label->UpdateBounds();
+    label->ExtraID = owner->GetID();
+    owner->ExtraID = label->GetID();
+    label.release();
+}
+
+} // namespace
+
 TMapObject* TMapObject::CreateLabelledPoint(TMapLayer* layer, double x, double y, double z, quint32 color, const QString& text,
                                             quint32 textColor, int textHeight, TMapFontUnits textUnits)
 {
@@ -210,19 +233,9 @@ TMapObject* TMapObject::CreateLabelledPoint(TMapLayer* layer, double x, double y
     point->SetStyle(style);
     new TMapPoint(point.get(), x, y, z);
     point->UpdateBounds();
-    if (!text.isEmpty()) {
-        // The point's font units are fixed, so the label sits on the point itself.
-        auto label = std::make_unique<TMapObject>(layer, otLabel);
-        label->FStyle.FontUnits = textUnits;
-        label->FStyle.FontID = label->FManager->GetFontID(QStringLiteral("Arial"));
-        label->FStyle.FontHeight = textHeight;
-        label->FStyle.FontColor = textColor;
-        new TMapPointText(label.get(), x, y, 0, text.left(50));
-        label->UpdateBounds();
-        label->ExtraID = point->GetID();
-        point->ExtraID = label->GetID();
-        label.release();
-    }
+    // The point's font units are fixed, so the label sits on the point itself.
+    if (!text.isEmpty())
+        AttachLabel(point.get(), layer, x, y, text.left(50), textColor, textHeight, textUnits);
     return point.release();
 }
 
@@ -242,16 +255,7 @@ TMapObject* TMapObject::CreateSymbol(TMapLayer* layer, double x, double y, doubl
     if (!text.isEmpty()) {
         // The label sits beside the symbol by the symbol's own height in map units.
         const double h = symbolUnits == fuFontFixed ? 0 : GetFontHeight(object->FStyle, layer->Map()->CoordSystem);
-        auto label = std::make_unique<TMapObject>(layer, otLabel);
-        label->FStyle.FontUnits = textUnits;
-        label->FStyle.FontID = label->FManager->GetFontID(QStringLiteral("Arial"));
-        label->FStyle.FontHeight = textHeight;
-        label->FStyle.FontColor = textColor;
-        new TMapPointText(label.get(), x - h / 2, y - h / 2.3, 0, text);
-        label->UpdateBounds();
-        label->ExtraID = object->GetID();
-        object->ExtraID = label->GetID();
-        label.release();
+        AttachLabel(object.get(), layer, x - h / 2, y - h / 2.3, text, textColor, textHeight, textUnits);
     }
     return object.release();
 }
