@@ -8,6 +8,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/GlobalModules.h"
+#include "src/DbDDF/MapDatabases.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "src/Db/ConfigFiler.h"
@@ -91,6 +92,9 @@ void PrepareServerDataset(const TServerDatasetSetup& setup, QStringList* log)
     ApplyServerSchema(setup, QStringLiteral("TAVClientsAndBudgets"), clients, log);
     ApplyServerSchema(setup, QStringLiteral("TAV"), dataset, log);
     ApplyServerSchema(setup, QStringLiteral("TAV_Interfacing"), interfaces, log);
+    // The map database and the map data database of the map schema file beside the schema file, with
+    // the point tables' reference rows.
+    PrepareServerMapDatabases(server, ExtractFilePath(setup.SchemaFile), log);
 
     TkxDatabase db;
     db.SetDatabaseName(QStringLiteral("TAVServerSetupDB"));

@@ -9,7 +9,9 @@
 // does; tools/serverdb's program tav-serverdb runs it): the server database is created when missing,
 // with the schemas of the clients-and-budgets database and of the interface database (TAV_Interfacing)
 // beside the dataset's tables; the schema file's databases TAV, TAVClientsAndBudgets and
-// TAV_Interfacing are applied to them by the server's schema processor; when the
+// TAV_Interfacing are applied to them by the server's schema processor; the map database and the map
+// data database (dbMapSchema.xml beside the schema file) are made as the schemas "mapping" and
+// "mappingdata" with the point tables' rows of Mapping.xml; when the
 // dataset has no business unit yet, one is made (number 1000, owned by the owner named, assigned to the
 // program's user 0); and the server alias TAV of the machine names the server and database.
 struct TServerDatasetSetup {

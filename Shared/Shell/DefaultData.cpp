@@ -9,6 +9,7 @@
 #include "src/Db/DBAlias.h"
 #include "src/Db/kxDBTables.h"
 #include "src/DbDDF/AccessDDF.h"
+#include "src/DbDDF/MapDatabases.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Engine.h"
 #include "src/Platform/Rtl/Exceptions.h"
@@ -188,17 +189,19 @@ void EnsureProgramDatabase(const QString& fileName, const QString& databaseName,
 }
 
 // The way the templates are made: a program that makes them otherwise makes them again.
-constexpr char TemplatesMaking[] = "templates 2";
+constexpr char TemplatesMaking[] = "templates 3";
 
 // The templates, by their places in the template folder.
-const std::initializer_list<const char*> TemplateFiles = {"TAV.mdb", "Budgets/Budget1.mdb", "ClientsAndBudgets.mdb", "TAVWork.MDB"};
+const std::initializer_list<const char*> TemplateFiles = {"TAV.mdb", "Budgets/Budget1.mdb", "ClientsAndBudgets.mdb", "TAVWork.MDB",
+                                                          "Mapping.mdb", "MappingData.mdb"};
 
 // The shipped files the templates are made from, and those the program's own databases are made
 // from besides.
 const std::initializer_list<const char*> TemplateSources = {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml",
-                                                            "Demo.xml"};
-const std::initializer_list<const char*> AllSources = {"dbSchema.xml", "TavQueries.xml",       "TavClients.xml", "KWDMasterActives.xml",
-                                                       "Demo.xml",     "ChemDBdbSchema.xml", "ChemDB.xml"};
+                                                            "Demo.xml",     "dbMapSchema.xml", "Mapping.xml"};
+const std::initializer_list<const char*> AllSources = {"dbSchema.xml",    "TavQueries.xml", "TavClients.xml",     "KWDMasterActives.xml",
+                                                       "Demo.xml",        "dbMapSchema.xml", "Mapping.xml",       "ChemDBdbSchema.xml",
+                                                       "ChemDB.xml"};
 
 // What the templates are made from: the shipped schema and rows, as one digest.
 QString ShippedDigest(const QString& app, std::initializer_list<const char*> names = TemplateSources)
@@ -256,6 +259,8 @@ void BuildTemplates(const QString& app, const QString& templates)
         FillClientsReferenceRows(app, db.Name());
     }
     BuildFromSchema(schema, templates + QStringLiteral("TAVWork.MDB"), QStringLiteral("TAVWork"));
+    // The map database (with the point tables' rows) and the map data database a dataset starts with.
+    MakeMissingMapDatabases(app, templates + QStringLiteral("Mapping.mdb"), templates + QStringLiteral("MappingData.mdb"));
     // The stamp that marks them made comes after them: they are on the disk before it.
     for (const char* name : TemplateFiles)
         SyncToDisk(templates + QString::fromLatin1(name));

@@ -13,7 +13,8 @@
 //   "Template": TAV.mdb (a dataset with the reference rows every dataset starts with),
 //   Budgets/Budget1.mdb (the demonstration dataset: the same with the demonstration farm of Demo.xml),
 //   ClientsAndBudgets.mdb (with TavClients.xml and KWDMasterActives.xml, and the registry row of the
-//   demonstration dataset, ID 2) and TAVWork.MDB. The templates are made again whenever the shipped schema or rows differ from those
+//   demonstration dataset, ID 2), TAVWork.MDB, and Mapping.mdb (the map database with the point
+//   tables' rows of Mapping.xml) and MappingData.mdb, both from dbMapSchema.xml. The templates are made again whenever the shipped schema or rows differ from those
 //   they were made from.
 // The query-definition alias is pointed at the user's copy. A schema that cannot be applied whole
 // raises with the processor's log.

@@ -18,6 +18,7 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Engine.h"
+#include "src/DbDDF/MapDatabases.h"
 #include "src/DbDDF/kxDDF.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Forms.h"
@@ -157,6 +158,18 @@ void SetupServerAliases()
     CloseDatabase(TavAliasName(TTavAlias::TAVClientsAndBudgets));
     SetDatabaseAlias(IsSharedData(), TavAliasName(TTavAlias::TAV), PgDescriptor(server));
     SetDatabaseAlias(IsSharedData(), TavAliasName(TTavAlias::TAVClientsAndBudgets), PgDescriptor(registry));
+    // The map database and the map data database are schemas of the same server database.
+    CloseDatabase(TavAliasName(TTavAlias::Mapping));
+    CloseDatabase(TavAliasName(TTavAlias::MappingData));
+    SetDatabaseAlias(IsSharedData(), TavAliasName(TTavAlias::Mapping), PgDescriptor(ServerMapDatabase(server)));
+    SetDatabaseAlias(IsSharedData(), TavAliasName(TTavAlias::MappingData), PgDescriptor(ServerMapDataDatabase(server)));
+}
+
+void SetMapDatabaseAliases(bool machine, const QString& dataFolder)
+{
+    // The files the data folder's set-up put there, whatever the case of their names.
+    SetDatabaseAlias(machine, TavAliasName(TTavAlias::Mapping), FileInFolder(dataFolder, QStringLiteral("Mapping.mdb")));
+    SetDatabaseAlias(machine, TavAliasName(TTavAlias::MappingData), FileInFolder(dataFolder, QStringLiteral("MappingData.mdb")));
 }
 
 void SetupUserAliases()
@@ -176,6 +189,7 @@ void SetupUserAliases()
             InitialDataSetup(data);
             SetDatabaseAlias(false, TavAliasName(TTavAlias::TAVClientsAndBudgets),
                              FileInFolder(data, QStringLiteral("ClientsAndBudgets.MDB")));
+            SetMapDatabaseAliases(false, data);
         }
         SafeFileCopy(FileInFolder(GetTemplatePath(), QStringLiteral("TAVWork.MDB")), workFile, true);
         SetDatabaseAlias(false, TavAliasName(TTavAlias::KWDChemDB), FileInFolder(GetProgramDataPath(), QStringLiteral("ChemDB.mdb")));
@@ -198,6 +212,7 @@ void SetupLocalMachineAliases()
         SetDatabaseAlias(true, TavAliasName(TTavAlias::TavQueries), FileInFolder(GetProgramDataPath(), QStringLiteral("TAVQueries.MDB")));
         SetDatabaseAlias(true, TavAliasName(TTavAlias::KWDChemDB), FileInFolder(GetProgramDataPath(), QStringLiteral("ChemDB.mdb")));
         SetDatabaseAlias(true, TavAliasName(TTavAlias::TAVWork), FileInFolder(GetWorkPath(), QStringLiteral("TAVWork.MDB")));
+        SetMapDatabaseAliases(true, GetDatabasePath());
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -232,7 +247,9 @@ void InitialDataSetup(const QString& dataFolder)
             if (EditionFlags.UsePrecisionMaps)
                 ForceDirectories(dataFolder + QStringLiteral("Precision Data"));
         }
-        for (const QString& name : {QStringLiteral("TAV.mdb"), QStringLiteral("ClientsAndBudgets.mdb")})
+        // The dataset, the registry, and the map database and map data database it starts with.
+        for (const QString& name : {QStringLiteral("TAV.mdb"), QStringLiteral("ClientsAndBudgets.mdb"), QStringLiteral("Mapping.mdb"),
+                                    QStringLiteral("MappingData.mdb")})
             SafeFileCopy(FileInFolder(templates, name), FileInFolder(dataFolder, name), true);
     } catch (const EAbort&) {
         throw;

@@ -51,9 +51,13 @@ void AdjustAliasPaths();
 void SetupUserAliases();
 void SetupLocalMachineAliases();
 // The server editions: the aliases TAV and TAVClientsAndBudgets name schemas of the server database of
-// the server alias TAV (the database "/db" names, else the alias's, else Tav_Data). Raises when no
-// server is set up or the database's name is not a server identifier.
+// the server alias TAV (the database "/db" names, else the alias's, else Tav_Data), and so do Mapping
+// and MappingData (the schemas tav-serverdb gives the map databases). Raises when no server is set up
+// or the database's name is not a server identifier.
 void SetupServerAliases();
+// The aliases Mapping and MappingData name the data folder's Mapping.mdb and MappingData.mdb (the
+// machine's hive or the user's).
+void SetMapDatabaseAliases(bool machine, const QString& dataFolder);
 // The word after the command-line switch "/db" (the server database), empty without it.
 QString GetDBCommandLineName();
 // The schema of the server database that holds the clients-and-budgets database.
@@ -61,7 +65,8 @@ extern const QString ServerRegistrySchema;
 // The schema of the server database that holds the interface database of the consumable-interfacing
 // mode (TAV_Interfacing).
 extern const QString ServerInterfacingSchema;
-// Fills the data folder from the template folder (existing files are left alone).
+// Fills the data folder from the template folder (existing files are left alone): with the dataset and
+// the registry, the map database and the map data database a new user starts from.
 void InitialDataSetup(const QString& dataFolder);
 // The file of that name in the folder (which ends in "/"): a file whose name differs only in the case
 // of its letters when one is there (the program writes its database files' names in more than one way,

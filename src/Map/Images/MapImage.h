@@ -31,6 +31,7 @@ public:
     void Clear();
     // The key, taken from the manager's counter when the image has none yet.
     int GetImageID() override;
+    TMapRect ImageRect() const override { return BoundRect; }
     void OverrideImageID(int imageID) { ImageID = imageID; }
     bool GetEmpty() const { return Bitmap.isNull() || Bitmap.width() == 0 || Bitmap.height() == 0; }
     int GetWidth() const { return Width != 0 ? Width : Bitmap.width(); }

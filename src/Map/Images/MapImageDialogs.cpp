@@ -132,6 +132,9 @@ public:
         cbPrecision->SetVisible(false);
         lvImages = new TListView(this, QStringLiteral("lvImages"));
         lvImages->AddColumn(QStringLiteral("Description"), 200);
+        // The picture's file (or "<In DB>"), its system and its corners, as the image list gives them.
+        for (const char* column : {"Path", "Coords", "West", "North", "East", "South"})
+            lvImages->AddColumn(QString::fromLatin1(column), 100);
         lvImages->SetHint(QStringLiteral("Double Click to View image"));
         lvImages->SetBounds(8, 30, 240, 342);
         lvImages->SetAnchors(akLeft | akTop | akBottom);

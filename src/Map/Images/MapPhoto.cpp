@@ -112,6 +112,9 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     btListMenu->SetAnchors(akTop | akRight);
     lvImages = new TListView(pnList, QStringLiteral("lvImages"));
     lvImages->AddColumn(QStringLiteral("Description"), 150);
+    // The picture's file (or "<In DB>"), its system and its corners, as the image list gives them.
+    for (const char* column : {"Path", "Coords", "West", "North", "East", "South"})
+        lvImages->AddColumn(QString::fromLatin1(column), 100);
     lvImages->SetBounds(4, 26, inner, 300);
     lvImages->SetAnchors(akLeft | akTop | akRight | akBottom);
     const auto listButton = [this, inner](const char* name, const QString& caption, int top) {

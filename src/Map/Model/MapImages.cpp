@@ -215,6 +215,37 @@ QString TMapManager::GetGroupAreaYear(int groupID, int areaID, const QString& ye
     return MapGetGroupArea(groupID, areaID, this) + QLatin1Char(' ') + year;
 }
 
+namespace {
+
+// The image's system and its north-west and south-east corners written in that system and its zone;
+// a row whose system or corners cannot be written gets "Unknown: " and its system's text after the
+// texts already made.
+void AddImageCornerTexts(TListView* list, int index, TDataSet* row)
+{
+    const QString systemText = row->FieldByName("CoordSystem")->AsString();
+    QStringList texts;
+    try {
+        const TMapCoordSystem system = TextAsCoordSystem(systemText);
+        texts << CoordSystemAsText(system);
+        const double zone = row->FieldByName("Zone")->AsFloat();
+        QString x, y;
+        GetCoordinateText(row->FieldByName("West")->AsFloat(), row->FieldByName("North")->AsFloat(), zone, system, system, x, y,
+                          cdDegreesMinutesSeconds);
+        texts << x << y;
+        GetCoordinateText(row->FieldByName("East")->AsFloat(), row->FieldByName("South")->AsFloat(), zone, system, system, x, y,
+                          cdDegreesMinutesSeconds);
+        texts << x << y;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+        texts << QStringLiteral("Unknown: ") + systemText;
+    }
+    for (const QString& text : texts)
+        list->AddSubItem(index, text);
+}
+
+} // namespace
+
 QString FillImagesSQL(bool precision, int groupID, int areaID, int year, int clientID, TParams& params)
 {
     QString sql = QStringLiteral("SELECT * FROM Images");
@@ -276,6 +307,9 @@ void FillImages(TObject* control, int imageID, bool precision, int groupID, int 
         for (; !rows->Eof(); rows->Next()) {
             const int id = rows->FieldByName("ImageID")->AsInteger();
             const int index = list->AddItem(rows->FieldByName("Description")->AsString(), id);
+            list->AddSubItem(index, rows->FieldByName("ImageInMemo")->AsBoolean() ? QStringLiteral("<In DB>")
+                                                                                  : rows->FieldByName("ImagePath")->AsString());
+            AddImageCornerTexts(list, index, rows.get());
             if (id == imageID)
                 list->SetItemSelected(index, true);
         }

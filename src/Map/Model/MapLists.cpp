@@ -1,4 +1,6 @@
 #include "src/Map/Model/MapStore.h"
+#include "src/Controls/CellGrid.h"
+#include "src/Controls/kxTreeView.h"
 
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -221,14 +223,108 @@ void TMapReportObject::Assign(const TMapReportObject& other)
     Style = other.Style;
 }
 
+namespace {
+
+QString ClassNameOf(TObject* control)
+{
+    if (!control)
+        return QStringLiteral("nil");
+    if (auto* component = dynamic_cast<TComponent*>(control))
+        return component->ClassName();
+    return QString::fromLatin1(typeid(*control).name());
+}
+
+// A row per group and then per layer of it, the last group and layer first; the chosen layer's row
+// becomes the current one.
+void FillLayerGrid(TMap* map, TkxCellGrid* grid, int layerID)
+{
+    grid->SetFixedRows(0);
+    grid->SetFixedCols(0);
+    grid->SetColCount(1);
+    grid->SetDefaultColWidth(500);
+    grid->SetRowCount(1);
+    grid->SetShowScrollBars(true);
+    grid->SetCells(0, 0, QString());
+    grid->SetObjects(0, 0, nullptr);
+    int row = -1;
+    int current = -1;
+    const auto addRow = [&](const QString& text, TObject* object) {
+        ++row;
+        if (row >= grid->RowCount())
+            grid->SetRowCount(row + 1);
+        grid->SetCells(0, row, text);
+        grid->SetObjects(0, row, object);
+    };
+    for (int g = map->LayerGroups.Count() - 1; g >= 0; --g) {
+        TMapLayerGroup* group = map->LayerGroups.GetLayerGroup(g);
+        if (group->Flags().Contains(gfManualLoading) || group->Flags().Contains(gfHidden))
+            continue;
+        addRow(group->Description(), reinterpret_cast<TObject*>(group));
+        for (int l = group->Layers.Count() - 1; l >= 0; --l) {
+            TMapLayer* layer = group->Layers.GetLayer(l);
+            addRow(layer->Description(), reinterpret_cast<TObject*>(layer));
+            if (layer->GetID() == layerID)
+                current = row;
+        }
+    }
+    if (current >= 0)
+        grid->SetRow(current);
+    grid->viewport()->update();
+}
+
+// A node per group (picture 3) holding its layers, the last first; a layer's state picture is 1 when
+// it is visible, else 2.
+void FillLayerTree(TMap* map, TkxTreeView* tree, int layerID)
+{
+    tree->clear();
+    QTreeWidgetItem* chosen = nullptr;
+    tree->setUpdatesEnabled(false);
+    struct TEnd {
+        TkxTreeView* Tree;
+        ~TEnd() { Tree->setUpdatesEnabled(true); }
+    } end{tree};
+    const auto pictures = [](QTreeWidgetItem* node, int image, int selected, int state) {
+        node->setData(0, LayerNodeImageRole, image);
+        node->setData(0, LayerNodeSelectedImageRole, selected);
+        node->setData(0, LayerNodeStateRole, state);
+    };
+    for (int g = map->LayerGroups.Count() - 1; g >= 0; --g) {
+        TMapLayerGroup* group = map->LayerGroups.GetLayerGroup(g);
+        if (group->Flags().Contains(gfManualLoading))
+            continue;
+        auto* node = new QTreeWidgetItem(tree, QStringList{group->Description()});
+        pictures(node, 3, 3, -1);
+        for (int l = group->Layers.Count() - 1; l >= 0; --l) {
+            TMapLayer* layer = group->Layers.GetLayer(l);
+            auto* child = new QTreeWidgetItem(node, QStringList{layer->Description()});
+            child->setData(0, LayerNodeDataRole, QVariant::fromValue(quintptr(layer)));
+            pictures(child, -1, 0, layer->GetVisible() ? 1 : 2);
+            if (layer->GetID() == layerID)
+                chosen = child;
+        }
+    }
+    tree->expandAll();
+    if (chosen)
+        tree->setCurrentItem(chosen);
+}
+
+} // namespace
+
 void FillLayers(TMap* map, TObject* control, int layerID)
 {
     if (!map)
         return;
+    if (auto* grid = dynamic_cast<TkxCellGrid*>(control)) {
+        FillLayerGrid(map, grid, layerID);
+        return;
+    }
+    if (auto* tree = dynamic_cast<TkxTreeView*>(control)) {
+        FillLayerTree(map, tree, layerID);
+        return;
+    }
     auto* combo = dynamic_cast<TComboBox*>(control);
     if (!combo)
-        throw Exception(QStringLiteral("FillLayers: ") + (control ? QString::fromLatin1(typeid(*control).name()) : QStringLiteral("nil"))
-                        + QStringLiteral(" not supported"));
+        throw Exception(QStringLiteral("FillLayers: ") + ClassNameOf(control) + QStringLiteral(" not supported"));
     combo->Items().Clear();
     QString selected;
     std::vector<std::pair<QString, TMapLayer*>> items;

@@ -1,6 +1,8 @@
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/MapNotBuilt.h"
 #include "src/Map/Model/MapStore.h"
+#include "src/Map/Model/dbMapLists.h"
+#include "src/Map/Model/dbMapRecs.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Map/View/MapView.h"
 #include "src/Db/ConfigFiler.h"
@@ -75,14 +77,56 @@ void TMapManager::SetDatabaseName(const QString& alias)
         ~TPop() { PopCursorWait(); }
     } pop;
     FDatabaseName.clear();
+    FollowedByModules();
     if (alias.isEmpty())
         return;
     FDatabaseName = alias;
     gMapDatabaseName = alias;
+    FollowedByModules();
     kxSession()->OpenDatabase(alias);
     FPointTables.clear();
     LoadPointTableDefs();
     LoadFontDefs();
+}
+
+void TMapManager::SetDataDatabaseName(const QString& alias)
+{
+    FDataDatabaseName = alias;
+    FollowedByModules();
+}
+
+void TMapManager::FollowedByModules() const
+{
+    if (this != MapManager)
+        return;
+    if (MapRecs)
+        MapRecs->SetDatabases(FDatabaseName, FDataDatabaseName);
+    if (MapLists)
+        MapLists->SetDatabases(FDatabaseName, FDataDatabaseName);
+}
+
+namespace {
+
+TkxDatabase* HookedDatabase(const QString& alias)
+{
+    auto* database = dynamic_cast<TkxDatabase*>(kxSession()->FindDatabase(alias));
+    if (database && !database->BeforePost)
+        database->BeforePost = [](TDataSet* dataSet) { MapDatabaseBeforePost(dataSet); };
+    return database;
+}
+
+} // namespace
+
+TkxDatabase* TMapManager::GetMapDatabase() const
+{
+    NeedDatabase();
+    return HookedDatabase(FDatabaseName);
+}
+
+TkxDatabase* TMapManager::GetMapDataDatabase() const
+{
+    NeedDataDatabase();
+    return HookedDatabase(FDataDatabaseName);
 }
 
 void TMapManager::NeedDatabase() const
@@ -508,10 +552,20 @@ void MapStoreStart()
     DefaultFontUnits = fuFontFixed;
     if (!MapManager)
         MapManager = new TMapManager();
+    // The data modules follow the library's manager.
+    if (!MapLists)
+        MapLists = new TMapLists();
+    if (!MapRecs)
+        MapRecs = new TMapRecs();
 }
 
 void MapStoreStop()
 {
+    FreeMapObjectClasses();
+    delete MapRecs;
+    MapRecs = nullptr;
+    delete MapLists;
+    MapLists = nullptr;
     delete MapManager;
     MapManager = nullptr;
 }

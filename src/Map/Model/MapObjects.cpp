@@ -152,8 +152,10 @@ void FillObjectTypes(TObject* control, const std::vector<int>& types, int select
 TMapObject::TMapObject(TMapLayer* layer, int objectType)
     : FManager(layer ? layer->Manager() : MapManager)
 {
-    if (objectType == otNone)
+    if (objectType == otNone) {
+        FObjectType = otNone;
         return;
+    }
     ClearBoundRect(Bounds);
     Init(objectType);
     SetLayer(layer);
@@ -197,6 +199,29 @@ TMapObject* TMapObject::CreateLabel(TMapLayer* layer, double x, double y, double
     return object.release();
 }
 
+namespace {
+
+// A label in Arial at (x, y) carrying the text for a point or symbol, the two naming each other in
+// their ExtraIDs.
+void AttachLabel(TMapObject* owner, TMapLayer* layer, double x, double y, const QString& text, quint32 color, int height,
+                 TMapFontUnits units)
+{
+    auto label = std::make_unique<TMapObject>(layer, otLabel);
+    TMapObjectStyle style = label->Style();
+    style.FontUnits = units;
+    style.FontID = label->Manager()->GetFontID(QStringLiteral("Arial"));
+    style.FontHeight = height;
+    style.FontColor = color;
+    label->SetStyleDirect(style);
+    new TMapPointText(label.get(), x, y, 0, text);
+    label->UpdateBounds();
+    label->ExtraID = owner->GetID();
+    owner->ExtraID = label->GetID();
+    label.release();
+}
+
+} // namespace
+
 TMapObject* TMapObject::CreateLabelledPoint(TMapLayer* layer, double x, double y, double z, quint32 color, const QString& text,
                                             quint32 textColor, int textHeight, TMapFontUnits textUnits)
 {
@@ -208,20 +233,115 @@ TMapObject* TMapObject::CreateLabelledPoint(TMapLayer* layer, double x, double y
     point->SetStyle(style);
     new TMapPoint(point.get(), x, y, z);
     point->UpdateBounds();
-    if (!text.isEmpty()) {
-        // The point's font units are fixed, so the label sits on the point itself.
-        auto label = std::make_unique<TMapObject>(layer, otLabel);
-        label->FStyle.FontUnits = textUnits;
-        label->FStyle.FontID = label->FManager->GetFontID(QStringLiteral("Arial"));
-        label->FStyle.FontHeight = textHeight;
-        label->FStyle.FontColor = textColor;
-        new TMapPointText(label.get(), x, y, 0, text.left(50));
-        label->UpdateBounds();
-        label->ExtraID = point->GetID();
-        point->ExtraID = label->GetID();
-        label.release();
-    }
+    // The point's font units are fixed, so the label sits on the point itself.
+    if (!text.isEmpty())
+        AttachLabel(point.get(), layer, x, y, text.left(50), textColor, textHeight, textUnits);
     return point.release();
+}
+
+TMapObject* TMapObject::CreateSymbol(TMapLayer* layer, double x, double y, double z, char symbol, quint32 symbolColor, int symbolHeight,
+                                     TMapFontUnits symbolUnits, const QString& text, quint32 textColor, int textHeight,
+                                     TMapFontUnits textUnits)
+{
+    auto object = std::make_unique<TMapObject>(layer, otSymbol);
+    object->AcquireLayerLock();
+    object->FStyle.FontUnits = symbolUnits;
+    object->FStyle.FontID = object->FManager->GetFontID(QStringLiteral("Brindell Symbols"));
+    object->FStyle.FontHeight = symbolHeight;
+    object->FStyle.FillChar = symbol;
+    object->FStyle.FontColor = symbolColor;
+    new TMapPoint(object.get(), x, y, z);
+    object->UpdateBounds();
+    if (!text.isEmpty()) {
+        // The label sits beside the symbol by the symbol's own height in map units.
+        const double h = symbolUnits == fuFontFixed ? 0 : GetFontHeight(object->FStyle, layer->Map()->CoordSystem);
+        AttachLabel(object.get(), layer, x - h / 2, y - h / 2.3, text, textColor, textHeight, textUnits);
+    }
+    return object.release();
+}
+
+TMapObject* TMapObject::CreateImage(TMapLayer* layer, std::unique_ptr<TMapImageEntry> image)
+{
+    auto object = std::make_unique<TMapObject>(layer, otImage);
+    object->AcquireLayerLock();
+    const TMapRect rect = image->ImageRect();
+    object->ExtraID = image->GetImageID();
+    new TMapPoint(object.get(), rect.West, rect.North, 0);
+    new TMapPoint(object.get(), rect.East, rect.South, 0);
+    object->UpdateBounds();
+    image->ObjectID = object->GetID();
+    object->AttachedImage = std::move(image);
+    return object.release();
+}
+
+TMapObject* TMapObject::NewOfClass(TMapLayer* layer, int objectType) const
+{
+    return new TMapObject(layer, objectType);
+}
+
+QString TMapObject::GetDatasetName() const
+{
+    throw Exception(QStringLiteral("Datasets not available on standard map objects!"));
+}
+
+void TMapObject::GetFieldNames(TStrings*) const
+{
+    throw Exception(QStringLiteral("Datasets not available on standard map objects!"));
+}
+
+namespace {
+
+// The registered prototypes, in the order of registration, and the fallback made once.
+struct TPrototypes {
+    std::vector<std::unique_ptr<TMapObject>> Registered;
+    std::unique_ptr<TMapObject> Fallback;
+};
+
+// Kept for the whole run (the library's stop empties it while its manager still lives).
+TPrototypes& Prototypes()
+{
+    static auto* prototypes = new TPrototypes;
+    return *prototypes;
+}
+
+} // namespace
+
+void RegisterMapObjectClass(TMapObject* prototype)
+{
+    auto& registered = Prototypes().Registered;
+    for (const auto& p : registered)
+        if (p.get() == prototype)
+            throw Exception(QStringLiteral("MapObject already registered!"));
+    registered.emplace_back(prototype);
+}
+
+TMapObject* GetMapObjectClass(int objectType)
+{
+    TPrototypes& prototypes = Prototypes();
+    for (const auto& p : prototypes.Registered)
+        if (p->ObjectType() == objectType)
+            return p.get();
+    if (!prototypes.Fallback)
+        prototypes.Fallback.reset(new TMapObject(nullptr, otNone));
+    return prototypes.Fallback.get();
+}
+
+void UnregisterMapObjectClass(TMapObject* prototype)
+{
+    auto& registered = Prototypes().Registered;
+    for (auto i = registered.begin(); i != registered.end(); ++i)
+        if (i->get() == prototype) {
+            registered.erase(i);
+            return;
+        }
+}
+
+void FreeMapObjectClasses()
+{
+    TPrototypes& prototypes = Prototypes();
+    while (!prototypes.Registered.empty())
+        prototypes.Registered.pop_back();
+    prototypes.Fallback.reset();
 }
 
 void TMapObject::Init(int objectType)

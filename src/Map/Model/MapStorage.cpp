@@ -205,7 +205,8 @@ void TMapLayer::LoadFromFile()
             step = 4;
             if (FRestrictedObjectType != 0 && FRestrictedObjectType != type)
                 continue;
-            auto object = std::make_unique<TMapObject>(this, type);
+            // An object of the class registered for its type (a plain one without a prototype).
+            auto object = std::unique_ptr<TMapObject>(GetMapObjectClass(type)->NewOfClass(this, type));
             step = 5;
             object->PointTableID = pointTable = IntOf(rows->FieldByName("PointTableID"));
             step = 6;

@@ -25,6 +25,7 @@ class TMapLayer;
 class TMapObject;
 class TMapPoint;
 class TDataSet;
+class TkxDatabase;
 
 // The one manager of the library, created when the library is loaded.
 extern TMapManager* MapManager;
@@ -204,6 +205,10 @@ class TMapImageEntry {
 public:
     virtual ~TMapImageEntry() = default;
     virtual int GetImageID() = 0;
+    // Where the image lies, in the map's units (West, North, East, South).
+    virtual TMapRect ImageRect() const { return TMapRect{}; }
+    // The image object that shows the image (0: none yet).
+    int ObjectID = 0;
 };
 class TMapLegendEntry {
 public:
@@ -223,10 +228,14 @@ public:
     // The map database by its alias; naming one loads the point-table and font definitions.
     void SetDatabaseName(const QString& alias);
     const QString& DatabaseName() const { return FDatabaseName; }
-    void SetDataDatabaseName(const QString& alias) { FDataDatabaseName = alias; }
+    void SetDataDatabaseName(const QString& alias);
     const QString& DataDatabaseName() const { return FDataDatabaseName; }
     void NeedDatabase() const;
     void NeedDataDatabase() const;
+    // The connections of the map database and the map data database (nullptr when the session has
+    // none); one without a before-post hook gets the map lists module's.
+    TkxDatabase* GetMapDatabase() const;
+    TkxDatabase* GetMapDataDatabase() const;
     // Opens the manager's own map database and reads its connection test table.
     bool IsDatabaseOk();
     QString LastDatabaseError;
@@ -360,6 +369,8 @@ public:
 
 private:
     void ReadRegistry();
+    // The library's data modules follow the library's manager's aliases.
+    void FollowedByModules() const;
     QString FDatabaseName;
     QString FDataDatabaseName;
     int FReadOnlyID = -100;
@@ -635,7 +646,21 @@ public:
     // their ExtraIDs.
     static TMapObject* CreateLabelledPoint(TMapLayer* layer, double x, double y, double z, quint32 color, const QString& text,
                                            quint32 textColor, int textHeight, TMapFontUnits textUnits);
+    // A symbol (a character of the symbol font) at the point and, for a text, its label beside it;
+    // the two name each other in their ExtraIDs.
+    static TMapObject* CreateSymbol(TMapLayer* layer, double x, double y, double z, char symbol, quint32 symbolColor,
+                                    int symbolHeight, TMapFontUnits symbolUnits, const QString& text, quint32 textColor,
+                                    int textHeight, TMapFontUnits textUnits);
+    // An image object showing the image (which it takes) over the image's rectangle; the image learns
+    // the object's ID.
+    static TMapObject* CreateImage(TMapLayer* layer, std::unique_ptr<TMapImageEntry> image);
     virtual ~TMapObject();
+    // A new object of this object's class for the layer and the type: what a layer's load makes of a
+    // row whose type has this object as its registered prototype. A host's class answers with its own.
+    virtual TMapObject* NewOfClass(TMapLayer* layer, int objectType) const;
+    // The datasets of an object class; a plain object has none and raises.
+    virtual QString GetDatasetName() const;
+    virtual void GetFieldNames(TStrings* list) const;
     TMapObject(const TMapObject&) = delete;
     TMapObject& operator=(const TMapObject&) = delete;
 
@@ -824,9 +849,28 @@ public:
     TMapObjectStyle Style;
 };
 
-// Fills a combo box with the map's layers (sorted) and selects the layer of that ID.
+// Fills a control with the map's layers and selects the layer of that ID: a cell grid gets a row per
+// group and layer (last first), a tree view (TkxTreeView) a node per group with its layers (last
+// first), a combo box the layers sorted by description; another control raises "FillLayers: <class>
+// not supported". A layer's node holds the layer (LayerNodeDataRole) and each node its pictures'
+// indexes: the image, the image when chosen and the state (1 visible, 2 hidden; -1 none).
+constexpr int LayerNodeDataRole = Qt::UserRole;
+constexpr int LayerNodeImageRole = Qt::UserRole + 1;
+constexpr int LayerNodeSelectedImageRole = Qt::UserRole + 2;
+constexpr int LayerNodeStateRole = Qt::UserRole + 3;
 void FillLayers(TMap* map, TObject* control, int layerID);
 void FillLayers2(TMap* map, TObject* control, TMapLayer* layer);
+
+// Object prototypes: a host registers an object of its own class (made with that type, the
+// registry then owns it) so that loading a layer makes the rows of its type as objects of that class.
+// The same prototype twice raises "MapObject already registered!". Without a prototype for a type the
+// fallback, a plain object, answers.
+void RegisterMapObjectClass(TMapObject* prototype);
+TMapObject* GetMapObjectClass(int objectType);
+// Takes a registered prototype away and frees it.
+void UnregisterMapObjectClass(TMapObject* prototype);
+// Frees every prototype and the fallback (the library's stop, before its manager goes).
+void FreeMapObjectClasses();
 
 // The library's start and stop: the manager and the defaults.
 void MapStoreStart();

@@ -62,6 +62,72 @@ void MapPaletteDelete(int paletteID, const QString& database)
     MapSQLExec(QStringLiteral("DELETE FROM MapPalettes WHERE PaletteID=:ID"), {}, database, &params);
 }
 
+TMapLists* MapLists = nullptr;
+
+void PointDataSetAt(TDBDataSet* dataSet, const QString& databaseName)
+{
+    if (dataSet->DatabaseName() == databaseName)
+        return;
+    CloseTb(dataSet);
+    dataSet->SetDatabaseName(databaseName);
+}
+
+TMapLists::TMapLists(TComponent* owner)
+    : TComponent(owner)
+    , DataGroups(new TkxQuery(this))
+    , DataAreas(new TkxQuery(this))
+    , DataAreaGroups(new TkxQuery(this))
+    , MapDataRanges(new TkxQuery(this))
+    , VRTApplicant(new TkxTable(this))
+    , VRTColorRates(new TkxTable(this))
+{
+    SetName(QStringLiteral("MapLists"));
+    const auto query = [](TkxQuery* q, const char* name, const QString& sql) {
+        q->SetName(QString::fromLatin1(name));
+        q->SetRequestLive(true);
+        q->SetFilterByID(true);
+        if (!sql.isEmpty())
+            q->SetSQLText(sql);
+    };
+    query(DataGroups, "DataGroups", QStringLiteral("SELECT * FROM DataGroups"));
+    query(DataAreas, "DataAreas", QStringLiteral("SELECT * FROM DataAreas"));
+    query(DataAreaGroups, "DataAreaGroups", QString());
+    query(MapDataRanges, "MapDataRanges", QStringLiteral("SELECT * FROM MapDataRanges\nWHERE MapDataRanges.RangeID=:ARangeID"));
+    MapDataRanges->ParamByName(QStringLiteral("ARangeID"))->SetDataType(ftString);
+    // The data statements are the manager's, read again before each open.
+    const auto fromManager = [](TkxQuery* q, QString TMapManager::*sql) {
+        q->BeforeOpen = [q, sql](TDataSet*) {
+            if (MapManager)
+                q->SetSQLText(MapManager->*sql);
+        };
+    };
+    fromManager(DataGroups, &TMapManager::DataGroupsSQL);
+    fromManager(DataAreas, &TMapManager::DataAreasSQL);
+    fromManager(DataAreaGroups, &TMapManager::DataAreaGroupsSQL);
+    for (auto [table, name] : {std::pair{VRTApplicant, "VRTApplicant"}, std::pair{VRTColorRates, "VRTColorRates"}}) {
+        table->SetName(QString::fromLatin1(name));
+        table->SetTableName(QString::fromLatin1(name));
+        table->SetFilterByID(true);
+    }
+    VRTColorRates->SetIndexName(QStringLiteral("ProjectIDConIDColorID"));
+    SetDatabases(QString(), QString());
+}
+
+void TMapLists::SetDatabases(const QString& mapDatabase, const QString& dataDatabase)
+{
+    const QString map = mapDatabase.isEmpty() ? QStringLiteral("MappingLocal") : mapDatabase;
+    const QString data = dataDatabase.isEmpty() ? QStringLiteral("MappingDataLocal") : dataDatabase;
+    for (TDBDataSet* set : std::initializer_list<TDBDataSet*>{DataGroups, DataAreas, DataAreaGroups})
+        PointDataSetAt(set, data);
+    for (TDBDataSet* set : std::initializer_list<TDBDataSet*>{MapDataRanges, VRTApplicant, VRTColorRates})
+        PointDataSetAt(set, map);
+}
+
+void TMapLists::MapDatabaseBeforePost(TDataSet* dataSet)
+{
+    ::MapDatabaseBeforePost(dataSet);
+}
+
 void MapDatabaseBeforePost(TDataSet* dataSet)
 {
     try {

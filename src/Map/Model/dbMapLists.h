@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Rtl/Component.h"
 
 #include <QString>
 
@@ -19,6 +20,36 @@ enum TMapViewType : quint8 { vtUserView, vtPrintView, vtEmbeddedView, vtSnapshot
 
 QString MapSnapShotTypeAsText(TMapSnapshotType type);
 void MapPaletteDelete(int paletteID, const QString& database = QString());
+
+// The map lists module: the data groups and areas of the map data database, whose statements are the
+// library manager's (DataGroupsSQL, DataAreasSQL, DataAreaGroupsSQL) each time they open, the legends'
+// data ranges and the variable-rate applicant and colour-rate tables of the map database. Its datasets
+// follow the library's manager as the records module's do (an empty alias keeps the design names
+// "MappingLocal" and "MappingDataLocal"). Every dataset stamps the client number on what it posts.
+// The map database's connection is the host's (named by the manager); the manager gives it this
+// module's before-post hook when it has none.
+class TMapLists : public TComponent {
+public:
+    explicit TMapLists(TComponent* owner = nullptr);
+    QString ClassName() const override { return QStringLiteral("TMapLists"); }
+
+    void SetDatabases(const QString& mapDatabase, const QString& dataDatabase);
+    static void MapDatabaseBeforePost(TDataSet* dataSet);
+
+    TkxQuery* DataGroups;
+    TkxQuery* DataAreas;
+    TkxQuery* DataAreaGroups;
+    // One range by its key (the parameter ARangeID, a text).
+    TkxQuery* MapDataRanges;
+    TkxTable* VRTApplicant;
+    TkxTable* VRTColorRates;
+};
+
+// The library's lists module, made with its manager when the library loads (freed at its unload).
+extern TMapLists* MapLists;
+
+// Points the dataset at the database of that name, closing it first when it names another.
+void PointDataSetAt(TDBDataSet* dataSet, const QString& databaseName);
 
 // Stamps the database's client number on a posted row of a dataset that carries FilterByID.
 void MapDatabaseBeforePost(TDataSet* dataSet);

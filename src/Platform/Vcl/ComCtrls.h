@@ -483,6 +483,9 @@ public:
     void ClearItems();
     QString ItemCaption(int index) const;
     qint64 ItemData(int index) const;
+    // The item's texts after its caption, one a column.
+    void AddSubItem(int index, const QString& text);
+    QStringList SubItems(int index) const;
     bool ItemSelected(int index) const;
     void SetItemSelected(int index, bool selected);
     // The number of chosen items, and the first chosen one (-1 when none).

@@ -101,6 +101,28 @@ qint64 TListView::ItemData(int index) const
     return item ? item->data(0, DataRole).toLongLong() : 0;
 }
 
+void TListView::AddSubItem(int index, const QString& text)
+{
+    QTreeWidgetItem* item = topLevelItem(index);
+    if (!item)
+        return;
+    // The sub-items follow one another after the caption, whatever columns the list shows.
+    int column = 1;
+    while (item->data(column, Qt::UserRole + 1).toBool())
+        ++column;
+    item->setText(column, text);
+    item->setData(column, Qt::UserRole + 1, true);
+}
+
+QStringList TListView::SubItems(int index) const
+{
+    QStringList texts;
+    if (const QTreeWidgetItem* item = topLevelItem(index))
+        for (int column = 1; item->data(column, Qt::UserRole + 1).toBool(); ++column)
+            texts << item->text(column);
+    return texts;
+}
+
 bool TListView::ItemSelected(int index) const
 {
     const QTreeWidgetItem* item = topLevelItem(index);

@@ -1,5 +1,6 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Coords/MapCoords.h"
+#include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Images/MapImage.h"
 #include "src/Map/Images/MapPhoto.h"
 #include "src/Map/Model/dbMapUtil.h"
@@ -24,6 +25,7 @@
 #include <QScopeGuard>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 
 #include <cmath>
 
@@ -729,4 +731,59 @@ TEST_F(DigitiserTest, TransparencyReachesTheImagesOtherObjects)
     script.Verify();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images WHERE ImageID=%1 AND Transparent<>0").arg(id)), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT TransparentColour FROM Images WHERE ImageID=%1").arg(id)), 0xFF0000) << "blue, where the click was";
+}
+
+// The known-image list shows each image's file (or "<In DB>" for a picture kept in its row), its
+// system and its corners in that system; a row whose system is unknown shows "Unknown: " and its text.
+TEST_F(DigitiserTest, KnownImageListShowsPathSystemAndCorners)
+{
+    // Grid corners in metres (the library's unit setting).
+    const bool metric = gMetric;
+    gMetric = true;
+    struct TRestore {
+        bool Metric;
+        ~TRestore() { gMetric = Metric; }
+    } restore{metric};
+    const int client = Manager->GetClientID();
+    const TParams rows = MapParams({{"C", client}, {"M", true}});
+    MapExecSQL(QStringLiteral("INSERT INTO Images (ImageID, ClientID, Description, ImageInMemo, CoordSystem, West, North, East, South, Zone, "
+                              "Generated) VALUES (901, :C, 'Kept in the row', :M, 'MGA94', 500000, 6100400, 500800, 6100000, 55, 0)"),
+               MapNoClient, AliasA, &rows);
+    MapExecSQL(QStringLiteral("INSERT INTO Images (ImageID, ClientID, Description, ImagePath, CoordSystem, West, North, East, South, Generated) "
+                              "VALUES (902, :C, 'Bad system', '/photos/bad.jpg', 'Bogus', 1, 2, 3, 4, 0)"),
+               MapNoClient, AliasA, &rows);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    const std::vector<TPlace> places{{50, 30}, {350, 170}};
+    for (size_t i = 0; i < places.size(); ++i)
+        AnswerCoords(script, 1.0);
+    QMap<QString, QStringList> shown;
+    QStringList headers;
+    Import(script, [&](TMapPhotoForm& form) {
+        Press(form, "btDigitise");
+        for (const TPlace& p : places)
+            ClickPixel(form, p);
+        Press(form, "btSave");
+        for (int c = 0; c < form.lvImages->columnCount(); ++c)
+            headers << form.lvImages->headerItem()->text(c);
+        for (int i = 0; i < form.lvImages->ItemCount(); ++i) {
+            QStringList texts;
+            for (int c = 1; c < form.lvImages->columnCount(); ++c)
+                texts << form.lvImages->topLevelItem(i)->text(c);
+            shown.insert(form.lvImages->ItemCaption(i), texts);
+        }
+        Press(form, "btClose");
+    });
+    script.Verify();
+    EXPECT_EQ(headers, QStringList({"Description", "Path", "Coords", "West", "North", "East", "South"}));
+    ASSERT_EQ(shown.size(), 3) << QStringList(shown.keys()).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(shown.value(QStringLiteral("Kept in the row")),
+              QStringList({"<In DB>", "MGA94", "500000.0E", "6100400.0N", "500800.0E", "6100000.0N"}));
+    EXPECT_EQ(shown.value(QStringLiteral("Bad system")), QStringList({"/photos/bad.jpg", "Unknown: Bogus", "", "", "", ""}));
+    const QStringList survey = shown.value(QStringLiteral("Old survey"));
+    ASSERT_EQ(survey.size(), 6);
+    EXPECT_EQ(survey[0], Picture);
+    // The digitised picture lies over E 500 000 of zone 55, which is 147 degrees east.
+    EXPECT_TRUE(survey[2].startsWith(QStringLiteral("147"))) << survey.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(survey[3].startsWith(QStringLiteral("-35")) || survey[3].startsWith(QStringLiteral("35")))
+        << survey.join(QStringLiteral(" | ")).toStdString();
 }

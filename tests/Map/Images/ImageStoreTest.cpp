@@ -265,7 +265,7 @@ TEST_F(ImageStoreTest, ExportImageDialogWritesTheChosenImage)
             auto* list = f.findChild<TListView*>(QStringLiteral("lvImages"));
             ASSERT_EQ(list->ItemCount(), 1);
             EXPECT_FALSE(f.findChild<TButton*>(QStringLiteral("btExport"))->isEnabled());
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(0).center());
             previewed = f.findChild<TImage*>(QStringLiteral("imPreview"))->Picture().toImage().pixel(35, 5) & 0xFFFFFF;
             Press(f, "btExport");
         })

@@ -2,13 +2,11 @@
 
 #include "src/Db/DBAlias.h"
 #include "src/Db/kxDBTables.h"
-#include "src/DbDDF/ServerDDF.h"
+#include "src/DbDDF/MapDatabases.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/PgEngine.h"
 #include "src/Platform/Rtl/Dialogs.h"
-#include "src/Xml/XmlDataFile.h"
-#include "tests/Shared/Fixture/SchemaDatabases.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,56 +25,39 @@ QString BinFolder()
 
 int Counter = 0;
 
-// The reference rows of the map database, from the static data file the program ships.
-void FillReferenceRows(const QString& alias)
-{
-    TDatabase* db = Session()->OpenDatabase(alias);
-    ASSERT_TRUE(XMLtoDB(BinFolder() + QStringLiteral("/Mapping.xml"), db->DatabaseName(), nullptr, {}, {}, dbBrindell))
-        << "the static data file Mapping.xml was not read";
-}
-
 // The map databases built once for the run, copied for every test.
 struct TBuilt {
     std::unique_ptr<TestSupport::TempFolder> Folder;
     std::unique_ptr<TestSupport::TServerDatabase> Server;
 };
 
+// What a new user's program makes from the files the build put beside it: the two files on the
+// embedded engine, the two schemas of the server database on the server.
 TBuilt& Built()
 {
     static TBuilt built;
     if (built.Folder || built.Server)
         return built;
-    const QString schema = QStringLiteral("data/dbMapSchema.xml");
     if (TestSupport::ServerRun()) {
         built.Server = std::make_unique<TestSupport::TServerDatabase>();
         if (!built.Server->Valid())
             return built;
-        CreateServerSchema(built.Server->Server(), QStringLiteral("mappingdata"));
-        const TDatabaseAliasMode mode = DatabaseAliasMode();
-        SetDatabaseAliasMode(dmComponent);
-        SetDatabaseAlias(false, QStringLiteral("zMapTemplate"), built.Server->Descriptor());
-        SetDatabaseAlias(false, QStringLiteral("zMapDataTemplate"), built.Server->Descriptor(QStringLiteral("mappingdata")));
-        for (const auto& [database, alias] : {std::pair{"Mapping", "zMapTemplate"}, std::pair{"MappingData", "zMapDataTemplate"}}) {
-            TMSSQLDDF ddf;
-            QStringList log;
-            ddf.OnLog = [&log](TObject*, const QString& line) { log << line; };
-            ddf.ApplySchemaFromFile(TestSupport::SourceFile(schema), QString::fromLatin1(database), QString::fromLatin1(alias), TDDFOptions());
-            EXPECT_FALSE(ddf.ErrorsOccurred) << log.join('\n').toStdString();
+        QStringList log;
+        try {
+            PrepareServerMapDatabases(built.Server->Server(), BinFolder(), &log);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            built.Server.reset();
         }
-        FillReferenceRows(QStringLiteral("zMapTemplate"));
-        Session()->DropConnections();
-        SetDatabaseAlias(false, QStringLiteral("zMapTemplate"), QString());
-        SetDatabaseAlias(false, QStringLiteral("zMapDataTemplate"), QString());
-        SetDatabaseAliasMode(mode);
     } else {
         built.Folder = std::make_unique<TestSupport::TempFolder>();
-        const QString file = built.Folder->File(QStringLiteral("Mapping.mdb"));
-        SchemaDatabases::Build(file, QStringLiteral("Mapping"), schema);
-        SchemaDatabases::Build(built.Folder->File(QStringLiteral("MappingData.mdb")), QStringLiteral("MappingData"), schema);
-        Session()->AddStandardAlias(QStringLiteral("zMapTemplate"), file);
-        FillReferenceRows(QStringLiteral("zMapTemplate"));
-        Session()->DeleteAlias(QStringLiteral("zMapTemplate"));
-        Session()->DropConnections();
+        try {
+            EXPECT_TRUE(MakeMissingMapDatabases(BinFolder(), built.Folder->File(QStringLiteral("Mapping.mdb")),
+                                                built.Folder->File(QStringLiteral("MappingData.mdb"))));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            built.Folder.reset();
+        }
     }
     return built;
 }
@@ -97,8 +78,8 @@ void MapFixture::SetUp()
         ASSERT_TRUE(built.Server && built.Server->Valid());
         FServer = std::make_unique<TestSupport::TServerDatabase>(built.Server->Server().Database);
         ASSERT_TRUE(FServer->Valid());
-        pathA = pathB = FServer->Descriptor();
-        data = FServer->Descriptor(QStringLiteral("mappingdata"));
+        pathA = pathB = FServer->Descriptor(QString::fromLatin1(ServerMapSchema));
+        data = FServer->Descriptor(QString::fromLatin1(ServerMapDataSchema));
         secondParams << QStringLiteral("Shared=0");
     } else {
         ASSERT_TRUE(built.Folder);

@@ -10,9 +10,10 @@
 
 class TkxDatabase;
 
-// The map database and the map data database as a fresh install builds them (the schema file and the
-// static data file of the map database's reference rows), a new copy for every test: files on the
-// embedded engine, a server database on the suite's run against the test server. Two aliases reach
+// The map database and the map data database as a fresh install makes them (the schema file and the
+// static data file of the map database's reference rows, through the routine the program's templates,
+// tav-serverdb and tav-mapview use), a new copy for every test: files on the embedded engine, the map
+// schemas of a server database on the suite's run against the test server. Two aliases reach
 // the map database, the second through a connection of its own (as a second user's program has), and
 // every message the library shows is kept.
 class MapFixture : public ::testing::Test {

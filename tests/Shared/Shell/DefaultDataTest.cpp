@@ -39,7 +39,7 @@ void CopyShippedFiles(const QString& app)
 {
     ASSERT_TRUE(QDir().mkpath(app));
     for (const char* name : {"dbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml", "Demo.xml", "ChemDBdbSchema.xml",
-                             "ChemDB.xml"})
+                             "ChemDB.xml", "dbMapSchema.xml", "Mapping.xml"})
         ASSERT_TRUE(QFile::copy(BuiltProgramFolder() + QString::fromLatin1(name), app + QString::fromLatin1(name))) << name;
 }
 
@@ -80,7 +80,8 @@ private:
 // The databases a start makes, by their places in the program-data folder.
 const QStringList MadeFiles = {QStringLiteral("TAVQueries.MDB"), QStringLiteral("ChemDB.mdb"), QStringLiteral("Template/TAV.mdb"),
                                QStringLiteral("Template/Budgets/Budget1.mdb"), QStringLiteral("Template/ClientsAndBudgets.mdb"),
-                               QStringLiteral("Template/TAVWork.MDB")};
+                               QStringLiteral("Template/TAVWork.MDB"), QStringLiteral("Template/Mapping.mdb"),
+                               QStringLiteral("Template/MappingData.mdb")};
 
 TDbConnectionPtr OpenFile(const QString& file)
 {
@@ -258,6 +259,13 @@ TEST(DatasetTemplates, ShippedDatabasesAreWhatAStartBuilds)
     EXPECT_GT(schemaTables, 100);
     EXPECT_GT(Column(*db, QStringLiteral("SELECT count(*) FROM Units")).value(0).toInt(), 0);
     db.reset();
+    // The map database a dataset starts with holds the point tables' rows, and no map.
+    TDbConnectionPtr map = OpenFile(copied + QStringLiteral("Template/Mapping.mdb"));
+    EXPECT_EQ(Column(*map, QStringLiteral("SELECT PointTableID || ' ' || TableName FROM PointTables ORDER BY PointTableID")).value(0),
+              QStringLiteral("1 Points3d"));
+    EXPECT_EQ(Column(*map, QStringLiteral("SELECT count(*) FROM PointTables")).value(0).toInt(), 7);
+    EXPECT_EQ(Column(*map, QStringLiteral("SELECT count(*) FROM Maps")).value(0).toInt(), 0);
+    map.reset();
 
     // Made from files as they are: copied, the marks the test put into the made files with them.
     AddMarkerTable(shipped + QStringLiteral("TAVQueries.MDB"));

@@ -77,7 +77,7 @@ void InstallEnterprise(const QString& app)
 {
     const QDir bin(QString::fromLocal8Bit(qgetenv("TAV_BIN_DIR")));
     for (const char* name : {"dbSchema.xml", "dbMapSchema.xml", "ChemDBdbSchema.xml", "TavQueries.xml", "TavClients.xml",
-                             "KWDMasterActives.xml", "ChemDB.xml", "Demo.xml"})
+                             "KWDMasterActives.xml", "ChemDB.xml", "Demo.xml", "Mapping.xml"})
         QFile::copy(bin.filePath(QString::fromLatin1(name)), QDir(app).filePath(QString::fromLatin1(name)));
     QFile edition(QDir(app).filePath(QStringLiteral("TAVExe.config")));
     ASSERT_TRUE(edition.open(QIODevice::WriteOnly));

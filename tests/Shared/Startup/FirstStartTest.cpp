@@ -157,6 +157,10 @@ TEST(FirstStart, ChildStartsTheProgram)
                       5);
             EXPECT_GT(Number(QStringLiteral("SELECT COUNT(*) FROM MachOps WHERE MachOpID BETWEEN 0 AND 12")), 12);
             EXPECT_GT(Number(QStringLiteral("SELECT COUNT(*) FROM TableList IN ") + Quote(GetAliasPath(TTavAlias::TavQueries))), 300);
+            // The map database the user starts from, in the data folder with its point tables' rows.
+            EXPECT_TRUE(GetAliasPath(TTavAlias::Mapping).startsWith(GetDatabasePath())) << GetAliasPath(TTavAlias::Mapping).toStdString();
+            EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM PointTables IN ") + Quote(GetAliasPath(TTavAlias::Mapping))), 7);
+            EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) FROM DataAreas IN ") + Quote(GetAliasPath(TTavAlias::MappingData))), 0);
             // The demonstration data the start-up tip recommends: Utilities / Switch to Demonstration Data
             // (Alt+F7) opens the demonstration farm, and the same command goes back.
             const int main = CurrentClientID();

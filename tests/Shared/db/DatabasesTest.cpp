@@ -232,12 +232,17 @@ TEST_F(DatabasesTest, TheDataFolderIsFilledFromTheTemplates)
     WriteFile(app + QStringLiteral("/Template/TAV.mdb"), 11);
     WriteFile(app + QStringLiteral("/Template/ClientsAndBudgets.mdb"), 12);
     WriteFile(app + QStringLiteral("/Template/Budgets/Budget1.mdb"), 13);
+    WriteFile(app + QStringLiteral("/Template/Mapping.mdb"), 17);
+    WriteFile(app + QStringLiteral("/Template/MappingData.mdb"), 18);
     ASSERT_TRUE(QDir().mkpath(data));
     WriteFile(data + QStringLiteral("TAV.mdb"), 99);
+    WriteFile(data + QStringLiteral("Mapping.mdb"), 98);
     InitialDataSetup(data);
     EXPECT_EQ(QFileInfo(data + QStringLiteral("TAV.mdb")).size(), 99) << "an existing dataset is left alone";
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("Mapping.mdb")).size(), 98) << "an existing map database is left alone";
     EXPECT_EQ(QFileInfo(data + QStringLiteral("ClientsAndBudgets.mdb")).size(), 12);
     EXPECT_EQ(QFileInfo(data + QStringLiteral("Budgets/Budget1.mdb")).size(), 13);
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("MappingData.mdb")).size(), 18);
     for (const char* sub : {"Clients", "EmailAttachments", "Logout", "Login"})
         EXPECT_TRUE(QDir(data + QString::fromLatin1(sub)).exists()) << sub;
 }
@@ -258,6 +263,8 @@ TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
     WriteFile(app + QStringLiteral("Template/ClientsAndBudgets.mdb"), 12);
     WriteFile(app + QStringLiteral("Template/Budgets/Budget1.mdb"), 13);
     WriteFile(app + QStringLiteral("Template/TAVWork.mdb"), 14);
+    WriteFile(app + QStringLiteral("Template/Mapping.mdb"), 17);
+    WriteFile(app + QStringLiteral("Template/MappingData.mdb"), 18);
     WriteFile(app + QStringLiteral("TAVQueries.mdb"), 15);
     WriteFile(app + QStringLiteral("chemdb.MDB"), 16);
     SetProgramDataPath(app);
@@ -278,7 +285,9 @@ TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
 
     // One user's data: the data folder is filled from the templates.
     AdjustAliasPaths();
-    check("user", {{TTavAlias::TAVWork, 14}, {TTavAlias::TAVClientsAndBudgets, 12}, {TTavAlias::KWDChemDB, 16}});
+    check("user", {{TTavAlias::TAVWork, 14}, {TTavAlias::TAVClientsAndBudgets, 12}, {TTavAlias::KWDChemDB, 16},
+                   {TTavAlias::Mapping, 17}, {TTavAlias::MappingData, 18}});
+    EXPECT_TRUE(GetAliasPath(TTavAlias::Mapping).startsWith(data)) << GetAliasPath(TTavAlias::Mapping).toStdString();
     EXPECT_EQ(QFileInfo(data + QStringLiteral("TAV.mdb")).size(), 11);
     EXPECT_EQ(QFileInfo(data + QStringLiteral("Budgets/Budget1.mdb")).size(), 13);
     EXPECT_EQ(QDir(work).entryList(QDir::Files).size(), 1) << "one work database, whatever the case of its name";
@@ -299,7 +308,7 @@ TEST_F(DatabasesTest, AliasesNameTheFilesTheStartMade)
     SetSharedData(true);
     AdjustAliasPaths();
     check("shared", {{TTavAlias::TAVWork, 20}, {TTavAlias::TAVClientsAndBudgets, 12}, {TTavAlias::TavQueries, 15},
-                     {TTavAlias::KWDChemDB, 16}});
+                     {TTavAlias::KWDChemDB, 16}, {TTavAlias::Mapping, 17}, {TTavAlias::MappingData, 18}});
     EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, AliasRootKey + QStringLiteral("TAVWork"), QStringLiteral("Path")))
         << "the user's aliases are gone";
     SetSharedData(false);

@@ -70,7 +70,7 @@ void Install(const QString& app, bool enterprise)
 {
     const QDir bin(BinFolder());
     for (const char* name : {"dbSchema.xml", "dbMapSchema.xml", "ChemDBdbSchema.xml", "TavQueries.xml", "TavClients.xml", "KWDMasterActives.xml",
-                             "ChemDB.xml", "Demo.xml", "HighColorToolbar.svg"})
+                             "ChemDB.xml", "Demo.xml", "Mapping.xml", "HighColorToolbar.svg"})
         ASSERT_TRUE(QFile::copy(bin.filePath(QString::fromLatin1(name)), QDir(app).filePath(QString::fromLatin1(name)))) << name;
     const QString shipped = bin.filePath(QString::fromLatin1(ShippedDatabasesFolder));
     for (QDirIterator it(shipped, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
@@ -269,7 +269,8 @@ TEST(ServerDbChild, StartsTheProgram)
     TStartAnswers dialogs;
     TModalHandler* old = SetModalHandler(&dialogs);
     ASSERT_TRUE(Init()) << dialogs.Shown.join(QLatin1Char('\n')).toStdString();
-    std::printf("DATASET=%s\nCLIENT=%d\nADMIN=%d\n", qPrintable(GetDatabaseAlias(QStringLiteral("TAV"))), CurrentClientID(), IsAdminUser() ? 1 : 0);
+    std::printf("DATASET=%s\nCLIENT=%d\nADMIN=%d\nMAPPING=%s\n", qPrintable(GetDatabaseAlias(QStringLiteral("TAV"))), CurrentClientID(),
+                IsAdminUser() ? 1 : 0, qPrintable(GetDatabaseAlias(QStringLiteral("Mapping"))));
     CloseAllDatabases();
     SetModalHandler(old);
     std::fflush(stdout);
@@ -331,6 +332,15 @@ TEST_F(ServerDb, AServerDatasetHoldsTheReferenceRowsOfAFileDataset)
     for (auto it = serverRows.constBegin(); it != serverRows.constEnd(); ++it)
         if (!notReference.contains(it.key()))
             EXPECT_TRUE(fileRows.contains(it.key()) || it.value().isEmpty()) << "a table of the server alone with rows: " << it.key().toStdString();
+    // The map database each desk starts from: the data folder's file, the server database's schema
+    // that tav-serverdb made, with the same point tables.
+    const QString fileMap = Line(file.Output, QStringLiteral("MAPPING")), serverMap = Line(desk.Output, QStringLiteral("MAPPING"));
+    ASSERT_TRUE(fileMap.endsWith(QStringLiteral("Mapping.mdb"))) << file.Output.toStdString();
+    EXPECT_TRUE(serverMap.contains(QStringLiteral("mapping")) && serverMap != Line(desk.Output, QStringLiteral("DATASET")))
+        << desk.Output.toStdString();
+    const QStringList filePointTables = DatasetRows(fileMap).value(QStringLiteral("pointtables"));
+    EXPECT_EQ(filePointTables.size(), 7);
+    EXPECT_EQ(DatasetRows(serverMap).value(QStringLiteral("pointtables")), filePointTables);
     // The rows the issue found missing are among them, and many tables besides.
     for (const char* table : {"pabr", "farms", "livestocktypes", "peststages", "units", "operations", "operationactivities"})
         EXPECT_FALSE(serverRows.value(QString::fromLatin1(table)).isEmpty()) << table;
