@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
 #include <set>
 
 // --- placing values ------------------------------------------------------------------------------------
@@ -451,7 +452,10 @@ void SaveExportLines(const QString& fileName, const QStringList& lines)
         text += line;
         text += QLatin1String("\r\n");
     }
-    const QByteArray bytes = EncodeText(text, QStringLiteral("Windows-1252"));
+    // Plain ASCII is the same bytes in the single-byte code page: only other text goes through the
+    // conversion.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray bytes = ascii ? text.toLatin1() : EncodeText(text, QStringLiteral("Windows-1252"));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot overwrite this file: ") + fileName);
