@@ -126,6 +126,25 @@ protected:
         return Rows(QStringLiteral("SELECT a.VisualID, w.TheDate, w.Weight FROM SA_WeightRecs w INNER JOIN SA_AllAnimals a ON a.AnimalID = w.AnimalID WHERE "
                                    "w.JobNo IN (SELECT JobNo FROM SA_PregTests) ORDER BY w.TheDate, a.VisualID"));
     }
+    // The file read by "Pregnancy Tests..." of the main window's Import menu, its columns' Fields picked,
+    // for the season "Spring 2025".
+    TPregTestRun ImportFromMainWindow(const QString& file, const QStringList& fields)
+    {
+        TPregTestRun run;
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("We strongly recommend that you backup your data")).Answer(mrOk);
+        script.ExpectOpenFile().Answer(file);
+        script.ExpectForm(QStringLiteral("fmCSVImport")).Do([&](TForm& f) {
+            auto& w = dynamic_cast<TfmCSVImport&>(f);
+            EXPECT_EQ(w.Caption(), QStringLiteral("Import Pregnancy Tests"));
+            EXPECT_EQ(w.lblStep4->Caption(), QStringLiteral("Step &4) Default Pregnancy Test Date"));
+            GridDriving::Click(w.btnBrowse);
+            run.Steps(script, w, fields, QStringLiteral("Spring 2025"));
+        });
+        MainWindow->RunCommand(QStringLiteral("PregnancyTests1Click"), nullptr);
+        script.Verify();
+        return run;
+    }
     void ExpectTheFileApplied(const TPregTestRun& run)
     {
         EXPECT_EQ(run.Matched, (QStringList{"A001|A001", "A002|A002"}));
@@ -155,22 +174,7 @@ TEST_F(PregTestRoad, AScanningFileFromTheMainWindowAndTheRecordsScreen)
     ASSERT_FALSE(HasFatalFailure());
     const QString file = WriteTextFile(folder.Path(), QStringLiteral("scanning.csv"), TestFile);
     const QStringList fields = {"VisualID", "Pregnant", "Embryo", "PregTestDate", "Weight"};
-    {
-        TPregTestRun run;
-        TTestScript script;
-        script.ExpectMessage(QStringLiteral("We strongly recommend that you backup your data")).Answer(mrOk);
-        script.ExpectOpenFile().Answer(file);
-        script.ExpectForm(QStringLiteral("fmCSVImport")).Do([&](TForm& f) {
-            auto& w = dynamic_cast<TfmCSVImport&>(f);
-            EXPECT_EQ(w.Caption(), QStringLiteral("Import Pregnancy Tests"));
-            EXPECT_EQ(w.lblStep4->Caption(), QStringLiteral("Step &4) Default Pregnancy Test Date"));
-            GridDriving::Click(w.btnBrowse);
-            run.Steps(script, w, fields, QStringLiteral("Spring 2025"));
-        });
-        MainWindow->RunCommand(QStringLiteral("PregnancyTests1Click"), nullptr);
-        script.Verify();
-        ExpectTheFileApplied(run);
-    }
+    ExpectTheFileApplied(ImportFromMainWindow(file, fields));
 
     // The same file again from the records screen's history tab records its tests a second time (each
     // run is a job of its own); the tab then lists A001's four tests.
@@ -220,17 +224,7 @@ TEST_F(PregTestRoad, AScanningFileKeyedByElectronicIDs)
     const QString file = WriteTextFile(folder.Path(), QStringLiteral("scanning.csv"),
                                        {"ElectronicID,Pregnant,Embryo,PregTestDate,Weight", "982 000000000001,Y,2,12/03/2025,55",
                                         EIDs[1] + ",N,0,12/03/2025,", "982000000000999,Y,1,12/03/2025,50"});
-    TPregTestRun run;
-    TTestScript script;
-    script.ExpectMessage(QStringLiteral("We strongly recommend that you backup your data")).Answer(mrOk);
-    script.ExpectOpenFile().Answer(file);
-    script.ExpectForm(QStringLiteral("fmCSVImport")).Do([&](TForm& f) {
-        auto& w = dynamic_cast<TfmCSVImport&>(f);
-        GridDriving::Click(w.btnBrowse);
-        run.Steps(script, w, {"ElectronicID", "Pregnant", "Embryo", "PregTestDate", "Weight"}, QStringLiteral("Spring 2025"));
-    });
-    MainWindow->RunCommand(QStringLiteral("PregnancyTests1Click"), nullptr);
-    script.Verify();
+    const TPregTestRun run = ImportFromMainWindow(file, {"ElectronicID", "Pregnant", "Embryo", "PregTestDate", "Weight"});
     EXPECT_EQ(run.KeyMatch, QStringLiteral("Animals matched on Electronic ID|2 of 3 animals have been matched on Electronic ID"));
     EXPECT_EQ(Tests(), (QStringList{"A001|12/03/2025|True|2", "A002|12/03/2025|False|0"}));
     EXPECT_EQ(JobRows(), (QStringList{"A001|12/03/2025|1171", "A002|12/03/2025|1171"}));
