@@ -3,6 +3,7 @@
 #include "Animals/sa_Global.h"
 #include "Animals/sa_Traits.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/db/KeptStatement.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
 #include <set>
 
 // --- placing values ------------------------------------------------------------------------------------
@@ -101,6 +103,19 @@ QString CheckExportFile(const QString& fileName)
 
 // --- the run -------------------------------------------------------------------------------------------
 
+void WriteAnimalFilter(const QList<int>& animalIDs, int userID, const std::function<void()>& step)
+{
+    ExecuteSQL(QStringLiteral("DELETE FROM RptFilter1 WHERE (UserID = :UserID)"), {{"UserID", userID}});
+    TKeptStatement insert(QStringLiteral("INSERT INTO RptFilter1 (ClientID, UserID, Filter) VALUES (:ClientID, :UserID, :Filter)"));
+    const int client = CurrentClientID();
+    for (int id : animalIDs) {
+        insert.Run({{"ClientID", client}, {"UserID", userID}, {"Filter", id}});
+        insert.Done();
+        if (step)
+            step();
+    }
+}
+
 void PrepareExportFilters(const std::vector<TExportColumn>& columns, int userID)
 {
     for (const char* table : {"rptFilter2", "rptFilter3", "rptFilter4"})
@@ -141,11 +156,18 @@ class TExportReader {
 public:
     TExportReader(const std::vector<TExportColumn>& columns, const TExportSetup& setup, int userID) : C(columns), S(setup), User(userID) {}
 
-    QString DateText(const TField* f) const
+    // A herd's weighings and records fall on few days: each day's text is formatted once.
+    QString DateText(const TField* f)
     {
         if (!f || f->IsNull())
             return QString();
-        return S.DateFormat.isEmpty() ? DateToStr(f->AsDateTime()) : FormatDateTime(S.DateFormat, f->AsDateTime());
+        const TDateTime day = f->AsDateTime();
+        const auto known = DateTexts.constFind(day);
+        if (known != DateTexts.constEnd())
+            return *known;
+        const QString text = S.DateFormat.isEmpty() ? DateToStr(day) : FormatDateTime(S.DateFormat, day);
+        DateTexts.insert(day, text);
+        return text;
     }
     QString Number(const TField* f, int decimals) const { return !f || f->IsNull() ? QString() : FormatFloat(DecimalFormatMask(decimals), f->AsFloat()); }
 
@@ -385,6 +407,7 @@ public:
     QHash<int, QStringList> Animals;
     QHash<QPair<int, int>, TMeasure> Traits, BreedValues;
     QHash<int, std::vector<TWeighing>> TypeWeighings, AllWeighings;
+    QHash<TDateTime, QString> DateTexts;
     bool TypeRead = false, AllRead = false;
     QHash<int, QString> Breeds, Fates;
 };
@@ -419,11 +442,20 @@ QStringList BuildAnimalExportLines(const std::vector<TExportColumn>& columns, co
 
 void SaveExportLines(const QString& fileName, const QStringList& lines)
 {
-    QByteArray bytes;
+    // The text is converted whole: one conversion for the file, not one a line.
+    QString text;
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    text.reserve(size);
     for (const QString& line : lines) {
-        bytes += EncodeText(line, QStringLiteral("Windows-1252"));
-        bytes += "\r\n";
+        text += line;
+        text += QLatin1String("\r\n");
     }
+    // Plain ASCII is the same bytes in the single-byte code page: only other text goes through the
+    // conversion.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray bytes = ascii ? text.toLatin1() : EncodeText(text, QStringLiteral("Windows-1252"));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Exception(QStringLiteral("Cannot overwrite this file: ") + fileName);

@@ -65,6 +65,10 @@ QString CheckExportFile(const QString& fileName);
 
 // --- the run -------------------------------------------------------------------------------------------
 
+// The animals as the user's rows of RptFilter1 for the current client, the user's earlier rows removed
+// first; the insert is prepared once for them all and step runs after each row. The caller holds the
+// transaction.
+void WriteAnimalFilter(const QList<int>& animalIDs, int userID, const std::function<void()>& step = {});
 // The user's rows of RptFilter2 (traits), RptFilter3 (breed values) and RptFilter4 (weight types) for the
 // columns, the earlier ones removed. The caller holds the transaction.
 void PrepareExportFilters(const std::vector<TExportColumn>& columns, int userID);

@@ -1,5 +1,7 @@
 #include "AnimalExchange/FrameExportAnimalList.h"
 
+#include "AnimalExchange/AnimalExportWriter.h"
+
 #include "Animals/sa_ExportLookups.h"
 #include "Animals/sa_Global.h"
 #include "Animals/sa_Objects.h"
@@ -170,22 +172,18 @@ const TAnimalObj* TFrameExportAnimalList::Animal(int index) const
 int TFrameExportAnimalList::WriteSelectionToFilter(TProgressBar* progress)
 {
     const int entries = std::min(lstAnimals->Count(), int(FAnimals.size()));
+    const bool all = lstAnimals->SelCount() == 0;
+    QList<int> ids;
+    for (int i = 0; i < entries; ++i)
+        if (all || lstAnimals->Selected(i))
+            ids << FAnimals[size_t(i)]->AnimalID;
     if (progress) {
-        progress->SetMax(entries);
+        progress->SetMax(int(ids.size()));
         progress->SetPosition(0);
     }
-    const int user = GetCurrentUserID();
-    ExecuteSQL(QStringLiteral("DELETE FROM RptFilter1 WHERE (UserID = :UserID)"), {{"UserID", user}});
-    const bool all = lstAnimals->SelCount() == 0;
-    int written = 0;
-    for (int i = 0; i < entries; ++i) {
-        if (all || lstAnimals->Selected(i)) {
-            ExecuteSQL(QStringLiteral("INSERT INTO RptFilter1 (ClientID, UserID, Filter) VALUES (:ClientID, :UserID, :Filter)"),
-                       {{"ClientID", CurrentClientID()}, {"UserID", user}, {"Filter", FAnimals[size_t(i)]->AnimalID}});
-            ++written;
-        }
+    WriteAnimalFilter(ids, GetCurrentUserID(), [progress] {
         if (progress)
             progress->StepIt();
-    }
-    return written;
+    });
+    return int(ids.size());
 }

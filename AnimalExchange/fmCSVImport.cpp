@@ -874,6 +874,9 @@ void TfmCSVImport::kxWizardPanel1Exit()
     if (!ValidateImport())
         Abort();
     SetWizardPage(HasTreatmentColumns());
+    // A reader writes the electronic ID with a blank after its country code, as the register never
+    // holds it: the blanks go before the look-up, as they do before an import.
+    RemoveEIDBlanks();
     LoadWizardAnimals();
 }
 

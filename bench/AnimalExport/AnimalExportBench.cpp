@@ -110,10 +110,7 @@ void Project(const QString& file, int client, const QList<int>& ids)
     {
         TDatabase* db = CurrentDatabase();
         TTransactionScope transaction(db, StartWriteTransaction(db));
-        ExecuteSQL(QStringLiteral("DELETE FROM RptFilter1 WHERE (UserID = :UserID)"), {{"UserID", user}});
-        for (int id : ids)
-            ExecuteSQL(QStringLiteral("INSERT INTO RptFilter1 (ClientID, UserID, Filter) VALUES (:ClientID, :UserID, :Filter)"),
-                       {{"ClientID", client}, {"UserID", user}, {"Filter", id}});
+        WriteAnimalFilter(ids, user);
         PrepareExportFilters(Columns(), user);
         lines = BuildAnimalExportLines(Columns(), setup, ids, user, count);
         transaction.Commit();

@@ -1,7 +1,8 @@
 // The export writer's rules as plain functions: fixed-width placing, quoting that keeps the columns,
-// the electronic-ID blank, blank lines, and the animal columns a layout may name.
+// the electronic-ID blank, blank lines, the animal columns a layout may name, and the file's bytes.
 
 #include "AnimalExchange/AnimalExportWriter.h"
+#include "tests/Support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,25 @@ TEST(AnimalExportRules, AnimalColumnsMustNameAViewColumn)
     EXPECT_NE(CheckExportAnimalColumns({visual, spliced}, view), QString());
     TExportColumn none{ectAnimal, "Sex", "Sex"};
     EXPECT_NE(CheckExportAnimalColumns({none}, view), QString());
+}
+
+// The file is single-byte text with CR LF after each line: plain ASCII as it stands, other letters in
+// the code page's bytes, a character the code page lacks as "?".
+TEST(AnimalExportRules, TheFilesBytes)
+{
+    const TestSupport::TempFolder folder;
+    const struct {
+        QStringList Lines;
+        QByteArray Bytes;
+    } cases[] = {
+        {{QStringLiteral("VID,Sex"), QStringLiteral("A001,F")}, "VID,Sex\r\nA001,F\r\n"},
+        {{QStringLiteral("Ren\u00e9e,\u20ac5"), QStringLiteral("\u4e00")}, "Ren\xe9" "e,\x80" "5\r\n?\r\n"},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Lines.join(QLatin1Char('|')).toStdString());
+        const QString file = folder.File(QStringLiteral("out.csv"));
+        SaveExportLines(file, c.Lines);
+        EXPECT_EQ(TestSupport::FileBytes(file), c.Bytes);
+    }
 }

@@ -26,8 +26,11 @@ class JobFileRoad : public IARRoad {
 protected:
     template <class T> static T* Page() { return WizardForm ? dynamic_cast<T*>(WizardForm->CurrentForm.data()) : nullptr; }
 
-    // The farm, North, the ewes bought into North on 2 January 2025 and two tags given to two of them;
-    // the tags' visual IDs as the register holds them.
+    // The electronic IDs of the two tags.
+    const QStringList EIDs{QStringLiteral("982000000000001"), QStringLiteral("982000000000002")};
+
+    // The farm, North, the ewes bought into North on 2 January 2025 and two tags (visual and electronic
+    // IDs, from the tag bucket) given to two of them; the tags' visual IDs as the register holds them.
     QStringList WalkToTaggedEwes()
     {
         ProgramOptions.IndividualAnimalsInUse = true;
@@ -40,10 +43,7 @@ protected:
         PostPurchase(QStringLiteral("02/01/2025"), QStringLiteral("Nor"), QStringLiteral("North : Home"));
         if (HasFatalFailure())
             return {};
-        MakeTags([](TfmVisualIDs& dialog) {
-            Type(dialog.edPrefix, QStringLiteral("a"));
-            Type(dialog.edCount, QStringLiteral("2"));
-        });
+        ImportTags(WriteTextFile(folder.Path(), QStringLiteral("tags.csv"), {"," + EIDs[0] + ",A001", "," + EIDs[1] + ",A002"}), QStringLiteral("A001"));
         if (HasFatalFailure())
             return {};
         QStringList places;
@@ -97,7 +97,8 @@ protected:
 
     // The treatment of the file posted from the diary: the file's page mapped, Next to the treatment
     // page, then, with the failure armed, Finish; the error trap answered so and every message kept.
-    void PostFile(const QString& file, const std::function<void()>& arm, TModalResult answer, QStringList& shown)
+    void PostFile(const QString& file, const std::function<void()>& arm, TModalResult answer, QStringList& shown,
+                  const TColumnPick& key = {"VID", "Animal", "Visual", "Visual ID"})
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
@@ -106,7 +107,7 @@ protected:
             ASSERT_NE(page, nullptr);
             script.ExpectOpenFile().Answer(file);
             GridDriving::Click(page->btnBrowse);
-            MapColumns(*page, {{"VID", "Animal", "Visual", "Visual ID"},
+            MapColumns(*page, {key,
                                {"Operation", "Veterinary Treatments", "Op", "Operation"},
                                {"Consumable", "Veterinary Treatments", "Con", "Consumable"},
                                {"Batch Number", "Veterinary Treatments", "Bat", "Batch Number"}});
@@ -256,8 +257,8 @@ TEST_F(JobFileRoad, AFailureAtAChildRowOfTheFilesJobKeepsNothing)
     EXPECT_EQ(Scalar(jobRows).toInt(), 1);
 }
 
-// A file of visual IDs only: the known tag found where it stands, an unknown one kept without an
-// animal, a blank key left out. Without an Operation column the treatment page still follows, over the
+// A file of keys only, by visual, electronic or computer ID: the known tag found where it stands, an
+// unknown one kept without an animal, a blank key left out. Without an Operation column the treatment page still follows, over the
 // animals found, with no treatment from the file.
 TEST_F(JobFileRoad, AFileWithoutTreatmentColumns)
 {
@@ -265,22 +266,32 @@ TEST_F(JobFileRoad, AFileWithoutTreatmentColumns)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(tags.size(), 2);
     const QString code = MobCode();
+    const QString computerID = Scalar(QStringLiteral("SELECT AnimalID FROM SA_AllAnimals WHERE VisualID = '%1'").arg(tags[0])).toString();
+    const QString first = tags[0] + QStringLiteral("|found|") + code + QStringLiteral("|North");
+    const QString unknown = QStringLiteral("|-1|* Individuals|N/A");
+    // The key picked in the Field cell of the key's row: the visual ID or the electronic ID (written by
+    // the reader with a blank after its country code). The computer ID is no column the Field list
+    // offers, in any edition (the animal list leaves AnimalID out): its row keeps no key.
     const struct {
         const char* Heading;
         const char* Typed;
         const char* Field;
+        bool Offered;
         QStringList Keys;
         QStringList Found;
     } cases[] = {
-        {"VID", "Visual", "Visual ID", {tags[0], QStringLiteral("Z999"), QString()}, {tags[0] + QStringLiteral("|found|") + code + QStringLiteral("|North"), QStringLiteral("|-1|* Individuals|N/A")}},
+        {"VID", "Visual", "Visual ID", true, {tags[0], QStringLiteral("Z999"), QString()}, {first, unknown}},
+        {"EID", "Elec", "Electronic ID", true, {QStringLiteral("982 000000000001"), QStringLiteral("982000000000999"), QString()}, {first, unknown}},
+        {"CID", "Com", "ComputerID", false, {computerID, QStringLiteral("999999"), QString()}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Field);
+        const bool offered = c.Offered;
         QStringList lines{QString::fromLatin1(c.Heading) + QStringLiteral(",Note")};
         for (const QString& key : c.Keys)
             lines << key + QStringLiteral(",n");
         const QString file = WriteTextFile(folder.Path(), QStringLiteral("reader.csv"), lines);
-        QStringList found, treatment;
+        QStringList found, treatment, names;
         QString title;
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
@@ -289,6 +300,18 @@ TEST_F(JobFileRoad, AFileWithoutTreatmentColumns)
             ASSERT_NE(page, nullptr);
             script.ExpectOpenFile().Answer(file);
             GridDriving::Click(page->btnBrowse);
+            if (!offered) {
+                // The key's row takes the type; its Field list then offers the comments but no computer ID.
+                MapColumns(*page, {{QString::fromLatin1(c.Heading), "Animal", QString(), QString()}});
+                if (HasFatalFailure())
+                    return;
+                GridDriving::TypeInCell(page->grdImport, 0, QStringLiteral("Field"), QString::fromLatin1(c.Typed));
+                names = GridDriving::OfferedNames(page->grdImport);
+                GridDriving::Key(Qt::Key_Escape);
+                script.ExpectMessage().Always().Answer(mrYes);
+                FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+                return;
+            }
             MapColumns(*page, {{QString::fromLatin1(c.Heading), "Animal", QString::fromLatin1(c.Typed), QString::fromLatin1(c.Field)}});
             if (HasFatalFailure())
                 return;
@@ -305,8 +328,57 @@ TEST_F(JobFileRoad, AFileWithoutTreatmentColumns)
         script.ExpectForm(QStringLiteral("StockRemain")).Click(QStringLiteral("btOK")).Always();
         Diary->Add->Click();
         script.Verify();
+        if (!offered) {
+            EXPECT_TRUE(names.contains(QStringLiteral("Comments"))) << names.join(QStringLiteral(", ")).toStdString();
+            EXPECT_FALSE(names.contains(QString::fromLatin1(c.Field))) << names.join(QStringLiteral(", ")).toStdString();
+            continue;
+        }
         EXPECT_EQ(found, c.Found);
         EXPECT_EQ(treatment, QStringList());
         EXPECT_EQ(title, QStringLiteral("Treatment Details for 1 livestock"));
+    }
+}
+
+// The treatment of a file keyed by electronic ID, as the key's Field is picked: each known animal takes
+// its row of the job, the unknown key none.
+TEST_F(JobFileRoad, ATreatmentByElectronicID)
+{
+    const QStringList tags = WalkToTaggedEwes();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(tags.size(), 2);
+    MakeDrench();
+    ASSERT_FALSE(HasFatalFailure());
+    // Keyed as the reader writes them (a blank after the country code) and as the register holds them.
+    const struct {
+        TColumnPick Key;
+        QStringList Keys;
+    } cases[] = {
+        {{"EID", "Animal", "Elec", "Electronic ID"}, {QStringLiteral("982 000000000001"), QStringLiteral("982 000000000002"), QStringLiteral("982 000000000999")}},
+        {{"EID", "Animal", "Elec", "Electronic ID"}, {EIDs[0], EIDs[1], QStringLiteral("982000000000999")}},
+    };
+    const QString mob = Scalar(QStringLiteral("SELECT MobID FROM LS_MobsList WHERE NickName = 'Merino Ewes'")).toString();
+    const QString north = Scalar(QStringLiteral("SELECT PdkID FROM PdkStats WHERE Pdk = 'North'")).toString();
+    QStringList sorted = tags;
+    sorted.sort();
+    int posted = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys[0].toStdString());
+        QStringList lines{c.Key.Name + QStringLiteral(",Operation,Consumable,Batch Number")};
+        for (const QString& key : c.Keys)
+            lines << key + QStringLiteral(",Drenching,Sheep Drench,B1");
+        QStringList shown;
+        PostFile(WriteTextFile(folder.Path(), QStringLiteral("crush.csv"), lines), [] {}, mrNone, shown, c.Key);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(shown.join(QLatin1Char('|')).contains(QStringLiteral("not saved"))) << shown.join(QLatin1Char('\n')).toStdString();
+        ++posted;
+        const QString job =
+            Scalar(QStringLiteral("SELECT MAX(r.JobNo) FROM LS_MobRecs r INNER JOIN Consumables c ON c.ConID = r.ConID WHERE c.Consumable = 'Sheep Drench'")).toString();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LS_MobRecs r INNER JOIN Consumables c ON c.ConID = r.ConID WHERE c.Consumable = 'Sheep Drench'")).toInt(),
+                  posted);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, Tally, CurrentMobTally, BatchNo FROM LS_MobRecs WHERE JobNo = %1").arg(job)),
+                  QStringList{QStringLiteral("%1|%2|2|200|B1").arg(mob, north)});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT a.VisualID FROM SA_Jobs j INNER JOIN SA_AllAnimals a ON a.AnimalID = j.AnimalID WHERE j.JobNo = %1 ORDER BY a.VisualID")
+                           .arg(job)),
+                  sorted);
     }
 }

@@ -31,6 +31,7 @@ const QStringList TestFile = {"VisualID,Pregnant,Embryo,PregTestDate,Weight", "A
 // and its log read. The matched rows and the unmatched keys are kept.
 struct TPregTestRun {
     QStringList Matched, Unmatched, Log;
+    QString KeyMatch; // the count of animals matched on a key other than the visual ID, when shown
     void Steps(TTestScript& script, TfmCSVImport& w, const QStringList& fields, const QString& season)
     {
         std::vector<TColumnPick> picks;
@@ -53,6 +54,8 @@ struct TPregTestRun {
             auto& match = dynamic_cast<TfmImportBreedPlanMatch&>(m);
             Matched = MatchRows(match);
             Unmatched = ListKeys(match);
+            if (match.pnlImportOnEID->isVisibleTo(&match))
+                KeyMatch = match.lblEIDKeyImport->Caption() + QLatin1Char('|') + match.lblEIDMatchCount->Caption();
             GridDriving::Click(match.btok);
         });
         script.ExpectMessage(QStringLiteral("Do you wish to proceed?")).Answer(mrYes);
@@ -65,8 +68,11 @@ struct TPregTestRun {
 
 class PregTestRoad : public IARRoad {
 protected:
-    // The farm with North, the ewes bought into North, the tags A001 and A002 on two of them, and the
-    // season "Spring 2025" for every livestock type, all through the forms.
+    // The electronic IDs of A001 and A002.
+    const QStringList EIDs{QStringLiteral("982000000000001"), QStringLiteral("982000000000002")};
+
+    // The farm with North, the ewes bought into North, the tags A001 and A002 (with their electronic IDs)
+    // on two of them, and the season "Spring 2025" for every livestock type, all through the forms.
     void WalkToTheTest()
     {
         ProgramOptions.IndividualAnimalsInUse = true;
@@ -77,28 +83,8 @@ protected:
         PostPurchase(QStringLiteral("02/01/2025"), QStringLiteral("Nor"), QStringLiteral("North : Home"));
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(MobCode().endsWith(QStringLiteral("1E"))) << MobCode().toStdString();
-        {
-            TTestScript script;
-            script.ExpectForm(QStringLiteral("fmVIDList")).Do([](TForm& f) {
-                auto& list = dynamic_cast<TfmVIDList&>(f);
-                GridDriving::Click(list.btImport);
-                list.miCustom->trigger();
-                GridDriving::Click(list.btClose);
-            });
-            script.ExpectOpenFile().Answer(WriteTextFile(folder.Path(), QStringLiteral("tags.csv"), {",,A001", ",,A002"}));
-            script.ExpectForm(QStringLiteral("fmImportTagBucket")).Do([](TForm& f) {
-                GridDriving::Click(Find<TButton>(f, "btBrowse"));
-                for (const auto& [name, value] : {std::pair{"edColumnEID", "2"}, std::pair{"edColumnVID", "3"}}) {
-                    auto* spin = Find<TSpinEdit>(f, name);
-                    spin->setFocus();
-                    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(spin, QString::fromLatin1(value));
-                }
-                GridDriving::Click(Find<TButton>(f, "btImport"));
-            });
-            MainWindow->RunCommand(QStringLiteral("SAVIDListClick"), nullptr);
-            script.Verify();
-        }
+        ImportTags(WriteTextFile(folder.Path(), QStringLiteral("tags.csv"), {"," + EIDs[0] + ",A001", "," + EIDs[1] + ",A002"}), QStringLiteral("A001"));
+        ASSERT_FALSE(HasFatalFailure());
         QStringList places;
         AssignTagsToFirstPlace(QStringLiteral("09/12/2024"), places);
         ASSERT_FALSE(HasFatalFailure());
@@ -140,10 +126,30 @@ protected:
         return Rows(QStringLiteral("SELECT a.VisualID, w.TheDate, w.Weight FROM SA_WeightRecs w INNER JOIN SA_AllAnimals a ON a.AnimalID = w.AnimalID WHERE "
                                    "w.JobNo IN (SELECT JobNo FROM SA_PregTests) ORDER BY w.TheDate, a.VisualID"));
     }
+    // The file read by "Pregnancy Tests..." of the main window's Import menu, its columns' Fields picked,
+    // for the season "Spring 2025".
+    TPregTestRun ImportFromMainWindow(const QString& file, const QStringList& fields)
+    {
+        TPregTestRun run;
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("We strongly recommend that you backup your data")).Answer(mrOk);
+        script.ExpectOpenFile().Answer(file);
+        script.ExpectForm(QStringLiteral("fmCSVImport")).Do([&](TForm& f) {
+            auto& w = dynamic_cast<TfmCSVImport&>(f);
+            EXPECT_EQ(w.Caption(), QStringLiteral("Import Pregnancy Tests"));
+            EXPECT_EQ(w.lblStep4->Caption(), QStringLiteral("Step &4) Default Pregnancy Test Date"));
+            GridDriving::Click(w.btnBrowse);
+            run.Steps(script, w, fields, QStringLiteral("Spring 2025"));
+        });
+        MainWindow->RunCommand(QStringLiteral("PregnancyTests1Click"), nullptr);
+        script.Verify();
+        return run;
+    }
     void ExpectTheFileApplied(const TPregTestRun& run)
     {
         EXPECT_EQ(run.Matched, (QStringList{"A001|A001", "A002|A002"}));
         EXPECT_EQ(run.Unmatched, QStringList{"Z999"});
+        EXPECT_EQ(run.KeyMatch, QString()) << "matched by visual ID on the list and grid";
         EXPECT_EQ(Tests(), (QStringList{"A001|12/03/2025|True|2", "A002|12/03/2025|False|0", "A001|20/03/2025|True|1"}));
         const QString mob = Scalar(QStringLiteral("SELECT MobID FROM LS_MobsList WHERE NickName = 'Merino Ewes'")).toString();
         const QString north = Scalar(QStringLiteral("SELECT PdkID FROM PdkStats WHERE Pdk = 'North'")).toString();
@@ -168,22 +174,7 @@ TEST_F(PregTestRoad, AScanningFileFromTheMainWindowAndTheRecordsScreen)
     ASSERT_FALSE(HasFatalFailure());
     const QString file = WriteTextFile(folder.Path(), QStringLiteral("scanning.csv"), TestFile);
     const QStringList fields = {"VisualID", "Pregnant", "Embryo", "PregTestDate", "Weight"};
-    {
-        TPregTestRun run;
-        TTestScript script;
-        script.ExpectMessage(QStringLiteral("We strongly recommend that you backup your data")).Answer(mrOk);
-        script.ExpectOpenFile().Answer(file);
-        script.ExpectForm(QStringLiteral("fmCSVImport")).Do([&](TForm& f) {
-            auto& w = dynamic_cast<TfmCSVImport&>(f);
-            EXPECT_EQ(w.Caption(), QStringLiteral("Import Pregnancy Tests"));
-            EXPECT_EQ(w.lblStep4->Caption(), QStringLiteral("Step &4) Default Pregnancy Test Date"));
-            GridDriving::Click(w.btnBrowse);
-            run.Steps(script, w, fields, QStringLiteral("Spring 2025"));
-        });
-        MainWindow->RunCommand(QStringLiteral("PregnancyTests1Click"), nullptr);
-        script.Verify();
-        ExpectTheFileApplied(run);
-    }
+    ExpectTheFileApplied(ImportFromMainWindow(file, fields));
 
     // The same file again from the records screen's history tab records its tests a second time (each
     // run is a job of its own); the tab then lists A001's four tests.
@@ -222,6 +213,25 @@ TEST_F(PregTestRoad, AScanningFileFromTheMainWindowAndTheRecordsScreen)
     EXPECT_EQ(shown.size(), 4) << shown.join(QLatin1Char('\n')).toStdString();
     for (const char* test : {"12/03/2025|2", "20/03/2025|1"})
         EXPECT_EQ(shown.count(QString::fromLatin1(test)), 2) << test << "\n" << shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// A contractor's file keyed by electronic ID, "ElectronicID" picked as the key's Field: the reader's
+// blank after the country code is no part of the ID, an ID of no animal is left out and makes none.
+TEST_F(PregTestRoad, AScanningFileKeyedByElectronicIDs)
+{
+    WalkToTheTest();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString file = WriteTextFile(folder.Path(), QStringLiteral("scanning.csv"),
+                                       {"ElectronicID,Pregnant,Embryo,PregTestDate,Weight", "982 000000000001,Y,2,12/03/2025,55",
+                                        EIDs[1] + ",N,0,12/03/2025,", "982000000000999,Y,1,12/03/2025,50"});
+    const TPregTestRun run = ImportFromMainWindow(file, {"ElectronicID", "Pregnant", "Embryo", "PregTestDate", "Weight"});
+    EXPECT_EQ(run.KeyMatch, QStringLiteral("Animals matched on Electronic ID|2 of 3 animals have been matched on Electronic ID"));
+    EXPECT_EQ(Tests(), (QStringList{"A001|12/03/2025|True|2", "A002|12/03/2025|False|0"}));
+    EXPECT_EQ(JobRows(), (QStringList{"A001|12/03/2025|1171", "A002|12/03/2025|1171"}));
+    EXPECT_EQ(JobWeights(), QStringList{"A001|12/03/2025|55"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM SA_AllAnimals WHERE ElectronicID = '982000000000999'")), QStringList{"0"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VisualID, JustImported FROM SA_AllAnimals WHERE VisualID IN ('A001','A002') ORDER BY VisualID")),
+              (QStringList{"A001|True", "A002|True"}));
 }
 
 namespace {

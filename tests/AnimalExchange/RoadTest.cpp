@@ -43,14 +43,6 @@ namespace {
 class ImportRoad : public IARRoad {
 protected:
     QString WriteFile(const QString& name, const QStringList& lines) { return WriteTextFile(folder.Path(), name, lines); }
-    static void TypeNumber(TForm& f, const char* name, const QString& text)
-    {
-        auto* spin = Find<TSpinEdit>(f, name);
-        ASSERT_NE(spin, nullptr) << name;
-        spin->setFocus();
-        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(spin, text);
-    }
     static void Tick(TForm& f, const char* name)
     {
         auto* box = Find<TCheckBox>(f, name);
@@ -60,29 +52,6 @@ protected:
         if (!box->Checked())
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         EXPECT_TRUE(box->Checked()) << name;
-    }
-
-    // The tags of a file of "NLIS ID,Electronic ID,Visual ID" lines, read by "Import Tag Bucket" of the
-    // ear tags list, the visual IDs from the third column.
-    void ImportTags(const QString& file)
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("fmVIDList")).Do([](TForm& f) {
-            auto& list = dynamic_cast<TfmVIDList&>(f);
-            GridDriving::Click(list.btImport);
-            list.miCustom->trigger();
-            GridDriving::Click(list.btClose);
-        });
-        script.ExpectOpenFile().Answer(file);
-        script.ExpectForm(QStringLiteral("fmImportTagBucket")).Do([](TForm& f) {
-            GridDriving::Click(Find<TButton>(f, "btBrowse"));
-            TypeNumber(f, "edColumnEID", QStringLiteral("2"));
-            TypeNumber(f, "edColumnVID", QStringLiteral("3"));
-            EXPECT_EQ(Find<TEdit>(f, "edPreviewVID")->Text(), QStringLiteral("A001"));
-            GridDriving::Click(Find<TButton>(f, "btImport"));
-        });
-        MainWindow->RunCommand(QStringLiteral("SAVIDListClick"), nullptr);
-        script.Verify();
     }
 
     // "Individual Animal Traits, Tasks, Weights, Breed Values and Indexes...": a numeric trait of one value
@@ -123,7 +92,7 @@ TEST_F(ImportRoad, AScalesFileFromTheMainWindow)
     ASSERT_FALSE(HasFatalFailure());
     const QString code = MobCode();
     ASSERT_TRUE(code.endsWith(QStringLiteral("1E"))) << code.toStdString();
-    ImportTags(WriteFile(QStringLiteral("tags.csv"), {",,A001", ",,A002"}));
+    ImportTags(WriteFile(QStringLiteral("tags.csv"), {",,A001", ",,A002"}), QStringLiteral("A001"));
     ASSERT_FALSE(HasFatalFailure());
     QStringList places;
     AssignTagsToFirstPlace(QStringLiteral("09/12/2024"), places);
@@ -286,7 +255,7 @@ TEST_F(ImportRoad, BreedSocietyFilesFromTheMainWindow)
     ASSERT_FALSE(HasFatalFailure());
     PostPurchase(QStringLiteral("02/01/2025"), QStringLiteral("Nor"), QStringLiteral("North : Home"));
     ASSERT_FALSE(HasFatalFailure());
-    ImportTags(WriteFile(QStringLiteral("tags.csv"), {",,A001"}));
+    ImportTags(WriteFile(QStringLiteral("tags.csv"), {",,A001"}), QStringLiteral("A001"));
     ASSERT_FALSE(HasFatalFailure());
     QStringList places;
     AssignTagsToFirstPlace(QStringLiteral("01/08/2022"), places);
