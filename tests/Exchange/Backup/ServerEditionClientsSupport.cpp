@@ -119,8 +119,15 @@ void SelectThroughClientSelection(TScafoldForm* main, const QString& name)
 {
     TTestScript script;
     script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) {
-        ClickListItem(FindControl<TListBox>(&f, "lbxNames"), name);
-    }).Click(QStringLiteral("btnSelect"));
+        // The main dataset heads the list rather than being in it: "Return to Main" chooses it.
+        auto* names = FindControl<TListBox>(&f, "lbxNames");
+        if (names->Items().IndexOf(name) < 0 && FindControl<TPanel>(&f, "pnlMaster")->Caption() == name) {
+            ClickFormButton(f, "btnMaster");
+            return;
+        }
+        ClickListItem(names, name);
+        ClickFormButton(f, "btnSelect");
+    });
     script.ExpectForm(QStringLiteral("fmProgress")).Always();
     main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
     script.Verify();

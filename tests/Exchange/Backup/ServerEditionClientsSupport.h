@@ -32,7 +32,8 @@ void ExpectGroupEndsBelowLowestPanel(TfrmClientAdd& dialog);
 // "Select a Client..." from the main window: the unit clicked in the list, Edit pressed, the details
 // changed by the action and OK pressed, the selection closed.
 void EditThroughClientSelection(TScafoldForm* main, const QString& name, const std::function<void(TfrmClientAdd&)>& change);
-// "Select a Client..." from the main window: the unit clicked in the list, "Select & Exit" pressed.
+// "Select a Client..." from the main window: the unit clicked in the list and "Select & Exit" pressed,
+// or "Return to Main" for the main dataset that heads the list.
 void SelectThroughClientSelection(TScafoldForm* main, const QString& name);
 // The units "Select a Client..." offers.
 QStringList ClientSelectionNames(TScafoldForm* main);

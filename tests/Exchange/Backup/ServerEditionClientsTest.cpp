@@ -24,6 +24,7 @@
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 #include "tests/Exchange/Backup/ServerEditionClientsSupport.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/RoadDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QDir>
@@ -465,9 +466,11 @@ TEST_F(ServerEditionClients, ListsAreImportedIntoTheChosenUnits)
     const int north = AddUnitNamed(QStringLiteral("North Station"));
     const int south = AddUnitNamed(QStringLiteral("South Station"));
     const int west = AddUnitNamed(QStringLiteral("West Station"));
-    // The crop the file carries, in the home unit that exports its lists.
-    ASSERT_TRUE(SetTavClient(Home, {}, {}));
-    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (%1, 990101, 'Lucerne X', 'Pasture')").arg(Home));
+    // The crop the file carries, made in the crop lists of the home unit that exports its lists.
+    SelectThroughClientSelection(Main, Scalar(QStringLiteral("SELECT ChildName FROM ClientBudget WHERE ID = %1").arg(Home)).toString());
+    ASSERT_EQ(CurrentClientID(), Home);
+    RoadDriving::MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Tedera"), QStringLiteral("Sienna"));
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CropNames WHERE ClientID = %1 AND CropName = 'Tedera'").arg(Home)).toInt(), 1);
     const QString file = folder.File(QStringLiteral("lists.xml"));
     {
         TTestScript script;
@@ -499,7 +502,7 @@ TEST_F(ServerEditionClients, ListsAreImportedIntoTheChosenUnits)
     script.Verify();
     EXPECT_EQ(CurrentClientID(), Home) << "the unit current before is current again";
     const auto crops = [this](int unit) {
-        return Scalar(QStringLiteral("SELECT COUNT(*) FROM CropNames WHERE ClientID = %1 AND CropName = 'Lucerne X'").arg(unit)).toInt();
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM CropNames WHERE ClientID = %1 AND CropName = 'Tedera'").arg(unit)).toInt();
     };
     EXPECT_EQ(crops(north), 1);
     EXPECT_EQ(crops(west), 1);
