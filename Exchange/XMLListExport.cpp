@@ -1,5 +1,6 @@
 #include "Exchange/XMLListExport.h"
 
+#include "Exchange/XMLListImport.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -331,6 +332,9 @@ QString ListExportSQL(const QString& tableName)
     const auto it = queries.find(tableName.toLower());
     if (it != queries.end())
         return *it;
+    // In the server editions the unit's own rows and those no unit owns, never another unit's.
+    if (const QString unit = ListUnitRowsCondition(tableName, true); !unit.isEmpty())
+        return QStringLiteral("SELECT * FROM [") + tableName + QStringLiteral("] WHERE ") + unit + QStringLiteral(";");
     return QStringLiteral("SELECT * FROM [") + tableName + QStringLiteral("];");
 }
 
@@ -362,6 +366,10 @@ void UpdateFieldsOnExport(const QStringList& tables, const QStringList& fieldLis
                 hasUri |= name.compare("URI", Qt::CaseInsensitive) == 0;
                 hasMergeJobNo |= name.compare("mergejobno", Qt::CaseInsensitive) == 0;
             }
+            // A row posted becomes the current unit's: only the unit's own rows are given keys, never
+            // another unit's or those no unit owns.
+            if (const QString own = ListUnitRowsCondition(table, false); !conditions.isEmpty() && !own.isEmpty())
+                conditions << own;
             if (!conditions.isEmpty()) {
                 auto q = LocalQuery(QStringLiteral("select * from [%1] where %2").arg(table, conditions.join(" and ")));
                 q->SetRequestLive(true);

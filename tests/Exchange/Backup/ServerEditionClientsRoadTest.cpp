@@ -9,10 +9,14 @@
 #include "Livestock/Wizard/SelectMobLines.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/Folders.h"
 #include "src/Controls/kxWizard.h"
 #include "tests/Exchange/Backup/ServerEditionClientsSupport.h"
 #include "tests/Livestock/Entry/SelectionDriving.h"
 #include "tests/Livestock/Wizard/LivestockRoad.h"
+
+#include <QDir>
+#include <QSet>
 
 using namespace ServerEditionClientsSupport;
 
@@ -48,6 +52,20 @@ protected:
         GridDriving::Click(choice);
         GridDriving::Click(Button(wizard, "Next"));
     }
+    // A business unit added from the main window with its name typed; the program then works in it.
+    int AddUnit(const QString& name)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmClientAdd")).Do([name](TForm& f) {
+            auto& d = dynamic_cast<TfrmClientAdd&>(f);
+            EXPECT_EQ(d.Caption(), QStringLiteral("Add a Business Unit"));
+            GridDriving::TypeOver(d.edtChildName, name);
+        }).Click(QStringLiteral("btnOK"));
+        script.ExpectForm(QStringLiteral("fmProgress")).Always();
+        MainWindow->RunCommand(QStringLiteral("mniAddClientClick"), nullptr);
+        script.Verify();
+        return CurrentClientID();
+    }
     // F9 again, after a switch of unit.
     void ReopenDiary()
     {
@@ -73,18 +91,7 @@ TEST_F(ServerEditionClientsRoad, StockAgistedToAnotherUnitFollowsItsRenameAndClo
         return;
 
     // The second station, added from the main window; the program then works in it.
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("frmClientAdd")).Do([](TForm& f) {
-            auto& d = dynamic_cast<TfrmClientAdd&>(f);
-            EXPECT_EQ(d.Caption(), QStringLiteral("Add a Business Unit"));
-            GridDriving::TypeOver(d.edtChildName, QStringLiteral("Red Gum Flat"));
-        }).Click(QStringLiteral("btnOK"));
-        script.ExpectForm(QStringLiteral("fmProgress")).Always();
-        MainWindow->RunCommand(QStringLiteral("mniAddClientClick"), nullptr);
-        script.Verify();
-    }
-    const int unit = CurrentClientID();
+    const int unit = AddUnit(QStringLiteral("Red Gum Flat"));
     ASSERT_NE(unit, home) << Dialogs.Shown.join('\n').toStdString();
     SelectThroughClientSelection(MainWindow, homeName);
     ASSERT_EQ(CurrentClientID(), home);
@@ -162,4 +169,70 @@ TEST_F(ServerEditionClientsRoad, StockAgistedToAnotherUnitFollowsItsRenameAndClo
     EXPECT_FALSE(offered.contains(QStringLiteral("Red Gum Flat Pastora")) || offered.contains(QStringLiteral("Red Gum Flat Pastoral Company")))
         << offered.join(',').toStdString();
     EXPECT_EQ(CurrentClientID(), home);
+}
+
+// The dataset tav-serverdb prepared holds units of measure that no business unit owns. An export of the
+// home unit's lists gives keys only to its own rows and leaves the shared ones to every unit; a unit
+// that imports the file twice takes the home unit's own units of measure once, and the shared rows stay
+// where they were.
+TEST_F(ServerEditionClientsRoad, ListsExchangedBetweenUnitsLeaveTheSharedRowsToEveryUnit)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "business units share one database in the server editions only";
+    const int home = CurrentClientID();
+    const QString homeName = GetCurrentClientName();
+    const auto shared = [this] { return Rows(QStringLiteral("SELECT LongUnit, URI FROM Units WHERE (ClientID = 0) OR (ClientID IS NULL) ORDER BY LongUnit")); };
+    const auto owned = [this](int unit) { return Rows(QStringLiteral("SELECT LongUnit, URI FROM Units WHERE ClientID = %1 ORDER BY LongUnit, URI").arg(unit)); };
+    const QStringList sharedBefore = shared();
+    ASSERT_FALSE(sharedBefore.isEmpty()) << "the prepared dataset's units of measure that no unit owns";
+    const int north = AddUnit(QStringLiteral("North"));
+    ASSERT_NE(north, home);
+    SelectThroughClientSelection(MainWindow, homeName);
+    ASSERT_EQ(CurrentClientID(), home);
+    const QStringList homeBefore = owned(home);
+    const QString file = QDir(GetUserPath()).filePath(QStringLiteral("unit lists.xml"));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
+        script.ExpectSaveFile().Answer(file);
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        MainWindow->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
+        script.Verify();
+    }
+    EXPECT_EQ(shared(), sharedBefore) << "no shared row taken into the exporting unit";
+    EXPECT_EQ(owned(home), homeBefore);
+    QStringList afterFirst;
+    for (int round = 0; round < 2; ++round) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
+            ClickFormButton(f, "btnDeselectAll");
+            ClickListItem(FindControl<TListBox>(&f, "lbxNames"), QStringLiteral("North"));
+            ClickFormButton(f, "btBrowse");
+        }).Click(QStringLiteral("btImport"));
+        script.ExpectOpenFile().Answer(file);
+        script.ExpectForm(QStringLiteral("XMLProgressForm")).Always();
+        script.ExpectForm(QStringLiteral("TfrmImportLog")).Click(QStringLiteral("btnClose"));
+        MainWindow->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
+        script.Verify();
+        if (round == 0)
+            afterFirst = owned(north);
+    }
+    EXPECT_EQ(CurrentClientID(), home);
+    EXPECT_EQ(shared(), sharedBefore);
+    EXPECT_EQ(owned(home), homeBefore);
+    EXPECT_FALSE(afterFirst.isEmpty());
+    EXPECT_EQ(owned(north), afterFirst) << "a second import adds nothing";
+    // Each unit of measure once in North's list: the home unit's own, less those the shared rows give.
+    const auto names = [](const QStringList& rows) {
+        QStringList n;
+        for (const QString& row : rows)
+            n << row.section(QLatin1Char('|'), 0, 0);
+        return n;
+    };
+    const QStringList northNames = names(owned(north));
+    EXPECT_EQ(QSet<QString>(northNames.begin(), northNames.end()).size(), northNames.size()) << northNames.join(',').toStdString();
+    for (const QString& name : names(sharedBefore))
+        EXPECT_FALSE(northNames.contains(name)) << name.toStdString() << " is shared already";
+    for (const QString& name : names(homeBefore))
+        EXPECT_TRUE(northNames.contains(name) || names(sharedBefore).contains(name)) << name.toStdString();
 }
