@@ -191,29 +191,12 @@ TEST_F(ServerEditionClientsRoad, ListsExchangedBetweenUnitsLeaveTheSharedRowsToE
     ASSERT_EQ(CurrentClientID(), home);
     const QStringList homeBefore = owned(home);
     const QString file = QDir(GetUserPath()).filePath(QStringLiteral("unit lists.xml"));
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
-        script.ExpectSaveFile().Answer(file);
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        MainWindow->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
-        script.Verify();
-    }
+    ExportListsTo(MainWindow, file);
     EXPECT_EQ(shared(), sharedBefore) << "no shared row taken into the exporting unit";
     EXPECT_EQ(owned(home), homeBefore);
     QStringList afterFirst;
     for (int round = 0; round < 2; ++round) {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
-            ClickFormButton(f, "btnDeselectAll");
-            ClickListItem(FindControl<TListBox>(&f, "lbxNames"), QStringLiteral("North"));
-            ClickFormButton(f, "btBrowse");
-        }).Click(QStringLiteral("btImport"));
-        script.ExpectOpenFile().Answer(file);
-        script.ExpectForm(QStringLiteral("XMLProgressForm")).Always();
-        script.ExpectForm(QStringLiteral("TfrmImportLog")).Click(QStringLiteral("btnClose"));
-        MainWindow->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
-        script.Verify();
+        ImportListsInto(MainWindow, file, {QStringLiteral("North")});
         if (round == 0)
             afterFirst = owned(north);
     }

@@ -147,4 +147,37 @@ QStringList ClientSelectionNames(TScafoldForm* main)
     return shown;
 }
 
+void ExportListsTo(TScafoldForm* main, const QString& file)
+{
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
+    script.ExpectSaveFile().Answer(file);
+    script.ExpectForm(QStringLiteral("XMLProgressForm"));
+    main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
+    script.Verify();
+}
+
+QString ImportListsInto(TScafoldForm* main, const QString& file, const QStringList& units)
+{
+    QString log;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
+        auto* names = FindControl<TListBox>(&f, "lbxNames");
+        ClickFormButton(f, "btnDeselectAll");
+        for (const QString& name : units) {
+            const int i = names->Items().IndexOf(name);
+            ASSERT_GE(i, 0) << name.toStdString();
+            GridDriving::Activate(names);
+            QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::ControlModifier, names->visualRect(names->model()->index(i, 0)).center());
+        }
+        ClickFormButton(f, "btBrowse");
+    }).Click(QStringLiteral("btImport"));
+    script.ExpectOpenFile().Answer(file);
+    script.ExpectForm(QStringLiteral("XMLProgressForm")).Always();
+    script.ExpectForm(QStringLiteral("TfrmImportLog")).Do([&](TForm& f) { log = FormTexts(f); }).Click(QStringLiteral("btnClose"));
+    main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
+    script.Verify();
+    return log;
+}
+
 } // namespace ServerEditionClientsSupport

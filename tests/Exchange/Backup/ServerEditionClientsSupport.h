@@ -37,5 +37,10 @@ void EditThroughClientSelection(TScafoldForm* main, const QString& name, const s
 void SelectThroughClientSelection(TScafoldForm* main, const QString& name);
 // The units "Select a Client..." offers.
 QStringList ClientSelectionNames(TScafoldForm* main);
+// "Export Configuration Lists...": the file chosen in the save dialog, the current unit's lists written.
+void ExportListsTo(TScafoldForm* main, const QString& file);
+// "Import Configuration Lists for Clients...": only the units named chosen (each clicked with Ctrl
+// held), the file opened and imported into each; the import log's texts as its window shows them.
+QString ImportListsInto(TScafoldForm* main, const QString& file, const QStringList& units);
 
 } // namespace ServerEditionClientsSupport

@@ -472,34 +472,10 @@ TEST_F(ServerEditionClients, ListsAreImportedIntoTheChosenUnits)
     RoadDriving::MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Tedera"), QStringLiteral("Sienna"));
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CropNames WHERE ClientID = %1 AND CropName = 'Tedera'").arg(Home)).toInt(), 1);
     const QString file = folder.File(QStringLiteral("lists.xml"));
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
-        script.ExpectSaveFile().Answer(file);
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        Main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
-        script.Verify();
-    }
+    ExportListsTo(Main, file);
     ASSERT_TRUE(QFile::exists(file));
     QFile::remove(QDir(GetUserPath()).filePath(QStringLiteral("IMPORT.LOG")));
-    QString log;
-    TTestScript script;
-    script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
-        auto* names = FindControl<TListBox>(&f, "lbxNames");
-        ClickFormButton(f, "btnDeselectAll");
-        for (const QString& name : {QStringLiteral("North Station"), QStringLiteral("West Station")}) {
-            const int i = names->Items().IndexOf(name);
-            ASSERT_GE(i, 0) << name.toStdString();
-            GridDriving::Activate(names);
-            QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::ControlModifier, names->visualRect(names->model()->index(i, 0)).center());
-        }
-        ClickFormButton(f, "btBrowse");
-    }).Click(QStringLiteral("btImport"));
-    script.ExpectOpenFile().Answer(file);
-    script.ExpectForm(QStringLiteral("XMLProgressForm")).Always();
-    script.ExpectForm(QStringLiteral("TfrmImportLog")).Do([&](TForm& f) { log = FormTexts(f); }).Click(QStringLiteral("btnClose"));
-    Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
-    script.Verify();
+    ImportListsInto(Main, file, {QStringLiteral("North Station"), QStringLiteral("West Station")});
     EXPECT_EQ(CurrentClientID(), Home) << "the unit current before is current again";
     const auto crops = [this](int unit) {
         return Scalar(QStringLiteral("SELECT COUNT(*) FROM CropNames WHERE ClientID = %1 AND CropName = 'Tedera'").arg(unit)).toInt();
