@@ -127,7 +127,7 @@ TEST_F(ListExport, UrisAreGivenOnlyToRowsWithout)
     Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (%1, 2, 'Oats')").arg(client));
     Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (0, 3, 'Rye')"));
     Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (%1, 4, 'Millet')").arg(client + 1));
-    UpdateFieldsOnExport({"CropNames", "PdkStats"}, {"URI"});
+    UpdateFieldsOnExport({"CropNames", "PdkStats"}, {"URI"}, nullptr, true);
     EXPECT_EQ(Scalar("SELECT URI FROM CropNames WHERE CropID = 1").toString(), "KEEP");
     EXPECT_FALSE(Scalar("SELECT URI FROM CropNames WHERE CropID = 2").toString().isEmpty());
     // A file edition's dataset is one client's, whatever its rows say.
