@@ -1,5 +1,6 @@
 #include "Exchange/XMLListExport.h"
 
+#include "Exchange/XMLListImport.h"
 #include "Shared/Common/URI.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -219,7 +220,7 @@ void TXMLListExport::WriteMobs()
         write(mob);
 }
 
-QString ListExportSQL(const QString& tableName)
+QString ListExportSQL(const QString& tableName, bool unitRowsOnly)
 {
     static const QHash<QString, QString> queries{
         {"cropltgsguide",
@@ -331,10 +332,13 @@ QString ListExportSQL(const QString& tableName)
     const auto it = queries.find(tableName.toLower());
     if (it != queries.end())
         return *it;
+    // In the server editions the unit's own rows and those no unit owns, never another unit's.
+    if (const QString unit = unitRowsOnly ? ListUnitRowsCondition(tableName, true) : QString(); !unit.isEmpty())
+        return QStringLiteral("SELECT * FROM [") + tableName + QStringLiteral("] WHERE ") + unit + QStringLiteral(";");
     return QStringLiteral("SELECT * FROM [") + tableName + QStringLiteral("];");
 }
 
-void UpdateFieldsOnExport(const QStringList& tables, const QStringList& fieldList, TProgressBar* progress)
+void UpdateFieldsOnExport(const QStringList& tables, const QStringList& fieldList, TProgressBar* progress, bool unitRowsOnly)
 {
     if (progress) {
         progress->SetPosition(0);
@@ -362,6 +366,10 @@ void UpdateFieldsOnExport(const QStringList& tables, const QStringList& fieldLis
                 hasUri |= name.compare("URI", Qt::CaseInsensitive) == 0;
                 hasMergeJobNo |= name.compare("mergejobno", Qt::CaseInsensitive) == 0;
             }
+            // A row posted becomes the current unit's: only the unit's own rows are given keys, never
+            // another unit's or those no unit owns.
+            if (const QString own = unitRowsOnly ? ListUnitRowsCondition(table, false) : QString(); !conditions.isEmpty() && !own.isEmpty())
+                conditions << own;
             if (!conditions.isEmpty()) {
                 auto q = LocalQuery(QStringLiteral("select * from [%1] where %2").arg(table, conditions.join(" and ")));
                 q->SetRequestLive(true);
@@ -409,7 +417,7 @@ void RunListExport(const QString& fileName, const TStringList& catalogue, TProgr
     const int n = catalogue.Count();
     for (int i = 0; i < n; ++i) {
         const QString table = catalogue.Strings(i);
-        TkxQuery* q = FetchSQL(ListExportSQL(table));
+        TkxQuery* q = FetchSQL(ListExportSQL(table, true));
         if (!q || !q->Active()) {
             ClearSQL();
             writer.CloseXMLTextFile();

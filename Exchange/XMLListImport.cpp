@@ -288,12 +288,7 @@ void XMLListImport::ImportTables(const TStringList& catalogue, bool importMissin
 
 // --- Generic matching -------------------------------------------------------------------------------
 
-namespace {
-
-// In the server editions every business unit's lists share the tables of the one database: an import
-// into a unit reads and matches only the unit's own rows and the rows no unit owns (ClientID 0 or
-// none), never another unit's. Empty in the file editions or for a table without ClientID.
-QString UnitRowsCondition(const QString& tableName)
+QString ListUnitRowsCondition(const QString& tableName, bool withShared)
 {
     if (!EditionFlags.SqlServerEdition)
         return QString();
@@ -301,21 +296,30 @@ QString UnitRowsCondition(const QString& tableName)
     const QString key = tableName.toLower();
     auto it = hasClient.find(key);
     if (it == hasClient.end()) {
-        const auto probe = OpenQueryOn(LocalAlias, QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(tableName), {}, ooReRaise);
-        it = hasClient.insert(key, probe->FindField(QStringLiteral("ClientID")) != nullptr);
+        // A table the dataset does not hold has no rows of a unit to keep to.
+        bool client = false;
+        try {
+            const auto probe = OpenQueryOn(LocalAlias, QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(tableName), {}, ooReRaise);
+            client = probe->FindField(QStringLiteral("ClientID")) != nullptr;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception&) {
+            client = false;
+        }
+        it = hasClient.insert(key, client);
     }
     if (!*it)
         return QString();
+    if (!withShared)
+        return QStringLiteral("(ClientID = %1)").arg(CurrentClientID());
     return QStringLiteral("((ClientID = %1) OR (ClientID = 0) OR (ClientID IS NULL))").arg(CurrentClientID());
 }
-
-} // namespace
 
 void XMLListImport::OpenListQuery(const QString& tableName)
 {
     ListQuery->Close();
     QString sql = QStringLiteral("select * from [") + tableName + QStringLiteral("]");
-    if (const QString unit = UnitRowsCondition(tableName); !unit.isEmpty())
+    if (const QString unit = ListUnitRowsCondition(tableName, true); !unit.isEmpty())
         sql += QStringLiteral(" where ") + unit;
     ListQuery->SetSQLText(sql);
     ListQuery->Open();
@@ -543,7 +547,7 @@ QString XMLListImport::LookupIDByName(const QString& tableName, const QString& k
                                       const QString& whereField)
 {
     // The first row in the order of the keys, on every engine (the server keeps no order of a table's rows).
-    const QString unit = UnitRowsCondition(tableName);
+    const QString unit = ListUnitRowsCondition(tableName, true);
     const Variant key = GetValueFromSQL(QStringLiteral("Select [%1] from [%2] where ([%3] = :Value)%4 ORDER BY [%1]")
                                             .arg(keyField, tableName, whereField, unit.isEmpty() ? QString() : QStringLiteral(" AND ") + unit),
                                         TSQLParams{{"Value", value}}, Variant(), LocalAlias);

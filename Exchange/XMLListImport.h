@@ -147,6 +147,13 @@ TAV_DECLARE_EXCEPTION(EListValueTooLong, Exception)
 // refused whole, before anything is imported.
 QString ListFileProblem(const QString& fileName);
 
+// In the server editions every business unit's lists share the tables of the one database: the
+// condition that keeps a list table to the current unit's own rows, and with withShared also to the
+// rows no unit owns (ClientID 0 or none), never another unit's. An import reads and matches those; an
+// export writes them and gives keys only to the unit's own (a row it posts becomes the current
+// unit's). Empty in the file editions or for a table without ClientID.
+QString ListUnitRowsCondition(const QString& tableName, bool withShared);
+
 // A number of a list file: always written with "." whatever the regional setting; blanks around it
 // are ignored. A text that is no number raises EConvertError, an empty one gives the default.
 double ListFileNumber(const QString& text, double defaultValue);

@@ -225,7 +225,7 @@ void StartListExport(const QString& fileName, const QString& displayName, const 
         QStringList tables;
         for (int i = 0; i < Job().Catalogue->Count(); ++i)
             tables << Job().Catalogue->Strings(i);
-        UpdateFieldsOnExport(tables, {QStringLiteral("URI")}, Job().Dialog->ProgressBar1);
+        UpdateFieldsOnExport(tables, {QStringLiteral("URI")}, Job().Dialog->ProgressBar1, true);
         Job().Dialog->ShowModal();
     } catch (...) {
         FreeExchangeJob();

@@ -7,12 +7,18 @@
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/db/dbListsFill.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/Shell/GlobalLists.h"
+#include "Shared/Shell/TavMessage.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Rtl/Exceptions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <vector>
 
 namespace AgistmentLines {
 
@@ -50,6 +56,78 @@ void FillStations(TwwDBComboBox* combo, bool editing)
     sql += QStringLiteral(" ORDER BY QV_UniqueStationsandPdks.Station");
     const auto q = OpenQuery(sql, {{"ClientID", CurrentClientID()}}, ooReRaise);
     FillObjectMapped(combo, q.get(), QStringLiteral("Station"), QStringLiteral("StationID"), true);
+}
+
+void FillUnitStations(TwwDBComboBox* combo, bool editing)
+{
+    struct TEntry {
+        QString Name;
+        int Value;
+    };
+    std::vector<TEntry> entries;
+    // Every unit that has a paddock here, current or not, is reached through it: a closed unit's
+    // paddock is not made a second time.
+    std::set<int> served;
+    const auto q = OpenQuery(QStringLiteral("SELECT DISTINCT QV_UniqueStationsandPdks.Station, QV_UniqueStationsandPdks.StationID, PdkStats.AgistedToClientID, "
+                                            "PdkStats.IsCurrent FROM QV_UniqueStationsandPdks INNER JOIN PdkStats ON QV_UniqueStationsandPdks.StationID = "
+                                            "PdkStats.PdkID WHERE (QV_UniqueStationsandPdks.FarmID = -10) AND (PdkStats.ClientID = :ClientID) AND "
+                                            "(PdkStats.AgistedToClientID > 0)"),
+                             {{"ClientID", CurrentClientID()}}, ooReRaise);
+    for (q->First(); !q->Eof(); q->Next()) {
+        served.insert(LnInt(q.get(), "AgistedToClientID"));
+        const TField* current = q->FieldByName(QStringLiteral("IsCurrent"));
+        if (editing || (!current->IsNull() && current->AsBoolean()))
+            entries.push_back({LnText(q.get(), "Station"), LnInt(q.get(), "StationID")});
+    }
+    TClientList units;
+    GetClientInfoList(&units, false);
+    for (int i = 0; i < units.Count(); ++i) {
+        const TClientInfo* unit = units.GetClient(i);
+        if (unit->ID == CurrentClientID() || served.count(unit->ID) || (!editing && !unit->IsActive))
+            continue;
+        entries.push_back({unit->Name, -unit->ID});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
+    combo->Items().Clear();
+    combo->SetMapList(true);
+    combo->Items().BeginUpdate();
+    for (const TEntry& e : entries)
+        combo->Items().Add(e.Name + QLatin1Char('\t') + QString::number(e.Value));
+    combo->Items().EndUpdate();
+    combo->ApplyList();
+    FitComboDropDownWidth(combo);
+}
+
+int StationForUnit(int unitID)
+{
+    const int client = CurrentClientID();
+    const Variant found = GetValueFromSQL(QStringLiteral("SELECT PdkID FROM PdkStats WHERE (FarmID = -10) AND (ClientID = :ClientID) AND "
+                                                         "(AgistedToClientID = :Unit)"),
+                                          {{"ClientID", client}, {"Unit", unitID}}, Variant());
+    if (!VarIsNull(found))
+        return found.toInt();
+    // The unit as the destination list offers it: any business unit of the registry.
+    const Variant unitName = GetValueFromSQL(QStringLiteral("SELECT ChildName FROM ClientBudget WHERE ID = :ID"), {{"ID", unitID}}, Variant(),
+                                             ClientBudgetDatabaseName());
+    if (VarIsNull(unitName))
+        throw EClientNotFound(unitID);
+    const QString name = unitName.toString().left(20);
+    TDatabase* db = CurrentDatabase();
+    if (!db->Connected())
+        db->Open();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    // A paddock of that name that stands for no unit, or another one, is not taken for this one.
+    const Variant taken = GetValueFromSQL(QStringLiteral("SELECT PdkID FROM PdkStats WHERE (FarmID = -10) AND (ClientID = :ClientID) AND (Pdk = :Pdk)"),
+                                          {{"ClientID", client}, {"Pdk", name}}, Variant());
+    if (!VarIsNull(taken)) {
+        ShowInfoMessage(QStringLiteral("New Agistment Paddock"), QStringLiteral("Please Note"), QStringLiteral("Agistment Paddock already exists."));
+        return -1;
+    }
+    int pdkID = -1;
+    if (!MakeAgistmentFarm() || !MakeAgistmentPdkUsingKelmStation(name, pdkID, false, unitID))
+        return -1;
+    transaction.Commit();
+    return pdkID;
 }
 
 bool IsAgistmentLineKind(int kind)

@@ -20,6 +20,17 @@ bool IsAgistmentLineKind(int kind);
 // unit (only the current ones for a new job), by name.
 void FillStations(TwwDBComboBox* combo, bool editing);
 
+// The destinations of agistment between business units of one organisation: the paddocks of the
+// agistment farm that stand for another unit, and each other unit that has no such paddock yet (its
+// entry's value the unit's ID negated), by name; for a new job only current paddocks and active units.
+void FillUnitStations(TwwDBComboBox* combo, bool editing);
+
+// The paddock of the agistment farm that stands for the business unit, made when the unit has none
+// (named by its first 20 characters, agisted to it; with the agistment farm when that is missing, all
+// in one transaction). -1 when it could not be made (the error shown) or when the name is taken by a
+// paddock that stands for no unit or another one (the user told).
+int StationForUnit(int unitID);
+
 // The line's total: agistment out earns its income per head per week over the days since arrival,
 // agistment away costs its expenses per head.
 double LineTotal(int kind, int tally, double costPerHead, int totalDays);

@@ -2,6 +2,7 @@
 
 #include "Shared/Common/LSWizardData.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxWizard.h"
 #include "src/Platform/Data/Fields.h"
@@ -129,7 +130,8 @@ void TfmAgistmentSelector::kxWizardPanel1Create()
     for (TLabel* label : FExplanations)
         if (label->Caption().contains(QStringLiteral("%s")))
             label->SetCaption(QString(label->Caption()).replace(QStringLiteral("%s"), QStringLiteral("Farmer")));
-    pnlTAVEE->SetVisible(false);
+    // Agistment between business units is for the server editions, where one database keeps them all.
+    pnlTAVEE->SetVisible(EditionFlags.SqlServerEdition && EditionFlags.UseMultiClient);
 }
 
 void TfmAgistmentSelector::kxWizardPanel1Entry()

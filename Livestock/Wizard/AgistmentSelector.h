@@ -27,7 +27,7 @@ public:
     TRadioButton* rbAgistmentReturn = nullptr;
     TRadioButton* rbAgistmentIn = nullptr;
     TRadioButton* rbAgistmentOut = nullptr;
-    // Agistment between the business units of one organisation: kept hidden.
+    // Agistment between the business units of one organisation: shown in the server editions.
     TPanel* pnlTAVEE = nullptr;
     TRadioButton* rbInternalAgistmentSending = nullptr;
     TRadioButton* rbInternalAgistmentRecieving = nullptr;

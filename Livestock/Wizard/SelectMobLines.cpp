@@ -7,6 +7,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/db/dbListsLivestock.h"
@@ -128,7 +129,31 @@ TSelectMobLines::TSelectMobLines(TComponent* owner, QWidget* parent)
         if (onDaysCell())
             PickArrivalDays();
     };
+    // Stock sent to another business unit goes to the unit's paddock on the agistment farm: a unit
+    // that has none yet gets it as it is chosen, and the line keeps the paddock.
+    tbSel->BeforePost = [this](TDataSet* ds) {
+        TField* destination = ds->FieldByName(QStringLiteral("SupplierID"));
+        if (FSyncing || FKind != LnAgistAway || !glsWizardData.InternalAgistment || destination->IsNull() || destination->AsInteger() >= 0)
+            return;
+        int station = -1;
+        try {
+            station = AgistmentLines::StationForUnit(-destination->AsInteger());
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowError(e, QStringLiteral("SelectMobLines.StationForUnit()"));
+        }
+        if (station > 0)
+            destination->SetAsInteger(station);
+        else
+            destination->Clear();
+        FRefillDestinations = true;
+    };
     tbSel->AfterPost = [this](TDataSet* ds) {
+        if (FRefillDestinations) {
+            FRefillDestinations = false;
+            AgistmentLines::FillUnitStations(SupplierCombo, glsWizardData.IsEdit);
+        }
         if (FSyncing)
             return;
         if (glsWizardData.EntryState == 2)
@@ -195,7 +220,9 @@ void TSelectMobLines::SetLayout(int kind, bool viewOnly, bool numbersLocked)
     }
     if (TColumn* column = grdSel->Columns().Find(QStringLiteral("Tally")))
         column->SetReadOnly(numbersLocked || glsWizardData.SelectByIAR);
-    if (kind == LnAgistAway)
+    if (kind == LnAgistAway && glsWizardData.InternalAgistment)
+        AgistmentLines::FillUnitStations(SupplierCombo, glsWizardData.IsEdit);
+    else if (kind == LnAgistAway)
         AgistmentLines::FillStations(SupplierCombo, glsWizardData.IsEdit);
     else
         FillLivestockSuppliers(SupplierCombo, skClient, glsWizardData.IsEdit ? 0 : 1);

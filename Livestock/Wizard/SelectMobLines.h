@@ -61,4 +61,6 @@ private:
     int FKind = 0;
     bool FSyncing = false;
     bool FInTally = false;
+    // A business unit's paddock was made for the line being kept: the destinations are listed again.
+    bool FRefillDestinations = false;
 };

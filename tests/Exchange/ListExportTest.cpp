@@ -120,11 +120,26 @@ TEST_F(ListExport, ACropOnlyEditionWritesNoMobs)
 
 TEST_F(ListExport, UrisAreGivenOnlyToRowsWithout)
 {
-    Exec("INSERT INTO CropNames (CropID, CropName, URI) VALUES (1, 'Wheat', 'KEEP')");
-    Exec("INSERT INTO CropNames (CropID, CropName) VALUES (2, 'Oats')");
-    UpdateFieldsOnExport({"CropNames", "PdkStats"}, {"URI"});
+    // The unit's own rows take a URI where they have none; in the server editions a row no unit owns
+    // (ClientID 0) or another unit's is left as it is, since a row posted becomes the current unit's.
+    const int client = CurrentClientID();
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, URI) VALUES (%1, 1, 'Wheat', 'KEEP')").arg(client));
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (%1, 2, 'Oats')").arg(client));
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (0, 3, 'Rye')"));
+    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (%1, 4, 'Millet')").arg(client + 1));
+    UpdateFieldsOnExport({"CropNames", "PdkStats"}, {"URI"}, nullptr, true);
     EXPECT_EQ(Scalar("SELECT URI FROM CropNames WHERE CropID = 1").toString(), "KEEP");
     EXPECT_FALSE(Scalar("SELECT URI FROM CropNames WHERE CropID = 2").toString().isEmpty());
+    // A file edition's dataset is one client's, whatever its rows say.
+    if (OnServer()) {
+        EXPECT_EQ(Rows("SELECT CropID, ClientID FROM CropNames ORDER BY CropID"),
+                  (QStringList{QStringLiteral("1|%1").arg(client), QStringLiteral("2|%1").arg(client), QStringLiteral("3|0"),
+                               QStringLiteral("4|%1").arg(client + 1)}))
+            << "no row moved into the unit";
+        EXPECT_EQ(Rows("SELECT CropID FROM CropNames WHERE (URI IS NULL) OR (URI = '') ORDER BY CropID"), (QStringList{"3", "4"}));
+    } else {
+        EXPECT_TRUE(Rows("SELECT CropID FROM CropNames WHERE (URI IS NULL) OR (URI = '')").isEmpty());
+    }
     Dialogs.Shown.clear();
     UpdateFieldsOnExport({"NoSuchTable"}, {"URI"});
     ASSERT_EQ(Dialogs.Shown.size(), 1);

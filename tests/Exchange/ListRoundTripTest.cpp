@@ -31,20 +31,22 @@ protected:
         EditionFlags.UseLivestock = false;
         DatasetFixture::TearDown();
     }
+    // The lists of the business unit at work, its rows its own as the program writes them.
     void Seed()
     {
-        Exec("INSERT INTO Farms (FarmID, Farm) VALUES (1, 'Home')");
-        Exec("INSERT INTO PdkStats (PdkID, FarmID, Pdk, IsCurrent) VALUES (11, 1, 'Vines', True)");
-        Exec("INSERT INTO Units (UnitID, Unit, LongUnit) VALUES (51, 'lt', 'Litres')");
-        Exec("INSERT INTO CropNames (CropID, CropName) VALUES (101, 'Grapes')");
-        Exec("INSERT INTO CropVarieties (VarietyID, CropID, Variety) VALUES (111, 101, 'Shiraz')");
-        Exec("INSERT INTO Consumables (ConID, Consumable, ApplUnits, PurchUnits) VALUES (121, 'Sulphur', 51, 51)");
-        Exec("INSERT INTO ConsumablesActiveIngredients (ConID, ActiveID, Quantity) VALUES (121, 7, 80)");
-        Exec("INSERT INTO PerennialCrops (AutoRecID, PdkID, CropID, VarietyID, Area, MergeJobNo) VALUES (131, 11, "
-             "101, 111, 4.5, 0)");
-        Exec("INSERT INTO PerennialRowSections (PerennialID, SectionID, SectionNumber, NumberOfRows) VALUES (131, 141, "
-             "1, 20)");
-        Exec("INSERT INTO LS_Categories (CatID, Category, LivestockType) VALUES (1, 'Cows', 0)");
+        const int client = CurrentClientID();
+        Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (%1, 1, 'Home')").arg(client));
+        Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, PdkID, FarmID, Pdk, IsCurrent) VALUES (%1, 11, 1, 'Vines', True)").arg(client));
+        Exec(QStringLiteral("INSERT INTO Units (ClientID, UnitID, Unit, LongUnit) VALUES (%1, 51, 'lt', 'Litres')").arg(client));
+        Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (%1, 101, 'Grapes')").arg(client));
+        Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety) VALUES (%1, 111, 101, 'Shiraz')").arg(client));
+        Exec(QStringLiteral("INSERT INTO Consumables (ClientID, ConID, Consumable, ApplUnits, PurchUnits) VALUES (%1, 121, 'Sulphur', 51, 51)").arg(client));
+        Exec(QStringLiteral("INSERT INTO ConsumablesActiveIngredients (ClientID, ConID, ActiveID, Quantity) VALUES (%1, 121, 7, 80)").arg(client));
+        Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, MergeJobNo) VALUES (%1, 131, 11, "
+             "101, 111, 4.5, 0)").arg(client));
+        Exec(QStringLiteral("INSERT INTO PerennialRowSections (ClientID, PerennialID, SectionID, SectionNumber, NumberOfRows) VALUES (%1, 131, 141, "
+             "1, 20)").arg(client));
+        Exec(QStringLiteral("INSERT INTO LS_Categories (ClientID, CatID, Category, LivestockType) VALUES (%1, 1, 'Cows', 0)").arg(client));
     }
     QStringList Lists()
     {

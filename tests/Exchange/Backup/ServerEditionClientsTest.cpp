@@ -24,6 +24,7 @@
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 #include "tests/Exchange/Backup/ServerEditionClientsSupport.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/RoadDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QDir>
@@ -85,34 +86,11 @@ protected:
                                    "'Livestock', 'UseIAR', 'VitOnly', 'UseHorticulture', 'UsePDP') ORDER BY Domain")
                         .arg(unit));
     }
-    // Client Selection from the main window: the unit clicked in the list, Edit pressed, the details
-    // changed by the action and OK pressed, the selection closed.
     void EditThroughClientSelection(const QString& name, const std::function<void(TfrmClientAdd&)>& change)
     {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) {
-            auto* names = FindControl<TListBox>(&f, "lbxNames");
-            ClickListItem(names, name);
-            ClickFormButton(f, "btnEdit");
-        }).Click(QStringLiteral("btnClose"));
-        script.ExpectForm(QStringLiteral("frmClientAdd")).Do([&](TForm& f) { change(dynamic_cast<TfrmClientAdd&>(f)); }).Click(QStringLiteral("btnOK"));
-        Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
-        script.Verify();
+        ServerEditionClientsSupport::EditThroughClientSelection(Main, name, change);
     }
-    // The units "Select a Client..." offers.
-    QStringList ClientSelectionNames()
-    {
-        QStringList shown;
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) {
-            auto* names = FindControl<TListBox>(&f, "lbxNames");
-            for (int i = 0; i < names->Count(); ++i)
-                shown << names->Items().Strings(i);
-        }).Click(QStringLiteral("btnClose"));
-        Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
-        script.Verify();
-        return shown;
-    }
+    QStringList ClientSelectionNames() { return ServerEditionClientsSupport::ClientSelectionNames(Main); }
     bool UnitActive(int unit) { return Scalar(QStringLiteral("SELECT IsActive FROM ClientBudget WHERE ID = %1").arg(unit)).toBool(); }
 
     TProgramFlags SavedFlags;
@@ -143,8 +121,9 @@ TEST_F(ServerEditionClients, TheFileEditionsKeepTheirOwnPanels)
 }
 
 // The road of a pastoral company's office on the server, from the main window: a unit added with its
-// company, region, agistment code and options, a paddock of another unit agisted to it following its
-// new name and its closing, and the closed unit no longer offered.
+// company, region, agistment code and options, renamed, and closed, and the closed unit no longer
+// offered. The stock agisted to a unit, whose paddock follows its rename and closing, has its road in
+// ServerEditionClientsRoad.
 TEST_F(ServerEditionClients, RoadAddEditAndCloseABusinessUnit)
 {
     if (!OnServer())
@@ -211,13 +190,6 @@ TEST_F(ServerEditionClients, RoadAddEditAndCloseABusinessUnit)
     EXPECT_TRUE(options.contains(QStringLiteral("IsFeedlot|1")) && options.contains(QStringLiteral("EstDeathsRequired|1")))
         << options.join('\n').toStdString();
 
-    // The home unit's agistment paddock for the new unit, as its stock was sent there under the old name.
-    Exec(QStringLiteral("INSERT INTO PdkStats (ClientID, FarmID, PdkID, Pdk, IsCurrent, AgistedToClientID) VALUES (%1, -10, 990001, "
-                        "'Red Gum (old)', -1, %2)")
-             .arg(Home)
-             .arg(unit));
-    const auto agisted = [this] { return Rows(QStringLiteral("SELECT Pdk, IsCurrent FROM PdkStats WHERE PdkID = 990001")); };
-
     // The firm's mode again: the switch to the new unit settled the firm switches from its name.
     ProgramFlags.KelmCompanyFlag = true;
     EditThroughClientSelection(QStringLiteral("Red Gum Flat Pastoral Co"), [](TfrmClientAdd& d) {
@@ -226,9 +198,6 @@ TEST_F(ServerEditionClients, RoadAddEditAndCloseABusinessUnit)
     });
     EXPECT_EQ(Scalar(QStringLiteral("SELECT ChildName FROM ClientBudget WHERE ID = %1").arg(unit)).toString(),
               QStringLiteral("Red Gum Flat Pastoral Company"));
-    ASSERT_EQ(agisted().size(), 1);
-    EXPECT_TRUE(agisted().first().startsWith(QStringLiteral("Red Gum Flat Pastora|"))) << agisted().first().toStdString();
-    EXPECT_TRUE(Scalar(QStringLiteral("SELECT IsCurrent FROM PdkStats WHERE PdkID = 990001")).toBool());
 
     ProgramFlags.KelmCompanyFlag = true;
     EditThroughClientSelection(QStringLiteral("Red Gum Flat Pastoral Company"), [](TfrmClientAdd& d) {
@@ -237,7 +206,6 @@ TEST_F(ServerEditionClients, RoadAddEditAndCloseABusinessUnit)
         ClickOption(d.clbOptions, ActiveOption);
     });
     EXPECT_FALSE(UnitActive(unit));
-    EXPECT_FALSE(Scalar(QStringLiteral("SELECT IsCurrent FROM PdkStats WHERE PdkID = 990001")).toBool());
     EXPECT_FALSE(ClientSelectionNames().contains(QStringLiteral("Red Gum Flat Pastoral Company"))) << "a closed unit is not offered";
 }
 
@@ -498,41 +466,19 @@ TEST_F(ServerEditionClients, ListsAreImportedIntoTheChosenUnits)
     const int north = AddUnitNamed(QStringLiteral("North Station"));
     const int south = AddUnitNamed(QStringLiteral("South Station"));
     const int west = AddUnitNamed(QStringLiteral("West Station"));
-    // The crop the file carries, in the home unit that exports its lists.
-    ASSERT_TRUE(SetTavClient(Home, {}, {}));
-    Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName, CropType) VALUES (%1, 990101, 'Lucerne X', 'Pasture')").arg(Home));
+    // The crop the file carries, made in the crop lists of the home unit that exports its lists.
+    SelectThroughClientSelection(Main, Scalar(QStringLiteral("SELECT ChildName FROM ClientBudget WHERE ID = %1").arg(Home)).toString());
+    ASSERT_EQ(CurrentClientID(), Home);
+    RoadDriving::MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Tedera"), QStringLiteral("Sienna"));
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CropNames WHERE ClientID = %1 AND CropName = 'Tedera'").arg(Home)).toInt(), 1);
     const QString file = folder.File(QStringLiteral("lists.xml"));
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("pt_ExportListsForm1")).Do([](TForm& f) { ClickFormButton(f, "btBrowse"); }).Click("btExport");
-        script.ExpectSaveFile().Answer(file);
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        Main->RunCommand(QStringLiteral("ExportConfigurationLists2Click"), nullptr);
-        script.Verify();
-    }
+    ExportListsTo(Main, file);
     ASSERT_TRUE(QFile::exists(file));
     QFile::remove(QDir(GetUserPath()).filePath(QStringLiteral("IMPORT.LOG")));
-    QString log;
-    TTestScript script;
-    script.ExpectForm(QStringLiteral("frmClientListImport")).Do([&](TForm& f) {
-        auto* names = FindControl<TListBox>(&f, "lbxNames");
-        ClickFormButton(f, "btnDeselectAll");
-        for (const QString& name : {QStringLiteral("North Station"), QStringLiteral("West Station")}) {
-            const int i = names->Items().IndexOf(name);
-            ASSERT_GE(i, 0) << name.toStdString();
-            GridDriving::Activate(names);
-            QTest::mouseClick(names->viewport(), Qt::LeftButton, Qt::ControlModifier, names->visualRect(names->model()->index(i, 0)).center());
-        }
-        ClickFormButton(f, "btBrowse");
-    }).Click(QStringLiteral("btImport"));
-    script.ExpectOpenFile().Answer(file);
-    script.ExpectForm(QStringLiteral("XMLProgressForm")).Always();
-    script.ExpectForm(QStringLiteral("TfrmImportLog")).Do([&](TForm& f) { log = FormTexts(f); }).Click(QStringLiteral("btnClose"));
-    Main->RunCommand(QStringLiteral("ImportConfigurationListsforaClient1Click"), nullptr);
-    script.Verify();
+    ImportListsInto(Main, file, {QStringLiteral("North Station"), QStringLiteral("West Station")});
     EXPECT_EQ(CurrentClientID(), Home) << "the unit current before is current again";
     const auto crops = [this](int unit) {
-        return Scalar(QStringLiteral("SELECT COUNT(*) FROM CropNames WHERE ClientID = %1 AND CropName = 'Lucerne X'").arg(unit)).toInt();
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM CropNames WHERE ClientID = %1 AND CropName = 'Tedera'").arg(unit)).toInt();
     };
     EXPECT_EQ(crops(north), 1);
     EXPECT_EQ(crops(west), 1);

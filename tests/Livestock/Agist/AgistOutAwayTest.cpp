@@ -9,6 +9,7 @@
 #include "Livestock/Wizard/LSWizard.h"
 #include "Livestock/Wizard/SelectMobLines.h"
 #include "Livestock/Wizard/SelectTreatMobs.h"
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/GlobalPanel.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -19,6 +20,8 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/ModalScript.h"
@@ -31,6 +34,8 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
+#include <QUuid>
+#include <vector>
 
 using namespace GridDriving;
 
@@ -404,4 +409,105 @@ TEST_F(AgistOutAway, AgistmentAwayWaitsForTheHerdOfItsNotice)
     script.ExpectMessage(QStringLiteral("Please specify a Herd name"));
     EXPECT_FALSE(RunWizard());
     script.Verify();
+}
+
+// Agistment between business units on the server: the destinations are the agistment farm's paddocks
+// that stand for another unit and each other active unit that has none yet, never the outside
+// stations, the closed units or the unit at work. Choosing a unit makes its paddock there (its first 20
+// characters, agisted to it) and the line goes to it; the next job lists the paddock in the unit's
+// place, and the outside agistment away still lists only the outside station. A unit whose name an
+// outside paddock already has is refused and the line keeps no destination.
+TEST_F(AgistOutAway, StockSentToAnotherBusinessUnitGoesToItsPaddock)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "business units share one database in the server editions only";
+    const int home = CurrentClientID();
+    int unit = Scalar(QStringLiteral("SELECT MAX(ID) FROM ClientBudget")).toInt() + 10;
+    struct TUnit {
+        const char* Name;
+        bool Active;
+        int ID = 0;
+    };
+    std::vector<TUnit> units{{"Wirrabara Pastoral Holdings", true}, {"Closed Downs", false}, {"Bourke Downs", true}, {"Arkaroola", true}};
+    for (TUnit& u : units) {
+        u.ID = unit++;
+        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName, GUID, IsActive) VALUES (%1, 'TAV.MDB', 'TAV.mdb', "
+                            "'CLIENT', '%2', '{%3}', %4)")
+                 .arg(u.ID)
+                 .arg(QString::fromLatin1(u.Name))
+                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
+                 .arg(u.Active ? QStringLiteral("True") : QStringLiteral("False")));
+    }
+    const int wirrabara = units[0].ID, bourke = units[2].ID, arkaroola = units[3].ID;
+    const auto destinations = [] {
+        QStringList shown;
+        TwwDBComboBox* combo = Selection()->Lines->SupplierCombo;
+        for (int i = 0; i < combo->Items().Count(); ++i)
+            shown << combo->DisplayText(i) + QLatin1Char('=') + combo->Items().Strings(i).section(QLatin1Char('\t'), 1);
+        return shown;
+    };
+    const auto unitPaddocks = [this] {
+        return Rows(QStringLiteral("SELECT ClientID, Pdk, AgistedToClientID, FarmID FROM PdkStats WHERE AgistedToClientID > 0 ORDER BY Pdk"));
+    };
+    const auto pickDestination = [](const QString& typed, const QString& name) {
+        PickInCell(Selection()->Lines->grdSel, 0, QStringLiteral("SupplierID"), typed, name);
+        Key(Qt::Key_Tab);
+        Selection()->Lines->PostPending();
+        Selection()->CanNext();
+    };
+    const auto lineDestination = [] { return Selection()->Lines->tbSel->FieldByName(QStringLiteral("SupplierID"))->AsInteger(); };
+
+    // The first job: the units offered, Wirrabara chosen and its paddock made; Bourke Downs refused.
+    int paddock = 0;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        TSelectTreatMobs* page = ToKind(wizard, "rbInternalAgistmentSending");
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(glsWizardData.InternalAgistment);
+        EXPECT_EQ(destinations(), (QStringList{QStringLiteral("Arkaroola=%1").arg(-arkaroola), QStringLiteral("Bourke Downs=%1").arg(-bourke),
+                                               QStringLiteral("Wirrabara Pastoral Holdings=%1").arg(-wirrabara)}));
+        EXPECT_FALSE(page->NewAgistPaddock1->isVisible()) << "a unit's paddock is made by choosing the unit";
+        SelectionDriving::ClickMob(Ewes, Creek);
+        TypeInLine(0, "Tally", QStringLiteral("50"));
+        pickDestination(QStringLiteral("Bou"), QStringLiteral("Bourke Downs"));
+        EXPECT_EQ(lineDestination(), 0) << "an outside paddock of that name is not the unit's";
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled());
+        EXPECT_TRUE(unitPaddocks().isEmpty());
+        pickDestination(QStringLiteral("Wir"), QStringLiteral("Wirrabara Pastoral Holdings"));
+        EXPECT_EQ(unitPaddocks(), QStringList{QStringLiteral("%1|Wirrabara Pastoral H|%2|-10").arg(home).arg(wirrabara)});
+        paddock = Scalar(QStringLiteral("SELECT PdkID FROM PdkStats WHERE AgistedToClientID = %1").arg(wirrabara)).toInt();
+        EXPECT_TRUE(Scalar(QStringLiteral("SELECT IsCurrent FROM PdkStats WHERE PdkID = %1").arg(paddock)).toBool());
+        EXPECT_EQ(lineDestination(), paddock);
+        EXPECT_TRUE(destinations().contains(QStringLiteral("Wirrabara Pastoral H=%1").arg(paddock))) << destinations().join(',').toStdString();
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        Click(Button(wizard, "Commit"));
+        EXPECT_EQ(WizardForm->CurrentIndex, 0);
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QStringLiteral("Agistment Paddock already exists."));
+    RunWizard();
+    script.Verify();
+    EXPECT_EQ(JobRows(1172), (QStringList{QStringLiteral("%1|%1|%2|%3|-50|E|0|0|0|0").arg(Ewes).arg(Creek).arg(paddock),
+                                          QStringLiteral("%1|%1|%2|%3|50|I|0|0|0|0").arg(Ewes).arg(paddock).arg(Creek)}));
+
+    // The next job lists the paddock in the unit's place; the outside agistment away lists only the
+    // outside station.
+    struct TCase {
+        const char* Choice;
+        QStringList Listed;
+    };
+    for (const TCase& c : {TCase{"rbInternalAgistmentSending",
+                                 {QStringLiteral("Arkaroola=%1").arg(-arkaroola), QStringLiteral("Bourke Downs=%1").arg(-bourke),
+                                  QStringLiteral("Wirrabara Pastoral H=%1").arg(paddock)}},
+                           TCase{"rbAgistmentAway", {QStringLiteral("Bourke Downs=%1").arg(Station)}}}) {
+        TTestScript again;
+        again.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ASSERT_NE(ToKind(wizard, c.Choice), nullptr);
+            EXPECT_EQ(destinations(), c.Listed) << c.Choice;
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        RunWizard();
+        again.Verify();
+    }
+    EXPECT_EQ(unitPaddocks().size(), 1) << "one paddock for the unit";
 }

@@ -199,7 +199,8 @@ TEST_F(AgistRoad, AgistmentInFromTheDiaryBooksTheHeadIntoTheYards)
         ASSERT_NE(Page<TfmAgistmentSelector>(), nullptr);
         EXPECT_FALSE(Button(wizard, "Next")->isEnabled()) << "no kind chosen";
         EXPECT_FALSE(Button(wizard, "Commit")->isEnabled());
-        EXPECT_FALSE(FindControl<TPanel>(&wizard, QStringLiteral("pnlTAVEE"))->isVisibleTo(&wizard)) << "no agistment between business units";
+        EXPECT_EQ(FindControl<TPanel>(&wizard, QStringLiteral("pnlTAVEE"))->isVisibleTo(&wizard), OnServer())
+            << "agistment between business units in the server editions only";
         EXPECT_EQ(Choice(wizard, "rbAgistmentIn")->parentWidget()->findChild<TLabel*>(QStringLiteral("lbExplain3"))->Caption(),
                   QStringLiteral("Select this option if you are receiving animals on to your property that belong to another Farmer"));
         Click(Choice(wizard, "rbAgistmentIn"));
