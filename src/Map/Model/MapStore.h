@@ -245,6 +245,8 @@ public:
     void EnsureUserIsAdmin() const;
 
     int GetNextID(const QString& keyName);
+    // Takes count keys at once and answers the first; the others follow it.
+    int GetNextIDs(const QString& keyName, int count);
     int NextMapID() { return GetNextID(QStringLiteral("MapID")); }
     int NextLayerGroupID() { return GetNextID(QStringLiteral("LayerGroup")); }
     int NextLayerID() { return GetNextID(QStringLiteral("LayerID")); }
@@ -726,6 +728,8 @@ private:
     TMapObjectStyle FStyle;
     int FObjectType = 0;
     std::unique_ptr<TMapObjectParts> FParts;
+    // The key was taken from the counter by the save now running: no row of it is stored yet.
+    bool FFreshKey = false;
 };
 
 // --- Points and parts -----------------------------------------------------------------------------
