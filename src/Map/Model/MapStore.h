@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The map model: the manager with its loaded maps, each map a tree of layer groups, layers, objects
@@ -46,6 +48,24 @@ public:
     std::function<void()> OnChange;
 
     int Add(void* item);
+    // Appends count items, the i-th made by make(i), as one change: the hooks run once before and
+    // once after (the add-index hook is not asked).
+    template <class F>
+    void AddMany(int count, F&& make)
+    {
+        if (count <= 0)
+            return;
+        BeforeChange();
+        if (count > MaxListSize - FCount)
+            Error();
+        if (FCount + count > FCapacity)
+            SetCapacity(std::min(MaxListSize, std::max(FCount + count, FCapacity + FCapacity / 2)));
+        for (int i = 0; i < count; ++i) {
+            FItems[size_t(FCount)] = make(i);
+            ++FCount;
+        }
+        Changed();
+    }
     void Insert(int index, void* item);
     // Shows "Error in MapList.Delete - <message>" instead of raising.
     void Delete(int index);
@@ -663,6 +683,9 @@ public:
     virtual int GetDefaultPointTableID() const;
 
     int Add(TMapPoint* point);
+    // Appends a run of points (at height z) as one change of the list, with the checks and marks
+    // that adding them one by one gives; with startsPart the first begins a new part.
+    void AppendPoints(std::span<const TLogPoint> points, double z = 0, bool startsPart = false);
     TMapPoint* Insert(int index, TMapPoint* point);
     void Delete(TMapPoint* point);
     void Remove(int index);
@@ -740,6 +763,9 @@ using TMapPointFlags = TSet<TMapPointFlag>;
 class TMapPoint {
 public:
     TMapPoint(TMapObject* object, double x, double y, double z);
+    // Plain points come from blocks kept by the library, not one heap block each (see MapObjects.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
     static TMapPoint* CreateConverted(TMapObject* object, double x, double y, double z, double zone, TMapCoordSystem source,
                                       TMapCoordSystem target);
     virtual ~TMapPoint() = default;
@@ -764,6 +790,10 @@ public:
     virtual TMapPoint* CopyToObject(TMapObject* object) const;
 
 private:
+    friend class TMapObject;
+    struct TUnlisted {};
+    // A point of the object that is not yet on its list, without checks (AppendPoints).
+    TMapPoint(TMapObject* object, double x, double y, double z, TUnlisted) : FX(x), FY(y), FZ(z), FObject(object) {}
     void SetCoord(double& field, double value, bool isX);
     double FX = 0, FY = 0, FZ = 0;
     TMapPointFlags FFlags;
