@@ -74,7 +74,7 @@ public:
     void Exchange(int index1, int index2);
     void Move(int from, int to);
     void Put(int index, void* item);
-    void* Get(int index) const;
+    void* Get(int index) const { return FItems[size_t(index)]; }
     void* First() const;
     void* Last() const;
     int IndexOf(const void* item) const;
