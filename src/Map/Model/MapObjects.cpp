@@ -750,7 +750,7 @@ void TMapPoint::SetZ(double value)
 
 void TMapPoint::SetFlags(TMapPointFlags flags)
 {
-    FFlags = flags;
+    FBreak = flags.Contains(pfBreak);
     if (flags.Contains(pfBreak) && FObject)
         FObject->SetFlags(FObject->Flags() + ofMultipart);
 }
@@ -799,7 +799,7 @@ void TMapPoint::XYAsGrid(double& x, double& y, double& zoneOut, TMapCoordSystem 
 TMapPoint* TMapPoint::CopyToObject(TMapObject* object) const
 {
     auto* point = new TMapPoint(object, FX, FY, FZ);
-    point->FFlags = FFlags;
+    point->FBreak = FBreak;
     return point;
 }
 

@@ -778,7 +778,7 @@ public:
     void SetX(double value);
     void SetY(double value);
     void SetZ(double value);
-    TMapPointFlags Flags() const { return FFlags; }
+    TMapPointFlags Flags() const { return FBreak ? TMapPointFlags{pfBreak} : TMapPointFlags(); }
     void SetFlags(TMapPointFlags flags);
     TMapObject* MapObject() const { return FObject; }
     void SetMapObject(TMapObject* object) { FObject = object; }
@@ -796,7 +796,8 @@ private:
     TMapPoint(TMapObject* object, double x, double y, double z, TUnlisted) : FX(x), FY(y), FZ(z), FObject(object) {}
     void SetCoord(double& field, double value, bool isX);
     double FX = 0, FY = 0, FZ = 0;
-    TMapPointFlags FFlags;
+    // The point's one flag, pfBreak (a set of the kind takes several words a point).
+    bool FBreak = false;
     TMapObject* FObject = nullptr;
 };
 
