@@ -90,7 +90,6 @@ int IntOf(TField* field)
     return field->IsNull() ? 0 : field->AsInteger();
 }
 
-
 // One statement writing a number of point rows of a table at once (a SELECT per row joined by
 // UNION ALL, which both engines take), prepared once per table and row count, with its
 // parameters found once: the object's key, then per row the PointID, X, Y and Z, the text or the

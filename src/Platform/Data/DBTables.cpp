@@ -731,8 +731,9 @@ QString TDBDataSet::DisplayNameForErrors() const
 
 TDbParamLookup TDBDataSet::ParamLookup(const TParams& params)
 {
-    // A statement asks for its parameters mostly in the order of the text that made the list, so the
-    // one after the last found is tried first; a statement of many rows binds in one pass.
+    // A statement asks for its parameters mostly in the order of the text that made the list (which
+    // names each value once), so the one after the last found is tried first; a statement of many
+    // rows binds in one pass.
     return [&params, next = 0](const QString& name, Variant& value, TFieldType& type) mutable {
         const auto matches = [&](const TParam* candidate) {
             return candidate->Name().size() == name.size()
