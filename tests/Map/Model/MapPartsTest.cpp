@@ -164,8 +164,9 @@ TEST_F(MapPartsTest, PointsKeepTheirValuesWhileOthersComeAndGo)
             ASSERT_EQ(point->GetZ(), double(i)) << "object " << o << " point " << k;
             const auto* text = dynamic_cast<const TMapPointText*>(point);
             ASSERT_EQ(text != nullptr, i % 100 == 7) << "object " << o << " point " << k;
-            if (text)
+            if (text) {
                 ASSERT_EQ(text->Text(), QStringLiteral("T%1").arg(i));
+            }
         }
     }
 }

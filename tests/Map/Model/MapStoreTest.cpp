@@ -465,11 +465,13 @@ TEST_F(MapStoreTest, RunsOfPointsAreStoredRowForRow)
                 const auto* v = dynamic_cast<const TMapPointVar*>(point);
                 ASSERT_NE(v, nullptr);
                 EXPECT_EQ(v->DatasetID, 100 + i);
-                for (int f = 0; f < 10; ++f)
-                    if (f == i % 10)
+                for (int f = 0; f < 10; ++f) {
+                    if (f == i % 10) {
                         EXPECT_DOUBLE_EQ(v->Values[f].toDouble(), i * 0.5);
-                    else
+                    } else {
                         EXPECT_FALSE(v->Values[f].isValid() && !v->Values[f].isNull()) << "point " << i << " value " << f;
+                    }
+                }
             }
         }
     }
