@@ -164,6 +164,7 @@ void AddViewDrawing(TPairBench& bench);
 void AddLegendCounting(TPairBench& bench);
 bool CheckLegendCounting();
 void AddShapeFiles(TPairBench& bench);
+void ReportShapeFileMemory(const TPairBench& bench);
 void AddImageDrawing(TPairBench& bench);
 
 int main(int argc, char** argv)
@@ -239,6 +240,7 @@ int main(int argc, char** argv)
     }
     if (!CheckLegendCounting())
         return 1;
+    ReportShapeFileMemory(bench);
     bench.Run();
     return g_sink == 42 ? 1 : 0;
 }

@@ -115,7 +115,8 @@ void ShapeImport(size_t n)
     MapImportShapeFile(c.Imported, c.Ours, NoTable);
 }
 
-void PeerImport(size_t n)
+// With markHeld, the heap is noted while the arrays are held (for the memory figures, not timed).
+void PeerImport(size_t n, bool markHeld = false)
 {
     TShapeCase& c = ShapeCase(n);
     SHPHandle h = SHPOpen(c.Peers.toLocal8Bit().constData(), "rb");
@@ -133,6 +134,8 @@ void PeerImport(size_t n)
         SHPDestroyObject(shape);
     }
     SHPClose(h);
+    if (markHeld)
+        MarkHeld();
 }
 
 } // namespace
@@ -164,4 +167,24 @@ void AddShapeFiles(TPairBench& bench)
         };
         bench.Add(read);
     }
+}
+
+// The memory of an import of 100,000 paddocks, each side in a child process of its own: the heap the
+// imported objects (the peer's arrays) hold at the end and the growth of the resident set at its peak.
+void ReportShapeFileMemory(const TPairBench& bench)
+{
+    const char* const name = "100000 paddocks of 20 corners: memory of the import";
+    if (!bench.Memory() || !bench.Selected(name))
+        return;
+    constexpr size_t n = 100000;
+    ClearImported(n); // the source layer and both files made before, so that neither side counts them
+    PeerExport(n);
+    const TMemory ours = MeasureMemory([] {
+        ShapeImport(n);
+        MarkHeld();
+    });
+    const TMemory peer = MeasureMemory([] { PeerImport(n, true); });
+    std::printf("%s (heap held at the end, peak RSS growth): MapImportShapeFile %.1f MB, %.1f MB; SHPReadObject %.1f MB, %.1f MB\n", name,
+                ours.Held / 1e6, ours.Peak / 1e6, peer.Held / 1e6, peer.Peak / 1e6);
+    std::fflush(stdout);
 }

@@ -765,6 +765,7 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
     if (expected > layer->Objects.Capacity() && expected <= TMapList::MaxListSize)
         layer->Objects.SetCapacity(int(expected));
     manager->SetFastAdd(true);
+    std::vector<TLogPoint> converted;
     try {
         for (size_t r = 0; r < file.Records.size(); ++r) {
             const TShapeRecord& rec = file.Records[r];
@@ -821,13 +822,10 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                     if (!line && part.size() >= 2 && std::fabs(part.back().first - part.front().first) < 1e-10 &&
                         std::fabs(part.back().second - part.front().second) < 1e-10)
                         part = part.first(part.size() - 1);
-                    for (size_t k = 0; k < part.size(); ++k) {
-                        double x = 0, y = 0;
-                        convert(part[k], x, y);
-                        auto* point = new TMapPoint(object, x, y, 0);
-                        if (p > 0 && k == 0)
-                            point->SetFlags(TMapPointFlags{pfBreak});
-                    }
+                    converted.resize(part.size());
+                    for (size_t k = 0; k < part.size(); ++k)
+                        convert(part[k], converted[k].X, converted[k].Y);
+                    object->AppendPoints(converted, 0, p > 0);
                 }
                 if (rec.PartCount > 1)
                     object->SetFlags(object->Flags() + TMapObjectFlags{ofMultipart});

@@ -170,11 +170,6 @@ void TMapList::Put(int index, void* item)
     Changed();
 }
 
-void* TMapList::Get(int index) const
-{
-    return FItems[size_t(index)];
-}
-
 void* TMapList::First() const
 {
     return FCount > 0 ? FItems[0] : nullptr;

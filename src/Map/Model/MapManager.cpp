@@ -193,12 +193,19 @@ void TMapManager::EnsureUserIsAdmin() const
 
 int TMapManager::GetNextID(const QString& keyName)
 {
+    return GetNextIDs(keyName, 1);
+}
+
+int TMapManager::GetNextIDs(const QString& keyName, int count)
+{
+    if (count < 1)
+        throw EMapError(QStringLiteral("GetNextIDs: a count of %1 keys").arg(count));
     const QString key = keyName.isEmpty() ? QStringLiteral("Generic") : keyName;
     if (!UseDatabase) {
         const QString name = QStringLiteral("KEY_") + key;
-        const int value = GetConfigInteger(name, 1) + 1;
+        const int value = GetConfigInteger(name, 1) + count;
         SetConfigInteger(name, value);
-        return value;
+        return value - count + 1;
     }
     NeedDatabase();
     // The counter moves on in one statement, so that two users never take the same key; a key met
@@ -208,12 +215,14 @@ int TMapManager::GetNextID(const QString& keyName)
         transaction.Commit();
         return value;
     };
-    TkxQuery& raise = MapStatement(FDatabaseName, QStringLiteral("UPDATE ID SET ID = ID + 1 WHERE KeyName=:KeyName"));
+    TkxQuery& raise = MapStatement(FDatabaseName, QStringLiteral("UPDATE ID SET ID = ID + :Count WHERE KeyName=:KeyName"));
+    raise.ParamByName(QStringLiteral("Count"))->SetAsInteger(count);
     raise.ParamByName(QStringLiteral("KeyName"))->SetAsString(key);
     raise.ExecSQL();
     if (raise.RowsAffected() == 0) {
-        TkxQuery& first = MapStatement(FDatabaseName, QStringLiteral("INSERT INTO ID (KeyName, ID) VALUES (:KeyName, 10001)"));
+        TkxQuery& first = MapStatement(FDatabaseName, QStringLiteral("INSERT INTO ID (KeyName, ID) VALUES (:KeyName, :Last)"));
         first.ParamByName(QStringLiteral("KeyName"))->SetAsString(key);
+        first.ParamByName(QStringLiteral("Last"))->SetAsInteger(10000 + count);
         first.ExecSQL();
         return done(10001);
     }
@@ -223,7 +232,7 @@ int TMapManager::GetNextID(const QString& keyName)
     read.Open();
     const int value = read.Fields().Fields(0)->AsInteger();
     read.Close();
-    return done(value);
+    return done(value - count + 1);
 }
 
 void TMapManager::LoadFontDefs()

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -538,6 +541,26 @@ int TMapObject::Add(TMapPoint* point)
     return Points.Add(point);
 }
 
+void TMapObject::AppendPoints(std::span<const TLogPoint> points, double z, bool startsPart)
+{
+    if (points.empty())
+        return;
+    // What each point's coordinates would meet when set one by one: a restricted map's limits.
+    if (!FManager->FastAdd()) {
+        const TMap* map = GetMap();
+        if (map && map->Flags().Contains(mfRestricted))
+            for (const TLogPoint& p : points)
+                if (p.X < map->RestrictWest || p.X > map->RestrictEast || p.Y < map->RestrictSouth || p.Y > map->RestrictNorth)
+                    throw EMapOutOfBoundsError(OutOfBoundsMessage());
+    }
+    // The list's hooks take the layer's lock before and measure the object after, once.
+    const int first = Points.Count();
+    Points.AddMany(int(points.size()),
+                   [&](int i) { return new TMapPoint(this, points[size_t(i)].X, points[size_t(i)].Y, z, TMapPoint::TUnlisted{}); });
+    if (startsPart)
+        Points.GetPoint(first)->SetFlags(TMapPointFlags{pfBreak});
+}
+
 TMapPoint* TMapObject::Insert(int index, TMapPoint* point)
 {
     AcquireLayerLock();
@@ -701,6 +724,68 @@ QString TMapObject::FlagsToStr() const
 
 // --- Points -------------------------------------------------------------------------------------
 
+namespace {
+
+// A map holds millions of points, each a few words: they are carved from blocks of many, and a
+// freed point's room is taken by the next one. Each thread hands out from its own free list and
+// blocks; the blocks are never given back (a freed point may be taken again on any thread), so
+// the room of the most points held at once stays with the program.
+union TPointSlot {
+    TPointSlot* Next;
+    alignas(TMapPoint) unsigned char Bytes[sizeof(TMapPoint)];
+};
+
+struct TPointPool {
+    static constexpr size_t BlockSlots = 8192;
+    TPointSlot* Free = nullptr;
+    TPointSlot* Fresh = nullptr;
+    TPointSlot* FreshEnd = nullptr;
+
+    void* Take()
+    {
+        if (TPointSlot* slot = Free) {
+            Free = slot->Next;
+            return slot;
+        }
+        if (Fresh == FreshEnd) {
+            Fresh = static_cast<TPointSlot*>(::operator new(BlockSlots * sizeof(TPointSlot)));
+            FreshEnd = Fresh + BlockSlots;
+            // The blocks stay reachable for the program's life.
+            static std::mutex lock;
+            static auto* blocks = new std::vector<TPointSlot*>;
+            const std::lock_guard<std::mutex> guard(lock);
+            blocks->push_back(Fresh);
+        }
+        return Fresh++;
+    }
+    void Give(void* memory)
+    {
+        auto* slot = static_cast<TPointSlot*>(memory);
+        slot->Next = Free;
+        Free = slot;
+    }
+};
+
+constinit thread_local TPointPool PointPool;
+
+} // namespace
+
+void* TMapPoint::operator new(std::size_t size)
+{
+    // Kinds with more fields (texts, values) are few: they take the heap's blocks.
+    return size == sizeof(TMapPoint) ? PointPool.Take() : ::operator new(size);
+}
+
+void TMapPoint::operator delete(void* memory, std::size_t size) noexcept
+{
+    if (!memory)
+        return;
+    if (size == sizeof(TMapPoint))
+        PointPool.Give(memory);
+    else
+        ::operator delete(memory, size);
+}
+
 TMapPoint::TMapPoint(TMapObject* object, double x, double y, double z)
 {
     if (!object)
@@ -785,7 +870,7 @@ void TMapPoint::SetZ(double value)
 
 void TMapPoint::SetFlags(TMapPointFlags flags)
 {
-    FFlags = flags;
+    FBreak = flags.Contains(pfBreak);
     if (flags.Contains(pfBreak) && FObject)
         FObject->SetFlags(FObject->Flags() + ofMultipart);
 }
@@ -834,7 +919,7 @@ void TMapPoint::XYAsGrid(double& x, double& y, double& zoneOut, TMapCoordSystem 
 TMapPoint* TMapPoint::CopyToObject(TMapObject* object) const
 {
     auto* point = new TMapPoint(object, FX, FY, FZ);
-    point->FFlags = FFlags;
+    point->FBreak = FBreak;
     return point;
 }
 

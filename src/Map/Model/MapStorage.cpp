@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 // Loading and saving the model in the map database. A save is one transaction on the map database
 // whichever level it starts at: the outermost level starts it and commits it, and the marks of what
@@ -33,14 +35,19 @@ public:
     }
     ~TSaveScope()
     {
-        if (FTransaction && Current == this)
+        if (FTransaction && Current == this) {
             Current = nullptr;
+            for (const auto& action : FUndo)
+                action();
+        }
     }
     TSaveScope(const TSaveScope&) = delete;
     TSaveScope& operator=(const TSaveScope&) = delete;
 
     // Runs once the outermost level's commit stood.
     void AfterCommit(std::function<void()> action) { (FTransaction ? this : Current)->FActions.push_back(std::move(action)); }
+    // Runs when the outermost level ends without its commit.
+    void AfterRollback(std::function<void()> action) { (FTransaction ? this : Current)->FUndo.push_back(std::move(action)); }
     void Commit()
     {
         if (!FTransaction)
@@ -56,6 +63,7 @@ private:
     // Only the outermost level holds the transaction.
     std::unique_ptr<TMapTransaction> FTransaction;
     std::vector<std::function<void()>> FActions;
+    std::vector<std::function<void()>> FUndo;
 };
 
 void Progress(TMapManager* manager, TMap* map, TProgressState state, int value)
@@ -81,6 +89,67 @@ int IntOf(TField* field)
 {
     return field->IsNull() ? 0 : field->AsInteger();
 }
+
+// One statement writing a number of point rows of a table at once (a SELECT per row joined by
+// UNION ALL, which both engines take), prepared once per table and row count, with its
+// parameters found once: the object's key, then per row the PointID, X, Y and Z, the text or the
+// dataset and its values.
+struct TPointRowsStatement {
+    static constexpr int MaxRows = 64;
+    TkxQuery* Query = nullptr;
+    TParam* ObjectID = nullptr;
+    std::vector<TParam*> Params;
+    int PerRow = 0;
+    TParam* const* Row(int r) const { return Params.data() + size_t(r) * size_t(PerRow); }
+
+    static TPointRowsStatement& Of(const QString& db, const QString& table, bool text, int values, int rows)
+    {
+        static std::unordered_map<QString, TPointRowsStatement> statements;
+        TPointRowsStatement& statement = statements[db + QLatin1Char('\n') + table + QLatin1Char('\n') + QString::number(rows)];
+        if (statement.Query)
+            return statement;
+        QString columns = QStringLiteral("ClientID, PointID, ObjectID, X, Y, Z");
+        if (text)
+            columns += QStringLiteral(", [Text]");
+        if (values > 0) {
+            columns += QStringLiteral(", DatasetID");
+            for (int k = 0; k < values; ++k)
+                columns += QStringLiteral(", Value") + QString::number(k);
+        }
+        QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") ");
+        for (int r = 0; r < rows; ++r) {
+            const QString n = QString::number(r);
+            if (r > 0)
+                sql += QStringLiteral(" UNION ALL ");
+            sql += QStringLiteral("SELECT 0, :P%1, :ObjectID, :X%1, :Y%1, :Z%1").arg(n);
+            if (text)
+                sql += QStringLiteral(", :T") + n;
+            if (values > 0) {
+                sql += QStringLiteral(", :D") + n;
+                for (int k = 0; k < values; ++k)
+                    sql += QStringLiteral(", :V%1_%2").arg(n).arg(k);
+            }
+        }
+        TkxQuery& query = MapStatement(db, sql);
+        statement.Params.clear();
+        statement.ObjectID = query.ParamByName(QStringLiteral("ObjectID"));
+        statement.PerRow = 4 + (text ? 1 : 0) + (values > 0 ? 1 + values : 0);
+        for (int r = 0; r < rows; ++r) {
+            const QString n = QString::number(r);
+            for (const char* name : {"P", "X", "Y", "Z"})
+                statement.Params.push_back(query.ParamByName(QLatin1String(name) + n));
+            if (text)
+                statement.Params.push_back(query.ParamByName(QStringLiteral("T") + n));
+            if (values > 0) {
+                statement.Params.push_back(query.ParamByName(QStringLiteral("D") + n));
+                for (int k = 0; k < values; ++k)
+                    statement.Params.push_back(query.ParamByName(QStringLiteral("V%1_%2").arg(n).arg(k)));
+            }
+        }
+        statement.Query = &query;
+        return statement;
+    }
+};
 
 } // namespace
 
@@ -556,6 +625,29 @@ void TMapLayer::SaveToFile()
             return;
         }
         FMap->Stage(QStringLiteral("Saving Objects for Layer ") + FDescription);
+        // The keys of the objects written for the first time are taken at once, in the order they
+        // are written. A save that does not stand rolls the counter back, so the objects give their
+        // keys back too: kept, they would be handed out again to other objects.
+        std::vector<TMapObject*> keyless;
+        for (int o = 0; o < Objects.Count(); ++o) {
+            TMapObject* object = Objects.GetObject(o);
+            if (!object->Flags().Contains(ofInMemory) || object->ObjectID != 0)
+                continue;
+            if ((object->PointCount() == 0 && !object->PointsUnread)
+                || (object->Flags().Contains(ofModified) && !object->Flags().Contains(ofNotSaved)))
+                keyless.push_back(object);
+        }
+        if (!keyless.empty()) {
+            int key = manager->GetNextIDs(QStringLiteral("ObjectID"), int(keyless.size()));
+            for (TMapObject* object : keyless) {
+                object->SetID(key++);
+                object->FFreshKey = true;
+            }
+            scope.AfterRollback([keyless] {
+                for (TMapObject* object : keyless)
+                    object->SetID(0);
+            });
+        }
         std::vector<int> remove;
         bool saved = false;
         for (int o = 0; o < Objects.Count(); ++o) {
@@ -673,9 +765,18 @@ void TMapObject::SaveToFile()
                                      bounds.East,
                                      bounds.West};
         const auto run = [&](TkxQuery& statement) {
-            statement.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(ObjectID);
+            // The statements live on, and so do their parameters: found once, the key first.
+            static std::unordered_map<const TkxQuery*, std::vector<TParam*>> found;
+            std::vector<TParam*>& named = found[&statement];
+            if (named.empty()) {
+                std::vector<TParam*> list{statement.ParamByName(QStringLiteral("ObjectID"))};
+                for (const char* column : columns)
+                    list.push_back(statement.ParamByName(QLatin1String(column)));
+                named = std::move(list);
+            }
+            named[0]->SetAsInteger(ObjectID);
             for (int i = 0; i < values.size(); ++i) {
-                TParam* p = statement.ParamByName(QLatin1String(columns[i]));
+                TParam* p = named[size_t(i) + 1];
                 if (values[i].isNull())
                     p->Clear();
                 else
@@ -684,77 +785,73 @@ void TMapObject::SaveToFile()
             statement.ExecSQL();
             return statement.RowsAffected();
         };
-        if (run(MapStatement(db, update)) == 0)
+        // A key just taken from the counter has no rows yet: its row is added and no points removed.
+        if (FFreshKey || run(MapStatement(db, update)) == 0)
             run(MapStatement(db, insert));
     }
     Progress(FManager, map, psProgressing, ++FManager->SaveProgressCounter);
     if (map)
         map->Stage(QStringLiteral("Saving object points"));
+    const bool freshKey = std::exchange(FFreshKey, false);
     if (!PointsUnread) {
         const QString table = GetTableIDName(PointTableID);
-        MapExecSQL(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ObjectID=:ID"), MapNoClient, db, &params);
+        if (!freshKey)
+            MapExecSQL(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ObjectID=:ID"), MapNoClient, db, &params);
         const bool text = PointTableID == 2 || PointTableID == 3;
         const int values = PointTableID >= 4 && PointTableID <= 7 ? PointTableFieldCount(PointTableID) : 0;
-        QString columns = QStringLiteral("ClientID, PointID, ObjectID, X, Y, Z");
-        QString marks = QStringLiteral("0, :PointID, :ObjectID, :X, :Y, :Z");
-        if (text) {
-            columns += QStringLiteral(", [Text]");
-            marks += QStringLiteral(", :Text");
-        }
-        if (values > 0) {
-            columns += QStringLiteral(", DatasetID");
-            marks += QStringLiteral(", :DatasetID");
-            for (int i = 0; i < values; ++i) {
-                columns += QStringLiteral(", Value") + QString::number(i);
-                marks += QStringLiteral(", :Value") + QString::number(i);
-            }
-        }
         TkxQuery& breakRow = MapStatement(db, QStringLiteral("INSERT INTO ") + table
                                                + QStringLiteral(" (ClientID, PointID, ObjectID, X, Y, Z) VALUES (0, :PointID, :ObjectID, 999, 999, 0)"));
-        TkxQuery& pointRow = MapStatement(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (")
-                                               + marks + QStringLiteral(")"));
-        // The statements' parameters found once for all the object's points.
         TParam* breakPointID = breakRow.ParamByName(QStringLiteral("PointID"));
         TParam* breakObjectID = breakRow.ParamByName(QStringLiteral("ObjectID"));
-        TParam* pointParam = pointRow.ParamByName(QStringLiteral("PointID"));
-        TParam* objectID = pointRow.ParamByName(QStringLiteral("ObjectID"));
-        TParam* x = pointRow.ParamByName(QStringLiteral("X"));
-        TParam* y = pointRow.ParamByName(QStringLiteral("Y"));
-        TParam* z = pointRow.ParamByName(QStringLiteral("Z"));
-        TParam* textParam = text ? pointRow.ParamByName(QStringLiteral("Text")) : nullptr;
-        TParam* datasetID = values > 0 ? pointRow.ParamByName(QStringLiteral("DatasetID")) : nullptr;
-        std::vector<TParam*> valueParams;
-        for (int k = 0; k < values; ++k)
-            valueParams.push_back(pointRow.ParamByName(QStringLiteral("Value") + QString::number(k)));
+        // A run of points between breaks goes in as few statements as its count has bits.
+        const auto writeRun = [&](int first, int last, int pointID) {
+            while (first <= last) {
+                int rows = TPointRowsStatement::MaxRows;
+                while (rows > last - first + 1)
+                    rows /= 2;
+                TPointRowsStatement& statement = TPointRowsStatement::Of(db, table, text, values, rows);
+                statement.ObjectID->SetAsInteger(ObjectID);
+                for (int r = 0; r < rows; ++r) {
+                    const TMapPoint* point = Points.GetPoint(first + r);
+                    TParam* const* row = statement.Row(r);
+                    row[0]->SetAsInteger(pointID + r);
+                    row[1]->SetAsFloat(point->GetX());
+                    row[2]->SetAsFloat(point->GetY());
+                    row[3]->SetAsFloat(point->GetZ());
+                    if (text) {
+                        const auto* t = dynamic_cast<const TMapPointText*>(point);
+                        row[4]->SetAsString(t ? t->Text() : QString());
+                    }
+                    if (values > 0) {
+                        const auto* v = dynamic_cast<const TMapPointVar*>(point);
+                        row[4]->SetAsInteger(v ? v->DatasetID : 0);
+                        for (int k = 0; k < values; ++k) {
+                            TParam* p = row[5 + k];
+                            if (v && k < v->Values.size() && v->Values[k].isValid() && !v->Values[k].isNull())
+                                p->SetAsFloat(v->Values[k].toDouble());
+                            else
+                                p->Clear();
+                        }
+                    }
+                }
+                statement.Query->ExecSQL();
+                first += rows;
+                pointID += rows;
+            }
+        };
         int pointID = 0;
-        for (int i = 0; i < Points.Count(); ++i) {
-            const TMapPoint* point = Points.GetPoint(i);
-            if (i > 0 && point->Flags().Contains(pfBreak)) {
+        int runStart = 0;
+        for (int i = 0; i <= Points.Count(); ++i) {
+            if (i < Points.Count() && (i == 0 || !Points.GetPoint(i)->Flags().Contains(pfBreak)))
+                continue;
+            writeRun(runStart, i - 1, pointID);
+            pointID += i - runStart;
+            if (i < Points.Count()) {
                 breakPointID->SetAsInteger(pointID++);
                 breakObjectID->SetAsInteger(ObjectID);
                 breakRow.ExecSQL();
             }
-            pointParam->SetAsInteger(pointID++);
-            objectID->SetAsInteger(ObjectID);
-            x->SetAsFloat(point->GetX());
-            y->SetAsFloat(point->GetY());
-            z->SetAsFloat(point->GetZ());
-            if (textParam) {
-                const auto* t = dynamic_cast<const TMapPointText*>(point);
-                textParam->SetAsString(t ? t->Text() : QString());
-            }
-            if (datasetID) {
-                const auto* v = dynamic_cast<const TMapPointVar*>(point);
-                datasetID->SetAsInteger(v ? v->DatasetID : 0);
-                for (int k = 0; k < values; ++k) {
-                    TParam* p = valueParams[size_t(k)];
-                    if (v && k < v->Values.size() && v->Values[k].isValid() && !v->Values[k].isNull())
-                        p->SetAsFloat(v->Values[k].toDouble());
-                    else
-                        p->Clear();
-                }
-            }
-            pointRow.ExecSQL();
+            runStart = i;
         }
     }
     if (FObjectType == otMapSection) {

@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The map model: the manager with its loaded maps, each map a tree of layer groups, layers, objects
@@ -47,6 +49,24 @@ public:
     std::function<void()> OnChange;
 
     int Add(void* item);
+    // Appends count items, the i-th made by make(i), as one change: the hooks run once before and
+    // once after (the add-index hook is not asked).
+    template <class F>
+    void AddMany(int count, F&& make)
+    {
+        if (count <= 0)
+            return;
+        BeforeChange();
+        if (count > MaxListSize - FCount)
+            Error();
+        if (FCount + count > FCapacity)
+            SetCapacity(std::min(MaxListSize, std::max(FCount + count, FCapacity + FCapacity / 2)));
+        for (int i = 0; i < count; ++i) {
+            FItems[size_t(FCount)] = make(i);
+            ++FCount;
+        }
+        Changed();
+    }
     void Insert(int index, void* item);
     // Shows "Error in MapList.Delete - <message>" instead of raising.
     void Delete(int index);
@@ -55,7 +75,7 @@ public:
     void Exchange(int index1, int index2);
     void Move(int from, int to);
     void Put(int index, void* item);
-    void* Get(int index) const;
+    void* Get(int index) const { return FItems[size_t(index)]; }
     void* First() const;
     void* Last() const;
     int IndexOf(const void* item) const;
@@ -254,6 +274,8 @@ public:
     void EnsureUserIsAdmin() const;
 
     int GetNextID(const QString& keyName);
+    // Takes count keys at once and answers the first; the others follow it.
+    int GetNextIDs(const QString& keyName, int count);
     int NextMapID() { return GetNextID(QStringLiteral("MapID")); }
     int NextLayerGroupID() { return GetNextID(QStringLiteral("LayerGroup")); }
     int NextLayerID() { return GetNextID(QStringLiteral("LayerID")); }
@@ -686,6 +708,9 @@ public:
     virtual int GetDefaultPointTableID() const;
 
     int Add(TMapPoint* point);
+    // Appends a run of points (at height z) as one change of the list, with the checks and marks
+    // that adding them one by one gives; with startsPart the first begins a new part.
+    void AppendPoints(std::span<const TLogPoint> points, double z = 0, bool startsPart = false);
     TMapPoint* Insert(int index, TMapPoint* point);
     void Delete(TMapPoint* point);
     void Remove(int index);
@@ -751,6 +776,8 @@ private:
     TMapObjectStyle FStyle;
     int FObjectType = 0;
     std::unique_ptr<TMapObjectParts> FParts;
+    // The key was taken from the counter by the save now running: no row of it is stored yet.
+    bool FFreshKey = false;
 };
 
 // --- Points and parts -----------------------------------------------------------------------------
@@ -761,6 +788,9 @@ using TMapPointFlags = TSet<TMapPointFlag>;
 class TMapPoint {
 public:
     TMapPoint(TMapObject* object, double x, double y, double z);
+    // Plain points come from blocks kept by the library, not one heap block each (see MapObjects.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
     static TMapPoint* CreateConverted(TMapObject* object, double x, double y, double z, double zone, TMapCoordSystem source,
                                       TMapCoordSystem target);
     virtual ~TMapPoint() = default;
@@ -773,7 +803,7 @@ public:
     void SetX(double value);
     void SetY(double value);
     void SetZ(double value);
-    TMapPointFlags Flags() const { return FFlags; }
+    TMapPointFlags Flags() const { return FBreak ? TMapPointFlags{pfBreak} : TMapPointFlags(); }
     void SetFlags(TMapPointFlags flags);
     TMapObject* MapObject() const { return FObject; }
     void SetMapObject(TMapObject* object) { FObject = object; }
@@ -785,9 +815,14 @@ public:
     virtual TMapPoint* CopyToObject(TMapObject* object) const;
 
 private:
+    friend class TMapObject;
+    struct TUnlisted {};
+    // A point of the object that is not yet on its list, without checks (AppendPoints).
+    TMapPoint(TMapObject* object, double x, double y, double z, TUnlisted) : FX(x), FY(y), FZ(z), FObject(object) {}
     void SetCoord(double& field, double value, bool isX);
     double FX = 0, FY = 0, FZ = 0;
-    TMapPointFlags FFlags;
+    // The point's one flag, pfBreak (a set of the kind takes several words a point).
+    bool FBreak = false;
     TMapObject* FObject = nullptr;
 };
 

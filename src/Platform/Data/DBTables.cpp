@@ -731,8 +731,24 @@ QString TDBDataSet::DisplayNameForErrors() const
 
 TDbParamLookup TDBDataSet::ParamLookup(const TParams& params)
 {
-    return [&params](const QString& name, Variant& value, TFieldType& type) {
-        TParam* p = params.FindParam(name);
+    // A statement asks for its parameters mostly in the order of the text that made the list (which
+    // names each value once), so the one after the last found is tried first; a statement of many
+    // rows binds in one pass.
+    return [&params, next = 0](const QString& name, Variant& value, TFieldType& type) mutable {
+        const auto matches = [&](const TParam* candidate) {
+            return candidate->Name().size() == name.size()
+                   && (candidate->Name() == name || candidate->Name().compare(name, Qt::CaseInsensitive) == 0);
+        };
+        TParam* p = nullptr;
+        if (next < params.Count() && matches(params.Items(next)))
+            p = params.Items(next++);
+        else
+            for (int i = 0; i < params.Count(); ++i)
+                if (matches(params.Items(i))) {
+                    p = params.Items(i);
+                    next = i + 1;
+                    break;
+                }
         if (!p)
             return false;
         value = p->Value();
@@ -2325,9 +2341,16 @@ void TQuery::FindUpdateTarget(TDbConnection& conn)
 
 void TQuery::ExecSQL()
 {
-    if (Text().trimmed().isEmpty())
+    const QString& text = Text();
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); }))
         throw EDatabaseError(QStringLiteral("%1: No SQL statement available").arg(DisplayNameForErrors()));
     TDbConnection& conn = EngineConnection();
+    TDataSet* master = FDataSource ? FDataSource->DataSet() : nullptr;
+    if (!master || !master->Active()) {
+        // Without a master the values are the query's own: no copy of them is made.
+        FRowsAffected = conn.ExecuteText(Text(), ParamLookup(Params()));
+        return;
+    }
     const TParams params = EffectiveParams();
     FRowsAffected = conn.ExecuteText(Text(), ParamLookup(params));
 }

@@ -121,6 +121,99 @@ TEST_F(MapPartsTest, ListChangesAndGrowth)
     EXPECT_EQ(list.Get(0), &items[1]);
 }
 
+// Points made and freed many times over keep their own values: a freed point's room goes to a new
+// point, never to one still held, and points with texts come and go among the plain ones.
+TEST_F(MapPartsTest, PointsKeepTheirValuesWhileOthersComeAndGo)
+{
+    auto manager = NewManager();
+    TOneLayer one = OneLayer(*manager);
+    const auto x = [](int o, int i) { return 140 + o + i * 1e-4; };
+    const auto y = [](int o, int i) { return -30 - o - i * 1e-4; };
+    const auto fill = [&](int o, int count) {
+        auto* object = new TMapObject(one.Layer, otLine);
+        for (int i = 0; i < count; ++i)
+            if (i % 100 == 7)
+                new TMapPointText(object, x(o, i), y(o, i), i, QStringLiteral("T%1").arg(i));
+            else
+                new TMapPoint(object, x(o, i), y(o, i), i);
+        return object;
+    };
+    std::vector<TMapObject*> objects;
+    std::vector<int> counts = {3000, 3000, 3000, 3000, 3000, 3000};
+    for (int o = 0; o < 6; ++o)
+        objects.push_back(fill(o, counts[size_t(o)]));
+    delete objects[1];
+    delete objects[4];
+    TMapPoint* gone = objects[0]->Point(10);
+    objects[0]->Remove(10);
+    delete gone;
+    counts[1] = 4000;
+    counts[4] = 2500;
+    objects[1] = fill(1, counts[1]);
+    objects[4] = fill(4, counts[4]);
+    ASSERT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    for (int o = 0; o < 6; ++o) {
+        const int points = counts[size_t(o)] - (o == 0 ? 1 : 0);
+        ASSERT_EQ(objects[size_t(o)]->PointCount(), points) << "object " << o;
+        for (int k = 0; k < points; ++k) {
+            const int i = o == 0 && k >= 10 ? k + 1 : k;
+            const TMapPoint* point = objects[size_t(o)]->Point(k);
+            ASSERT_EQ(point->MapObject(), objects[size_t(o)]);
+            ASSERT_EQ(point->GetX(), x(o, i)) << "object " << o << " point " << k;
+            ASSERT_EQ(point->GetY(), y(o, i)) << "object " << o << " point " << k;
+            ASSERT_EQ(point->GetZ(), double(i)) << "object " << o << " point " << k;
+            const auto* text = dynamic_cast<const TMapPointText*>(point);
+            ASSERT_EQ(text != nullptr, i % 100 == 7) << "object " << o << " point " << k;
+            if (text) {
+                ASSERT_EQ(text->Text(), QStringLiteral("T%1").arg(i));
+            }
+        }
+    }
+}
+
+// A run of points added at once gives what adding them one by one gives: the points after those
+// already there, the first starting a part when asked, the object measured and marked modified. In a
+// restricted map a run with a point outside is refused whole, and the object stays as it was.
+TEST_F(MapPartsTest, RunsOfPointsAddedAtOnce)
+{
+    auto manager = NewManager();
+    TOneLayer one = OneLayer(*manager);
+    TMapObject* single =
+        Polygon(one.Layer, {{147, -35}, {147.01, -35}, {147.01, -35.01}, {147, -35.01}, {147.002, -35.002}, {147.004, -35.002}, {147.003, -35.004}}, 4);
+    TMapObject* run = Polygon(one.Layer, {{147, -35}, {147.01, -35}, {147.01, -35.01}, {147, -35.01}});
+    run->SetFlagsDirect(run->Flags() - ofModified);
+    const std::vector<TLogPoint> hole = {{147.002, -35.002}, {147.004, -35.002}, {147.003, -35.004}};
+    run->AppendPoints(hole, 0, true);
+    ASSERT_EQ(run->PointCount(), 7);
+    EXPECT_TRUE(run->Equals(single));
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(run->Point(i)->Flags().Contains(pfBreak), i == 4) << "point " << i;
+        EXPECT_EQ(run->Point(i)->MapObject(), run);
+    }
+    EXPECT_TRUE(run->GetIsMultiPart());
+    EXPECT_TRUE(run->Flags().Contains(ofModified));
+    EXPECT_EQ(run->GetParts()->GetPartCount(), 2);
+    EXPECT_NEAR(run->Area(), single->Area(), 1e-6);
+    EXPECT_EQ(run->Bounds.West, single->Bounds.West);
+    EXPECT_EQ(run->Bounds.South, single->Bounds.South);
+    run->AppendPoints({});
+    EXPECT_EQ(run->PointCount(), 7);
+
+    one.Map->RestrictWest = 146;
+    one.Map->RestrictEast = 148;
+    one.Map->RestrictSouth = -36;
+    one.Map->RestrictNorth = -34;
+    one.Map->SetFlags(one.Map->Flags() + mfRestricted);
+    const std::vector<TLogPoint> outside = {{147.5, -35.5}, {147.6, -35.5}, {148.5, -35.5}};
+    EXPECT_THROW(run->AppendPoints(outside), EMapOutOfBoundsError);
+    EXPECT_EQ(run->PointCount(), 7);
+    EXPECT_THROW(new TMapPoint(run, 148.5, -35.5, 0), EMapOutOfBoundsError);
+    EXPECT_EQ(run->PointCount(), 7);
+    run->AppendPoints(std::vector<TLogPoint>{{147.5, -35.5}});
+    EXPECT_EQ(run->PointCount(), 8);
+    EXPECT_EQ(run->Bounds.East, 147.5);
+}
+
 TEST_F(MapPartsTest, ObjectTypeNames)
 {
     EXPECT_EQ(ObjectTypeToStr(15), QStringLiteral("Logo"));

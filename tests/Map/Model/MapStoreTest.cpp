@@ -3,7 +3,10 @@
 #include "tests/Map/Model/MapFixture.h"
 #include "tests/Support/FaultInjection.h"
 
+#include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -360,12 +363,118 @@ TEST_F(MapStoreTest, FailureAtTheThirdObjectsPointsRollsTheSaveBack)
     EXPECT_TRUE(third->Flags().Contains(ofModified));
     EXPECT_TRUE(farm.First->Objects.GetObject(0)->Flags().Contains(ofModified));
 
+    // The keys the failed save took were rolled back with it: an object added now takes one of them
+    // again, and no object's row or points are written over by another's.
+    TMapObject* fourth = AddNorth(farm.Second);
     Messages.clear();
     farm.Map->SaveToFile();
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects")), 3);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Points3d")), 12);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Objects")), 4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Points3d")), 16);
+    QSet<int> keys;
+    for (TMapObject* object : {farm.First->Objects.GetObject(0), farm.First->Objects.GetObject(1), third, fourth}) {
+        keys.insert(object->ObjectID);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Points3d WHERE ObjectID=%1").arg(object->ObjectID)), 4);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT LayerID FROM Objects WHERE ObjectID=%1").arg(object->ObjectID)), object->Layer()->GetID());
+    }
+    EXPECT_EQ(keys.size(), 4);
     EXPECT_FALSE(manager->GetModified());
+}
+
+// Runs of points shorter and longer than the rows one statement writes, with breaks anywhere, in the
+// plain, the text and a value table: one row a point in order, a (999, 999, 0) row before each point
+// that starts a part, PointIDs without a gap; read back as they went, texts with both quotes and
+// empty values included.
+TEST_F(MapStoreTest, RunsOfPointsAreStoredRowForRow)
+{
+    struct TCase {
+        int Points;
+        std::vector<int> Breaks;
+        int Table;
+    };
+    const TCase cases[] = {
+        {1, {}, 1},  {2, {}, 1},      {63, {}, 1},           {64, {}, 1},  {65, {}, 1},     {130, {64}, 1},
+        {7, {1, 5}, 1}, {200, {3, 100, 199}, 1}, {70, {33}, 2}, {3, {}, 2}, {66, {65}, 4},
+    };
+    const auto coordinate = [](int c, int i) {
+        return std::tuple{147 + c * 0.01 + i * 1e-5, -35 - c * 0.01 - i * 1e-5, double(i % 7)};
+    };
+    const auto text = [](int c, int i) { return QStringLiteral("O'Brien \"%1/%2\"").arg(c).arg(i); };
+    auto manager = NewManager(1);
+    TFarm farm = MakeFarm(*manager);
+    std::vector<int> keys;
+    for (int c = 0; c < int(std::size(cases)); ++c) {
+        const TCase& k = cases[c];
+        auto* object = new TMapObject(farm.First, otLine);
+        object->PointTableID = k.Table;
+        for (int i = 0; i < k.Points; ++i) {
+            const auto [x, y, z] = coordinate(c, i);
+            TMapPoint* point = nullptr;
+            if (k.Table == 2)
+                point = new TMapPointText(object, x, y, z, text(c, i));
+            else if (k.Table == 4) {
+                auto* value = new TMapPointVar(object, x, y, z, 100 + i);
+                value->Values[i % 10] = i * 0.5;
+                point = value;
+            } else
+                point = new TMapPoint(object, x, y, z);
+            if (std::count(k.Breaks.begin(), k.Breaks.end(), i))
+                point->SetFlags(TMapPointFlags{pfBreak});
+        }
+        keys.push_back(object->GetID());
+    }
+    farm.Map->SaveToFile();
+    ASSERT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Points3d WHERE ClientID <> 0")), 0);
+
+    auto reader = NewManager(2, true);
+    for (int c = 0; c < int(std::size(cases)); ++c) {
+        const TCase& k = cases[c];
+        SCOPED_TRACE(testing::Message() << "case " << c << ", " << k.Points << " points, table " << k.Table);
+        const QString table = k.Table == 1 ? QStringLiteral("Points3d") : k.Table == 2 ? QStringLiteral("Points3dText") : QStringLiteral("Points3dVar10x10");
+        const TParams params = MapParams({{"ID", keys[size_t(c)]}});
+        std::unique_ptr<TkxQuery> rows(
+            MapCreateQuery(QStringLiteral("SELECT PointID, X, Y, Z FROM ") + table + QStringLiteral(" WHERE ObjectID=:ID ORDER BY PointID"), MapNoClient, AliasA, &params));
+        int pointID = 0;
+        for (int i = 0; i < k.Points; ++i) {
+            const bool breaks = i > 0 && std::count(k.Breaks.begin(), k.Breaks.end(), i);
+            for (int row = breaks ? 0 : 1; row < 2; ++row, ++pointID) {
+                ASSERT_FALSE(rows->Eof()) << "point " << i;
+                EXPECT_EQ(rows->FieldByName("PointID")->AsInteger(), pointID);
+                const auto [x, y, z] = row == 0 ? std::tuple{999.0, 999.0, 0.0} : coordinate(c, i);
+                EXPECT_EQ(rows->FieldByName("X")->AsFloat(), x) << "row " << pointID;
+                EXPECT_EQ(rows->FieldByName("Y")->AsFloat(), y) << "row " << pointID;
+                EXPECT_EQ(rows->FieldByName("Z")->AsFloat(), z) << "row " << pointID;
+                rows->Next();
+            }
+        }
+        EXPECT_TRUE(rows->Eof());
+
+        TMapObject* read = reader->ForceLoadObjectID(keys[size_t(c)]);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->PointCount(), k.Points);
+        for (int i = 0; i < k.Points; ++i) {
+            const TMapPoint* point = read->Point(i);
+            EXPECT_EQ(point->Flags().Contains(pfBreak), i > 0 && std::count(k.Breaks.begin(), k.Breaks.end(), i)) << "point " << i;
+            EXPECT_EQ(point->GetX(), std::get<0>(coordinate(c, i)));
+            if (k.Table == 2) {
+                const auto* t = dynamic_cast<const TMapPointText*>(point);
+                ASSERT_NE(t, nullptr);
+                EXPECT_EQ(t->Text(), text(c, i));
+            } else if (k.Table == 4) {
+                const auto* v = dynamic_cast<const TMapPointVar*>(point);
+                ASSERT_NE(v, nullptr);
+                EXPECT_EQ(v->DatasetID, 100 + i);
+                for (int f = 0; f < 10; ++f) {
+                    if (f == i % 10) {
+                        EXPECT_DOUBLE_EQ(v->Values[f].toDouble(), i * 0.5);
+                    } else {
+                        EXPECT_FALSE(v->Values[f].isValid() && !v->Values[f].isNull()) << "point " << i << " value " << f;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // A layer whose objects could not all be read is not taken as loaded: a save of it writes its own row

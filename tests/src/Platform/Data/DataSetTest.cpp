@@ -544,6 +544,26 @@ TEST_F(DataSetTest, TextWithQuotesSemicolonsAndCommentMarkersIsStoredAsText)
     EXPECT_EQ(sel->RecordCount(), 1);
 }
 
+// A statement asks for its values by name in its own order, a name written twice in two cases
+// included: each gets the query's value of that name, whatever the order of the query's list.
+TEST_F(DataSetTest, ParametersAskedOutOfOrderTakeTheirOwnValues)
+{
+    auto q = Query("UPDATE Paddocks SET Area = :b + 10 * :a + 100 * :B WHERE Pdk = :Pdk");
+    q->ParamByName("a")->SetAsInteger(2);
+    q->ParamByName("Pdk")->SetAsString("North");
+    q->ParamByName("b")->SetAsInteger(1);
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 1);
+    EXPECT_EQ(Scalar("SELECT Area FROM Paddocks WHERE Pdk='North'").toInt(), 121);
+
+    auto back = Query("UPDATE Paddocks SET Area = :Pdk2 * 1000 + :A WHERE Pdk = :pdk");
+    back->ParamByName("pdk")->SetAsString("North");
+    back->ParamByName("A")->SetAsInteger(7);
+    back->ParamByName("Pdk2")->SetAsInteger(3);
+    back->ExecSQL();
+    EXPECT_EQ(Scalar("SELECT Area FROM Paddocks WHERE Pdk='North'").toInt(), 3007);
+}
+
 TEST_F(DataSetTest, PersistentAndCalculatedFields)
 {
     auto t = Table("Paddocks");
