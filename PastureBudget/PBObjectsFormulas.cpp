@@ -420,21 +420,59 @@ Currency TMasterObj::PaddockAverages(TDateTime date, Currency* pasture, Currency
 
 std::vector<TPBAverageParts> TMasterObj::PaddockAveragesOver(const std::vector<TDateTime>& dates) const
 {
-    std::vector<TPBAverageParts> sums(dates.size());
+    // What every paddock shares, worked out once: the periods of the dates and of the periods before
+    // them (whose supply and demand carry feed into them), their intakes and whether they lie in the plan.
+    const size_t count = dates.size();
+    std::vector<TDateTime> before(count);
+    std::vector<TPBPeriodRange> ranges(count), rangesBefore(count);
+    std::vector<Currency> intake(count), intakeBefore(count);
+    std::vector<char> inPlan(count), inPlanBefore(count);
+    const double start = PBDay(PBBudgetInfo.StartDate), end = PBDay(PBBudgetInfo.EndDate);
+    for (size_t k = 0; k < count; ++k) {
+        before[k] = PrevPBPeriod(dates[k]);
+        ranges[k] = PBPeriodRangeOf(dates[k]);
+        rangesBefore[k] = PBPeriodRangeOf(before[k]);
+        intake[k] = GetPBIntake(dates[k]);
+        intakeBefore[k] = GetPBIntake(before[k]);
+        inPlan[k] = PBDay(dates[k]) >= start && PBDay(dates[k]) <= end;
+        inPlanBefore[k] = PBDay(before[k]) >= start && PBDay(before[k]) <= end;
+    }
+    const Currency initial = InitialCarried();
+    std::vector<TPBAverageParts> sums(count);
+    std::vector<Currency> pgr, pgrBefore, rate, rateBefore;
     for (int i = 0; i < Paddocks.Count(); ++i) {
         const TPaddockObj& paddock = *Paddocks.Items(i);
         const Currency area = paddock.DSEArea;
-        const std::vector<Currency> carried = paddock.CarriedFeed(dates);
-        for (size_t k = 0; k < dates.size(); ++k) {
+        // The paddock's growth and stocking rates of every period, each list walked once.
+        paddock.PGR.PeriodValues(ranges, pgr);
+        paddock.PGR.PeriodValues(rangesBefore, pgrBefore);
+        paddock.StockingRate.PeriodValues(ranges, rate);
+        paddock.StockingRate.PeriodValues(rangesBefore, rateBefore);
+        const bool supplements = paddock.Supplements.Count() > 0;
+        // Supply as TPaddockObj::Supply gives it (with the supplements) from the period's growth rate.
+        const auto supply = [&](TDateTime date, bool within, Currency growth, Currency* n, Currency* f) {
+            *n = Currency();
+            *f = Currency();
+            if (!within)
+                return Currency();
+            if (supplements) {
+                *n = paddock.Supplements.NitrogenResponse(true, date);
+                *f = paddock.Supplements.FeedSupply(area, date);
+            }
+            return growth + *n + *f;
+        };
+        Currency carried = initial;
+        for (size_t k = 0; k < count; ++k) {
+            Currency n, f;
+            carried = PBMax0(carried + supply(before[k], inPlanBefore[k], pgrBefore[k], &n, &f) - PBMul(intakeBefore[k], rateBefore[k]));
             TPBAverageParts& sum = sums[k];
-            sum.Demand += PBMul(area, paddock.Demand(dates[k]));
+            sum.Demand += PBMul(area, PBMul(intake[k], rate[k]));
             if (area.Raw() == 0)
                 continue;
-            Currency n, f;
-            const Currency v = paddock.Supply(dates[k], true, &n, &f);
-            sum.Available += PBMul(area, PBMax0(v + carried[k]));
+            const Currency v = supply(dates[k], inPlan[k], pgr[k], &n, &f);
+            sum.Available += PBMul(area, PBMax0(v + carried));
             sum.Pasture += PBMul(area, v - n - f);
-            sum.Carried += PBMul(area, carried[k]);
+            sum.Carried += PBMul(area, carried);
             sum.Nitrogen += PBMul(area, n);
             sum.Feed += PBMul(area, f);
         }
