@@ -106,6 +106,10 @@ TfmSupplyDemandGraph::TfmSupplyDemandGraph(TMasterObj* plan, TComponent* owner)
     cbUtilisation->SetChecked(true);
     TChart& chart = Chart();
     chart.BottomAxis.DateTimeFormat = QStringLiteral("mmmm yyy");
+    // A label at every 30 days from the first period, however close, and no minor ticks.
+    chart.BottomAxis.MinorTickCount = 0;
+    chart.BottomAxis.LabelsSeparation = 0;
+    chart.BottomAxis.RoundFirstLabel = false;
     chart.LeftAxis.AutomaticMinimum = false;
     chart.LeftAxis.Minimum = -5;
     const QString area = AreaUnitShort();

@@ -459,6 +459,20 @@ TEST_F(PlannerTools, SupplyAndDemandSeriesFromTheModel)
     const QString text = ExportReaders::PdfText(pdf);
     for (const char* t : {"Feed Supply vs Demand", "Winter Plan", "Growth", "Fertiliser", "Demand"})
         EXPECT_TRUE(text.contains(QLatin1String(t))) << t << " in " << text.toStdString();
+
+    // The dates below the bars: a label every 30 days from the axis's start however narrow the graph,
+    // and no minor ticks; the feed on offer labels the first of each month, leaves out labels that
+    // would run into each other and ticks between them.
+    const QSize narrow(180, 300), wide(3000, 300);
+    const TDrawnAxis supplyWide = graph.Chart().DrawnAxis(apBottom, wide);
+    ASSERT_GE(supplyWide.Labels.size(), 3);
+    EXPECT_EQ(graph.Chart().DrawnAxis(apBottom, narrow).Labels, supplyWide.Labels);
+    EXPECT_TRUE(supplyWide.MinorTicks.empty());
+    TfmPastureCoverGraph cover(Plan.get());
+    const TDrawnAxis coverWide = cover.Chart().DrawnAxis(apBottom, wide);
+    EXPECT_EQ(coverWide.Labels, (QStringList{"July 2025", "August 2025", "September 2025"}));
+    EXPECT_LT(cover.Chart().DrawnAxis(apBottom, narrow).Labels.size(), coverWide.Labels.size());
+    EXPECT_EQ(coverWide.MinorTicks.size(), size_t(2 * 3));
 }
 
 // The graph's one pass over every paddock gives the means of each period: two paddocks, stock in two
