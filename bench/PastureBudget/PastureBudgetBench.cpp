@@ -4,7 +4,11 @@
 // the paddock grid with its capacity rows and footer, the supplements page) against the floor of the
 // same figures: the rows read through the sqlite3 C API into arrays and every cell worked out by plain
 // loops and formatted. Saving: every list of the plan written again (one transaction) against the
-// sqlite3 C API deleting and inserting the same rows in one transaction.
+// sqlite3 C API deleting and inserting the same rows in one transaction. The supply vs demand graph of
+// every paddock drawn again from the plan the view holds, against the plan read through the sqlite3 C
+// API and the same means worked out; the paddock report's work table filled from the plan, against the
+// plan's paddocks and stocked weeks read and the same rows inserted through the sqlite3 C API. The
+// graph's points and the work tables of both sides are compared before the timing.
 
 #include "PastureBudget/PBGlobals.h"
 #include "PastureBudget/PBObjects.h"
@@ -578,8 +582,6 @@ int main(int argc, char** argv)
             for (int k = 0; k < series->Count(); ++k, ++total) {
                 const double apart = std::fabs(series->YValue(k) - (*values)[size_t(k)]);
                 furthest = std::max(furthest, apart);
-                if (apart >= 0.1 + 1e-9 && std::getenv("PB_DEBUG"))
-                    std::printf("%s %d: %f %f\n", qPrintable(series->Title), k, series->YValue(k), (*values)[size_t(k)]);
                 alike += apart < 0.1 + 1e-9;
             }
         FillPBPaddockReport(view.Plan.get(), {});
@@ -588,6 +590,13 @@ int main(int argc, char** argv)
         const std::string peerDigest = ReportDigest(workFile);
         std::printf("supply vs demand points of the large plan alike to 0.1: %d of %d (furthest apart %.2f); work table: project %s, peer %s\n", alike,
                     total, furthest, projectDigest.c_str(), peerDigest.c_str());
+        const auto mb = [](const std::function<void()>& work) { return double(MeasureMemory(work).Peak) / 1048576.0; };
+        const double graphProject = mb([&] { check.Redraw(); });
+        const double graphPeer = mb([&] { PeerSupplyDemand(main, LargePlan); });
+        const double tableProject = mb([&] { FillPBPaddockReport(view.Plan.get(), {}); });
+        const double tablePeer = mb([&] { PeerReportRows(workFile, main, LargePlan); });
+        std::printf("peak resident growth of the large plan: graph project %.1f MB, peer %.1f MB; work table project %.1f MB, peer %.1f MB\n",
+                    graphProject, graphPeer, tableProject, tablePeer);
     }
     const double projectPeak = double(MeasureMemory(projectSave).Peak) / 1048576.0;
     const double peerPeak = double(MeasureMemory(peerSave).Peak) / 1048576.0;
