@@ -364,6 +364,10 @@ public:
     // PaddockAverages and AverageDemand of every date given (the plan's periods from its start), each
     // paddock's carried feed worked out in one pass.
     std::vector<TPBAverageParts> PaddockAveragesOver(const std::vector<TDateTime>& dates) const;
+    // FarmAvailable of every date given (the plan's periods in turn from its start) with its parts,
+    // and the demand of the whole stock spread over the plan's area, the farm's carried feed worked
+    // out in one pass.
+    std::vector<TPBAverageParts> FarmAveragesOver(const std::vector<TDateTime>& dates) const;
     void RecalcStockingRates(TDateTime date);
     void RecalcAllStockingRates();
 };

@@ -373,6 +373,38 @@ TPeerPoints PeerSupplyDemand(const QString& file, int plan)
     return points;
 }
 
+// The same points of the whole farm ("Total Demand"): the farm's feed carried from week to week on
+// the area-weighted growth, against the whole stock's intake spread over the plan's area.
+TPeerPoints PeerFarmSupplyDemand(const QString& file, int plan)
+{
+    const TPeerPlan r = PeerRead(file, plan);
+    const size_t n = r.Paddocks.size();
+    TPeerPoints points;
+    points.Growth.assign(Weeks, 0);
+    points.Carried.assign(Weeks, 0);
+    points.Demand.assign(Weeks, 0);
+    const std::vector<int> months = WeekMonths();
+    double area = 0;
+    for (size_t p = 0; p < n; ++p) {
+        area += r.Areas[p];
+        for (int w = 0; w < Weeks; ++w)
+            points.Growth[size_t(w)] += r.PGR[p * Weeks + size_t(w)] * r.Areas[p];
+    }
+    double carried = InitialCarried(r);
+    for (int w = 0; w < Weeks; ++w) {
+        double intake = 0;
+        for (int c = 0; c < Classes; ++c)
+            intake += r.Head[size_t(c * Weeks + w)] * r.Rating[size_t(c * Weeks + w)] * r.Intake[months[size_t(w)]];
+        const double growth = area > 0 ? points.Growth[size_t(w)] / area : 0;
+        const double demand = area > 0 ? intake / area : 0;
+        points.Growth[size_t(w)] = std::round(growth * 10) / 10;
+        points.Carried[size_t(w)] = std::round(carried * 10) / 10;
+        points.Demand[size_t(w)] = std::round(demand * 10) / 10;
+        carried = std::max(carried + growth - demand, 0.0);
+    }
+    return points;
+}
+
 // The report's work table: the plan's paddocks, their names and areas and the weeks they have stock or
 // a supplement read through the sqlite3 C API, then a row for every such paddock and week, in one
 // transaction.
@@ -539,6 +571,18 @@ int main(int argc, char** argv)
         bench.Add({"supply vs demand graph" + label, {openPlan, [&graph] { graph->Redraw(); }},
                    {nullptr, [&points, &main, plan] { points = PeerSupplyDemand(main, plan); }}, plan == SmallPlan ? 7 : 3,
                    plan == SmallPlan ? "within 3 times" : "", double(count * Weeks)});
+        bench.Add({"supply vs demand, total demand" + label,
+                   {[openPlan, &graph] {
+                        openPlan();
+                        graph->rgDemand->SetItemIndex(0);
+                    },
+                    [&graph] { graph->Redraw(); }},
+                   {nullptr, [&points, &main, plan] { points = PeerFarmSupplyDemand(main, plan); }}, plan == SmallPlan ? 7 : 3,
+                   plan == SmallPlan ? "within 3 times" : "", double(count * Weeks),
+                   [&graph] {
+                       if (graph)
+                           graph->rgDemand->SetItemIndex(1);
+                   }});
         bench.Add({"report work table" + label, {openPlan, [&view, &projectReportRows] { projectReportRows = FillPBPaddockReport(view.Plan.get(), {}); }},
                    {nullptr, [&main, &workFile, &peerReportRows, plan] { peerReportRows = PeerReportRows(workFile, main, plan); }},
                    plan == SmallPlan ? 7 : 3, plan == SmallPlan ? "within 2 times" : "", double(count * Weeks),
@@ -572,18 +616,21 @@ int main(int argc, char** argv)
         ViewFill(view, LargePlan);
         LoadPBBudgetInfo(LargePlan);
         TfmSupplyDemandGraph check(view.Plan.get());
-        check.rgDemand->SetItemIndex(1);
-        check.Redraw();
-        const TPeerPoints expected = PeerSupplyDemand(main, LargePlan);
         int alike = 0, total = 0;
         double furthest = 0;
-        for (const auto& [series, values] : {std::pair<TChartSeries*, const std::vector<double>*>{check.Series1, &expected.Growth}, {check.Series3, &expected.Carried},
-                                             {check.Series2, &expected.Demand}})
-            for (int k = 0; k < series->Count(); ++k, ++total) {
-                const double apart = std::fabs(series->YValue(k) - (*values)[size_t(k)]);
-                furthest = std::max(furthest, apart);
-                alike += apart < 0.1 + 1e-9;
-            }
+        for (const int demand : {1, 0}) {
+            check.rgDemand->SetItemIndex(demand);
+            check.Redraw();
+            const TPeerPoints expected = demand == 1 ? PeerSupplyDemand(main, LargePlan) : PeerFarmSupplyDemand(main, LargePlan);
+            for (const auto& [series, values] : {std::pair<TChartSeries*, const std::vector<double>*>{check.Series1, &expected.Growth},
+                                                 {check.Series3, &expected.Carried}, {check.Series2, &expected.Demand}})
+                for (int k = 0; k < series->Count(); ++k, ++total) {
+                    const double apart = std::fabs(series->YValue(k) - (*values)[size_t(k)]);
+                    furthest = std::max(furthest, apart);
+                    alike += apart < 0.1 + 1e-9;
+                }
+        }
+        check.rgDemand->SetItemIndex(1);
         FillPBPaddockReport(view.Plan.get(), {});
         const std::string projectDigest = ReportDigest(workFile);
         PeerReportRows(workFile, main, LargePlan);

@@ -10,6 +10,7 @@
 #include "PastureBudget/fmPBPdkSRSelect.h"
 #include "PastureBudget/fmPastureCoverGraph.h"
 #include "PastureBudget/fmSupplyDemandGraph.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
@@ -497,6 +498,18 @@ TEST_F(PlannerTools, OnePassMeansMatchThoseOfEachPeriod)
         EXPECT_EQ(averages[k].Nitrogen, nitrogen) << k;
         EXPECT_EQ(averages[k].Feed, feed) << k;
         EXPECT_EQ(averages[k].Demand, Plan->AverageDemand(dates[k])) << k;
+    }
+    // The same of the whole farm ("Total Demand"): its carried feed from period to period in one pass.
+    const std::vector<TPBAverageParts> farm = Plan->FarmAveragesOver(dates);
+    ASSERT_EQ(farm.size(), dates.size());
+    for (size_t k = 0; k < dates.size(); ++k) {
+        Currency pasture, carried, nitrogen, feed;
+        EXPECT_EQ(farm[k].Available, Plan->FarmAvailable(dates[k], true, &pasture, &carried, &nitrogen, &feed)) << k;
+        EXPECT_EQ(farm[k].Pasture, pasture) << k;
+        EXPECT_EQ(farm[k].Carried, carried) << k;
+        EXPECT_EQ(farm[k].Nitrogen, nitrogen) << k;
+        EXPECT_EQ(farm[k].Feed, feed) << k;
+        EXPECT_EQ(farm[k].Demand, PBRound(SafeDivide(Plan->Budgets.TotalIntake(dates[k]).ToDouble(), Plan->Paddocks.TotalArea().ToDouble()))) << k;
     }
 
 }
