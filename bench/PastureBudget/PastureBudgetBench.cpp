@@ -339,20 +339,21 @@ int PeerSave(const QString& file, int plan, const TPeerPlan& r)
     return rows;
 }
 
-// The supply and demand points of every paddock ("Allocated Demand Only"): the plan read through the
-// sqlite3 C API, then per week the area-weighted means of the paddocks' growth, carried feed and demand.
+// The supply and demand points: the plan read through the sqlite3 C API, then per week the area-weighted
+// means of the paddocks' growth, carried feed and demand ("Allocated Demand Only"), or of the whole farm
+// ("Total Demand": the farm's feed carried from week to week on the mean growth, against the whole
+// stock's intake spread over the plan's area).
 struct TPeerPoints {
     std::vector<double> Growth, Carried, Demand;
 };
 
-TPeerPoints PeerSupplyDemand(const QString& file, int plan)
+TPeerPoints PeerSupplyDemand(const QString& file, int plan, bool wholeFarm)
 {
     const TPeerPlan r = PeerRead(file, plan);
     const size_t n = r.Paddocks.size();
     TPeerPoints points;
-    points.Growth.assign(Weeks, 0);
-    points.Carried.assign(Weeks, 0);
-    points.Demand.assign(Weeks, 0);
+    for (std::vector<double>* v : {&points.Growth, &points.Carried, &points.Demand})
+        v->assign(Weeks, 0);
     const std::vector<int> months = WeekMonths();
     double area = 0;
     for (size_t p = 0; p < n; ++p) {
@@ -360,48 +361,30 @@ TPeerPoints PeerSupplyDemand(const QString& file, int plan)
         double carried = InitialCarried(r);
         for (int w = 0; w < Weeks; ++w) {
             const size_t at = p * Weeks + size_t(w);
-            const double demand = r.Intake[months[size_t(w)]] * r.Rate[at];
             points.Growth[size_t(w)] += r.PGR[at] * r.Areas[p];
+            if (wholeFarm)
+                continue;
+            const double demand = r.Intake[months[size_t(w)]] * r.Rate[at];
             points.Carried[size_t(w)] += carried * r.Areas[p];
             points.Demand[size_t(w)] += demand * r.Areas[p];
             carried = std::max(carried + r.PGR[at] - demand, 0.0);
         }
     }
+    if (wholeFarm) {
+        double carried = InitialCarried(r);
+        for (int w = 0; w < Weeks; ++w) {
+            double intake = 0;
+            for (int c = 0; c < Classes; ++c)
+                intake += r.Head[size_t(c * Weeks + w)] * r.Rating[size_t(c * Weeks + w)] * r.Intake[months[size_t(w)]];
+            const double growth = points.Growth[size_t(w)] / area;
+            points.Carried[size_t(w)] = carried * area;
+            points.Demand[size_t(w)] = intake;
+            carried = std::max(carried + growth - intake / area, 0.0);
+        }
+    }
     for (std::vector<double>* v : {&points.Growth, &points.Carried, &points.Demand})
         for (double& y : *v)
             y = area > 0 ? std::round(y / area * 10) / 10 : 0;
-    return points;
-}
-
-// The same points of the whole farm ("Total Demand"): the farm's feed carried from week to week on
-// the area-weighted growth, against the whole stock's intake spread over the plan's area.
-TPeerPoints PeerFarmSupplyDemand(const QString& file, int plan)
-{
-    const TPeerPlan r = PeerRead(file, plan);
-    const size_t n = r.Paddocks.size();
-    TPeerPoints points;
-    points.Growth.assign(Weeks, 0);
-    points.Carried.assign(Weeks, 0);
-    points.Demand.assign(Weeks, 0);
-    const std::vector<int> months = WeekMonths();
-    double area = 0;
-    for (size_t p = 0; p < n; ++p) {
-        area += r.Areas[p];
-        for (int w = 0; w < Weeks; ++w)
-            points.Growth[size_t(w)] += r.PGR[p * Weeks + size_t(w)] * r.Areas[p];
-    }
-    double carried = InitialCarried(r);
-    for (int w = 0; w < Weeks; ++w) {
-        double intake = 0;
-        for (int c = 0; c < Classes; ++c)
-            intake += r.Head[size_t(c * Weeks + w)] * r.Rating[size_t(c * Weeks + w)] * r.Intake[months[size_t(w)]];
-        const double growth = area > 0 ? points.Growth[size_t(w)] / area : 0;
-        const double demand = area > 0 ? intake / area : 0;
-        points.Growth[size_t(w)] = std::round(growth * 10) / 10;
-        points.Carried[size_t(w)] = std::round(carried * 10) / 10;
-        points.Demand[size_t(w)] = std::round(demand * 10) / 10;
-        carried = std::max(carried + growth - demand, 0.0);
-    }
     return points;
 }
 
@@ -569,7 +552,7 @@ int main(int argc, char** argv)
             }
         };
         bench.Add({"supply vs demand graph" + label, {openPlan, [&graph] { graph->Redraw(); }},
-                   {nullptr, [&points, &main, plan] { points = PeerSupplyDemand(main, plan); }}, plan == SmallPlan ? 7 : 3,
+                   {nullptr, [&points, &main, plan] { points = PeerSupplyDemand(main, plan, false); }}, plan == SmallPlan ? 7 : 3,
                    plan == SmallPlan ? "within 3 times" : "", double(count * Weeks)});
         bench.Add({"supply vs demand, total demand" + label,
                    {[openPlan, &graph] {
@@ -577,7 +560,7 @@ int main(int argc, char** argv)
                         graph->rgDemand->SetItemIndex(0);
                     },
                     [&graph] { graph->Redraw(); }},
-                   {nullptr, [&points, &main, plan] { points = PeerFarmSupplyDemand(main, plan); }}, plan == SmallPlan ? 7 : 3,
+                   {nullptr, [&points, &main, plan] { points = PeerSupplyDemand(main, plan, true); }}, plan == SmallPlan ? 7 : 3,
                    plan == SmallPlan ? "within 3 times" : "", double(count * Weeks),
                    [&graph] {
                        if (graph)
@@ -621,7 +604,7 @@ int main(int argc, char** argv)
         for (const int demand : {1, 0}) {
             check.rgDemand->SetItemIndex(demand);
             check.Redraw();
-            const TPeerPoints expected = demand == 1 ? PeerSupplyDemand(main, LargePlan) : PeerFarmSupplyDemand(main, LargePlan);
+            const TPeerPoints expected = PeerSupplyDemand(main, LargePlan, demand == 0);
             for (const auto& [series, values] : {std::pair<TChartSeries*, const std::vector<double>*>{check.Series1, &expected.Growth},
                                                  {check.Series3, &expected.Carried}, {check.Series2, &expected.Demand}})
                 for (int k = 0; k < series->Count(); ++k, ++total) {
@@ -639,7 +622,7 @@ int main(int argc, char** argv)
                     total, furthest, projectDigest.c_str(), peerDigest.c_str());
         const auto mb = [](const std::function<void()>& work) { return double(MeasureMemory(work).Peak) / 1048576.0; };
         const double graphProject = mb([&] { check.Redraw(); });
-        const double graphPeer = mb([&] { PeerSupplyDemand(main, LargePlan); });
+        const double graphPeer = mb([&] { PeerSupplyDemand(main, LargePlan, false); });
         const double tableProject = mb([&] { FillPBPaddockReport(view.Plan.get(), {}); });
         const double tablePeer = mb([&] { PeerReportRows(workFile, main, LargePlan); });
         std::printf("peak resident growth of the large plan: graph project %.1f MB, peer %.1f MB; work table project %.1f MB, peer %.1f MB\n",
