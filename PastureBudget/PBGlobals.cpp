@@ -60,6 +60,19 @@ Currency PBRound(long double value)
 
 Currency PBMul(Currency a, Currency b)
 {
+    // A product of a farm's sizes is exact in whole numbers: its quotient by 10000 rounded halves to
+    // the even neighbour, as the long double division below rounds it for every product this small
+    // (the quotient's error there stays far below the 1/10000 between a half and its neighbours).
+    qint64 product = 0;
+    if (!__builtin_mul_overflow(a.Raw(), b.Raw(), &product) && product < (qint64(1) << 62) && product > -(qint64(1) << 62)) {
+        qint64 quotient = product / 10000;
+        const qint64 rest = product % 10000; // the sign of the product
+        if (rest > 5000 || (rest == 5000 && (quotient & 1)))
+            ++quotient;
+        else if (rest < -5000 || (rest == -5000 && (quotient & 1)))
+            --quotient;
+        return Currency::FromRaw(quotient);
+    }
     return Currency::FromRaw(qint64(std::nearbyintl((long double)a.Raw() * (long double)b.Raw() / 10000.0L)));
 }
 

@@ -202,6 +202,29 @@ Currency TValueList::PeriodValue(TDateTime date) const
     return sum;
 }
 
+TPBPeriodRange PBPeriodRangeOf(TDateTime date)
+{
+    TDateTime first = 0, last = 0;
+    GetPBPeriodRange(date, first, last);
+    return {PBDay(first), PBDay(last)};
+}
+
+void TValueList::PeriodValues(const std::vector<TPBPeriodRange>& ranges, std::vector<Currency>& sums) const
+{
+    sums.assign(ranges.size(), Currency());
+    auto from = FItems.begin();
+    double previous = 0;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        const TPBPeriodRange& r = ranges[k];
+        if (k > 0 && r.First < previous)
+            from = FItems.begin();
+        previous = r.First;
+        from = std::lower_bound(from, FItems.end(), r.First, [](const TPdkTallyObj& v, double d) { return double(v.TheDate) < d; });
+        for (auto i = from; i != FItems.end() && double(i->TheDate) <= r.Last; ++i)
+            sums[k] += i->Value;
+    }
+}
+
 int TValueList::IndexOfDate(TDateTime date) const
 {
     const int i = FirstAtOrAfter(PBDay(date));

@@ -33,6 +33,13 @@ struct TPdkTallyObj : TValueObj {
     int ColumnNum = 0;
 };
 
+// The first and last whole day of a period.
+struct TPBPeriodRange {
+    double First = 0;
+    double Last = 0;
+};
+TPBPeriodRange PBPeriodRangeOf(TDateTime date);
+
 // Values kept in ascending date order. Modified: the list differs from what was loaded or last saved
 // (Clear and SetValue set it; Add and Delete leave it).
 class TValueList {
@@ -44,6 +51,8 @@ public:
     void SetValue(bool replace, bool deleteZero, TDateTime date, Currency value);
     // The sum of the entries dated within the date's period.
     Currency PeriodValue(TDateTime date) const;
+    // PeriodValue of each range, in one walk of the list when the ranges ascend.
+    void PeriodValues(const std::vector<TPBPeriodRange>& ranges, std::vector<Currency>& sums) const;
     int IndexOfDate(TDateTime date) const;
     const TValueObj* Items(int index) const;
     int Count() const { return int(FItems.size()); }
@@ -355,6 +364,10 @@ public:
     // PaddockAverages and AverageDemand of every date given (the plan's periods from its start), each
     // paddock's carried feed worked out in one pass.
     std::vector<TPBAverageParts> PaddockAveragesOver(const std::vector<TDateTime>& dates) const;
+    // FarmAvailable of every date given (the plan's periods in turn from its start) with its parts,
+    // and the demand of the whole stock spread over the plan's area, the farm's carried feed worked
+    // out in one pass.
+    std::vector<TPBAverageParts> FarmAveragesOver(const std::vector<TDateTime>& dates) const;
     void RecalcStockingRates(TDateTime date);
     void RecalcAllStockingRates();
 };

@@ -418,23 +418,100 @@ Currency TMasterObj::PaddockAverages(TDateTime date, Currency* pasture, Currency
     return PBDiv(available, area);
 }
 
+namespace {
+
+// The periods of the dates and of the periods before them (whose supply and demand carry feed into
+// them), their intakes and whether they lie in the plan: worked out once for every paddock.
+class TPlanPeriods {
+public:
+    explicit TPlanPeriods(const std::vector<TDateTime>& dates) : Dates(dates)
+    {
+        const size_t count = dates.size();
+        Before.resize(count);
+        Ranges.resize(count);
+        RangesBefore.resize(count);
+        Intake.resize(count);
+        IntakeBefore.resize(count);
+        InPlan.resize(count);
+        InPlanBefore.resize(count);
+        const double start = PBDay(PBBudgetInfo.StartDate), end = PBDay(PBBudgetInfo.EndDate);
+        for (size_t k = 0; k < count; ++k) {
+            Before[k] = PrevPBPeriod(dates[k]);
+            Ranges[k] = PBPeriodRangeOf(dates[k]);
+            RangesBefore[k] = PBPeriodRangeOf(Before[k]);
+            Intake[k] = GetPBIntake(dates[k]);
+            IntakeBefore[k] = GetPBIntake(Before[k]);
+            InPlan[k] = PBDay(dates[k]) >= start && PBDay(dates[k]) <= end;
+            InPlanBefore[k] = PBDay(Before[k]) >= start && PBDay(Before[k]) <= end;
+        }
+    }
+
+    // A paddock's figures of every date, as TPaddockObj::Supply (with the supplements) and its stocking
+    // rate give them there and in the period before: each dated list walked once.
+    struct TPaddockPeriods {
+        std::vector<Currency> Supply, Nitrogen, Feed, SupplyBefore, Rate, RateBefore;
+    };
+    void Of(const TPaddockObj& paddock, TPaddockPeriods& out)
+    {
+        const size_t count = Dates.size();
+        paddock.PGR.PeriodValues(Ranges, FGrowth);
+        paddock.PGR.PeriodValues(RangesBefore, FGrowthBefore);
+        paddock.StockingRate.PeriodValues(Ranges, out.Rate);
+        paddock.StockingRate.PeriodValues(RangesBefore, out.RateBefore);
+        out.Supply.assign(count, Currency());
+        out.Nitrogen.assign(count, Currency());
+        out.Feed.assign(count, Currency());
+        out.SupplyBefore.assign(count, Currency());
+        const bool supplements = paddock.Supplements.Count() > 0;
+        for (size_t k = 0; k < count; ++k) {
+            if (InPlanBefore[k])
+                out.SupplyBefore[k] = FGrowthBefore[k]
+                                      + (supplements ? paddock.Supplements.NitrogenResponse(true, Before[k])
+                                                           + paddock.Supplements.FeedSupply(paddock.DSEArea, Before[k])
+                                                     : Currency());
+            if (!InPlan[k])
+                continue;
+            if (supplements) {
+                out.Nitrogen[k] = paddock.Supplements.NitrogenResponse(true, Dates[k]);
+                out.Feed[k] = paddock.Supplements.FeedSupply(paddock.DSEArea, Dates[k]);
+            }
+            out.Supply[k] = FGrowth[k] + out.Nitrogen[k] + out.Feed[k];
+        }
+    }
+
+    const std::vector<TDateTime>& Dates;
+    std::vector<TDateTime> Before;
+    std::vector<TPBPeriodRange> Ranges, RangesBefore;
+    std::vector<Currency> Intake, IntakeBefore;
+    std::vector<char> InPlan, InPlanBefore;
+
+private:
+    std::vector<Currency> FGrowth, FGrowthBefore;
+};
+
+} // namespace
+
 std::vector<TPBAverageParts> TMasterObj::PaddockAveragesOver(const std::vector<TDateTime>& dates) const
 {
+    TPlanPeriods periods(dates);
+    const Currency initial = InitialCarried();
     std::vector<TPBAverageParts> sums(dates.size());
+    TPlanPeriods::TPaddockPeriods figures;
     for (int i = 0; i < Paddocks.Count(); ++i) {
         const TPaddockObj& paddock = *Paddocks.Items(i);
         const Currency area = paddock.DSEArea;
-        const std::vector<Currency> carried = paddock.CarriedFeed(dates);
+        periods.Of(paddock, figures);
+        Currency carried = initial;
         for (size_t k = 0; k < dates.size(); ++k) {
+            carried = PBMax0(carried + figures.SupplyBefore[k] - PBMul(periods.IntakeBefore[k], figures.RateBefore[k]));
             TPBAverageParts& sum = sums[k];
-            sum.Demand += PBMul(area, paddock.Demand(dates[k]));
+            sum.Demand += PBMul(area, PBMul(periods.Intake[k], figures.Rate[k]));
             if (area.Raw() == 0)
                 continue;
-            Currency n, f;
-            const Currency v = paddock.Supply(dates[k], true, &n, &f);
-            sum.Available += PBMul(area, PBMax0(v + carried[k]));
+            const Currency v = figures.Supply[k], n = figures.Nitrogen[k], f = figures.Feed[k];
+            sum.Available += PBMul(area, PBMax0(v + carried));
             sum.Pasture += PBMul(area, v - n - f);
-            sum.Carried += PBMul(area, carried[k]);
+            sum.Carried += PBMul(area, carried);
             sum.Nitrogen += PBMul(area, n);
             sum.Feed += PBMul(area, f);
         }
@@ -444,4 +521,42 @@ std::vector<TPBAverageParts> TMasterObj::PaddockAveragesOver(const std::vector<T
         for (Currency* v : {&s.Available, &s.Pasture, &s.Carried, &s.Nitrogen, &s.Feed, &s.Demand})
             *v = PBDiv(*v, total);
     return sums;
+}
+
+std::vector<TPBAverageParts> TMasterObj::FarmAveragesOver(const std::vector<TDateTime>& dates) const
+{
+    TPlanPeriods periods(dates);
+    const size_t count = dates.size();
+    // The area-weighted sums of every paddock's supply in each period and in the period before it.
+    std::vector<Currency> supply(count), nitrogen(count), feed(count), supplyBefore(count);
+    Currency area;
+    TPlanPeriods::TPaddockPeriods figures;
+    for (int i = 0; i < Paddocks.Count(); ++i) {
+        const TPaddockObj& paddock = *Paddocks.Items(i);
+        periods.Of(paddock, figures);
+        for (size_t k = 0; k < count; ++k) {
+            supplyBefore[k] += PBMul(figures.SupplyBefore[k], paddock.DSEArea);
+            supply[k] += PBMul(paddock.DSEArea, figures.Supply[k]);
+            nitrogen[k] += PBMul(paddock.DSEArea, figures.Nitrogen[k]);
+            feed[k] += PBMul(paddock.DSEArea, figures.Feed[k]);
+        }
+        area += paddock.DSEArea;
+    }
+    // The farm's feed carried from period to period: the dates follow each other from the plan's start,
+    // as FarmAvailable steps through them.
+    const Currency total = Paddocks.TotalArea();
+    std::vector<TPBAverageParts> result(count);
+    Currency carried = InitialCarried();
+    for (size_t k = 0; k < count; ++k) {
+        carried = PBMax0(carried + PBDiv(supplyBefore[k], area) - PBDiv(Budgets.TotalIntake(periods.Before[k]), total));
+        TPBAverageParts& r = result[k];
+        const Currency v = PBDiv(supply[k], area);
+        r.Nitrogen = PBDiv(nitrogen[k], area);
+        r.Feed = PBDiv(feed[k], area);
+        r.Carried = carried;
+        r.Pasture = v - r.Nitrogen - r.Feed;
+        r.Available = PBMax0(v + carried);
+        r.Demand = PBRound(SafeDivide(Budgets.TotalIntake(dates[k]).ToDouble(), total.ToDouble()));
+    }
+    return result;
 }

@@ -221,7 +221,7 @@ TfmPBApplySuppFeeds::TfmPBApplySuppFeeds(TPaddockObj* paddock, TDateTime date, b
     grdFeed->SetTitleLines(2);
     grdFeed->SetDataSource(dsFeed);
     grdFeed->SetOptions(grdFeed->Options() & ~dgIndicator);
-    AddColumn(grdFeed, "Pcnt", QStringLiteral("%"), 50, false);
+    AddColumn(grdFeed, "Pcnt", QStringLiteral("%"), 50, false)->SetSpin(0, 100, 1);
     AddColumn(grdFeed, "Consumable", QStringLiteral("Feed"), 200, true);
     AddColumn(grdFeed, "Recommend", QStringLiteral("Recommended~kg/Day"), 110, true);
     AddColumn(grdFeed, "Actual", QStringLiteral("Actual~kg/Day"), 110, false);

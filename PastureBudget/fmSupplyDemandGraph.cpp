@@ -106,6 +106,10 @@ TfmSupplyDemandGraph::TfmSupplyDemandGraph(TMasterObj* plan, TComponent* owner)
     cbUtilisation->SetChecked(true);
     TChart& chart = Chart();
     chart.BottomAxis.DateTimeFormat = QStringLiteral("mmmm yyy");
+    // A label at every 30 days from the first period, however close, and no minor ticks.
+    chart.BottomAxis.MinorTickCount = 0;
+    chart.BottomAxis.LabelsSeparation = 0;
+    chart.BottomAxis.RoundFirstLabel = false;
     chart.LeftAxis.AutomaticMinimum = false;
     chart.LeftAxis.Minimum = -5;
     const QString area = AreaUnitShort();
@@ -153,8 +157,10 @@ void TfmSupplyDemandGraph::Redraw()
     TPaddockObj* paddock = ChosenPaddock();
     const bool all = AllPaddocks();
     double demandSum = 0, availableSum = 0;
-    // Every paddock's means at once: each paddock's carried feed is worked out in one pass.
-    const std::vector<TPBAverageParts> averages = all && AllocatedOnly() ? FPlan->PaddockAveragesOver(FDates) : std::vector<TPBAverageParts>();
+    // Every period's means at once: the carried feed is worked out in one pass.
+    const std::vector<TPBAverageParts> averages = !all ? std::vector<TPBAverageParts>()
+                                                  : AllocatedOnly() ? FPlan->PaddockAveragesOver(FDates)
+                                                                    : FPlan->FarmAveragesOver(FDates);
     for (size_t k = 0; k < FDates.size(); ++k) {
         const TDateTime d = FDates[k];
         Currency pasture, carried, nitrogen, feed, available;
@@ -164,7 +170,7 @@ void TfmSupplyDemandGraph::Redraw()
                 available = paddock->Available(d, true, &pasture, &carried, &nitrogen, &feed);
                 demand = paddock->Demand(d).ToDouble();
             }
-        } else if (AllocatedOnly()) {
+        } else {
             const TPBAverageParts& a = averages[k];
             available = a.Available;
             pasture = a.Pasture;
@@ -172,9 +178,6 @@ void TfmSupplyDemandGraph::Redraw()
             nitrogen = a.Nitrogen;
             feed = a.Feed;
             demand = a.Demand.ToDouble();
-        } else {
-            available = FPlan->FarmAvailable(d, true, &pasture, &carried, &nitrogen, &feed);
-            demand = PBRound(SafeDivide(FPlan->Budgets.TotalIntake(d).ToDouble(), FPlan->Paddocks.TotalArea().ToDouble())).ToDouble();
         }
         // A negative growth is taken out of the carried feed, never drawn below the axis.
         if (pasture.Raw() < 0) {

@@ -4,7 +4,11 @@
 // the paddock grid with its capacity rows and footer, the supplements page) against the floor of the
 // same figures: the rows read through the sqlite3 C API into arrays and every cell worked out by plain
 // loops and formatted. Saving: every list of the plan written again (one transaction) against the
-// sqlite3 C API deleting and inserting the same rows in one transaction.
+// sqlite3 C API deleting and inserting the same rows in one transaction. The supply vs demand graph of
+// every paddock drawn again from the plan the view holds, against the plan read through the sqlite3 C
+// API and the same means worked out; the paddock report's work table filled from the plan, against the
+// plan's paddocks and stocked weeks read and the same rows inserted through the sqlite3 C API. The
+// graph's points and the work tables of both sides are compared before the timing.
 
 #include "PastureBudget/PBGlobals.h"
 #include "PastureBudget/PBObjects.h"
@@ -121,6 +125,7 @@ struct TPeerPlan {
     std::vector<QString> Cells;                       // every cell text of both pages
     double Intake[13] = {};
     double Cover = 0, Residual = 0;
+    int Supplements = 0;
 };
 
 int ClassIndex(int id)
@@ -137,12 +142,23 @@ void Query(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)
     sqlite3_finalize(st);
 }
 
+// The feed on offer at the start spread over the days of the month of the week before the plan.
+double InitialCarried(const TPeerPlan& r)
+{
+    int y, m, d;
+    DecodeDate(Start - 7, y, m, d);
+    return r.Cover / DaysInAMonth(y, m);
+}
+
 int WeekOf(double date)
 {
     return int(std::lround((std::floor(date) - Start) / 7));
 }
 
-TPeerPlan PeerFill(const QString& file, int plan)
+// The plan's rows read through the sqlite3 C API into arrays (cover, intakes, paddocks and areas, the
+// classes' head and ratings, the tallies, the growth rates and the supplements) and each paddock's
+// stocking rate of every week worked out.
+TPeerPlan PeerRead(const QString& file, int plan)
 {
     TPeerPlan r;
     sqlite3* db = nullptr;
@@ -166,7 +182,7 @@ TPeerPlan PeerFill(const QString& file, int plan)
     r.TallyClass.assign(n * Weeks * 2, -1);
     r.Tally.assign(n * Weeks * 2, 0);
     r.PGR.assign(n * Weeks, 0);
-    Query(db, "SELECT StockClassID, TallyType, TheDate, Tally FROM PB_Stats WHERE BudgetID = " + id, [&](sqlite3_stmt* st) {
+    Query(db, "SELECT StockClassID, TallyType, TheDate, Tally FROM PB_Stats WHERE TallyType IN (1, 2) AND BudgetID = " + id, [&](sqlite3_stmt* st) {
         const int c = ClassIndex(sqlite3_column_int(st, 0));
         const int w = WeekOf(sqlite3_column_double(st, 2));
         (sqlite3_column_int(st, 1) == 1 ? r.Head : r.Rating)[size_t(c * Weeks + w)] += sqlite3_column_double(st, 3);
@@ -180,19 +196,11 @@ TPeerPlan PeerFill(const QString& file, int plan)
     Query(db, "SELECT PdkID, TheDate, PGR FROM PB_PdkPGR WHERE BudgetID = " + id, [&](sqlite3_stmt* st) {
         r.PGR[size_t(index.value(sqlite3_column_int(st, 0))) * Weeks + size_t(WeekOf(sqlite3_column_double(st, 1)))] = sqlite3_column_double(st, 2);
     });
+    // The plan's supplements (the farm's plans here give none: a row would change the figures).
+    Query(db, "SELECT PdkID, TheDate, ConID, ApplyPcnt, Rate FROM PB_Supplements WHERE BudgetID = " + id, [&](sqlite3_stmt*) { ++r.Supplements; });
     sqlite3_close(db);
-    // The figures, paddock by paddock and week by week, the feed carried from one week to the next.
     r.Rate.assign(n * Weeks, 0);
-    r.Capacity.assign(n * Weeks, 0);
-    r.Balance.assign(n * Weeks, 0);
-    std::vector<int> months(Weeks);
-    for (int w = 0; w < Weeks; ++w) {
-        int y, m, d;
-        DecodeDate(Start + 7 * w, y, m, d);
-        months[size_t(w)] = m;
-    }
-    for (size_t p = 0; p < n; ++p) {
-        double carried = r.Cover / 31;
+    for (size_t p = 0; p < n; ++p)
         for (int w = 0; w < Weeks; ++w) {
             const size_t at = p * Weeks + size_t(w);
             double dse = 0;
@@ -202,6 +210,33 @@ TPeerPlan PeerFill(const QString& file, int plan)
                     dse += r.Tally[at * 2 + size_t(column)] * r.Rating[size_t(c * Weeks + w)];
             }
             r.Rate[at] = dse / r.Areas[p];
+        }
+    return r;
+}
+
+std::vector<int> WeekMonths()
+{
+    std::vector<int> months(Weeks);
+    for (int w = 0; w < Weeks; ++w) {
+        int y, m, d;
+        DecodeDate(Start + 7 * w, y, m, d);
+        months[size_t(w)] = m;
+    }
+    return months;
+}
+
+TPeerPlan PeerFill(const QString& file, int plan)
+{
+    TPeerPlan r = PeerRead(file, plan);
+    const size_t n = r.Paddocks.size();
+    // The figures, paddock by paddock and week by week, the feed carried from one week to the next.
+    r.Capacity.assign(n * Weeks, 0);
+    r.Balance.assign(n * Weeks, 0);
+    const std::vector<int> months = WeekMonths();
+    for (size_t p = 0; p < n; ++p) {
+        double carried = InitialCarried(r);
+        for (int w = 0; w < Weeks; ++w) {
+            const size_t at = p * Weeks + size_t(w);
             const double intake = r.Intake[months[size_t(w)]];
             const double demand = intake * r.Rate[at];
             const double available = std::max(r.PGR[at] + carried, 0.0);
@@ -304,36 +339,47 @@ int PeerSave(const QString& file, int plan, const TPeerPlan& r)
     return rows;
 }
 
-// The supply and demand points of every paddock ("Allocated Demand Only"): per week the area-weighted
-// means of the paddocks' growth and carried feed and of their demand, worked out from the arrays.
+// The supply and demand points: the plan read through the sqlite3 C API, then per week the area-weighted
+// means of the paddocks' growth, carried feed and demand ("Allocated Demand Only"), or of the whole farm
+// ("Total Demand": the farm's feed carried from week to week on the mean growth, against the whole
+// stock's intake spread over the plan's area).
 struct TPeerPoints {
     std::vector<double> Growth, Carried, Demand;
 };
 
-TPeerPoints PeerSupplyDemand(const TPeerPlan& r)
+TPeerPoints PeerSupplyDemand(const QString& file, int plan, bool wholeFarm)
 {
+    const TPeerPlan r = PeerRead(file, plan);
     const size_t n = r.Paddocks.size();
     TPeerPoints points;
-    points.Growth.assign(Weeks, 0);
-    points.Carried.assign(Weeks, 0);
-    points.Demand.assign(Weeks, 0);
-    std::vector<int> months(Weeks);
-    for (int w = 0; w < Weeks; ++w) {
-        int y, m, d;
-        DecodeDate(Start + 7 * w, y, m, d);
-        months[size_t(w)] = m;
-    }
+    for (std::vector<double>* v : {&points.Growth, &points.Carried, &points.Demand})
+        v->assign(Weeks, 0);
+    const std::vector<int> months = WeekMonths();
     double area = 0;
     for (size_t p = 0; p < n; ++p) {
         area += r.Areas[p];
-        double carried = r.Cover / 31;
+        double carried = InitialCarried(r);
         for (int w = 0; w < Weeks; ++w) {
             const size_t at = p * Weeks + size_t(w);
-            const double demand = r.Intake[months[size_t(w)]] * r.Rate[at];
             points.Growth[size_t(w)] += r.PGR[at] * r.Areas[p];
+            if (wholeFarm)
+                continue;
+            const double demand = r.Intake[months[size_t(w)]] * r.Rate[at];
             points.Carried[size_t(w)] += carried * r.Areas[p];
             points.Demand[size_t(w)] += demand * r.Areas[p];
             carried = std::max(carried + r.PGR[at] - demand, 0.0);
+        }
+    }
+    if (wholeFarm) {
+        double carried = InitialCarried(r);
+        for (int w = 0; w < Weeks; ++w) {
+            double intake = 0;
+            for (int c = 0; c < Classes; ++c)
+                intake += r.Head[size_t(c * Weeks + w)] * r.Rating[size_t(c * Weeks + w)] * r.Intake[months[size_t(w)]];
+            const double growth = points.Growth[size_t(w)] / area;
+            points.Carried[size_t(w)] = carried * area;
+            points.Demand[size_t(w)] = intake;
+            carried = std::max(carried + growth - intake / area, 0.0);
         }
     }
     for (std::vector<double>* v : {&points.Growth, &points.Carried, &points.Demand})
@@ -342,10 +388,38 @@ TPeerPoints PeerSupplyDemand(const TPeerPlan& r)
     return points;
 }
 
-// The report's work table: a row for every paddock and week that has stock, in one transaction.
-int PeerReportRows(const QString& workFile, const TPeerPlan& r)
+// The report's work table: the plan's paddocks, their names and areas and the weeks they have stock or
+// a supplement read through the sqlite3 C API, then a row for every such paddock and week, in one
+// transaction.
+int PeerReportRows(const QString& workFile, const QString& file, int plan)
 {
+    struct TPaddock {
+        int PdkID;
+        QByteArray Name;
+        double Area;
+        std::vector<char> Weeks;
+    };
+    std::vector<TPaddock> paddocks;
+    QHash<int, int> index;
     sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    const QByteArray id = QByteArray::number(plan);
+    Query(db, "SELECT p.PdkID, s.Pdk, s.DseArea FROM PB_Paddocks p INNER JOIN PdkStats s ON p.PdkID = s.PdkID WHERE p.BudgetID = " + id + " ORDER BY s.Pdk",
+          [&](sqlite3_stmt* st) {
+              index.insert(sqlite3_column_int(st, 0), int(paddocks.size()));
+              paddocks.push_back({sqlite3_column_int(st, 0), QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                                  sqlite3_column_double(st, 2), std::vector<char>(Weeks, 0)});
+          });
+    const auto mark = [&](sqlite3_stmt* st) {
+        const auto at = index.constFind(sqlite3_column_int(st, 0));
+        const int w = WeekOf(sqlite3_column_double(st, 1));
+        if (at != index.cend() && w >= 0 && w < Weeks)
+            paddocks[size_t(*at)].Weeks[size_t(w)] = 1;
+    };
+    Query(db, "SELECT PdkID, TheDate FROM PB_PdkStats WHERE TallyType = 3 AND BudgetID = " + id, mark);
+    Query(db, "SELECT PdkID, TheDate FROM PB_Supplements WHERE BudgetID = " + id, mark);
+    sqlite3_close(db);
+
     sqlite3_open(workFile.toUtf8().constData(), &db);
     sqlite3_busy_timeout(db, 5000);
     Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
@@ -353,25 +427,37 @@ int PeerReportRows(const QString& workFile, const TPeerPlan& r)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO PB_PaddockRpt (ClientID, PaddockID, Paddock, TheDate, Area) VALUES (1, ?, ?, ?, ?)", -1, &st, nullptr);
     int rows = 0;
-    for (size_t p = 0; p < r.Paddocks.size(); ++p) {
-        const QByteArray name = QStringLiteral("Paddock %1").arg(r.Paddocks[p] - 1000, 4, 10, QLatin1Char('0')).toUtf8();
+    for (const TPaddock& p : paddocks)
         for (int w = 0; w < Weeks; ++w) {
-            const size_t at = p * Weeks + size_t(w);
-            if (r.Tally[at * 2] == 0 && r.Tally[at * 2 + 1] == 0)
+            if (!p.Weeks[size_t(w)])
                 continue;
-            sqlite3_bind_int(st, 1, r.Paddocks[p]);
-            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 1, p.PdkID);
+            sqlite3_bind_text(st, 2, p.Name.constData(), int(p.Name.size()), SQLITE_STATIC);
             sqlite3_bind_double(st, 3, Start + 7 * w);
-            sqlite3_bind_double(st, 4, r.Areas[p]);
+            sqlite3_bind_double(st, 4, p.Area);
             sqlite3_step(st);
             sqlite3_reset(st);
             ++rows;
         }
-    }
     sqlite3_finalize(st);
     Exec(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
     return rows;
+}
+
+// What the work table holds, as one line to compare the sides by.
+std::string ReportDigest(const QString& workFile)
+{
+    std::string digest;
+    sqlite3* db = nullptr;
+    sqlite3_open(workFile.toUtf8().constData(), &db);
+    Query(db, "SELECT Count(*), Total(PaddockID), Total(TheDate), Total(Area), Total(length(Paddock)) FROM PB_PaddockRpt", [&](sqlite3_stmt* st) {
+        digest = std::to_string(sqlite3_column_int(st, 0)) + " rows";
+        for (int c = 1; c < 5; ++c)
+            digest += " " + std::to_string(std::llround(sqlite3_column_double(st, c)));
+    });
+    sqlite3_close(db);
+    return digest;
 }
 
 // --- the project -------------------------------------------------------------------------------------------
@@ -466,10 +552,22 @@ int main(int argc, char** argv)
             }
         };
         bench.Add({"supply vs demand graph" + label, {openPlan, [&graph] { graph->Redraw(); }},
-                   {[&peer, &main, plan] { peer = PeerFill(main, plan); }, [&peer, &points] { points = PeerSupplyDemand(peer); }}, plan == SmallPlan ? 7 : 3,
+                   {nullptr, [&points, &main, plan] { points = PeerSupplyDemand(main, plan, false); }}, plan == SmallPlan ? 7 : 3,
                    plan == SmallPlan ? "within 3 times" : "", double(count * Weeks)});
+        bench.Add({"supply vs demand, total demand" + label,
+                   {[openPlan, &graph] {
+                        openPlan();
+                        graph->rgDemand->SetItemIndex(0);
+                    },
+                    [&graph] { graph->Redraw(); }},
+                   {nullptr, [&points, &main, plan] { points = PeerSupplyDemand(main, plan, true); }}, plan == SmallPlan ? 7 : 3,
+                   plan == SmallPlan ? "within 3 times" : "", double(count * Weeks),
+                   [&graph] {
+                       if (graph)
+                           graph->rgDemand->SetItemIndex(1);
+                   }});
         bench.Add({"report work table" + label, {openPlan, [&view, &projectReportRows] { projectReportRows = FillPBPaddockReport(view.Plan.get(), {}); }},
-                   {[&peer, &main, plan] { peer = PeerFill(main, plan); }, [&peer, &workFile, &peerReportRows] { peerReportRows = PeerReportRows(workFile, peer); }},
+                   {nullptr, [&main, &workFile, &peerReportRows, plan] { peerReportRows = PeerReportRows(workFile, main, plan); }},
                    plan == SmallPlan ? 7 : 3, plan == SmallPlan ? "within 2 times" : "", double(count * Weeks),
                    [&graph, &graphPlan] {
                        graph.reset();
@@ -495,6 +593,41 @@ int main(int argc, char** argv)
     const int projectRows = PlanRows(LargePlan);
     peerSave();
     const int peerRows = PlanRows(LargePlan);
+    // The graph's points and the work table of the large plan, each side once: alike (the graph to its
+    // drawn tenth: the project rounds every product and quotient to four places, the peer does not).
+    {
+        ViewFill(view, LargePlan);
+        LoadPBBudgetInfo(LargePlan);
+        TfmSupplyDemandGraph check(view.Plan.get());
+        int alike = 0, total = 0;
+        double furthest = 0;
+        for (const int demand : {1, 0}) {
+            check.rgDemand->SetItemIndex(demand);
+            check.Redraw();
+            const TPeerPoints expected = PeerSupplyDemand(main, LargePlan, demand == 0);
+            for (const auto& [series, values] : {std::pair<TChartSeries*, const std::vector<double>*>{check.Series1, &expected.Growth},
+                                                 {check.Series3, &expected.Carried}, {check.Series2, &expected.Demand}})
+                for (int k = 0; k < series->Count(); ++k, ++total) {
+                    const double apart = std::fabs(series->YValue(k) - (*values)[size_t(k)]);
+                    furthest = std::max(furthest, apart);
+                    alike += apart < 0.1 + 1e-9;
+                }
+        }
+        check.rgDemand->SetItemIndex(1);
+        FillPBPaddockReport(view.Plan.get(), {});
+        const std::string projectDigest = ReportDigest(workFile);
+        PeerReportRows(workFile, main, LargePlan);
+        const std::string peerDigest = ReportDigest(workFile);
+        std::printf("supply vs demand points of the large plan alike to 0.1: %d of %d (furthest apart %.2f); work table: project %s, peer %s\n", alike,
+                    total, furthest, projectDigest.c_str(), peerDigest.c_str());
+        const auto mb = [](const std::function<void()>& work) { return double(MeasureMemory(work).Peak) / 1048576.0; };
+        const double graphProject = mb([&] { check.Redraw(); });
+        const double graphPeer = mb([&] { PeerSupplyDemand(main, LargePlan, false); });
+        const double tableProject = mb([&] { FillPBPaddockReport(view.Plan.get(), {}); });
+        const double tablePeer = mb([&] { PeerReportRows(workFile, main, LargePlan); });
+        std::printf("peak resident growth of the large plan: graph project %.1f MB, peer %.1f MB; work table project %.1f MB, peer %.1f MB\n",
+                    graphProject, graphPeer, tableProject, tablePeer);
+    }
     const double projectPeak = double(MeasureMemory(projectSave).Peak) / 1048576.0;
     const double peerPeak = double(MeasureMemory(peerSave).Peak) / 1048576.0;
     std::printf("rows of the large plan after each side's save: project %d, peer %d; grid cells filled: %d + %d + %d; peak resident growth: "

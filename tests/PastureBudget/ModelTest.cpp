@@ -8,6 +8,7 @@
 #include "src/Platform/Rtl/StringList.h"
 #include "tests/PastureBudget/PlanFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +45,29 @@ protected:
 };
 
 } // namespace
+
+// A product is rounded to the raw unit with halves to the even neighbour, both signs, as the long
+// double quotient rounds it; products too large for whole numbers keep that quotient.
+TEST(PBArithmetic, ProductsRoundHalvesToTheEvenNeighbour)
+{
+    struct Case {
+        qint64 a, b, expected;
+    };
+    // Raw values: 1.5 x 0.0001 is 1.5 raw units, rounded to 2; 2.5 to 2; 2.5001 to 3; and their negatives.
+    for (const Case c : {Case{15000, 1, 2}, Case{25000, 1, 2}, Case{25001, 1, 3}, Case{35000, 1, 4}, Case{-15000, 1, -2}, Case{-25000, 1, -2},
+                         Case{-25001, 1, -3}, Case{15000, -1, -2}, Case{4999, 1, 0}, Case{5001, 1, 1}, Case{0, 123456, 0},
+                         Case{12000, 2000000, 2400000}, Case{2000000000, 2000000000, 400000000000000}}) {
+        EXPECT_EQ(PBMul(Currency::FromRaw(c.a), Currency::FromRaw(c.b)).Raw(), c.expected) << c.a << " x " << c.b;
+        EXPECT_EQ(PBMul(Currency::FromRaw(c.b), Currency::FromRaw(c.a)).Raw(), c.expected) << c.b << " x " << c.a;
+    }
+    // Beyond whole numbers of the product, and across the range a plan's figures take.
+    const qint64 big = qint64(3) << 31;
+    EXPECT_EQ(PBMul(Currency::FromRaw(big), Currency::FromRaw(big)).Raw(), qint64(std::nearbyintl((long double)big * (long double)big / 10000.0L)));
+    for (qint64 a = -200000; a <= 200000; a += 7919)
+        for (qint64 b = -3000000; b <= 3000000; b += 104729)
+            ASSERT_EQ(PBMul(Currency::FromRaw(a), Currency::FromRaw(b)).Raw(), qint64(std::nearbyintl((long double)a * (long double)b / 10000.0L)))
+                << a << " x " << b;
+}
 
 // Periods 0 stand for a year; weeks run Sunday to Saturday from the Sunday on or before the start.
 TEST_F(PlanModel, PeriodGridOfMonthlyAndWeeklyPlans)

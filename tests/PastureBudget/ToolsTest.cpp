@@ -10,6 +10,7 @@
 #include "PastureBudget/fmPBPdkSRSelect.h"
 #include "PastureBudget/fmPastureCoverGraph.h"
 #include "PastureBudget/fmSupplyDemandGraph.h"
+#include "Shared/Shell/Global.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/db/dbUtil.h"
@@ -30,6 +31,9 @@
 #include "tests/Support/TestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -212,6 +216,60 @@ TEST_F(PlannerTools, FeedSharesTotalNoneOrAll)
         const int feeds = c.accepted && QString::fromLatin1(c.hay) != QLatin1String("0") ? 2 : 0;
         EXPECT_EQ(Supplements(Creek).filter(QStringLiteral("|32|")).size(), feeds) << c.hay << " and " << c.silage;
     }
+}
+
+// The "%" cells are spin boxes from 0 to 100 in steps of 1: the Up, Down and page keys step Hay's share
+// (never below 0), a typed share is stepped on by the box's up arrow, a typed 250 keeps its first two
+// digits, and the shares the keys and arrows set are what OK writes.
+TEST_F(PlannerTools, FeedSharesBySpinKeysAndArrows)
+{
+    AddFeed(202, QStringLiteral("Silage"), 1.0);
+    // A click on the open spin box's up arrow.
+    const auto clickUp = [](TDBGrid* grid) {
+        auto* box = qobject_cast<QSpinBox*>(grid->CellEditor());
+        ASSERT_NE(box, nullptr) << "the % cell is edited in a spin box";
+        QStyleOptionSpinBox option;
+        option.initFrom(box);
+        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect up = box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, up.center());
+    };
+    EXPECT_TRUE(RunDialog(Creek, Day(2025, 7, 1), [&](TfmPBApplySuppFeeds& d) {
+        ASSERT_EQ(d.memFeed->RecordCount(), 2);
+        GridDriving::ClickCell(d.grdFeed, 0, QStringLiteral("Pcnt"));
+        GridDriving::Key(Qt::Key_F2);
+        auto* box = qobject_cast<QSpinBox*>(d.grdFeed->CellEditor());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->minimum(), 0);
+        EXPECT_EQ(box->maximum(), 100);
+        EXPECT_EQ(box->singleStep(), 1);
+        EXPECT_EQ(box->value(), 0) << "two feeds: no share yet";
+        GridDriving::Key(Qt::Key_Down);
+        for (int i = 0; i < 6; ++i)
+            GridDriving::Key(Qt::Key_PageUp);
+        for (int i = 0; i < 3; ++i)
+            GridDriving::Key(Qt::Key_Up);
+        GridDriving::Key(Qt::Key_Down);
+        GridDriving::Key(Qt::Key_Return);
+        EXPECT_EQ(Cell(d.grdFeed, 0, "Pcnt"), QStringLiteral("62")) << "not below 0, six pages up, three steps up and one down";
+        GridDriving::TypeInCell(d.grdFeed, 0, QStringLiteral("Pcnt"), QStringLiteral("58"));
+        clickUp(d.grdFeed);
+        clickUp(d.grdFeed);
+        GridDriving::Key(Qt::Key_Return);
+        EXPECT_EQ(Cell(d.grdFeed, 0, "Pcnt"), QStringLiteral("60")) << "typed 58, two clicks up";
+        GridDriving::TypeInCell(d.grdFeed, 1, QStringLiteral("Pcnt"), QStringLiteral("250"));
+        GridDriving::Key(Qt::Key_Return);
+        EXPECT_EQ(Cell(d.grdFeed, 1, "Pcnt"), QStringLiteral("25")) << "a share above 100 cannot be typed";
+        GridDriving::TypeInCell(d.grdFeed, 1, QStringLiteral("Pcnt"), QStringLiteral("39"));
+        clickUp(d.grdFeed);
+        GridDriving::Key(Qt::Key_Return);
+        EXPECT_EQ(d.pnlFeedFooter->Caption(), QStringLiteral("100"));
+    }));
+    const QStringList feeds = Supplements(Creek).filter(QStringLiteral("|32|"));
+    ASSERT_EQ(feeds.size(), 2) << feeds.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(feeds.filter(QStringLiteral("|Hay|32|60|")).size() == 1) << feeds.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(feeds.filter(QStringLiteral("|Silage|32|40|")).size() == 1) << feeds.join(QStringLiteral(", ")).toStdString();
 }
 
 // A typed amount stays while the slider moves; typed back to the recommendation it follows again.
@@ -402,6 +460,20 @@ TEST_F(PlannerTools, SupplyAndDemandSeriesFromTheModel)
     const QString text = ExportReaders::PdfText(pdf);
     for (const char* t : {"Feed Supply vs Demand", "Winter Plan", "Growth", "Fertiliser", "Demand"})
         EXPECT_TRUE(text.contains(QLatin1String(t))) << t << " in " << text.toStdString();
+
+    // The dates below the bars: a label every 30 days from the axis's start however narrow the graph,
+    // and no minor ticks; the feed on offer labels the first of each month, leaves out labels that
+    // would run into each other and ticks between them.
+    const QSize narrow(180, 300), wide(3000, 300);
+    const TDrawnAxis supplyWide = graph.Chart().DrawnAxis(apBottom, wide);
+    ASSERT_GE(supplyWide.Labels.size(), 3);
+    EXPECT_EQ(graph.Chart().DrawnAxis(apBottom, narrow).Labels, supplyWide.Labels);
+    EXPECT_TRUE(supplyWide.MinorTicks.empty());
+    TfmPastureCoverGraph cover(Plan.get());
+    const TDrawnAxis coverWide = cover.Chart().DrawnAxis(apBottom, wide);
+    EXPECT_EQ(coverWide.Labels, (QStringList{"July 2025", "August 2025", "September 2025"}));
+    EXPECT_LT(cover.Chart().DrawnAxis(apBottom, narrow).Labels.size(), coverWide.Labels.size());
+    EXPECT_EQ(coverWide.MinorTicks.size(), size_t(2 * 3));
 }
 
 // The graph's one pass over every paddock gives the means of each period: two paddocks, stock in two
@@ -426,6 +498,18 @@ TEST_F(PlannerTools, OnePassMeansMatchThoseOfEachPeriod)
         EXPECT_EQ(averages[k].Nitrogen, nitrogen) << k;
         EXPECT_EQ(averages[k].Feed, feed) << k;
         EXPECT_EQ(averages[k].Demand, Plan->AverageDemand(dates[k])) << k;
+    }
+    // The same of the whole farm ("Total Demand"): its carried feed from period to period in one pass.
+    const std::vector<TPBAverageParts> farm = Plan->FarmAveragesOver(dates);
+    ASSERT_EQ(farm.size(), dates.size());
+    for (size_t k = 0; k < dates.size(); ++k) {
+        Currency pasture, carried, nitrogen, feed;
+        EXPECT_EQ(farm[k].Available, Plan->FarmAvailable(dates[k], true, &pasture, &carried, &nitrogen, &feed)) << k;
+        EXPECT_EQ(farm[k].Pasture, pasture) << k;
+        EXPECT_EQ(farm[k].Carried, carried) << k;
+        EXPECT_EQ(farm[k].Nitrogen, nitrogen) << k;
+        EXPECT_EQ(farm[k].Feed, feed) << k;
+        EXPECT_EQ(farm[k].Demand, PBRound(SafeDivide(Plan->Budgets.TotalIntake(dates[k]).ToDouble(), Plan->Paddocks.TotalArea().ToDouble()))) << k;
     }
 
 }

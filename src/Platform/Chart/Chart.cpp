@@ -9,6 +9,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
@@ -216,16 +217,16 @@ QCategoryAxis* MakeValueAxis(const TChartAxis& axis, const Range& data, bool fro
         used << label;
         a->append(label, v);
     };
-    if (dates && step >= 28 && axis.Increment <= 0) {
+    if (dates && step >= 28 && axis.RoundFirstLabel) {
         // Month steps stand on the first of the month.
-        const int months = int(std::lround(step / 30.4375));
+        const int months = std::max(1, int(std::lround(step / 30.4375)));
         TDateTime v = StartOfTheMonth(lo);
         if (v < lo - 1e-9)
             v = IncMonth(v, 1);
         for (; v <= hi + 1e-9 && n < maxTicks; v = IncMonth(v, months), ++n)
             add(v);
     } else {
-        const double first = dates ? lo : std::ceil(lo / step - 1e-9) * step;
+        const double first = !axis.RoundFirstLabel ? lo : dates ? std::ceil(lo - 1e-9) : std::ceil(lo / step - 1e-9) * step;
         for (double v = first; v <= hi + step * 1e-9 && n < maxTicks; v += step, ++n)
             add(v);
     }
@@ -1050,9 +1051,138 @@ void FitPieLabels(QChart& chart, const BuiltChart& built, const QRectF& chartRec
 
 } // namespace
 
+namespace {
+
+// A value axis of the built chart and the model axis it was made from.
+struct TAxisOnChart {
+    QCategoryAxis* Axis = nullptr;
+    const TChartAxis* Model = nullptr;
+    Qt::Alignment Where = Qt::AlignBottom;
+};
+
+std::vector<TAxisOnChart> ValueAxes(QChart& chart, const TChart& model)
+{
+    std::vector<TAxisOnChart> axes;
+    for (QAbstractAxis* a : chart.axes()) {
+        auto* category = qobject_cast<QCategoryAxis*>(a);
+        if (!category)
+            continue;
+        const Qt::Alignment where = a->alignment();
+        const TChartAxis* m = where == Qt::AlignBottom ? &model.BottomAxis : where == Qt::AlignRight ? &model.RightAxis : where == Qt::AlignLeft ? &model.LeftAxis : nullptr;
+        if (m)
+            axes.push_back({category, m, where});
+    }
+    return axes;
+}
+
+// Where a value stands along the axis, in the chart's coordinates.
+double AxisPosition(const QRectF& plot, const TAxisOnChart& a, double v)
+{
+    const double span = a.Axis->max() - a.Axis->min();
+    const double f = span > 0 ? (v - a.Axis->min()) / span : 0;
+    return a.Where == Qt::AlignBottom ? plot.left() + f * plot.width() : plot.bottom() - f * plot.height();
+}
+
+// The values of the axis's labels within its range, in order.
+std::vector<double> LabelValues(const TAxisOnChart& a)
+{
+    std::vector<double> values;
+    const double eps = (a.Axis->max() - a.Axis->min()) * 1e-9;
+    for (const QString& label : a.Axis->categoriesLabels()) {
+        const double v = a.Axis->endValue(label);
+        if (v >= a.Axis->min() - eps && v <= a.Axis->max() + eps)
+            values.push_back(v);
+    }
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// Labels that would stand closer to the last one kept than their separation allows are left out: the
+// room between two labels' centres is half of each one's size along the axis (a horizontal label's
+// width along a horizontal axis, else its height), widened by the separation.
+void SeparateLabels(QChart& chart, const TChart& model)
+{
+    const QRectF plot = chart.plotArea();
+    if (plot.isEmpty())
+        return;
+    for (const TAxisOnChart& a : ValueAxes(chart, model)) {
+        const int separation = a.Model->LabelsSeparation;
+        if (separation <= 0 || !a.Axis->isVisible() || !a.Axis->labelsVisible())
+            continue;
+        const QFontMetricsF fm(a.Axis->labelsFont());
+        const bool widthAlong = a.Where == Qt::AlignBottom && a.Model->LabelsAngle % 180 == 0;
+        QStringList left;
+        bool any = false;
+        double lastAt = 0, lastSize = 0;
+        for (const QString& label : a.Axis->categoriesLabels()) {
+            const double at = AxisPosition(plot, a, a.Axis->endValue(label));
+            const double size = widthAlong ? fm.horizontalAdvance(label) : fm.height();
+            if (any && std::fabs(at - lastAt) < (lastSize + size) / 2 * (1 + separation / 100.0)) {
+                left << label;
+                continue;
+            }
+            any = true;
+            lastAt = at;
+            lastSize = size;
+        }
+        for (const QString& label : left)
+            a.Axis->remove(label);
+    }
+}
+
+// The values the minor ticks stand at: evenly between each two labels.
+std::vector<double> MinorTickValues(const TAxisOnChart& a)
+{
+    std::vector<double> ticks;
+    const int count = a.Model->MinorTickCount;
+    if (count <= 0)
+        return ticks;
+    const std::vector<double> labels = LabelValues(a);
+    for (size_t i = 1; i < labels.size(); ++i)
+        for (int k = 1; k <= count; ++k)
+            ticks.push_back(labels[i - 1] + (labels[i] - labels[i - 1]) * k / (count + 1));
+    return ticks;
+}
+
+// The built chart laid out in the scene at the rectangle's size: the pies fitted to their labels and the
+// axes' labels separated.
+void LayOut(BuiltChart& built, QGraphicsScene& scene, const QRectF& sceneRect, const TChart& model)
+{
+    QChart* chart = built.chart.get();
+    scene.addItem(built.chart.release());
+    chart->setGeometry(sceneRect);
+    if (chart->layout())
+        chart->layout()->activate();
+    FitPieLabels(*chart, built, sceneRect);
+    SeparateLabels(*chart, model);
+    if (chart->layout())
+        chart->layout()->activate();
+    scene.setSceneRect(sceneRect);
+}
+
+} // namespace
+
 std::unique_ptr<QChart> TChart::BuildQChart()
 {
     return Build(*this).chart;
+}
+
+TDrawnAxis TChart::DrawnAxis(TChartAxisPlace place, const QSize& size)
+{
+    BuiltChart built = Build(*this);
+    QChart* chart = built.chart.get();
+    QGraphicsScene scene;
+    LayOut(built, scene, QRectF(QPointF(0, 0), QSizeF(size)), *this);
+    TDrawnAxis drawn;
+    const Qt::Alignment where = place == apLeft ? Qt::AlignLeft : place == apRight ? Qt::AlignRight : Qt::AlignBottom;
+    for (const TAxisOnChart& a : ValueAxes(*chart, *this)) {
+        if (a.Where != where)
+            continue;
+        for (QString label : a.Axis->categoriesLabels())
+            drawn.Labels << label.remove(QChar(0x200B));
+        drawn.MinorTicks = MinorTickValues(a);
+    }
+    return drawn;
 }
 
 void TChart::Draw(QPainter& painter, const QRectF& rect)
@@ -1062,19 +1192,35 @@ void TChart::Draw(QPainter& painter, const QRectF& rect)
     BuiltChart built = Build(*this);
     QChart* chart = built.chart.get();
     QGraphicsScene scene;
-    scene.addItem(built.chart.release());
     const QRectF sceneRect(0, 0, rect.width(), rect.height());
-    chart->setGeometry(sceneRect);
-    if (chart->layout())
-        chart->layout()->activate();
-    FitPieLabels(*chart, built, sceneRect);
-    scene.setSceneRect(sceneRect);
+    LayOut(built, scene, sceneRect, *this);
     painter.save();
     scene.render(&painter, rect, sceneRect);
 
-    // Marks of bars, lines and areas, written where their points are drawn.
     const double sx = rect.width() / sceneRect.width();
     const double sy = rect.height() / sceneRect.height();
+    // Minor ticks, short lines outside the axis line.
+    const QRectF plot = chart->plotArea();
+    for (const TAxisOnChart& a : ValueAxes(*chart, *this)) {
+        if (!a.Axis->isVisible() || !a.Axis->isLineVisible())
+            continue;
+        QPen pen = a.Axis->linePen();
+        pen.setWidthF(std::max(1.0, pen.widthF()) * std::min(sx, sy));
+        painter.setPen(pen);
+        const double tick = 3;
+        for (double v : MinorTickValues(a)) {
+            const double at = AxisPosition(plot, a, v);
+            if (a.Where == Qt::AlignBottom)
+                painter.drawLine(QPointF(rect.left() + at * sx, rect.top() + plot.bottom() * sy),
+                                 QPointF(rect.left() + at * sx, rect.top() + (plot.bottom() + tick) * sy));
+            else {
+                const double x = a.Where == Qt::AlignLeft ? plot.left() : plot.right();
+                const double out = a.Where == Qt::AlignLeft ? -tick : tick;
+                painter.drawLine(QPointF(rect.left() + x * sx, rect.top() + at * sy), QPointF(rect.left() + (x + out) * sx, rect.top() + at * sy));
+            }
+        }
+    }
+    // Marks of bars, lines and areas, written where their points are drawn.
     for (const BuiltChart::Link& link : built.links) {
         TChartSeries* s = link.model;
         if (!s->Marks.Visible || s->Kind() == skPie || !link.series)

@@ -91,7 +91,23 @@ struct TChartAxis {
     double Increment = 0; // 0: chosen from the range
     QString AxisValuesFormat = QStringLiteral("#,##0.###"); // a FormatFloat picture
     QString DateTimeFormat;                                  // a FormatDateTime picture; empty: short date
+    // Short ticks drawn evenly between each two labels, outside the axis line (0: none).
+    int MinorTickCount = 3;
+    // The least room between two drawn labels, in per cent of a label's size along the axis: a label
+    // that would stand closer to the one before it is left out (0: every label is drawn).
+    int LabelsSeparation = 10;
+    // The first label at the first round value at or after the axis minimum (a multiple of the
+    // increment; dates: a whole day, or the first of a month for steps of a month or more), the rest
+    // one increment apart; off: the first label at the minimum itself.
+    bool RoundFirstLabel = true;
     void SetMinMax(double min, double max);
+};
+
+// What an axis shows once the chart is laid out at a size: its labels left after their separation,
+// in order, and the values its minor ticks stand at.
+struct TDrawnAxis {
+    QStringList Labels;
+    std::vector<double> MinorTicks;
 };
 
 enum TLegendAlignment { laLeft, laRight, laTop, laBottom };
@@ -303,6 +319,8 @@ public:
 
     // The Qt Charts chart that shows the model (the caller owns it).
     std::unique_ptr<QChart> BuildQChart();
+    // The left, right or bottom axis as the chart drawn at the size shows it.
+    TDrawnAxis DrawnAxis(TChartAxisPlace place, const QSize& size);
     // Draws the chart into the rectangle, with the before and after hooks.
     void Draw(QPainter& painter, const QRectF& rect);
     QImage ToImage(const QSize& size);

@@ -23,10 +23,12 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace GridCells {
@@ -199,6 +201,18 @@ public:
             c->Choices(displays, values);
             return new TGridComboEditor(parent, displays, values);
         }
+        if (c->ControlType() == ccSpin) {
+            auto* spin = new QSpinBox(parent);
+            spin->setObjectName(QStringLiteral("CellEditor"));
+            spin->setFrame(false);
+            spin->setRange(c->SpinMin(), c->SpinMax());
+            spin->setSingleStep(c->SpinIncrement());
+            spin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // The keys reach the spin box's line first: Enter, Tab and Escape end the edit from there too.
+            if (QLineEdit* inner = spin->findChild<QLineEdit*>())
+                inner->installEventFilter(const_cast<TDBGridDelegate*>(this));
+            return spin;
+        }
         auto* line = new QLineEdit(parent);
         line->setObjectName(QStringLiteral("CellEditor"));
         line->setFrame(false);
@@ -223,6 +237,13 @@ public:
             text = i >= 0 ? box->itemText(i) : QString();
             box->setEditText(text);
             box->lineEdit()->selectAll();
+        } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+            // An empty cell opens at the lowest value it may take.
+            text = index.data(Qt::EditRole).toString().trimmed();
+            double number = 0;
+            spin->setValue(TryStrToFloat(text, number) ? int(std::lround(number)) : spin->minimum());
+            text = spin->text();
+            spin->selectAll();
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             text = index.data(Qt::EditRole).toString();
             line->setText(text);
@@ -287,6 +308,9 @@ public:
         auto* editor = qobject_cast<QWidget*>(object);
         if (!editor)
             return false;
+        // The line of a spin editor stands for its spin box.
+        if (auto* spin = qobject_cast<QSpinBox*>(editor->parentWidget()); spin && qobject_cast<QLineEdit*>(editor) && spin == FGrid->CellEditor())
+            editor = spin;
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             return FGrid->EditorKey(editor, key->key(), key->modifiers());
@@ -578,6 +602,18 @@ bool TDBGrid::ReadEditor(QVariant& value, bool& changed, QString& refusal) const
         }
         value = box->itemData(i);
         changed = written && !SameValue(value, ds->RowValue(FEditIndex.row(), written));
+        return true;
+    }
+    if (auto* spin = qobject_cast<QSpinBox*>(FEditor.data())) {
+        // What was typed is taken as the spin box reads it (kept within its range); an emptied
+        // cell is written empty.
+        if (spin->cleanText().trimmed().isEmpty()) {
+            value = QString();
+        } else {
+            spin->interpretText();
+            value = QString::number(spin->value());
+        }
+        changed = value.toString() != FEditText;
         return true;
     }
     if (auto* line = qobject_cast<QLineEdit*>(FEditor.data())) {

@@ -264,6 +264,14 @@ void TColumn::SetCombo(const QString& editorName)
     FEditorName = editorName;
 }
 
+void TColumn::SetSpin(int minValue, int maxValue, int increment)
+{
+    FControl = ccSpin;
+    FSpinMin = std::min(minValue, maxValue);
+    FSpinMax = std::max(minValue, maxValue);
+    FSpinIncrement = std::max(1, increment);
+}
+
 TColumn* TDBGridColumns::Items(int index) const
 {
     if (index < 0 || index >= Count())
@@ -353,6 +361,9 @@ QHash<QString, TDBGridColumns::TEditing> TDBGridColumns::KeepEditing() const
             e.PickList << c->FPickList.Strings(i);
         e.MapList = c->FMapList;
         e.ReadOnly = c->FReadOnly;
+        e.SpinMin = c->FSpinMin;
+        e.SpinMax = c->FSpinMax;
+        e.SpinIncrement = c->FSpinIncrement;
     }
     return kept;
 }
@@ -372,6 +383,9 @@ void TDBGridColumns::RestoreEditing(const QHash<QString, TEditing>& kept)
             c->FPickList.Add(item);
         c->FMapList = it->MapList;
         c->FReadOnly = c->FReadOnly || it->ReadOnly;
+        c->FSpinMin = it->SpinMin;
+        c->FSpinMax = it->SpinMax;
+        c->FSpinIncrement = it->SpinIncrement;
     }
 }
 

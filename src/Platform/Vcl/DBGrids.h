@@ -36,8 +36,9 @@ constexpr TDBGridOptions DefaultDBGridOptions = dgEditing | dgTitles | dgIndicat
 enum TDBGridKeyOption : unsigned { dgEnterToTab = 1u << 0, dgAllowDelete = 1u << 1, dgAllowInsert = 1u << 2 };
 using TDBGridKeyOptions = unsigned;
 
-// How a column's cells are edited: as text, as a check box, or with a drop-down list.
-enum TColumnControl { ccText, ccCheckBox, ccCombo };
+// How a column's cells are edited: as text, as a check box, with a drop-down list, or as a whole
+// number in a spin box.
+enum TColumnControl { ccText, ccCheckBox, ccCombo, ccSpin };
 
 // One column of a data grid: the field it shows, its title, width in pixels and editing.
 class TColumn {
@@ -73,6 +74,12 @@ public:
     bool MapList() const { return FMapList; }
     void SetMapList(bool mapList) { FMapList = mapList; }
     QString EditorName() const { return FEditorName; }
+    // A spin column: its cells are edited in a spin box of whole numbers from the minimum to the
+    // maximum, its arrows and the Up and Down keys stepping by the increment.
+    void SetSpin(int minValue, int maxValue, int increment = 1);
+    int SpinMin() const { return FSpinMin; }
+    int SpinMax() const { return FSpinMax; }
+    int SpinIncrement() const { return FSpinIncrement; }
     // The choices of a drop-down column: what is shown and what is stored, item by item. A lookup
     // field's column offers its LookupDataSet's LookupResultField and stores LookupKeyFields. Read
     // again at most once a turn of the event loop.
@@ -101,6 +108,9 @@ private:
     TStringList FPickList;
     bool FMapList = false;
     QString FEditorName;
+    int FSpinMin = 0;
+    int FSpinMax = 100;
+    int FSpinIncrement = 1;
     // Choices read this turn of the event loop.
     mutable bool FChoicesRead = false;
     mutable QStringList FChoiceDisplays;
@@ -136,6 +146,7 @@ private:
         QStringList PickList;
         bool MapList = false;
         bool ReadOnly = false;
+        int SpinMin = 0, SpinMax = 100, SpinIncrement = 1;
     };
     QHash<QString, TEditing> KeepEditing() const;
     void RestoreEditing(const QHash<QString, TEditing>& kept);

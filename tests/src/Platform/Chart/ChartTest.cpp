@@ -631,3 +631,82 @@ TEST(Chart, PieLabelsStayWholeInsideThePicture)
     EXPECT_GE(shortLast - shortFirst + 1, shortWidth * 0.9);
     EXPECT_LT(longPie, shortPie) << "the pie of the long label is drawn smaller";
 }
+
+// Labels closer to the one before them than their separation allows are left out, the more the
+// narrower the chart; with a separation of 0 every label stays. Minor ticks stand evenly between each
+// two labels, and are drawn. The first label stands on a round value unless told to stand at the
+// minimum itself.
+TEST(Chart, LabelSeparationMinorTicksAndTheFirstLabel)
+{
+    const double start = EncodeDate(2025, 6, 29);
+    const auto weekly = [start](TChart& chart) {
+        auto* cover = chart.AddSeries<TLineSeries>("Feed on Offer");
+        cover->XValuesDateTime = true;
+        for (int w = 0; w < 52; ++w)
+            cover->AddXY(start + 7 * w, 500 + w * 10);
+        chart.BottomAxis.DateTimeFormat = "d mmm yyyy";
+        chart.BottomAxis.Increment = 7;
+    };
+    {
+        TChart chart;
+        weekly(chart);
+        struct Case {
+            int separation;
+            int width;
+            bool all;
+        };
+        for (const Case c : {Case{10, 600, false}, Case{0, 600, true}, Case{10, 6000, true}}) {
+            chart.BottomAxis.LabelsSeparation = c.separation;
+            const QStringList labels = chart.DrawnAxis(apBottom, QSize(c.width, 400)).Labels;
+            EXPECT_EQ(labels.value(0), "29 Jun 2025") << c.separation << " at " << c.width;
+            if (c.all)
+                EXPECT_EQ(labels.size(), 52) << c.separation << " at " << c.width;
+            else
+                EXPECT_TRUE(labels.size() > 3 && labels.size() < 20) << labels.size() << " labels of 52 at " << c.width;
+        }
+    }
+    {
+        // Minor ticks: three between each two labels by default, evenly; none when told so.
+        TChart chart;
+        weekly(chart);
+        chart.BottomAxis.LabelsSeparation = 0;
+        const TDrawnAxis drawn = chart.DrawnAxis(apBottom, QSize(800, 400));
+        ASSERT_EQ(drawn.MinorTicks.size(), size_t(51 * 3));
+        EXPECT_NEAR(drawn.MinorTicks[0], start + 1.75, 1e-9);
+        EXPECT_NEAR(drawn.MinorTicks[2], start + 5.25, 1e-9);
+        const QImage with = chart.ToImage(QSize(800, 400));
+        chart.BottomAxis.MinorTickCount = 0;
+        EXPECT_TRUE(chart.DrawnAxis(apBottom, QSize(800, 400)).MinorTicks.empty());
+        const QImage without = chart.ToImage(QSize(800, 400));
+        int differ = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                differ += with.pixel(x, y) != without.pixel(x, y);
+        EXPECT_GT(differ, 51 * 3) << "every minor tick is drawn";
+    }
+    {
+        // The first label: round, or at the minimum itself; numbers and dates a month apart.
+        TChart numbers;
+        auto* line = numbers.AddSeries<TLineSeries>("Yield");
+        for (int x = 3; x <= 47; x += 4)
+            line->AddXY(x, x * 2);
+        numbers.BottomAxis.SetMinMax(3, 47);
+        numbers.BottomAxis.Increment = 10;
+        numbers.BottomAxis.LabelsSeparation = 0;
+        EXPECT_EQ(numbers.DrawnAxis(apBottom, QSize(600, 400)).Labels, QStringList({"10", "20", "30", "40"}));
+        numbers.BottomAxis.RoundFirstLabel = false;
+        EXPECT_EQ(numbers.DrawnAxis(apBottom, QSize(600, 400)).Labels, QStringList({"3", "13", "23", "33", "43"}));
+
+        TChart months;
+        auto* supply = months.AddSeries<TLineSeries>("Growth");
+        supply->XValuesDateTime = true;
+        for (int m = 0; m < 3; ++m)
+            supply->AddXY(start + 30 * m, 18);
+        months.BottomAxis.DateTimeFormat = "d mmm";
+        months.BottomAxis.Increment = 30;
+        months.BottomAxis.LabelsSeparation = 0;
+        EXPECT_EQ(months.DrawnAxis(apBottom, QSize(600, 400)).Labels.mid(0, 2), QStringList({"1 Jul", "1 Aug"}));
+        months.BottomAxis.RoundFirstLabel = false;
+        EXPECT_EQ(months.DrawnAxis(apBottom, QSize(600, 400)).Labels.mid(0, 2), QStringList({"29 Jun", "29 Jul"}));
+    }
+}

@@ -16,8 +16,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 
 #include <functional>
 #include <vector>
@@ -600,4 +602,65 @@ TEST_F(GridEditing, AFormsListOfNamesTakesATypedNameAndRefusesOthers)
     EXPECT_THROW(paddocks->Post(), EDatabaseError);
     paddocks->Cancel();
     EXPECT_EQ(StoredOf("FarmID", 1), QString("3"));
+}
+
+// A spin column: its cell is edited in a spin box of whole numbers within the column's range, by typing,
+// by the Up and Down keys and by the box's arrows; Enter and Tab write the value, Escape puts the old
+// one back.
+TEST_F(GridEditing, ASpinCellTakesTypedAndSteppedWholeNumbersWithinItsRange)
+{
+    grid->Columns().Add("Apply")->SetTitle("Share");
+    grid->Columns()[4]->SetSpin(0, 100, 5);
+    Activate(grid);
+    const auto spin = [this] { return qobject_cast<QSpinBox*>(grid->CellEditor()); };
+    // A click on one of the open spin box's arrows.
+    const auto arrow = [&](QStyle::SubControl which) {
+        QSpinBox* box = spin();
+        ASSERT_NE(box, nullptr);
+        QStyleOptionSpinBox option;
+        option.initFrom(box);
+        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+        option.frame = box->hasFrame();
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect r = box->style()->subControlRect(QStyle::CC_SpinBox, &option, which, box);
+        ASSERT_TRUE(r.isValid()) << "the spin box shows its arrows";
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, r.center());
+    };
+    struct Case {
+        const char* name;
+        int row;
+        std::function<void()> edit;
+        const char* stored;
+    };
+    const std::vector<Case> cases{
+        {"typed, then Enter", 0, [] { Type("40"); Key(Qt::Key_Return); }, "40"},
+        {"typed beyond the maximum: the last digit is refused", 1, [] { Type("250"); Key(Qt::Key_Tab); }, "25"},
+        {"the Up key twice from the stored value", 0, [] { Key(Qt::Key_F2); Key(Qt::Key_Up); Key(Qt::Key_Up); Key(Qt::Key_Return); }, "50"},
+        {"the Down key below the minimum", 2, [] { Key(Qt::Key_F2); Key(Qt::Key_Down); Key(Qt::Key_Return); }, "0"},
+        {"the up arrow clicked three times, the down arrow once", 2, [&] {
+             Key(Qt::Key_F2);
+             for (int i = 0; i < 3; ++i)
+                 arrow(QStyle::SC_SpinBoxUp);
+             arrow(QStyle::SC_SpinBoxDown);
+             Key(Qt::Key_Return);
+         }, "10"},
+        {"typed, then Escape", 0, [] { Type("7"); Key(Qt::Key_Escape); }, "50"},
+    };
+    TTestScript script; // any message fails the test
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickCell(grid, c.row, "Apply");
+        c.edit();
+        EXPECT_FALSE(grid->Editing());
+        ClickNavigator(navigator, nbPost);
+        EXPECT_EQ(StoredOf("Apply", c.row + 1), QString(c.stored));
+    }
+    // The editor is a spin box of the column's range.
+    ClickCell(grid, 0, "Apply");
+    Key(Qt::Key_F2);
+    ASSERT_NE(spin(), nullptr);
+    EXPECT_EQ(spin()->minimum(), 0);
+    EXPECT_EQ(spin()->maximum(), 100);
+    EXPECT_EQ(spin()->value(), 50);
+    Key(Qt::Key_Escape);
 }
