@@ -1,6 +1,6 @@
 // The machinery cost letters, the harvest shares of a delivery and the harvested quantity of an area.
 
-#include "Cropping/Entry/MachCosts.h"
+#include "Shared/CropAreas/MachCosts.h"
 #include "Shared/db/dbUtil.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
