@@ -258,6 +258,81 @@ TEST_F(Recommendations, AFailureAtTheThirdRecordWritesNothing)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables"), consumables) << "the product the file added is taken back too";
 }
 
+// Rows of the kinds a file of the consultant's may hold beside sprays and machine work: observations of
+// a pest, a weed and a monitoring item, an irrigation and a sowing, each written to its own table under
+// the farmer's keys; the per-crop lists the observations need (growth stage, pest, monitoring item of
+// the wheat) added once each.
+TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
+{
+    ConsultantRecommendation();
+    const QString exported = ExportThroughMenu(QStringLiteral("Kinds.zip"), [](TfmExportDataset& form) { GridDriving::Click(form.btnRecmdSelectAll); });
+    const QList<QStringList> records = FileRecords(exported);
+    ASSERT_FALSE(records.isEmpty());
+    // A row of the file: the first chemical row with the fields given.
+    const auto row = [&](const std::vector<std::pair<QString, QString>>& fields) {
+        QString text = QStringLiteral("      <record>\r\n");
+        for (QString line : records.first()) {
+            const QString name = line.mid(1, line.indexOf(QLatin1Char('>')) - 1);
+            for (const auto& [field, value] : fields)
+                if (field == name)
+                    line = QStringLiteral("<%1>%2</%1>").arg(field, value);
+            text += QStringLiteral("        ") + line + QStringLiteral("\r\n");
+        }
+        return text + QStringLiteral("      </record>\r\n");
+    };
+    const QString extra =
+        row({{"TableName", "PestRecs"}, {"Item", "Aphids"}, {"Rate", "3"}, {"GrowthStage", "Tillering"}, {"PestStage", "Adult"},
+             {"Comments", "on the headland"}, {"Inspection", "2"}, {"ObservationCount", "5"}})
+        + row({{"TableName", "WeedRecs"}, {"Item", "Ryegrass"}, {"Rate", "7"}, {"GrowthStage", "Tillering"}, {"PestStage", ""}, {"Comments", ""}})
+        + row({{"TableName", "CmonRecs"}, {"Item", "Leaf colour"}, {"Rate", "4"}, {"GrowthStage", "Tillering"}, {"PestStage", "Adult"}, {"Comments", ""}})
+        + row({{"TableName", "IrriRecs"}, {"Item", "Bore"}, {"Rate", "25"}, {"BandPc", "10"}, {"ConfigPc", "250"}, {"GroundSpd", "4"},
+               {"ConcentrationFactor", "7"}})
+        + row({{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "80"}, {"GroundSpd", "20"}});
+    QString text = FileText;
+    const int end = text.indexOf(QStringLiteral("    </Recommendation Data>"));
+    ASSERT_GT(end, 0);
+    text.insert(end, extra);
+    const QString archive = MakeArchive(QStringLiteral("Kinds2.zip"), {{QStringLiteral("KWD kinds2.xml"), text.toUtf8()}});
+
+    BecomeFarmer();
+    // The farmer's own lists of pests, weeds, monitoring items, stages and pumps.
+    const QString client = QString::number(CurrentClientID());
+    for (const char* values : {"TargetsList (ClientID, ItemID, ItemName, ItemType) VALUES (%1, 901, 'Aphids', 1)",
+                               "TargetsList (ClientID, ItemID, ItemName, ItemType) VALUES (%1, 902, 'Ryegrass', 2)",
+                               "CMonItemsMaster (ClientID, ItemID, Item) VALUES (%1, 903, 'Leaf colour')",
+                               "PestStages (ClientID, PestStageID, PestStage, IsCurrent) VALUES (%1, 904, 'Adult', True)",
+                               "GrowthStagesMaster (ClientID, GrowthID, Stage) VALUES (%1, 905, 'Tillering')",
+                               "PumpList (ClientID, PumpID, Pump) VALUES (%1, 906, 'Bore')"})
+        Exec(QStringLiteral("INSERT INTO ") + QString::fromLatin1(values).arg(client));
+    OpenMain();
+    ImportThroughMenu(archive, [](TImportDataset&) {}, true, [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    });
+    const QString job = Scalar("SELECT MIN(JobNo) FROM ChemRecs").toString();
+    const struct {
+        const char* What;
+        const char* Sql;
+        QStringList Rows;
+    } cases[] = {
+        {"observations, by kind",
+         "SELECT CMonType, ProblemID, Reading, CropID, VarietyID, GrowthID, PestStageID, Comment, Inspection, ObservationCount, PdkID, CropCode FROM "
+         "CMonRecs ORDER BY CMonType",
+         {"0|903|4|88|99|905|904|NULL|NULL|NULL|77|A", "1|901|3|88|99|905|904|on the headland|2|5|77|A",
+          "2|902|7|88|99|905|NULL|NULL|NULL|NULL|77|A"}},
+        {"the irrigation", "SELECT PumpID, AppRate, Output, TotOp, Hours, UnitID, PdkID, CropCode FROM IrriRecs", {"906|25|10|250|4|7|77|A"}},
+        {"the sowing", "SELECT CropID, VarietyID, SowRate, WorkedArea, PdkID, CropCode FROM CropRecs", {"88|99|80|20|77|#"}},
+        {"the wheat's growth stage, once", "SELECT CropID, GrowthID FROM GrowthStages", {"88|905"}},
+        {"the wheat's pest", "SELECT CropID, PestID FROM PestList", {"88|901"}},
+        {"the wheat's monitoring item", "SELECT CropID, ItemID, GrowthID FROM CMonItems", {"88|903|905"}},
+        {"one job for them all",
+         "SELECT DISTINCT JobNo FROM (SELECT JobNo FROM CMonRecs UNION ALL SELECT JobNo FROM IrriRecs UNION ALL SELECT JobNo FROM CropRecs) AS j",
+         {job}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(QString::fromLatin1(c.Sql)), c.Rows) << c.What;
+}
+
 // A name typed with another extension gives the archive ".ZIP", and that archive is the one e-mailed.
 TEST_F(Recommendations, TheArchiveWrittenIsTheOneSent)
 {
