@@ -2,12 +2,14 @@
 // consultant makes the farm, the paddock, the crop, the products and the machine through the lists,
 // sows the wheat and writes recommendation 12 in the diary, and exports it; the farmer, whose lists
 // were made in another order (other keys) and lack one product, imports it, finds it priced at his own
-// costs, in the diary and on the printed recommendations.
+// costs, in the diary and on the printed recommendations, and converts it to an actual job, whose
+// costs reach the paddock-season totals.
 
 #include "Cropping/Entry/ChemPanel.h"
 #include "Cropping/Entry/CropPanelForm.h"
 #include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/PadView.h"
+#include "Cropping/JobEditor/PadEditRecs.h"
 #include "Cropping/Reports/PdkYearRecRpt.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/UnitsList.h"
@@ -182,10 +184,29 @@ protected:
                 listed += grid->Cells(c, r) + QLatin1Char(c + 1 < grid->ColCount() ? '|' : '\n');
         return listed;
     }
+    // The recommendations grid's first chemical row of the day clicked. The main window is no form
+    // of the platform's, so a view docked in it is not told when the focus reaches one of its
+    // controls; the grid's OnEnter is delivered as the focus change would deliver it.
+    static void ChooseSpray(TPadViewForm* view)
+    {
+        view->GotoDate(RecommendationDay);
+        TkxCellGrid* grid = view->RecommendationsGrid;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(grid->Objects(3, r)); info && info->RecsID == 3) {
+                GridDriving::Activate(grid);
+                GridDriving::ClickCell(grid, 3, r);
+                if (view->CurrentGrid != grid && grid->OnEnter)
+                    grid->OnEnter(grid);
+                ASSERT_EQ(view->GetSelectedGridRowInfo(), info);
+                return;
+            }
+        ADD_FAILURE() << "no chemical row among the recommendations:\n" << Listed(view).toStdString();
+    }
+
     QString Files;
 };
 
-TEST_F(RecommendationRoad, TheConsultantsRecommendationReachesTheFarmersDiaryPricedByHisLists)
+TEST_F(RecommendationRoad, TheConsultantsRecommendationReachesTheFarmersDiaryAndTotals)
 {
     // The consultant's installation: the lists, the wheat, eleven earlier recommendations (2024, on
     // the bare paddock) and recommendation 12 on the wheat.
@@ -331,6 +352,23 @@ TEST_F(RecommendationRoad, TheConsultantsRecommendationReachesTheFarmersDiaryPri
     EXPECT_TRUE(report.contains(QStringLiteral("Home / North  [20"))) << report.toStdString();
     for (const char* name : {"Glyphosate 450", "Amine 625", "Wetter", "Tractor"})
         EXPECT_TRUE(report.contains(QLatin1String(name))) << name << " in\n" << report.toStdString();
+
+    // The farmer does as advised: the first import's recommendation converted to an actual job in the
+    // diary; its costs reach North's 2025 totals.
+    view = DiaryDriving::OpenDiary(Main);
+    ASSERT_NE(view, nullptr);
+    ChooseSpray(view);
+    {
+        TTestScript convert;
+        convert.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([](TForm& form) { GridDriving::Click(static_cast<TPadEditRecsForm&>(form).Save); });
+        convert.ExpectMessage(QString()).Answer(mrYes).Always();
+        view->ConvertRecommendationtoActual1->trigger();
+        convert.Verify();
+    }
+    delete PadViewForm();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Chem, Machinery FROM FPYStats WHERE PdkID = %1 AND [Year] = '2025'").arg(north)),
+              QStringList{QStringLiteral("%1|100").arg(384 + 2 * wetterCost)})
+        << "the paddock-season totals show the recommendation's costs";
 }
 
 } // namespace
