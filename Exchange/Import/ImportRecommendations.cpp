@@ -297,6 +297,21 @@ void TImportDataset::PostMappedRecommendations()
         keys.insert(key, id);
         return id;
     };
+    // Each item's costs are read once and priced for each of its rows.
+    QHash<int, TItemCosting> items;
+    const auto itemCosting = [&items](int conID) -> const TItemCosting& {
+        auto it = items.find(conID);
+        if (it == items.end())
+            it = items.insert(conID, ReadItemCosting(conID));
+        return it.value();
+    };
+    QHash<int, TWorkCosting> methods;
+    const auto workCosting = [&methods](int methodID) -> const TWorkCosting& {
+        auto it = methods.find(methodID);
+        if (it == methods.end())
+            it = methods.insert(methodID, ReadWorkCosting(methodID));
+        return it.value();
+    };
     // Each statement is made once and run with the values of each row.
     QHash<QString, std::shared_ptr<TkxQuery>> statements;
     const auto ExecuteSQL = [&statements](const QString& sql, const TSQLParams& params) {
@@ -420,7 +435,7 @@ void TImportDataset::PostMappedRecommendations()
                     if (growth > 0 && !wholePaddock)
                         CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
                     const double band = SprayBandFactor(ProgramOptions.ChemicalsBAndC, percent(row.BandPc), percent(row.ConfigPc));
-                    const TItemPrice price = PriceAppliedItem(conID, number(row.Rate), number(row.JobArea), band);
+                    const TItemPrice price = PriceAppliedItem(itemCosting(conID), number(row.Rate), number(row.JobArea), band);
                     insert(QStringLiteral("ChemRecs"), true, true,
                            {{QStringLiteral("ConID"), {"ConID", conID}},
                             {QStringLiteral("Rate"), {"Rate", row.Rate, ftFloat}},
@@ -437,7 +452,8 @@ void TImportDataset::PostMappedRecommendations()
                     const int conID = LookupListID(row.Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID"));
                     if (conID == 0)
                         continue;
-                    const TItemPrice price = fert ? PriceAppliedItem(conID, number(row.Rate), number(row.JobArea)) : PriceSundryItem(conID, number(row.Rate));
+                    const TItemPrice price = fert ? PriceAppliedItem(itemCosting(conID), number(row.Rate), number(row.JobArea))
+                                                : PriceSundryItem(itemCosting(conID), number(row.Rate));
                     insert(fert ? QStringLiteral("FertRecs") : QStringLiteral("SundRecs"), true, true,
                            {{QStringLiteral("ConID"), {"ConID", conID}},
                             {fert ? QStringLiteral("Rate") : QStringLiteral("Quantity"), {"Rate", row.Rate, ftFloat}},
@@ -456,7 +472,7 @@ void TImportDataset::PostMappedRecommendations()
                                          {"MachOpID", LookupListID(row.Item, QStringLiteral("WorkList"), QStringLiteral("Method"), QStringLiteral("MachOpID"))}});
                     extra.push_back({QStringLiteral("Hours"), {"Hours", row.Rate, ftFloat}});
                     // Costed by the farmer's own rates of the method.
-                    const TWorkPrice price = PriceWorkItem(methodID, number(row.Rate), number(row.JobArea), machinery);
+                    const TWorkPrice price = PriceWorkItem(workCosting(methodID), number(row.Rate), number(row.JobArea), machinery);
                     static const char* const components[4] = {"OHeads", "Fuel", "Labour", "Contract"};
                     for (int c = machinery ? 0 : 2; c < 4; ++c) {
                         extra.push_back({QString::fromLatin1(components[c]), {QString::fromLatin1(components[c]), price.Components[size_t(c)], ftFloat}});

@@ -20,17 +20,25 @@ double AppliedUnits(int ApplUnits, int PurchUnits, double Rate, double Area, dou
     return UnitConvert(ApplUnits, PurchUnits, Rate) * Area * BandFactor;
 }
 
-TItemPrice PriceAppliedItem(int ConID, double Rate, double Area, double BandFactor)
+TItemCosting ReadItemCosting(int ConID)
+{
+    TItemCosting item;
+    const auto q = OpenQuery(QStringLiteral("SELECT Cost, ApplUnits, PurchUnits FROM Consumables WHERE ConID = :ConID"), {{"ConID", ConID}});
+    if (q->Eof())
+        return item;
+    item.Found = true;
+    item.Cost = q->FieldByName(QStringLiteral("Cost"))->AsFloat();
+    item.ApplUnits = q->FieldByName(QStringLiteral("ApplUnits"))->AsInteger();
+    item.PurchUnits = q->FieldByName(QStringLiteral("PurchUnits"))->AsInteger();
+    return item;
+}
+
+TItemPrice PriceAppliedItem(const TItemCosting& Item, double Rate, double Area, double BandFactor)
 {
     TItemPrice price;
-    const auto item = OpenQuery(QStringLiteral("SELECT Cost, ApplUnits, PurchUnits FROM Consumables WHERE ConID = :ConID"), {{"ConID", ConID}});
-    if (item->Eof())
-        return price;
-    price.Found = true;
-    price.Cost = item->FieldByName(QStringLiteral("Cost"))->AsFloat();
+    price.Cost = Item.Cost;
     try {
-        price.TotUnits = AppliedUnits(item->FieldByName(QStringLiteral("ApplUnits"))->AsInteger(), item->FieldByName(QStringLiteral("PurchUnits"))->AsInteger(),
-                                      Rate, Area, BandFactor);
+        price.TotUnits = AppliedUnits(Item.ApplUnits, Item.PurchUnits, Rate, Area, BandFactor);
     } catch (const std::exception&) {
         // Units that do not convert price the line at nothing, as the pages do.
         price.TotUnits = 0;
@@ -39,37 +47,44 @@ TItemPrice PriceAppliedItem(int ConID, double Rate, double Area, double BandFact
     return price;
 }
 
-TItemPrice PriceSundryItem(int ConID, double Quantity)
+TItemPrice PriceSundryItem(const TItemCosting& Item, double Quantity)
 {
     TItemPrice price;
-    const auto item = OpenQuery(QStringLiteral("SELECT Cost FROM Consumables WHERE ConID = :ConID"), {{"ConID", ConID}});
-    if (item->Eof())
-        return price;
-    price.Found = true;
-    price.Cost = item->FieldByName(QStringLiteral("Cost"))->AsFloat();
+    price.Cost = Item.Cost;
     price.TotUnits = Quantity;
-    price.TotCst = price.Cost * Quantity;
+    price.TotCst = Item.Cost * Quantity;
     return price;
 }
 
-TWorkPrice PriceWorkItem(int MethodID, double Hours, double Area, bool Machinery)
+TWorkCosting ReadWorkCosting(int MethodID)
+{
+    using namespace MachCosts;
+    TWorkCosting method;
+    const auto q = OpenQuery(QStringLiteral("SELECT WorkCost, Fuel, Labour, Contract, WorkCostType, FuelCostType, LabourCostType, ContractCostType "
+                                            "FROM WorkList WHERE MethodID = :MethodID"),
+                             {{"MethodID", MethodID}});
+    if (q->Eof())
+        return method;
+    method.Found = true;
+    static const char* const rateFields[4] = {"WorkCost", "Fuel", "Labour", "Contract"};
+    for (int c = mcWork; c <= mcContract; ++c) {
+        const QString letter = q->FieldByName(QString::fromLatin1(CostLetterFields[c]))->AsString().trimmed().toUpper();
+        method.Letters[size_t(c)] = letter.isEmpty() ? QChar() : letter.at(0);
+        method.Rates[size_t(c)] = q->FieldByName(QString::fromLatin1(rateFields[c]))->AsFloat();
+    }
+    return method;
+}
+
+TWorkPrice PriceWorkItem(const TWorkCosting& Method, double Hours, double Area, bool Machinery)
 {
     using namespace MachCosts;
     TWorkPrice price;
-    const auto method = OpenQuery(QStringLiteral("SELECT WorkCost, Fuel, Labour, Contract, WorkCostType, FuelCostType, LabourCostType, ContractCostType "
-                                                 "FROM WorkList WHERE MethodID = :MethodID"),
-                                  {{"MethodID", MethodID}});
-    if (method->Eof())
-        return price;
-    price.Found = true;
-    static const char* const rateFields[4] = {"WorkCost", "Fuel", "Labour", "Contract"};
     TComponents rates{};
     for (int c = mcWork; c <= mcContract; ++c) {
         if (!Machinery && (c == mcWork || c == mcFuel))
             continue;
-        const QString letter = method->FieldByName(QString::fromLatin1(CostLetterFields[c]))->AsString().trimmed().toUpper();
-        price.Letters[size_t(c)] = letter.isEmpty() ? QChar() : letter.at(0);
-        rates[size_t(c)] = method->FieldByName(QString::fromLatin1(rateFields[c]))->AsFloat();
+        price.Letters[size_t(c)] = Method.Letters[size_t(c)];
+        rates[size_t(c)] = Method.Rates[size_t(c)];
         // A rate per area unit is the component as it stands; the others are worked out below.
         if (price.Letters[size_t(c)] == QLatin1Char('A'))
             price.Components[size_t(c)] = rates[size_t(c)];
