@@ -146,6 +146,13 @@ void MaintenanceFixture::UseServerDataset(const TestSupport::TServerDatabase& da
     Session()->DropConnections();
 }
 
+TwoInstallationsFixture::TwoInstallationsFixture()
+{
+    FromInstall = true;
+}
+
+TwoInstallationsFixture::~TwoInstallationsFixture() = default;
+
 void TwoInstallationsFixture::SetUp()
 {
     MaintenanceFixture::SetUp();

@@ -39,7 +39,8 @@ protected:
 // works on one at a time; the test's client is known by the same name at both.
 class TwoInstallationsFixture : public MaintenanceFixture {
 protected:
-    TwoInstallationsFixture() { FromInstall = true; }
+    TwoInstallationsFixture();
+    ~TwoInstallationsFixture() override;
     void SetUp() override;
     void TearDown() override;
     // The program from now on on the first installation's or the second's databases, the client
