@@ -298,20 +298,16 @@ void TImportDataset::PostMappedRecommendations()
         return id;
     };
     // Each item's costs are read once and priced for each of its rows.
+    const auto cached = [](auto& hash, int key, auto read) -> const auto& {
+        auto it = hash.find(key);
+        if (it == hash.end())
+            it = hash.insert(key, read(key));
+        return it.value();
+    };
     QHash<int, TItemCosting> items;
-    const auto itemCosting = [&items](int conID) -> const TItemCosting& {
-        auto it = items.find(conID);
-        if (it == items.end())
-            it = items.insert(conID, ReadItemCosting(conID));
-        return it.value();
-    };
+    const auto itemCosting = [&](int conID) -> const TItemCosting& { return cached(items, conID, ReadItemCosting); };
     QHash<int, TWorkCosting> methods;
-    const auto workCosting = [&methods](int methodID) -> const TWorkCosting& {
-        auto it = methods.find(methodID);
-        if (it == methods.end())
-            it = methods.insert(methodID, ReadWorkCosting(methodID));
-        return it.value();
-    };
+    const auto workCosting = [&](int methodID) -> const TWorkCosting& { return cached(methods, methodID, ReadWorkCosting); };
     // Each statement is made once and run with the values of each row.
     QHash<QString, std::shared_ptr<TkxQuery>> statements;
     const auto ExecuteSQL = [&statements](const QString& sql, const TSQLParams& params) {
