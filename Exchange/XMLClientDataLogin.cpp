@@ -477,6 +477,13 @@ void XMLClientDataLogin::PostDataRow()
     }
 }
 
+void XMLClientDataLogin::SettleRowLinks()
+{
+    RemapPerennialID();
+    if (TField* f = ListQuery->FindField(QStringLiteral("PABRID")); f && f->IsNull())
+        f->SetAsInteger(0);
+}
+
 void XMLClientDataLogin::UpdateRow()
 {
     TEditOrDelete* log = GetEditOrDelete();
@@ -507,6 +514,7 @@ void XMLClientDataLogin::UpdateRow()
             WriteFieldValue(field, value);
         }
     }
+    SettleRowLinks();
     PostDataRow();
     if (log->Enabled())
         log->BeforePost(ListQuery.get(), TableName);
@@ -573,8 +581,7 @@ void XMLClientDataLogin::InsertRenumbered(bool duplicate)
             if (TField* recNum = ListQuery->FindField(QStringLiteral("RecNum")))
                 recNum->SetAsInteger(number);
         }
-    if (TField* f = ListQuery->FindField(QStringLiteral("PABRID")); f && f->IsNull())
-        f->SetAsInteger(0);
+    SettleRowLinks();
     PostDataRow();
     ++InsertedCount;
     StoreRowPlace();

@@ -55,6 +55,9 @@ public:
     void ProcessLivestockList();
     void EmptyTable();
     void InsertRenumbered(bool duplicate);
+    // A written row's perennial crop taken to its key here, and a row without a plan link made an
+    // actual one.
+    void SettleRowLinks();
     void UpdateRow() override;
     void ImportListTable(const TTableObject& entry, bool importMissing, bool updateCosts) override;
     bool IsCatalogueTable(const QString& tableName) const;

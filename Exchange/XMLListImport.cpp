@@ -575,6 +575,23 @@ QString XMLListImport::FindNewPerennialID(const QString& oldKeyText) const
     return it == FNewIDs.end() ? QString() : QString::number(*it);
 }
 
+void XMLListImport::RemapPerennialID()
+{
+    static const QStringList tables{QStringLiteral("cropstats"), QStringLiteral("cropstats_budget"), QStringLiteral("jobrowrecs"),
+                                    QStringLiteral("labrrowrecs")};
+    if (!ListQuery || !tables.contains(TableName.trimmed().toLower()))
+        return;
+    TField* field = ListQuery->FindField(QStringLiteral("PerennialID"));
+    if (!field || field->IsNull() || field->AsInteger() <= 0)
+        return;
+    // The file's own key names the crop: the field may hold it renumbered by now.
+    bool given = false;
+    const QString fileKey = RowValue(QStringLiteral("PerennialID"), &given).trimmed();
+    const QString newKey = FindNewPerennialID(given && !fileKey.isEmpty() ? fileKey : field->AsString());
+    if (!newKey.isEmpty())
+        field->SetAsInteger(newKey.toInt());
+}
+
 int XMLListImport::NextCategoryID()
 {
     const int next = GetIntegerFromSQL(QStringLiteral("SELECT MAX(CatID) FROM LS_Categories")) + 1;

@@ -70,6 +70,10 @@ public:
     // The new key recorded for an old key, 0 when there is none.
     int FindNewID(const QString& tableName, const QString& fieldName, int oldKey) const;
     QString FindNewPerennialID(const QString& oldKeyText) const;
+    // A crop totals or row-selection row being written names its perennial crop by the key the file's
+    // dataset gave it: a crop the same file brought in takes the key it was given here; any other
+    // row keeps what was written (the crop is one this dataset has already).
+    void RemapPerennialID();
     int NextCategoryID();
 
     void LogTableHeading();

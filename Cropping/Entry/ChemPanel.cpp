@@ -76,13 +76,6 @@ bool ChemTypeTakesTargets(const QString& ChemType)
     return t.size() == 1 && TargetTypes.contains(t);
 }
 
-double SprayBandFactor(bool BandAndConfigOn, double BandPc, double ConfigPc)
-{
-    if (!BandAndConfigOn || std::fabs(BandPc + ConfigPc - 200.0) < 1e-9)
-        return 1.0;
-    return BandPc / 100.0 * ConfigPc / 100.0;
-}
-
 double SprayTotalWater(double WaterRate, double Area, bool BandAndConfigOn, double BandPc, double ConfigPc)
 {
     return WaterRate * Area * SprayBandFactor(BandAndConfigOn, BandPc, ConfigPc);
@@ -547,7 +540,7 @@ void TChemPanelForm::NewRecsRateChange()
     const auto clear = qScopeGuard([this] { FChanging = false; });
     const double area = GetWizardTotalArea();
     try {
-        SetChemValue(NewRecs, "TotUnits", UnitConvert(ChemInt(NewRecs, "ApplUnits"), ChemInt(NewRecs, "PurchUnits"), ChemNum(NewRecs, "Rate")) * area * BandFactor());
+        SetChemValue(NewRecs, "TotUnits", AppliedUnits(ChemInt(NewRecs, "ApplUnits"), ChemInt(NewRecs, "PurchUnits"), ChemNum(NewRecs, "Rate"), area, BandFactor()));
     } catch (const std::exception&) {
         SetChemValue(NewRecs, "TotUnits", 0);
     }

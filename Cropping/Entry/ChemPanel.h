@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cropping/Entry/MultiPanelForm.h"
+#include "Shared/CropAreas/RecordPricing.h"
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <vector>
@@ -18,9 +19,6 @@ class TPanel;
 
 // Whether a chemical type takes targets (weeds for herbicides, pests for the others of "FIHTG").
 bool ChemTypeTakesTargets(const QString& ChemType);
-// The band factor of the spray: band % x configuration % / 10000 when band and configuration are in
-// use and do not add up to 200; else 1.
-double SprayBandFactor(bool BandAndConfigOn, double BandPc, double ConfigPc);
 // The total water of the selection at the water rate.
 double SprayTotalWater(double WaterRate, double Area, bool BandAndConfigOn, double BandPc, double ConfigPc);
 // The start of a new weather row: the job's day at 06:30, or an hour after the latest stop, or 7:30

@@ -5,6 +5,7 @@
 #include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/CropAreas/PadGlobals.h"
+#include "Shared/CropAreas/RecordPricing.h"
 #include "Inventory/Inv_Globals.h"
 #include "Setup/ListsForm.h"
 #include "Setup/frmFertilizers.h"
@@ -287,8 +288,7 @@ void TFertPanelForm::NewRecsRateChange()
     FChanging = true;
     const auto clear = qScopeGuard([this] { FChanging = false; });
     try {
-        NewRecs->FieldByName("TotUnits")->SetAsFloat(UnitConvert(Int(NewRecs, "ApplUnits"), Int(NewRecs, "PurchUnits"), Num(NewRecs, "Rate"))
-                                                     * GetWizardTotalArea());
+        NewRecs->FieldByName("TotUnits")->SetAsFloat(AppliedUnits(Int(NewRecs, "ApplUnits"), Int(NewRecs, "PurchUnits"), Num(NewRecs, "Rate"), GetWizardTotalArea()));
     } catch (const std::exception&) {
         NewRecs->FieldByName("TotUnits")->SetAsFloat(0);
     }

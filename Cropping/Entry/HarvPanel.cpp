@@ -1,6 +1,6 @@
 #include "Cropping/Entry/HarvPanel.h"
 
-#include "Cropping/Entry/MachCosts.h"
+#include "Shared/CropAreas/MachCosts.h"
 #include "Cropping/Entry/PickHarvMon.h"
 #include "Cropping/Entry/PickHarvQtyPerArea.h"
 #include "Shared/CropAreas/AreaInfo.h"

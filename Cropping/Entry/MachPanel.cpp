@@ -1,6 +1,6 @@
 #include "Cropping/Entry/MachPanel.h"
 
-#include "Cropping/Entry/MachCosts.h"
+#include "Shared/CropAreas/MachCosts.h"
 #include "Cropping/Entry/PickLabour.h"
 #include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/PABR.h"

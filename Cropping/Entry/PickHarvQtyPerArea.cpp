@@ -1,6 +1,6 @@
 #include "Cropping/Entry/PickHarvQtyPerArea.h"
 
-#include "Cropping/Entry/MachCosts.h"
+#include "Shared/CropAreas/MachCosts.h"
 #include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"

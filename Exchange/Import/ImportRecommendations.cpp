@@ -15,10 +15,12 @@
 #include "Shared/CropAreas/FPYStatsCosts.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/CropAreas/PadGlobals.h"
+#include "Shared/CropAreas/RecordPricing.h"
 #include "Shared/CropAreas/RecsIDSet.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
+#include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/Formulae.h"
@@ -117,6 +119,17 @@ TRow ReadRow(TDataSet* ds)
 Variant IntOrNullValue(int value)
 {
     return value > 0 ? Variant(value) : Null();
+}
+
+double number(const Variant& value)
+{
+    return value.isNull() ? 0.0 : value.toDouble();
+}
+
+// A band or configuration percentage the file leaves empty is the whole width.
+double percent(const Variant& value)
+{
+    return value.isNull() ? 100.0 : value.toDouble();
 }
 
 bool Is(const QString& a, const char* b)
@@ -284,6 +297,17 @@ void TImportDataset::PostMappedRecommendations()
         keys.insert(key, id);
         return id;
     };
+    // Each item's costs are read once and priced for each of its rows.
+    const auto cached = [](auto& hash, int key, auto read) -> const auto& {
+        auto it = hash.find(key);
+        if (it == hash.end())
+            it = hash.insert(key, read(key));
+        return it.value();
+    };
+    QHash<int, TItemCosting> items;
+    const auto itemCosting = [&](int conID) -> const TItemCosting& { return cached(items, conID, ReadItemCosting); };
+    QHash<int, TWorkCosting> methods;
+    const auto workCosting = [&](int methodID) -> const TWorkCosting& { return cached(methods, methodID, ReadWorkCosting); };
     // Each statement is made once and run with the values of each row.
     QHash<QString, std::shared_ptr<TkxQuery>> statements;
     const auto ExecuteSQL = [&statements](const QString& sql, const TSQLParams& params) {
@@ -406,21 +430,32 @@ void TImportDataset::PostMappedRecommendations()
                     }
                     if (growth > 0 && !wholePaddock)
                         CreateConfigTableRecord(QStringLiteral("GrowthStages"), {QStringLiteral("CropID"), QStringLiteral("GrowthID")}, {local->CropID, growth});
+                    const double band = SprayBandFactor(ProgramOptions.ChemicalsBAndC, percent(row.BandPc), percent(row.ConfigPc));
+                    const TItemPrice price = PriceAppliedItem(itemCosting(conID), number(row.Rate), number(row.JobArea), band);
                     insert(QStringLiteral("ChemRecs"), true, true,
                            {{QStringLiteral("ConID"), {"ConID", conID}},
                             {QStringLiteral("Rate"), {"Rate", row.Rate, ftFloat}},
                             {QStringLiteral("PcWater"), {"PcWater", row.PcWater, ftFloat}},
                             {QStringLiteral("ConcentrationFactor"), {"ConcentrationFactor", row.ConcentrationFactor, ftFloat}},
-                            {QStringLiteral("SprayID"), {"SprayID", sprayID}}});
+                            {QStringLiteral("SprayID"), {"SprayID", sprayID}},
+                            {QStringLiteral("Cost"), {"Cost", price.Cost, ftFloat}},
+                            {QStringLiteral("AmountToDeductFromInventory"), {"AmountToDeductFromInventory", price.TotUnits, ftFloat}},
+                            {QStringLiteral("TotCst"), {"TotCst", price.TotCst, ftFloat}},
+                            {QStringLiteral("YrPercent"), {"YrPercent", 100.0, ftFloat}}});
                 } else if (Is(t, "FertRecs") || Is(t, "SundRecs")) {
                     const bool fert = Is(t, "FertRecs");
                     kinds.Include(fert ? 5 : 14);
                     const int conID = LookupListID(row.Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID"));
                     if (conID == 0)
                         continue;
+                    const TItemPrice price = fert ? PriceAppliedItem(itemCosting(conID), number(row.Rate), number(row.JobArea))
+                                                : PriceSundryItem(itemCosting(conID), number(row.Rate));
                     insert(fert ? QStringLiteral("FertRecs") : QStringLiteral("SundRecs"), true, true,
                            {{QStringLiteral("ConID"), {"ConID", conID}},
-                            {fert ? QStringLiteral("Rate") : QStringLiteral("Quantity"), {"Rate", row.Rate, ftFloat}}});
+                            {fert ? QStringLiteral("Rate") : QStringLiteral("Quantity"), {"Rate", row.Rate, ftFloat}},
+                            {QStringLiteral("Cost"), {"Cost", price.Cost, ftFloat}},
+                            {QStringLiteral("TotCst"), {"TotCst", price.TotCst, ftFloat}},
+                            {QStringLiteral("YrPercent"), {"YrPercent", 100.0, ftFloat}}});
                 } else if (Is(t, "MachRecs") || Is(t, "ManuRecs")) {
                     const bool machinery = Is(t, "MachRecs");
                     kinds.Include(machinery ? 10 : 6);
@@ -432,6 +467,18 @@ void TImportDataset::PostMappedRecommendations()
                         extra.push_back({QStringLiteral("MachOpID"),
                                          {"MachOpID", LookupListID(row.Item, QStringLiteral("WorkList"), QStringLiteral("Method"), QStringLiteral("MachOpID"))}});
                     extra.push_back({QStringLiteral("Hours"), {"Hours", row.Rate, ftFloat}});
+                    // Costed by the farmer's own rates of the method.
+                    const TWorkPrice price = PriceWorkItem(workCosting(methodID), number(row.Rate), number(row.JobArea), machinery);
+                    static const char* const components[4] = {"OHeads", "Fuel", "Labour", "Contract"};
+                    for (int c = machinery ? 0 : 2; c < 4; ++c) {
+                        extra.push_back({QString::fromLatin1(components[c]), {QString::fromLatin1(components[c]), price.Components[size_t(c)], ftFloat}});
+                        if (machinery)
+                            extra.push_back({QString::fromLatin1(CostLetterFields[c]),
+                                             {QString::fromLatin1(CostLetterFields[c]),
+                                              price.Letters[size_t(c)].isNull() ? Null() : Variant(QString(price.Letters[size_t(c)])), ftString}});
+                    }
+                    extra.push_back({QStringLiteral("TotCst"), {"TotCst", price.TotCst, ftFloat}});
+                    extra.push_back({QStringLiteral("YrPercent"), {"YrPercent", 100.0, ftFloat}});
                     insert(machinery ? QStringLiteral("MachRecs") : QStringLiteral("ManuRecs"), true, true, extra);
                 } else if (Is(t, "CropRecs")) {
                     kinds.Include(9);

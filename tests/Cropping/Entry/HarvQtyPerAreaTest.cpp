@@ -2,7 +2,7 @@
 // the automatic spreading of what is left, the check that the split adds up, and the dialog with its
 // undo on Cancel.
 
-#include "Cropping/Entry/MachCosts.h"
+#include "Shared/CropAreas/MachCosts.h"
 #include "Cropping/Entry/PickHarvQtyPerArea.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"

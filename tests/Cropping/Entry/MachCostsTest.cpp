@@ -1,6 +1,7 @@
 // The machinery cost letters, the harvest shares of a delivery and the harvested quantity of an area.
 
-#include "Cropping/Entry/MachCosts.h"
+#include "Shared/CropAreas/MachCosts.h"
+#include "Shared/CropAreas/RecordPricing.h"
 #include "Shared/db/dbUtil.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 
@@ -48,6 +49,36 @@ TEST(MachCosts, CostLetters)
         EXPECT_TRUE(FollowsCostUnits(QLatin1Char(c)));
     for (char c : {'A', 'T', 'I', 'O'})
         EXPECT_FALSE(FollowsCostUnits(QLatin1Char(c)));
+}
+
+// A machinery or manual task line priced away from the pages, as an imported record is: each component
+// by its method's letter, the total over the record's area; a manual task carries no machine or fuel.
+TEST(MachCosts, AWorkLineIsPricedByItsMethodsLetters)
+{
+    TWorkCosting method;
+    method.Found = true;
+    method.Rates = {5, 30, 40, 2};
+    method.Letters = {QLatin1Char('A'), QLatin1Char('T'), QLatin1Char('T'), QLatin1Char('A')};
+    struct Case {
+        const char* what;
+        bool machinery;
+        double hours, area;
+        TComponents components;
+        double total;
+    };
+    const Case cases[] = {
+        {"machine per hectare, fuel and labour by the hour over 20 ha", true, 2, 20, {5, 3, 4, 2}, 280},
+        {"no hours: only the per-hectare rates", true, 0, 20, {5, 0, 0, 2}, 140},
+        {"a manual task: labour and contract only", false, 2, 20, {0, 0, 4, 2}, 120},
+        {"no area: nothing", true, 2, 0, {5, 0, 0, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        const TWorkPrice price = PriceWorkItem(method, c.hours, c.area, c.machinery);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_DOUBLE_EQ(price.Components[size_t(i)], c.components[size_t(i)]) << c.what << ", component " << i;
+        EXPECT_DOUBLE_EQ(price.TotCst, c.total) << c.what;
+        EXPECT_EQ(price.Letters[mcWork].isNull(), !c.machinery) << c.what << ": a manual task keeps no machine letter";
+    }
 }
 
 TEST(MachCosts, HarvestSharesKeepTheWholeCost)

@@ -38,8 +38,8 @@ inline TPadViewForm* OpenDiary(TScafoldForm* main)
 }
 
 // The wizard's first page for a job: the operation chosen in its list, exactly its pages ticked, the
-// date (none: the day the wizard offers), actual; then Next.
-inline void StartJob(TForm& wizard, const QString& operation, const QStringList& pages, TDateTime date = 0)
+// date (none: the day the wizard offers), actual (or the mode of the radio button named); then Next.
+inline void StartJob(TForm& wizard, const QString& operation, const QStringList& pages, TDateTime date = 0, const char* mode = "rbActual")
 {
     auto* operations = FindControl<TListBox>(&wizard, QStringLiteral("lbOperations"));
     ASSERT_NE(operations, nullptr);
@@ -54,8 +54,8 @@ inline void StartJob(TForm& wizard, const QString& operation, const QStringList&
             list->ToggleCheck(i);
     if (date > 0)
         FindControl<TkxDBDateEdit>(&wizard, QStringLiteral("edTheDate"))->SetValue(date);
-    if (auto* actual = FindControl<TRadioButton>(&wizard, QStringLiteral("rbActual")); actual && actual->isVisibleTo(&wizard))
-        actual->click();
+    if (auto* button = FindControl<TRadioButton>(&wizard, QString::fromLatin1(mode)); button && button->isVisibleTo(&wizard))
+        button->click();
     GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
 }
 

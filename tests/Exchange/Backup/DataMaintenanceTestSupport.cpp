@@ -1,12 +1,18 @@
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 
+#include "Shared/Common/EditOrDelete.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/MultiClient/ServerDataset.h"
+#include "Shared/Shell/Folders.h"
 #include "Shared/Shell/ProgramFlags.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
+#include "Shared/db/dbUtilClient.h"
+#include "Shared/db/dbUtilDatabases.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/Engine.h"
 #include "src/Platform/Data/PgEngine.h"
 #include "src/Db/DBAlias.h"
@@ -15,6 +21,7 @@
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 void MaintenanceFixture::SetUp()
@@ -137,4 +144,61 @@ void MaintenanceFixture::UseServerDataset(const TestSupport::TServerDatabase& da
     SetDatabaseAlias(false, QStringLiteral("TAV"), database.Descriptor());
     SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), database.Descriptor(QStringLiteral("tavclientsandbudgets")));
     Session()->DropConnections();
+}
+
+TwoInstallationsFixture::TwoInstallationsFixture()
+{
+    FromInstall = true;
+}
+
+TwoInstallationsFixture::~TwoInstallationsFixture() = default;
+
+void TwoInstallationsFixture::SetUp()
+{
+    MaintenanceFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    if (OnServer()) {
+        Second = InstalledServerDatabase();
+        ASSERT_NE(Second, nullptr);
+    } else {
+        SecondFolder = folder.File(QStringLiteral("second"));
+        QDir().mkpath(SecondFolder);
+        ASSERT_TRUE(QFile::copy(TavFile, QDir(SecondFolder).filePath(QStringLiteral("TAV.mdb"))));
+        ASSERT_TRUE(QFile::copy(CBFile, QDir(SecondFolder).filePath(QStringLiteral("ClientsAndBudgets.mdb"))));
+    }
+    FirstFolder = GetDatabasePath();
+}
+
+void TwoInstallationsFixture::TearDown()
+{
+    if (AtSecond)
+        UseInstallation(false);
+    delete Main;
+    Main = nullptr;
+    Second.reset();
+    MaintenanceFixture::TearDown();
+}
+
+void TwoInstallationsFixture::UseInstallation(bool second)
+{
+    delete Main;
+    Main = nullptr;
+    CloseConfigDatabase(clDataset);
+    FreeFetchQuery();
+    FreeEditOrDelete();
+    if (OnServer()) {
+        UseServerDataset(second ? *Second : *Server);
+    } else {
+        const QString dir = second ? SecondFolder : FirstFolder;
+        SetDatabasePath(dir);
+        SetDatabaseAlias(false, QStringLiteral("TAV"), QDir(dir).filePath(QStringLiteral("TAV.mdb")));
+        SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), QDir(dir).filePath(QStringLiteral("ClientsAndBudgets.mdb")));
+        Session()->DropConnections();
+    }
+    AtSecond = second;
+    ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
+    for (const QString& registry : {TavCBDBName, ClientBudgetDatabaseName()})
+        Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = %1 WHERE ID = %2").arg(QuotedSQLStr(ClientName)).arg(StartClientID()), registry);
+    RefreshUnitsList();
 }

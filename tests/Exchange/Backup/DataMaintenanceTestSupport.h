@@ -33,3 +33,22 @@ protected:
     void UseServerDataset(const TestSupport::TServerDatabase& database);
     TScafoldForm* Main = nullptr;
 };
+
+// Two installations, both as a first start made them: this one's databases and a second one's (a copy
+// of the shipped files in a folder of their own, or a second installed server database). The program
+// works on one at a time; the test's client is known by the same name at both.
+class TwoInstallationsFixture : public MaintenanceFixture {
+protected:
+    TwoInstallationsFixture();
+    ~TwoInstallationsFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+    // The program from now on on the first installation's or the second's databases, the client
+    // named ClientName at both, the main window open.
+    void UseInstallation(bool second);
+    // The client's name at both installations.
+    QString ClientName = QStringLiteral("Smith & Sons");
+    QString SecondFolder, FirstFolder;
+    std::unique_ptr<TestSupport::TServerDatabase> Second;
+    bool AtSecond = false;
+};

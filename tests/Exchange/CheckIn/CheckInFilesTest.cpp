@@ -336,3 +336,47 @@ TEST_F(CheckInFiles, ARemoteRecommendationTakesTheNextNumberHere)
     EXPECT_EQ(Rows("SELECT URI, PABRName, RecNum FROM PABR WHERE URI IN ('PLAN-REMOTE', 'REC-HERE', 'REC-REMOTE') ORDER BY URI"),
               (QStringList{"PLAN-REMOTE|Wheat plan|3", "REC-HERE|1 - 00003|3", "REC-REMOTE|1 - 00004|4"}));
 }
+
+// A perennial crop planted at the remote comes in through the lists and takes a key of this dataset's;
+// the rows chosen for a job or worked by a labourer that name it follow it to that key. A row naming a
+// perennial crop the file does not bring (one this dataset has) keeps it.
+TEST_F(CheckInFiles, RowsFollowTheirPerennialCropToItsKeyHere)
+{
+    const QString client = QString::number(CurrentClientID());
+    Exec("INSERT INTO CropVarieties (VarietyID, CropID, Variety, URI) VALUES (4992, 4991, 'Shiraz', 'VAR-SHIRAZ')");
+    Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, MergeJobNo, URI) VALUES (%1, 4960, 4990, 4991, 4992, 0, "
+                        "'PER-HERE')")
+             .arg(client));
+    const TRow planted = {{"ClientID", "1"},     {"AutoRecID", "5020"}, {"pdk", "North"}, {"cropname", "Wheat"},
+                          {"variety", "Shiraz"}, {"mergejobno", "7"},   {"Area", "2"},    {"URI", "PER-REMOTE"}};
+    const auto selectionRow = [](const char* uri, const char* perennial) {
+        return TRow{{"ClientID", "1"}, {"JobNo", "4995"}, {"PdkID", "4990"}, {"PerennialID", perennial}, {"SectionID", "1"}, {"RowID", "1"}, {"URI", uri}};
+    };
+    const auto labourRow = [](const char* uri, const char* perennial) {
+        return TRow{{"ClientID", "1"}, {"JobNo", "4995"}, {"WorkRecsKey", "4996"}, {"LabrID", "4997"}, {"PdkID", "4990"},
+                    {"PerennialID", perennial}, {"SectionID", "1"}, {"RowID", "1"}, {"URI", uri}};
+    };
+    Write(FileText(TableText("PerennialCrops", {planted})
+                   + TableText("JobRowRecs", {selectionRow("JR-NEW", "5020"), selectionRow("JR-HERE", "4960")})
+                   + TableText("LabrRowRecs", {labourRow("LR-NEW", "5020"), labourRow("LR-HERE", "4960")})));
+    const TCheckInResult result = CheckInFile();
+    ASSERT_TRUE(result.Done) << result.Message.toStdString();
+    const QString newKey = Scalar("SELECT AutoRecID FROM PerennialCrops WHERE URI = 'PER-REMOTE'").toString();
+    ASSERT_FALSE(newKey.isEmpty()) << "the remote's planting came in through the lists";
+    ASSERT_NE(newKey, QStringLiteral("5020")) << "under a key of this dataset's";
+    const struct {
+        const char* Table;
+        const char* Uri;
+        const char* What;
+        QString Perennial;
+    } cases[] = {
+        {"JobRowRecs", "JR-NEW", "a job's rows of the new planting", newKey},
+        {"JobRowRecs", "JR-HERE", "a job's rows of the planting here", QStringLiteral("4960")},
+        {"LabrRowRecs", "LR-NEW", "a labourer's rows of the new planting", newKey},
+        {"LabrRowRecs", "LR-HERE", "a labourer's rows of the planting here", QStringLiteral("4960")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PerennialID FROM %1 WHERE URI = '%2'").arg(QLatin1String(c.Table), QLatin1String(c.Uri))),
+                  QStringList{c.Perennial})
+            << c.What;
+}

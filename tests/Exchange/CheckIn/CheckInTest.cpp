@@ -45,66 +45,32 @@ using namespace Exchange;
 
 namespace {
 
-class CheckIn : public MaintenanceFixture {
+class CheckIn : public TwoInstallationsFixture {
 protected:
-    CheckIn() { FromInstall = true; }
     void SetUp() override
     {
-        MaintenanceFixture::SetUp();
+        TwoInstallationsFixture::SetUp();
         if (HasFatalFailure())
             return;
         EditionFlags.UseDataMerging = true;
         DataMergeFlags() = TDataMergeFlags();
-        // The remote installation starts as its own first start made it.
-        if (OnServer()) {
-            Remote = InstalledServerDatabase();
-            ASSERT_NE(Remote, nullptr);
-        } else {
-            RemoteFolder = folder.File(QStringLiteral("remote"));
-            QDir().mkpath(RemoteFolder);
-            ASSERT_TRUE(QFile::copy(TavFile, QDir(RemoteFolder).filePath(QStringLiteral("TAV.mdb"))));
-            ASSERT_TRUE(QFile::copy(CBFile, QDir(RemoteFolder).filePath(QStringLiteral("ClientsAndBudgets.mdb"))));
-        }
-        MasterFolder = GetDatabasePath();
         UseCountry(1);
         LogOutFile = folder.File(QStringLiteral("logout.xml"));
         UpdateFile = folder.File(QStringLiteral("update.xml"));
     }
     void TearDown() override
     {
-        if (AtRemote)
-            UseInstallation(false);
-        Remote.reset();
         SetCurrentCountry(nullptr);
         DestroyGlobalAreaUnitObject();
         FreeUnitsList();
-        MaintenanceFixture::TearDown();
+        TwoInstallationsFixture::TearDown();
     }
 
     // The program from now on on the master's or the remote's installation, its main window open.
     void UseInstallation(bool remote)
     {
-        delete Main;
-        Main = nullptr;
-        CloseConfigDatabase(clDataset);
-        FreeFetchQuery();
-        FreeEditOrDelete();
-        if (OnServer()) {
-            UseServerDataset(remote ? *Remote : *Server);
-        } else {
-            const QString dir = remote ? RemoteFolder : MasterFolder;
-            SetDatabasePath(dir);
-            SetDatabaseAlias(false, QStringLiteral("TAV"), QDir(dir).filePath(QStringLiteral("TAV.mdb")));
-            SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), QDir(dir).filePath(QStringLiteral("ClientsAndBudgets.mdb")));
-            Session()->DropConnections();
-        }
-        AtRemote = remote;
-        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
-        // Both installations know the client by the same name.
-        for (const QString& registry : {TavCBDBName, ClientBudgetDatabaseName()})
-            Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = 'Smith & Sons' WHERE ID = %1").arg(StartClientID()), registry);
+        TwoInstallationsFixture::UseInstallation(remote);
         ASSERT_EQ(GetClientDetail(1), QStringLiteral("Smith & Sons"));
-        RefreshUnitsList();
         SetConfigBoolean(clSystem, QStringLiteral("LoginLogout"), true);
         SetConfigInteger(clSystem, QStringLiteral("LoginLogoutType"), 2);
         OpenMain();
@@ -221,9 +187,7 @@ protected:
         CloseDiary();
     }
 
-    QString RemoteFolder, MasterFolder, LogOutFile, UpdateFile, ShownFlags;
-    std::unique_ptr<TestSupport::TServerDatabase> Remote;
-    bool AtRemote = false;
+    QString LogOutFile, UpdateFile, ShownFlags;
 };
 
 TEST_F(CheckIn, ClientLoggedOutWorkedOnRemotelyAndCheckedBackIn)

@@ -23,6 +23,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "tests/Cropping/View/WizardPostFixture.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Exchange/Recommendations/RecommendationDriving.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,65 +108,6 @@ protected:
         Exec(QStringLiteral("INSERT INTO JobNotes (ClientID, JobNo, Notes, URI) VALUES (1, 905, 'Spray before rain', 'n1')"));
     }
 
-    // A row of an item page as a person enters it: the item picked by typing part of its name, the rate
-    // typed into its cell, the row saved with the navigator's post.
-    static void EnterRow(TMultiPanelForm* page, const QString& itemField, const QString& typed, const QString& name, const QString& rateField,
-                         const QString& rate)
-    {
-        TDBGrid* grid = page->Selections;
-        const int row = page->NewRecs->RecordCount();
-        if (row > 0)
-            GridDriving::ClickNavigator(page->DBNavigator1, nbInsert);
-        GridDriving::PickInCell(grid, row, itemField, typed, name);
-        GridDriving::Key(Qt::Key_Return);
-        // After a spray the machinery page works out the hours itself and shows no column of them.
-        bool shown = false;
-        for (int i = 0; i < grid->VisibleColumnCount(); ++i)
-            shown = shown || grid->VisibleColumn(i)->FieldName() == rateField;
-        if (shown)
-            GridDriving::TypeInCell(grid, row, rateField, rate);
-        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
-        EXPECT_EQ(page->NewRecs->State(), dsBrowse);
-    }
-
-    // Recommendation of the consultant made in the diary's wizard: the chemical and machinery pages of
-    // one job in recommendation mode on North's wheat of 2025.
-    void ConsultantRecommendationThroughTheDiary()
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            ChooseOperation(wizard, QStringLiteral("Chemical Applications"));
-            auto* list = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
-            ASSERT_NE(list, nullptr);
-            for (int i = 0; i < list->Items().Count(); ++i) {
-                const bool wanted = list->Items()[i] == QLatin1String("Chemical Applications") || list->Items()[i] == QLatin1String("Machinery Operations");
-                if (list->Checked(i) != wanted)
-                    list->ToggleCheck(i);
-            }
-            SetDate(wizard, EncodeDate(2025, 3, 3), "rbRecommendation");
-            Next(wizard);
-            auto* areas = dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data());
-            ASSERT_NE(areas, nullptr);
-            ASSERT_TRUE(MarkNode(areas->moCroppedAreas, [](const TAreaInfo& area) { return area.PdkID == 31; })) << "North's wheat is offered";
-            Next(wizard);
-            auto* chem = dynamic_cast<TChemPanelForm*>(WizardForm->CurrentForm.data());
-            ASSERT_NE(chem, nullptr) << "the chemical page follows the areas";
-            EnterRow(chem, QStringLiteral("ConID"), QStringLiteral("glyph"), QStringLiteral("Glyphosate 450"), QStringLiteral("Rate"), QStringLiteral("1.5"));
-            EnterRow(chem, QStringLiteral("ConID"), QStringLiteral("amine"), QStringLiteral("Amine 625"), QStringLiteral("Rate"), QStringLiteral("0.8"));
-            EnterRow(chem, QStringLiteral("ConID"), QStringLiteral("wett"), QStringLiteral("Wetter"), QStringLiteral("Rate"), QStringLiteral("0.1"));
-            Next(wizard);
-            auto* mach = dynamic_cast<TMachPanelForm*>(WizardForm->CurrentForm.data());
-            ASSERT_NE(mach, nullptr) << "the machinery page follows";
-            EnterRow(mach, QStringLiteral("MethodID"), QStringLiteral("trac"), QStringLiteral("Tractor"), QStringLiteral("Hours"), QStringLiteral("0.5"));
-            Finish(wizard);
-            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
-        });
-        script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
-        TDateTime shown = EncodeDate(2025, 3, 3);
-        ShowPadWizard(shown, QStringLiteral("2025"), -999);
-        script.Verify();
-    }
-
     // The farmer's dataset: the consultant's diary gone, North and the wheat under other keys, the
     // third chemical unknown.
     void BecomeFarmer()
@@ -188,89 +130,33 @@ protected:
     {
         if (!Main)
             OpenMain();
-        TMenuItem* item = Main->MenuItem(menuItem);
-        ASSERT_NE(item, nullptr) << menuItem.toStdString();
-        item->SetEnabled(true);
-        item->trigger();
+        RecommendationDriving::Run(Main, menuItem);
     }
 
-    // "Export Recommendations..." from the main window: the form checked by the step, then the file
-    // name typed into the save dialog and Export pressed. The archive written.
+    // "Export Recommendations..." from the main window into the export folder. The archive written.
     QString ExportThroughMenu(const QString& typedName, const std::function<void(TfmExportDataset&)>& choose, bool expectDone = true)
     {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("fmExportDataset")).Do([&](TForm& f) {
-            auto& form = static_cast<TfmExportDataset&>(f);
-            choose(form);
-            if (!typedName.isEmpty()) {
-                TTestScript save;
-                save.ExpectSaveFile().Answer(QDir(Files).filePath(typedName));
-                GridDriving::Click(form.btnSelectFile);
-                save.Verify();
-            }
-            GridDriving::Click(form.btOK);
-            if (form.ModalResult() == mrNone)
-                GridDriving::Click(form.btCancel);
-        });
-        if (expectDone)
-            script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
-        Run(QStringLiteral("ExportRecommendations1"));
-        script.Verify();
-        return Exchange::RecommendationArchiveName(QDir(Files).filePath(typedName.isEmpty() ? QStringLiteral("x") : typedName));
+        if (!Main)
+            OpenMain();
+        return RecommendationDriving::Export(Main, Files, typedName, choose, expectDone);
     }
 
     // The rows of the grid selected, by their recommendation numbers.
     static QList<int> SelectedRows(TfmExportDataset& form) { return form.SelectedRecommendationRows(); }
 
-    // "Import Recommendations..." from the main window: the file chosen at once, the step run on the
-    // form, Import pressed when asked; the messages the import shows are answered by messages.
+    // "Import Recommendations..." from the main window.
     void ImportThroughMenu(const QString& archive, const std::function<void(TImportDataset&)>& step, bool pressImport,
                            const std::function<void(TTestScript&)>& messages = {})
     {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("ImportDataset")).Do([&](TForm& f) {
-            auto& form = static_cast<TImportDataset&>(f);
-            step(form);
-            if (pressImport && form.btnOk->Enabled())
-                GridDriving::Click(form.btnOk);
-            if (form.ModalResult() == mrNone)
-                GridDriving::Click(form.btnCancel);
-        });
-        script.ExpectOpenFile().Answer(archive);
-        if (messages)
-            messages(script);
-        Run(QStringLiteral("ImportRecommendations1"));
-        script.Verify();
+        if (!Main)
+            OpenMain();
+        RecommendationDriving::Import(Main, archive, step, pressImport, messages);
     }
 
-    // The records of "Recommendation Data" of the archive's XML file, each as its field lines.
+    // The records of "Recommendation Data" of the archive's XML file, its text kept in FileText.
     QList<QStringList> FileRecords(const QString& archive, QString* entryName = nullptr)
     {
-        TZipReader reader(archive);
-        EXPECT_EQ(reader.Entries().size(), 1);
-        if (reader.Entries().isEmpty())
-            return {};
-        if (entryName)
-            *entryName = reader.Entries().first().Name;
-        const QString xml = folder.File(QStringLiteral("read.xml"));
-        QFile::remove(xml);
-        reader.Extract(0, xml, {});
-        QFile f(xml);
-        f.open(QIODevice::ReadOnly);
-        FileText = QString::fromUtf8(f.readAll());
-        QList<QStringList> records;
-        bool inTable = false;
-        for (const QString& line : FileText.split(QStringLiteral("\r\n"))) {
-            if (line == QLatin1String("    <Recommendation Data>"))
-                inTable = true;
-            else if (line == QLatin1String("    </Recommendation Data>"))
-                inTable = false;
-            else if (inTable && line == QLatin1String("      <record>"))
-                records << QStringList();
-            else if (inTable && line.startsWith(QLatin1String("        <")))
-                records.last() << line.trimmed();
-        }
-        return records;
+        return RecommendationDriving::FileRecords(archive, folder.File(QStringLiteral("read.xml")), &FileText, entryName);
     }
 
     // An archive of the files given (entry name, text) written as a person's archiver writes it.

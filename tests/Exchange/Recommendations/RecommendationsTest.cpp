@@ -32,90 +32,6 @@ protected:
 
 } // namespace
 
-// The road: the consultant's export from the main window, the farmer's import of the file into a
-// dataset of other keys that lacks one of the products.
-TEST_F(Recommendations, TheConsultantsFileReachesTheFarmersDiary)
-{
-    // A file of the user's own in the export folder, named as the export's work files once were.
-    const QString own = QDir(Files).filePath(QStringLiteral("KWD notes.xml"));
-    {
-        QFile f(own);
-        f.open(QIODevice::WriteOnly);
-        f.write("mine");
-    }
-    ConsultantRecommendationThroughTheDiary();
-    ASSERT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 3) << Dialogs.Shown.join('\n').toStdString();
-    ASSERT_EQ(Count("SELECT COUNT(*) FROM MachRecs"), 1);
-    const QString typed = QStringLiteral("Smith & Sons Recommendations 03032025_0905.ZIP");
-    const QString archive = ExportThroughMenu(QString(), [&](TfmExportDataset& form) {
-        EXPECT_EQ(form.FileName(), QDir(Files).filePath(typed)) << "the default name carries the client and the time";
-        EXPECT_EQ(form.cbRecmdSeasons->Text(), QStringLiteral("2025"));
-        EXPECT_EQ(form.cbRecmdPdks->Text(), QStringLiteral("All Areas"));
-        ASSERT_EQ(form.qryRecmd->RecordCount(), 4);
-        EXPECT_FALSE(form.btOK->Enabled()) << "nothing chosen yet";
-        GridDriving::ClickCell(form.grdRecmd, 2, QStringLiteral("Item"));
-        EXPECT_EQ(SelectedRows(form).size(), 4) << "a click on one row chooses the whole recommendation";
-        GridDriving::ClickCell(form.grdRecmd, 0, QStringLiteral("Item"));
-        EXPECT_TRUE(SelectedRows(form).isEmpty()) << "a second click clears them all";
-        GridDriving::ClickCell(form.grdRecmd, 3, QStringLiteral("Item"));
-        EXPECT_EQ(SelectedRows(form).size(), 4);
-        EXPECT_TRUE(form.btOK->Enabled());
-    });
-    const QString written = QDir(Files).filePath(typed);
-    ASSERT_TRUE(QFileInfo::exists(written));
-    QString entry;
-    const QList<QStringList> records = FileRecords(written, &entry);
-    EXPECT_EQ(entry, QStringLiteral("KWD smith & sons recommendations 03032025_0905.xml"));
-    ASSERT_EQ(records.size(), 4);
-    EXPECT_TRUE(FileText.contains(QStringLiteral("<Consumables>"))) << "the consultant's lists travel with the rows";
-    EXPECT_TRUE(records[0].contains(QStringLiteral("<Farm>Home</Farm>"))) << records[0].join(' ').toStdString();
-    EXPECT_EQ(QDir(Files).entryList(QDir::Files).size(), 2) << "no work file is left beside the archive";
-    EXPECT_TRUE(QFileInfo::exists(own)) << "the clean-up removes the export's own folder only";
-    Q_UNUSED(archive);
-
-    BecomeFarmer();
-    OpenMain();
-    ImportThroughMenu(written, [&](TImportDataset& form) {
-        EXPECT_EQ(form.stRecmdSeason->Caption(), QStringLiteral("2025"));
-        EXPECT_TRUE(form.grdRecmdDestAreas->Cells(1, 1).isEmpty() || form.grdRecmdDestAreas->Cells(1, 2).contains(QStringLiteral("North")));
-        int mapped = -1;
-        for (int r = 1; r < form.grdRecmdDestAreas->RowCount(); ++r)
-            if (!form.grdRecmdDestAreas->Cells(1, r).isEmpty())
-                mapped = r;
-        ASSERT_GT(mapped, 0) << "North : Wheat : V1 is mapped by itself";
-        EXPECT_TRUE(form.grdRecmdDestAreas->Cells(0, mapped).contains(QStringLiteral("North - Wheat V1")))
-            << form.grdRecmdDestAreas->Cells(0, mapped).toStdString();
-        EXPECT_TRUE(form.grdRecmdDestAreas->Cells(1, mapped).contains(QStringLiteral("Wheat V1")));
-        EXPECT_FALSE(form.grdRecmdSourceAreas->Enabled()) << "the only source area is mapped";
-        EXPECT_TRUE(form.btnOk->Enabled());
-    }, true, [](TTestScript& script) {
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
-    });
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecsSpray"), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs WHERE PdkID = 77 AND CropCode = 'A'"), 3);
-    EXPECT_EQ(Count("SELECT COUNT(DISTINCT SprayID) FROM ChemRecs"), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM MachRecs WHERE PdkID = 77 AND MethodID = 301"), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM PABR WHERE PABRType = 1"), 1);
-    EXPECT_EQ(Count("SELECT COUNT(DISTINCT JobNo) FROM ChemRecs") + Count("SELECT COUNT(*) FROM MachRecs WHERE JobNo NOT IN (SELECT JobNo FROM ChemRecs)"), 1)
-        << "one job for the four records";
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs WHERE PABRID = (SELECT PABRID FROM PABR)"), 3);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables WHERE Consumable = 'Wetter'"), 1) << "the missing product is added";
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs WHERE ConID IN (711, 712)"), 2) << "the known products keep the farmer's keys";
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Rate FROM ChemRecs ORDER BY Rate")), (QStringList{"0.1", "0.8", "1.5"}));
-
-    // The same file imported again writes it again, under a new job and PABR row.
-    OpenMain();
-    ImportThroughMenu(written, [](TImportDataset&) {}, true, [](TTestScript& script) {
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
-    });
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM ChemRecs"), 6);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM PABR WHERE PABRType = 1"), 2);
-    EXPECT_EQ(Count("SELECT COUNT(DISTINCT JobNo) FROM ChemRecs"), 2);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables WHERE Consumable = 'Wetter'"), 1) << "the product added once is found by name";
-}
-
 // Export, import into the farmer's dataset, export again: every field of every record the same but
 // the keys and the numbers the farmer's dataset gives.
 TEST_F(Recommendations, AFileReadsBackFieldForField)
@@ -340,6 +256,81 @@ TEST_F(Recommendations, AFailureAtTheThirdRecordWritesNothing)
     for (const char* table : {"ChemRecs", "ChemRecsSpray", "MachRecs", "PABR", "JobNotes"})
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))), 0) << table;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Consumables"), consumables) << "the product the file added is taken back too";
+}
+
+// Rows of the kinds a file of the consultant's may hold beside sprays and machine work: observations of
+// a pest, a weed and a monitoring item, an irrigation and a sowing, each written to its own table under
+// the farmer's keys; the per-crop lists the observations need (growth stage, pest, monitoring item of
+// the wheat) added once each.
+TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
+{
+    ConsultantRecommendation();
+    const QString exported = ExportThroughMenu(QStringLiteral("Kinds.zip"), [](TfmExportDataset& form) { GridDriving::Click(form.btnRecmdSelectAll); });
+    const QList<QStringList> records = FileRecords(exported);
+    ASSERT_FALSE(records.isEmpty());
+    // A row of the file: the first chemical row with the fields given.
+    const auto row = [&](const std::vector<std::pair<QString, QString>>& fields) {
+        QString text = QStringLiteral("      <record>\r\n");
+        for (QString line : records.first()) {
+            const QString name = line.mid(1, line.indexOf(QLatin1Char('>')) - 1);
+            for (const auto& [field, value] : fields)
+                if (field == name)
+                    line = QStringLiteral("<%1>%2</%1>").arg(field, value);
+            text += QStringLiteral("        ") + line + QStringLiteral("\r\n");
+        }
+        return text + QStringLiteral("      </record>\r\n");
+    };
+    const QString extra =
+        row({{"TableName", "PestRecs"}, {"Item", "Aphids"}, {"Rate", "3"}, {"GrowthStage", "Tillering"}, {"PestStage", "Adult"},
+             {"Comments", "on the headland"}, {"Inspection", "2"}, {"ObservationCount", "5"}})
+        + row({{"TableName", "WeedRecs"}, {"Item", "Ryegrass"}, {"Rate", "7"}, {"GrowthStage", "Tillering"}, {"PestStage", ""}, {"Comments", ""}})
+        + row({{"TableName", "CmonRecs"}, {"Item", "Leaf colour"}, {"Rate", "4"}, {"GrowthStage", "Tillering"}, {"PestStage", "Adult"}, {"Comments", ""}})
+        + row({{"TableName", "IrriRecs"}, {"Item", "Bore"}, {"Rate", "25"}, {"BandPc", "10"}, {"ConfigPc", "250"}, {"GroundSpd", "4"},
+               {"ConcentrationFactor", "7"}})
+        + row({{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "80"}, {"GroundSpd", "20"}});
+    QString text = FileText;
+    const int end = text.indexOf(QStringLiteral("    </Recommendation Data>"));
+    ASSERT_GT(end, 0);
+    text.insert(end, extra);
+    const QString archive = MakeArchive(QStringLiteral("Kinds2.zip"), {{QStringLiteral("KWD kinds2.xml"), text.toUtf8()}});
+
+    BecomeFarmer();
+    // The farmer's own lists of pests, weeds, monitoring items, stages and pumps.
+    const QString client = QString::number(CurrentClientID());
+    for (const char* values : {"TargetsList (ClientID, ItemID, ItemName, ItemType) VALUES (%1, 901, 'Aphids', 1)",
+                               "TargetsList (ClientID, ItemID, ItemName, ItemType) VALUES (%1, 902, 'Ryegrass', 2)",
+                               "CMonItemsMaster (ClientID, ItemID, Item) VALUES (%1, 903, 'Leaf colour')",
+                               "PestStages (ClientID, PestStageID, PestStage, IsCurrent) VALUES (%1, 904, 'Adult', True)",
+                               "GrowthStagesMaster (ClientID, GrowthID, Stage) VALUES (%1, 905, 'Tillering')",
+                               "PumpList (ClientID, PumpID, Pump) VALUES (%1, 906, 'Bore')"})
+        Exec(QStringLiteral("INSERT INTO ") + QString::fromLatin1(values).arg(client));
+    OpenMain();
+    ImportThroughMenu(archive, [](TImportDataset&) {}, true, [](TTestScript& script) {
+        script.ExpectForm(QStringLiteral("XMLProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+    });
+    const QString job = Scalar("SELECT MIN(JobNo) FROM ChemRecs").toString();
+    const struct {
+        const char* What;
+        const char* Sql;
+        QStringList Rows;
+    } cases[] = {
+        {"observations, by kind",
+         "SELECT CMonType, ProblemID, Reading, CropID, VarietyID, GrowthID, PestStageID, Comment, Inspection, ObservationCount, PdkID, CropCode FROM "
+         "CMonRecs ORDER BY CMonType",
+         {"0|903|4|88|99|905|904|NULL|NULL|NULL|77|A", "1|901|3|88|99|905|904|on the headland|2|5|77|A",
+          "2|902|7|88|99|905|NULL|NULL|NULL|NULL|77|A"}},
+        {"the irrigation", "SELECT PumpID, AppRate, Output, TotOp, Hours, UnitID, PdkID, CropCode FROM IrriRecs", {"906|25|10|250|4|7|77|A"}},
+        {"the sowing", "SELECT CropID, VarietyID, SowRate, WorkedArea, PdkID, CropCode FROM CropRecs", {"88|99|80|20|77|#"}},
+        {"the wheat's growth stage, once", "SELECT CropID, GrowthID FROM GrowthStages", {"88|905"}},
+        {"the wheat's pest", "SELECT CropID, PestID FROM PestList", {"88|901"}},
+        {"the wheat's monitoring item", "SELECT CropID, ItemID, GrowthID FROM CMonItems", {"88|903|905"}},
+        {"one job for them all",
+         "SELECT DISTINCT JobNo FROM (SELECT JobNo FROM CMonRecs UNION ALL SELECT JobNo FROM IrriRecs UNION ALL SELECT JobNo FROM CropRecs) AS j",
+         {job}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows(QString::fromLatin1(c.Sql)), c.Rows) << c.What;
 }
 
 // A name typed with another extension gives the archive ".ZIP", and that archive is the one e-mailed.

@@ -1,4 +1,4 @@
-#include "Cropping/Entry/MachCosts.h"
+#include "Shared/CropAreas/MachCosts.h"
 
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/UnitsList.h"

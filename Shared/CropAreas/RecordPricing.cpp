@@ -1,0 +1,101 @@
+#include "Shared/CropAreas/RecordPricing.h"
+
+#include "Shared/Shell/Global.h"
+#include "Shared/Shell/UnitsList.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Fields.h"
+
+#include <cmath>
+
+double SprayBandFactor(bool BandAndConfigOn, double BandPc, double ConfigPc)
+{
+    if (!BandAndConfigOn || std::fabs(BandPc + ConfigPc - 200.0) < 1e-9)
+        return 1.0;
+    return BandPc / 100.0 * ConfigPc / 100.0;
+}
+
+double AppliedUnits(int ApplUnits, int PurchUnits, double Rate, double Area, double BandFactor)
+{
+    return UnitConvert(ApplUnits, PurchUnits, Rate) * Area * BandFactor;
+}
+
+TItemCosting ReadItemCosting(int ConID)
+{
+    TItemCosting item;
+    const auto q = OpenQuery(QStringLiteral("SELECT Cost, ApplUnits, PurchUnits FROM Consumables WHERE ConID = :ConID"), {{"ConID", ConID}});
+    if (q->Eof())
+        return item;
+    item.Found = true;
+    item.Cost = q->FieldByName(QStringLiteral("Cost"))->AsFloat();
+    item.ApplUnits = q->FieldByName(QStringLiteral("ApplUnits"))->AsInteger();
+    item.PurchUnits = q->FieldByName(QStringLiteral("PurchUnits"))->AsInteger();
+    return item;
+}
+
+TItemPrice PriceAppliedItem(const TItemCosting& Item, double Rate, double Area, double BandFactor)
+{
+    TItemPrice price;
+    price.Cost = Item.Cost;
+    try {
+        price.TotUnits = AppliedUnits(Item.ApplUnits, Item.PurchUnits, Rate, Area, BandFactor);
+    } catch (const std::exception&) {
+        // Units that do not convert price the line at nothing, as the pages do.
+        price.TotUnits = 0;
+    }
+    price.TotCst = price.TotUnits * price.Cost;
+    return price;
+}
+
+TItemPrice PriceSundryItem(const TItemCosting& Item, double Quantity)
+{
+    TItemPrice price;
+    price.Cost = Item.Cost;
+    price.TotUnits = Quantity;
+    price.TotCst = Item.Cost * Quantity;
+    return price;
+}
+
+TWorkCosting ReadWorkCosting(int MethodID)
+{
+    using namespace MachCosts;
+    TWorkCosting method;
+    const auto q = OpenQuery(QStringLiteral("SELECT WorkCost, Fuel, Labour, Contract, WorkCostType, FuelCostType, LabourCostType, ContractCostType "
+                                            "FROM WorkList WHERE MethodID = :MethodID"),
+                             {{"MethodID", MethodID}});
+    if (q->Eof())
+        return method;
+    method.Found = true;
+    static const char* const rateFields[4] = {"WorkCost", "Fuel", "Labour", "Contract"};
+    for (int c = mcWork; c <= mcContract; ++c) {
+        const QString letter = q->FieldByName(QString::fromLatin1(CostLetterFields[c]))->AsString().trimmed().toUpper();
+        method.Letters[size_t(c)] = letter.isEmpty() ? QChar() : letter.at(0);
+        method.Rates[size_t(c)] = q->FieldByName(QString::fromLatin1(rateFields[c]))->AsFloat();
+    }
+    return method;
+}
+
+TWorkPrice PriceWorkItem(const TWorkCosting& Method, double Hours, double Area, bool Machinery)
+{
+    using namespace MachCosts;
+    TWorkPrice price;
+    TComponents rates{};
+    for (int c = mcWork; c <= mcContract; ++c) {
+        if (!Machinery && (c == mcWork || c == mcFuel))
+            continue;
+        price.Letters[size_t(c)] = Method.Letters[size_t(c)];
+        rates[size_t(c)] = Method.Rates[size_t(c)];
+        // A rate per area unit is the component as it stands; the others are worked out below.
+        if (price.Letters[size_t(c)] == QLatin1Char('A'))
+            price.Components[size_t(c)] = rates[size_t(c)];
+    }
+    TMachInputs inputs;
+    inputs.Hours = Hours;
+    inputs.WorkedArea = Area;
+    RecalcComponents(price.Components, price.Letters, rates, inputs, true, false, false);
+    double perArea = 0;
+    for (double component : price.Components)
+        perArea += component;
+    price.TotCst = perArea * Area;
+    return price;
+}
