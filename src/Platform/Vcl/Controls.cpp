@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -692,20 +693,33 @@ void SimulateTyping(QWidget* target, const QString& text)
 // OnEnter and OnExit: when the focus moves to another control of a form, the controls left fire
 // OnExit (the innermost first) and the controls entered fire OnEnter (the outermost first).
 
+// The control last entered in each window that is no form (the main window, with a form's panel
+// docked in it): its controls enter and exit as a form's do.
+namespace {
+QPointer<QWidget>& EnteredInWindow(QWidget* window)
+{
+    static QHash<const QWidget*, QPointer<QWidget>> entered;
+    if (!entered.contains(window))
+        QObject::connect(window, &QObject::destroyed, [window] { entered.remove(window); });
+    return entered[window];
+}
+} // namespace
+
 void TVclEvents::FocusChanged(QWidget* now)
 {
     if (!now)
         return;
     TForm* form = FormOf(now);
-    if (!form)
+    QWidget* formW = form ? static_cast<QWidget*>(form) : now->window();
+    if (!formW)
         return;
+    QPointer<QWidget>& entered = form ? form->FEntered : EnteredInWindow(formW);
     TControl* newCtl = ControlOf(now);
     QWidget* newW = newCtl ? newCtl->Widget() : nullptr;
-    QWidget* oldW = form->FEntered;
+    QWidget* oldW = entered;
     if (oldW == newW)
         return;
-    form->FEntered = newW;
-    QWidget* formW = form;
+    entered = newW;
     auto chain = [formW](QWidget* from) {
         std::vector<QPointer<QWidget>> list;
         for (QWidget* w = from; w && w != formW && !w->isWindow(); w = w->parentWidget())

@@ -184,9 +184,8 @@ protected:
                 listed += grid->Cells(c, r) + QLatin1Char(c + 1 < grid->ColCount() ? '|' : '\n');
         return listed;
     }
-    // The recommendations grid's first chemical row of the day clicked. The main window is no form
-    // of the platform's, so a view docked in it is not told when the focus reaches one of its
-    // controls; the grid's OnEnter is delivered as the focus change would deliver it.
+    // The recommendations grid's first chemical row of the day clicked: the docked view's grid
+    // becomes its current one, so what is done next acts on that row.
     static void ChooseSpray(TPadViewForm* view)
     {
         view->GotoDate(RecommendationDay);
@@ -195,8 +194,7 @@ protected:
             if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(grid->Objects(3, r)); info && info->RecsID == 3) {
                 GridDriving::Activate(grid);
                 GridDriving::ClickCell(grid, 3, r);
-                if (view->CurrentGrid != grid && grid->OnEnter)
-                    grid->OnEnter(grid);
+                EXPECT_EQ(view->CurrentGrid, grid);
                 ASSERT_EQ(view->GetSelectedGridRowInfo(), info);
                 return;
             }

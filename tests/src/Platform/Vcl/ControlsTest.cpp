@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -670,6 +672,37 @@ TEST(Events, EnterAndExitFollowTheFocusAcrossContainers)
     e2->SetFocus();
     EXPECT_EQ(log, QStringList({"exit e1", "exit p1", "enter p2", "enter e2"}));
     EXPECT_EQ(form.ActiveControl(), e2);
+}
+
+// A form's panel docked in a window that is no form (the main window) keeps its controls' OnEnter and
+// OnExit: a grid of a docked view knows it became the current one.
+TEST(Events, EnterAndExitFollowTheFocusInAWindowThatIsNoForm)
+{
+    QMainWindow window;
+    auto* central = new QWidget(&window);
+    window.setCentralWidget(central);
+    auto* docked = new TPanel(central, "docked");
+    auto* e1 = new TEdit(docked, "e1");
+    auto* e2 = new TEdit(docked, "e2");
+    e2->SetTop(40);
+    auto* outside = new QLineEdit(central);
+    outside->move(0, 120);
+    QStringList log;
+    for (TControl* c : std::initializer_list<TControl*>{docked, e1, e2}) {
+        c->OnEnter = [&log, c](TObject*) { log << "enter " + c->Name(); };
+        c->OnExit = [&log, c](TObject*) { log << "exit " + c->Name(); };
+    }
+    window.show();
+    QApplication::setActiveWindow(&window);
+    e1->SetFocus();
+    EXPECT_EQ(log, QStringList({"enter docked", "enter e1"}));
+    log.clear();
+    e2->SetFocus();
+    EXPECT_EQ(log, QStringList({"exit e1", "enter e2"}));
+    log.clear();
+    // The focus going to a widget of the window that is no control leaves the docked panel.
+    outside->setFocus();
+    EXPECT_EQ(log, QStringList({"exit e2", "exit docked"}));
 }
 
 TEST(Events, TimerFiresItsHandlerWhileEnabled)
