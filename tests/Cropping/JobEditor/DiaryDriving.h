@@ -95,4 +95,19 @@ inline void EditFromTheDiary(TPadViewForm* view, int recsID, const std::function
     script.Verify();
 }
 
+// The diary's Add: the jobs the walk enters in the wizard (each ended by its Commit), then Cancel;
+// the wizard's questions are answered Yes.
+inline void PostJobs(TPadViewForm* view, const std::function<void(TForm&)>& walk)
+{
+    ASSERT_NE(view, nullptr);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        walk(wizard);
+        GridDriving::Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
+    });
+    script.ExpectMessage(QString()).Answer(mrYes).Always();
+    GridDriving::Click(view->Add);
+    script.Verify();
+}
+
 } // namespace DiaryDriving

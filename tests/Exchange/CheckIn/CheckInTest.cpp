@@ -134,19 +134,6 @@ protected:
         GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
     }
     static void Commit(TForm& wizard) { GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit"))); }
-    // The diary's Add: the jobs the walk enters in the wizard, then Cancel.
-    void PostJobs(TPadViewForm* view, const std::function<void(TForm&)>& walk)
-    {
-        ASSERT_NE(view, nullptr);
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            walk(wizard);
-            GridDriving::Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
-        });
-        script.ExpectMessage(QString()).Answer(mrYes).Always();
-        GridDriving::Click(view->Add);
-        script.Verify();
-    }
     // A sowing of the variety on North's bare area, and a spray of the chemical at the rate on the crop.
     static void SowAndSpray(TForm& wizard, TDateTime day, const QString& typed, const QString& variety, const QString& sprayRate)
     {
@@ -172,7 +159,7 @@ protected:
         RoadDriving::AddChemical(Main, QStringLiteral("Glyphosate"), QStringLiteral("Herbicide"), QStringLiteral("10"));
         if (HasFatalFailure())
             return;
-        PostJobs(OpenDiary(), [](TForm& wizard) {
+        DiaryDriving::PostJobs(OpenDiary(), [](TForm& wizard) {
             SowAndSpray(wizard, EncodeDate(2005, 3, 1), QStringLiteral("Stro"), QStringLiteral("Wheat : Stronghold"), QStringLiteral("1"));
             DiaryDriving::StartJob(wizard, QStringLiteral("Harvest Delivery"), {QStringLiteral("Harvest Delivery")}, EncodeDate(2005, 12, 1));
             ChooseNorth(wizard, true);
@@ -240,7 +227,7 @@ TEST_F(CheckIn, ClientLoggedOutWorkedOnRemotelyAndCheckedBackIn)
     ASSERT_TRUE(GetEditOrDelete()->ReadEnabled()) << "the remote copy records its changes";
     RoadDriving::MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Canola"), QStringLiteral("Hyola"));
     TPadViewForm* diary = OpenDiary();
-    PostJobs(diary, [](TForm& wizard) {
+    DiaryDriving::PostJobs(diary, [](TForm& wizard) {
         SowAndSpray(wizard, EncodeDate(2006, 4, 1), QStringLiteral("Hyo"), QStringLiteral("Canola : Hyola"), QStringLiteral("0.4"));
     });
     ASSERT_FALSE(HasFatalFailure());

@@ -117,16 +117,7 @@ protected:
     // The diary's Add: the jobs the walk enters in the wizard, then Cancel.
     void PostJobs(const std::function<void(TForm&)>& walk)
     {
-        TPadViewForm* view = DiaryDriving::OpenDiary(Main);
-        ASSERT_NE(view, nullptr);
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            walk(wizard);
-            GridDriving::Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
-        });
-        script.ExpectMessage(QString()).Answer(mrYes).Always();
-        GridDriving::Click(view->Add);
-        script.Verify();
+        DiaryDriving::PostJobs(DiaryDriving::OpenDiary(Main), walk);
         // The diary lives docked in the main window, which goes with a change of installation.
         delete PadViewForm();
     }
