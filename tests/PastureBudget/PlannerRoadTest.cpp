@@ -34,6 +34,7 @@
 #include "tests/Support/TestSupport.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -464,6 +465,18 @@ TEST_F(PlannerRoad, SupplementsGraphsAndPaddockReport)
             EXPECT_EQ(d.grdFeed->CellText(0, QStringLiteral("Pcnt")), QStringLiteral("100"));
             EXPECT_EQ(d.grdFeed->CellText(0, QStringLiteral("Actual")), QStringLiteral("150.00"));
             EXPECT_TRUE(d.memNitrogen->RowValue(0, d.memNitrogen->FieldByName("Apply")).toBool());
+            // The share is edited in a spin box of 0 to 100: the up key stops at 100, a step down
+            // gives 99, and Escape leaves the share as it was.
+            GridDriving::ClickCell(d.grdFeed, 0, QStringLiteral("Pcnt"));
+            GridDriving::Key(Qt::Key_F2);
+            auto* box = qobject_cast<QSpinBox*>(d.grdFeed->CellEditor());
+            ASSERT_NE(box, nullptr) << "the % cell is edited in a spin box";
+            GridDriving::Key(Qt::Key_Up);
+            EXPECT_EQ(box->value(), 100);
+            GridDriving::Key(Qt::Key_Down);
+            EXPECT_EQ(box->value(), 99);
+            GridDriving::Key(Qt::Key_Escape);
+            EXPECT_EQ(d.grdFeed->CellText(0, QStringLiteral("Pcnt")), QStringLiteral("100"));
         }).Click(QStringLiteral("btCancel"));
         ClickSupplementButton(view, aRow);
         script.Verify();
