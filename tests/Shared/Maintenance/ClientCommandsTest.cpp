@@ -18,13 +18,16 @@ namespace {
 
 class ClientCommandsTest : public DatasetFixture {
 protected:
-    // A program that writes its arguments to a file beside it.
+    // A program that writes its arguments to a file beside it. The file is written aside and
+    // renamed into place, so a reader never sees it before the arguments are in it.
     QString MakeProgram(const QString& name)
     {
         const QString path = folder.File(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.args'\n").arg(path).toUtf8());
+        f.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.args.part' && mv '%1.args.part' '%1.args'\n")
+                    .arg(path)
+                    .toUtf8());
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         return path;
