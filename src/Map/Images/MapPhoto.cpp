@@ -171,12 +171,12 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     View->SetBounds(8, 60, 412, 450);
     View->SetAnchors(akLeft | akTop | akRight | akBottom);
     BuildListMenu();
-    // The splitter keeps the picture's window and the corners as they were, and the picture's side
-    // never narrower than its buttons and corners need.
+    // The splitter keeps the picture's window and the corners as they were, the picture's side never
+    // narrower than its buttons and corners need, and the list no wider than the next opening keeps.
     spList->OnMoved = [this](TObject*) {
-        const int most = ClientWidth() - spList->Width() - ScaleX(this, MainDesignWidth);
-        if (pnList->Width() > most)
-            pnList->SetWidth(std::max(spList->MinSize(), most));
+        FBarWidth = std::min(pnList->Width(), ScaleX(this, MaxBarWidth));
+        FitListWidth();
+        FBarWidth = pnList->Width();
         const TMapRect window = View->Window;
         View->SetMapWindow(window.West, window.North, window.East, window.South);
         View->InvalidateMap();
@@ -259,8 +259,21 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     for (TButton* button : {btSelect, btDigitise, btSave, btTransparency, btImport, btClose})
         narrowest = std::max(narrowest, CaptionWidthNeeded(button) + ScaleX(this, 8));
     spList->SetMinSize(narrowest);
-    if (pnList->Width() < narrowest)
-        pnList->SetWidth(narrowest);
+    FBarWidth = std::max(pnList->Width(), narrowest);
+    FitListWidth();
+    // Maximised, restored or sized by the user, the list keeps the width it was given wherever the
+    // picture's side has room for it.
+    OnResize = [this](TObject*) { FitListWidth(); };
+    // The picture takes the whole screen; the size made above is what the window is restored to.
+    SetWindowState(wsMaximized);
+}
+
+void TMapPhotoForm::FitListWidth()
+{
+    const int room = ClientWidth() - spList->Width() - ScaleX(this, MainDesignWidth);
+    const int width = std::max(spList->MinSize(), std::min(FBarWidth, room));
+    if (pnList->Width() != width)
+        pnList->SetWidth(width);
 }
 
 TMapPhotoForm::~TMapPhotoForm()
@@ -268,7 +281,7 @@ TMapPhotoForm::~TMapPhotoForm()
     SetConfigInteger(QStringLiteral("MP_BGColor"), int(StoredColour(View->Background.BrushColor)));
     SetConfigInteger(QStringLiteral("MP_ViewStyle"), FViewStyle);
     // In design pixels, so that the next window at another font shows the list as wide.
-    SetConfigInteger(QStringLiteral("MP_BarWidth"), int(std::lround(pnList->Width() / FontRatioOf(this).X)));
+    SetConfigInteger(QStringLiteral("MP_BarWidth"), int(std::lround(FBarWidth / FontRatioOf(this).X)));
     for (int i = 0; i < lvImages->columnCount(); ++i)
         SetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i));
     View->ResetToNew();
@@ -299,7 +312,7 @@ void TMapPhotoForm::FillList()
 int TMapPhotoForm::StoredBarWidth()
 {
     const int width = GetConfigInteger(QStringLiteral("MP_BarWidth"), DefaultBarWidth);
-    return width < 50 || width > 600 ? DefaultBarWidth : width;
+    return width < 50 || width > MaxBarWidth ? DefaultBarWidth : width;
 }
 
 void TMapPhotoForm::BuildListMenu()

@@ -84,6 +84,8 @@ public:
     // The list panel's stored width in design pixels; one below 50 or above 600 gives the default.
     static int StoredBarWidth();
     static constexpr int DefaultBarWidth = 163;
+    // The widest list kept between openings (design pixels); the splitter stops there.
+    static constexpr int MaxBarWidth = 600;
     static constexpr int SplitterWidth = 3;
     // The picture's side at its narrowest: the corners, the view's margin and the column of buttons.
     static constexpr int MainDesignWidth = 648;
@@ -135,6 +137,8 @@ private:
     void ShowCorners();
     void BuildListMenu();
     void ApplyViewStyle();
+    // The list as wide as the user left it, narrowed only as far as the picture's side needs.
+    void FitListWidth();
     TMapImage* Image() const;
     TMapManager* FManager;
     TMap* FMap = nullptr;
@@ -145,6 +149,8 @@ private:
     double FRealZone = 0;
     bool FFilling = false;
     int FViewStyle = 3;
+    // The list's width as the user left it (this window's pixels).
+    int FBarWidth = 0;
 };
 
 // The digitiser opened modally; true with the image ID of the image handed back for a layer.

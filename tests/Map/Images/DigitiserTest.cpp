@@ -69,6 +69,17 @@ protected:
             Press(f, "btOK");
         });
     }
+    // The digitiser as a person meets it: maximised by the window system over the screen's work
+    // area before anything is clicked.
+    static void Opened(TForm& form)
+    {
+        const QRect area = form.screen()->availableGeometry();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() == area; }, 2000))
+            << "the window's frame " << form.frameGeometry().width() << "x" << form.frameGeometry().height() << " on a work area of "
+            << area.width() << "x" << area.height();
+    }
+    // The middle of a row's description in the known-image list, where a person clicks it.
+    static QPoint DescriptionCell(TMapPhotoForm& form, int row) { return form.lvImages->visualRect(form.lvImages->model()->index(row, 0)).center(); }
     // A click on the picture's pixel in the digitiser's view.
     static void ClickPixel(TMapPhotoForm& form, const TPlace& p)
     {
@@ -82,7 +93,10 @@ protected:
     {
         script.ExpectOpenFile().Answer(Picture);
         script.ExpectInput(QStringLiteral("Enter a description of this image:")).Answer(QStringLiteral("Old survey"));
-        script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) { work(static_cast<TMapPhotoForm&>(f)); });
+        script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+            Opened(f);
+            work(static_cast<TMapPhotoForm&>(f));
+        });
         int imageID = -1;
         MapImportImage(mcWGS84, imageID, Manager.get());
         return Scalar(QStringLiteral("SELECT Max(ImageID) FROM Images"));
@@ -277,7 +291,7 @@ TEST_F(DigitiserTest, KnownImageListCommands)
         Press(form, "btSave");
 
         ASSERT_EQ(form.lvImages->ItemCount(), 1);
-        QTest::mouseClick(form.lvImages->viewport(), Qt::LeftButton, Qt::NoModifier, form.lvImages->ItemRect(0).center());
+        QTest::mouseClick(form.lvImages->viewport(), Qt::LeftButton, Qt::NoModifier, DescriptionCell(form, 0));
         QTest::keyClick(form.lvImages, Qt::Key_F2);
         auto* editor = form.lvImages->findChild<QLineEdit*>();
         ASSERT_TRUE(editor) << "F2 edits the description in place";
@@ -494,8 +508,9 @@ public:
 } // namespace
 
 // The list panel is as wide as the user left it (a stored width outside 50 to 600 gives 163), beside
-// the splitter: the picture's side never lies under it, at either font. Dragged narrower it is kept;
-// dragged wider than the window has room for, it stops where the picture's side still fits.
+// the splitter: the picture's side never lies under it, at either font. Dragged wider it stops at
+// the widest width kept; dragged narrower it is kept. In a window made too narrow for it the list
+// gives way to the picture's side, and takes its width back when the window is maximised again.
 TEST_F(DigitiserTest, ListWidthKeptBesideTheSplitter)
 {
     struct TCase {
@@ -508,6 +523,7 @@ TEST_F(DigitiserTest, ListWidthKeptBesideTheSplitter)
         SetConfigInteger(QStringLiteral("MP_BarWidth"), c.Stored);
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+            Opened(f);
             auto& form = static_cast<TMapPhotoForm&>(f);
             if (c.Shown > 0)
                 EXPECT_NEAR(form.pnList->Width(), ScaleX(&form, c.Shown), 1);
@@ -528,8 +544,8 @@ TEST_F(DigitiserTest, ListWidthKeptBesideTheSplitter)
 
     SetConfigInteger(QStringLiteral("MP_BarWidth"), 240);
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    int widest = 0;
     script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+        Opened(f);
         auto& form = static_cast<TMapPhotoForm&>(f);
         const auto drag = [&](int by) {
             const QPoint from = form.spList->rect().center();
@@ -538,24 +554,89 @@ TEST_F(DigitiserTest, ListWidthKeptBesideTheSplitter)
             QTest::mouseRelease(form.spList, Qt::LeftButton, {}, from + QPoint(by, 0));
             QApplication::processEvents();
         };
-        drag(ScaleX(&form, 300));
-        widest = form.pnList->Width();
-        EXPECT_LE(widest, ScaleX(&form, 240) + 2) << "the picture's side keeps its room";
-        EXPECT_LE(form.lvImages->mapTo(&form, QPoint(form.lvImages->width(), 0)).x(), form.View->mapTo(&form, QPoint(0, 0)).x());
+        const auto pictureBesideTheList = [&] {
+            EXPECT_LE(form.lvImages->mapTo(&form, QPoint(form.lvImages->width(), 0)).x(), form.View->mapTo(&form, QPoint(0, 0)).x());
+            EXPECT_LE(form.btStartAgain->mapTo(&form, QPoint(form.btStartAgain->width(), 0)).x(), form.ClientWidth());
+        };
+        drag(form.ClientWidth());
+        const int widest = form.pnList->Width();
+        EXPECT_NEAR(widest, ScaleX(&form, TMapPhotoForm::MaxBarWidth), 2) << "no wider than the next opening keeps";
+        pictureBesideTheList();
         drag(-ScaleX(&form, 40));
         EXPECT_NEAR(form.pnList->Width(), widest - ScaleX(&form, 40), 2);
+
+        // Restored to the window's own size, then made narrower than the list and the picture's
+        // side need: the list gives way down to its narrowest.
+        form.SetWindowState(wsNormal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.WindowState() == wsNormal && form.frameGeometry() != form.screen()->availableGeometry(); }, 2000));
+        const int room = form.ClientWidth() - form.spList->Width() - ScaleX(&form, TMapPhotoForm::MainDesignWidth);
+        EXPECT_NEAR(form.pnList->Width(), room, 1) << "the list narrowed to the room the restored window has";
+        EXPECT_NEAR(room, ScaleX(&form, 240), 3) << "the window restored to the size made for the width stored at opening";
+        pictureBesideTheList();
+        form.resize(form.width() - ScaleX(&form, 200), form.height());
+        QApplication::processEvents();
+        EXPECT_EQ(form.pnList->Width(), form.spList->MinSize()) << "the narrowest list";
+        EXPECT_GT(form.spList->MinSize(), 0);
+
+        // Maximised again, the list is as wide as the user left it.
+        form.SetWindowState(wsMaximized);
+        Opened(form);
+        EXPECT_NEAR(form.pnList->Width(), widest - ScaleX(&form, 40), 2);
+        pictureBesideTheList();
         Press(form, "btClose");
     });
     int id = -1;
     DigitiseImage(mcWGS84, id, Manager.get());
     script.Verify();
-    EXPECT_NEAR(GetConfigInteger(QStringLiteral("MP_BarWidth"), 0), 200, 2) << "kept in design pixels";
+    EXPECT_NEAR(GetConfigInteger(QStringLiteral("MP_BarWidth"), 0), TMapPhotoForm::MaxBarWidth - 40, 2) << "kept in design pixels";
     script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+        Opened(f);
         auto& form = static_cast<TMapPhotoForm&>(f);
-        EXPECT_NEAR(form.pnList->Width(), ScaleX(&form, 200), 3);
+        EXPECT_NEAR(form.pnList->Width(), ScaleX(&form, TMapPhotoForm::MaxBarWidth - 40), 3);
         Press(form, "btClose");
     });
     DigitiseImage(mcWGS84, id, Manager.get());
+    script.Verify();
+}
+
+// Opened on a picture, the digitiser fills the screen's work area: the list keeps its width, the
+// picture with its margin is fitted to the larger view (across its width or its height, the rest
+// centred) and drawn there, the buttons and corners on the picture's side stay inside the window.
+TEST_F(DigitiserTest, OpensMaximisedWithThePictureFitted)
+{
+    SetConfigInteger(QStringLiteral("MP_BarWidth"), 240);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    Import(script, [&](TMapPhotoForm& form) {
+        EXPECT_EQ(form.WindowState(), wsMaximized);
+        EXPECT_NEAR(form.pnList->Width(), ScaleX(&form, 240), 1) << "the list as wide as it was left";
+        const QRect box = form.View->PaintBox->rect();
+        EXPECT_GT(box.width(), ScaleX(&form, 412)) << "the view took the window's new room";
+        EXPECT_LE(form.View->mapTo(&form, QPoint(form.View->width(), form.View->height())).y(), form.StatusBar->mapTo(&form, QPoint(0, 0)).y());
+        const QRect view(form.View->mapTo(&form, QPoint(0, 0)), form.View->size());
+        const auto placed = [&](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+        for (QWidget* w : std::initializer_list<QWidget*>{form.btStartAgain, form.btZoomReset, form.lvCoords}) {
+            EXPECT_TRUE(form.rect().contains(placed(w))) << w->objectName().toStdString();
+            EXPECT_GE(placed(w).left(), view.right()) << w->objectName().toStdString() << " beside the picture";
+        }
+        EXPECT_LE(placed(form.edNorth).bottom(), view.top()) << "the corners above the picture";
+        // The picture (400 x 200) and its 50-pixel margin each side.
+        QPoint nw, se;
+        form.View->MapLPtoDP(-50, 250, nw);
+        form.View->MapLPtoDP(450, -50, se);
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(nw) && box.adjusted(-1, -1, 1, 1).contains(se))
+            << nw.x() << "," << nw.y() << " " << se.x() << "," << se.y() << " in " << box.width() << "x" << box.height();
+        const bool acrossWidth = std::abs(nw.x() - box.left()) <= 1 && std::abs(se.x() - box.right()) <= 1;
+        const bool acrossHeight = std::abs(nw.y() - box.top()) <= 1 && std::abs(se.y() - box.bottom()) <= 1;
+        EXPECT_TRUE(acrossWidth || acrossHeight) << "fitted to the view: " << nw.x() << "," << nw.y() << " " << se.x() << "," << se.y() << " in "
+                                                 << box.width() << "x" << box.height();
+        const QImage drawn = form.View->PaintBox->grab().toImage();
+        QPoint red, blue;
+        form.View->MapLPtoDP(100, 100, red);
+        form.View->MapLPtoDP(300, 100, blue);
+        EXPECT_EQ(drawn.pixel(red) & 0xFFFFFF, 0xFF0000u) << "the picture's left half drawn in the larger view";
+        EXPECT_EQ(drawn.pixel(blue) & 0xFFFFFF, 0x0000FFu);
+        Press(form, "btClose");
+    });
     script.Verify();
 }
 
@@ -584,7 +665,7 @@ TEST_F(DigitiserTest, ListMenuCommandsAndViewStyle)
         // Shown by the menu after "View" of another state: the picture leaves and comes back.
         form.SetCurrentImage(0);
         ASSERT_EQ(form.lvImages->ItemCount(), 1);
-        QTest::mouseClick(form.lvImages->viewport(), Qt::LeftButton, Qt::NoModifier, form.lvImages->ItemRect(0).center());
+        QTest::mouseClick(form.lvImages->viewport(), Qt::LeftButton, Qt::NoModifier, DescriptionCell(form, 0));
         ClickEntry(OpenListMenu(form), QStringLiteral("View"));
         EXPECT_GT(form.CurrentImageID(), 0);
 
@@ -611,6 +692,7 @@ TEST_F(DigitiserTest, ListMenuCommandsAndViewStyle)
     EXPECT_EQ(GetConfigInteger(QStringLiteral("MP_ViewStyle"), 0), 1);
 
     script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+        Opened(f);
         auto& form = static_cast<TMapPhotoForm&>(f);
         EXPECT_TRUE(form.lvImages->isHeaderHidden()) << "the style kept";
         EXPECT_TRUE(form.miDescriptionsOnly->Checked());
@@ -710,9 +792,10 @@ TEST_F(DigitiserTest, TransparencyReachesTheImagesOtherObjects)
     EXPECT_FALSE(other->Transparent);
 
     script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+        Opened(f);
         auto& form = static_cast<TMapPhotoForm&>(f);
         ASSERT_EQ(form.lvImages->ItemCount(), 1);
-        QTest::mouseClick(form.lvImages->viewport(), Qt::LeftButton, Qt::NoModifier, form.lvImages->ItemRect(0).center());
+        QTest::mouseClick(form.lvImages->viewport(), Qt::LeftButton, Qt::NoModifier, DescriptionCell(form, 0));
         QTest::keyClick(form.lvImages, Qt::Key_Return);
         ASSERT_EQ(form.CurrentImageID(), id);
         Press(form, "btTransparency");
