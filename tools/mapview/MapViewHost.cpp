@@ -88,6 +88,8 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
     Item(tools, "miSketchPad", QStringLiteral("S&ketch Pad..."), [this] { SketchPad(); });
     Item(tools, "miCheckpoints", QStringLiteral("&Checkpoints..."), [this] { ShowMapCheckpointsForm(View); });
     Item(tools, "miWaypointPrefix", QStringLiteral("&Waypoint Prefix..."), [] { ShowMapWayPointPrefixDlg(); });
+    Item(tools, "miDigitiseImage", QStringLiteral("Digitise &Image..."), [this] { DigitiseImageToMap(); });
+    Item(tools, "miExportImage", QStringLiteral("&Export Stored Image..."), [this] { View->ShowExportImageDlg(); });
 
     StatusBar = new TStatusBar(this, QStringLiteral("StatusBar"));
     StatusBar->SetAlign(alBottom);
@@ -279,8 +281,29 @@ void TMapViewHostForm::AddImage()
         return;
     }
     image->SaveImageInfo();
+    ShowImageOnMap(map, std::move(image));
+}
+
+void TMapViewHostForm::ShowImageOnMap(TMap* map, std::unique_ptr<TMapImage> image)
+{
     TMapObject* object = AddImageObject(MakeAerialPhotoLayer(map), std::move(image));
     View->FetchVisibleLayersFromMap(map);
     View->SetMapWindow(object->Bounds.West, object->Bounds.North, object->Bounds.East, object->Bounds.South);
     View->InvalidateMap();
+}
+
+void TMapViewHostForm::DigitiseImageToMap()
+{
+    TMap* map = View->GetDefaultMap();
+    if (!map) {
+        ShowMessage(QStringLiteral("Open or make a map first."));
+        return;
+    }
+    // The image the digitiser hands back is laid on the map's photos.
+    int imageID = -1;
+    if (!DigitiseImage(map->CoordSystem, imageID, FManager.get()))
+        return;
+    auto image = std::make_unique<TMapImage>(imageID, FManager.get());
+    if (image->Loaded && !image->GetEmpty())
+        ShowImageOnMap(map, std::move(image));
 }

@@ -5,11 +5,14 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
 
+class TMapImage;
+
 // The small host of the map view: a window with the view on its client area over one map database,
 // the menus to make, open and save maps and views, import drawing and interchange files, the drawing
-// tools, zooming and printing, the drawing-tools window, the sketch pad, checkpoints and the waypoint
-// prefix, and a status line with the mouse's map position and the active object's measure. A person
-// uses the map library through it; the road tests drive it by its menus and the mouse.
+// tools, zooming and printing, the drawing-tools window, the sketch pad, checkpoints, the waypoint
+// prefix, the image digitiser and the export of stored images, and a status line with the mouse's
+// map position and the active object's measure. A person uses the map library through it; the road
+// tests drive it by its menus and the mouse.
 class TMapViewHostForm : public TForm {
 public:
     // On the map database of the alias.
@@ -33,6 +36,8 @@ private:
     void SetWindow();
     void PrintToPdf();
     void AddImage();
+    void DigitiseImageToMap();
+    void ShowImageOnMap(TMap* map, std::unique_ptr<TMapImage> image);
     void Draw(int objectType);
     void SketchPad();
     void Tool(TMapEditMode mode);

@@ -541,7 +541,10 @@ void WriteImageFile(const QString& fileName, const QImage& picture, const char* 
 {
     // Written under another name and renamed into place, so that a failed write leaves no broken file.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, format, qstrcmp(format, "JPG") == 0 ? 100 : -1) || !file.commit())
+    // A folder that is missing or refuses the file says why.
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    if (picture.isNull() || !picture.save(&file, format, qstrcmp(format, "JPG") == 0 ? 100 : -1) || !file.commit())
         throw EMapError(QStringLiteral("Unable to write the picture \"%1\"").arg(fileName));
 }
 

@@ -6,6 +6,7 @@
 #include "src/Map/Model/MapImages.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Map/View/MapView.h"
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/Object.h"
@@ -155,6 +156,11 @@ public:
         // A person's choice of an image in the list shows it.
         QObject::connect(lvImages, &QTreeWidget::itemSelectionChanged, this, [this] { Pick(); });
         btExport->OnClick = [this](TObject*) { Export(); };
+        // Maximised or sized by the user, the preview fills its new area.
+        OnResize = [this](TObject*) {
+            if (btExport->isEnabled())
+                DrawPreview();
+        };
         DoCreate();
     }
     void Pick()
@@ -164,7 +170,12 @@ public:
             return;
         Image.SetImageID(int(lvImages->ItemData(index)));
         btExport->SetEnabled(true);
-        QPixmap preview(imPreview->width(), imPreview->height());
+        DrawPreview();
+    }
+    // White, with the picture unscaled at the top left.
+    void DrawPreview()
+    {
+        QPixmap preview(std::max(1, imPreview->width()), std::max(1, imPreview->height()));
         preview.fill(Qt::white);
         if (!Image.GetEmpty()) {
             QPainter p(&preview);
@@ -174,6 +185,11 @@ public:
     }
     void Export()
     {
+        // An image whose picture could not be found has nothing to write.
+        if (Image.GetEmpty()) {
+            ShowMessage(QStringLiteral("The image is no longer available?! - Perhaps it has been moved or deleted?"));
+            return;
+        }
         TSaveDialog dialog(this, QStringLiteral("sdExport"));
         dialog.SetTitle(QStringLiteral("Export Image..."));
         dialog.SetFilter(QString::fromLatin1(PictureFilter));
@@ -321,6 +337,11 @@ bool ShowExportImageDlg(TMapManager* manager)
     TMapExportImageForm form(manager ? manager : MapManager);
     form.ShowModal();
     return false;
+}
+
+bool TMapView::ShowExportImageDlg()
+{
+    return ::ShowExportImageDlg(Manager());
 }
 
 bool ShowMapImageListDlg(TImageListMode, bool multipleSelection, TStringList& list)

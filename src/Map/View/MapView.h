@@ -442,6 +442,8 @@ public:
     void FetchVisibleLayersFromMap(TMap* map);
     // The layer manager on the default map; the layer chosen becomes the editor's active layer.
     bool ShowLayerManager();
+    // The stored images of the view's map database, each written out with its georeference files.
+    bool ShowExportImageDlg();
 
     // --- State (the members the drawing, editing and saving share) ------------------------------
     bool DrawingAborted = false;

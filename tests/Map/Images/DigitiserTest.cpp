@@ -14,6 +14,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
+#include "tests/Map/Images/DigitiserDriving.h"
 #include "tests/Map/Images/ImageFiles.h"
 #include "tests/Map/Model/MapFixture.h"
 #include "tests/Support/FaultInjection.h"
@@ -31,6 +32,8 @@
 
 namespace {
 
+using namespace DigitiserDriving;
+
 class DigitiserTest : public MapFixture {
 protected:
     void SetUp() override
@@ -47,47 +50,6 @@ protected:
         MapFixture::TearDown();
     }
 
-    // A place on the picture (column, row counted up from the bottom) and its ground position: one
-    // metre a pixel across and k metres a pixel up from E 500 000, N 6 100 000 of MGA zone 55.
-    struct TPlace {
-        int X;
-        int Up;
-    };
-    // The coordinate dialog a click opens, answered on its grid page with the MGA position of the
-    // pixel it shows: one metre a pixel across and k metres a pixel up from E 500 000, N 6 100 000
-    // of zone 55 at the picture's bottom-left corner (the picture is 200 rows high).
-    void AnswerCoords(TModalScript& script, double k)
-    {
-        script.ExpectForm(QStringLiteral("TMapGetCoordsForm")).Do([k](TForm& f) {
-            auto* grid = f.findChild<QWidget*>(QStringLiteral("tsGrid"));
-            EXPECT_TRUE(grid && grid->isVisible()) << "the grid page is shown";
-            const int px = f.findChild<QLineEdit*>(QStringLiteral("edPixelX"))->text().toInt();
-            const int row = f.findChild<QLineEdit*>(QStringLiteral("edPixelY"))->text().toInt();
-            Type(f, "edEasting", QString::number(500000 + px, 'f', 3));
-            Type(f, "edNorthing", QString::number(6100000 + (199 - row) * k, 'f', 3));
-            Type(f, "edZone", QStringLiteral("55"));
-            Press(f, "btOK");
-        });
-    }
-    // The digitiser as a person meets it: maximised by the window system over the screen's work
-    // area before anything is clicked.
-    static void Opened(TForm& form)
-    {
-        const QRect area = form.screen()->availableGeometry();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() == area; }, 2000))
-            << "the window's frame " << form.frameGeometry().width() << "x" << form.frameGeometry().height() << " on a work area of "
-            << area.width() << "x" << area.height();
-    }
-    // The middle of a row's description in the known-image list, where a person clicks it.
-    static QPoint DescriptionCell(TMapPhotoForm& form, int row) { return form.lvImages->visualRect(form.lvImages->model()->index(row, 0)).center(); }
-    // A click on the picture's pixel in the digitiser's view.
-    static void ClickPixel(TMapPhotoForm& form, const TPlace& p)
-    {
-        QPoint at;
-        form.View->MapLPtoDP(p.X, p.Up, at);
-        QTest::mouseClick(form.View->PaintBox, Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
-    }
     // The picture picked and stored, the digitiser opened on it; the work done in the form.
     int Import(TModalScript& script, const std::function<void(TMapPhotoForm&)>& work)
     {

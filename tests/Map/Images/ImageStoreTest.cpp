@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 
 namespace {
 
@@ -277,6 +279,187 @@ TEST_F(ImageStoreTest, ExportImageDialogWritesTheChosenImage)
     EXPECT_TRUE(QFile::exists(target + QStringLiteral(".bmp")));
     EXPECT_TRUE(QFile::exists(target + QStringLiteral(".zcb")));
     EXPECT_TRUE(Messages.contains(QStringLiteral("Exported to %1.bmp and %1.zcm").arg(target))) << Messages.join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+
+// The list's row of the image with that description, -1 when it is not listed.
+int RowOf(TListView* list, const QString& description)
+{
+    for (int i = 0; i < list->ItemCount(); ++i)
+        if (list->ItemCaption(i) == description)
+            return i;
+    return -1;
+}
+
+// The names in a folder, hidden ones too, sorted.
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The save dialog answered as a person does: the name typed and the file type chosen from the list.
+TModalRule& AnswerSave(TModalScript& script, const QString& file, int filterIndex)
+{
+    return script.ExpectSaveFile().Handle([file, filterIndex](TModalRequest& r) {
+        EXPECT_EQ(r.Caption, QStringLiteral("Export Image..."));
+        EXPECT_EQ(r.Filter, QStringLiteral("Windows Bitmap (*.bmp)|*.bmp|Jpeg Image (*.jpg)|*.jpg"));
+        r.Value = file;
+        r.FilterIndex = filterIndex;
+        return mrOk;
+    });
+}
+
+} // namespace
+
+// "Export Image" over two stored images: the one picked by the keys or the mouse is written in the
+// kind its name or the chosen file type says (a name without an extension takes the type's), with
+// its description and bounds files beside it, and nothing else is left in the folder; the picture,
+// its size and colours, and its corners read back; each export is reported.
+TEST_F(ImageStoreTest, ExportImageDialogWritesEachKind)
+{
+    const TMapRect corners = MapRect(147.001, -35.201, 147.004, -35.203);
+    const auto store = [&](const QString& name, const QString& description, int width, int height) {
+        const QString file = TempFile(name);
+        EXPECT_TRUE(TwoColourPicture(width, height).save(file, "BMP"));
+        TMapImage image(Manager.get());
+        image.ReadBitmapFromFile(file);
+        image.ImagePath = file;
+        image.Description = description;
+        image.BoundRect = corners;
+        image.SaveImageInfo();
+    };
+    store(QStringLiteral("wide.bmp"), QStringLiteral("Wide photo"), 40, 20);
+    store(QStringLiteral("narrow.bmp"), QStringLiteral("Narrow photo"), 30, 10);
+
+    struct TCase {
+        const char* Typed;      // the name typed in the save dialog
+        int FilterIndex;        // 1 bitmap, 2 JPEG
+        const char* Written;    // the picture that must be there
+        const char* Kind;       // what its bytes are
+        const char* Image;      // the image picked
+        bool ByKeys;
+    };
+    const TCase cases[] = {
+        {"plain", 1, "plain.bmp", "bmp", "Wide photo", true},
+        {"photo", 2, "photo.jpg", "jpeg", "Narrow photo", false},
+        {"named.jpg", 1, "named.jpg", "jpeg", "Wide photo", false},
+        {"named.bmp", 2, "named.bmp", "bmp", "Narrow photo", true},
+    };
+    const QString root = TempFile(QStringLiteral("exports"));
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(root + QLatin1Char('/') + QString::fromLatin1(c.Written)));
+        AnswerSave(script, root + QLatin1Char('/') + QString::fromLatin1(c.Written) + QLatin1Char('/') + QString::fromLatin1(c.Typed), c.FilterIndex);
+    }
+    script.ExpectForm(QStringLiteral("MapExportImageForm"))
+        .Do([&](TForm& f) {
+            auto* list = f.findChild<TListView*>(QStringLiteral("lvImages"));
+            ASSERT_EQ(list->ItemCount(), 2);
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(c.Written);
+                const int row = RowOf(list, QString::fromLatin1(c.Image));
+                ASSERT_GE(row, 0);
+                if (c.ByKeys) {
+                    list->setFocus();
+                    QTest::keyClick(list, Qt::Key_Home);
+                    for (int i = 0; i < row; ++i)
+                        QTest::keyClick(list, Qt::Key_Down);
+                } else
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+                ASSERT_EQ(list->Selected(), row);
+                Press(f, "btExport");
+            }
+        })
+        .Click(QStringLiteral("btClose"));
+    EXPECT_FALSE(ShowExportImageDlg(Manager.get()));
+    script.Verify();
+
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Written);
+        const QString folder = root + QLatin1Char('/') + QString::fromLatin1(c.Written);
+        const QString picture = folder + QLatin1Char('/') + QString::fromLatin1(c.Written);
+        const QString base = QFileInfo(picture).completeBaseName();
+        EXPECT_EQ(FilesIn(folder), (QStringList{QString::fromLatin1(c.Written), base + QStringLiteral(".zcb"), base + QStringLiteral(".zcm")}))
+            << "the picture and its two files, no temporary one left";
+        QImageReader reader(picture);
+        EXPECT_EQ(reader.format(), QByteArray(c.Kind));
+        const QImage back = reader.read();
+        const bool wide = qstrcmp(c.Image, "Wide photo") == 0;
+        EXPECT_EQ(back.size(), wide ? QSize(40, 20) : QSize(30, 10)) << "the image picked";
+        EXPECT_GT(qRed(back.pixel(2, 2)), 200) << "the left half red";
+        EXPECT_GT(qBlue(back.pixel(back.width() - 3, 2)), 200) << "the right half blue";
+        TMapImage placed(Manager.get());
+        ASSERT_TRUE(placed.ReadCoordinateFile(picture));
+        EXPECT_NEAR(placed.BoundRect.West, corners.West, 1e-9);
+        EXPECT_NEAR(placed.BoundRect.North, corners.North, 1e-9);
+        EXPECT_NEAR(placed.BoundRect.East, corners.East, 1e-9);
+        EXPECT_NEAR(placed.BoundRect.South, corners.South, 1e-9);
+        EXPECT_TRUE(Messages.contains(QStringLiteral("Exported to %1 and %2/%3.zcm").arg(picture, folder, base)))
+            << Messages.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 2) << "exporting stores nothing";
+}
+
+// What "Export Image" refuses, with nothing written: Export waits for an image to be picked; a
+// cancelled save dialog; a folder that is not there or is a file says so and keeps the dialog open;
+// an image whose picture went missing says so before asking for a file; Close writes nothing.
+TEST_F(ImageStoreTest, ExportImageDialogRefusesWithoutWriting)
+{
+    const QString kept = Picture(QStringLiteral("kept.bmp"));
+    const QString lost = Picture(QStringLiteral("lost.bmp"));
+    for (const auto& [file, description] : {std::pair{kept, QStringLiteral("Kept photo")}, std::pair{lost, QStringLiteral("Lost photo")}}) {
+        TMapImage image(Manager.get());
+        image.ReadBitmapFromFile(file);
+        image.ImagePath = file;
+        image.Description = description;
+        image.BoundRect = MapRect(147.001, -35.201, 147.004, -35.203);
+        image.SaveImageInfo();
+    }
+    ASSERT_TRUE(QFile::remove(lost));
+    const QString folder = TempFile(QStringLiteral("refused"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteText(folder + QStringLiteral("/notes.txt"), {"not a folder"});
+    const QStringList before = FilesIn(folder);
+
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectSaveFile().Answer(mrCancel);
+    AnswerSave(script, folder + QStringLiteral("/missing/photo"), 1);
+    AnswerSave(script, folder + QStringLiteral("/notes.txt/photo.jpg"), 2);
+    script.ExpectForm(QStringLiteral("RelocateFileForm")).Click(QStringLiteral("btCancel"));
+    script.ExpectForm(QStringLiteral("MapExportImageForm"))
+        .Do([&](TForm& f) {
+            auto* list = f.findChild<TListView*>(QStringLiteral("lvImages"));
+            auto* exportButton = f.findChild<TButton*>(QStringLiteral("btExport"));
+            ASSERT_EQ(list->ItemCount(), 2);
+            EXPECT_FALSE(exportButton->isEnabled()) << "no image picked";
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            const auto pick = [&](const QString& description) {
+                const int row = RowOf(list, description);
+                ASSERT_GE(row, 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+            };
+            pick(QStringLiteral("Kept photo"));
+            ASSERT_TRUE(exportButton->isEnabled());
+            Messages.clear();
+            Press(f, "btExport");
+            EXPECT_TRUE(Messages.isEmpty()) << "a cancelled save dialog says nothing";
+            Press(f, "btExport");
+            ASSERT_EQ(Messages.size(), 1);
+            EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Cannot create file \"%1/missing/photo.bmp\". ").arg(folder))) << Messages[0].toStdString();
+            Press(f, "btExport");
+            ASSERT_EQ(Messages.size(), 2);
+            EXPECT_TRUE(Messages[1].startsWith(QStringLiteral("Cannot create file \"%1/notes.txt/photo.jpg\". ").arg(folder))) << Messages[1].toStdString();
+            EXPECT_TRUE(f.isVisible()) << "the dialog stays for another try";
+            pick(QStringLiteral("Lost photo"));
+            Press(f, "btExport");
+            ASSERT_EQ(Messages.size(), 3);
+            EXPECT_EQ(Messages[2], QStringLiteral("The image is no longer available?! - Perhaps it has been moved or deleted?"));
+        })
+        .Click(QStringLiteral("btClose"));
+    EXPECT_FALSE(ShowExportImageDlg(Manager.get()));
+    script.Verify();
+    EXPECT_EQ(FilesIn(folder), before) << "nothing written";
 }
 
 // Saving a picture for a paddock: a file name is needed; a stored path or the same farm, paddock
