@@ -89,6 +89,8 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
     // The pixel under the mouse and its ground position while digitising.
     StatusBar->Panels().Add()->SetWidth(120);
     StatusBar->Panels().Add()->SetWidth(240);
+    // The rest: the picture shown (its file and size) and the fit of the points.
+    StatusBar->Panels().Add();
 
     // The known images on the left, as wide as the user last left them; the splitter beside them
     // gives the rest of the window to the picture.
@@ -458,11 +460,11 @@ void TMapPhotoForm::ShowMousePosition(int x, int y)
     View->MapDPtoLP(x, y, lp);
     const int px = int(std::lround(lp.X));
     const int row = image->GetHeight() - 1 - int(std::lround(lp.Y));
-    StatusBar->Panels()[0]->SetText(QString::asprintf("%d,%d", px, row));
+    StatusBar->Panels()[PixelPanel]->SetText(QString::asprintf("%d,%d", px, row));
     if (Coords.size() >= 2)
-        StatusBar->Panels()[1]->SetText(Grid(px * MppH + West) + QStringLiteral(" / ") + Grid(North - row * MppV));
+        StatusBar->Panels()[GroundPanel]->SetText(Grid(px * MppH + West) + QStringLiteral(" / ") + Grid(North - row * MppV));
     else
-        StatusBar->Panels()[1]->SetText(QString());
+        StatusBar->Panels()[GroundPanel]->SetText(QString());
 }
 
 void TMapPhotoForm::ZoomReset()
@@ -587,7 +589,7 @@ bool TMapPhotoForm::SetCurrentImage(int imageID)
 {
     if (Digitising)
         return false;
-    StatusBar->SetSimpleText(QString());
+    StatusBar->Panels()[InfoPanel]->SetText(QString());
     btDigitise->SetEnabled(false);
     btSave->SetEnabled(false);
     for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
@@ -632,7 +634,7 @@ bool TMapPhotoForm::SetCurrentImage(int imageID)
     View->SetRestrictedView(true);
     View->SetMapWindow(-50, h + 50, w + 50, -50);
     View->InvalidateMap();
-    StatusBar->SetSimpleText(path + QStringLiteral("   ") + QStringLiteral("Image Info: Pixels: %1W x %2H, %3Kb").arg(w).arg(h).arg(kb));
+    StatusBar->Panels()[InfoPanel]->SetText(path + QStringLiteral("   ") + QStringLiteral("Image Info: Pixels: %1W x %2H, %3Kb").arg(w).arg(h).arg(kb));
     btDigitise->SetEnabled(true);
     for (TButton* button : {btZoomIn, btZoomOut, btZoomReset})
         button->SetEnabled(true);
@@ -800,7 +802,7 @@ bool TMapPhotoForm::RecalculateMeshEx(bool showWarnings, int width, int height, 
     btSave->SetEnabled(true);
     ShowCorners();
     if (showWarnings)
-        StatusBar->SetSimpleText(QString::asprintf("%f MppV, %f MppH  Angle: %f", MppV, MppH, angle));
+        StatusBar->Panels()[InfoPanel]->SetText(QString::asprintf("%f MppV, %f MppH  Angle: %f", MppV, MppH, angle));
     return true;
 }
 

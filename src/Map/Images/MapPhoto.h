@@ -89,6 +89,8 @@ public:
     static constexpr int SplitterWidth = 3;
     // The picture's side at its narrowest: the corners, the view's margin and the column of buttons.
     static constexpr int MainDesignWidth = 648;
+    // The status bar's panels: the pixel under the mouse, its ground position, the picture and fit.
+    static constexpr int PixelPanel = 0, GroundPanel = 1, InfoPanel = 2;
 
     TMapView* View;
     TPanel* pnList;

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -322,6 +323,13 @@ TEST_F(DigitiserTest, MouseMoveShowsPixelAndGround)
         EXPECT_EQ(form.StatusBar->Panels()[1]->Text(), QString()) << "no fit yet";
         for (const TPlace& p : places)
             ClickPixel(form, p);
+        // The fit in the last panel: about a metre a pixel each way, the picture north up.
+        const QString fit = form.StatusBar->Panels()[TMapPhotoForm::InfoPanel]->Text();
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(\\S+) MppV, (\\S+) MppH  Angle: (\\S+)$")).match(fit);
+        ASSERT_TRUE(m.hasMatch()) << fit.toStdString();
+        EXPECT_NEAR(m.captured(1).toDouble(), 1, 0.01);
+        EXPECT_NEAR(m.captured(2).toDouble(), 1, 0.01);
+        EXPECT_NEAR(m.captured(3).toDouble(), 0, 0.5);
         moveTo({200, 100});
         const QStringList ground = form.StatusBar->Panels()[1]->Text().split(QStringLiteral(" / "));
         ASSERT_EQ(ground.size(), 2) << form.StatusBar->Panels()[1]->Text().toStdString();
@@ -597,6 +605,18 @@ TEST_F(DigitiserTest, OpensMaximisedWithThePictureFitted)
         form.View->MapLPtoDP(300, 100, blue);
         EXPECT_EQ(drawn.pixel(red) & 0xFFFFFF, 0xFF0000u) << "the picture's left half drawn in the larger view";
         EXPECT_EQ(drawn.pixel(blue) & 0xFFFFFF, 0x0000FFu);
+
+        // The picture's file and size in the status bar's last panel, written where it shows.
+        const QString info = form.StatusBar->Panels()[TMapPhotoForm::InfoPanel]->Text();
+        EXPECT_EQ(info, Picture + QStringLiteral("   Image Info: Pixels: 400W x 200H, %1Kb").arg(1600 * 200 / 1024));
+        const QRect panel = form.StatusBar->PanelRect(TMapPhotoForm::InfoPanel);
+        const QImage bar = form.StatusBar->grab().toImage();
+        int written = 0;
+        for (int x = panel.left(); x <= panel.right(); ++x)
+            for (int y = panel.top(); y <= panel.bottom(); ++y)
+                written += qGray(bar.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_GT(written, 20) << "the text drawn in the panel";
+        EXPECT_GT(panel.width(), form.StatusBar->fontMetrics().horizontalAdvance(info)) << "the whole text in the panel";
         Press(form, "btClose");
     });
     script.Verify();

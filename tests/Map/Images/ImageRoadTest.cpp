@@ -1,6 +1,10 @@
 #include "src/Map/Images/MapImage.h"
+#include "src/Map/Images/MapPhoto.h"
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ModalScript.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Map/Images/DigitiserDriving.h"
 #include "tests/Map/Images/ImageFiles.h"
 #include "tests/Map/Model/MapFixture.h"
 #include "tools/mapview/MapViewHost.h"
@@ -157,4 +161,88 @@ TEST_F(ImageRoadTest, GeoTiffAddedUnderTheFarm)
     EXPECT_NEAR(back.BoundRect.East, stored.BoundRect.East, 1e-12);
     EXPECT_NEAR(back.BoundRect.South, stored.BoundRect.South, 1e-12);
     EXPECT_EQ(back.Description, QStringLiteral("Aerial 2025"));
+}
+
+// From the empty map database through the host's menus: a scan without georeference picked in the
+// digitiser, two of its places clicked and their MGA positions typed, saved and laid on the farm map,
+// where it is drawn over its ground; "Export Stored Image..." writes it out with its description and
+// bounds files, which place the written picture on the same ground.
+TEST_F(ImageRoadTest, ScanDigitisedLaidOnTheFarmAndExported)
+{
+    using namespace DigitiserDriving;
+    UseTestSettings();
+    const QString scan = TempFile(QStringLiteral("scan.bmp"));
+    ASSERT_TRUE(TwoColourPicture(400, 200).save(scan, "BMP"));
+    TMapViewHostForm form(AliasA);
+    form.resize(700, 500);
+    form.show();
+    QApplication::processEvents();
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectInput(QStringLiteral("Map name")).Answer(QStringLiteral("Farm"));
+    Menu(form, "miNewMap");
+
+    script.ExpectOpenFile().Answer(scan);
+    script.ExpectInput(QStringLiteral("Enter a description of this image:")).Answer(QStringLiteral("Old survey"));
+    AnswerCoords(script, 1.0);
+    AnswerCoords(script, 1.0);
+    script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
+        Opened(f);
+        auto& photo = static_cast<TMapPhotoForm&>(f);
+        Press(f, "btSelect");
+        ASSERT_GT(photo.CurrentImageID(), 0);
+        Press(f, "btDigitise");
+        ClickPixel(photo, {50, 30});
+        ClickPixel(photo, {350, 170});
+        ASSERT_TRUE(photo.btSave->isEnabled());
+        Press(f, "btSave");
+        Press(f, "btImport");
+    });
+    Menu(form, "miDigitiseImage");
+    script.Verify();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Images")), 1);
+    const int id = Scalar(QStringLiteral("SELECT ImageID FROM Images"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM ImageDigitise WHERE ImageID=%1").arg(id)), 2);
+    TMapLayer* photos = form.View->GetDefaultMap()->FindLayer(QStringLiteral("Aerial Photos"));
+    ASSERT_TRUE(photos);
+    ASSERT_EQ(photos->Objects.Count(), 1);
+    const TMapObject* object = photos->Objects.GetObject(0);
+    EXPECT_EQ(object->ExtraID, id);
+    // One metre a pixel from E 500 000, N 6 100 000 at the bottom-left corner, in the map's zone 55.
+    EXPECT_NEAR(object->Point(0)->GetX(), 500000, 2);
+    EXPECT_NEAR(object->Point(0)->GetY(), 6100200, 2);
+    EXPECT_NEAR(object->Point(1)->GetX(), 500400, 2);
+    EXPECT_NEAR(object->Point(1)->GetY(), 6100000, 2);
+    EXPECT_EQ(Shown(form, 500100, 6100100), 0xFF0000u) << "the scan's left half over its ground";
+    EXPECT_EQ(Shown(form, 500300, 6100100), 0x0000FFu);
+
+    const QString folder = TempFile(QStringLiteral("survey export"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    script.ExpectSaveFile().Answer(folder + QStringLiteral("/survey"));
+    script.ExpectForm(QStringLiteral("MapExportImageForm"))
+        .Do([&](TForm& f) {
+            auto* list = f.findChild<TListView*>(QStringLiteral("lvImages"));
+            ASSERT_EQ(list->ItemCount(), 1);
+            EXPECT_EQ(list->ItemCaption(0), QStringLiteral("Old survey"));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+            Press(f, "btExport");
+        })
+        .Click(QStringLiteral("btClose"));
+    Menu(form, "miExportImage");
+    script.Verify();
+    const QString picture = folder + QStringLiteral("/survey.bmp");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"survey.bmp", "survey.zcb", "survey.zcm"}));
+    EXPECT_TRUE(Messages.contains(QStringLiteral("Exported to %1 and %2/survey.zcm").arg(picture, folder))) << Messages.join(QLatin1Char('|')).toStdString();
+    TMapImage back(form.Manager());
+    back.ReadBitmapFromFile(picture);
+    ASSERT_TRUE(back.ReadCoordinateFile(picture));
+    EXPECT_EQ(back.GetWidth(), 400);
+    EXPECT_EQ(back.Bitmap.pixel(100, 100) & 0xFFFFFF, 0xFF0000u);
+    double west = 0, north = 0, east = 0, south = 0, z1 = 0, z2 = 0;
+    ConvertCoords(back.CoordSystem, back.BoundRect.West, back.BoundRect.North, back.Zone, mcMGA94, west, north, z1);
+    ConvertCoords(back.CoordSystem, back.BoundRect.East, back.BoundRect.South, back.Zone, mcMGA94, east, south, z2);
+    EXPECT_EQ(z1, 55);
+    EXPECT_NEAR(west, 500000, 2);
+    EXPECT_NEAR(north, 6100200, 2);
+    EXPECT_NEAR(east, 500400, 2);
+    EXPECT_NEAR(south, 6100000, 2);
 }
