@@ -248,8 +248,14 @@ TMapPhotoForm::TMapPhotoForm(TMapManager* manager) : TForm(nullptr, QStringLiter
         MapExecSQL(QStringLiteral("UPDATE Images SET Description=:D WHERE ImageID=:ID"), MapNoClient, FManager->DatabaseName(), &params);
     });
     View->Background.BrushColor = MapColor(quint32(GetConfigInteger(QStringLiteral("MP_BGColor"), 16777215)));
-    for (int i = 0; i < lvImages->columnCount(); ++i)
-        lvImages->SetColumnWidth(i, GetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i)));
+    // A column stored without width (as a list closed with its descriptions only once kept them) takes
+    // its first width again.
+    for (int i = 0; i < lvImages->columnCount(); ++i) {
+        const int stored = GetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i));
+        if (stored >= MinColumnWidth)
+            lvImages->SetColumnWidth(i, stored);
+        FColumnWidths.push_back(lvImages->ColumnWidth(i));
+    }
     FViewStyle = GetConfigInteger(QStringLiteral("MP_ViewStyle"), 3);
     if (FViewStyle < 0 || FViewStyle > 3)
         FViewStyle = 3;
@@ -284,8 +290,9 @@ TMapPhotoForm::~TMapPhotoForm()
     SetConfigInteger(QStringLiteral("MP_ViewStyle"), FViewStyle);
     // In design pixels, so that the next window at another font shows the list as wide.
     SetConfigInteger(QStringLiteral("MP_BarWidth"), int(std::lround(FBarWidth / FontRatioOf(this).X)));
+    KeepColumnWidths();
     for (int i = 0; i < lvImages->columnCount(); ++i)
-        SetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), lvImages->ColumnWidth(i));
+        SetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), FColumnWidths[size_t(i)]);
     View->ResetToNew();
     delete FMap;
 }
@@ -364,9 +371,18 @@ void TMapPhotoForm::SetViewStyle(int style)
     ApplyViewStyle();
 }
 
+void TMapPhotoForm::KeepColumnWidths()
+{
+    // A hidden column has no width of its own: it keeps the one it had when last shown.
+    for (int i = 0; i < lvImages->columnCount(); ++i)
+        if (!lvImages->isColumnHidden(i))
+            FColumnWidths[size_t(i)] = lvImages->ColumnWidth(i);
+}
+
 void TMapPhotoForm::ApplyViewStyle()
 {
     const bool details = FViewStyle == 3;
+    KeepColumnWidths();
     lvImages->setHeaderHidden(!details);
     for (int i = 1; i < lvImages->columnCount(); ++i)
         lvImages->setColumnHidden(i, !details);

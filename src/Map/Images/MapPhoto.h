@@ -87,6 +87,8 @@ public:
     // The widest list kept between openings (design pixels); the splitter stops there.
     static constexpr int MaxBarWidth = 600;
     static constexpr int SplitterWidth = 3;
+    // The narrowest list column taken from the settings.
+    static constexpr int MinColumnWidth = 8;
     // The picture's side at its narrowest: the corners, the view's margin and the column of buttons.
     static constexpr int MainDesignWidth = 648;
     // The status bar's panels: the pixel under the mouse, its ground position, the picture and fit.
@@ -141,6 +143,7 @@ private:
     void ApplyViewStyle();
     // The list as wide as the user left it, narrowed only as far as the picture's side needs.
     void FitListWidth();
+    void KeepColumnWidths();
     TMapImage* Image() const;
     TMapManager* FManager;
     TMap* FMap = nullptr;
@@ -153,6 +156,8 @@ private:
     int FViewStyle = 3;
     // The list's width as the user left it (this window's pixels).
     int FBarWidth = 0;
+    // The list's column widths as last shown, kept between openings.
+    std::vector<int> FColumnWidths;
 };
 
 // The digitiser opened modally; true with the image ID of the image handed back for a layer.

@@ -629,8 +629,15 @@ TEST_F(DigitiserTest, OpensMaximisedWithThePictureFitted)
 TEST_F(DigitiserTest, ListMenuCommandsAndViewStyle)
 {
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    // The columns as the user left them, but one that an earlier list kept without width.
+    const std::vector<int> widths{140, 90, 80, 70, 60, 75, 85};
+    for (size_t i = 0; i < widths.size(); ++i)
+        SetConfigInteger(QStringLiteral("MP_BarWidth.%1").arg(i), i == 4 ? 0 : widths[i]);
     const int id = Import(script, [&](TMapPhotoForm& form) {
         EXPECT_EQ(form.ViewStyle(), 3) << "details by default";
+        ASSERT_EQ(form.lvImages->columnCount(), int(widths.size()));
+        for (int i = 0; i < form.lvImages->columnCount(); ++i)
+            EXPECT_EQ(form.lvImages->ColumnWidth(i), i == 4 ? 100 : widths[size_t(i)]) << "column " << i;
         EXPECT_FALSE(form.lvImages->isHeaderHidden());
         QMenu* menu = OpenListMenu(form);
         EXPECT_EQ(Shown(menu), (QStringList{"View", "Rename Image Description", "Delete", "Export...", "View"}));
@@ -680,6 +687,11 @@ TEST_F(DigitiserTest, ListMenuCommandsAndViewStyle)
         EXPECT_TRUE(form.miDescriptionsOnly->Checked());
         PickStyle(form, QStringLiteral("Details"));
         EXPECT_FALSE(form.lvImages->isHeaderHidden());
+        // Closed with the descriptions only, the list kept its other columns' widths.
+        for (int i = 0; i < form.lvImages->columnCount(); ++i) {
+            EXPECT_FALSE(form.lvImages->isColumnHidden(i)) << i;
+            EXPECT_EQ(form.lvImages->ColumnWidth(i), i == 4 ? 100 : widths.at(size_t(i))) << "column " << i;
+        }
         Press(form, "btClose");
     });
     int imageID = -1;
