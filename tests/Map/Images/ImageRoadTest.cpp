@@ -19,6 +19,15 @@
 class ImageRoadTest : public MapFixture {
 protected:
     QString Text(const QString& sql) const { return ScalarText(sql, AliasA); }
+    // The host shown, and a new map "Farm" made through its menu.
+    static void ShowWithNewFarm(TMapViewHostForm& form, TModalScript& script)
+    {
+        form.resize(700, 500);
+        form.show();
+        QApplication::processEvents();
+        script.ExpectInput(QStringLiteral("Map name")).Answer(QStringLiteral("Farm"));
+        MapHostDriving::Menu(form, "miNewMap");
+    }
 };
 
 namespace {
@@ -50,12 +59,8 @@ TEST_F(ImageRoadTest, GeoTiffAddedUnderTheFarm)
     int imageID = 0;
     {
         TMapViewHostForm form(AliasA);
-        form.resize(700, 500);
-        form.show();
-        QApplication::processEvents();
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        script.ExpectInput(QStringLiteral("Map name")).Answer(QStringLiteral("Farm"));
-        Menu(form, "miNewMap");
+        ShowWithNewFarm(form, script);
         script.ExpectOpenFile().Answer(tif);
         script.ExpectInput(QStringLiteral("Enter a description of this image:")).Answer(QStringLiteral("Aerial 2025"));
         Menu(form, "miAddImage");
@@ -174,12 +179,8 @@ TEST_F(ImageRoadTest, ScanDigitisedLaidOnTheFarmAndExported)
     const QString scan = TempFile(QStringLiteral("scan.bmp"));
     ASSERT_TRUE(TwoColourPicture(400, 200).save(scan, "BMP"));
     TMapViewHostForm form(AliasA);
-    form.resize(700, 500);
-    form.show();
-    QApplication::processEvents();
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    script.ExpectInput(QStringLiteral("Map name")).Answer(QStringLiteral("Farm"));
-    Menu(form, "miNewMap");
+    ShowWithNewFarm(form, script);
 
     script.ExpectOpenFile().Answer(scan);
     script.ExpectInput(QStringLiteral("Enter a description of this image:")).Answer(QStringLiteral("Old survey"));
