@@ -495,8 +495,9 @@ TEST_F(DigitiserTest, ListWidthKeptBesideTheSplitter)
         script.ExpectForm(QStringLiteral("MapPhotoForm")).Do([&](TForm& f) {
             Opened(f);
             auto& form = static_cast<TMapPhotoForm&>(f);
-            if (c.Shown > 0)
+            if (c.Shown > 0) {
                 EXPECT_NEAR(form.pnList->Width(), ScaleX(&form, c.Shown), 1);
+            }
             // However narrow, the list keeps room for its heading and the menu button beside it.
             auto* heading = form.findChild<QWidget*>(QStringLiteral("lbKnown"));
             ASSERT_TRUE(heading);
