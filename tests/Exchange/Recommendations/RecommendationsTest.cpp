@@ -287,7 +287,10 @@ TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
         + row({{"TableName", "CmonRecs"}, {"Item", "Leaf colour"}, {"Rate", "4"}, {"GrowthStage", "Tillering"}, {"PestStage", "Adult"}, {"Comments", ""}})
         + row({{"TableName", "IrriRecs"}, {"Item", "Bore"}, {"Rate", "25"}, {"BandPc", "10"}, {"ConfigPc", "250"}, {"GroundSpd", "4"},
                {"ConcentrationFactor", "7"}})
-        + row({{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "80"}, {"GroundSpd", "20"}});
+        + row({{"TableName", "IrriRecs"}, {"Item", "Emitters"}, {"Rate", "0.35"}, {"BandPc", "14000"}, {"ConfigPc", "70000"}, {"GroundSpd", "5"},
+               {"ConcentrationFactor", "6"}})
+        + row({{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "80"}, {"GroundSpd", "12"}})
+        + row({{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "40"}, {"GroundSpd", ""}});
     QString text = FileText;
     const int end = text.indexOf(QStringLiteral("    </Recommendation Data>"));
     ASSERT_GT(end, 0);
@@ -302,8 +305,12 @@ TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
                                "CMonItemsMaster (ClientID, ItemID, Item) VALUES (%1, 903, 'Leaf colour')",
                                "PestStages (ClientID, PestStageID, PestStage, IsCurrent) VALUES (%1, 904, 'Adult', True)",
                                "GrowthStagesMaster (ClientID, GrowthID, Stage) VALUES (%1, 905, 'Tillering')",
-                               "PumpList (ClientID, PumpID, Pump) VALUES (%1, 906, 'Bore')"})
+                               "PumpList (ClientID, PumpID, Pump, Cost, Ho) VALUES (%1, 906, 'Bore', 12.5, 'H')",
+                               "PumpList (ClientID, PumpID, Pump, Cost, Ho) VALUES (%1, 907, 'Emitters', 0.5, 'O')"})
         Exec(QStringLiteral("INSERT INTO ") + QString::fromLatin1(values).arg(client));
+    // The farmer's seed of the wheat: $400 a tonne, sown in kilograms a hectare.
+    Exec(QStringLiteral("UPDATE CropNames SET PlantUnits = 2, PlantUnitsPer = 11 WHERE CropID = 88"));
+    Exec(QStringLiteral("UPDATE CropVarieties SET SeedCost = 400, SeedCostUnit = 3 WHERE VarietyID = 99"));
     OpenMain();
     ImportThroughMenu(archive, [](TImportDataset&) {}, true, [](TTestScript& script) {
         script.ExpectForm(QStringLiteral("XMLProgressForm"));
@@ -320,8 +327,18 @@ TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
          "CMonRecs ORDER BY CMonType",
          {"0|903|4|88|99|905|904|NULL|NULL|NULL|77|A", "1|901|3|88|99|905|904|on the headland|2|5|77|A",
           "2|902|7|88|99|905|NULL|NULL|NULL|NULL|77|A"}},
-        {"the irrigation", "SELECT PumpID, AppRate, Output, TotOp, Hours, UnitID, PdkID, CropCode FROM IrriRecs", {"906|25|10|250|4|7|77|A"}},
-        {"the sowing", "SELECT CropID, VarietyID, SowRate, WorkedArea, PdkID, CropCode FROM CropRecs", {"88|99|80|20|77|#"}},
+        {"the irrigation", "SELECT PumpID, AppRate, Output, TotOp, Hours, UnitID, PdkID, CropCode FROM IrriRecs ORDER BY PumpID",
+         {"906|25|10|250|4|7|77|A", "907|0.35|14000|70000|5|6|77|A"}},
+        // The bore at $12.50 an hour for 4 hours; the emitters at 50c a kilolitre of their 70,000 L.
+        {"the irrigation priced at the farmer's pumps", "SELECT PumpID, Cost, TotCst, YrPercent FROM IrriRecs ORDER BY PumpID",
+         {"906|12.5|50|100", "907|0.5|35|100"}},
+        {"the sowing", "SELECT CropID, VarietyID, SowRate, WorkedArea, PdkID, CropCode FROM CropRecs ORDER BY SowRate",
+         {"88|99|40|NULL|77|#", "88|99|80|12|77|#"}},
+        // 80 kg/ha at $400 a tonne is $32 a hectare, over the 12 ha worked; a row without a worked area
+        // is priced over its job's 20 ha.
+        {"the sowing priced at the farmer's seed",
+         "SELECT SowRate, Cost, SeedCostUnit, PlantUnits, PlantUnitsPer, TotUnits, TotCst, YrPercent FROM CropRecs ORDER BY SowRate",
+         {"40|400|3|2|11|800|320|100", "80|400|3|2|11|960|384|100"}},
         {"the wheat's growth stage, once", "SELECT CropID, GrowthID FROM GrowthStages", {"88|905"}},
         {"the wheat's pest", "SELECT CropID, PestID FROM PestList", {"88|901"}},
         {"the wheat's monitoring item", "SELECT CropID, ItemID, GrowthID FROM CMonItems", {"88|903|905"}},
