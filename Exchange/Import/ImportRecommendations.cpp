@@ -495,7 +495,7 @@ void TImportDataset::PostMappedRecommendations()
                     // the file gives none); units that do not convert price the line at nothing.
                     const TSowingCosting& seed = sowingCosting(varietyID);
                     const double sownArea = number(row.GroundSpd) > 0 ? number(row.GroundSpd) : number(row.JobArea);
-                    const TSowingPrice price = seed.UnitsConvert ? PriceSowing(seed, number(row.Rate), sownArea) : TSowingPrice{};
+                    const TSowingPrice price = seed.UnitsConvert ? PriceSowing(seed, number(row.Rate), sownArea) : TSowingPrice{number(row.Rate) * sownArea, 0, 0};
                     const auto unitOrNull = [](int unit) { return unit > 0 ? Variant(unit) : Null(); };
                     insert(QStringLiteral("CropRecs"), true, false,
                            {{QStringLiteral("CropCode"), {"CropCodeSown", QStringLiteral("#")}},
