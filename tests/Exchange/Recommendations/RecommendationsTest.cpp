@@ -384,6 +384,9 @@ TEST_F(Recommendations, AConvertedIrrigationAndSowingReachTheSeasonsTotals)
     EXPECT_EQ(Rows(QStringLiteral("SELECT TotCst FROM IrriRecs UNION ALL SELECT TotCst FROM CropRecs")), (QStringList{"50", "384"}));
     EXPECT_EQ(Rows(QString::fromLatin1(totals)), QStringList{"0|0"}) << "a recommendation is not yet a cost of the season";
 
+    // The diary docks in the main window as the farmer has it on his screen.
+    Main->resize(1200, 760);
+    Main->show();
     ASSERT_NO_FATAL_FAILURE(RecommendationDriving::ConvertRecommendation(Main, EncodeDate(2025, 3, 3)));
     // The bore's 4 hours at $12.50; 80 kg/ha of the $400 a tonne seed over the 12 ha worked.
     EXPECT_EQ(Rows(QStringLiteral("SELECT TotCst FROM IrriRecs WHERE PABRID = 0 UNION ALL SELECT TotCst FROM CropRecs WHERE PABRID = 0")),
