@@ -54,16 +54,6 @@ constexpr int SeedOuncesUnit = 21, SeedPoundsUnit = 19;
 
 }
 
-double SowRateInAreaUnit(int PlantUnitsPer, double SowRate)
-{
-    const TUnitRecord* area = GlobalAreaUnit();
-    if (!area || !UnitsCompatible(PlantUnitsPer, area->UnitID))
-        return SowRate;
-    // A rate per unit grows with the size of the unit it is given per: the conversion runs from the
-    // area unit to the unit of the rate.
-    return UnitConvert(area->UnitID, PlantUnitsPer, SowRate);
-}
-
 double SeedQuantity(int PlantUnits, double Area, double Rate)
 {
     const double quantity = Rate * Area;
@@ -650,11 +640,20 @@ double TCropPanelForm::RowSowRateInAreaUnit() const
     return SowRateInAreaUnit(Int(NewRecs, "PlantUnitsPer"), Num(NewRecs, "SowRate"));
 }
 
+TSowingCosting TCropPanelForm::RowSeed() const
+{
+    TSowingCosting seed;
+    seed.Found = true;
+    seed.Cost = Num(NewRecs, "Cost");
+    seed.SeedCostUnit = Int(NewRecs, "SeedCostUnit");
+    seed.PlantUnits = Int(NewRecs, "PlantUnits");
+    seed.PlantUnitsPer = Int(NewRecs, "PlantUnitsPer");
+    return seed;
+}
+
 double TCropPanelForm::RowCostPerArea() const
 {
-    if (Int(NewRecs, "SeedCostUnit") == 0 || Int(NewRecs, "PlantUnitsPer") == 0)
-        return 0;
-    return UnitConvert(Int(NewRecs, "PlantUnits"), Int(NewRecs, "SeedCostUnit"), Num(NewRecs, "Cost")) * RowSowRateInAreaUnit();
+    return SowingCostPerArea(RowSeed(), Num(NewRecs, "SowRate"));
 }
 
 void TCropPanelForm::NewRecsCalcFields()

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Cropping/Entry/MultiPanelForm.h"
+#include "Shared/CropAreas/RecordPricing.h"
 
 // The quantities of the sowing page: a sow rate per area unit, the total seed sown, the quantity that
 // follows from a rate and back, and the sow rate that a required establishment needs.
 
-// The sow rate, given per PlantUnitsPer, as a rate per the global area unit: 20 per square metre is
-// 200,000 per hectare. A PlantUnitsPer that is no area unit leaves the rate as it stands.
-double SowRateInAreaUnit(int PlantUnitsPer, double SowRate);
+// The sow rate per area unit and the seed's cost (SowRateInAreaUnit, SowingCostPerArea, PriceSowing)
+// are the record pricing's, which the import of recommendations shares.
 
 // The seed sown at a rate over an area (rate x area), in tonnes when the unit is a metric mass, in the
 // imperial mass unit 20 when it is one of those, else in the plant unit itself.
@@ -121,6 +121,8 @@ public:
     // a rate unit).
     double RowSowRateInAreaUnit() const;
     double RowCostPerArea() const;
+    // The current row's seed price and units, as the record pricing takes them.
+    TSowingCosting RowSeed() const;
     // The existing-crop test of a forward exit: the crop code every area's sowing gets; false keeps the
     // page.
     bool TestExistingCrops();

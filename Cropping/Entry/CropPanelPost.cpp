@@ -132,7 +132,8 @@ void TCropPanelForm::kxWizardPanel1Post()
                 const int yearPCID = NewYearAllocID(CostAllocation);
                 const int batchKey = batchesRequired ? GetNextPrimaryID() : -999;
                 const int dressingsKey = dressings ? GetNextPrimaryID() : -999;
-                const double rowTotal = RoundToDecimals(2, RowCostPerArea() * area->WorkedArea);
+                const TSowingPrice price = PriceSowing(RowSeed(), Num(NewRecs, "SowRate"), area->WorkedArea, CostAllocation[0]);
+                const double rowTotal = price.Total;
                 if (IsPerennialCropType(crop)) {
                     const int planting = GetIntegerFromSQL(QStringLiteral("SELECT AutoRecID FROM PerennialCrops WHERE (PdkID = :PdkID) AND (CropID = :CropID) AND "
                                                                           "(VarietyID = :VarietyID) AND (RetiredYear IS NULL)"),
@@ -163,7 +164,7 @@ void TCropPanelForm::kxWizardPanel1Post()
                 recs->FieldByName("Cost")->SetAsFloat(Num(NewRecs, "Cost"));
                 // The work row's total is the whole job's seed; each paddock's row holds its own share.
                 recs->FieldByName("TotUnits")->SetAsFloat(Num(NewRecs, "TotUnits") * GetAreaShareFactor(area->WorkedArea, WizardData.TotalWorkedArea));
-                recs->FieldByName("TotCst")->SetAsFloat(RoundToDecimals(2, CostAllocation[0] / 100.0 * rowTotal));
+                recs->FieldByName("TotCst")->SetAsFloat(price.TotCst);
                 recs->FieldByName("YrPercent")->SetAsFloat(CostAllocation[0]);
                 recs->FieldByName("YearPCID")->SetAsInteger(yearPCID);
                 recs->FieldByName("Comments")->SetAsString(NewRecs->FieldByName("Comments")->AsString());

@@ -30,15 +30,6 @@ bool IsRatePump(int PumpUnitID)
     return PumpUnitID == unRateMetric || PumpUnitID == unRateImperial;
 }
 
-double PumpCost(const QString& CostType, double Cost, double Water, double Hours, int WaterUnitID, bool ToKilolitres)
-{
-    if (CostType.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0)
-        return RoundTo2Decimals(Cost * Hours);
-    if (ToKilolitres)
-        Water = Convert(WaterUnitID, unKilolitre, Water);
-    return RoundTo2Decimals(Cost * Water);
-}
-
 double OutputToAppRate(int PumpID, int WaterUnitID, double Area, int AreaUnitID, double Water, bool Metric)
 {
     if (PumpID <= 0 || Area <= 0)

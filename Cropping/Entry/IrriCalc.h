@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shared/CropAreas/RecordPricing.h"
+
 #include <QString>
 #include <vector>
 
@@ -16,10 +18,8 @@ constexpr double GallonsPerAcreInch = 27154.285468;
 
 bool IsRatePump(int PumpUnitID);
 
-// The pump's cost for a job: cost type "H" (any case) Cost x Hours, any other Cost x water; rounded to
-// 2 decimals. With ToKilolitres the water is taken in kilolitres from the row's unit first (a cost per
-// kilolitre priced against water kept in another unit).
-double PumpCost(const QString& CostType, double Cost, double Water, double Hours, int WaterUnitID = 0, bool ToKilolitres = false);
+// The pump's cost for a job is the record pricing's, which the import of recommendations shares.
+using ::PumpCost;
 
 // The depth applied by Water (in WaterUnitID) over Area (in the area unit AreaUnitID): millimetres
 // under metric units, points (hundredths of an inch, 6 decimals) under imperial units. 0 without a

@@ -711,11 +711,7 @@ double TIrriPanelForm::RowPumpCost(double Water)
 {
     if (!LocatePump(Int(NewRecs, "PumpID")))
         return 0;
-    const QString costType = PumpList->FieldByName("Ho")->AsString();
-    const bool perUnit = costType.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0;
-    const bool emitters = PumpList->FieldByName("Pump")->AsString().compare(QLatin1String(EmittersPump), Qt::CaseInsensitive) == 0;
-    const bool toKilolitres = perUnit && Metric() && (FMode == imValve || emitters);
-    return IrriCalc::PumpCost(costType, Num(PumpList, "Cost"), Water, Num(NewRecs, "Hours"), Int(NewRecs, "UnitID"), toKilolitres);
+    return PriceIrrigation(PumpCostingOf(PumpList), Water, Num(NewRecs, "Hours"), Int(NewRecs, "UnitID"), Metric(), FMode == imValve);
 }
 
 void TIrriPanelForm::RecalcRow()

@@ -65,7 +65,7 @@ public:
 
     // The bit of this page in WizardData.AreaChangedPages.
     static constexpr unsigned AreaChangeBit = 1u << 11;
-    static constexpr const char* EmittersPump = "Emitters";
+    static constexpr const char* EmittersPump = EmittersPumpName;
 
 private:
     bool LoadingEditedJob() const;

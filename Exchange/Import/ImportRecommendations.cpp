@@ -308,6 +308,11 @@ void TImportDataset::PostMappedRecommendations()
     const auto itemCosting = [&](int conID) -> const TItemCosting& { return cached(items, conID, ReadItemCosting); };
     QHash<int, TWorkCosting> methods;
     const auto workCosting = [&](int methodID) -> const TWorkCosting& { return cached(methods, methodID, ReadWorkCosting); };
+    QHash<int, TPumpCosting> pumps;
+    const auto pumpCosting = [&](int pumpID) -> const TPumpCosting& { return cached(pumps, pumpID, ReadPumpCosting); };
+    QHash<int, TSowingCosting> seeds;
+    const auto sowingCosting = [&](int varietyID) -> const TSowingCosting& { return cached(seeds, varietyID, ReadSowingCosting); };
+    const bool metric = MetricFlag();
     // Each statement is made once and run with the values of each row.
     QHash<QString, std::shared_ptr<TkxQuery>> statements;
     const auto ExecuteSQL = [&statements](const QString& sql, const TSQLParams& params) {
@@ -486,12 +491,25 @@ void TImportDataset::PostMappedRecommendations()
                     const int varietyID = LookupListID(row.Variety, QStringLiteral("CropVarieties"), QStringLiteral("Variety"), QStringLiteral("VarietyID"));
                     if (cropID == 0 || varietyID == 0)
                         continue;
+                    // The farmer's seed price of the variety over the worked area (the job's area when
+                    // the file gives none); units that do not convert price the line at nothing.
+                    const TSowingCosting& seed = sowingCosting(varietyID);
+                    const double sownArea = number(row.GroundSpd) > 0 ? number(row.GroundSpd) : number(row.JobArea);
+                    const TSowingPrice price = seed.UnitsConvert ? PriceSowing(seed, number(row.Rate), sownArea) : TSowingPrice{number(row.Rate) * sownArea, 0, 0};
+                    const auto unitOrNull = [](int unit) { return unit > 0 ? Variant(unit) : Null(); };
                     insert(QStringLiteral("CropRecs"), true, false,
                            {{QStringLiteral("CropCode"), {"CropCodeSown", QStringLiteral("#")}},
                             {QStringLiteral("CropID"), {"CropID", cropID}},
                             {QStringLiteral("VarietyID"), {"VarietyID", varietyID}},
                             {QStringLiteral("SowRate"), {"SowRate", row.Rate, ftFloat}},
-                            {QStringLiteral("WorkedArea"), {"WorkedArea", row.GroundSpd, ftFloat}}});
+                            {QStringLiteral("WorkedArea"), {"WorkedArea", row.GroundSpd, ftFloat}},
+                            {QStringLiteral("Cost"), {"Cost", seed.Cost, ftFloat}},
+                            {QStringLiteral("SeedCostUnit"), {"SeedCostUnit", unitOrNull(seed.SeedCostUnit), ftInteger}},
+                            {QStringLiteral("PlantUnits"), {"PlantUnits", unitOrNull(seed.PlantUnits), ftInteger}},
+                            {QStringLiteral("PlantUnitsPer"), {"PlantUnitsPer", unitOrNull(seed.PlantUnitsPer), ftInteger}},
+                            {QStringLiteral("TotUnits"), {"TotUnits", price.TotUnits, ftFloat}},
+                            {QStringLiteral("TotCst"), {"TotCst", price.TotCst, ftFloat}},
+                            {QStringLiteral("YrPercent"), {"YrPercent", 100.0, ftFloat}}});
                 } else if (Is(t, "WeedRecs") || Is(t, "PestRecs") || Is(t, "CmonRecs")) {
                     const int type = Is(t, "PestRecs") ? 1 : Is(t, "WeedRecs") ? 2 : 0;
                     kinds.Include(type == 1 ? 17 : type == 2 ? 16 : 15);
@@ -531,14 +549,20 @@ void TImportDataset::PostMappedRecommendations()
                     const int pumpID = LookupListID(row.Item, QStringLiteral("PumpList"), QStringLiteral("Pump"), QStringLiteral("PumpID"));
                     if (pumpID == 0)
                         continue;
+                    // The farmer's pump cost for the row's water in its unit, or for its hours.
+                    const TPumpCosting& pump = pumpCosting(pumpID);
+                    const int waterUnit = row.ConcentrationFactor.isNull() ? 0 : qRound(number(row.ConcentrationFactor));
+                    const double totCst = PriceIrrigation(pump, number(row.ConfigPc), number(row.GroundSpd), waterUnit, metric);
                     insert(QStringLiteral("IrriRecs"), true, true,
                            {{QStringLiteral("PumpID"), {"PumpID", pumpID}},
                             {QStringLiteral("AppRate"), {"AppRate", row.Rate, ftFloat}},
                             {QStringLiteral("Output"), {"Output", row.BandPc, ftFloat}},
                             {QStringLiteral("TotOp"), {"TotOp", row.ConfigPc, ftFloat}},
                             {QStringLiteral("Hours"), {"Hours", row.GroundSpd, ftFloat}},
-                            {QStringLiteral("UnitID"),
-                             {"UnitID", row.ConcentrationFactor.isNull() ? Null() : Variant(qRound(row.ConcentrationFactor.toDouble())), ftInteger}}});
+                            {QStringLiteral("UnitID"), {"UnitID", row.ConcentrationFactor.isNull() ? Null() : Variant(waterUnit), ftInteger}},
+                            {QStringLiteral("Cost"), {"Cost", pump.Cost, ftFloat}},
+                            {QStringLiteral("TotCst"), {"TotCst", totCst, ftFloat}},
+                            {QStringLiteral("YrPercent"), {"YrPercent", 100.0, ftFloat}}});
                 }
             }
             if (written) {

@@ -99,3 +99,91 @@ TWorkPrice PriceWorkItem(const TWorkCosting& Method, double Hours, double Area, 
     price.TotCst = perArea * Area;
     return price;
 }
+
+namespace {
+
+constexpr int KilolitreUnit = 7;
+
+} // namespace
+
+TPumpCosting PumpCostingOf(TDataSet* Pump)
+{
+    TPumpCosting pump;
+    pump.Found = true;
+    pump.Cost = Pump->FieldByName(QStringLiteral("Cost"))->AsFloat();
+    pump.CostType = Pump->FieldByName(QStringLiteral("Ho"))->AsString();
+    pump.Emitters = Pump->FieldByName(QStringLiteral("Pump"))->AsString().compare(QLatin1String(EmittersPumpName), Qt::CaseInsensitive) == 0;
+    return pump;
+}
+
+TPumpCosting ReadPumpCosting(int PumpID)
+{
+    const auto q = OpenQuery(QStringLiteral("SELECT Cost, Ho, Pump FROM PumpList WHERE PumpID = :PumpID"), {{"PumpID", PumpID}});
+    return q->Eof() ? TPumpCosting{} : PumpCostingOf(q.get());
+}
+
+double PumpCost(const QString& CostType, double Cost, double Water, double Hours, int WaterUnitID, bool ToKilolitres)
+{
+    if (CostType.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0)
+        return RoundTo2Decimals(Cost * Hours);
+    if (ToKilolitres && WaterUnitID >= 1 && WaterUnitID != KilolitreUnit)
+        Water = UnitConvert(WaterUnitID, KilolitreUnit, Water);
+    return RoundTo2Decimals(Cost * Water);
+}
+
+double PriceIrrigation(const TPumpCosting& Pump, double Water, double Hours, int WaterUnitID, bool Metric, bool Valve)
+{
+    if (!Pump.Found)
+        return 0;
+    const bool perUnit = Pump.CostType.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0;
+    const bool toKilolitres = perUnit && Metric && (Valve || Pump.Emitters);
+    return PumpCost(Pump.CostType, Pump.Cost, Water, Hours, WaterUnitID, toKilolitres);
+}
+
+TSowingCosting ReadSowingCosting(int VarietyID)
+{
+    TSowingCosting seed;
+    const auto q = OpenQuery(QStringLiteral("SELECT CropVarieties.SeedCost, CropVarieties.SeedCostUnit, CropNames.PlantUnits, CropNames.PlantUnitsPer "
+                                            "FROM CropVarieties INNER JOIN CropNames ON CropVarieties.CropID = CropNames.CropID "
+                                            "WHERE CropVarieties.VarietyID = :VarietyID"),
+                             {{"VarietyID", VarietyID}});
+    if (q->Eof())
+        return seed;
+    seed.Found = true;
+    seed.Cost = q->FieldByName(QStringLiteral("SeedCost"))->AsFloat();
+    seed.SeedCostUnit = q->FieldByName(QStringLiteral("SeedCostUnit"))->AsInteger();
+    seed.PlantUnits = q->FieldByName(QStringLiteral("PlantUnits"))->AsInteger();
+    seed.PlantUnitsPer = q->FieldByName(QStringLiteral("PlantUnitsPer"))->AsInteger();
+    try {
+        UnitConvert(seed.PlantUnits, seed.SeedCostUnit, 1);
+    } catch (const std::exception&) {
+        seed.UnitsConvert = false;
+    }
+    return seed;
+}
+
+double SowRateInAreaUnit(int PlantUnitsPer, double SowRate)
+{
+    const TUnitRecord* area = GlobalAreaUnit();
+    if (!area || !UnitsCompatible(PlantUnitsPer, area->UnitID))
+        return SowRate;
+    // A rate per unit grows with the size of the unit it is given per: the conversion runs from the
+    // area unit to the unit of the rate.
+    return UnitConvert(area->UnitID, PlantUnitsPer, SowRate);
+}
+
+double SowingCostPerArea(const TSowingCosting& Seed, double SowRate)
+{
+    if (Seed.SeedCostUnit == 0 || Seed.PlantUnitsPer == 0)
+        return 0;
+    return UnitConvert(Seed.PlantUnits, Seed.SeedCostUnit, Seed.Cost) * SowRateInAreaUnit(Seed.PlantUnitsPer, SowRate);
+}
+
+TSowingPrice PriceSowing(const TSowingCosting& Seed, double SowRate, double Area, double YrPercent)
+{
+    TSowingPrice price;
+    price.TotUnits = SowRate * Area;
+    price.Total = RoundToDecimals(2, SowingCostPerArea(Seed, SowRate) * Area);
+    price.TotCst = RoundToDecimals(2, YrPercent / 100.0 * price.Total);
+    return price;
+}

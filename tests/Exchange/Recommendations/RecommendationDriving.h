@@ -6,6 +6,8 @@
 #include "Exchange/Export/fmExportDataset.h"
 #include "Exchange/Import/fmImportDataset.h"
 #include "Exchange/RecommendationFile.h"
+#include "Cropping/JobEditor/PadEditRecs.h"
+#include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Files/ZipArchive.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -81,6 +84,33 @@ inline void ImportCompletes(TTestScript& script)
 {
     script.ExpectForm(QStringLiteral("XMLProgressForm"));
     script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
+}
+
+// The farmer does as advised: in the diary's recommendations grid of the day the first chemical row
+// clicked (the docked view's grid becomes its current one, so the command acts on that row), the
+// recommendation converted to an actual job and saved in the job editor; the diary closed again.
+inline void ConvertRecommendation(TScafoldForm* main, TDateTime day)
+{
+    TPadViewForm* view = DiaryDriving::OpenDiary(main);
+    ASSERT_NE(view, nullptr);
+    const auto close = qScopeGuard([] { delete PadViewForm(); });
+    view->GotoDate(day);
+    TkxCellGrid* grid = view->RecommendationsGrid;
+    TDiaryGridRowInfo* chosen = nullptr;
+    for (int r = 1; r < grid->RowCount() && !chosen; ++r)
+        if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(grid->Objects(3, r)); info && info->RecsID == 3) {
+            GridDriving::Activate(grid);
+            GridDriving::ClickCell(grid, 3, r);
+            EXPECT_EQ(view->CurrentGrid, grid);
+            ASSERT_EQ(view->GetSelectedGridRowInfo(), info);
+            chosen = info;
+        }
+    ASSERT_NE(chosen, nullptr) << "no chemical row among the recommendations";
+    TTestScript convert;
+    convert.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([](TForm& form) { GridDriving::Click(static_cast<TPadEditRecsForm&>(form).Save); });
+    convert.ExpectMessage(QString()).Answer(mrYes).Always();
+    view->ConvertRecommendationtoActual1->trigger();
+    convert.Verify();
 }
 
 // The records of "Recommendation Data" of the archive's XML file, each as its field lines; the file

@@ -28,6 +28,47 @@ protected:
         });
     }
     int Count(const QString& sql) { return Scalar(sql).toInt(); }
+
+    // A file row: the consultant's first chemical row with the fields given.
+    using TFields = std::vector<std::pair<QString, QString>>;
+    static QString FileRow(const QStringList& chemical, const TFields& fields)
+    {
+        QString text = QStringLiteral("      <record>\r\n");
+        for (QString line : chemical) {
+            const QString name = line.mid(1, line.indexOf(QLatin1Char('>')) - 1);
+            for (const auto& [field, value] : fields)
+                if (field == name)
+                    line = QStringLiteral("<%1>%2</%1>").arg(field, value);
+            text += QStringLiteral("        ") + line + QStringLiteral("\r\n");
+        }
+        return text + QStringLiteral("      </record>\r\n");
+    }
+    // The consultant's recommendation 12 exported whole, with the rows given added to it.
+    QString FileWithRows(const std::vector<TFields>& rows)
+    {
+        ConsultantRecommendation();
+        const QString exported = ExportThroughMenu(QStringLiteral("Kinds.zip"), [](TfmExportDataset& form) { GridDriving::Click(form.btnRecmdSelectAll); });
+        const QList<QStringList> records = FileRecords(exported);
+        if (records.isEmpty()) {
+            ADD_FAILURE() << "no record in the consultant's file";
+            return QString();
+        }
+        QString extra;
+        for (const TFields& fields : rows)
+            extra += FileRow(records.first(), fields);
+        QString text = FileText;
+        const int end = text.indexOf(QStringLiteral("    </Recommendation Data>"));
+        EXPECT_GT(end, 0);
+        text.insert(end, extra);
+        return MakeArchive(QStringLiteral("Kinds2.zip"), {{QStringLiteral("KWD kinds2.xml"), text.toUtf8()}});
+    }
+    // The farmer's seed of the wheat: $400 a tonne, sown in kilograms a hectare.
+    void FarmersSeed()
+    {
+        Exec(QStringLiteral("UPDATE CropNames SET PlantUnits = 2, PlantUnitsPer = 11 WHERE CropID = 88"));
+        Exec(QStringLiteral("UPDATE CropVarieties SET SeedCost = 400, SeedCostUnit = 3 WHERE VarietyID = 99"));
+    }
+    void ImportWhole(const QString& archive) { ImportThroughMenu(archive, [](TImportDataset&) {}, true, RecommendationDriving::ImportCompletes); }
 };
 
 } // namespace
@@ -259,40 +300,23 @@ TEST_F(Recommendations, AFailureAtTheThirdRecordWritesNothing)
 }
 
 // Rows of the kinds a file of the consultant's may hold beside sprays and machine work: observations of
-// a pest, a weed and a monitoring item, an irrigation and a sowing, each written to its own table under
-// the farmer's keys; the per-crop lists the observations need (growth stage, pest, monitoring item of
-// the wheat) added once each.
+// a pest, a weed and a monitoring item, irrigations and sowings, each written to its own table under
+// the farmer's keys, the irrigations and sowings priced at his pumps and seed; the per-crop lists the
+// observations need (growth stage, pest, monitoring item of the wheat) added once each.
 TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
 {
-    ConsultantRecommendation();
-    const QString exported = ExportThroughMenu(QStringLiteral("Kinds.zip"), [](TfmExportDataset& form) { GridDriving::Click(form.btnRecmdSelectAll); });
-    const QList<QStringList> records = FileRecords(exported);
-    ASSERT_FALSE(records.isEmpty());
-    // A row of the file: the first chemical row with the fields given.
-    const auto row = [&](const std::vector<std::pair<QString, QString>>& fields) {
-        QString text = QStringLiteral("      <record>\r\n");
-        for (QString line : records.first()) {
-            const QString name = line.mid(1, line.indexOf(QLatin1Char('>')) - 1);
-            for (const auto& [field, value] : fields)
-                if (field == name)
-                    line = QStringLiteral("<%1>%2</%1>").arg(field, value);
-            text += QStringLiteral("        ") + line + QStringLiteral("\r\n");
-        }
-        return text + QStringLiteral("      </record>\r\n");
-    };
-    const QString extra =
-        row({{"TableName", "PestRecs"}, {"Item", "Aphids"}, {"Rate", "3"}, {"GrowthStage", "Tillering"}, {"PestStage", "Adult"},
-             {"Comments", "on the headland"}, {"Inspection", "2"}, {"ObservationCount", "5"}})
-        + row({{"TableName", "WeedRecs"}, {"Item", "Ryegrass"}, {"Rate", "7"}, {"GrowthStage", "Tillering"}, {"PestStage", ""}, {"Comments", ""}})
-        + row({{"TableName", "CmonRecs"}, {"Item", "Leaf colour"}, {"Rate", "4"}, {"GrowthStage", "Tillering"}, {"PestStage", "Adult"}, {"Comments", ""}})
-        + row({{"TableName", "IrriRecs"}, {"Item", "Bore"}, {"Rate", "25"}, {"BandPc", "10"}, {"ConfigPc", "250"}, {"GroundSpd", "4"},
-               {"ConcentrationFactor", "7"}})
-        + row({{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "80"}, {"GroundSpd", "20"}});
-    QString text = FileText;
-    const int end = text.indexOf(QStringLiteral("    </Recommendation Data>"));
-    ASSERT_GT(end, 0);
-    text.insert(end, extra);
-    const QString archive = MakeArchive(QStringLiteral("Kinds2.zip"), {{QStringLiteral("KWD kinds2.xml"), text.toUtf8()}});
+    const QString archive = FileWithRows({
+        {{"TableName", "PestRecs"}, {"Item", "Aphids"}, {"Rate", "3"}, {"GrowthStage", "Tillering"}, {"PestStage", "Adult"},
+         {"Comments", "on the headland"}, {"Inspection", "2"}, {"ObservationCount", "5"}},
+        {{"TableName", "WeedRecs"}, {"Item", "Ryegrass"}, {"Rate", "7"}, {"GrowthStage", "Tillering"}, {"PestStage", ""}, {"Comments", ""}},
+        {{"TableName", "CmonRecs"}, {"Item", "Leaf colour"}, {"Rate", "4"}, {"GrowthStage", "Tillering"}, {"PestStage", "Adult"}, {"Comments", ""}},
+        {{"TableName", "IrriRecs"}, {"Item", "Bore"}, {"Rate", "25"}, {"BandPc", "10"}, {"ConfigPc", "250"}, {"GroundSpd", "4"}, {"ConcentrationFactor", "7"}},
+        {{"TableName", "IrriRecs"}, {"Item", "Emitters"}, {"Rate", "0.35"}, {"BandPc", "14000"}, {"ConfigPc", "70000"}, {"GroundSpd", "5"},
+         {"ConcentrationFactor", "6"}},
+        {{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "80"}, {"GroundSpd", "12"}},
+        {{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "40"}, {"GroundSpd", ""}},
+    });
+    ASSERT_FALSE(HasFailure());
 
     BecomeFarmer();
     // The farmer's own lists of pests, weeds, monitoring items, stages and pumps.
@@ -302,13 +326,12 @@ TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
                                "CMonItemsMaster (ClientID, ItemID, Item) VALUES (%1, 903, 'Leaf colour')",
                                "PestStages (ClientID, PestStageID, PestStage, IsCurrent) VALUES (%1, 904, 'Adult', True)",
                                "GrowthStagesMaster (ClientID, GrowthID, Stage) VALUES (%1, 905, 'Tillering')",
-                               "PumpList (ClientID, PumpID, Pump) VALUES (%1, 906, 'Bore')"})
+                               "PumpList (ClientID, PumpID, Pump, Cost, Ho) VALUES (%1, 906, 'Bore', 12.5, 'H')",
+                               "PumpList (ClientID, PumpID, Pump, Cost, Ho) VALUES (%1, 907, 'Emitters', 0.5, 'O')"})
         Exec(QStringLiteral("INSERT INTO ") + QString::fromLatin1(values).arg(client));
+    FarmersSeed();
     OpenMain();
-    ImportThroughMenu(archive, [](TImportDataset&) {}, true, [](TTestScript& script) {
-        script.ExpectForm(QStringLiteral("XMLProgressForm"));
-        script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
-    });
+    ImportWhole(archive);
     const QString job = Scalar("SELECT MIN(JobNo) FROM ChemRecs").toString();
     const struct {
         const char* What;
@@ -320,8 +343,18 @@ TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
          "CMonRecs ORDER BY CMonType",
          {"0|903|4|88|99|905|904|NULL|NULL|NULL|77|A", "1|901|3|88|99|905|904|on the headland|2|5|77|A",
           "2|902|7|88|99|905|NULL|NULL|NULL|NULL|77|A"}},
-        {"the irrigation", "SELECT PumpID, AppRate, Output, TotOp, Hours, UnitID, PdkID, CropCode FROM IrriRecs", {"906|25|10|250|4|7|77|A"}},
-        {"the sowing", "SELECT CropID, VarietyID, SowRate, WorkedArea, PdkID, CropCode FROM CropRecs", {"88|99|80|20|77|#"}},
+        {"the irrigation", "SELECT PumpID, AppRate, Output, TotOp, Hours, UnitID, PdkID, CropCode FROM IrriRecs ORDER BY PumpID",
+         {"906|25|10|250|4|7|77|A", "907|0.35|14000|70000|5|6|77|A"}},
+        // The bore at $12.50 an hour for 4 hours; the emitters at 50c a kilolitre of their 70,000 L.
+        {"the irrigation priced at the farmer's pumps", "SELECT PumpID, Cost, TotCst, YrPercent FROM IrriRecs ORDER BY PumpID",
+         {"906|12.5|50|100", "907|0.5|35|100"}},
+        {"the sowing", "SELECT CropID, VarietyID, SowRate, WorkedArea, PdkID, CropCode FROM CropRecs ORDER BY SowRate",
+         {"88|99|40|NULL|77|#", "88|99|80|12|77|#"}},
+        // 80 kg/ha at $400 a tonne is $32 a hectare, over the 12 ha worked; a row without a worked area
+        // is priced over its job's 20 ha.
+        {"the sowing priced at the farmer's seed",
+         "SELECT SowRate, Cost, SeedCostUnit, PlantUnits, PlantUnitsPer, TotUnits, TotCst, YrPercent FROM CropRecs ORDER BY SowRate",
+         {"40|400|3|2|11|800|320|100", "80|400|3|2|11|960|384|100"}},
         {"the wheat's growth stage, once", "SELECT CropID, GrowthID FROM GrowthStages", {"88|905"}},
         {"the wheat's pest", "SELECT CropID, PestID FROM PestList", {"88|901"}},
         {"the wheat's monitoring item", "SELECT CropID, ItemID, GrowthID FROM CMonItems", {"88|903|905"}},
@@ -331,6 +364,35 @@ TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Rows(QString::fromLatin1(c.Sql)), c.Rows) << c.What;
+}
+
+// A recommendation's irrigation and sowing, priced at the farmer's pump and seed when imported, reach
+// the paddock-season's totals once he converts the recommendation into an actual job.
+TEST_F(Recommendations, AConvertedIrrigationAndSowingReachTheSeasonsTotals)
+{
+    const QString archive = FileWithRows({
+        {{"TableName", "IrriRecs"}, {"Item", "Bore"}, {"Rate", "25"}, {"BandPc", "10"}, {"ConfigPc", "250"}, {"GroundSpd", "4"}, {"ConcentrationFactor", "7"}},
+        {{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "80"}, {"GroundSpd", "12"}},
+    });
+    ASSERT_FALSE(HasFailure());
+    BecomeFarmer();
+    Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, Cost, Ho, UnitID) VALUES (%1, 906, 'Bore', 12.5, 'H', 7)").arg(CurrentClientID()));
+    FarmersSeed();
+    OpenMain();
+    ImportWhole(archive);
+    const char* totals = "SELECT Irrigation, Seed FROM FPYStats WHERE PdkID = 77 AND [Year] = '2025'";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TotCst FROM IrriRecs UNION ALL SELECT TotCst FROM CropRecs")), (QStringList{"50", "384"}));
+    EXPECT_EQ(Rows(QString::fromLatin1(totals)), QStringList{"0|0"}) << "a recommendation is not yet a cost of the season";
+
+    // The diary docks in the main window as the farmer has it on his screen.
+    Main->resize(1200, 760);
+    Main->show();
+    ASSERT_NO_FATAL_FAILURE(RecommendationDriving::ConvertRecommendation(Main, EncodeDate(2025, 3, 3)));
+    // The bore's 4 hours at $12.50; 80 kg/ha of the $400 a tonne seed over the 12 ha worked.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TotCst FROM IrriRecs WHERE PABRID = 0 UNION ALL SELECT TotCst FROM CropRecs WHERE PABRID = 0")),
+              (QStringList{"50", "384"}))
+        << "the actual job keeps the prices";
+    EXPECT_EQ(Rows(QString::fromLatin1(totals)), QStringList{"50|384"}) << "the season's totals take the converted irrigation and sowing";
 }
 
 // A name typed with another extension gives the archive ".ZIP", and that archive is the one e-mailed.

@@ -175,23 +175,6 @@ protected:
                 listed += grid->Cells(c, r) + QLatin1Char(c + 1 < grid->ColCount() ? '|' : '\n');
         return listed;
     }
-    // The recommendations grid's first chemical row of the day clicked: the docked view's grid
-    // becomes its current one, so what is done next acts on that row.
-    static void ChooseSpray(TPadViewForm* view)
-    {
-        view->GotoDate(RecommendationDay);
-        TkxCellGrid* grid = view->RecommendationsGrid;
-        for (int r = 1; r < grid->RowCount(); ++r)
-            if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(grid->Objects(3, r)); info && info->RecsID == 3) {
-                GridDriving::Activate(grid);
-                GridDriving::ClickCell(grid, 3, r);
-                EXPECT_EQ(view->CurrentGrid, grid);
-                ASSERT_EQ(view->GetSelectedGridRowInfo(), info);
-                return;
-            }
-        ADD_FAILURE() << "no chemical row among the recommendations:\n" << Listed(view).toStdString();
-    }
-
     QString Files;
 };
 
@@ -344,17 +327,7 @@ TEST_F(RecommendationRoad, TheConsultantsRecommendationReachesTheFarmersDiaryAnd
 
     // The farmer does as advised: the first import's recommendation converted to an actual job in the
     // diary; its costs reach North's 2025 totals.
-    view = DiaryDriving::OpenDiary(Main);
-    ASSERT_NE(view, nullptr);
-    ChooseSpray(view);
-    {
-        TTestScript convert;
-        convert.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([](TForm& form) { GridDriving::Click(static_cast<TPadEditRecsForm&>(form).Save); });
-        convert.ExpectMessage(QString()).Answer(mrYes).Always();
-        view->ConvertRecommendationtoActual1->trigger();
-        convert.Verify();
-    }
-    delete PadViewForm();
+    ASSERT_NO_FATAL_FAILURE(RecommendationDriving::ConvertRecommendation(Main, RecommendationDay));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Chem, Machinery FROM FPYStats WHERE PdkID = %1 AND [Year] = '2025'").arg(north)),
               QStringList{QStringLiteral("%1|100").arg(384 + 2 * wetterCost)})
         << "the paddock-season totals show the recommendation's costs";
