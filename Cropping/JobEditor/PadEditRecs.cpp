@@ -895,6 +895,7 @@ bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record)
             CloseDiaryDatasets(CloseDiaryOption(cddo_PADEdit) | CloseDiaryOption(cddo_IgnorePADDatasets));
         }
     }
+    gridResets.reset();
     form.reset();
     RefreshActiveForm(true);
     return saved;
