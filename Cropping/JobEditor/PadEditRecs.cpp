@@ -29,6 +29,7 @@
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Buttons.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Spin.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 TPadEditRecsForm* PadEditRecsForm = nullptr;
@@ -410,6 +412,7 @@ bool TPadEditRecsForm::CreateFormPanels(int& OperationID)
         const QString sql = BuildSQLFromAllCroppingRecs(
             QStringLiteral("SELECT DISTINCT \"%s\" AS TableName FROM %s WHERE (%s.JobNo = ") + jobNo + QStringLiteral(")"), QStringLiteral("UNION ALL"), {}, 0);
         std::vector<TPadEditJobTable> tables;
+        JobTables.clear();
         auto add = [&tables](const TPadEditJobTable& t) {
             for (const auto& have : tables)
                 if (have.Key == t.Key)
@@ -419,6 +422,7 @@ bool TPadEditRecsForm::CreateFormPanels(int& OperationID)
         const auto q = OpenQuery(sql, ooReRaise);
         for (q->First(); !q->Eof(); q->Next()) {
             const QString name = q->FieldByName("TableName")->AsString().toLower();
+            JobTables.insert(name);
             if (name == QLatin1String("cmonrecs")) {
                 const auto types = OpenQuery(QStringLiteral("SELECT Distinct CMonType FROM CMonrecs WHERE JobNo = ") + jobNo, ooReRaise);
                 for (types->First(); !types->Eof(); types->Next()) {
@@ -828,6 +832,8 @@ bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record)
 {
     PushBusyCursor();
     const auto popped = qScopeGuard([] { ResetBusyCursor(); });
+    // The pages' grids, hidden while the form is built and the job loaded, make their views once.
+    std::optional<TDBGridResetBatch> gridResets(std::in_place);
     auto form = std::make_unique<TPadEditRecsForm>(nullptr);
     form->RowInfo = Record ? PadEditRowFromRecord(Record) : CopyDiaryGridRowInfo(RowInfo);
     if (!form->RowInfo)
@@ -879,6 +885,7 @@ bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record)
             form->ShowPanel(form->CurrentPage);
             WizardData.EditorRowsLoaded = true;
             form->LoadedState = form->EditedState();
+            gridResets.reset();
             ResetBusyCursor();
             saved = form->ShowModal() == mrOk;
             if (saved)
@@ -888,6 +895,7 @@ bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record)
             CloseDiaryDatasets(CloseDiaryOption(cddo_PADEdit) | CloseDiaryOption(cddo_IgnorePADDatasets));
         }
     }
+    gridResets.reset();
     form.reset();
     RefreshActiveForm(true);
     return saved;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "Shared/Shell/BaseForms.h"
 #include "src/Platform/Rtl/DateTime.h"
 
@@ -90,6 +92,8 @@ public:
     std::vector<TPanelForm> Pages;
     int CurrentPage = 0;
     std::vector<bool> KindsPresent = std::vector<bool>(56, false);
+    // The record tables holding the job's records, in lower case.
+    QSet<QString> JobTables;
     // The areas as loaded, and their total worked area.
     TAreaList* LoadedAreas = nullptr;
     double TotalAreaAtLoad = 0;
@@ -171,7 +175,8 @@ private:
     void FormActivate();
     void FormResize();
     void AddPage(int RecsID, int ActivityID, int ProcessOrder, int CMonType, const QString& HarvType, int& PrimaryActivity);
-    void LoadJobAreas(TDataSet* Query);
+    // The job's areas from the records of the page of the record kind (its query, Query).
+    void LoadJobAreas(TDataSet* Query, int RecsID);
     void LoadPanelRecords(TPanelForm& Page, TDataSet* Query);
     void ConsolidatePage(TPanelForm& Page);
     void SavePage(TPanelForm& Page, int OldJobNo);

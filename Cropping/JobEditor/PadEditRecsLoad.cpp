@@ -145,7 +145,7 @@ bool TPadEditRecsForm::PrepareFormsForEditing()
                 // The job's paddocks and their farms, read once for all its areas.
                 const TPaddockNamesPreload paddocks(QStringLiteral("SELECT PdkID FROM %1 WHERE (JobNo = :JobNo)").arg(GetTableNameForRecsID(page.RecsID)),
                                                     {{"JobNo", RowInfo->JobNo}});
-                LoadJobAreas(query.get());
+                LoadJobAreas(query.get(), page.RecsID);
                 FreeAreaListItems(LoadedAreas);
                 LoadedAreas->AddCopies(WizardData.AreaList);
                 TotalAreaAtLoad = WizardData.TotalWorkedArea;
@@ -223,7 +223,7 @@ bool TPadEditRecsForm::PrepareFormsForEditing()
     }
 }
 
-void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
+void TPadEditRecsForm::LoadJobAreas(TDataSet* Query, int RecsID)
 {
     const auto back = qScopeGuard([Query] { Query->First(); });
     WizardData.JobNo = RowInfo->JobNo;
@@ -270,25 +270,52 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query)
         return &areas.back();
     };
     if (!WizardData.RecordByValves) {
-        QStringList parts;
-        const QString grouped = QStringLiteral(" WHERE (JobNo = :JobNo) GROUP BY PdkID, [Year], CropCode");
-        for (const char* t : {"ChemRecs", "FertRecs", "IrriRecs", "MachRecs", "ManuRecs", "SundRecs", "HarvRecsOther"})
-            parts << QStringLiteral("SELECT PdkID, [Year], CropCode, MAX([Area]) AS Worked, NULL AS Sown FROM ") + QString::fromLatin1(t) + grouped;
-        parts << QStringLiteral("SELECT PdkID, [Year], CropCode, MAX([WorkedArea]) AS Worked, MAX([Area]) AS Sown FROM CropRecs") + grouped;
-        // Values read from the engine's rows, without a dataset.
-        TKeptStatement areas(parts.join(QStringLiteral(" UNION ALL ")));
-        enum { cPdk, cYear, cCode, cWorked, cSown };
-        for (bool row = areas.Run({{"JobNo", RowInfo->JobNo}}); row; row = areas.Next()) {
-            TJobArea& a = *jobAreaOf(areas.Value(cPdk, ftInteger).toInt(), areas.Value(cYear, ftString).toString(), areas.Value(cCode, ftString).toString(), true);
-            if (!areas.IsNull(cWorked)) {
-                const double worked = areas.Value(cWorked, ftFloat).toDouble();
-                a.Worked = a.HasWorked ? std::max(a.Worked, worked) : worked;
-                a.HasWorked = true;
+        // The tables of the job's records among those whose areas count.
+        QStringList tables;
+        for (const char* t : {"ChemRecs", "FertRecs", "IrriRecs", "MachRecs", "ManuRecs", "SundRecs", "HarvRecsOther", "CropRecs"})
+            if (JobTables.contains(QString::fromLatin1(t).toLower()))
+                tables << QString::fromLatin1(t);
+        const QString pageTable = GetTableNameForRecsID(RecsID);
+        // The page's query holds every record of its table (no harvest type or seed dressing set
+        // apart): the job's records of one table are read from it again.
+        const bool pageHoldsAll = !(RecsID >= 11 && RecsID <= 13) && !(RecsID == 3 && UseSowingSoilMoisture());
+        const auto taken = [](TJobArea& a, double value, bool sown) {
+            double& to = sown ? a.Sown : a.Worked;
+            bool& has = sown ? a.HasSown : a.HasWorked;
+            to = has ? std::max(to, value) : value;
+            has = true;
+        };
+        if (tables.size() == 1 && tables[0].compare(pageTable, Qt::CaseInsensitive) == 0 && pageHoldsAll) {
+            const bool sowing = pageTable.compare(QLatin1String("CropRecs"), Qt::CaseInsensitive) == 0;
+            TField* pdk = Query->FieldByName("PdkID");
+            TField* year = Query->FieldByName("Year");
+            TField* code = Query->FieldByName("CropCode");
+            TField* worked = Query->FieldByName(sowing ? "WorkedArea" : "Area");
+            TField* sown = sowing ? Query->FieldByName("Area") : nullptr;
+            for (Query->First(); !Query->Eof(); Query->Next()) {
+                TJobArea& a = *jobAreaOf(pdk->AsInteger(), year->AsString(), code->AsString(), true);
+                if (!worked->IsNull())
+                    taken(a, worked->AsFloat(), false);
+                if (sown && !sown->IsNull())
+                    taken(a, sown->AsFloat(), true);
             }
-            if (!areas.IsNull(cSown)) {
-                const double sown = areas.Value(cSown, ftFloat).toDouble();
-                a.Sown = a.HasSown ? std::max(a.Sown, sown) : sown;
-                a.HasSown = true;
+            Query->First();
+        } else if (!tables.isEmpty()) {
+            QStringList parts;
+            const QString grouped = QStringLiteral(" WHERE (JobNo = :JobNo) GROUP BY PdkID, [Year], CropCode");
+            for (const QString& t : tables)
+                parts << (t == QLatin1String("CropRecs")
+                              ? QStringLiteral("SELECT PdkID, [Year], CropCode, MAX([WorkedArea]) AS Worked, MAX([Area]) AS Sown FROM CropRecs") + grouped
+                              : QStringLiteral("SELECT PdkID, [Year], CropCode, MAX([Area]) AS Worked, NULL AS Sown FROM ") + t + grouped);
+            // Values read from the engine's rows, without a dataset.
+            TKeptStatement areas(parts.join(QStringLiteral(" UNION ALL ")));
+            enum { cPdk, cYear, cCode, cWorked, cSown };
+            for (bool row = areas.Run({{"JobNo", RowInfo->JobNo}}); row; row = areas.Next()) {
+                TJobArea& a = *jobAreaOf(areas.Value(cPdk, ftInteger).toInt(), areas.Value(cYear, ftString).toString(), areas.Value(cCode, ftString).toString(), true);
+                if (!areas.IsNull(cWorked))
+                    taken(a, areas.Value(cWorked, ftFloat).toDouble(), false);
+                if (!areas.IsNull(cSown))
+                    taken(a, areas.Value(cSown, ftFloat).toDouble(), true);
             }
         }
     }

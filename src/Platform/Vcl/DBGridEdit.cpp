@@ -718,6 +718,7 @@ void TDBGrid::CancelCellEdit()
 
 bool TDBGrid::DropDownCell(int visibleColumn)
 {
+    ModelUpToDate();
     TColumn* c = VisibleColumn(visibleColumn);
     TDataSet* ds = DataSet();
     if (!c || !ds || !c->IsCombo() || !CanEditColumn(c))
@@ -928,6 +929,7 @@ void TDBGrid::FitColumns()
 {
     if (FFitting || FSyncing)
         return;
+    ModelUpToDate();
     FFitPending = false;
     const int count = VisibleColumnCount();
     {
@@ -968,6 +970,7 @@ void TDBGrid::changeEvent(QEvent* event)
 
 void TDBGrid::showEvent(QShowEvent* event)
 {
+    ModelUpToDate();
     QTableView::showEvent(event);
     FitColumns();
 }

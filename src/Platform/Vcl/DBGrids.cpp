@@ -396,6 +396,56 @@ void TDBGridColumns::Changed()
 }
 
 // ---------------------------------------------------------------------------------------------------
+// TDBGridResetBatch
+
+namespace {
+
+struct TResetBatchState {
+    int Depth = 0;
+    std::vector<QPointer<TDBGrid>> Deferred;
+};
+
+TResetBatchState& ResetBatch()
+{
+    static TResetBatchState state;
+    return state;
+}
+
+} // namespace
+
+TDBGridResetBatch::TDBGridResetBatch()
+{
+    ++ResetBatch().Depth;
+}
+
+TDBGridResetBatch::~TDBGridResetBatch()
+{
+    TResetBatchState& batch = ResetBatch();
+    if (--batch.Depth > 0)
+        return;
+    const std::vector<QPointer<TDBGrid>> deferred = std::move(batch.Deferred);
+    batch.Deferred.clear();
+    for (const QPointer<TDBGrid>& grid : deferred)
+        if (grid) {
+            try {
+                grid->ModelUpToDate();
+            } catch (...) {
+                HandleEventException(grid.data());
+            }
+        }
+}
+
+bool TDBGridResetBatch::Active()
+{
+    return ResetBatch().Depth > 0;
+}
+
+void TDBGridResetBatch::Defer(TDBGrid* grid)
+{
+    ResetBatch().Deferred.emplace_back(grid);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TDBGrid
 
 TDBGrid::TDBGrid(QWidget* parent, const QString& name)
@@ -674,12 +724,14 @@ TColumn* TDBGrid::VisibleColumn(int index) const
 
 int TDBGrid::SelectedIndex() const
 {
+    ModelUpToDate();
     const int c = currentIndex().column();
     return c < 0 ? 0 : c;
 }
 
 void TDBGrid::SetSelectedIndex(int index)
 {
+    ModelUpToDate();
     TDataSet* ds = DataSet();
     const int row = ds ? std::max(0, ds->ActiveRow()) : 0;
     if (index >= 0 && index < VisibleColumnCount())
@@ -708,6 +760,7 @@ void TDBGrid::SetSelectedField(TField* field)
 
 QList<TBookmark> TDBGrid::SelectedRows() const
 {
+    ModelUpToDate();
     QList<TBookmark> marks;
     TDataSet* ds = DataSet();
     if (!ds)
@@ -750,6 +803,7 @@ QString TDBGrid::CellText(int row, const QString& fieldName) const
 
 bool TDBGrid::EditCell(int row, const QString& fieldName, const QVariant& value)
 {
+    ModelUpToDate();
     for (int i = 0; i < VisibleColumnCount(); ++i) {
         TColumn* c = VisibleColumn(i);
         if (c->FieldName().compare(fieldName, Qt::CaseInsensitive) != 0)
@@ -830,6 +884,26 @@ void TDBGrid::ColumnsChanged()
     if (FSyncing)
         return;
     CancelCellEdit();
+    // In a reset batch a hidden grid makes its model again once, whatever the number of changes.
+    if (!isVisible() && TDBGridResetBatch::Active()) {
+        if (!FResetPending) {
+            FResetPending = true;
+            TDBGridResetBatch::Defer(this);
+        }
+        return;
+    }
+    ResetModel();
+}
+
+void TDBGrid::ModelUpToDate() const
+{
+    if (FResetPending && !FSyncing)
+        const_cast<TDBGrid*>(this)->ResetModel();
+}
+
+void TDBGrid::ResetModel()
+{
+    FResetPending = false;
     // The current cell keeps its column through the reset (a post, say, that a click on another
     // row's cell caused: the typing that follows goes to the cell clicked).
     const int column = currentIndex().column();
@@ -862,7 +936,8 @@ void TDBGrid::DataSetChanged()
 void TDBGrid::SyncCurrent()
 {
     TDataSet* ds = DataSet();
-    if (!ds || FSyncing)
+    // A grid whose model is made again later finds its current cell then.
+    if (!ds || FSyncing || FResetPending)
         return;
     const int row = ds->ActiveRow();
     if (row < 0 || VisibleColumnCount() == 0)

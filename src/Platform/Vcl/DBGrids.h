@@ -309,6 +309,11 @@ private:
     void FitRows(int first, int last);
     // The columns are fitted again after a change: now when the grid is shown, else later (FitColumns).
     void ColumnsNeedFitting();
+    // The model made again after a change of the columns or the records, and a reset left waiting
+    // by a reset batch done before the view is read or shown.
+    void ResetModel();
+    void ModelUpToDate() const;
+    friend class TDBGridResetBatch;
     int TitleLinesNeeded() const;
     std::unique_ptr<TCallbackDataLink> FLink;
     TDataSetTableModel* FModel;
@@ -332,10 +337,28 @@ private:
     // A hidden grid changed since its columns were last fitted, and the fit waiting for the event loop.
     bool FFitPending = false;
     bool FFitQueued = false;
+    // A hidden grid's columns or records changed in a reset batch since its model was last made again.
+    bool FResetPending = false;
     bool FForgetChoicesQueued = false;
     // The widths titles need, by title, title lines and header font: a grid whose dataset opens
     // again measures its titles once.
     mutable QHash<QString, int> FTitleWidths;
+};
+
+// While one lives, a hidden grid (of a form being built and loaded, or a page not in view) whose
+// columns or records change makes its model again once, when the last one ends, or before, when it is
+// shown or its current cell is read or set through the grid: a form that adds its grids' columns one
+// by one and opens and refreshes their datasets resets each view once. Code run while one lives reads
+// a hidden grid's view (currentIndex, columnWidth) only through the grid's own methods.
+class TDBGridResetBatch {
+public:
+    TDBGridResetBatch();
+    ~TDBGridResetBatch();
+    TDBGridResetBatch(const TDBGridResetBatch&) = delete;
+    TDBGridResetBatch& operator=(const TDBGridResetBatch&) = delete;
+    // Whether one lives, and a grid that left its reset for the end.
+    static bool Active();
+    static void Defer(TDBGrid* grid);
 };
 
 // The grid of the system's component pack: the same grid under its own class name.

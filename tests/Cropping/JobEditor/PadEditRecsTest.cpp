@@ -33,6 +33,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <map>
+
 namespace {
 
 const TDateTime EditDay = EncodeDate(2005, 3, 12);
@@ -410,6 +412,87 @@ TEST_F(PadEditFixture, LoadingMergesEachItemsRecordsIntoOneWorkRowWithTheJobsTot
             EXPECT_GT(spray, 0) << "the records point at the new spray row, also after Cancel";
             EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecsSpray WHERE SprayID = %1 AND WaterRate = 50").arg(spray)).toInt(), 1);
         }
+    }
+}
+
+// Each area's worked area is the largest of the job's records of its paddock, season and crop code
+// over every table holding them: read from the page's own records when one table
+// holds the job, from each table holding it otherwise, a harvest type's page among them.
+TEST_F(PadEditFixture, EachAreasWorkedAreaIsTheLargestOfItsRecordsOverTheJobsTables)
+{
+    const QString client = QString::number(CurrentClientID());
+    const auto fert = [this, &client](int job, int pdk, const char* code, double area, int n) {
+        Exec(QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, PABRID, ConID, Rate, Cost, TotCst, YrPercent, URI) "
+                            "VALUES (%1, %2, %3, '2005', %4, '%5', %6, 0, 501, 1, 3, 30, 100, 'wf%7')")
+                 .arg(client)
+                 .arg(job)
+                 .arg(double(EditDay))
+                 .arg(pdk)
+                 .arg(QString::fromLatin1(code))
+                 .arg(area)
+                 .arg(n));
+    };
+    const auto hay = [this, &client](int job, int pdk, double area) {
+        Exec(QStringLiteral("INSERT INTO HarvRecsOther (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, HarvType, TotUnits, YieldPer, UnitPrice, "
+                            "Income, HarvRecsKey, URI) VALUES (%1, %2, %3, '2005', %4, '#', %5, 'H', 50, 2.5, 10, 500, %6, 'wh%4')")
+                 .arg(client)
+                 .arg(job)
+                 .arg(double(EditDay))
+                 .arg(pdk)
+                 .arg(area)
+                 .arg(9300 + pdk));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(int job)> records;
+        int recsID;
+        double creek, flat; // the worked areas of paddocks 21 and 22
+    };
+    const std::vector<Case> cases{
+        {"fertiliser only, two records on one area",
+         [&](int job) {
+             fert(job, 21, "#", 6, 1);
+             fert(job, 21, "#", 4, 2);
+             fert(job, 22, "#", 3, 3);
+         },
+         5, 6, 3},
+        {"fertiliser and hay, the larger of each area's",
+         [&](int job) {
+             fert(job, 21, "#", 6, 4);
+             fert(job, 22, "#", 3, 5);
+             hay(job, 21, 8);
+             hay(job, 22, 2);
+         },
+         5, 8, 3},
+        {"hay only, the harvest type's page",
+         [&](int job) {
+             hay(job, 21, 7);
+             hay(job, 22, 2.5);
+         },
+         12, 7, 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int job = GetNextPrimaryID();
+        c.records(job);
+        const auto row = RowOf(job, c.recsID, 21);
+        std::map<int, double> worked;
+        double total = -1;
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm"))
+            .Do([&](TForm&) {
+                for (int i = 0; WizardData.AreaList && i < WizardData.AreaList->Count(); ++i)
+                    worked[WizardData.AreaList->Items(i)->PdkID] = WizardData.AreaList->Items(i)->WorkedArea;
+                total = WizardData.TotalWorkedArea;
+            })
+            .Click(QStringLiteral("Cancel"));
+        script.ExpectMessage(QStringLiteral("Harvest unit not assigned")).Always().Answer(mrOk);
+        EXPECT_FALSE(ShowPadEdit(row.get(), nullptr));
+        script.Verify();
+        EXPECT_EQ(worked.size(), 2u);
+        EXPECT_DOUBLE_EQ(worked[21], c.creek);
+        EXPECT_DOUBLE_EQ(worked[22], c.flat);
+        EXPECT_DOUBLE_EQ(total, c.creek + c.flat);
     }
 }
 

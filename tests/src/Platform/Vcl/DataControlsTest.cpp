@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -393,4 +394,56 @@ TEST_F(DataControls, ColumnsAddedByHandReplaceTheFieldColumns)
     EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("Paddock"));
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QString("Area (ha)"));
     EXPECT_FALSE(grid->DefaultColumns());
+}
+
+// A hidden grid in a reset batch makes its view again once however many columns are added and
+// however often its dataset opens and refreshes; its own methods and its showing read the view up to
+// date, and after the batch the view follows the columns and the current record.
+TEST_F(DataControls, HiddenGridInAResetBatchResetsItsViewOnce)
+{
+    auto* grid = new TDBGrid(form.get(), "grdBatched");
+    grid->SetDataSource(ds);
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+    {
+        TDBGridResetBatch batch;
+        for (const char* field : {"Pdk", "Area", "Irrigated", "FarmID"})
+            grid->Columns().Add(field);
+        grid->Columns().Items(0)->SetTitle("Paddock");
+        grid->Columns().Items(1)->SetWidth(90);
+        paddocks->Close();
+        paddocks->Open();
+        paddocks->Refresh();
+        paddocks->Last();
+        EXPECT_EQ(resets.count(), 0) << "nothing reset while the batch lives";
+    }
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(grid->horizontalHeader()->count(), 4);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("Paddock"));
+    EXPECT_EQ(grid->columnWidth(1), 90);
+    EXPECT_EQ(grid->currentIndex().row(), 2) << "the current row is the dataset's";
+
+    // Without a batch each change resets the view at once.
+    resets.clear();
+    grid->Columns().Add("PdkID");
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(grid->horizontalHeader()->count(), 5);
+
+    // Read or shown in a batch, the grid makes its view first; a shown grid is not held back.
+    resets.clear();
+    {
+        TDBGridResetBatch batch;
+        grid->Columns().Delete(4);
+        grid->SetSelectedIndex(2);
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(grid->horizontalHeader()->count(), 4);
+        EXPECT_EQ(grid->SelectedField(), paddocks->FieldByName("Irrigated"));
+        grid->Columns().Delete(3);
+        form->Show();
+        EXPECT_EQ(resets.count(), 2) << "showing the grid made its view";
+        EXPECT_EQ(grid->horizontalHeader()->count(), 3);
+        grid->Columns().Delete(2);
+        EXPECT_EQ(resets.count(), 3) << "a shown grid resets at once";
+    }
+    EXPECT_EQ(resets.count(), 3);
+    EXPECT_EQ(grid->CellText(0, "Pdk"), QString("North"));
 }
