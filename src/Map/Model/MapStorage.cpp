@@ -3,6 +3,7 @@
 #include "src/Map/MapNotBuilt.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/DebugOutput.h"
@@ -150,6 +151,31 @@ struct TPointRowsStatement {
         return statement;
     }
 };
+
+// The point rows of an object in order: PointID, X, Y, Z, then the text, or the dataset and the
+// values of a value table.
+TDbCursorPtr PointRowsCursor(const QString& database, const QString& table, bool text, int values, int objectID)
+{
+    static QHash<QString, QString> texts;
+    QString& sql = texts[table + QLatin1Char('\n') + QString::number(values) + (text ? QStringLiteral("T") : QString())];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("SELECT PointID, X, Y, Z");
+        if (text)
+            sql += QStringLiteral(", [Text]");
+        if (values > 0) {
+            sql += QStringLiteral(", DatasetID");
+            for (int k = 0; k < values; ++k)
+                sql += QStringLiteral(", Value") + QString::number(k);
+        }
+        sql += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID=:ObjectID ORDER BY PointID");
+    }
+    TDbConnection* connection = kxSession()->OpenDatabase(MapDatabaseOf(database))->Connection();
+    return connection->OpenQuery(sql, [objectID](const QString&, Variant& value, TFieldType& type) {
+        value = objectID;
+        type = ftInteger;
+        return true;
+    });
+}
 
 } // namespace
 
@@ -353,31 +379,24 @@ void TMapObject::LoadFromFile()
         bool Fast;
         ~TRestore() { M->SetFastAddNoUpdate(Fast); }
     } restore{FManager, fastAdd};
-    TkxQuery& query = MapStatement(FManager->DatabaseName(), QStringLiteral("SELECT * FROM ") + table.TableName
-                                                              + QStringLiteral(" WHERE ObjectID=:ObjectID ORDER BY PointID"));
-    query.Close();
-    query.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(GetID());
-    query.Open();
-    struct TClose {
-        TkxQuery& Q;
-        ~TClose() { Q.Close(); }
-    } close{query};
+    // The points are read straight from the engine's cursor: the connection keeps the statement
+    // prepared (and its translation) by its text, so an object's read is a bound key and its rows.
+    const int values = PointTableID >= 4 && PointTableID <= 7 ? PointTableFieldCount(PointTableID) : 0;
+    const bool text = PointTableID == 2 || PointTableID == 3;
+    TDbCursorPtr rows = PointRowsCursor(FManager->DatabaseName(), table.TableName, text, values, GetID());
+    bool haveRow = rows->Next();
     PointsUnread = false;
-    if (!query.Eof() && IntOf(query.FieldByName("PointID")) != 0)
+    if (haveRow && rows->Value(0, ftInteger).toInt() != 0)
         PointsUnread = true;
     else {
-        const int values = PointTableID >= 4 && PointTableID <= 7 ? PointTableFieldCount(PointTableID) : 0;
-        TField* fx = query.FieldByName("X");
-        TField* fy = query.FieldByName("Y");
-        TField* fz = query.FieldByName("Z");
         bool pendingBreak = false;
-        for (; !query.Eof(); query.Next()) {
-            const double x = fx->AsFloat();
+        for (; haveRow; haveRow = rows->Next()) {
+            const double x = rows->Value(1, ftFloat).toDouble();
             if (std::trunc(x) == 999) {
                 pendingBreak = true;
                 continue;
             }
-            const double y = fy->AsFloat(), z = fz->AsFloat();
+            const double y = rows->Value(2, ftFloat).toDouble(), z = rows->Value(3, ftFloat).toDouble();
             TMapPoint* point = nullptr;
             switch (PointTableID) {
             case 1:
@@ -385,16 +404,16 @@ void TMapObject::LoadFromFile()
                 break;
             case 2:
             case 3:
-                point = new TMapPointText(this, x, y, z, query.FieldByName("Text")->AsString());
+                point = new TMapPointText(this, x, y, z, rows->Value(4, ftString).toString());
                 break;
             case 4:
             case 5:
             case 6:
             case 7: {
-                auto* var = new TMapPointVar(this, x, y, z, IntOf(query.FieldByName("DatasetID")));
+                auto* var = new TMapPointVar(this, x, y, z, rows->Value(4, ftInteger).toInt());
                 for (int i = 0; i < values; ++i) {
-                    TField* f = query.FieldByName(QStringLiteral("Value") + QString::number(i));
-                    var->Values[i] = f->IsNull() ? QVariant() : QVariant(f->AsFloat());
+                    const Variant v = rows->Value(5 + i, ftFloat);
+                    var->Values[i] = VarIsNull(v) ? QVariant() : QVariant(v.toDouble());
                 }
                 point = var;
                 break;
@@ -403,7 +422,7 @@ void TMapObject::LoadFromFile()
                 throw EMapError(QStringLiteral("MapObject #%1 Load failure - unknown PointTable #%2 for Point #%3")
                                     .arg(ObjectID)
                                     .arg(PointTableID)
-                                    .arg(IntOf(query.FieldByName("PointID"))));
+                                    .arg(rows->Value(0, ftInteger).toInt()));
             }
             if (pendingBreak) {
                 point->SetFlags(point->Flags() + pfBreak);
