@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -294,30 +295,36 @@ void TMapLayer::LoadFromFile()
         std::unique_ptr<TkxQuery> rows(
             MapCreateQuery(QStringLiteral("SELECT * FROM Objects WHERE LayerID=:ID ORDER BY ObjectID"), MapNoClient, db, &params));
         int read = 0;
+        // Each column is found on the first row (a missing one raises at its step) and kept.
+        enum { fType, fPointTable, fObjectID, fTag, fCreate, fExpiry, fUser, fExtra, fCount };
+        TField* found[fCount] = {};
+        const auto field = [&](int which, const char* name) { return found[which] ? found[which] : (found[which] = rows->FieldByName(name)); };
+        std::optional<TStyleFields> styleFields;
+        std::optional<TBoundFields> boundFields;
         for (; !rows->Eof(); rows->Next()) {
             step = 3;
-            type = IntOf(rows->FieldByName("ObjectType"));
+            type = IntOf(field(fType, "ObjectType"));
             step = 4;
             if (FRestrictedObjectType != 0 && FRestrictedObjectType != type)
                 continue;
             // An object of the class registered for its type (a plain one without a prototype).
             auto object = std::unique_ptr<TMapObject>(GetMapObjectClass(type)->NewOfClass(this, type));
             step = 5;
-            object->PointTableID = pointTable = IntOf(rows->FieldByName("PointTableID"));
+            object->PointTableID = pointTable = IntOf(field(fPointTable, "PointTableID"));
             step = 6;
-            object->ObjectID = rows->FieldByName("ObjectID")->AsInteger();
+            object->ObjectID = field(fObjectID, "ObjectID")->AsInteger();
             step = 7;
             object->ContentSupplied = type == otLogo;
             step = 8;
-            object->Tag = IntOf(rows->FieldByName("Tag"));
+            object->Tag = IntOf(field(fTag, "Tag"));
             step = 9;
-            object->CreateDate = DateOf(rows->FieldByName("CreateDate"));
+            object->CreateDate = DateOf(field(fCreate, "CreateDate"));
             step = 10;
-            object->ExpiryDate = DateOf(rows->FieldByName("ExpiryDate"));
+            object->ExpiryDate = DateOf(field(fExpiry, "ExpiryDate"));
             step = 11;
-            object->UserID = IntOf(rows->FieldByName("UserID"));
+            object->UserID = IntOf(field(fUser, "UserID"));
             step = 12;
-            TField* extra = rows->FieldByName("ExtraID");
+            TField* extra = field(fExtra, "ExtraID");
             static const std::set<int> alwaysExtra{3, 5, 6, 8, 9, 10, 14, 15};
             if (alwaysExtra.count(type) || !extra->IsNull())
                 object->ExtraID = IntOf(extra);
@@ -325,10 +332,14 @@ void TMapLayer::LoadFromFile()
             if (type == otMapSection)
                 MapNotBuilt::CreateSectionView(object->ExtraID);
             TMapObjectStyle style;
-            LoadStyle(style, rows.get(), manager);
+            if (!styleFields)
+                styleFields.emplace(rows.get());
+            LoadStyle(style, *styleFields, manager);
             object->SetStyleDirect(style);
             step = 20;
-            LoadBoundRect(object->Bounds, rows.get());
+            if (!boundFields)
+                boundFields.emplace(rows.get());
+            LoadBoundRect(object->Bounds, *boundFields);
             step = 21;
             object->SetFlagsDirect(object->Flags() - ofModified - ofInMemory);
             step = 22;

@@ -27,6 +27,7 @@ class TMapLayer;
 class TMapObject;
 class TMapPoint;
 class TDataSet;
+class TField;
 class TkxDatabase;
 
 // The one manager of the library, created when the library is loaded.
@@ -172,6 +173,13 @@ extern TMapFontUnits DefaultFontUnits;
 void InitStyle(TMapObjectStyle& style, TMapManager* manager = nullptr);
 void CopyStyle(const TMapObjectStyle& source, TMapObjectStyle& destination);
 void LoadStyle(TMapObjectStyle& style, TDataSet* dataSet, TMapManager* manager = nullptr);
+// The style columns of a dataset found once, for reading the style of row after row.
+struct TStyleFields {
+    explicit TStyleFields(TDataSet* dataSet);
+    TField *LineColor, *LineWidth, *LineStyle, *FillColor, *FillStyle, *FillChar, *FontColor, *FontID, *FontHeight,
+        *FontEscapement, *FontOrientation, *FontUnits, *FontStyle;
+};
+void LoadStyle(TMapObjectStyle& style, const TStyleFields& fields, TMapManager* manager = nullptr);
 void SaveStyle(const TMapObjectStyle& style, TDataSet* dataSet);
 // The 44-byte registry form, little-endian.
 QByteArray StyleToRegistryBytes(const TMapObjectStyle& style);
@@ -191,6 +199,12 @@ bool MapRectValid(const TMapRect& rect);
 void MakeBoundRectSound(TMapRect& rect);
 void UnionBoundRect(TMapRect& rect, const TMapRect& other);
 void LoadBoundRect(TMapRect& rect, TDataSet* dataSet);
+// The bound columns of a dataset found once.
+struct TBoundFields {
+    explicit TBoundFields(TDataSet* dataSet);
+    TField *West, *East, *South, *North;
+};
+void LoadBoundRect(TMapRect& rect, const TBoundFields& fields);
 void SaveBoundRect(TMapRect rect, TDataSet* dataSet);
 
 // --- The manager ----------------------------------------------------------------------------------
