@@ -697,6 +697,10 @@ public:
     // The datasets of an object class; a plain object has none and raises.
     virtual QString GetDatasetName() const;
     virtual void GetFieldNames(TStrings* list) const;
+    // The field of the object's dataset at a position of its field names, and binding one there; a
+    // plain object has no fields (nil) and binds nothing.
+    virtual TField* GetDataField(int index) const;
+    virtual void SetDataField(int index, TField* field);
     TMapObject(const TMapObject&) = delete;
     TMapObject& operator=(const TMapObject&) = delete;
 
