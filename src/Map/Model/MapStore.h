@@ -276,6 +276,13 @@ public:
 
     int GetClientID() const { return FClientID; }
     void SetClientID(int clientID) { FClientID = clientID; }
+    // The host's dataset changes: before, the maps changed and not yet saved are saved to the map
+    // database still open (a failed save stops the change); after, the maps held (rows of the other
+    // dataset's map database, with their objects' images) are let go, the connections of the two databases
+    // closed so that they and the data modules' datasets open where the aliases now point, the
+    // point tables and fonts read again and the client number taken. The library's manager hears it.
+    void DatasetChanging();
+    void DatasetChanged(int clientID);
 
     void SetFastAdd(bool value);
     void SetFastAddNoUpdate(bool value) { FFastAdd = value; }
