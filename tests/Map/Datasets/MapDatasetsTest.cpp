@@ -10,6 +10,8 @@
 #include "Shared/Shell/Version.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Db/DBAlias.h"
+#include "src/DbDDF/MapDatabases.h"
+#include "src/Platform/Data/PgEngine.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapRecs.h"
 #include "src/Map/Model/dbMapUtil.h"
@@ -178,6 +180,79 @@ TEST_F(MapDatasetsTest, MapFilesOfADatasetFile)
         EXPECT_EQ(files.Data, folder.File(QString::fromLatin1(c.data)));
     }
     SetMultiClientMultiUser(false);
+}
+
+// The server editions keep the map database and the map data database as schemas of the one server
+// database, whichever business unit is open: a switch of unit leaves the aliases where the start
+// points them and the library's manager takes the unit, saving a change of the unit left first.
+class MapServerDatasetsTest : public DatasetFixture {
+protected:
+    MapServerDatasetsTest()
+    {
+        StandInModules = false;
+        FromInstall = true;
+    }
+    void SetUp() override
+    {
+        DatasetFixture::SetUp();
+        if (!OnServer())
+            GTEST_SKIP() << "the server editions' business units";
+        ProgramFlags = TProgramFlags();
+        SetUserIsAdmin(true);
+        // The aliases as the server editions' start sets them.
+        TPgServer server = ParsePgDescriptor(GetDatabaseAlias(QStringLiteral("TAV")));
+        server.Schema.clear();
+        SetDatabaseAlias(false, QStringLiteral("Mapping"), PgDescriptor(ServerMapDatabase(server)));
+        SetDatabaseAlias(false, QStringLiteral("MappingData"), PgDescriptor(ServerMapDataDatabase(server)));
+    }
+    void TearDown() override
+    {
+        if (MapManager) {
+            MapManager->DatasetChanged(0);
+            MapManager->SetDatabaseName(QString());
+            MapManager->SetDataDatabaseName(QString());
+        }
+        DatasetFixture::TearDown();
+        Application->ResetTerminated();
+        EditionFlags = TEditionFlags();
+        ProgramFlags = TProgramFlags();
+    }
+};
+
+TEST_F(MapServerDatasetsTest, TheManagerFollowsTheBusinessUnit)
+{
+    const int start = StartClientID();
+    ASSERT_TRUE(SwitchToClient(start, {}, {})) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    const QString mapAlias = GetDatabaseAlias(QStringLiteral("Mapping"));
+    MapManager->SetDatabaseName(QStringLiteral("MappingLocal"));
+    MapManager->SetDataDatabaseName(QStringLiteral("MappingDataLocal"));
+    EXPECT_EQ(MapManager->GetClientID(), start);
+    EXPECT_EQ(MapSQLScalar(QStringLiteral("SELECT COUNT(*) FROM PointTables"), -1, MapNoClient, QStringLiteral("MappingLocal")), 7);
+    auto* map = new TMap(MapManager);
+    map->Description = QStringLiteral("Home");
+    TMapLayer* layer = map->CreateLayer(map->CreateLayerGroup(QStringLiteral("Paddocks")), QStringLiteral("Boundaries"));
+    auto* paddock = new TMapObject(layer, otPolygon);
+    for (const auto& [x, y] : {std::pair{147.0, -35.0}, {147.01, -35.0}, {147.01, -35.01}})
+        new TMapPoint(paddock, x, y, 0);
+    const int home = map->GetID();
+    ASSERT_TRUE(MapManager->GetModified());
+
+    const int other = GetNextClientID();
+    Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (%1, 'TAV.MDB', 'TAV.MDB', 'CLIENT', 'Creek Farm')")
+             .arg(other),
+         QStringLiteral("TAV"));
+    ASSERT_TRUE(SwitchToClient(other, {}, {})) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(CurrentClientID(), other);
+    EXPECT_EQ(GetDatabaseAlias(QStringLiteral("Mapping")), mapAlias);
+    EXPECT_EQ(MapManager->GetClientID(), other);
+    EXPECT_EQ(MapManager->Maps.Count(), 0);
+    EXPECT_EQ(MapSQLScalar(QStringLiteral("SELECT COUNT(*) FROM Objects"), -1, MapNoClient, QStringLiteral("MappingLocal")), 1)
+        << "the change of the unit left was saved";
+    TMap* read = MapManager->LoadMapID(home);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Description, QStringLiteral("Home"));
+    ASSERT_TRUE(SwitchToClient(start, {}, {}));
+    EXPECT_EQ(MapManager->GetClientID(), start);
 }
 
 } // namespace
