@@ -1,8 +1,9 @@
 #pragma once
 
-#include <memory>
-
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/Forms.h"
+
+#include <memory>
 
 class TButton;
 class TComboBox;
