@@ -253,6 +253,14 @@ bool DeleteClientDatasetFile(int clientID)
     if (link.isSymLink() && ResolvedPath(link.absolutePath()) == ResolvedPath(QFileInfo(file).absolutePath()))
         QFile::remove(link.absoluteFilePath());
     lock.Release();
+    // A client's own map database goes with its dataset, so that a later client given the same
+    // number starts with maps of its own; the map database the datasets share stays.
+    if (!IsMultiClientMultiUser()) {
+        const QString map = ResolvedPath(MapDatabaseFilesOf(file).Map);
+        if (!SameDatasetFile(map, ResolvedPath(MapDatabaseFilesOf(MainDatasetFile()).Map))
+            && ResolvedPath(QFileInfo(map).absolutePath()) == ResolvedPath(QFileInfo(file).absolutePath()))
+            RemoveDatasetFile(map);
+    }
     if (IsMultiClientMultiUser()) {
         // The client's folder goes with it, unless it holds what another row names or a program uses:
         // then only the client's own file went.

@@ -22,6 +22,7 @@
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
 #include "src/Db/DBAlias.h"
+#include "src/Db/DatasetChange.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Shared/SystemInfo.h"
@@ -104,6 +105,8 @@ bool SetTavClient(int clientID, TSwitchOptions switchOptions, TValidateOptions v
     });
     TStepTimer timer(context);
     try {
+        // What belongs to the open dataset and is not yet saved is saved to it first.
+        NotifyDatasetChanging();
         if (!switchOptions.Contains(soBypassSetMainPanelNil) && MainWindow())
             SetMainPanel(nullptr);
         CloseDatabase(TavAliasName(TTavAlias::TAV));
@@ -115,7 +118,20 @@ bool SetTavClient(int clientID, TSwitchOptions switchOptions, TValidateOptions v
             QString path;
             GetDBPathForClientID(clientID, path);
             CheckDatasetFile(path);
+            // The map databases follow the dataset, made when missing before anything moves. They are
+            // not the dataset: one that cannot be made is noted, and the map library reports it when a
+            // map is opened.
+            const TMapDatabaseFiles maps = MapDatabaseFilesOf(path);
+            try {
+                MakeMissingMapDatabaseFiles(maps);
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                LogDebugMsg(QStringLiteral("The map databases of the dataset could not be made : ") + ErrorMessage(e));
+            }
             pointed = SetTavDBPath(TTavAlias::TAV, path);
+            if (pointed)
+                PointMapDatabasesAt(maps);
         }
         // In the server editions the program holds the business unit it opens, so that no other
         // program deletes it meanwhile; a unit deleted before the hold was had is refused.
@@ -123,6 +139,7 @@ bool SetTavClient(int clientID, TSwitchOptions switchOptions, TValidateOptions v
             HoldBusinessUnit(clientID);
         if (pointed) {
             SetCurrentClientID(clientID);
+            NotifyDatasetChanged(clientID);
             if (EditionFlags.UseMTE) {
                 ExecuteSQL(QStringLiteral("DELETE FROM rptFarmFilter WHERE UserID = %1").arg(GetCurrentUserID()));
                 ExecuteSQL(QStringLiteral("INSERT INTO rptFarmFilter (ClientID, UserID, Filter) SELECT DISTINCT ClientID, %1, FarmID FROM Farms WHERE "

@@ -2,6 +2,7 @@
 
 #include "Shared/db/dbUtilDatabases.h"
 
+#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/MultiClient/ServerDataset.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -170,6 +171,56 @@ void SetMapDatabaseAliases(bool machine, const QString& dataFolder)
     // The files the data folder's set-up put there, whatever the case of their names.
     SetDatabaseAlias(machine, TavAliasName(TTavAlias::Mapping), FileInFolder(dataFolder, QStringLiteral("Mapping.mdb")));
     SetDatabaseAlias(machine, TavAliasName(TTavAlias::MappingData), FileInFolder(dataFolder, QStringLiteral("MappingData.mdb")));
+}
+
+TMapDatabaseFiles MapDatabaseFilesOf(const QString& datasetFile)
+{
+    const QFileInfo dataset(datasetFile);
+    const QString datasetFolder = dataset.absolutePath() + QLatin1Char('/');
+    if (IsMultiClientMultiUser())
+        return {FileInFolder(datasetFolder, QStringLiteral("Mapping.mdb")), FileInFolder(datasetFolder, QStringLiteral("MappingData.mdb"))};
+    const QString data = GetDatabasePath();
+    QString name;
+    try {
+        name = GetMappingDatabaseName(dataset.fileName());
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        LogDebugMsg(e.Message() + QStringLiteral(" Using the data folder's map database."));
+    }
+    const bool own = !name.isEmpty() && name.compare(QStringLiteral("Mapping.mdb"), Qt::CaseInsensitive) != 0;
+    return {own ? FileInFolder(datasetFolder, name) : FileInFolder(data, QStringLiteral("Mapping.mdb")),
+            FileInFolder(data, QStringLiteral("MappingData.mdb"))};
+}
+
+void MakeMissingMapDatabaseFiles(const TMapDatabaseFiles& files)
+{
+    if (QFileInfo::exists(files.Map) && QFileInfo::exists(files.Data))
+        return;
+    // Without a template folder the files are made from the schema alone.
+    QString templates;
+    try {
+        templates = GetTemplatePath();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception&) {
+    }
+    for (const auto& [file, name] : {std::pair{files.Map, QStringLiteral("Mapping.mdb")}, std::pair{files.Data, QStringLiteral("MappingData.mdb")}})
+        if (!templates.isEmpty() && !QFileInfo::exists(file) && QFileInfo::exists(FileInFolder(templates, name)))
+            SafeFileCopy(FileInFolder(templates, name), file, true);
+    MakeMissingMapDatabases(GetAppPath(), files.Map, files.Data);
+}
+
+void PointMapDatabasesAt(const TMapDatabaseFiles& files)
+{
+    const bool machine = IsSharedData();
+    for (const auto& [alias, file] : {std::pair{TTavAlias::Mapping, files.Map}, std::pair{TTavAlias::MappingData, files.Data}}) {
+        const QString name = TavAliasName(alias);
+        if (AliasPathForEngine(name) == file)
+            continue;
+        CloseDatabase(name);
+        SetDatabaseAlias(machine, name, file);
+    }
 }
 
 void SetupUserAliases()

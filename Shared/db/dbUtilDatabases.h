@@ -58,6 +58,21 @@ void SetupServerAliases();
 // The aliases Mapping and MappingData name the data folder's Mapping.mdb and MappingData.mdb (the
 // machine's hive or the user's).
 void SetMapDatabaseAliases(bool machine, const QString& dataFolder);
+// The map database and the map data database of a dataset's file. A client dataset has its own map
+// database beside it (CLIENTn.MDB's MAPn.MDB, GetMappingDatabaseName); the main dataset and the
+// budget dataset share the data folder's Mapping.mdb, and the map data database is the data folder's.
+// In the multi-user client mode both are in the dataset's own folder. A file name the rule does not
+// know (a dataset brought in under a name of its own) shares the data folder's.
+struct TMapDatabaseFiles {
+    QString Map, Data;
+};
+TMapDatabaseFiles MapDatabaseFilesOf(const QString& datasetFile);
+// Makes each of the files that is missing (the template's copy, else from the schema and the point
+// tables' rows); raises when one cannot be made.
+void MakeMissingMapDatabaseFiles(const TMapDatabaseFiles& files);
+// Points the aliases Mapping and MappingData at the files; an alias's connections are closed only
+// when it moves.
+void PointMapDatabasesAt(const TMapDatabaseFiles& files);
 // The word after the command-line switch "/db" (the server database), empty without it.
 QString GetDBCommandLineName();
 // The schema of the server database that holds the clients-and-budgets database.

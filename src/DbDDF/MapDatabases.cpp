@@ -40,6 +40,18 @@ void RemoveFiles(const QString& fileName)
         QFile::remove(fileName + QString::fromLatin1(suffix));
 }
 
+// Lets go of the connections of the alias alone (the program's other connections stay as they are),
+// so that the file can be moved.
+void CloseConnectionsOf(const QString& alias)
+{
+    TSession* session = Session();
+    for (int i = session->DatabaseCount() - 1; i >= 0; --i) {
+        TDatabase* database = session->Databases(i);
+        if (database->DatabaseName().compare(alias, Qt::CaseInsensitive) == 0 || database->AliasName().compare(alias, Qt::CaseInsensitive) == 0)
+            session->CloseDatabase(database);
+    }
+}
+
 void BuildMapFile(const QString& programFolder, const QString& fileName, const QString& databaseName, bool withRows)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
@@ -51,7 +63,7 @@ void BuildMapFile(const QString& programFolder, const QString& fileName, const Q
     Session()->AddStandardAlias(alias, making);
     bool made = false;
     const auto cleanUp = qScopeGuard([&] {
-        Session()->DropConnections();
+        CloseConnectionsOf(alias);
         Session()->DeleteAlias(alias);
         if (!made)
             RemoveFiles(making);
@@ -69,7 +81,7 @@ void BuildMapFile(const QString& programFolder, const QString& fileName, const Q
         throw Exception(QStringLiteral("The schema of %1 was not applied whole:\n%2").arg(databaseName, log.join(QLatin1Char('\n'))));
     if (withRows)
         FillMapReferenceRows(programFolder, alias);
-    Session()->DropConnections();
+    CloseConnectionsOf(alias);
     if (!QFile::rename(making, fileName))
         throw Exception(QStringLiteral("Unable to move \"%1\" into its place \"%2\"").arg(making, fileName));
     made = true;

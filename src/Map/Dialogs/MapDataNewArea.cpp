@@ -6,6 +6,7 @@
 #include "src/Map/Dialogs/MapDialogLook.h"
 #include "src/Map/Dialogs/MapPaletteFile.h"
 #include "src/Map/Model/MapStore.h"
+#include "src/Map/Model/dbMapLists.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -43,10 +44,27 @@ TMapDataNewAreaForm::TMapDataNewAreaForm(TMapManager* manager, const QString& gr
     btHelp->SetVisible(false);
 
     FManager->NeedDataDatabase();
-    std::unique_ptr<TkxQuery> groups(MapCreateQuery(FManager->DataGroupsSQL, MapNoClient, FManager->DataDatabaseName()));
-    for (; !groups->Eof(); groups->Next())
-        cbFarm->Items().Add(groups->FieldByName("Group")->AsString());
-    groups.reset();
+    if (FManager == MapManager && MapLists) {
+        FGroups = MapLists->DataGroups;
+        FAreas = MapLists->DataAreas;
+    } else {
+        const auto own = [this](const QString& sql) {
+            auto query = std::make_unique<TkxQuery>();
+            query->SetDatabaseName(FManager->DataDatabaseName());
+            query->SetRequestLive(true);
+            query->SetFilterByID(true);
+            query->SetSQLText(sql);
+            return query;
+        };
+        FOwnGroups = own(FManager->DataGroupsSQL);
+        FOwnAreas = own(FManager->DataAreasSQL);
+        FGroups = FOwnGroups.get();
+        FAreas = FOwnAreas.get();
+    }
+    OpenTb(FAreas);
+    OpenTb(FGroups);
+    for (FGroups->First(); !FGroups->Eof(); FGroups->Next())
+        cbFarm->Items().Add(FGroups->FieldByName("Group")->AsString());
     // The farm list drops down while typing and shows the names that match.
     if (QCompleter* completer = cbFarm->completer()) {
         completer->setCompletionMode(QCompleter::PopupCompletion);
@@ -69,37 +87,48 @@ void TMapDataNewAreaForm::OkClick()
         throw Exception(QStringLiteral("Please choose or enter a farm name first..."));
     const QString database = FManager->DataDatabaseName();
     try {
-        // A new farm and its paddock are one job: both stored, or neither.
+        // A new farm and its paddock are one job: both stored, or neither. The rows are posted through
+        // the farm and paddock datasets, which stamp the client number on them.
         TMapTransaction transaction(database);
-        int groupID = -1;
-        QString farmName = farm;
-        {
-            std::unique_ptr<TkxQuery> groups(MapCreateQuery(FManager->DataGroupsSQL, MapNoClient, database));
-            for (; !groups->Eof() && groupID < 0; groups->Next())
-                if (groups->FieldByName("Group")->AsString().compare(farm, Qt::CaseInsensitive) == 0) {
-                    groupID = groups->FieldByName("GroupID")->AsInteger();
-                    farmName = groups->FieldByName("Group")->AsString();
+        try {
+            OpenTb(FGroups);
+            OpenTb(FAreas);
+            int groupID = -1;
+            QString farmName = farm;
+            for (FGroups->First(); !FGroups->Eof() && groupID < 0; FGroups->Next())
+                if (FGroups->FieldByName("Group")->AsString().compare(farm, Qt::CaseInsensitive) == 0) {
+                    groupID = FGroups->FieldByName("GroupID")->AsInteger();
+                    farmName = FGroups->FieldByName("Group")->AsString();
                 }
-        }
-        if (groupID < 0) {
-            groupID = FManager->GetNextID(QStringLiteral("GroupID"));
-            const TParams params = MapParams({{"GroupID", groupID}, {"Grp", farm}});
-            MapExecSQL(QStringLiteral("INSERT INTO DataGroups (GroupID, [Group]) VALUES (:GroupID, :Grp)"), MapNoClient, database, &params);
-        }
-        {
-            std::unique_ptr<TkxQuery> areas(MapCreateQuery(FManager->DataAreasSQL, MapNoClient, database));
-            for (; !areas->Eof(); areas->Next())
-                if (areas->FieldByName("Group")->AsString().compare(farm, Qt::CaseInsensitive) == 0 &&
-                    areas->FieldByName("Area")->AsString().compare(paddock, Qt::CaseInsensitive) == 0)
+            for (FAreas->First(); !FAreas->Eof(); FAreas->Next())
+                if (FAreas->FieldByName("Group")->AsString().compare(farmName, Qt::CaseInsensitive) == 0
+                    && FAreas->FieldByName("Area")->AsString().compare(paddock, Qt::CaseInsensitive) == 0)
                     throw Exception(QStringLiteral("Farm / Paddock already exists!"));
+            if (groupID < 0) {
+                groupID = FManager->GetNextID(QStringLiteral("GroupID"));
+                FGroups->Append();
+                FGroups->FieldByName("GroupID")->SetAsInteger(groupID);
+                FGroups->FieldByName("Group")->SetAsString(farm);
+                FGroups->Post();
+            }
+            FAreas->Append();
+            FAreas->FieldByName("Group")->SetAsString(farmName);
+            FAreas->FieldByName("Area")->SetAsString(paddock);
+            FAreas->FieldByName("GroupID")->SetAsInteger(groupID);
+            FAreas->FieldByName("AreaID")->SetAsInteger(FManager->GetNextID(QStringLiteral("AreaID")));
+            FAreas->Post();
+            transaction.Commit();
+            Group = farmName;
+            Area = paddock;
+        } catch (...) {
+            // Nothing of the job stands: the pending row goes and the datasets read the stored rows again.
+            for (TDataSet* set : {FAreas, FGroups}) {
+                if (set->State() == dsInsert || set->State() == dsEdit)
+                    set->Cancel();
+                CloseTb(set);
+            }
+            throw;
         }
-        const TParams params = MapParams(
-            {{"Grp", farmName}, {"Area", paddock}, {"GroupID", groupID}, {"AreaID", FManager->GetNextID(QStringLiteral("AreaID"))}});
-        MapExecSQL(QStringLiteral("INSERT INTO DataAreas ([Group], Area, GroupID, AreaID) VALUES (:Grp, :Area, :GroupID, :AreaID)"), MapNoClient,
-                   database, &params);
-        transaction.Commit();
-        Group = farmName;
-        Area = paddock;
     } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/Forms.h"
+
+#include <memory>
 
 class TButton;
 class TComboBox;
@@ -29,6 +32,11 @@ public:
 
 private:
     TMapManager* FManager;
+    // The farms and the paddocks: the lists module's datasets for the library's manager, which they
+    // follow; datasets of the form's own on the data database of another manager.
+    TDataSet* FGroups = nullptr;
+    TDataSet* FAreas = nullptr;
+    std::unique_ptr<TkxQuery> FOwnGroups, FOwnAreas;
 };
 
 // True with the farm and paddock entered; Cancel leaves the texts as they were.

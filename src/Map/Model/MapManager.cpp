@@ -6,6 +6,7 @@
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Map/View/MapView.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Db/DatasetChange.h"
 #include "src/Shared/DebugOutput.h"
 #include "src/Shared/NTRegistry.h"
 #include "src/Platform/Rtl/Dialogs.h"
@@ -553,6 +554,33 @@ void TMapManager::RaiseErrorOnce(const QString& message)
     throw Exception(message);
 }
 
+void TMapManager::DatasetChanging()
+{
+    for (int i = 0; i < Maps.Count(); ++i)
+        if (TMap* map = Maps.GetMap(i); map->GetModified() && !map->Flags().Contains(mfSystemWork))
+            map->SaveToFile();
+}
+
+void TMapManager::DatasetChanged(int clientID)
+{
+    while (Maps.Count() > 0)
+        delete Maps.GetMap(Maps.Count() - 1);
+    SetClientID(clientID);
+    for (const QString& name : {FDatabaseName, FDataDatabaseName})
+        if (!name.isEmpty())
+            if (TDatabase* database = kxSession()->FindDatabase(name))
+                database->Close();
+    if (FDatabaseName.isEmpty())
+        return;
+    FPointTables.clear();
+    LoadPointTableDefs();
+    LoadFontDefs();
+}
+
+namespace {
+int DatasetChangeHandle = 0;
+} // namespace
+
 void MapStoreStart()
 {
     gPrinting = false;
@@ -566,10 +594,22 @@ void MapStoreStart()
         MapLists = new TMapLists();
     if (!MapRecs)
         MapRecs = new TMapRecs();
+    // The library's manager follows the host's current dataset.
+    if (!DatasetChangeHandle)
+        DatasetChangeHandle = AddDatasetChangeHandler({[] {
+                                                           if (MapManager)
+                                                               MapManager->DatasetChanging();
+                                                       },
+                                                       [](int clientID) {
+                                                           if (MapManager)
+                                                               MapManager->DatasetChanged(clientID);
+                                                       }});
 }
 
 void MapStoreStop()
 {
+    RemoveDatasetChangeHandler(DatasetChangeHandle);
+    DatasetChangeHandle = 0;
     FreeMapObjectClasses();
     delete MapRecs;
     MapRecs = nullptr;

@@ -61,12 +61,23 @@ void UnionBoundRect(TMapRect& rect, const TMapRect& other)
         rect.East = other.East;
 }
 
+TBoundFields::TBoundFields(TDataSet* dataSet)
+    : West(dataSet->FieldByName("West")), East(dataSet->FieldByName("East")), South(dataSet->FieldByName("South")),
+      North(dataSet->FieldByName("North"))
+{
+}
+
 void LoadBoundRect(TMapRect& rect, TDataSet* dataSet)
 {
-    rect.West = dataSet->FieldByName("West")->AsFloat();
-    rect.East = dataSet->FieldByName("East")->AsFloat();
-    rect.South = dataSet->FieldByName("South")->AsFloat();
-    rect.North = dataSet->FieldByName("North")->AsFloat();
+    LoadBoundRect(rect, TBoundFields(dataSet));
+}
+
+void LoadBoundRect(TMapRect& rect, const TBoundFields& fields)
+{
+    rect.West = fields.West->AsFloat();
+    rect.East = fields.East->AsFloat();
+    rect.South = fields.South->AsFloat();
+    rect.North = fields.North->AsFloat();
     MakeBoundRectSound(rect);
 }
 

@@ -292,6 +292,15 @@ void TMapObject::GetFieldNames(TStrings*) const
     throw Exception(QStringLiteral("Datasets not available on standard map objects!"));
 }
 
+TField* TMapObject::GetDataField(int) const
+{
+    return nullptr;
+}
+
+void TMapObject::SetDataField(int, TField*)
+{
+}
+
 namespace {
 
 // The registered prototypes, in the order of registration, and the fallback made once.

@@ -3,6 +3,7 @@
 #include "src/Map/MapNotBuilt.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Rtl/Dialogs.h"
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Shared/DebugOutput.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -151,6 +153,31 @@ struct TPointRowsStatement {
     }
 };
 
+// The point rows of an object in order: PointID, X, Y, Z, then the text, or the dataset and the
+// values of a value table.
+TDbCursorPtr PointRowsCursor(const QString& database, const QString& table, bool text, int values, int objectID)
+{
+    static QHash<QString, QString> texts;
+    QString& sql = texts[table + QLatin1Char('\n') + QString::number(values) + (text ? QStringLiteral("T") : QString())];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("SELECT PointID, X, Y, Z");
+        if (text)
+            sql += QStringLiteral(", [Text]");
+        if (values > 0) {
+            sql += QStringLiteral(", DatasetID");
+            for (int k = 0; k < values; ++k)
+                sql += QStringLiteral(", Value") + QString::number(k);
+        }
+        sql += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID=:ObjectID ORDER BY PointID");
+    }
+    TDbConnection* connection = kxSession()->OpenDatabase(MapDatabaseOf(database))->Connection();
+    return connection->OpenQuery(sql, [objectID](const QString&, Variant& value, TFieldType& type) {
+        value = objectID;
+        type = ftInteger;
+        return true;
+    });
+}
+
 } // namespace
 
 // --- Loading ------------------------------------------------------------------------------------
@@ -268,30 +295,36 @@ void TMapLayer::LoadFromFile()
         std::unique_ptr<TkxQuery> rows(
             MapCreateQuery(QStringLiteral("SELECT * FROM Objects WHERE LayerID=:ID ORDER BY ObjectID"), MapNoClient, db, &params));
         int read = 0;
+        // Each column is found on the first row (a missing one raises at its step) and kept.
+        enum { fType, fPointTable, fObjectID, fTag, fCreate, fExpiry, fUser, fExtra, fCount };
+        TField* found[fCount] = {};
+        const auto field = [&](int which, const char* name) { return found[which] ? found[which] : (found[which] = rows->FieldByName(name)); };
+        std::optional<TStyleFields> styleFields;
+        std::optional<TBoundFields> boundFields;
         for (; !rows->Eof(); rows->Next()) {
             step = 3;
-            type = IntOf(rows->FieldByName("ObjectType"));
+            type = IntOf(field(fType, "ObjectType"));
             step = 4;
             if (FRestrictedObjectType != 0 && FRestrictedObjectType != type)
                 continue;
             // An object of the class registered for its type (a plain one without a prototype).
             auto object = std::unique_ptr<TMapObject>(GetMapObjectClass(type)->NewOfClass(this, type));
             step = 5;
-            object->PointTableID = pointTable = IntOf(rows->FieldByName("PointTableID"));
+            object->PointTableID = pointTable = IntOf(field(fPointTable, "PointTableID"));
             step = 6;
-            object->ObjectID = rows->FieldByName("ObjectID")->AsInteger();
+            object->ObjectID = field(fObjectID, "ObjectID")->AsInteger();
             step = 7;
             object->ContentSupplied = type == otLogo;
             step = 8;
-            object->Tag = IntOf(rows->FieldByName("Tag"));
+            object->Tag = IntOf(field(fTag, "Tag"));
             step = 9;
-            object->CreateDate = DateOf(rows->FieldByName("CreateDate"));
+            object->CreateDate = DateOf(field(fCreate, "CreateDate"));
             step = 10;
-            object->ExpiryDate = DateOf(rows->FieldByName("ExpiryDate"));
+            object->ExpiryDate = DateOf(field(fExpiry, "ExpiryDate"));
             step = 11;
-            object->UserID = IntOf(rows->FieldByName("UserID"));
+            object->UserID = IntOf(field(fUser, "UserID"));
             step = 12;
-            TField* extra = rows->FieldByName("ExtraID");
+            TField* extra = field(fExtra, "ExtraID");
             static const std::set<int> alwaysExtra{3, 5, 6, 8, 9, 10, 14, 15};
             if (alwaysExtra.count(type) || !extra->IsNull())
                 object->ExtraID = IntOf(extra);
@@ -299,10 +332,14 @@ void TMapLayer::LoadFromFile()
             if (type == otMapSection)
                 MapNotBuilt::CreateSectionView(object->ExtraID);
             TMapObjectStyle style;
-            LoadStyle(style, rows.get(), manager);
+            if (!styleFields)
+                styleFields.emplace(rows.get());
+            LoadStyle(style, *styleFields, manager);
             object->SetStyleDirect(style);
             step = 20;
-            LoadBoundRect(object->Bounds, rows.get());
+            if (!boundFields)
+                boundFields.emplace(rows.get());
+            LoadBoundRect(object->Bounds, *boundFields);
             step = 21;
             object->SetFlagsDirect(object->Flags() - ofModified - ofInMemory);
             step = 22;
@@ -353,31 +390,24 @@ void TMapObject::LoadFromFile()
         bool Fast;
         ~TRestore() { M->SetFastAddNoUpdate(Fast); }
     } restore{FManager, fastAdd};
-    TkxQuery& query = MapStatement(FManager->DatabaseName(), QStringLiteral("SELECT * FROM ") + table.TableName
-                                                              + QStringLiteral(" WHERE ObjectID=:ObjectID ORDER BY PointID"));
-    query.Close();
-    query.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(GetID());
-    query.Open();
-    struct TClose {
-        TkxQuery& Q;
-        ~TClose() { Q.Close(); }
-    } close{query};
+    // The points are read straight from the engine's cursor: the connection keeps the statement
+    // prepared (and its translation) by its text, so an object's read is a bound key and its rows.
+    const int values = PointTableID >= 4 && PointTableID <= 7 ? PointTableFieldCount(PointTableID) : 0;
+    const bool text = PointTableID == 2 || PointTableID == 3;
+    TDbCursorPtr rows = PointRowsCursor(FManager->DatabaseName(), table.TableName, text, values, GetID());
+    bool haveRow = rows->Next();
     PointsUnread = false;
-    if (!query.Eof() && IntOf(query.FieldByName("PointID")) != 0)
+    if (haveRow && rows->Value(0, ftInteger).toInt() != 0)
         PointsUnread = true;
     else {
-        const int values = PointTableID >= 4 && PointTableID <= 7 ? PointTableFieldCount(PointTableID) : 0;
-        TField* fx = query.FieldByName("X");
-        TField* fy = query.FieldByName("Y");
-        TField* fz = query.FieldByName("Z");
         bool pendingBreak = false;
-        for (; !query.Eof(); query.Next()) {
-            const double x = fx->AsFloat();
+        for (; haveRow; haveRow = rows->Next()) {
+            const double x = rows->Value(1, ftFloat).toDouble();
             if (std::trunc(x) == 999) {
                 pendingBreak = true;
                 continue;
             }
-            const double y = fy->AsFloat(), z = fz->AsFloat();
+            const double y = rows->Value(2, ftFloat).toDouble(), z = rows->Value(3, ftFloat).toDouble();
             TMapPoint* point = nullptr;
             switch (PointTableID) {
             case 1:
@@ -385,16 +415,16 @@ void TMapObject::LoadFromFile()
                 break;
             case 2:
             case 3:
-                point = new TMapPointText(this, x, y, z, query.FieldByName("Text")->AsString());
+                point = new TMapPointText(this, x, y, z, rows->Value(4, ftString).toString());
                 break;
             case 4:
             case 5:
             case 6:
             case 7: {
-                auto* var = new TMapPointVar(this, x, y, z, IntOf(query.FieldByName("DatasetID")));
+                auto* var = new TMapPointVar(this, x, y, z, rows->Value(4, ftInteger).toInt());
                 for (int i = 0; i < values; ++i) {
-                    TField* f = query.FieldByName(QStringLiteral("Value") + QString::number(i));
-                    var->Values[i] = f->IsNull() ? QVariant() : QVariant(f->AsFloat());
+                    const Variant v = rows->Value(5 + i, ftFloat);
+                    var->Values[i] = VarIsNull(v) ? QVariant() : QVariant(v.toDouble());
                 }
                 point = var;
                 break;
@@ -403,7 +433,7 @@ void TMapObject::LoadFromFile()
                 throw EMapError(QStringLiteral("MapObject #%1 Load failure - unknown PointTable #%2 for Point #%3")
                                     .arg(ObjectID)
                                     .arg(PointTableID)
-                                    .arg(IntOf(query.FieldByName("PointID"))));
+                                    .arg(rows->Value(0, ftInteger).toInt()));
             }
             if (pendingBreak) {
                 point->SetFlags(point->Flags() + pfBreak);

@@ -27,6 +27,7 @@ class TMapLayer;
 class TMapObject;
 class TMapPoint;
 class TDataSet;
+class TField;
 class TkxDatabase;
 
 // The one manager of the library, created when the library is loaded.
@@ -172,6 +173,13 @@ extern TMapFontUnits DefaultFontUnits;
 void InitStyle(TMapObjectStyle& style, TMapManager* manager = nullptr);
 void CopyStyle(const TMapObjectStyle& source, TMapObjectStyle& destination);
 void LoadStyle(TMapObjectStyle& style, TDataSet* dataSet, TMapManager* manager = nullptr);
+// The style columns of a dataset found once, for reading the style of row after row.
+struct TStyleFields {
+    explicit TStyleFields(TDataSet* dataSet);
+    TField *LineColor, *LineWidth, *LineStyle, *FillColor, *FillStyle, *FillChar, *FontColor, *FontID, *FontHeight,
+        *FontEscapement, *FontOrientation, *FontUnits, *FontStyle;
+};
+void LoadStyle(TMapObjectStyle& style, const TStyleFields& fields, TMapManager* manager = nullptr);
 void SaveStyle(const TMapObjectStyle& style, TDataSet* dataSet);
 // The 44-byte registry form, little-endian.
 QByteArray StyleToRegistryBytes(const TMapObjectStyle& style);
@@ -191,6 +199,12 @@ bool MapRectValid(const TMapRect& rect);
 void MakeBoundRectSound(TMapRect& rect);
 void UnionBoundRect(TMapRect& rect, const TMapRect& other);
 void LoadBoundRect(TMapRect& rect, TDataSet* dataSet);
+// The bound columns of a dataset found once.
+struct TBoundFields {
+    explicit TBoundFields(TDataSet* dataSet);
+    TField *West, *East, *South, *North;
+};
+void LoadBoundRect(TMapRect& rect, const TBoundFields& fields);
 void SaveBoundRect(TMapRect rect, TDataSet* dataSet);
 
 // --- The manager ----------------------------------------------------------------------------------
@@ -262,6 +276,13 @@ public:
 
     int GetClientID() const { return FClientID; }
     void SetClientID(int clientID) { FClientID = clientID; }
+    // The host's dataset changes: before, the maps changed and not yet saved are saved to the map
+    // database still open (a failed save stops the change); after, the maps held (rows of the other
+    // dataset's map database, with their objects' images) are let go, the connections of the two databases
+    // closed so that they and the data modules' datasets open where the aliases now point, the
+    // point tables and fonts read again and the client number taken. The library's manager hears it.
+    void DatasetChanging();
+    void DatasetChanged(int clientID);
 
     void SetFastAdd(bool value);
     void SetFastAddNoUpdate(bool value) { FFastAdd = value; }
@@ -683,6 +704,10 @@ public:
     // The datasets of an object class; a plain object has none and raises.
     virtual QString GetDatasetName() const;
     virtual void GetFieldNames(TStrings* list) const;
+    // The field of the object's dataset at a position of its field names, and binding one there; a
+    // plain object has no fields (nil) and binds nothing.
+    virtual TField* GetDataField(int index) const;
+    virtual void SetDataField(int index, TField* field);
     TMapObject(const TMapObject&) = delete;
     TMapObject& operator=(const TMapObject&) = delete;
 

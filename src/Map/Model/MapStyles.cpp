@@ -61,32 +61,48 @@ void CopyStyle(const TMapObjectStyle& source, TMapObjectStyle& destination)
     destination = source;
 }
 
+TStyleFields::TStyleFields(TDataSet* dataSet)
+    : LineColor(dataSet->FindField("stLineColor")), LineWidth(dataSet->FindField("stLineWidth")),
+      LineStyle(dataSet->FindField("stLineStyle")), FillColor(dataSet->FindField("stFillColor")),
+      FillStyle(dataSet->FindField("stFillStyle")), FillChar(dataSet->FindField("stFillChar")),
+      FontColor(dataSet->FindField("stFontColor")), FontID(dataSet->FindField("stFontID")),
+      FontHeight(dataSet->FindField("stFontHeight")), FontEscapement(dataSet->FindField("stFontEscapement")),
+      FontOrientation(dataSet->FindField("stFontOrientation")), FontUnits(dataSet->FindField("stFontUnits")),
+      FontStyle(dataSet->FindField("stFontStyle"))
+{
+}
+
 void LoadStyle(TMapObjectStyle& style, TDataSet* dataSet, TMapManager* manager)
 {
+    LoadStyle(style, TStyleFields(dataSet), manager);
+}
+
+void LoadStyle(TMapObjectStyle& style, const TStyleFields& fields, TMapManager* manager)
+{
     InitStyle(style, manager);
-    const auto integer = [&](const char* name, auto& target) {
-        if (TField* f = dataSet->FindField(name))
+    const auto integer = [&](TField* f, auto& target) {
+        if (f)
             target = f->IsNull() ? 0 : decltype(+target)(f->AsLargeInt());
     };
-    integer("stLineColor", style.LineColor);
-    integer("stLineWidth", style.LineWidth);
-    integer("stLineStyle", style.LineStyle);
-    integer("stFillColor", style.FillColor);
-    if (TField* f = dataSet->FindField("stFillStyle"))
+    integer(fields.LineColor, style.LineColor);
+    integer(fields.LineWidth, style.LineWidth);
+    integer(fields.LineStyle, style.LineStyle);
+    integer(fields.FillColor, style.FillColor);
+    if (TField* f = fields.FillStyle)
         style.FillStyle = TMapObjectFillStyle(f->IsNull() ? 0 : f->AsInteger());
-    if (TField* f = dataSet->FindField("stFillChar"))
+    if (TField* f = fields.FillChar)
         style.FillChar = (f->AsString() + QLatin1Char(' ')).at(0).toLatin1();
-    integer("stFontColor", style.FontColor);
-    integer("stFontID", style.FontID);
-    if (TField* f = dataSet->FindField("stFontHeight"))
+    integer(fields.FontColor, style.FontColor);
+    integer(fields.FontID, style.FontID);
+    if (TField* f = fields.FontHeight)
         style.FontHeight = f->IsNull() ? 0 : f->AsInteger();
     else
         style.FontHeight = 30;
-    integer("stFontEscapement", style.FontEscapement);
-    integer("stFontOrientation", style.FontOrientation);
-    if (TField* f = dataSet->FindField("stFontUnits"))
+    integer(fields.FontEscapement, style.FontEscapement);
+    integer(fields.FontOrientation, style.FontOrientation);
+    if (TField* f = fields.FontUnits)
         style.FontUnits = TMapFontUnits(f->IsNull() ? 0 : f->AsInteger());
-    if (TField* f = dataSet->FindField("stFontStyle")) {
+    if (TField* f = fields.FontStyle) {
         const int bits = f->IsNull() ? 0 : f->AsInteger();
         style.FontStyle = TMapFontStyles();
         if (bits & 4)

@@ -1,4 +1,5 @@
 #include "src/Map/Model/dbMapLists.h"
+#include "src/Map/Model/dbMapRecs.h"
 
 #include "src/Global/MultiOutline.h"
 #include "src/Map/Coords/MapGlobal.h"
@@ -8,6 +9,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <memory>
 
 namespace {
@@ -227,20 +229,44 @@ void FillMapViewListDefault(TObject* control, TMapViewType viewType, int default
 
 namespace {
 
-void FillDataSetsOf(TObject* control, const QString& table, const QString& idField, const QString& group, const QString& year,
-                    const QString& dataDatabase)
+// The rows of one group and year: the records module's query filtered to them when the data
+// database is the library manager's (the module follows it), else a query of the group and year on
+// the database named (another manager's).
+void FillDataSetsOf(TObject* control, bool snapshots, const QString& group, const QString& year, const QString& dataDatabase)
 {
+    const QString idField = snapshots ? QStringLiteral("SnapshotID") : QStringLiteral("DatasetID");
+    const QString database = DataDatabaseOf(dataDatabase);
+    TkxQuery* module = nullptr;
+    if (MapRecs && MapManager && database.compare(MapManager->DataDatabaseName(), Qt::CaseInsensitive) == 0)
+        module = snapshots ? MapRecs->SnapshotsQuery : MapRecs->DatasetsQuery;
+    std::unique_ptr<TkxQuery> own;
+    TDataSet* rows = module;
+    const auto unfilter = qScopeGuard([module] {
+        if (module) {
+            module->SetFiltered(false);
+            module->SetFilter(QString());
+        }
+    });
     try {
+        if (module) {
+            module->Close();
+            module->SetFilter(QStringLiteral("[Group]=") + FilterQuote(group) + QStringLiteral(" AND [Year]=") + FilterQuote(year));
+            module->SetFiltered(true);
+            OpenTb(module);
+        }
         if (group.isEmpty() || year.isEmpty())
             return;
-        const QString sql = table == QLatin1String("MapDataSnapshots")
-                                ? QStringLiteral("SELECT MapDataSnapshots.SnapshotID, MapDataSnapshots.DatasetID, MapDataSnapshots.Description, "
-                                                 "MapDataSets.Area FROM MapDataSets RIGHT JOIN MapDataSnapshots ON MapDataSets.DatasetID = "
-                                                 "MapDataSnapshots.DatasetID WHERE MapDataSets.[Group]=:Grp AND MapDataSets.Year=:Yr "
-                                                 "ORDER BY MapDataSets.Area")
-                                : QStringLiteral("SELECT * FROM MapDataSets WHERE [Group]=:Grp AND Year=:Yr ORDER BY Area");
-        const TParams params = MapParams({{"Grp", group}, {"Yr", year}});
-        std::unique_ptr<TkxQuery> rows(MapCreateQuery(sql, {}, DataDatabaseOf(dataDatabase), &params));
+        if (!module) {
+            const QString sql = snapshots ? QStringLiteral("SELECT MapDataSnapshots.SnapshotID, MapDataSnapshots.DatasetID, MapDataSnapshots.Description, "
+                                                           "MapDataSets.Area FROM MapDataSets RIGHT JOIN MapDataSnapshots ON MapDataSets.DatasetID = "
+                                                           "MapDataSnapshots.DatasetID WHERE MapDataSets.[Group]=:Grp AND MapDataSets.Year=:Yr "
+                                                           "ORDER BY MapDataSets.Area")
+                                          : QStringLiteral("SELECT * FROM MapDataSets WHERE [Group]=:Grp AND Year=:Yr ORDER BY Area");
+            const TParams params = MapParams({{"Grp", group}, {"Yr", year}});
+            own.reset(MapCreateQuery(sql, {}, database, &params));
+            rows = own.get();
+        }
+        rows->First();
         if (auto* outline = dynamic_cast<TCustomMultiOutline*>(control)) {
             outline->Clear();
             QString area = QStringLiteral("$$$");
@@ -277,12 +303,12 @@ void FillDataSetsOf(TObject* control, const QString& table, const QString& idFie
 
 void FillMapDatasets(TObject* control, const QString& group, const QString& year, const QString& dataDatabase)
 {
-    FillDataSetsOf(control, QStringLiteral("MapDataSets"), QStringLiteral("DatasetID"), group, year, dataDatabase);
+    FillDataSetsOf(control, false, group, year, dataDatabase);
 }
 
 void FillMapSnapshots(TObject* control, const QString& group, const QString& year, const QString& dataDatabase)
 {
-    FillDataSetsOf(control, QStringLiteral("MapDataSnapshots"), QStringLiteral("SnapshotID"), group, year, dataDatabase);
+    FillDataSetsOf(control, true, group, year, dataDatabase);
 }
 
 void MapFillOutline(TCustomMultiOutline* outline, int initialNode, const QString& sql, const QString& parentField,

@@ -23,6 +23,14 @@ public:
     }
     TMapObject* NewOfClass(TMapLayer* layer, int objectType) const override { return new TPaddockObject(layer, objectType); }
     QString GetDatasetName() const override { return QStringLiteral("Paddocks"); }
+    TField* GetDataField(int index) const override { return index >= 0 && index < int(Fields.size()) ? Fields[size_t(index)] : nullptr; }
+    void SetDataField(int index, TField* field) override
+    {
+        if (index >= int(Fields.size()))
+            Fields.resize(size_t(index) + 1);
+        Fields[size_t(index)] = field;
+    }
+    std::vector<TField*> Fields;
 };
 
 // A registered prototype for the test's length, taken away after it.
@@ -99,6 +107,37 @@ TEST_F(MapClassesTest, ObjectsLoadAsTheirRegisteredClass)
     EXPECT_EQ(dynamic_cast<TPaddockObject*>(lineRead), nullptr);
     EXPECT_EQ(lineRead->PointCount(), 2);
     EXPECT_FALSE(second->GetModified());
+}
+
+// A plain object of any type has no data fields and binds none (nothing marked changed); an object
+// of a host's class, reached as a map object, binds and gives back its own.
+TEST_F(MapClassesTest, DataFieldsOfPlainAndHostObjects)
+{
+    auto manager = NewManager(1);
+    auto* map = new TMap(manager.get());
+    TMapLayer* layer = map->CreateLayer(map->CreateLayerGroup(QStringLiteral("Paddocks")), QStringLiteral("Boundaries"));
+    map->SaveToFile();
+    std::unique_ptr<TkxQuery> maps(MapCreateQuery(QStringLiteral("SELECT MapID, Description FROM Maps"), MapNoClient, manager->DatabaseName()));
+    TField* description = maps->FieldByName(QStringLiteral("Description"));
+    TField* key = maps->FieldByName(QStringLiteral("MapID"));
+    for (const int type : {otPolygon, otLine, otPoint, otLabel, otNote, otSymbol}) {
+        SCOPED_TRACE(type);
+        auto* object = new TMapObject(layer, type);
+        object->SetFlagsDirect(object->Flags() - ofModified);
+        for (const int index : {0, 1, 5}) {
+            object->SetDataField(index, description);
+            EXPECT_EQ(object->GetDataField(index), nullptr);
+        }
+        EXPECT_FALSE(object->Flags().Contains(ofModified));
+    }
+
+    TRegistered paddocks(TPaddockObject::Prototype(otPolygon));
+    TMapObject* paddock = GetMapObjectClass(otPolygon)->NewOfClass(layer, otPolygon);
+    paddock->SetDataField(1, description);
+    paddock->SetDataField(0, key);
+    EXPECT_EQ(paddock->GetDataField(0), key);
+    EXPECT_EQ(paddock->GetDataField(1), description);
+    EXPECT_EQ(paddock->GetDataField(2), nullptr);
 }
 
 // A symbol in the symbol font with its label beside it by the symbol's height (metres on a grid

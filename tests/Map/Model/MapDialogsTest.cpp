@@ -6,6 +6,8 @@
 #include "src/Map/Dialogs/MapPickZone.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/MapUtils.h"
+#include "src/Map/Model/dbMapLists.h"
+#include "src/Map/Model/dbMapRecs.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
@@ -382,6 +384,71 @@ TEST_F(MapNewAreaTest, FarmsAndPaddocksTyped)
                                           "WHERE DataGroups.[Group]='Ridge' AND Area='Top'"),
                            -1, MapNoClient, data),
               1);
+}
+
+// With the library's manager the pick lists of data sets and snapshots read the records module's
+// queries, filtered to the group and year and left unfiltered, and the new farm and paddock go in
+// through the lists module's datasets, which stamp the client number the data connection carries.
+TEST_F(MapNewAreaTest, TheLibrarysManagerGoesThroughItsDataModules)
+{
+    UseRegistrySettings();
+    const QString data = AliasA + QStringLiteral("Data");
+    MapManager->SetDatabaseName(AliasA);
+    // The host's connection to the data database, as the program's lists module has one.
+    const QString dataConnection = data + QStringLiteral("Host");
+    auto host = std::make_unique<TkxDatabase>();
+    host->SetAliasName(data);
+    host->SetDatabaseName(dataConnection);
+    host->SetLoginPrompt(false);
+    host->Open();
+    MapManager->SetDataDatabaseName(dataConnection);
+    TkxDatabase* connection = MapManager->GetMapDataDatabase();
+    ASSERT_NE(connection, nullptr);
+    connection->SetFilterIDFieldName(QStringLiteral("ClientID"));
+    connection->SetFilterID(23);
+    connection->SetFilterIDActive(true);
+    struct TRestore {
+        TkxDatabase* Connection;
+        ~TRestore()
+        {
+            Connection->SetFilterIDActive(false);
+            for (TDataSet* set : std::initializer_list<TDataSet*>{MapLists->DataGroups, MapLists->DataAreas, MapRecs->DatasetsQuery, MapRecs->SnapshotsQuery})
+                CloseTb(set);
+            MapManager->SetDatabaseName(QString());
+            MapManager->SetDataDatabaseName(QString());
+        }
+    } restore{connection};
+    ASSERT_EQ(connection, host.get());
+    for (const char* row : {"(5, 'Yield 2020', 'Home', 'North', '2020')", "(6, 'Yield 2021', 'Home', 'North', '2021')",
+                            "(7, 'Protein 2020', 'Home', 'South', '2020')", "(8, 'Yield 2020', 'Ridge', 'Top', '2020')"})
+        MapSQLExec(QStringLiteral("INSERT INTO MapDataSets (DatasetID, Description, [Group], Area, [Year]) VALUES ") + QLatin1String(row), {}, data);
+    MapSQLExec(QStringLiteral("INSERT INTO MapDataSnapshots (SnapshotID, DatasetID, Description) VALUES (41, 7, 'Protein circles')"), {}, data);
+    MapSQLExec(QStringLiteral("INSERT INTO MapDataSnapshots (SnapshotID, DatasetID, Description) VALUES (42, 6, 'Yield path')"), {}, data);
+
+    TComboBox combo;
+    FillMapDatasets(&combo, QStringLiteral("Home"), QStringLiteral("2020"));
+    ASSERT_EQ(combo.Items().Count(), 2);
+    EXPECT_EQ(ObjToInt(combo.Items().Objects(0)), 5);
+    EXPECT_EQ(ObjToInt(combo.Items().Objects(1)), 7);
+    EXPECT_FALSE(MapRecs->DatasetsQuery->Filtered());
+    FillMapSnapshots(&combo, QStringLiteral("Home"), QStringLiteral("2020"));
+    ASSERT_EQ(combo.Items().Count(), 1);
+    EXPECT_EQ(combo.Items().Strings(0), QStringLiteral("Protein circles"));
+    EXPECT_EQ(ObjToInt(combo.Items().Objects(0)), 41);
+    FillMapDatasets(&combo, QStringLiteral("O'Brien"), QStringLiteral("2020"));
+    EXPECT_EQ(combo.Items().Count(), 0) << "a group with a quote is a value of the filter";
+
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("TMapDataNewAreaForm"))
+        .Do([&](TForm& f) {
+            Type(Find<TComboBox>(f, "cbFarm"), QStringLiteral("Creek"));
+            Type(Find<TEdit>(f, "edPaddock"), QStringLiteral("Flat"));
+        })
+        .Click(QStringLiteral("btOK"));
+    QString group, area;
+    ASSERT_TRUE(ShowMapDataNewAreaDlg(group, area));
+    EXPECT_EQ(MapSQLScalar(QStringLiteral("SELECT ClientID FROM DataGroups WHERE [Group]='Creek'"), -1, MapNoClient, data), 23);
+    EXPECT_EQ(MapSQLScalar(QStringLiteral("SELECT ClientID FROM DataAreas WHERE Area='Flat'"), -1, MapNoClient, data), 23);
 }
 
 TEST_F(MapNewAreaTest, DataFixesRunOnce)
