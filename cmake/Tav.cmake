@@ -5,36 +5,116 @@
 # one translation unit, so that the headers are read once a batch rather than once a file. Names that
 # a source keeps to itself (static functions, unnamed namespaces) must therefore be unique within its
 # target. TAV_UNITY=OFF compiles file by file (to check that each file includes what it uses).
-# There are no precompiled headers: loading one of Qt's costs each translation unit about ten CPU
-# seconds (half of them in the kernel, mapping it), more than parsing the headers that the unit includes.
 option(TAV_UNITY "Compile the sources of each target in batches" ON)
 set(TAV_UNITY_BATCH 8 CACHE STRING "Source files in one batch of a unity build")
 
-# Linker options of every program and shared library of the helpers: the loader's table of
-# relocations that only add the load address (some 27,000 in the program, mostly the virtual tables of
-# its classes) is stored packed, a few kilobytes in place of 660, so a start reads far fewer pages of
-# it; -O1 makes the tables the loader looks symbols up in shorter.
+# Precompiled headers: the C++ library's, Qt's and the platform stand-ins' headers that nearly every
+# unit includes (cmake/pch/) are parsed once for the whole build, not once a batch: a batch's parse of
+# them took some five of its twenty CPU seconds, and loading the precompiled file takes under one. Four
+# of them, each made once by a target of its own (tav_pch_<kind>) and reused by every target of its
+# kind: libraries and programs without Qt's widgets (Core), with them (Gui), and the tests of either
+# (TestCore, TestGui), which add the test framework. GCC takes a precompiled header only in a unit
+# that defines every macro it was made with, so each is made with the fewest (Qt's module macros of its
+# kind, no library's own). With TAV_UNITY=OFF there are none, so that the build file by file still
+# checks that each file includes what it uses.
+option(TAV_PCH "Precompile the headers that nearly every unit includes (with TAV_UNITY only)" ON)
+set(TAV_PCH_KINDS Core Gui TestCore TestGui)
+if(TAV_PCH AND TAV_UNITY)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tav_pch.cpp CONTENT "// The unit of the precompiled headers' own targets (cmake/Tav.cmake).\n")
+    foreach(kind IN LISTS TAV_PCH_KINDS)
+        add_library(tav_pch_${kind} OBJECT ${CMAKE_BINARY_DIR}/tav_pch.cpp)
+        set_target_properties(tav_pch_${kind} PROPERTIES AUTOMOC OFF)
+        target_include_directories(tav_pch_${kind} PRIVATE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(tav_pch_${kind} PRIVATE Qt6::Core)
+        if(kind MATCHES "Gui")
+            target_link_libraries(tav_pch_${kind} PRIVATE Qt6::Gui Qt6::Widgets)
+        endif()
+        if(kind MATCHES "^Test")
+            target_link_libraries(tav_pch_${kind} PRIVATE GTest::gtest GTest::gmock)
+        endif()
+        target_precompile_headers(tav_pch_${kind} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/pch/${kind}.h>")
+    endforeach()
+endif()
+
+# Linker options of the programs (tav_program): the loader's table of relocations that only add the
+# load address (some 27,000 in the program, mostly the virtual tables of its classes) is stored packed,
+# a few kilobytes in place of 660, so a start reads far fewer pages of it; -O1 makes the tables the
+# loader looks symbols up in shorter.
 include(CheckLinkerFlag)
-set(TAV_LINK_OPTIONS)
+set(TAV_PROGRAM_LINK_OPTIONS)
 foreach(option "LINKER:-z,pack-relative-relocs" "LINKER:-O1")
     string(MAKE_C_IDENTIFIER "TAV_LINKER_HAS${option}" known)
     check_linker_flag(CXX "${option}" ${known})
     if(${known})
-        list(APPEND TAV_LINK_OPTIONS "${option}")
+        list(APPEND TAV_PROGRAM_LINK_OPTIONS "${option}")
     endif()
 endforeach()
 
-# The settings every target of the helpers shares.
+# Linker options of the other executables (tests, tools, benchmarks) and the shared libraries: lld
+# where it is installed (Debian's package lld), which links a test's executable in a fifth of the CPU
+# time of the default linker and the program in a third; every test executable and library of a build
+# pays that. The tables are not packed there: lld 14 writes the packed table without the C library's
+# version mark that the loader asks of a file with one, and refuses to load it. The programs keep the
+# default linker for their packed table. TAV_LINKER=default keeps the system's everywhere.
+set(TAV_LINKER "lld" CACHE STRING "Linker of the tests, tools and libraries: lld, or default for the system's")
+set(TAV_LINK_OPTIONS ${TAV_PROGRAM_LINK_OPTIONS})
+if(TAV_LINKER STREQUAL "lld")
+    check_linker_flag(CXX "-fuse-ld=lld" TAV_LINKER_HAS_LLD)
+    if(TAV_LINKER_HAS_LLD)
+        set(TAV_LINK_OPTIONS "-fuse-ld=lld" "LINKER:-O1")
+    endif()
+endif()
+
+# A source with macros of its own (QT_USE_QSTRINGBUILDER, ...) may change what the headers declare,
+# so it parses them itself rather than take a precompiled header made without them; so does every
+# source of a target compiled with options that define macros (-pthread defines _REENTRANT, which the
+# C library's headers test).
+function(tav_skip_pch_of_own_macros name)
+    get_target_property(options ${name} COMPILE_OPTIONS)
+    foreach(option IN LISTS options)
+        if(option MATCHES "^-(pthread|D|U)")
+            set_target_properties(${name} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+            return()
+        endif()
+    endforeach()
+    get_target_property(sources ${name} SOURCES)
+    foreach(source IN LISTS sources)
+        get_source_file_property(defines ${source} COMPILE_DEFINITIONS)
+        if(defines)
+            set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
+endfunction()
+
+# The settings every target of the helpers shares. PROGRAM: a program of tav_program.
 function(tav_target_setup name)
+    cmake_parse_arguments(A "PROGRAM" "" "" ${ARGN})
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAV_UNITY} UNITY_BUILD_BATCH_SIZE ${TAV_UNITY_BATCH})
     get_target_property(type ${name} TYPE)
-    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
+    if(A_PROGRAM)
+        target_link_options(${name} PRIVATE ${TAV_PROGRAM_LINK_OPTIONS})
+    elseif(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
         target_link_options(${name} PRIVATE ${TAV_LINK_OPTIONS})
     endif()
     if(TAV_UNITY)
         # A batch includes its sources, so GCC takes a test fixture in an unnamed namespace for one
         # declared in a header and warns about every test derived from it.
         target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+    if(TAV_PCH AND TAV_UNITY)
+        # The kind by the target's own links: Qt's widgets (or the tests' main of the windows) and the
+        # test framework.
+        get_target_property(links ${name} LINK_LIBRARIES)
+        set(kind Core)
+        if("Qt6::Widgets" IN_LIST links OR "tav_test_main_gui" IN_LIST links)
+            set(kind Gui)
+        endif()
+        if("GTest::gtest" IN_LIST links)
+            set(kind Test${kind})
+        endif()
+        target_precompile_headers(${name} REUSE_FROM tav_pch_${kind})
+        # Once the folder has set its sources' properties.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL tav_skip_pch_of_own_macros [[${name}]])")
     endif()
 endfunction()
 
@@ -213,7 +293,7 @@ function(tav_program name)
     find_package(ZLIB REQUIRED)
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Gui Qt6::Core Qt6::PrintSupport Qt6::Svg Qt6::Charts SQLite::SQLite3
                           LibXml2::LibXml2 ZLIB::ZLIB ${CMAKE_DL_LIBS})
-    tav_target_setup(${name})
+    tav_target_setup(${name} PROGRAM)
 endfunction()
 
 # tav_test(<name> DIRS <folders> [SOURCES <files>] [LINKS <targets>] [GUI [LAYOUT]] [TIMEOUT <s>])

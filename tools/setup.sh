@@ -29,7 +29,7 @@ tav_build=${TAV_BUILD_DIR:-build}
 tav_cmake_args=(-G Ninja -S . -B "$tav_build" -DCMAKE_BUILD_TYPE=Release)
 if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$tav_root"
-    export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     export CCACHE_NOHASHDIR=1
     tav_cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
