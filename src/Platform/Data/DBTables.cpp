@@ -780,7 +780,7 @@ bool TDBDataSet::DataChangedSinceLoad()
         return true;
     TDbConnection& conn = *db->Connection();
     const qint64 local = LocalChangeStamp(conn);
-    const qint64 external = conn.ExternalChangeCount();
+    const qint64 external = ExternalChangeStamp(conn, true);
     return local < 0 || external < 0 || local != FLoadedLocal || external != FLoadedExternal;
 }
 
@@ -957,7 +957,7 @@ bool TDBDataSet::LoadFromCursor(TDbCursor& cursor, bool defineFields, bool oneRo
 {
     TDbConnection& conn = EngineConnection();
     FLoadedLocal = LocalChangeStamp(conn);
-    FLoadedExternal = conn.ExternalChangeCount();
+    FLoadedExternal = ExternalChangeStamp(conn, false);
     const int n = cursor.ColumnCount();
     TFieldDefs& defs = FieldDefs();
     bool kept = false;

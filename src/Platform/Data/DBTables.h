@@ -279,6 +279,12 @@ protected:
     // A number that moves whenever the rows the dataset reads may have changed through this
     // connection (tables: the changes of their own table).
     virtual qint64 LocalChangeStamp(TDbConnection& conn) { return conn.LocalChangeCount(); }
+    // A number that moves whenever another program committed a change of the rows the dataset reads
+    // (tables: of their own table); ask: whether the engine is asked anew or tells what it last heard.
+    virtual qint64 ExternalChangeStamp(TDbConnection& conn, bool ask)
+    {
+        return ask ? conn.ExternalChangeCount() : conn.ExternalChangeCountAsRead();
+    }
 
     QString FUpdateTable;
     QString FUpdateSchema;
@@ -383,6 +389,7 @@ protected:
     void InternalOpen() override;
     void InternalInitFieldDefs() override;
     qint64 LocalChangeStamp(TDbConnection& conn) override { return conn.TableChangeCount(FTableName); }
+    qint64 ExternalChangeStamp(TDbConnection& conn, bool ask) override { return conn.TableExternalChangeCount(FTableName, ask); }
     QStringList OrderFields(bool* caseInsensitive = nullptr) const;
     // Per field of OrderFields: whether the index orders it from the highest value down.
     QList<bool> OrderDescending() const;

@@ -231,6 +231,17 @@ public:
     // commits to the database. -1 when the engine cannot tell (the rows are then taken as changed).
     virtual qint64 LocalChangeCount() const { return -1; }
     virtual qint64 ExternalChangeCount() { return -1; }
+    // The same number as the engine last told it, without asking again: what the rows a statement has
+    // just read are stamped with (a commit of another program after that statement is one they lack,
+    // which the next ExternalChangeCount shows).
+    virtual qint64 ExternalChangeCountAsRead() { return ExternalChangeCount(); }
+    // As ExternalChangeCount (ask) or ExternalChangeCountAsRead, for the rows of one table: moves with
+    // every commit of another program that changed the table (and may move with others).
+    virtual qint64 TableExternalChangeCount(const QString& table, bool ask)
+    {
+        (void)table;
+        return ask ? ExternalChangeCount() : ExternalChangeCountAsRead();
+    }
     // As LocalChangeCount, for the rows of one table ("schema.table" or a table of the main
     // database); moves with every change of that table through this connection (and may move with
     // changes the engine cannot attribute to a table).

@@ -139,6 +139,8 @@ public:
     qint64 LastInsertId() const override;
     qint64 LocalChangeCount() const override;
     qint64 ExternalChangeCount() override;
+    qint64 ExternalChangeCountAsRead() override;
+    qint64 TableExternalChangeCount(const QString& table, bool ask) override;
     qint64 TableChangeCount(const QString& table) override;
 
     QStringList TableNames(bool systemTables, bool views) override;
@@ -213,6 +215,10 @@ private:
     QByteArray PreparedName(TPgStatement& st);
     // Runs the work under a savepoint when a transaction is open, rolled back when it fails.
     bool InStatementSavepoint(const std::function<bool()>& work);
+    // The same for one command of the server's extended protocol: run gives its result as a command of
+    // its own, send sends it alone (false when it could not be sent), to go with the savepoint and its
+    // release in one round trip. The result of the command (or of the savepoint when that failed).
+    PGresult* UnderStatementSavepoint(const std::function<PGresult*()>& run, const std::function<bool()>& send);
 
     std::shared_ptr<const AccessSql::TTranslation> TranslationOf(const QString& text);
     // The tables of database files that the translation reads (FROM ... IN 'file'), copied into
@@ -284,6 +290,12 @@ private:
     QString FOpeningSavepoint;
     qint64 FChanges = 0;
     qint64 FExternalChanges = 0;
+    // The other programs' changes by the table the notification named ("schema.table"), and those
+    // that named none.
+    QHash<QString, qint64> FExternalTableChanges;
+    qint64 FExternalUnattributed = 0;
+    // Counts the notifications of other connections that the answers read so far brought.
+    qint64 CountNotifications();
     // Rows changed per table ("schema.table"), and the changes whose table is not known (which count
     // for every table).
     QHash<QString, qint64> FTableChanges;

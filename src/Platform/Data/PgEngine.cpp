@@ -47,6 +47,8 @@ struct TPgLibrary {
     decltype(&::PQconnectdbParams) PQconnectdbParams = nullptr;
     decltype(&::PQconsumeInput) PQconsumeInput = nullptr;
     decltype(&::PQdescribePrepared) PQdescribePrepared = nullptr;
+    decltype(&::PQenterPipelineMode) PQenterPipelineMode = nullptr;
+    decltype(&::PQexitPipelineMode) PQexitPipelineMode = nullptr;
     decltype(&::PQerrorMessage) PQerrorMessage = nullptr;
     decltype(&::PQexec) PQexec = nullptr;
     decltype(&::PQexecParams) PQexecParams = nullptr;
@@ -61,16 +63,21 @@ struct TPgLibrary {
     decltype(&::PQgetisnull) PQgetisnull = nullptr;
     decltype(&::PQgetlength) PQgetlength = nullptr;
     decltype(&::PQgetvalue) PQgetvalue = nullptr;
+    decltype(&::PQmakeEmptyPGresult) PQmakeEmptyPGresult = nullptr;
     decltype(&::PQnfields) PQnfields = nullptr;
     decltype(&::PQnotifies) PQnotifies = nullptr;
     decltype(&::PQntuples) PQntuples = nullptr;
+    decltype(&::PQpipelineSync) PQpipelineSync = nullptr;
     decltype(&::PQprepare) PQprepare = nullptr;
     decltype(&::PQputCopyData) PQputCopyData = nullptr;
     decltype(&::PQputCopyEnd) PQputCopyEnd = nullptr;
     decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
     decltype(&::PQresultErrorMessage) PQresultErrorMessage = nullptr;
     decltype(&::PQresultStatus) PQresultStatus = nullptr;
+    decltype(&::PQsendPrepare) PQsendPrepare = nullptr;
     decltype(&::PQsendQuery) PQsendQuery = nullptr;
+    decltype(&::PQsendQueryParams) PQsendQueryParams = nullptr;
+    decltype(&::PQsendQueryPrepared) PQsendQueryPrepared = nullptr;
     decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor = nullptr;
     decltype(&::PQstatus) PQstatus = nullptr;
     decltype(&::PQtransactionStatus) PQtransactionStatus = nullptr;
@@ -94,6 +101,8 @@ const TPgLibrary& PgLib()
         take(lib.PQconnectdbParams, "PQconnectdbParams");
         take(lib.PQconsumeInput, "PQconsumeInput");
         take(lib.PQdescribePrepared, "PQdescribePrepared");
+        take(lib.PQenterPipelineMode, "PQenterPipelineMode");
+        take(lib.PQexitPipelineMode, "PQexitPipelineMode");
         take(lib.PQerrorMessage, "PQerrorMessage");
         take(lib.PQexec, "PQexec");
         take(lib.PQexecParams, "PQexecParams");
@@ -108,16 +117,21 @@ const TPgLibrary& PgLib()
         take(lib.PQgetisnull, "PQgetisnull");
         take(lib.PQgetlength, "PQgetlength");
         take(lib.PQgetvalue, "PQgetvalue");
+        take(lib.PQmakeEmptyPGresult, "PQmakeEmptyPGresult");
         take(lib.PQnfields, "PQnfields");
         take(lib.PQnotifies, "PQnotifies");
         take(lib.PQntuples, "PQntuples");
+        take(lib.PQpipelineSync, "PQpipelineSync");
         take(lib.PQprepare, "PQprepare");
         take(lib.PQputCopyData, "PQputCopyData");
         take(lib.PQputCopyEnd, "PQputCopyEnd");
         take(lib.PQresultErrorField, "PQresultErrorField");
         take(lib.PQresultErrorMessage, "PQresultErrorMessage");
         take(lib.PQresultStatus, "PQresultStatus");
+        take(lib.PQsendPrepare, "PQsendPrepare");
         take(lib.PQsendQuery, "PQsendQuery");
+        take(lib.PQsendQueryParams, "PQsendQueryParams");
+        take(lib.PQsendQueryPrepared, "PQsendQueryPrepared");
         take(lib.PQsetNoticeProcessor, "PQsetNoticeProcessor");
         take(lib.PQstatus, "PQstatus");
         take(lib.PQtransactionStatus, "PQtransactionStatus");
@@ -1562,9 +1576,17 @@ void TPgConnection::ClearCaches()
 void TPgConnection::NoteDefinition(const QString& sql)
 {
     // A new view changes no table: the catalogue keeps what it holds and reads the view when it is
-    // asked for; anything else is read again.
+    // asked for.
     const QString head = sql.trimmed().left(30).toUpper().simplified();
     if (head.startsWith(QLatin1String("CREATE OR REPLACE TRIGGER")) || head.startsWith(QLatin1String("CREATE TRIGGER")))
+        return;
+    // Functions, sequences and triggers are no part of a table's columns (unless a drop cascades to a
+    // default).
+    static const QRegularExpression noTable(
+        QStringLiteral("^\\s*(CREATE\\s+(OR\\s+REPLACE\\s+)?FUNCTION|DROP\\s+FUNCTION|CREATE\\s+SEQUENCE|DROP\\s+SEQUENCE|ALTER\\s+SEQUENCE|DROP\\s+TRIGGER)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cascade(QStringLiteral("\\bCASCADE\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    if (noTable.match(sql).hasMatch() && !(head.startsWith(QLatin1String("DROP")) && cascade.match(sql).hasMatch()))
         return;
     if (head.startsWith(QLatin1String("CREATE VIEW")) || head.startsWith(QLatin1String("COMMENT ON VIEW"))) {
         FAbsent.clear();
@@ -1897,11 +1919,14 @@ QByteArray TPgConnection::PreparedName(TPgStatement& st)
     for (const TPgStatement::TParam& p : st.FParams)
         types.push_back(p.Type);
     auto prepare = [&](PGresult*& r) {
-        r = PgLib().PQprepare(FConn, name.constData(), st.FServerSql.constData(), int(types.size()), types.empty() ? nullptr : types.data());
+        const Oid* typeList = types.empty() ? nullptr : types.data();
+        r = UnderStatementSavepoint(
+            [&] { return PgLib().PQprepare(FConn, name.constData(), st.FServerSql.constData(), int(types.size()), typeList); },
+            [&] { return PgLib().PQsendPrepare(FConn, name.constData(), st.FServerSql.constData(), int(types.size()), typeList) == 1; });
         return PgLib().PQresultStatus(r) == PGRES_COMMAND_OK;
     };
     PGresult* r = nullptr;
-    bool ok = InStatementSavepoint([&] { return prepare(r); });
+    bool ok = prepare(r);
     const QByteArray untyped = ok ? QByteArray() : QByteArray(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
     if (untyped == "42P18" || untyped == "42P08") {
         // A parameter whose type nothing in the statement tells, or whose uses tell two types (a season
@@ -1910,7 +1935,7 @@ QByteArray TPgConnection::PreparedName(TPgStatement& st)
         for (Oid& t : types)
             if (t == 0)
                 t = TextOid;
-        ok = InStatementSavepoint([&] { return prepare(r); });
+        ok = prepare(r);
     }
     if (!ok) {
         const QString state = QString::fromUtf8(PgLib().PQresultErrorField(r, PG_DIAG_SQLSTATE));
@@ -1921,6 +1946,101 @@ QByteArray TPgConnection::PreparedName(TPgStatement& st)
     PgLib().PQclear(r);
     FPrepared.insert(signature, name);
     return name;
+}
+
+namespace {
+
+bool Succeeded(const PGresult* r)
+{
+    const ExecStatusType s = PgLib().PQresultStatus(r);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+} // namespace
+
+PGresult* TPgConnection::UnderStatementSavepoint(const std::function<PGresult*()>& run, const std::function<bool()>& send)
+{
+    // Outside a transaction a statement that fails leaves nothing behind; in a transaction that has
+    // failed already (or in one the session cannot tell) the savepoint is set as a command of its own.
+    if (!FConn || PgLib().PQtransactionStatus(FConn) != PQTRANS_INTRANS) {
+        PGresult* r = nullptr;
+        InStatementSavepoint([&] {
+            r = run();
+            return Succeeded(r);
+        });
+        return r;
+    }
+    // The savepoint, the statement and the savepoint's release go to the server together and come back
+    // in one round trip; only a failure costs a second one, which rolls back to the savepoint.
+    static const char* const savepoint = "SAVEPOINT kx_statement";
+    static const char* const release = "RELEASE SAVEPOINT kx_statement";
+    if (PgLib().PQenterPipelineMode(FConn) != 1) {
+        PGresult* r = nullptr;
+        InStatementSavepoint([&] {
+            r = run();
+            return Succeeded(r);
+        });
+        return r;
+    }
+    const bool sent = PgLib().PQsendQueryParams(FConn, savepoint, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 && send()
+        && PgLib().PQsendQueryParams(FConn, release, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 && PgLib().PQpipelineSync(FConn) == 1;
+    // The results of the three commands in order (each followed by a null), then the point of the sync.
+    PGresult* results[3] = {nullptr, nullptr, nullptr};
+    if (sent) {
+        int command = 0;
+        for (int reads = 0; reads < 64; ++reads) {
+            PGresult* r = PgLib().PQgetResult(FConn);
+            if (!r) {
+                ++command;
+                if (command > 3 && PgLib().PQstatus(FConn) != CONNECTION_OK)
+                    break;
+                continue;
+            }
+            if (PgLib().PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PgLib().PQclear(r);
+                break;
+            }
+            if (command < 3 && !results[command])
+                results[command] = r;
+            else
+                PgLib().PQclear(r);
+        }
+    }
+    for (int tries = 0; PgLib().PQexitPipelineMode(FConn) != 1 && tries < 64; ++tries)
+        if (PGresult* left = PgLib().PQgetResult(FConn))
+            PgLib().PQclear(left);
+        else if (PgLib().PQstatus(FConn) != CONNECTION_OK)
+            break;
+    const auto take = [&results](int i) {
+        PGresult* r = results[i];
+        results[i] = nullptr;
+        return r;
+    };
+    const auto freeRest = [&results] {
+        for (PGresult*& r : results) {
+            PgLib().PQclear(r);
+            r = nullptr;
+        }
+    };
+    PGresult* outcome = nullptr;
+    bool ok = false;
+    if (!sent || !results[0] || !results[1]) {
+        freeRest();
+        outcome = PgLib().PQmakeEmptyPGresult(FConn, PGRES_FATAL_ERROR);
+    } else if (!Succeeded(results[0])) {
+        outcome = take(0);
+    } else if (!Succeeded(results[1])) {
+        outcome = take(1);
+    } else if (!results[2] || !Succeeded(results[2])) {
+        outcome = results[2] ? take(2) : PgLib().PQmakeEmptyPGresult(FConn, PGRES_FATAL_ERROR);
+    } else {
+        outcome = take(1);
+        ok = true;
+    }
+    freeRest();
+    if (!ok && PgLib().PQstatus(FConn) == CONNECTION_OK && PgLib().PQtransactionStatus(FConn) == PQTRANS_INERROR)
+        PgLib().PQclear(PgLib().PQexec(FConn, "ROLLBACK TO SAVEPOINT kx_statement; RELEASE SAVEPOINT kx_statement"));
+    return outcome;
 }
 
 bool TPgConnection::InStatementSavepoint(const std::function<bool()>& work)
@@ -1956,13 +2076,13 @@ PGresult* TPgConnection::ExecutePrepared(TPgStatement& st)
         lengths[size_t(i)] = int(p.Value.size());
         formats[size_t(i)] = p.Binary ? 1 : 0;
     }
-    PGresult* r = nullptr;
-    const bool ok = InStatementSavepoint([&] {
-        r = PgLib().PQexecPrepared(FConn, name.constData(), n, n ? values.data() : nullptr, n ? lengths.data() : nullptr,
-                           n ? formats.data() : nullptr, 0);
-        const ExecStatusType s = PgLib().PQresultStatus(r);
-        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
-    });
+    const char* const* valueList = n ? values.data() : nullptr;
+    const int* lengthList = n ? lengths.data() : nullptr;
+    const int* formatList = n ? formats.data() : nullptr;
+    PGresult* r = UnderStatementSavepoint(
+        [&] { return PgLib().PQexecPrepared(FConn, name.constData(), n, valueList, lengthList, formatList, 0); },
+        [&] { return PgLib().PQsendQueryPrepared(FConn, name.constData(), n, valueList, lengthList, formatList, 0) == 1; });
+    const bool ok = Succeeded(r);
     if (!ok && Lost()) {
         return RunAgainOnNewSession(r, inTransaction, st.FSql, [&] { return ExecutePrepared(st); });
     }
@@ -2034,11 +2154,24 @@ qint64 TPgConnection::Execute(const QString& sql)
     }
     PGresult* r = nullptr;
     const bool inTransaction = InTransaction();
-    const bool ok = InStatementSavepoint([&] {
-        r = PgLib().PQexec(FConn, sql.toUtf8().constData());
-        const ExecStatusType s = PgLib().PQresultStatus(r);
-        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
-    });
+    const QByteArray text = sql.toUtf8();
+    // One statement that is no command of the transaction itself goes with its savepoint in one round
+    // trip; a text of several statements runs as the server's simple query, under a savepoint of its own.
+    static const QRegularExpression notAlone(QStringLiteral("^\\s*(BEGIN|START|COMMIT|END|ROLLBACK|ABORT|PREPARE|COPY|SAVEPOINT|RELEASE|VACUUM)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QByteArray single = text.trimmed();
+    while (single.endsWith(';'))
+        single = single.chopped(1).trimmed();
+    if (inTransaction && !single.isEmpty() && !single.contains(';') && !notAlone.match(sql).hasMatch()) {
+        r = UnderStatementSavepoint([&] { return PgLib().PQexec(FConn, text.constData()); },
+                                    [&] { return PgLib().PQsendQueryParams(FConn, single.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; });
+    } else {
+        InStatementSavepoint([&] {
+            r = PgLib().PQexec(FConn, text.constData());
+            return Succeeded(r);
+        });
+    }
+    const bool ok = Succeeded(r);
     if (!ok && Lost()) {
         return RunAgainOnNewSession(r, inTransaction, sql, [&] { return Execute(sql); });
     }
@@ -2156,8 +2289,8 @@ qint64 TPgConnection::RunStatement(const AccessSql::TStatement& s, const TDbPara
                     comments << QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3")
                                     .arg(s.Table, Quoted(t->Columns[i].Name), Literal(spelling + QLatin1Char('\t') + t->Columns[i].DeclType));
             }
-            for (const QString& c : comments)
-                ExecCommand(c);
+            if (!comments.isEmpty())
+                ExecCommand(comments.join(QStringLiteral(";\n")));
             ClearCaches();
         }
         return rows;
@@ -2579,15 +2712,47 @@ qint64 TPgConnection::ExternalChangeCount()
     // transactions, so not while one runs).
     if (!InTransaction())
         PgLib().PQclear(PgLib().PQexec(FConn, ""));
+    return CountNotifications();
+}
+
+qint64 TPgConnection::ExternalChangeCountAsRead()
+{
+    if (!FConn)
+        return -1;
+    // The server sends what it holds for this connection before it answers a statement outside a
+    // transaction: the notifications that came with the last answer are read already.
+    return CountNotifications();
+}
+
+qint64 TPgConnection::CountNotifications()
+{
     if (!PgLib().PQconsumeInput(FConn))
         return -1;
     const int own = PgLib().PQbackendPID(FConn);
     while (PGnotify* n = PgLib().PQnotifies(FConn)) {
-        if (n->be_pid != own)
+        if (n->be_pid != own) {
             ++FExternalChanges;
+            // The tables' triggers name the table ("schema.table").
+            if (n->extra && *n->extra)
+                ++FExternalTableChanges[QString::fromUtf8(n->extra)];
+            else
+                ++FExternalUnattributed;
+        }
         PgLib().PQfreemem(n);
     }
     return FExternalChanges;
+}
+
+qint64 TPgConnection::TableExternalChangeCount(const QString& table, bool ask)
+{
+    const qint64 all = ask ? ExternalChangeCount() : ExternalChangeCountAsRead();
+    if (all < 0)
+        return all;
+    // A view shows the rows of other tables: every change counts for it, as for a table not found.
+    const TPgTable* t = FindTable(table);
+    if (!t || t->View)
+        return all;
+    return FExternalTableChanges.value(t->Schema + QLatin1Char('.') + t->Name) + FExternalUnattributed;
 }
 
 Variant TPgConnection::ServerFilledValue(int index, TFieldType asType) const

@@ -784,6 +784,16 @@ TEST_F(DataSetTest, DatasetsTellWhetherTheirRecordsAreOutOfDate)
     EXPECT_TRUE(crops->DataChangedSinceLoad()); // a query can read any table: every change counts
     crops->Refresh();
     EXPECT_FALSE(crops->DataChangedSinceLoad());
+    const auto otherProgram = [&](const char* sql) {
+        if (OnServer()) {
+            TestSupport::OtherConnection(file)->ExecuteText(QString::fromUtf8(sql));
+            return;
+        }
+        sqlite3* raw = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &raw);
+        sqlite3_exec(raw, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    };
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -796,16 +806,7 @@ TEST_F(DataSetTest, DatasetsTellWhetherTheirRecordsAreOutOfDate)
              other->Delete();
          }},
         {"the table emptied at once", [&] { Native("DELETE FROM Paddocks"); }},
-        {"another program", [&] {
-             if (OnServer()) {
-                 TestSupport::OtherConnection(file)->ExecuteText(QStringLiteral("INSERT INTO Paddocks (Pdk) VALUES ('Elsewhere')"));
-                 return;
-             }
-             sqlite3* raw = nullptr;
-             sqlite3_open(file.toUtf8().constData(), &raw);
-             sqlite3_exec(raw, "INSERT INTO Paddocks (Pdk) VALUES ('Elsewhere')", nullptr, nullptr, nullptr);
-             sqlite3_close(raw);
-         }},
+        {"another program", [&] { otherProgram("INSERT INTO Paddocks (Pdk) VALUES ('Elsewhere')"); }},
         {"a rolled-back transaction", [&] {
              db->StartTransaction();
              db->Execute("INSERT INTO Paddocks (Pdk) VALUES ('Gone')");
@@ -819,6 +820,21 @@ TEST_F(DataSetTest, DatasetsTellWhetherTheirRecordsAreOutOfDate)
         c.change();
         EXPECT_TRUE(pdks->DataChangedSinceLoad()) << c.what;
     }
+    // Another program's commit to one table: the tables of it and the queries (which may read any
+    // table) read again; on the server, which tells which table changed, another table's records stay;
+    // a database file tells only that something changed.
+    pdks->Refresh();
+    farms->Refresh();
+    crops->Refresh();
+    otherProgram("INSERT INTO Farms (FarmID, Farm) VALUES (9, 'Elsewhere')");
+    EXPECT_TRUE(farms->DataChangedSinceLoad());
+    EXPECT_TRUE(crops->DataChangedSinceLoad());
+    EXPECT_EQ(pdks->DataChangedSinceLoad(), !OnServer());
+    pdks->Refresh();
+    farms->Refresh();
+    otherProgram("INSERT INTO Paddocks (Pdk) VALUES ('Later')");
+    EXPECT_TRUE(pdks->DataChangedSinceLoad());
+    EXPECT_EQ(farms->DataChangedSinceLoad(), !OnServer());
 }
 
 TEST_F(DataSetTest, TablesOrderByTheirIndexAndFindKeys)

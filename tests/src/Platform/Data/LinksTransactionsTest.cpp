@@ -433,6 +433,41 @@ TEST_F(TransactionTest, AFailureInsideTheTransactionLeavesNothingBehind)
     EXPECT_EQ(Scalar("SELECT count(*) FROM Farms").toInt(), 2);
 }
 
+// A job that goes on past a failed statement (a row answered Ignore) keeps what it wrote before and
+// after it: the failure undoes that statement alone, whichever way it failed.
+TEST_F(TransactionTest, AFailedStatementLeavesTheTransactionGoing)
+{
+    const struct {
+        const char* what;
+        const char* sql;
+    } failures[] = {
+        {"a duplicate key of a statement that ran before", "INSERT INTO Farms (FarmID, Farm) VALUES (99, 'Spare')"},
+        {"a text the server cannot prepare", "INSERT INTO Farms (FarmID, NoSuchColumn) VALUES (20, 'x')"},
+        {"a read of a missing table", "SELECT * FROM NoSuchTable"},
+        {"a value missing where one is required", "INSERT INTO Paddocks (Pdk, FarmID) VALUES (NULL, 1)"},
+    };
+    // The statement of the first kind runs once successfully first, so that it fails as a statement
+    // the connection already holds prepared; its key is then taken by another row.
+    db->Execute("INSERT INTO Farms (FarmID, Farm) VALUES (99, 'Spare')");
+    db->Execute("DELETE FROM Farms WHERE FarmID = 99");
+    db->Execute("INSERT INTO Farms (Farm, FarmID) VALUES ('Taken', 99)");
+    int id = 30;
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        db->StartTransaction();
+        db->Execute(QStringLiteral("INSERT INTO Farms (FarmID, Farm) VALUES (%1, 'Before %1')").arg(id));
+        EXPECT_ANY_THROW(db->Execute(failure.sql));
+        EXPECT_TRUE(db->InTransaction());
+        db->Execute(QStringLiteral("INSERT INTO Farms (FarmID, Farm) VALUES (%1, 'After %1')").arg(id + 1));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Farms WHERE FarmID IN (%1, %2)").arg(id).arg(id + 1)).toInt(), 2);
+        db->Commit();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Farms WHERE FarmID IN (%1, %2)").arg(id).arg(id + 1)).toInt(), 2);
+        id += 2;
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Paddocks").toInt(), 4);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Farms").toInt(), 3 + 2 * int(std::size(failures)));
+}
+
 TEST_F(TransactionTest, DatasetsThatWroteInsideARolledBackTransactionReadTheFileAgain)
 {
     auto t = Table("Paddocks");
