@@ -7,6 +7,7 @@
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/UnitsList.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "tests/Shared/Fixture/MetricCountry.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ protected:
         PadWizardFixture::SetUp();
         if (HasFatalFailure())
             return;
-        RefreshUnitsList();
-        auto* country = new TCountry(0);
-        SetCurrentCountry(country);
-        country->SetID(1);
+        UseMetricCountry();
         ASSERT_NE(GlobalAreaUnit(), nullptr);
         ASSERT_EQ(GlobalAreaUnit()->UnitID, unHectare) << "a metric country works in hectares";
     }

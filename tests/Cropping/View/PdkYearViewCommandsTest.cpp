@@ -28,6 +28,7 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/View/BudgetJobsFixture.h"
+#include "tests/Shared/Fixture/MetricCountry.h"
 
 #include <QScopeGuard>
 
@@ -42,10 +43,7 @@ protected:
         BudgetJobsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        RefreshUnitsList();
-        auto* country = new TCountry(0);
-        SetCurrentCountry(country);
-        country->SetID(1);
+        UseMetricCountry();
         Main = new TScafoldForm;
         Main->SetProgramOptions(true);
         Main->resize(1100, 700);

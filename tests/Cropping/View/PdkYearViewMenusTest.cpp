@@ -15,6 +15,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "src/Db/ConfigFiler.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Shared/Fixture/MetricCountry.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ protected:
         DiaryActionsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        RefreshUnitsList();
-        auto* country = new TCountry(0);
-        SetCurrentCountry(country);
-        country->SetID(1);
+        UseMetricCountry();
         old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
             QString text;
             for (int i = 0; i < r.Pages->PageCount(); ++i)

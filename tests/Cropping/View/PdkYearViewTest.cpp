@@ -23,6 +23,7 @@
 #include "src/Platform/Vcl/Layout.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Cropping/Entry/DiaryActionsFixture.h"
+#include "tests/Shared/Fixture/MetricCountry.h"
 #include "tests/Support/GridDriving.h"
 
 #include <QApplication>
@@ -38,11 +39,7 @@ protected:
         DiaryActionsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // A metric country: areas in hectares.
-        RefreshUnitsList();
-        auto* country = new TCountry(0);
-        SetCurrentCountry(country);
-        country->SetID(1);
+        UseMetricCountry();
         ASSERT_NE(GlobalAreaUnit(), nullptr);
         Main = new TScafoldForm;
         Main->SetProgramOptions(true);

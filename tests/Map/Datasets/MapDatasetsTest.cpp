@@ -23,21 +23,10 @@
 
 namespace {
 
-class MapDatasetsTest : public DatasetFixture {
+// The map library's manager let go of its databases and the program's flags put back after each test.
+class MapDatasetsFixture : public DatasetFixture {
 protected:
-    MapDatasetsTest() { StandInModules = false; }
-    void SetUp() override
-    {
-        DatasetFixture::SetUp();
-        if (OnServer())
-            GTEST_SKIP() << "the file editions' map files; the server editions keep the map databases as schemas of the one server database";
-        EditionFlags.UseMultiClient = true;
-        ProgramFlags = TProgramFlags();
-        SetUserIsAdmin(true);
-        GetMultiClient();
-        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-             TavCBDBName);
-    }
+    MapDatasetsFixture() { StandInModules = false; }
     void TearDown() override
     {
         if (MapManager) {
@@ -49,6 +38,22 @@ protected:
         Application->ResetTerminated();
         EditionFlags = TEditionFlags();
         ProgramFlags = TProgramFlags();
+    }
+};
+
+class MapDatasetsTest : public MapDatasetsFixture {
+protected:
+    void SetUp() override
+    {
+        MapDatasetsFixture::SetUp();
+        if (OnServer())
+            GTEST_SKIP() << "the file editions' map files; the server editions keep the map databases as schemas of the one server database";
+        EditionFlags.UseMultiClient = true;
+        ProgramFlags = TProgramFlags();
+        SetUserIsAdmin(true);
+        GetMultiClient();
+        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
+             TavCBDBName);
     }
     int NewClient(const QString& name)
     {
@@ -185,16 +190,12 @@ TEST_F(MapDatasetsTest, MapFilesOfADatasetFile)
 // The server editions keep the map database and the map data database as schemas of the one server
 // database, whichever business unit is open: a switch of unit leaves the aliases where the start
 // points them and the library's manager takes the unit, saving a change of the unit left first.
-class MapServerDatasetsTest : public DatasetFixture {
+class MapServerDatasetsTest : public MapDatasetsFixture {
 protected:
-    MapServerDatasetsTest()
-    {
-        StandInModules = false;
-        FromInstall = true;
-    }
+    MapServerDatasetsTest() { FromInstall = true; }
     void SetUp() override
     {
-        DatasetFixture::SetUp();
+        MapDatasetsFixture::SetUp();
         if (!OnServer())
             GTEST_SKIP() << "the server editions' business units";
         ProgramFlags = TProgramFlags();
@@ -204,18 +205,6 @@ protected:
         server.Schema.clear();
         SetDatabaseAlias(false, QStringLiteral("Mapping"), PgDescriptor(ServerMapDatabase(server)));
         SetDatabaseAlias(false, QStringLiteral("MappingData"), PgDescriptor(ServerMapDataDatabase(server)));
-    }
-    void TearDown() override
-    {
-        if (MapManager) {
-            MapManager->DatasetChanged(0);
-            MapManager->SetDatabaseName(QString());
-            MapManager->SetDataDatabaseName(QString());
-        }
-        DatasetFixture::TearDown();
-        Application->ResetTerminated();
-        EditionFlags = TEditionFlags();
-        ProgramFlags = TProgramFlags();
     }
 };
 
