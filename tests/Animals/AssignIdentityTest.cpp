@@ -45,7 +45,8 @@ protected:
                      .arg(pdk)
                      .arg(tally));
             for (int i = 0; i < recorded; ++i) {
-                AddAnimal(++id, QStringLiteral("R%1").arg(id));
+                ++id;
+                AddAnimal(id, QStringLiteral("R%1").arg(id));
                 InsertAnimalMove(id, job, 1, 1, Day(2024, 1, 1), 0, 0, mob, pdk);
             }
         }
