@@ -43,6 +43,7 @@ protected:
 
 class MapDatasetsTest : public MapDatasetsFixture {
 protected:
+    MapDatasetsTest() { FromInstall = true; }
     void SetUp() override
     {
         MapDatasetsFixture::SetUp();
@@ -52,8 +53,6 @@ protected:
         ProgramFlags = TProgramFlags();
         SetUserIsAdmin(true);
         GetMultiClient();
-        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Main')"),
-             TavCBDBName);
     }
     int NewClient(const QString& name)
     {
