@@ -15,10 +15,13 @@
 #include "src/Platform/Registry/Registry.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/DbDDF/ServerDDF.h"
+#include "src/Platform/Data/PgConnection.h"
 #include "tests/Shared/Fixture/SchemaDatabases.h"
 #include "tests/Support/ServerTestSupport.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
@@ -133,58 +136,143 @@ public:
     }
     QString Name()
     {
-        if (!FDatabase) {
-            FDatabase = std::make_unique<TestSupport::TServerDatabase>();
-            if (!FDatabase->Valid())
-                return QString();
-            if (FKind == TDatasetKind::Installed) {
-                RunServerDb(FDatabase->Server());
-                if (::testing::Test::HasFatalFailure())
-                    FDatabase.reset();
-                return FDatabase ? FDatabase->Server().Database : QString();
-            }
-            CreateServerSchema(FDatabase->Server(), QStringLiteral("tavclientsandbudgets"));
-            CreateServerSchema(FDatabase->Server(), QStringLiteral("tav_interfacing"));
-            const TDatabaseAliasMode mode = DatabaseAliasMode();
-            SetDatabaseAliasMode(dmComponent);
-            SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), FDatabase->Descriptor());
-            SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), FDatabase->Descriptor(QStringLiteral("tavclientsandbudgets")));
-            SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), FDatabase->Descriptor(QStringLiteral("tav_interfacing")));
-            const QString file = TestSupport::SourceFile(QStringLiteral("data/dbSchema.xml"));
-            for (const auto& [database, alias] : {std::pair{"TAV", "TAVServerTemplate"}, std::pair{"TAVClientsAndBudgets", "TAVCBServerTemplate"},
-                                                  std::pair{"TAV_Interfacing", "TAVIFServerTemplate"}}) {
-                TMSSQLDDF ddf;
-                QStringList log;
-                ddf.OnLog = [&log](TObject*, const QString& line) { log << line; };
-                ddf.ApplySchemaFromFile(file, QString::fromLatin1(database), QString::fromLatin1(alias), TDDFOptions());
-                EXPECT_FALSE(ddf.ErrorsOccurred) << log.join('\n').toStdString();
-            }
-            {
-                const QString bin = BinFolder() + QLatin1Char('/');
-                TDatabase* dataset = Connection(nullptr, QString(), QStringLiteral("TAVServerTemplate"), QStringLiteral("zServerTemplateTAV"));
-                TDatabase* clients = Connection(nullptr, QString(), QStringLiteral("TAVCBServerTemplate"), QStringLiteral("zServerTemplateCB"));
-                const auto free = qScopeGuard([&] {
-                    delete dataset;
-                    delete clients;
-                });
-                dataset->Open();
-                clients->Open();
-                FillClientsReferenceRows(bin, clients->DatabaseName());
-                if (FKind == TDatasetKind::Shipped)
-                    FillDatasetReferenceRows(bin + QStringLiteral("TavQueries.xml"), dataset->DatabaseName());
-                dataset->Close();
-                clients->Close();
-            }
-            Session()->DropConnections();
-            SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), QString());
-            SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), QString());
-            SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), QString());
-            SetDatabaseAliasMode(mode);
-        }
+        if (!FDatabase)
+            return Shared();
         return FDatabase->Valid() ? FDatabase->Server().Database : QString();
     }
 
 private:
+    // The schema files applied to the new database, and the reference rows its kind holds; whether the
+    // schema went in without errors.
+    bool Build()
+    {
+        bool applied = true;
+        CreateServerSchema(FDatabase->Server(), QStringLiteral("tavclientsandbudgets"));
+        CreateServerSchema(FDatabase->Server(), QStringLiteral("tav_interfacing"));
+        const TDatabaseAliasMode mode = DatabaseAliasMode();
+        SetDatabaseAliasMode(dmComponent);
+        SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), FDatabase->Descriptor());
+        SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), FDatabase->Descriptor(QStringLiteral("tavclientsandbudgets")));
+        SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), FDatabase->Descriptor(QStringLiteral("tav_interfacing")));
+        const QString file = TestSupport::SourceFile(QStringLiteral("data/dbSchema.xml"));
+        for (const auto& [database, alias] : {std::pair{"TAV", "TAVServerTemplate"}, std::pair{"TAVClientsAndBudgets", "TAVCBServerTemplate"},
+                                              std::pair{"TAV_Interfacing", "TAVIFServerTemplate"}}) {
+            TMSSQLDDF ddf;
+            QStringList log;
+            ddf.OnLog = [&log](TObject*, const QString& line) { log << line; };
+            ddf.ApplySchemaFromFile(file, QString::fromLatin1(database), QString::fromLatin1(alias), TDDFOptions());
+            EXPECT_FALSE(ddf.ErrorsOccurred) << log.join('\n').toStdString();
+            applied = applied && !ddf.ErrorsOccurred;
+        }
+        {
+            const QString bin = BinFolder() + QLatin1Char('/');
+            TDatabase* dataset = Connection(nullptr, QString(), QStringLiteral("TAVServerTemplate"), QStringLiteral("zServerTemplateTAV"));
+            TDatabase* clients = Connection(nullptr, QString(), QStringLiteral("TAVCBServerTemplate"), QStringLiteral("zServerTemplateCB"));
+            const auto free = qScopeGuard([&] {
+                delete dataset;
+                delete clients;
+            });
+            dataset->Open();
+            clients->Open();
+            FillClientsReferenceRows(bin, clients->DatabaseName());
+            if (FKind == TDatasetKind::Shipped)
+                FillDatasetReferenceRows(bin + QStringLiteral("TavQueries.xml"), dataset->DatabaseName());
+            dataset->Close();
+            clients->Close();
+        }
+        Session()->DropConnections();
+        SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), QString());
+        SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), QString());
+        SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), QString());
+        SetDatabaseAliasMode(mode);
+        return applied;
+    }
+
+    // What a template holds depends only on the build's program folder (its libraries, tav-serverdb,
+    // the shipped files) and the schema and fixture files of the sources: the suites of a run share one
+    // template of each kind, made by the first of them (the others wait for it) and kept on the test
+    // cluster under a name of those files; a build that changes them makes a new one and drops the old.
+    QString Shared()
+    {
+        const std::optional<TPgServer> server = TestSupport::TestServer();
+        if (!server) {
+            ADD_FAILURE() << "TAV_PG_TEST is not set: run ./test, which starts the private database server of the tests";
+            return QString();
+        }
+        static const char* const Kinds[] = {"empty", "shipped", "installed"};
+        const QString prefix = QStringLiteral("tav_tpl_%1_").arg(QLatin1String(Kinds[static_cast<int>(FKind)]));
+        const QString shared = prefix + BuildStamp();
+        TPgServer admin = *server;
+        admin.Database = QStringLiteral("postgres");
+        TDbConnectionPtr lock = TestSupport::OtherConnection(PgDescriptor(admin));
+        const auto query = [&lock](const QString& sql) {
+            TDbStatementPtr st = lock->Prepare(sql);
+            QStringList rows;
+            while (st->Step())
+                rows << st->Value(0).toString();
+            st->Reset();
+            return rows;
+        };
+        query(QStringLiteral("SELECT pg_advisory_lock(1096041291, hashtext('%1'))").arg(shared));
+        const auto unlock = qScopeGuard([&] {
+            try {
+                query(QStringLiteral("SELECT pg_advisory_unlock(1096041291, hashtext('%1'))").arg(shared));
+            } catch (...) {
+            }
+        });
+        TPgServer named = *server;
+        named.Database = shared;
+        if (!query(QStringLiteral("SELECT datname FROM pg_database WHERE datname = '%1'").arg(shared)).isEmpty()) {
+            FDatabase = TestSupport::TServerDatabase::Naming(named);
+            return shared;
+        }
+        FDatabase = std::make_unique<TestSupport::TServerDatabase>();
+        if (!FDatabase->Valid())
+            return QString();
+        if (FKind == TDatasetKind::Installed) {
+            RunServerDb(FDatabase->Server());
+            if (::testing::Test::HasFatalFailure()) {
+                FDatabase.reset();
+                return QString();
+            }
+        } else if (!Build()) {
+            // The test fails; a template with faults is not given to the other suites.
+            return FDatabase->Server().Database;
+        }
+        try {
+            TPgConnection::CloseParked(FDatabase->Server().Database);
+            for (const QString& old : query(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE '%1' || '%' AND datname <> '%2'")
+                                                .arg(QString(prefix).replace(QLatin1String("_"), QLatin1String("\\_")), shared)))
+                try {
+                    lock->Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(old));
+                } catch (...) {
+                    // another suite of an earlier build still copies it; a later build drops it
+                }
+            lock->Execute(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(FDatabase->Server().Database, shared));
+            FDatabase.reset(); // its own name is no longer there
+            FDatabase = TestSupport::TServerDatabase::Naming(named);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "The template database is not shared with the other suites (%s).\n", e.what());
+        }
+        return FDatabase->Server().Database;
+    }
+
+    // The names, sizes and times of the program folder's files (the test suites' own aside) and of the
+    // schema and fixture sources.
+    static QString BuildStamp()
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        QFileInfoList files = QDir(BinFolder()).entryInfoList(QDir::Files, QDir::Name);
+        for (const char* source : {"data/dbSchema.xml", "tests/Shared/Fixture/DatasetFixture.cpp"})
+            files << QFileInfo(TestSupport::SourceFile(QString::fromLatin1(source)));
+        for (const QFileInfo& f : files) {
+            if (f.fileName().startsWith(QLatin1String("test_")))
+                continue;
+            hash.addData(QStringLiteral("%1|%2|%3\n").arg(f.fileName()).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch()).toUtf8());
+        }
+        return QString::fromLatin1(hash.result().toHex().left(16));
+    }
+
     TDatasetKind FKind;
     std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
 };
