@@ -299,33 +299,38 @@ struct TKillHarness::TImpl {
             QStringList schemas;
             for (const QString& s : Target.ServerSchemas)
                 schemas << QLatin1Char('\'') + s + QLatin1Char('\'');
+            // A table is put back only when a statement wrote it since the rows were kept (a
+            // statement-level trigger notes it in kx_kill.dirty, in the writer's transaction: a killed
+            // job's note goes with its rolled back rows), and only a table that held rows is copied.
             Server->Execute(QStringLiteral(
                 "CREATE SCHEMA kx_kill; "
                 "CREATE SEQUENCE kx_kill.n; CREATE SEQUENCE kx_kill.pid; "
                 "CREATE TABLE kx_kill.arm (at bigint); INSERT INTO kx_kill.arm VALUES (0); "
-                "CREATE TABLE kx_kill.tables (rel oid, nsp text, name text, digest text); "
+                "CREATE TABLE kx_kill.tables (rel oid PRIMARY KEY, nsp text, name text, kept boolean NOT NULL DEFAULT false); "
+                "CREATE UNLOGGED TABLE kx_kill.dirty (rel oid PRIMARY KEY); "
                 "CREATE FUNCTION kx_kill.row() RETURNS trigger LANGUAGE plpgsql AS $kx$DECLARE n bigint; BEGIN "
                 "n := nextval('kx_kill.n'); "
                 "IF n = (SELECT at FROM kx_kill.arm) THEN PERFORM setval('kx_kill.pid', pg_backend_pid()); PERFORM pg_sleep(3600); END IF; "
                 "RETURN NULL; END$kx$; "
-                "CREATE FUNCTION kx_kill.digest(nsp text, name text) RETURNS text LANGUAGE plpgsql AS $kx$DECLARE d text; BEGIN "
-                "EXECUTE format('SELECT md5(coalesce(string_agg(kx_whole_row::text, chr(10) ORDER BY kx_whole_row::text), '''')) FROM %I.%I kx_whole_row', nsp, name) INTO d; "
-                "RETURN d; END$kx$; "
+                "CREATE FUNCTION kx_kill.mark() RETURNS trigger LANGUAGE plpgsql AS "
+                "$kx$BEGIN INSERT INTO kx_kill.dirty VALUES (TG_RELID) ON CONFLICT DO NOTHING; RETURN NULL; END$kx$; "
                 "DO $kx$DECLARE r record; BEGIN "
                 "FOR r IN SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                 "WHERE c.relkind = 'r' AND n.nspname IN (%1) LOOP "
                 "EXECUTE format('CREATE TRIGGER kx_kill AFTER INSERT OR UPDATE OR DELETE ON %I.%I FOR EACH ROW EXECUTE FUNCTION kx_kill.row()', "
                 "r.nspname, r.relname); "
-                "INSERT INTO kx_kill.tables VALUES (r.oid, r.nspname, r.relname, NULL); "
+                "EXECUTE format('CREATE TRIGGER kx_kill_dirty AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %I.%I FOR EACH STATEMENT "
+                "EXECUTE FUNCTION kx_kill.mark()', r.nspname, r.relname); "
+                "INSERT INTO kx_kill.tables VALUES (r.oid, r.nspname, r.relname); "
                 "END LOOP; END$kx$; "
                 "CREATE FUNCTION kx_kill.restore() RETURNS text LANGUAGE plpgsql AS $kx$DECLARE r record; restored text := ''; BEGIN "
                 "SET LOCAL session_replication_role = replica; "
-                "FOR r IN SELECT * FROM kx_kill.tables LOOP "
-                "IF kx_kill.digest(r.nsp, r.name) IS DISTINCT FROM r.digest THEN "
-                "EXECUTE format('TRUNCATE %I.%I', r.nsp, r.name); "
-                "EXECUTE format('INSERT INTO %I.%I SELECT * FROM kx_kill.%I', r.nsp, r.name, 'p' || r.rel); "
+                "FOR r IN SELECT t.* FROM kx_kill.tables t JOIN kx_kill.dirty d ON d.rel = t.rel ORDER BY t.name LOOP "
+                "EXECUTE format('DELETE FROM %I.%I', r.nsp, r.name); "
+                "IF r.kept THEN EXECUTE format('INSERT INTO %I.%I SELECT * FROM kx_kill.%I', r.nsp, r.name, 'p' || r.rel); END IF; "
                 "restored := restored || ' ' || r.name; "
-                "END IF; END LOOP; "
+                "END LOOP; "
+                "DELETE FROM kx_kill.dirty; "
                 "PERFORM setval(format('%I.%I', s.schemaname, s.sequencename), coalesce(s.last_value, s.start_value), s.last_value IS NOT NULL) "
                 "FROM kx_kill.sequences s JOIN pg_sequences q ON q.schemaname = s.schemaname AND q.sequencename = s.sequencename "
                 "WHERE q.last_value IS DISTINCT FROM s.last_value; "
@@ -361,7 +366,8 @@ struct TKillHarness::TImpl {
         CloseAll();
         if (OnServer()) {
             Server->Execute(QStringLiteral("DO $kx$DECLARE r record; BEGIN FOR r IN SELECT nsp, name FROM kx_kill.tables LOOP "
-                                           "EXECUTE format('DROP TRIGGER IF EXISTS kx_kill ON %I.%I', r.nsp, r.name); END LOOP; END$kx$; "
+                                           "EXECUTE format('DROP TRIGGER IF EXISTS kx_kill ON %I.%I', r.nsp, r.name); "
+                                           "EXECUTE format('DROP TRIGGER IF EXISTS kx_kill_dirty ON %I.%I', r.nsp, r.name); END LOOP; END$kx$; "
                                            "DROP SCHEMA kx_kill CASCADE;"));
             Server.reset();
         } else {
@@ -381,8 +387,8 @@ struct TKillHarness::TImpl {
         CloseAll();
     }
 
-    // What stands before the job, kept to be put back: the folder's files, and on the server the tables'
-    // rows, their digests and the counters.
+    // What stands before the job, kept to be put back: the folder's files, and on the server the rows of
+    // the tables that hold any, and the counters.
     void Keep()
     {
         CloseAll();
@@ -395,11 +401,14 @@ struct TKillHarness::TImpl {
         }
         if (OnServer())
             Server->Execute(QStringLiteral("DO $kx$DECLARE r record; BEGIN FOR r IN SELECT * FROM kx_kill.tables LOOP "
+                                           "EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', r.nsp, r.name) INTO r.kept; "
+                                           "IF r.kept THEN "
                                            "EXECUTE format('CREATE TABLE kx_kill.%I AS SELECT * FROM %I.%I', 'p' || r.rel, r.nsp, r.name); "
-                                           "UPDATE kx_kill.tables SET digest = kx_kill.digest(r.nsp, r.name) WHERE rel = r.rel; "
+                                           "UPDATE kx_kill.tables SET kept = true WHERE rel = r.rel; END IF; "
                                            "END LOOP; END$kx$; "
                                            "CREATE TABLE kx_kill.sequences AS SELECT schemaname, sequencename, last_value, start_value FROM pg_sequences "
-                                           "WHERE schemaname IN (SELECT DISTINCT nsp FROM kx_kill.tables);"));
+                                           "WHERE schemaname IN (SELECT DISTINCT nsp FROM kx_kill.tables); "
+                                           "DELETE FROM kx_kill.dirty;"));
     }
 
     // Everything as it was kept.

@@ -12,8 +12,9 @@
 // with SIGKILL and then the session, so that nothing of the open transaction can be committed.
 //
 // Between trials every file of the run's folder (the databases, the registry's hives) is put back; on
-// the server the tables of the compared schemas and their counters are. Columns that two whole runs of
-// the job write differently (a row's URI, a time of day) are left out of the comparison and named.
+// the server the tables of the compared schemas that a statement wrote, and their counters, are.
+// Columns that two whole runs of the job write differently (a row's URI, a time of day) are left out of
+// the comparison and named.
 
 #include <QString>
 #include <QStringList>

@@ -15,10 +15,13 @@
 #include "src/Platform/Registry/Registry.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/DbDDF/ServerDDF.h"
+#include "src/Platform/Data/PgConnection.h"
 #include "tests/Shared/Fixture/SchemaDatabases.h"
 #include "tests/Support/ServerTestSupport.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
@@ -133,58 +136,143 @@ public:
     }
     QString Name()
     {
-        if (!FDatabase) {
-            FDatabase = std::make_unique<TestSupport::TServerDatabase>();
-            if (!FDatabase->Valid())
-                return QString();
-            if (FKind == TDatasetKind::Installed) {
-                RunServerDb(FDatabase->Server());
-                if (::testing::Test::HasFatalFailure())
-                    FDatabase.reset();
-                return FDatabase ? FDatabase->Server().Database : QString();
-            }
-            CreateServerSchema(FDatabase->Server(), QStringLiteral("tavclientsandbudgets"));
-            CreateServerSchema(FDatabase->Server(), QStringLiteral("tav_interfacing"));
-            const TDatabaseAliasMode mode = DatabaseAliasMode();
-            SetDatabaseAliasMode(dmComponent);
-            SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), FDatabase->Descriptor());
-            SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), FDatabase->Descriptor(QStringLiteral("tavclientsandbudgets")));
-            SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), FDatabase->Descriptor(QStringLiteral("tav_interfacing")));
-            const QString file = TestSupport::SourceFile(QStringLiteral("data/dbSchema.xml"));
-            for (const auto& [database, alias] : {std::pair{"TAV", "TAVServerTemplate"}, std::pair{"TAVClientsAndBudgets", "TAVCBServerTemplate"},
-                                                  std::pair{"TAV_Interfacing", "TAVIFServerTemplate"}}) {
-                TMSSQLDDF ddf;
-                QStringList log;
-                ddf.OnLog = [&log](TObject*, const QString& line) { log << line; };
-                ddf.ApplySchemaFromFile(file, QString::fromLatin1(database), QString::fromLatin1(alias), TDDFOptions());
-                EXPECT_FALSE(ddf.ErrorsOccurred) << log.join('\n').toStdString();
-            }
-            {
-                const QString bin = BinFolder() + QLatin1Char('/');
-                TDatabase* dataset = Connection(nullptr, QString(), QStringLiteral("TAVServerTemplate"), QStringLiteral("zServerTemplateTAV"));
-                TDatabase* clients = Connection(nullptr, QString(), QStringLiteral("TAVCBServerTemplate"), QStringLiteral("zServerTemplateCB"));
-                const auto free = qScopeGuard([&] {
-                    delete dataset;
-                    delete clients;
-                });
-                dataset->Open();
-                clients->Open();
-                FillClientsReferenceRows(bin, clients->DatabaseName());
-                if (FKind == TDatasetKind::Shipped)
-                    FillDatasetReferenceRows(bin + QStringLiteral("TavQueries.xml"), dataset->DatabaseName());
-                dataset->Close();
-                clients->Close();
-            }
-            Session()->DropConnections();
-            SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), QString());
-            SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), QString());
-            SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), QString());
-            SetDatabaseAliasMode(mode);
-        }
+        if (!FDatabase)
+            return Shared();
         return FDatabase->Valid() ? FDatabase->Server().Database : QString();
     }
 
 private:
+    // The schema files applied to the new database, and the reference rows its kind holds; whether the
+    // schema went in without errors.
+    bool Build()
+    {
+        bool applied = true;
+        CreateServerSchema(FDatabase->Server(), QStringLiteral("tavclientsandbudgets"));
+        CreateServerSchema(FDatabase->Server(), QStringLiteral("tav_interfacing"));
+        const TDatabaseAliasMode mode = DatabaseAliasMode();
+        SetDatabaseAliasMode(dmComponent);
+        SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), FDatabase->Descriptor());
+        SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), FDatabase->Descriptor(QStringLiteral("tavclientsandbudgets")));
+        SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), FDatabase->Descriptor(QStringLiteral("tav_interfacing")));
+        const QString file = TestSupport::SourceFile(QStringLiteral("data/dbSchema.xml"));
+        for (const auto& [database, alias] : {std::pair{"TAV", "TAVServerTemplate"}, std::pair{"TAVClientsAndBudgets", "TAVCBServerTemplate"},
+                                              std::pair{"TAV_Interfacing", "TAVIFServerTemplate"}}) {
+            TMSSQLDDF ddf;
+            QStringList log;
+            ddf.OnLog = [&log](TObject*, const QString& line) { log << line; };
+            ddf.ApplySchemaFromFile(file, QString::fromLatin1(database), QString::fromLatin1(alias), TDDFOptions());
+            EXPECT_FALSE(ddf.ErrorsOccurred) << log.join('\n').toStdString();
+            applied = applied && !ddf.ErrorsOccurred;
+        }
+        {
+            const QString bin = BinFolder() + QLatin1Char('/');
+            TDatabase* dataset = Connection(nullptr, QString(), QStringLiteral("TAVServerTemplate"), QStringLiteral("zServerTemplateTAV"));
+            TDatabase* clients = Connection(nullptr, QString(), QStringLiteral("TAVCBServerTemplate"), QStringLiteral("zServerTemplateCB"));
+            const auto free = qScopeGuard([&] {
+                delete dataset;
+                delete clients;
+            });
+            dataset->Open();
+            clients->Open();
+            FillClientsReferenceRows(bin, clients->DatabaseName());
+            if (FKind == TDatasetKind::Shipped)
+                FillDatasetReferenceRows(bin + QStringLiteral("TavQueries.xml"), dataset->DatabaseName());
+            dataset->Close();
+            clients->Close();
+        }
+        Session()->DropConnections();
+        SetDatabaseAlias(false, QStringLiteral("TAVServerTemplate"), QString());
+        SetDatabaseAlias(false, QStringLiteral("TAVCBServerTemplate"), QString());
+        SetDatabaseAlias(false, QStringLiteral("TAVIFServerTemplate"), QString());
+        SetDatabaseAliasMode(mode);
+        return applied;
+    }
+
+    // What a template holds depends only on the build's program folder (its libraries, tav-serverdb,
+    // the shipped files) and the schema and fixture files of the sources: the suites of a run share one
+    // template of each kind, made by the first of them (the others wait for it) and kept on the test
+    // cluster under a name of those files; a build that changes them makes a new one and drops the old.
+    QString Shared()
+    {
+        const std::optional<TPgServer> server = TestSupport::TestServer();
+        if (!server) {
+            ADD_FAILURE() << "TAV_PG_TEST is not set: run ./test, which starts the private database server of the tests";
+            return QString();
+        }
+        static const char* const Kinds[] = {"empty", "shipped", "installed"};
+        const QString prefix = QStringLiteral("tav_tpl_%1_").arg(QLatin1String(Kinds[static_cast<int>(FKind)]));
+        const QString shared = prefix + BuildStamp();
+        TPgServer admin = *server;
+        admin.Database = QStringLiteral("postgres");
+        TDbConnectionPtr lock = TestSupport::OtherConnection(PgDescriptor(admin));
+        const auto query = [&lock](const QString& sql) {
+            TDbStatementPtr st = lock->Prepare(sql);
+            QStringList rows;
+            while (st->Step())
+                rows << st->Value(0).toString();
+            st->Reset();
+            return rows;
+        };
+        query(QStringLiteral("SELECT pg_advisory_lock(1096041291, hashtext('%1'))").arg(shared));
+        const auto unlock = qScopeGuard([&] {
+            try {
+                query(QStringLiteral("SELECT pg_advisory_unlock(1096041291, hashtext('%1'))").arg(shared));
+            } catch (...) {
+            }
+        });
+        TPgServer named = *server;
+        named.Database = shared;
+        if (!query(QStringLiteral("SELECT datname FROM pg_database WHERE datname = '%1'").arg(shared)).isEmpty()) {
+            FDatabase = TestSupport::TServerDatabase::Naming(named);
+            return shared;
+        }
+        FDatabase = std::make_unique<TestSupport::TServerDatabase>();
+        if (!FDatabase->Valid())
+            return QString();
+        if (FKind == TDatasetKind::Installed) {
+            RunServerDb(FDatabase->Server());
+            if (::testing::Test::HasFatalFailure()) {
+                FDatabase.reset();
+                return QString();
+            }
+        } else if (!Build()) {
+            // The test fails; a template with faults is not given to the other suites.
+            return FDatabase->Server().Database;
+        }
+        try {
+            TPgConnection::CloseParked(FDatabase->Server().Database);
+            for (const QString& old : query(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE '%1' || '%' AND datname <> '%2'")
+                                                .arg(QString(prefix).replace(QLatin1String("_"), QLatin1String("\\_")), shared)))
+                try {
+                    lock->Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(old));
+                } catch (...) {
+                    // another suite of an earlier build still copies it; a later build drops it
+                }
+            lock->Execute(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(FDatabase->Server().Database, shared));
+            FDatabase.reset(); // its own name is no longer there
+            FDatabase = TestSupport::TServerDatabase::Naming(named);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "The template database is not shared with the other suites (%s).\n", e.what());
+        }
+        return FDatabase->Server().Database;
+    }
+
+    // The names, sizes and times of the program folder's files (the test suites' own aside) and of the
+    // schema and fixture sources.
+    static QString BuildStamp()
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        QFileInfoList files = QDir(BinFolder()).entryInfoList(QDir::Files, QDir::Name);
+        for (const char* source : {"data/dbSchema.xml", "tests/Shared/Fixture/DatasetFixture.cpp"})
+            files << QFileInfo(TestSupport::SourceFile(QString::fromLatin1(source)));
+        for (const QFileInfo& f : files) {
+            if (f.fileName().startsWith(QLatin1String("test_")))
+                continue;
+            hash.addData(QStringLiteral("%1|%2|%3\n").arg(f.fileName()).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch()).toUtf8());
+        }
+        return QString::fromLatin1(hash.result().toHex().left(16));
+    }
+
     TDatasetKind FKind;
     std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
 };
@@ -202,7 +290,8 @@ TServerTemplate& ServerTemplate(TDatasetKind kind);
 // test wrote (schema kx_reset, which the datasets do not see); they are emptied and given the
 // template's rows again, and the counters their numbers. A test that changed the structure (a table,
 // column, trigger or function made or dropped) leaves a database that is dropped, and the next test
-// gets a new copy.
+// gets a new copy; the structure is compared only after a test that ran a command of the structure (an
+// event trigger notes one).
 class TServerWorkspace {
 public:
     explicit TServerWorkspace(TDatasetKind kind) : FKind(kind) {}
@@ -215,16 +304,14 @@ public:
             Make();
         return FDatabase ? FDatabase->Server().Database : QString();
     }
+    // The business unit an installed server's tests start in (tav-serverdb made it).
+    int StartClientID() const { return FStartClientID; }
     // After a test whose connections are closed: the database as the template has it again.
     void GiveBack()
     {
         if (!FDatabase)
             return;
         try {
-            if (Fingerprint() != FFingerprint) {
-                Drop();
-                return;
-            }
             Reset();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "The test database could not be reset (%s); a new copy is made.\n", e.what());
@@ -244,6 +331,13 @@ private:
         if (!database->Valid())
             return;
         FConnection = TestSupport::OtherConnection(database->Descriptor());
+        // The dataset registry is each test's own (a first start ships only the demonstration
+        // dataset's row): the suite's database starts without those rows; an installed server keeps
+        // the business unit tav-serverdb made, and its tests start in it.
+        if (FKind != TDatasetKind::Installed)
+            FConnection->Execute(QStringLiteral("DELETE FROM tavclientsandbudgets.clientbudget"));
+        else
+            FStartClientID = ServerRow(QStringLiteral("SELECT min(id) FROM public.clientbudget WHERE childtype = 'CLIENT'")).toInt();
         FConnection->Execute(QStringLiteral(
             "CREATE SCHEMA kx_reset; "
             "CREATE UNLOGGED TABLE kx_reset.dirty (rel oid PRIMARY KEY); "
@@ -258,7 +352,41 @@ private:
             "IF rows THEN EXECUTE format('CREATE TABLE kx_reset.%I AS SELECT * FROM %I.%I', 'p' || r.oid, r.nspname, r.relname); END IF; "
             "END LOOP; END$$; "
             "CREATE TABLE kx_reset.sequences AS SELECT schemaname, sequencename, last_value, start_value FROM pg_sequences "
-            "WHERE schemaname IN (%1);")
+            "WHERE schemaname IN (%1); "
+            // Whether a command may have changed the structure since the last reset: only then is the
+            // structure compared. A read-only transaction can make nothing but temporary tables.
+            "CREATE TABLE kx_reset.state (ddl boolean NOT NULL); INSERT INTO kx_reset.state VALUES (false); "
+            "CREATE FUNCTION kx_reset.ddl() RETURNS event_trigger LANGUAGE plpgsql AS "
+            "$$BEGIN IF current_setting('transaction_read_only') = 'off' THEN UPDATE kx_reset.state SET ddl = true WHERE NOT ddl; END IF; END$$; "
+            "CREATE EVENT TRIGGER kx_reset_ddl ON ddl_command_end EXECUTE FUNCTION kx_reset.ddl(); "
+            // What a test makes is dropped again after it (its tables and views, triggers, indexes,
+            // counters, functions and schemas); what it changed or dropped of the copy's own shows
+            // in the comparison of the structure, and the database is dropped.
+            "CREATE TABLE kx_reset.objects AS SELECT 'pg_class'::regclass AS cat, oid FROM pg_class "
+            "UNION ALL SELECT 'pg_trigger'::regclass, oid FROM pg_trigger UNION ALL SELECT 'pg_proc'::regclass, oid FROM pg_proc "
+            "UNION ALL SELECT 'pg_namespace'::regclass, oid FROM pg_namespace; ALTER TABLE kx_reset.objects ADD PRIMARY KEY (cat, oid); "
+            "CREATE FUNCTION kx_reset.made(catalog regclass, object oid) RETURNS boolean LANGUAGE sql STABLE AS "
+            "$$SELECT NOT EXISTS (SELECT 1 FROM kx_reset.objects o WHERE o.cat = catalog AND o.oid = object)$$; "
+            "CREATE FUNCTION kx_reset.undo() RETURNS void LANGUAGE plpgsql AS $$DECLARE r record; BEGIN "
+            "FOR r IN SELECT t.tgname, t.tgrelid FROM pg_trigger t WHERE NOT t.tgisinternal AND kx_reset.made('pg_trigger', t.oid) "
+            "AND NOT kx_reset.made('pg_class', t.tgrelid) LOOP "
+            "EXECUTE format('DROP TRIGGER IF EXISTS %I ON %s', r.tgname, r.tgrelid::regclass); END LOOP; "
+            "FOR r IN SELECT c.oid, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE kx_reset.made('pg_class', c.oid) AND n.nspname NOT LIKE 'pg\\_%' AND n.nspname NOT IN ('information_schema', 'kx_reset') "
+            "AND c.relkind IN ('r', 'p', 'v', 'm', 'f', 'i', 'S') ORDER BY c.relkind IN ('i', 'S'), c.oid LOOP "
+            "IF EXISTS (SELECT 1 FROM pg_class WHERE oid = r.oid) THEN "
+            "EXECUTE format('DROP %s IF EXISTS %s CASCADE', CASE r.relkind WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' "
+            "WHEN 'f' THEN 'FOREIGN TABLE' WHEN 'i' THEN 'INDEX' WHEN 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, r.oid::regclass); END IF; END LOOP; "
+            "FOR r IN SELECT p.oid FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE kx_reset.made('pg_proc', p.oid) "
+            "AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'kx_reset') LOOP "
+            "IF EXISTS (SELECT 1 FROM pg_proc WHERE oid = r.oid) THEN EXECUTE format('DROP ROUTINE IF EXISTS %s CASCADE', r.oid::regprocedure); END IF; "
+            "END LOOP; "
+            "FOR r IN SELECT nspname FROM pg_namespace WHERE kx_reset.made('pg_namespace', oid) AND nspname NOT LIKE 'pg\\_%' LOOP "
+            "EXECUTE format('DROP SCHEMA IF EXISTS %I CASCADE', r.nspname); END LOOP; "
+            "END$$; "
+            // The reset puts rows back as they were copied: the tables' own triggers (keys, counters,
+            // notices of changes) do not run for them, and the counters are set back after.
+            "SET session_replication_role = replica;")
                                   .arg(QLatin1String(Schemas)));
         FDatabase = std::move(database);
         FFingerprint = Fingerprint();
@@ -271,56 +399,81 @@ private:
     }
 
     // What a change of the structure changes: the relations, columns, triggers, defaults and comments
-    // of the dataset's schemas, and the functions and schemas of the database.
+    // of the dataset's schemas, and the functions (their texts) and schemas of the database.
     QString Fingerprint()
     {
         const QString in = QStringLiteral("(SELECT oid FROM pg_namespace WHERE nspname IN (%1, 'tav_access'))").arg(QLatin1String(Schemas));
         TDbStatementPtr st = FConnection->Prepare(
-            QStringLiteral("SELECT (SELECT count(*) || ':' || coalesce(max(oid::int8), 0) FROM pg_class WHERE relnamespace IN %1 "
-                           "AND relname NOT LIKE 'kx\\_fault%') || '/' || "
-                           "(SELECT count(*) || ':' || coalesce(sum(a.atttypid::int8 + a.attnum + a.attnotnull::int + a.attisdropped::int), 0) "
-                           "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid WHERE c.relnamespace IN %1) || '/' || "
-                           "(SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE c.relnamespace IN %1) || '/' || "
-                           "(SELECT count(*) FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid WHERE c.relnamespace IN %1) || '/' || "
-                           "(SELECT count(*) || ':' || coalesce(sum(length(d.description)), 0) FROM pg_description d JOIN pg_class c "
-                           "ON c.oid = d.objoid WHERE c.relnamespace IN %1) || '/' || "
-                           "(SELECT count(*) FROM pg_proc WHERE pronamespace NOT IN (SELECT oid FROM pg_namespace WHERE nspname IN "
-                           "('pg_catalog', 'information_schema'))) || '/' || (SELECT count(*) FROM pg_namespace WHERE nspname NOT LIKE 'pg_%temp%')")
+            QStringLiteral("SELECT concat_ws('/', (SELECT count(*) || ':' || coalesce(max(oid::int8), 0) FROM pg_class WHERE relnamespace IN %1 "
+                           "AND relname NOT LIKE 'kx\\_fault%'), "
+                           "(SELECT count(*) || ':' || sum(hashtext(concat_ws(':', a.attrelid, a.attnum, a.attname, a.atttypid, a.atttypmod, "
+                           "a.attnotnull, a.attisdropped))) "
+                           "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid WHERE a.attnum > 0 AND c.relnamespace IN %1), "
+                           "(SELECT count(*) || ':' || sum(hashtext(concat_ws(':', t.tgrelid, t.tgname, t.tgfoid, t.tgtype, t.tgenabled))) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE c.relnamespace IN %1), "
+                           "(SELECT count(*) || ':' || sum(hashtext(concat_ws(':', d.adrelid, d.adnum, d.adbin::text))) "
+                           "FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid WHERE c.relnamespace IN %1), "
+                           "(SELECT count(*) || ':' || sum(hashtext(concat_ws(':', d.objoid, d.objsubid, d.description))) FROM pg_description d JOIN pg_class c ON c.oid = d.objoid AND d.classoid = 'pg_class'::regclass "
+                           "WHERE c.relnamespace IN %1), "
+                           "(SELECT count(*) || ':' || sum(hashtext(p.oid || ':' || coalesce(p.prosrc, ''))) FROM pg_proc p "
+                           "WHERE pronamespace NOT IN (SELECT oid FROM pg_namespace WHERE nspname IN ('pg_catalog', 'information_schema'))), "
+                           "(SELECT count(*) FROM pg_namespace WHERE nspname NOT LIKE 'pg_%temp%'))")
                 .arg(in));
         const QString print = st->Step() ? st->Value(0).toString() : QString();
         st->Reset();
         return print;
     }
 
+    // The tables a test wrote emptied and given the template's rows again (a DELETE of a test's few rows
+    // costs less than a TRUNCATE's new files), and the counters their numbers; a test that may have
+    // changed the structure and did leaves the database to be dropped.
     void Reset()
     {
         TDbStatementPtr st = FConnection->Prepare(
-            QStringLiteral("SELECT format('%I.%I', n.nspname, c.relname), "
-                           "(SELECT count(*) FROM pg_class p WHERE p.relname = 'p' || c.oid AND p.relnamespace = "
-                           "(SELECT oid FROM pg_namespace WHERE nspname = 'kx_reset')), c.oid::int8 "
-                           "FROM kx_reset.dirty d JOIN pg_class c ON c.oid = d.rel JOIN pg_namespace n ON n.oid = c.relnamespace"));
-        QStringList tables, refill;
+            QStringLiteral("SELECT s.ddl, w.name, w.kept, w.oid::int8 FROM kx_reset.state s LEFT JOIN "
+                           "(SELECT format('%I.%I', n.nspname, c.relname) AS name, c.oid, EXISTS (SELECT 1 FROM pg_class p WHERE p.relname = 'p' || c.oid AND "
+                           "p.relnamespace = 'kx_reset'::regnamespace) AS kept "
+                           "FROM kx_reset.dirty d JOIN pg_class c ON c.oid = d.rel JOIN pg_namespace n ON n.oid = c.relnamespace) w ON true"));
+        bool ddl = false;
+        QStringList empty, refill;
         while (st->Step()) {
-            tables << st->Value(0).toString();
-            if (st->Value(1).toInt() > 0)
-                refill << QStringLiteral("INSERT INTO %1 SELECT * FROM kx_reset.p%2;").arg(tables.last()).arg(st->Value(2).toLongLong());
+            ddl = st->Value(0).toBool();
+            if (st->IsNull(1))
+                continue;
+            empty << QStringLiteral("DELETE FROM %1;").arg(st->Value(1).toString());
+            if (st->Value(2).toBool())
+                refill << QStringLiteral("INSERT INTO %1 SELECT * FROM kx_reset.p%2;").arg(st->Value(1).toString()).arg(st->Value(3).toLongLong());
         }
         st->Reset();
-        QString sql;
-        if (!tables.isEmpty())
-            sql = QStringLiteral("TRUNCATE %1; ").arg(tables.join(QStringLiteral(", "))) + refill.join(QLatin1Char(' '));
+        if (ddl) {
+            FConnection->Execute(QStringLiteral("SELECT kx_reset.undo()"));
+            if (Fingerprint() != FFingerprint) {
+                Drop();
+                return;
+            }
+        }
+        QString sql = empty.join(QLatin1Char(' ')) + QLatin1Char(' ') + refill.join(QLatin1Char(' '));
         // The counters, those of tables whose rows went back with a rollback among them.
         sql += QStringLiteral(
             " SELECT setval(format('%I.%I', s.schemaname, s.sequencename), coalesce(s.last_value, s.start_value), s.last_value IS NOT NULL) "
             "FROM kx_reset.sequences s JOIN pg_sequences q ON q.schemaname = s.schemaname AND q.sequencename = s.sequencename "
-            "WHERE q.last_value IS DISTINCT FROM s.last_value; TRUNCATE kx_reset.dirty;");
+            "WHERE q.last_value IS DISTINCT FROM s.last_value; DELETE FROM kx_reset.dirty; UPDATE kx_reset.state SET ddl = false WHERE ddl;");
         FConnection->Execute(sql);
+    }
+
+    // The first column of a query's first row on the reset's own connection.
+    QVariant ServerRow(const QString& sql)
+    {
+        TDbStatementPtr st = FConnection->Prepare(sql);
+        const QVariant value = st->Step() ? st->Value(0) : QVariant();
+        st->Reset();
+        return value;
     }
 
     TDatasetKind FKind;
     std::unique_ptr<TestSupport::TServerDatabase> FDatabase;
     TDbConnectionPtr FConnection;
     QString FFingerprint;
+    int FStartClientID = 0;
 };
 
 struct TServerDatabases {
@@ -421,11 +574,12 @@ void DatasetFixture::SetUp()
     SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), ChemDBFile);
     // The dataset registry is each test's own (a first start ships only the demonstration dataset's row);
     // an installed server keeps the business unit tav-serverdb made, and the test starts in it.
+    // On the server the suite's database is made so (TServerWorkspace).
     FStartClientID = 1;
     if (FromInstall && OnServer()) {
-        FStartClientID = Scalar(QStringLiteral("SELECT MIN(ID) FROM ClientBudget WHERE ChildType = 'CLIENT'"), QStringLiteral("TAV")).toInt();
+        FStartClientID = ServerWorkspace(TDatasetKind::Installed).StartClientID();
         ASSERT_GT(FStartClientID, 0) << "tav-serverdb made no business unit";
-    } else {
+    } else if (!OnServer()) {
         Exec(QStringLiteral("DELETE FROM ClientBudget"), QStringLiteral("TAVClientsAndBudgets"));
     }
     Session()->DropConnections();
