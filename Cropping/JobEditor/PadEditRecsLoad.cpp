@@ -329,9 +329,12 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query, int RecsID)
                 return true;
         return false;
     };
+    // The query's fields, found once for all its records.
+    const TAreaRecordFields fields(Query);
+    const bool cropKnown = fields.CropID || fields.VarietyID;
     for (; !Query->Eof(); Query->Next()) {
-        auto area = std::unique_ptr<TAreaInfo>(CreateAreaInfoFromDataSet(Query));
-        if (TField* cropped = Query->FindField(QStringLiteral("CroppedArea")))
+        auto area = std::unique_ptr<TAreaInfo>(CreateAreaInfoFromFields(fields));
+        if (TField* cropped = fields.CroppedArea)
             if (cropped->AsFloat() > 0)
                 area->CroppedArea = cropped->AsFloat();
         if (!WizardData.RecordByValves) {
@@ -351,7 +354,7 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query, int RecsID)
             } else if (activity == 8 && (area->CropCode == QLatin1String("#") || area->CropCode == QLatin1String("@"))) {
                 area->CropID = area->VarietyID = -1;
                 area->CropCode = area->OrigCropCode = QStringLiteral("#");
-            } else if (!Query->FindField(QStringLiteral("CropID")) && !Query->FindField(QStringLiteral("VarietyID"))) {
+            } else if (!cropKnown) {
                 const auto crop = OpenQuery(QStringLiteral("SELECT CropID, VarietyID FROM CropStats WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode)"),
                                             {{"PdkID", area->PdkID}, {"Year", area->Year}, {"CropCode", area->CropCode}}, ooReRaise);
                 if (!crop->IsEmpty()) {
