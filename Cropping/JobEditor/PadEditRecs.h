@@ -178,7 +178,8 @@ private:
     // The job's areas from the records of the page of the record kind (its query, Query).
     void LoadJobAreas(TDataSet* Query, int RecsID);
     void LoadPanelRecords(TPanelForm& Page, TDataSet* Query);
-    void ConsolidatePage(TPanelForm& Page);
+    // The job's records merged into the page's work rows; Query holds the page's records of the job.
+    void ConsolidatePage(TPanelForm& Page, TDataSet* Query);
     void SavePage(TPanelForm& Page, int OldJobNo);
     void MoveCurrentAreaToNewJob(int OldJobNo, int NewJobNo);
     void KeepOnlyCurrentArea();

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -74,6 +75,81 @@ bool SameSeasonAndCrop(const QString& year, const QString& code, const QString& 
 void PadLoadCopyRows(const QString& sourceSQL, const QString& destSQL)
 {
     CopyRecords(CurrentDatabaseName(), sourceSQL, ooReRaise, TavWorkDBName, destSQL, ooLive | ooReRaise, QString());
+}
+
+// A sum of a group as the engine gives it: null (read as 0) when no value was added.
+struct TSum {
+    double Total = 0;
+    bool Any = false;
+    void Add(TField* f, TField* by = nullptr)
+    {
+        if (!f || f->IsNull() || (by && by->IsNull()))
+            return;
+        Total += by ? f->AsFloat() * by->AsFloat() : f->AsFloat();
+        Any = true;
+    }
+    double Value() const { return Any ? Total : 0.0; }
+};
+
+// The job's machinery or manual-task records of one method, summed.
+struct TMethodSum {
+    double PositiveArea = 0, Hours = 0; // the areas and hours above 0
+    TSum Area, TotCst, OHeads, Fuel, Labour, Contract; // the costs per area unit times the area
+    std::optional<int> WorkRecsKey, ContractRecsKey;  // the lowest key
+    int MinWorkRecsKey() const { return WorkRecsKey.value_or(0); }
+    int MinContractRecsKey() const { return ContractRecsKey.value_or(0); }
+};
+
+struct TMethodSums {
+    // The method's key as the query gives it as a text, with its sums, in the key's order (a null key
+    // first).
+    std::vector<std::pair<QString, TMethodSum>> Methods;
+    bool WorkKeys = false, ContractKeys = false; // whether any record carries a labour key
+};
+
+// The page's records of the job (every one of its table) summed by method, in the records' order.
+TMethodSums SumRecordsByMethod(TDataSet* Query)
+{
+    TMethodSums sums;
+    TField* method = Query->FindField(QStringLiteral("MethodID"));
+    if (!method)
+        return sums;
+    const auto field = [Query](const char* name) { return Query->FindField(QString::fromLatin1(name)); };
+    TField *area = field("Area"), *hours = field("Hours"), *cost = field("TotCst"), *oheads = field("OHeads"), *fuel = field("Fuel"),
+           *labour = field("Labour"), *contract = field("Contract"), *workKey = field("WorkRecsKey"), *contractKey = field("ContractRecsKey");
+    std::map<std::pair<bool, qint64>, TMethodSum> byMethod;
+    std::map<std::pair<bool, qint64>, QString> names;
+    const auto lowest = [](std::optional<int>& to, TField* key) {
+        if (key && !key->IsNull() && (!to || key->AsInteger() < *to))
+            to = key->AsInteger();
+    };
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const std::pair<bool, qint64> key{!method->IsNull(), method->IsNull() ? 0 : method->AsLargeInt()};
+        auto it = byMethod.find(key);
+        if (it == byMethod.end()) {
+            it = byMethod.emplace(key, TMethodSum()).first;
+            names.emplace(key, method->AsString());
+        }
+        TMethodSum& m = it->second;
+        if (area && !area->IsNull() && area->AsFloat() > 0)
+            m.PositiveArea += area->AsFloat();
+        if (hours && !hours->IsNull() && hours->AsFloat() > 0)
+            m.Hours += hours->AsFloat();
+        m.Area.Add(area);
+        m.TotCst.Add(cost);
+        m.OHeads.Add(oheads, area);
+        m.Fuel.Add(fuel, area);
+        m.Labour.Add(labour, area);
+        m.Contract.Add(contract, area);
+        lowest(m.WorkRecsKey, workKey);
+        lowest(m.ContractRecsKey, contractKey);
+        sums.WorkKeys = sums.WorkKeys || (workKey && !workKey->IsNull());
+        sums.ContractKeys = sums.ContractKeys || (contractKey && !contractKey->IsNull());
+    }
+    Query->First();
+    for (auto& [key, m] : byMethod)
+        sums.Methods.emplace_back(names[key], m);
+    return sums;
 }
 
 } // namespace
@@ -329,9 +405,12 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query, int RecsID)
                 return true;
         return false;
     };
+    // The query's fields, found once for all its records.
+    const TAreaRecordFields fields(Query);
+    const bool cropKnown = fields.CropID || fields.VarietyID;
     for (; !Query->Eof(); Query->Next()) {
-        auto area = std::unique_ptr<TAreaInfo>(CreateAreaInfoFromDataSet(Query));
-        if (TField* cropped = Query->FindField(QStringLiteral("CroppedArea")))
+        auto area = std::unique_ptr<TAreaInfo>(CreateAreaInfoFromFields(fields));
+        if (TField* cropped = fields.CroppedArea)
             if (cropped->AsFloat() > 0)
                 area->CroppedArea = cropped->AsFloat();
         if (!WizardData.RecordByValves) {
@@ -351,7 +430,7 @@ void TPadEditRecsForm::LoadJobAreas(TDataSet* Query, int RecsID)
             } else if (activity == 8 && (area->CropCode == QLatin1String("#") || area->CropCode == QLatin1String("@"))) {
                 area->CropID = area->VarietyID = -1;
                 area->CropCode = area->OrigCropCode = QStringLiteral("#");
-            } else if (!Query->FindField(QStringLiteral("CropID")) && !Query->FindField(QStringLiteral("VarietyID"))) {
+            } else if (!cropKnown) {
                 const auto crop = OpenQuery(QStringLiteral("SELECT CropID, VarietyID FROM CropStats WHERE (PdkID = :PdkID) AND ([Year] = :Year) AND (CropCode = :CropCode)"),
                                             {{"PdkID", area->PdkID}, {"Year", area->Year}, {"CropCode", area->CropCode}}, ooReRaise);
                 if (!crop->IsEmpty()) {
@@ -647,7 +726,7 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
     }
 
     if (RowInfo->JobNo > 0) {
-        ConsolidatePage(Page);
+        ConsolidatePage(Page, Query);
         if (kind == 7 && several) {
             // The per-area rows follow their grade's new key.
             for (const auto& [counter, text] : perAreaRows) {
@@ -664,7 +743,7 @@ void TPadEditRecsForm::LoadPanelRecords(TPanelForm& Page, TDataSet* Query)
     }
 }
 
-void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
+void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page, TDataSet* Query)
 {
     const QString job = QString::number(RowInfo->JobNo);
     const QString t = Page.TableName;
@@ -718,15 +797,20 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
     }
     case 6:
     case 10: {
+        // The job's records by method, summed from the page's own rows as the engine sums a group (in the
+        // records' order, a null value left out, a group without values null).
+        const TMethodSums sums = SumRecordsByMethod(Query);
         // The job's labour rows by staff member and method, read from the dataset and written to the
-        // work table (whichever engine holds the dataset).
+        // work table (whichever engine holds the dataset); a key no record carries joins no labour row.
         const QString labour = QStringLiteral(
             "SELECT MIN(Labrrecs.WorkRecsKey) AS WorkRecsKey, Labrrecs.LabrId AS LabrId, SUM(IIF(Labrrecs.HoursWorked IS NULL, 0.0, Labrrecs.HoursWorked)) "
             "AS HoursWorked, SUM(Labrrecs.TotalCost) AS TotalCost, MAX(IIF(Labrrecs.[HoursWorked] IS NULL, 0.0,   IIF(Labrrecs.[HoursWorked] > 0, "
             "Labrrecs.[TotalCost] / Labrrecs.[HoursWorked],0.0))) AS Rate, MIN(Labrrecs.NumItems) AS NumItems, MIN(Labrrecs.RatePerItem) AS RatePerItem, "
             "MIN(Labrrecs.ReceiptNumber) AS ReceiptNumber, MIN(Labrrecs.URI) AS URI FROM %s INNER JOIN Labrrecs ON (%s.ClientID = Labrrecs.ClientID) AND "
             "(%s.%KeyField = Labrrecs.WorkRecsKey) GROUP BY Labrrecs.LabrId, %s.JobNo, %s.MethodID HAVING (%s.JobNo = %d)");
-        for (const char* keyField : {"WorkRecsKey", "ContractRecsKey"}) {
+        for (const auto& [keyField, carried] : {std::pair{"WorkRecsKey", sums.WorkKeys}, std::pair{"ContractRecsKey", sums.ContractKeys}}) {
+            if (!carried)
+                continue;
             QString sql = labour;
             sql.replace(QStringLiteral("%KeyField"), QString::fromLatin1(keyField));
             sql.replace(QStringLiteral("%d"), job);
@@ -735,42 +819,24 @@ void TPadEditRecsForm::ConsolidatePage(TPanelForm& Page)
         }
         auto* multi = dynamic_cast<TMultiPanelForm*>(Page.Form);
         const double thisSeason = multi ? multi->CostAllocation[0] : 100;
-        if (Page.RecsID == 6) {
-            QString sql = QStringLiteral(
-                "SELECT MethodID, SUM(IIF(%s.Hours > 0, %s.Hours,0)) AS TotHrs, MIN(%s.WorkRecsKey) AS MinWorkRecsKey, MIN(%s.ContractRecsKey) AS "
-                "MinContractRecsKey, SUM(%s.Totcst) AS TotalCost, IIF(SUM(%s.Area) > 0, SUM(%s.Labour * %s.Area) / SUM(%s.Area), 0.0) AS Cost_Labour, "
-                "IIF(SUM(%s.Area) > 0, SUM(%s.Contract * %s.Area) / SUM(%s.Area), 0.0) AS Cost_Contract FROM %s WHERE (JobNo = %d) GROUP BY MethodID ");
-            sql.replace(QStringLiteral("%d"), job);
-            sql.replace(QStringLiteral("%s"), t);
-            const auto q = OpenQuery(sql, ooReRaise);
-            for (q->First(); !q->Eof(); q->Next()) {
-                double cost = q->FieldByName("TotalCost")->AsFloat();
+        const auto cost = [](const TSum& sum, const TSum& area) { return area.Value() > 0 ? sum.Value() / area.Value() : 0.0; };
+        for (const auto& [method, m] : sums.Methods) {
+            const QString where = QStringLiteral(" WHERE MethodID = ") + method;
+            if (Page.RecsID == 6) {
+                double total = m.TotCst.Value();
                 if (thisSeason > 0 && thisSeason < 100)
-                    cost = cost * 100 / thisSeason;
-                ExecuteWorkSQL(QStringLiteral("UPDATE ManuRecsWork SET Hours = ") + PadLoadNum(q->FieldByName("TotHrs")->AsFloat()) + QStringLiteral(", TotCst = ")
-                               + PadLoadNum(cost) + QStringLiteral(", WorkRecsKey = ") + IntOrNull(q->FieldByName("MinWorkRecsKey")->AsInteger())
-                               + QStringLiteral(", ContractRecsKey = ") + IntOrNull(q->FieldByName("MinContractRecsKey")->AsInteger())
-                               + QStringLiteral(", Contract = ") + PadLoadNum(q->FieldByName("Cost_Contract")->AsFloat()) + QStringLiteral(", Labour = ")
-                               + PadLoadNum(q->FieldByName("Cost_Labour")->AsFloat()) + QStringLiteral(" WHERE MethodID = ") + q->FieldByName("MethodID")->AsString());
+                    total = total * 100 / thisSeason;
+                ExecuteWorkSQL(QStringLiteral("UPDATE ManuRecsWork SET Hours = ") + PadLoadNum(m.Hours) + QStringLiteral(", TotCst = ") + PadLoadNum(total)
+                               + QStringLiteral(", WorkRecsKey = ") + IntOrNull(m.MinWorkRecsKey()) + QStringLiteral(", ContractRecsKey = ")
+                               + IntOrNull(m.MinContractRecsKey()) + QStringLiteral(", Contract = ") + PadLoadNum(cost(m.Contract, m.Area))
+                               + QStringLiteral(", Labour = ") + PadLoadNum(cost(m.Labour, m.Area)) + where);
+            } else {
+                ExecuteWorkSQL(QStringLiteral("UPDATE WorkRecsWork SET Area = ") + PadLoadNum(m.PositiveArea) + QStringLiteral(", Hours = ") + PadLoadNum(m.Hours)
+                               + QStringLiteral(", WorkRecsKey = ") + IntOrNull(m.MinWorkRecsKey()) + QStringLiteral(", ContractRecsKey = ")
+                               + IntOrNull(m.MinContractRecsKey()) + QStringLiteral(", OHeads = ") + PadLoadNum(cost(m.OHeads, m.Area))
+                               + QStringLiteral(", Fuel = ") + PadLoadNum(cost(m.Fuel, m.Area)) + QStringLiteral(", Contract = ")
+                               + PadLoadNum(cost(m.Contract, m.Area)) + QStringLiteral(", Labour = ") + PadLoadNum(cost(m.Labour, m.Area)) + where);
             }
-        } else {
-            QString sql = QStringLiteral(
-                "SELECT MethodID, SUM(IIF(%s.Area > 0, %s.Area,0)) AS TotArea, SUM(IIF(%s.Hours > 0, %s.Hours,0)) AS TotHrs, MIN(%s.WorkRecsKey) AS "
-                "MinWorkRecsKey, MIN(%s.ContractRecsKey) AS MinContractRecsKey, SUM(%s.Totcst) AS TotalCost, IIF(SUM(%s.Area) > 0, SUM(%s.OHeads * "
-                "%s.Area) / SUM(%s.Area), 0.0) AS Cost_OHeads, IIF(SUM(%s.Area) > 0, SUM(%s.Fuel * %s.Area) / SUM(%s.Area), 0.0) AS Cost_Fuel, "
-                "IIF(SUM(%s.Area) > 0, SUM(%s.Labour * %s.Area) / SUM(%s.Area), 0.0) AS Cost_Labour, IIF(SUM(%s.Area) > 0, SUM(%s.Contract * %s.Area) / "
-                "SUM(%s.Area), 0.0) AS Cost_Contract FROM %s WHERE (JobNo = %d) GROUP BY MethodID ");
-            sql.replace(QStringLiteral("%d"), job);
-            sql.replace(QStringLiteral("%s"), t);
-            const auto q = OpenQuery(sql, ooReRaise);
-            for (q->First(); !q->Eof(); q->Next())
-                ExecuteWorkSQL(QStringLiteral("UPDATE WorkRecsWork SET Area = ") + PadLoadNum(q->FieldByName("TotArea")->AsFloat()) + QStringLiteral(", Hours = ")
-                               + PadLoadNum(q->FieldByName("TotHrs")->AsFloat()) + QStringLiteral(", WorkRecsKey = ")
-                               + IntOrNull(q->FieldByName("MinWorkRecsKey")->AsInteger()) + QStringLiteral(", ContractRecsKey = ")
-                               + IntOrNull(q->FieldByName("MinContractRecsKey")->AsInteger()) + QStringLiteral(", OHeads = ")
-                               + PadLoadNum(q->FieldByName("Cost_OHeads")->AsFloat()) + QStringLiteral(", Fuel = ") + PadLoadNum(q->FieldByName("Cost_Fuel")->AsFloat())
-                               + QStringLiteral(", Contract = ") + PadLoadNum(q->FieldByName("Cost_Contract")->AsFloat()) + QStringLiteral(", Labour = ")
-                               + PadLoadNum(q->FieldByName("Cost_Labour")->AsFloat()) + QStringLiteral(" WHERE MethodID = ") + q->FieldByName("MethodID")->AsString());
         }
         if (ProgramOptions.RowSelection) {
             QString sql = QStringLiteral(

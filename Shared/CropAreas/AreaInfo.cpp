@@ -7,6 +7,7 @@
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/KeptStatement.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
@@ -316,14 +317,50 @@ int TAreaInfo::LiveCount()
     return int(LiveAreas().Count());
 }
 
+TAreaRecordFields::TAreaRecordFields(TDataSet* DataSet_)
+    : DataSet(DataSet_)
+    , Farm(Find(DataSet_, "Farm"))
+    , Pdk(Find(DataSet_, "Pdk"))
+    , Year(Find(DataSet_, "Year"))
+    , PdkID(Find(DataSet_, "PdkID"))
+    , CropCode(Find(DataSet_, "CropCode"))
+    , Area(Find(DataSet_, "Area"))
+    , WorkedArea(Find(DataSet_, "WorkedArea"))
+    , CroppedArea(Find(DataSet_, "CroppedArea"))
+    , CropID(Find(DataSet_, "CropID"))
+    , VarietyID(Find(DataSet_, "VarietyID"))
+    , CropName(Find(DataSet_, "CropName"))
+    , Variety(Find(DataSet_, "Variety"))
+    , AArea(Find(DataSet_, "AArea"))
+    , SeedArea(Find(DataSet_, "SeedArea"))
+    , IrrigatedArea(Find(DataSet_, "IrrigatedArea"))
+    , UserArea(Find(DataSet_, "UserArea"))
+    , PerennialID(Find(DataSet_, "PerennialID"))
+    , IsActive(Find(DataSet_, "IsActive"))
+    , CropType(Find(DataSet_, "CropType"))
+    , Valve(Find(DataSet_, "Valve"))
+    , ValveID(Find(DataSet_, "ValveID"))
+    , PumpID(Find(DataSet_, "PumpID"))
+    , Emmiters(Find(DataSet_, "Emmiters"))
+    , GrowthID(Find(DataSet_, "GrowthID"))
+    , GrowthIDLastUpdated(Find(DataSet_, "GrowthIDLastUpdated"))
+    , GaugeID(Find(DataSet_, "GaugeID"))
+{
+}
+
 void TAreaInfo::LoadFromDataSet(TDataSet* DataSet)
 {
-    Farm = TextOf(Find(DataSet, "Farm"));
-    Pdk = TextOf(Find(DataSet, "Pdk"));
-    Year = TextOf(Find(DataSet, "Year"));
+    LoadFromFields(TAreaRecordFields(DataSet));
+}
+
+void TAreaInfo::LoadFromFields(const TAreaRecordFields& Fields)
+{
+    Farm = TextOf(Fields.Farm);
+    Pdk = TextOf(Fields.Pdk);
+    Year = TextOf(Fields.Year);
     FarmID = PdkID = -1;
     IsCode.clear();
-    if (TField* pdk = Find(DataSet, "PdkID")) {
+    if (TField* pdk = Fields.PdkID) {
         PdkID = pdk->AsInteger();
         const TPreloadedPaddocks& preloaded = Preloaded();
         if (const auto known = preloaded.Paddocks.constFind(PdkID); known != preloaded.Paddocks.cend()) {
@@ -338,17 +375,17 @@ void TAreaInfo::LoadFromDataSet(TDataSet* DataSet)
                 Farm = GetFarmName(FarmID);
         }
     }
-    const QString code = TextOf(Find(DataSet, "CropCode"));
+    const QString code = TextOf(Fields.CropCode);
     CropCode = code.isEmpty() ? QStringLiteral("#") : code;
     CroppedArea = AArea;
     WorkedArea = CroppedArea;
-    TField* area = Find(DataSet, "Area");
+    TField* area = Fields.Area;
     if (CropCode != QLatin1String("#")) {
-        if (TField* worked = Find(DataSet, "WorkedArea")) {
+        if (TField* worked = Fields.WorkedArea) {
             if (area)
                 CroppedArea = FloatOf(area);
             WorkedArea = FloatOf(worked);
-        } else if (TField* cropped = Find(DataSet, "CroppedArea")) {
+        } else if (TField* cropped = Fields.CroppedArea) {
             CroppedArea = WorkedArea = FloatOf(cropped);
         } else {
             if (area)
@@ -358,42 +395,42 @@ void TAreaInfo::LoadFromDataSet(TDataSet* DataSet)
     } else if (area) {
         WorkedArea = FloatOf(area);
     }
-    TField* crop = Find(DataSet, "CropID");
+    TField* crop = Fields.CropID;
     CropID = crop && !crop->IsNull() ? crop->AsInteger() : -1;
-    TField* variety = Find(DataSet, "VarietyID");
+    TField* variety = Fields.VarietyID;
     VarietyID = variety && !variety->IsNull() ? variety->AsInteger() : -1;
-    CropName = TextOf(Find(DataSet, "CropName"));
-    if (TField* varietyName = Find(DataSet, "Variety"))
-        VarietyName = VarietyWithHarvType(varietyName, DataSet);
-    if (TField* f = Find(DataSet, "AArea"))
+    CropName = TextOf(Fields.CropName);
+    if (TField* varietyName = Fields.Variety)
+        VarietyName = VarietyWithHarvType(varietyName, Fields.DataSet);
+    if (TField* f = Fields.AArea)
         AArea = FloatOf(f);
-    if (TField* f = Find(DataSet, "SeedArea"))
+    if (TField* f = Fields.SeedArea)
         SeedArea = FloatOf(f);
-    if (TField* f = Find(DataSet, "IrrigatedArea"))
+    if (TField* f = Fields.IrrigatedArea)
         IrrigatedArea = FloatOf(f);
-    if (TField* f = Find(DataSet, "UserArea"))
+    if (TField* f = Fields.UserArea)
         WorkedArea = FloatOf(f);
-    if (TField* f = Find(DataSet, "PerennialID"))
+    if (TField* f = Fields.PerennialID)
         PerennialID = f->IsNull() ? -1 : f->AsInteger();
-    if (TField* f = Find(DataSet, "IsActive"))
+    if (TField* f = Fields.IsActive)
         IsActive = f->IsNull() || f->AsBoolean();
-    if (TField* f = Find(DataSet, "CropType"))
+    if (TField* f = Fields.CropType)
         IsCotton = IsCottonCropName(f->AsString());
     if (ValvesRecorded()) {
-        Valve = TextOf(Find(DataSet, "Valve"));
-        if (TField* f = Find(DataSet, "ValveID"))
+        Valve = TextOf(Fields.Valve);
+        if (TField* f = Fields.ValveID)
             ValveID = f->IsNull() ? -1 : f->AsInteger();
-        if (TField* f = Find(DataSet, "PumpID"))
+        if (TField* f = Fields.PumpID)
             PumpID = f->IsNull() ? -1 : f->AsInteger();
-        if (TField* f = Find(DataSet, "Emmiters"))
+        if (TField* f = Fields.Emmiters)
             Emitters = f->AsInteger();
     }
     if (VitOnly()) {
-        if (TField* f = Find(DataSet, "GrowthID"))
+        if (TField* f = Fields.GrowthID)
             GrowthID = f->IsNull() ? -1 : f->AsInteger();
-        if (TField* f = Find(DataSet, "GrowthIDLastUpdated"))
+        if (TField* f = Fields.GrowthIDLastUpdated)
             GrowthIDLastUpdated = FloatOf(f);
-        if (TField* f = Find(DataSet, "GaugeID"))
+        if (TField* f = Fields.GaugeID)
             GaugeID = f->IsNull() ? -1 : f->AsInteger();
     }
 }
@@ -556,6 +593,13 @@ TAreaInfo* CreateAreaInfoFromDataSet(TDataSet* DataSet)
 {
     auto* area = new TAreaInfo;
     area->LoadFromDataSet(DataSet);
+    return area;
+}
+
+TAreaInfo* CreateAreaInfoFromFields(const TAreaRecordFields& Fields)
+{
+    auto* area = new TAreaInfo;
+    area->LoadFromFields(Fields);
     return area;
 }
 
@@ -954,22 +998,33 @@ TPaddockNamesPreload::TPaddockNamesPreload(const QString& PdkIDsSQL, const TSQLP
         return;
     // A statement that fails leaves nothing preloaded (the destructor of an object not made never runs).
     auto undo = qScopeGuard([&preloaded] { preloaded = TPreloadedPaddocks(); });
-    const QString selected = QStringLiteral(" IN (") + PdkIDsSQL + QStringLiteral(")");
-    const auto list = OpenQuery(PaddockListSQL() + QStringLiteral(" AND (PaddockList.PdkID") + selected + QLatin1Char(')'), Params, ooReRaise);
-    preloaded.Row = std::make_unique<TPaddockRow>(list.get());
-    TField* pdkID = list->FieldByName("PdkID");
-    for (; !list->Eof(); list->Next())
-        if (!preloaded.Paddocks.contains(pdkID->AsInteger()))
-            preloaded.Paddocks.insert(pdkID->AsInteger(), preloaded.Row->Read());
-    // The farms' names as a farm's name is read on its own (GetFarmName): the business's farms.
-    const auto farms = OpenQuery(QStringLiteral("SELECT Farms.FarmID, Farms.Farm FROM Farms WHERE (Farms.FarmID IN (SELECT PdkStats.FarmID FROM PdkStats "
-                                                "WHERE (PdkStats.PdkID")
-                                     + selected + QStringLiteral("))) AND ") + MakeClientWhereWithOverheads(0, QStringLiteral("Farms")),
-                                 Params, ooReRaise);
-    for (; !farms->Eof(); farms->Next())
-        preloaded.FarmNames.insert(farms->Fields().Fields(0)->AsInteger(), TextOf(farms->Fields().Fields(1)));
-    // The rows' fields go with the list; what an area takes of them is kept.
-    preloaded.Row->Pdk = preloaded.Row->Size = preloaded.Row->AArea = preloaded.Row->IrrigatedArea = preloaded.Row->FarmID = preloaded.Row->IsCode = nullptr;
+    // One pass over the selected keys, each paddock's row and its farm found by key: the paddock list's
+    // rows (its paddocks with a farm, of the business and its centres) and the farm's name as a farm's
+    // name is read on its own (GetFarmName: the business's farms), without a dataset.
+    TKeptStatement rows(QStringLiteral("SELECT PdkStats.PdkID, PdkStats.Pdk, PdkStats.[Size], PdkStats.AArea, PdkStats.IrrigatedArea, PdkStats.FarmID, "
+                                       "PdkStats.IsCode, IIf(") + MakeClientWhereWithOverheads(0, QStringLiteral("Farms"))
+                        + QStringLiteral(", 1, 0) AS FarmShown, Farms.Farm FROM ((") + PdkIDsSQL
+                        + QStringLiteral(") AS Selected INNER JOIN PdkStats ON PdkStats.PdkID = Selected.PdkID) INNER JOIN Farms ON PdkStats.FarmID = "
+                                         "Farms.FarmID WHERE ")
+                        + MakeClientWhereWithOverheads(0, QStringLiteral("PdkStats")));
+    preloaded.Row = std::make_unique<TPaddockRow>(nullptr);
+    enum { cPdkID, cPdk, cSize, cAArea, cIrrigated, cFarmID, cIsCode, cFarmShown, cFarm };
+    const auto number = [&rows](int column) { return rows.IsNull(column) ? 0.0 : rows.Value(column, ftFloat).toDouble(); };
+    for (bool row = rows.Run(Params); row; row = rows.Next()) {
+        const int pdkID = rows.Value(cPdkID, ftInteger).toInt();
+        if (preloaded.Paddocks.contains(pdkID))
+            continue;
+        TPaddockRow::TValues values;
+        values.Pdk = rows.IsNull(cPdk) ? QString() : rows.Value(cPdk, ftString).toString();
+        values.IsCode = rows.IsNull(cIsCode) ? QString() : QString::number(rows.Value(cIsCode, ftInteger).toLongLong());
+        values.Size = number(cSize);
+        values.AArea = number(cAArea);
+        values.IrrigatedArea = number(cIrrigated);
+        values.FarmID = rows.IsNull(cFarmID) ? 0 : rows.Value(cFarmID, ftInteger).toInt();
+        preloaded.Paddocks.insert(pdkID, values);
+        if (rows.Value(cFarmShown, ftInteger).toInt() != 0 && !preloaded.FarmNames.contains(values.FarmID))
+            preloaded.FarmNames.insert(values.FarmID, rows.IsNull(cFarm) ? QString() : rows.Value(cFarm, ftString).toString());
+    }
     undo.dismiss();
 }
 

@@ -7,8 +7,19 @@
 #include <vector>
 
 class TDataSet;
+class TField;
 class TAreaList;
 struct TSQLParam;
+
+// The fields of a dataset that an area is loaded from (TAreaInfo::LoadFromDataSet), found by name once
+// for all the dataset's rows; a field the dataset lacks is null. Valid while the dataset stays open.
+struct TAreaRecordFields {
+    explicit TAreaRecordFields(TDataSet* DataSet);
+    TDataSet* DataSet;
+    TField *Farm, *Pdk, *Year, *PdkID, *CropCode, *Area, *WorkedArea, *CroppedArea, *CropID, *VarietyID, *CropName, *Variety, *AArea,
+        *SeedArea, *IrrigatedArea, *UserArea, *PerennialID, *IsActive, *CropType, *Valve, *ValveID, *PumpID, *Emmiters, *GrowthID,
+        *GrowthIDLastUpdated, *GaugeID;
+};
 
 // Areas: one paddock in one season, either the whole paddock (crop code "#") or one crop sown in it
 // (its crop code). Every cropping record, wizard entry and most cropping reports work on areas; the
@@ -61,6 +72,8 @@ public:
     // areas come from the paddock list (the client's paddocks, and the overhead centres while general
     // overheads are recorded).
     void LoadFromDataSet(TDataSet* DataSet);
+    // The same from the current record of a dataset whose fields were found before.
+    void LoadFromFields(const TAreaRecordFields& Fields);
     // The whole-paddock area of a paddock: crop code "#", cropped area the arable area, worked area the
     // paddock's size.
     void LoadForPaddock(int PdkID);
@@ -81,6 +94,7 @@ public:
 
 // A new area loaded from the current record.
 TAreaInfo* CreateAreaInfoFromDataSet(TDataSet* DataSet);
+TAreaInfo* CreateAreaInfoFromFields(const TAreaRecordFields& Fields);
 
 // While one lives, an area loaded from a record (LoadFromDataSet) of a paddock the statement selects
 // takes its paddock's row of the paddock list and its farm's name from the rows read here once for all

@@ -371,6 +371,41 @@ TEST_F(PadEditFixture, LoadingMergesEachItemsRecordsIntoOneWorkRowWithTheJobsTot
              ASSERT_EQ(page->NewRecs->RecordCount(), 1);
              EXPECT_DOUBLE_EQ(page->NewRecs->FieldByName("TotCst")->AsFloat(), 100) << "the whole cost before the carried share";
          }},
+        {"a machine over three areas, one without running costs or hours",
+         [this](int job) {
+             Exec(QStringLiteral("INSERT INTO WorkList (ClientID, MethodId, Method, Manual, WorkCost, WorkCostType, Labour, LabourCostType, Contract, "
+                                 "ContractCostType, IsCurrent) VALUES (1, 303, 'Spreader', False, 10, 'A', 0, 'A', 0, 'A', True)"));
+             // Areas 10, 30 and 20: the running costs are weighted by area over all three (the third
+             // has none), the hours above 0 summed, the lowest work key taken.
+             for (const auto& [pdk, area, hours, oheads, fuel, key] : {std::tuple{21, 10, 2.0, QStringLiteral("12"), 6, QStringLiteral("9602")},
+                                                                       std::tuple{22, 30, 3.0, QStringLiteral("8"), 2, QStringLiteral("NULL")},
+                                                                       std::tuple{23, 20, -1.0, QStringLiteral("NULL"), 5, QStringLiteral("9601")}})
+                 Exec(QStringLiteral("INSERT INTO MachRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, MethodID, MachOpID, Hours, OHeads, Fuel, "
+                                     "Labour, Contract, TotCst, YrPercent, YearPCID, PABRID, WorkRecsKey, URI) VALUES (1, %1, %2, '2005', %3, '#', %4, 303, 0, "
+                                     "%5, %6, %7, 0, 1, 100, 100, 0, 0, %8, 'x%3')")
+                          .arg(job)
+                          .arg(double(EditDay))
+                          .arg(pdk)
+                          .arg(area)
+                          .arg(hours)
+                          .arg(oheads)
+                          .arg(fuel)
+                          .arg(key));
+         },
+         10, 21,
+         [](TPadEditRecsForm& editor) {
+             TPanelForm* page = PageOf(editor, 10);
+             ASSERT_NE(page, nullptr);
+             ASSERT_EQ(WorkValue(QStringLiteral("SELECT COUNT(*) FROM WorkRecsWork WHERE MethodID = 303")), 1) << "one row for the machine's three records";
+             EXPECT_DOUBLE_EQ(WorkValue(QStringLiteral("SELECT Area FROM WorkRecsWork WHERE MethodID = 303")), 60);
+             EXPECT_DOUBLE_EQ(WorkValue(QStringLiteral("SELECT Hours FROM WorkRecsWork WHERE MethodID = 303")), 5) << "the hours above 0";
+             EXPECT_NEAR(WorkValue(QStringLiteral("SELECT OHeads FROM WorkRecsWork WHERE MethodID = 303")), 6, 1e-9)
+                 << "(12 x 10 + 8 x 30) over all 60";
+             EXPECT_NEAR(WorkValue(QStringLiteral("SELECT Fuel FROM WorkRecsWork WHERE MethodID = 303")), 220.0 / 60, 1e-9);
+             EXPECT_NEAR(WorkValue(QStringLiteral("SELECT Contract FROM WorkRecsWork WHERE MethodID = 303")), 1, 1e-9);
+             EXPECT_EQ(WorkValue(QStringLiteral("SELECT WorkRecsKey FROM WorkRecsWork WHERE MethodID = 303")), 9601) << "the lowest key";
+             EXPECT_EQ(WorkValue(QStringLiteral("SELECT COUNT(*) FROM WorkRecsWork WHERE MethodID = 303 AND ContractRecsKey IS NULL")), 1) << "no record has one";
+         }},
         {"a chemical job without a spray row",
          [this](int job) { AddChemicalRecords(job, {21}); },
          3, 21,
