@@ -135,11 +135,14 @@ TEST_F(CatalogTest, AConnectionMadeAfterAnotherProgramChangedATableSeesTheChange
     struct Step {
         const char* what;
         const char* sql;
+        // A statement of the engine's own (no comment spells the column) instead of the dialect's.
+        bool native;
         std::string expected;
     };
     const Step steps[] = {
-        {"a column added", "ALTER TABLE Log ADD COLUMN Note TEXT(10)", "Line,Amount,Note"},
-        {"a column dropped", "ALTER TABLE Log DROP COLUMN Amount", "Line,Note"},
+        {"a column added", "ALTER TABLE Log ADD COLUMN Note TEXT(10)", false, "Line,Amount,Note"},
+        {"a column added by a statement of the engine's own", "ALTER TABLE Log ADD COLUMN extra INTEGER", true, "Line,Amount,Note,extra"},
+        {"a column dropped", "ALTER TABLE Log DROP COLUMN Amount", false, "Line,Note,extra"},
     };
     // Each connection stays open, so that the next one is made anew (a closed one kept for a while
     // for the next opening is another matter).
@@ -151,7 +154,10 @@ TEST_F(CatalogTest, AConnectionMadeAfterAnotherProgramChangedATableSeesTheChange
             p.Database = descriptor;
             p.Options << QStringLiteral("Shared=0");
             TDbConnectionPtr c = onServer ? PostgresEngine().Connect(p) : SqliteEngine().Connect(p);
-            c->ExecuteText(QString::fromUtf8(step.sql));
+            if (step.native)
+                c->Execute(QString::fromUtf8(step.sql));
+            else
+                c->ExecuteText(QString::fromUtf8(step.sql));
             return 0;
         });
         ASSERT_EQ(other.Finish(), 0);
