@@ -195,9 +195,9 @@ private:
         QHash<unsigned int, QHash<int, QString>> Defaults;
     };
     // The catalogue of the database. Read whole once per process and state of the database's
-    // structure: a new connection asks the server for a digest of the structure (with its first
-    // statements) and takes the catalogue another connection of the process read while the digest
-    // was the same. A definition made by a connection of the process makes its connections read
+    // structure: a new connection asks the server for a digest of the structure when it first needs
+    // the catalogue, and takes the one another connection of the process read while the digest was
+    // the same. A definition made by a connection of the process makes its connections read
     // theirs again; one made by another program changes the digest that the next connection sees.
     const Catalog& Cat();
     // The process's key of the connection's database.
@@ -302,8 +302,6 @@ private:
     // The count of the database's changes of structure by the process when the connection took its
     // catalogue and its translations (see CatalogChanged).
     quint64 FCatalogGeneration = 0;
-    // The digest of the structure the connection's first statements read, for its first catalogue.
-    QString FSetupDigest;
     // Tables looked for and not found since the catalogue was read ("schema.table").
     QSet<QString> FAbsent;
     QHash<QString, TDbStatementPtr> FStatements;

@@ -1334,7 +1334,6 @@ void TPgConnection::Reconnect()
     FRetrying = true;
     const auto done = qScopeGuard([this] { FRetrying = false; });
     Setup();
-    FSetupDigest.clear();
 }
 
 void TPgConnection::EnsureConnected()
@@ -1438,18 +1437,17 @@ void TPgConnection::Setup()
     ExecCommand(settings);
     FLockWait = DatabaseLockWait();
     // The Access functions: made when the database lacks them or holds an older set. The schema of
-    // the text type, wherever the extension was made. The digest of the structure, for the catalogue.
+    // the text type, wherever the extension was made.
     const QByteArray library = QCryptographicHash::hash(PgFunctionLibrary().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     PGresult* r = Exec(QStringLiteral("SELECT (SELECT obj_description(n.oid, 'pg_namespace') FROM pg_namespace n WHERE n.nspname = %1), "
-                                      "(SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext'), (%2)")
-                           .arg(Literal(FunctionSchema), StructureDigestSql()),
+                                      "(SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext')")
+                           .arg(Literal(FunctionSchema)),
                        false);
     const bool answered = PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && PgLib().PQntuples(r) == 1;
     const bool current = answered && !PgLib().PQgetisnull(r, 0, 0) && QByteArray(PgLib().PQgetvalue(r, 0, 0)) == QByteArray("tav " + library);
     QString textSchema = FunctionSchema;
     if (answered && !PgLib().PQgetisnull(r, 0, 1))
         textSchema = QString::fromUtf8(PgLib().PQgetvalue(r, 0, 1));
-    FSetupDigest = answered && !PgLib().PQgetisnull(r, 0, 2) ? QString::fromUtf8(PgLib().PQgetvalue(r, 0, 2)) : QString();
     PgLib().PQclear(r);
     if (!current && !FReadOnly) {
         // One program at a time brings them up to date.
@@ -1530,8 +1528,8 @@ const TPgConnection::Catalog& TPgConnection::Cat()
                 return *FCatalog;
         }
     }
-    const QString digest = FSetupDigest.isEmpty() ? StructureDigest() : FSetupDigest;
-    FSetupDigest.clear();
+    // Asked for when the catalogue is first needed: many connections never need it.
+    const QString digest = StructureDigest();
     TSharedCatalog& shared = SharedCatalogs()[key];
     if (shared.Cat && !digest.isEmpty() && shared.Digest == digest) {
         FCatalog = shared.Cat;
