@@ -284,7 +284,10 @@ private:
         std::shared_ptr<Catalog> Cat;
         quint64 Generation = 0;
     };
-    static QHash<QString, TSharedCatalog>& SharedCatalogs();
+    static QHash<QString, std::shared_ptr<TSharedCatalog>>& SharedCatalogs();
+    // The entry of the connection's database.
+    TSharedCatalog& Shared();
+    std::shared_ptr<TSharedCatalog> FShared;
     // Takes a parked session of the key that still answers; false when there is none.
     bool Unpark(const QString& key);
     void Park();

@@ -1165,10 +1165,21 @@ qint64 NowMs()
 
 } // namespace
 
-QHash<QString, TPgConnection::TSharedCatalog>& TPgConnection::SharedCatalogs()
+QHash<QString, std::shared_ptr<TPgConnection::TSharedCatalog>>& TPgConnection::SharedCatalogs()
 {
-    static QHash<QString, TSharedCatalog> catalogs;
+    static QHash<QString, std::shared_ptr<TSharedCatalog>> catalogs;
     return catalogs;
+}
+
+TPgConnection::TSharedCatalog& TPgConnection::Shared()
+{
+    if (!FShared) {
+        std::shared_ptr<TSharedCatalog>& shared = SharedCatalogs()[DatabaseKey()];
+        if (!shared)
+            shared = std::make_shared<TSharedCatalog>();
+        FShared = shared;
+    }
+    return *FShared;
 }
 
 void TPgConnection::CloseParked(const QString& database)
@@ -1177,8 +1188,8 @@ void TPgConnection::CloseParked(const QString& database)
     auto& catalogs = SharedCatalogs();
     for (auto it = catalogs.begin(); it != catalogs.end(); ++it)
         if (it.key().section(QLatin1Char('|'), 2, 2) == database.toLower()) {
-            it->Cat.reset();
-            it->Digest.clear();
+            it.value()->Cat.reset();
+            it.value()->Digest.clear();
         }
     auto& parked = Parked();
     for (auto it = parked.begin(); it != parked.end();) {
@@ -1511,9 +1522,8 @@ void TPgConnection::ApplyFormatSettings()
 
 const TPgConnection::Catalog& TPgConnection::Cat()
 {
-    const QString key = DatabaseKey();
     {
-        const TSharedCatalog& shared = SharedCatalogs()[key];
+        const TSharedCatalog& shared = Shared();
         if (FCatalog && FCatalogGeneration == shared.Generation)
             return *FCatalog;
         if (FCatalog && FCatalogGeneration != shared.Generation) {
@@ -1530,24 +1540,23 @@ const TPgConnection::Catalog& TPgConnection::Cat()
     }
     // Asked for when the catalogue is first needed: many connections never need it.
     const QString digest = StructureDigest();
-    TSharedCatalog& shared = SharedCatalogs()[key];
+    TSharedCatalog& shared = Shared();
     if (shared.Cat && !digest.isEmpty() && shared.Digest == digest) {
         FCatalog = shared.Cat;
     } else {
         auto cat = std::make_shared<Catalog>();
         FCatalog = cat;
         LoadTables(QString(), QString());
-        TSharedCatalog& read = SharedCatalogs()[key];
-        read.Cat = cat;
-        read.Digest = digest;
+        shared.Cat = cat;
+        shared.Digest = digest;
     }
-    FCatalogGeneration = SharedCatalogs()[key].Generation;
+    FCatalogGeneration = shared.Generation;
     return *FCatalog;
 }
 
 void TPgConnection::CatalogChanged(bool whole)
 {
-    TSharedCatalog& shared = SharedCatalogs()[DatabaseKey()];
+    TSharedCatalog& shared = Shared();
     ++shared.Generation;
     shared.Digest.clear();
     if (whole)
@@ -1745,7 +1754,7 @@ const TPgColumn* TPgConnection::CatalogColumn(unsigned int tableOid, int column,
     auto it = cat.ByOid.find(tableOid);
     if (it == cat.ByOid.end()) {
         // A table made by another program since the catalogue was read: read whole again.
-        TSharedCatalog& shared = SharedCatalogs()[DatabaseKey()];
+        TSharedCatalog& shared = Shared();
         if (shared.Cat == FCatalog) {
             shared.Cat.reset();
             shared.Digest.clear();
@@ -1785,7 +1794,7 @@ const TPgTable* TPgConnection::FindTable(const QString& name)
     it = cat.Tables.find(key);
     if (it != cat.Tables.end()) {
         // The catalogue now holds more than the digest it was read at tells.
-        TSharedCatalog& shared = SharedCatalogs()[DatabaseKey()];
+        TSharedCatalog& shared = Shared();
         if (shared.Cat == FCatalog)
             shared.Digest.clear();
         return it.value().get();
