@@ -35,6 +35,9 @@ struct TPgColumn {
     int Number = 0;
     QString Name;      // as the server keeps it (lower case)
     QString Spelling;  // as the schema spells it
+    // The spelling the column's comment gives (empty without one): columns without take the spelling
+    // their name has elsewhere.
+    QString Commented;
     QString DeclType;  // as the schema declares it
     QString ServerType;
     bool NotNull = false;
@@ -180,16 +183,42 @@ public:
     std::unique_ptr<PGresult, void (*)(PGresult*)> DescribePrepared(TPgStatement& st);
 
 private:
+    // What the connection read of the database's tables, shared by the connections of the process to
+    // the same database (see Cat()).
     struct Catalog {
         QHash<QString, std::shared_ptr<TPgTable>> Tables; // by "schema.table"
         QHash<unsigned int, std::shared_ptr<TPgTable>> ByOid;
         QHash<QString, QString> Spellings;
+        // A table's indexes and the texts of its columns' defaults (by column number), read when first
+        // asked for.
+        QHash<unsigned int, std::vector<TDbIndexInfo>> Indexes;
+        QHash<unsigned int, QHash<int, QString>> Defaults;
     };
+    // The catalogue of the database. Read whole once per process and state of the database's
+    // structure: a new connection asks the server for a digest of the structure when it first needs
+    // the catalogue, and takes the one another connection of the process read while the digest was
+    // the same. A definition made by a connection of the process makes its connections read
+    // theirs again; one made by another program changes the digest that the next connection sees.
     const Catalog& Cat();
+    // The process's key of the connection's database.
+    QString DatabaseKey() const;
+    // The digest of the tables, columns, comments, defaults and indexes the catalogue reads, as the
+    // server sees them now.
+    QString StructureDigest();
     // Reads the tables into the catalogue: all of them, or the one named.
     void LoadTables(const QString& schema, const QString& table);
+    // The spellings of the names as a read of the whole catalogue gives them (after one table was
+    // read again or dropped).
+    static void SpellAsRead(Catalog& cat);
     // After a statement that defines something: what the catalogue and the translations keep.
     void NoteDefinition(const QString& sql);
+    // After the connection made, changed or dropped one table: the catalogue holds it as a whole read
+    // would, the other connections of the process to the database forget what they derived from it,
+    // and the next new connection reads the catalogue again.
+    void CatalogTableChanged(const QString& schema, const QString& table, bool dropped);
+    // The connections of the process to the database forget the kept translations and the tables not
+    // found (the catalogue changed); with whole, the catalogue itself is read again.
+    void CatalogChanged(bool whole);
     const std::vector<TDbIndexInfo>& IndexesOf(const TPgTable& table);
     static QString DeclTypeOfServerType(const QString& typeName, const QString& formatted);
     static void SplitName(const QString& name, QString& schema, QString& table);
@@ -238,9 +267,8 @@ private:
         qint64 Pid = 0;
         qint64 Since = 0;
         PGconn* Conn = nullptr;
-        std::unique_ptr<Catalog> Cat;
-        QHash<unsigned int, std::vector<TDbIndexInfo>> Indexes;
-        QHash<unsigned int, QHash<int, QString>> Defaults;
+        std::shared_ptr<Catalog> Cat;
+        quint64 CatalogGeneration = 0;
         QHash<QByteArray, QByteArray> Prepared;
         qint64 PreparedCount = 0;
         QHash<QString, QList<qint64>> FileTables;
@@ -248,6 +276,18 @@ private:
         int LockWait = -1;
     };
     static std::vector<TParked>& Parked();
+    // The catalogue of each database last read by the process: the digest of the structure it was
+    // read at (empty when it no longer matches one) and the count of the changes of structure the
+    // process made to the database.
+    struct TSharedCatalog {
+        QString Digest;
+        std::shared_ptr<Catalog> Cat;
+        quint64 Generation = 0;
+    };
+    static QHash<QString, std::shared_ptr<TSharedCatalog>>& SharedCatalogs();
+    // The entry of the connection's database.
+    TSharedCatalog& Shared();
+    std::shared_ptr<TSharedCatalog> FShared;
     // Takes a parked session of the key that still answers; false when there is none.
     bool Unpark(const QString& key);
     void Park();
@@ -261,12 +301,12 @@ private:
     bool FReadOnly = false;
     QString FSchema;
     PGconn* FConn = nullptr;
-    std::unique_ptr<Catalog> FCatalog;
+    std::shared_ptr<Catalog> FCatalog;
+    // The count of the database's changes of structure by the process when the connection took its
+    // catalogue and its translations (see CatalogChanged).
+    quint64 FCatalogGeneration = 0;
     // Tables looked for and not found since the catalogue was read ("schema.table").
     QSet<QString> FAbsent;
-    QHash<unsigned int, std::vector<TDbIndexInfo>> FIndexes;
-    // The texts of the columns' defaults of a table, by column number, read when first asked for.
-    QHash<unsigned int, QHash<int, QString>> FDefaults;
     QHash<QString, TDbStatementPtr> FStatements;
     QHash<QByteArray, QByteArray> FPrepared;
     qint64 FPreparedCount = 0;

@@ -1165,8 +1165,32 @@ qint64 NowMs()
 
 } // namespace
 
+QHash<QString, std::shared_ptr<TPgConnection::TSharedCatalog>>& TPgConnection::SharedCatalogs()
+{
+    static QHash<QString, std::shared_ptr<TSharedCatalog>> catalogs;
+    return catalogs;
+}
+
+TPgConnection::TSharedCatalog& TPgConnection::Shared()
+{
+    if (!FShared) {
+        std::shared_ptr<TSharedCatalog>& shared = SharedCatalogs()[DatabaseKey()];
+        if (!shared)
+            shared = std::make_shared<TSharedCatalog>();
+        FShared = shared;
+    }
+    return *FShared;
+}
+
 void TPgConnection::CloseParked(const QString& database)
 {
+    // A database dropped, or copied as it stands, keeps no catalogue of the process.
+    auto& catalogs = SharedCatalogs();
+    for (auto it = catalogs.begin(); it != catalogs.end(); ++it)
+        if (it.key().section(QLatin1Char('|'), 2, 2) == database.toLower()) {
+            it.value()->Cat.reset();
+            it.value()->Digest.clear();
+        }
     auto& parked = Parked();
     for (auto it = parked.begin(); it != parked.end();) {
         if (it->Key.section(QLatin1Char('|'), 2, 2) == database.toLower()) {
@@ -1207,8 +1231,7 @@ bool TPgConnection::Unpark(const QString& key)
         }
         FConn = p.Conn;
         FCatalog = std::move(p.Cat);
-        FIndexes = std::move(p.Indexes);
-        FDefaults = std::move(p.Defaults);
+        FCatalogGeneration = p.CatalogGeneration;
         FPrepared = std::move(p.Prepared);
         FPreparedCount = p.PreparedCount;
         FFileTables = std::move(p.FileTables);
@@ -1243,8 +1266,7 @@ void TPgConnection::Park()
     p.Since = NowMs();
     p.Conn = FConn;
     p.Cat = std::move(FCatalog);
-    p.Indexes = std::move(FIndexes);
-    p.Defaults = std::move(FDefaults);
+    p.CatalogGeneration = FCatalogGeneration;
     p.Prepared = std::move(FPrepared);
     p.PreparedCount = FPreparedCount;
     p.FileTables = std::move(FFileTables);
@@ -1384,20 +1406,59 @@ QString TPgConnection::ErrorText(const PGresult* r) const
     return message;
 }
 
+namespace {
+
+// The digest of the structure the catalogue reads (see TPgConnection::Cat): the tables, views,
+// indexes and other relations made on the database by number, name, kind and schema; their columns,
+// comments and defaults by the transaction that last wrote each (a change of a column or a comment
+// writes its row anew, a new default is a row of its own). Rows of transactions the session cannot
+// see change none of it; a relation of the server's own, or a temporary table of a session, only
+// makes the next connection read the catalogue again.
+QString StructureDigestSql()
+{
+    return QStringLiteral(
+        "SELECT (SELECT count(*) || '.' || coalesce(sum(c.oid::int8), 0) || '.' "
+        "|| coalesce(sum(hashtext(c.relname::text || c.relkind::text || c.relnamespace::text)), 0) FROM pg_class c WHERE c.oid >= 16384) "
+        "|| '.' || (SELECT count(*) || '.' || coalesce(sum(a.xmin::text::int8), 0) FROM pg_attribute a WHERE a.attrelid >= 16384 AND a.attnum > 0) "
+        "|| '.' || (SELECT count(*) || '.' || coalesce(sum(d.xmin::text::int8), 0) FROM pg_description d WHERE d.objoid >= 16384) "
+        "|| '.' || (SELECT count(*) || '.' || coalesce(sum(ad.oid::int8), 0) FROM pg_attrdef ad)");
+}
+
+} // namespace
+
+QString TPgConnection::StructureDigest()
+{
+    PGresult* r = Exec(StructureDigestSql(), true);
+    const QString digest = PgLib().PQntuples(r) == 1 ? QString::fromUtf8(PgLib().PQgetvalue(r, 0, 0)) : QString();
+    PgLib().PQclear(r);
+    return digest;
+}
+
+QString TPgConnection::DatabaseKey() const
+{
+    return QStringLiteral("%1|%2|%3").arg(FServer.Host, QString::number(FServer.Port), FServer.Database.toLower());
+}
+
 void TPgConnection::Setup()
 {
-    ExecCommand(QStringLiteral("SET client_min_messages = warning"));
-    ExecCommand(QStringLiteral("SET lock_timeout = %1").arg(DatabaseLockWait()));
-    FLockWait = DatabaseLockWait();
+    // The settings of the session, then what it asks the server, each in one round trip.
+    QString settings = QStringLiteral("SET client_min_messages = warning; SET lock_timeout = %1").arg(DatabaseLockWait());
     if (FReadOnly)
-        ExecCommand(QStringLiteral("SET default_transaction_read_only = on"));
-    // The Access functions: made when the database lacks them or holds an older set.
+        settings += QStringLiteral("; SET default_transaction_read_only = on");
+    ExecCommand(settings);
+    FLockWait = DatabaseLockWait();
+    // The Access functions: made when the database lacks them or holds an older set. The schema of
+    // the text type, wherever the extension was made.
     const QByteArray library = QCryptographicHash::hash(PgFunctionLibrary().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    PGresult* r = Exec(QStringLiteral("SELECT obj_description(n.oid, 'pg_namespace') FROM pg_namespace n WHERE n.nspname = %1")
+    PGresult* r = Exec(QStringLiteral("SELECT (SELECT obj_description(n.oid, 'pg_namespace') FROM pg_namespace n WHERE n.nspname = %1), "
+                                      "(SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext')")
                            .arg(Literal(FunctionSchema)),
                        false);
-    const bool current = PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && PgLib().PQntuples(r) == 1
-        && QByteArray(PgLib().PQgetvalue(r, 0, 0)) == QByteArray("tav " + library);
+    const bool answered = PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && PgLib().PQntuples(r) == 1;
+    const bool current = answered && !PgLib().PQgetisnull(r, 0, 0) && QByteArray(PgLib().PQgetvalue(r, 0, 0)) == QByteArray("tav " + library);
+    QString textSchema = FunctionSchema;
+    if (answered && !PgLib().PQgetisnull(r, 0, 1))
+        textSchema = QString::fromUtf8(PgLib().PQgetvalue(r, 0, 1));
     PgLib().PQclear(r);
     if (!current && !FReadOnly) {
         // One program at a time brings them up to date.
@@ -1415,18 +1476,11 @@ void TPgConnection::Setup()
             throw;
         }
     }
-    // The schema of the text type, wherever the extension was made.
-    QString textSchema = FunctionSchema;
-    r = Exec(QStringLiteral("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'citext'"), false);
-    if (PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && PgLib().PQntuples(r) == 1)
-        textSchema = QString::fromUtf8(PgLib().PQgetvalue(r, 0, 0));
-    PgLib().PQclear(r);
     QStringList path{Quoted(FSchema), Quoted(FunctionSchema)};
     if (textSchema != FunctionSchema && textSchema != FSchema)
         path << Quoted(textSchema);
-    ExecCommand(QStringLiteral("SET search_path = %1").arg(path.join(QStringLiteral(", "))));
     // The changes of other programs are heard from the tables' triggers.
-    ExecCommand(QStringLiteral("LISTEN tav_changes"));
+    ExecCommand(QStringLiteral("SET search_path = %1; LISTEN tav_changes").arg(path.join(QStringLiteral(", "))));
 }
 
 void TPgConnection::ApplyFormatSettings()
@@ -1468,11 +1522,93 @@ void TPgConnection::ApplyFormatSettings()
 
 const TPgConnection::Catalog& TPgConnection::Cat()
 {
-    if (FCatalog)
-        return *FCatalog;
-    FCatalog = std::make_unique<Catalog>();
-    LoadTables(QString(), QString());
+    {
+        const TSharedCatalog& shared = Shared();
+        if (FCatalog && FCatalogGeneration == shared.Generation)
+            return *FCatalog;
+        if (FCatalog && FCatalogGeneration != shared.Generation) {
+            // Another connection of the process changed the structure: what was derived from the
+            // catalogue goes, and the catalogue is the one that connection brought up to date (or
+            // read since), or is read again.
+            FAbsent.clear();
+            FTranslations.clear();
+            FCatalogGeneration = shared.Generation;
+            FCatalog = shared.Cat;
+            if (FCatalog)
+                return *FCatalog;
+        }
+    }
+    // Asked for when the catalogue is first needed: many connections never need it.
+    const QString digest = StructureDigest();
+    TSharedCatalog& shared = Shared();
+    if (shared.Cat && !digest.isEmpty() && shared.Digest == digest) {
+        FCatalog = shared.Cat;
+    } else {
+        auto cat = std::make_shared<Catalog>();
+        FCatalog = cat;
+        LoadTables(QString(), QString());
+        shared.Cat = cat;
+        shared.Digest = digest;
+    }
+    FCatalogGeneration = shared.Generation;
     return *FCatalog;
+}
+
+void TPgConnection::CatalogChanged(bool whole)
+{
+    TSharedCatalog& shared = Shared();
+    ++shared.Generation;
+    shared.Digest.clear();
+    if (whole)
+        FCatalog.reset();
+    shared.Cat = FCatalog;
+    FAbsent.clear();
+    FTranslations.clear();
+    FCatalogGeneration = shared.Generation;
+}
+
+void TPgConnection::CatalogTableChanged(const QString& schema, const QString& table, bool dropped)
+{
+    Catalog& cat = const_cast<Catalog&>(Cat());
+    const QString key = schema + QLatin1Char('.') + table;
+    if (const std::shared_ptr<TPgTable> old = cat.Tables.take(key)) {
+        cat.ByOid.remove(old->Oid);
+        cat.Indexes.remove(old->Oid);
+        cat.Defaults.remove(old->Oid);
+    }
+    if (!dropped)
+        LoadTables(schema, table);
+    const QHash<QString, QString> spellings = cat.Spellings;
+    SpellAsRead(cat);
+    // The indexes keep their fields as spelled when they were read.
+    if (cat.Spellings != spellings)
+        cat.Indexes.clear();
+    CatalogChanged(false);
+}
+
+void TPgConnection::SpellAsRead(Catalog& cat)
+{
+    // A whole read takes the tables in the order of their schemas' and their names' bytes: a table's
+    // name takes its spelling, then each of its columns' names the spelling of its comment where the
+    // name has none yet; columns without a comment take the spelling their name has elsewhere.
+    std::vector<TPgTable*> tables;
+    tables.reserve(size_t(cat.Tables.size()));
+    for (const auto& t : cat.Tables)
+        tables.push_back(t.get());
+    std::sort(tables.begin(), tables.end(), [](const TPgTable* a, const TPgTable* b) {
+        const QByteArray sa = a->Schema.toUtf8(), sb = b->Schema.toUtf8();
+        return sa != sb ? sa < sb : a->Name.toUtf8() < b->Name.toUtf8();
+    });
+    cat.Spellings.clear();
+    for (const TPgTable* t : tables) {
+        cat.Spellings.insert(t->Name, t->Spelling);
+        for (const TPgColumn& c : t->Columns)
+            if (!c.Commented.isEmpty() && !cat.Spellings.contains(c.Name))
+                cat.Spellings.insert(c.Name, c.Commented);
+    }
+    for (TPgTable* t : tables)
+        for (TPgColumn& c : t->Columns)
+            c.Spelling = c.Commented.isEmpty() ? cat.Spellings.value(c.Name, c.Name) : c.Commented;
 }
 
 void TPgConnection::LoadTables(const QString& schema, const QString& table)
@@ -1525,6 +1661,7 @@ void TPgConnection::LoadTables(const QString& schema, const QString& table)
         const QString comment = QString::fromUtf8(PgLib().PQgetvalue(r, i, 10));
         const QString spelling = comment.section(QLatin1Char('\t'), 0, 0);
         c.Spelling = !spelling.isEmpty() && spelling.compare(c.Name, Qt::CaseInsensitive) == 0 ? spelling : QString();
+        c.Commented = c.Spelling;
         c.DeclType = comment.contains(QLatin1Char('\t')) ? comment.section(QLatin1Char('\t'), 1) : QString();
         if (c.DeclType.isEmpty())
             c.DeclType = DeclTypeOfServerType(QString::fromUtf8(PgLib().PQgetvalue(r, i, 12)), c.ServerType);
@@ -1538,6 +1675,10 @@ void TPgConnection::LoadTables(const QString& schema, const QString& table)
         current->Columns.push_back(c);
     }
     PgLib().PQclear(r);
+    if (table.isEmpty()) {
+        SpellAsRead(*cat);
+        return;
+    }
     // Columns of views and tables made without comments take the spelling their name has elsewhere.
     for (TPgTable* t : loaded)
         for (TPgColumn& c : t->Columns)
@@ -1566,11 +1707,7 @@ QString TPgConnection::DeclTypeOfServerType(const QString& typeName, const QStri
 
 void TPgConnection::ClearCaches()
 {
-    FCatalog.reset();
-    FAbsent.clear();
-    FTranslations.clear();
-    FIndexes.clear();
-    FDefaults.clear();
+    CatalogChanged(true);
 }
 
 void TPgConnection::NoteDefinition(const QString& sql)
@@ -1593,6 +1730,16 @@ void TPgConnection::NoteDefinition(const QString& sql)
         FTranslations.clear();
         return;
     }
+    // A table dropped alone (the program's working tables) leaves the rest of the catalogue as it was.
+    static const QRegularExpression dropTable(QStringLiteral("^\\s*DROP\\s+TABLE\\s+(IF\\s+EXISTS\\s+)?((\"[^\"]+\"\\.)?\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)\\s*;?\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto drop = dropTable.match(sql);
+    if (drop.hasMatch() && FCatalog) {
+        QString schema, table;
+        SplitName(drop.captured(2), schema, table);
+        CatalogTableChanged(schema.isEmpty() || schema == QLatin1String("main") ? FSchema : schema, table, true);
+        return;
+    }
     ClearCaches();
 }
 
@@ -1606,7 +1753,12 @@ const TPgColumn* TPgConnection::CatalogColumn(unsigned int tableOid, int column,
     const auto& cat = Cat();
     auto it = cat.ByOid.find(tableOid);
     if (it == cat.ByOid.end()) {
-        // A table made by another program since the catalogue was read.
+        // A table made by another program since the catalogue was read: read whole again.
+        TSharedCatalog& shared = Shared();
+        if (shared.Cat == FCatalog) {
+            shared.Cat.reset();
+            shared.Digest.clear();
+        }
         FCatalog.reset();
         const auto& fresh = Cat();
         it = fresh.ByOid.find(tableOid);
@@ -1640,8 +1792,13 @@ const TPgTable* TPgConnection::FindTable(const QString& name)
         return nullptr;
     LoadTables(schema, table);
     it = cat.Tables.find(key);
-    if (it != cat.Tables.end())
+    if (it != cat.Tables.end()) {
+        // The catalogue now holds more than the digest it was read at tells.
+        TSharedCatalog& shared = Shared();
+        if (shared.Cat == FCatalog)
+            shared.Digest.clear();
         return it.value().get();
+    }
     FAbsent.insert(key);
     return nullptr;
 }
@@ -1699,8 +1856,9 @@ std::vector<TDbColumnInfo> TPgConnection::TableColumns(const QString& table)
         throw EDBEngineError(e.Message, {e});
     }
     const QStringList keys = KeyColumns(table);
-    auto defaults = FDefaults.find(t->Oid);
-    if (defaults == FDefaults.end()) {
+    auto& defaultsOf = const_cast<Catalog&>(Cat()).Defaults;
+    auto defaults = defaultsOf.find(t->Oid);
+    if (defaults == defaultsOf.end()) {
         QHash<int, QString> texts;
         bool any = false;
         for (const TPgColumn& c : t->Columns)
@@ -1711,7 +1869,7 @@ std::vector<TDbColumnInfo> TPgConnection::TableColumns(const QString& table)
                 texts.insert(QByteArray(PgLib().PQgetvalue(r, i, 0)).toInt(), QString::fromUtf8(PgLib().PQgetvalue(r, i, 1)));
             PgLib().PQclear(r);
         }
-        defaults = FDefaults.insert(t->Oid, texts);
+        defaults = defaultsOf.insert(t->Oid, texts);
     }
     std::vector<TDbColumnInfo> list;
     for (const TPgColumn& c : t->Columns) {
@@ -1757,8 +1915,9 @@ std::vector<TDbColumnInfo> TPgConnection::TableColumns(const QString& table)
 
 const std::vector<TDbIndexInfo>& TPgConnection::IndexesOf(const TPgTable& t)
 {
-    auto it = FIndexes.find(t.Oid);
-    if (it != FIndexes.end())
+    auto& indexes = const_cast<Catalog&>(Cat()).Indexes;
+    auto it = indexes.find(t.Oid);
+    if (it != indexes.end())
         return it.value();
     std::vector<TDbIndexInfo> list;
     const QByteArray oid = QByteArray::number(t.Oid);
@@ -1796,7 +1955,7 @@ const std::vector<TDbIndexInfo>& TPgConnection::IndexesOf(const TPgTable& t)
             return a.Primary;
         return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
     });
-    return FIndexes.insert(t.Oid, list).value();
+    return indexes.insert(t.Oid, list).value();
 }
 
 std::vector<TDbIndexInfo> TPgConnection::TableIndexes(const QString& table)
@@ -2278,7 +2437,11 @@ qint64 TPgConnection::RunStatement(const AccessSql::TStatement& s, const TDbPara
         st->Step();
         const qint64 rows = st->RowsAffected();
         st->Reset();
-        ClearCaches();
+        QString schema, table;
+        SplitName(s.Table, schema, table);
+        if (schema.isEmpty() || schema == QLatin1String("main"))
+            schema = FSchema;
+        CatalogTableChanged(schema, table, false);
         ExecCommand(PgChangeTrigger(s.Table));
         // The new table's columns keep the spelling of the query's names.
         if (const TPgTable* t = FindTable(s.Table)) {
@@ -2289,9 +2452,10 @@ qint64 TPgConnection::RunStatement(const AccessSql::TStatement& s, const TDbPara
                     comments << QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3")
                                     .arg(s.Table, Quoted(t->Columns[i].Name), Literal(spelling + QLatin1Char('\t') + t->Columns[i].DeclType));
             }
-            if (!comments.isEmpty())
+            if (!comments.isEmpty()) {
                 ExecCommand(comments.join(QStringLiteral(";\n")));
-            ClearCaches();
+                CatalogTableChanged(schema, table, false);
+            }
         }
         return rows;
     }
