@@ -16,6 +16,7 @@
 #include "src/Platform/Vcl/Vcl.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QMap>
 #include <QTextStream>
@@ -136,6 +137,7 @@ TfmSelectVIDFromCSV::TfmSelectVIDFromCSV(TComponent* owner, int columns) : T_Key
     auto* selectFile = new TLabel(this, QStringLiteral("lblSelectFile"), QStringLiteral("Select File"));
     selectFile->SetBounds(10, 35, 70, 16);
     stFileName = new TLabel(this, QStringLiteral("stFileName"), QString());
+    stFileName->SetAutoSize(false);
     stFileName->SetBounds(84, 35, 330, 16);
     btnBrowse = new TButton(this, QStringLiteral("btnBrowse"), QStringLiteral("..."));
     btnBrowse->SetBounds(424, 31, 36, 23);
@@ -216,7 +218,10 @@ void TfmSelectVIDFromCSV::LoadFile(const QString& fileName)
 {
     Lines.clear();
     FileName = fileName;
-    stFileName->SetCaption(fileName);
+    // The path shortened in its middle to the label's room; the whole path in its hint.
+    stFileName->SetCaption(QFontMetrics(stFileName->font()).elidedText(fileName, Qt::ElideMiddle, std::max(stFileName->Width() - 4, 80)));
+    stFileName->SetHint(fileName);
+    stFileName->SetShowHint(true);
     try {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))

@@ -11,6 +11,7 @@
 #include "src/Platform/Vcl/Vcl.h"
 #include "tests/Animals/AnimalsFixture.h"
 #include "src/Platform/Vcl/Spin.h"
+#include <QDir>
 #include <QFile>
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -448,7 +449,10 @@ TEST_F(IARMain, CurrentAnimalReadAgain)
 // Continue asks for one; Cancel leaves the list as it was.
 TEST_F(IARMain, AnimalsOfAnEarTagFile)
 {
-    const QString path = folder.File(QStringLiteral("tags.csv"));
+    // A file deep in folders of long names: its path is longer than the dialog is wide.
+    const QString deep = folder.File(QStringLiteral("Stock records kept for the auditors/Sheep and cattle sales of the autumn/Ear tags read at the yards"));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString path = deep + QStringLiteral("/tags.csv");
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
@@ -466,9 +470,16 @@ TEST_F(IARMain, AnimalsOfAnEarTagFile)
     EXPECT_EQ(form->AnimalCount(), 15) << "cancelled: the list as it was";
     {
         TTestScript script;
-        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([](TForm& f) {
+        script.ExpectForm(QStringLiteral("fmSelectVIDFromCSV")).Do([&](TForm& f) {
             ClickFormButton(f, QStringLiteral("btnImport"));
             ClickFormButton(f, QStringLiteral("btnBrowse"));
+            // The path shortened to the label's room, not over the browse button; whole in its hint.
+            auto* fileName = FindControl<TLabel>(&f, QStringLiteral("stFileName"));
+            ASSERT_NE(fileName, nullptr);
+            EXPECT_LE(fileName->geometry().right(), FindControl<TButton>(&f, QStringLiteral("btnBrowse"))->geometry().left());
+            EXPECT_LE(fileName->fontMetrics().horizontalAdvance(fileName->Caption()), fileName->Width());
+            EXPECT_TRUE(fileName->Caption().endsWith(QStringLiteral("/tags.csv"))) << fileName->Caption().toStdString();
+            EXPECT_EQ(fileName->Hint(), path);
             auto* header = FindControl<TSpinEdit>(&f, QStringLiteral("spnHeaderLines"));
             ASSERT_NE(header, nullptr);
             EXPECT_EQ(FindControl<TLabel>(&f, QStringLiteral("pnlVID"))->Caption(), QStringLiteral("Tag"));
