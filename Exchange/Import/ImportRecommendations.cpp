@@ -13,6 +13,7 @@
 #include "Shared/Common/URI.h"
 #include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/FPYStatsCosts.h"
+#include "Shared/CropAreas/IrrigationDepth.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/CropAreas/RecordPricing.h"
@@ -23,6 +24,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/TransactionScope.h"
@@ -141,6 +143,7 @@ private:
 // order the text names them, so that each is bound by its place (checked by name at the first run).
 struct TRecordInsert {
     std::unique_ptr<TkxQuery> Query;
+    QStringList Columns; // the columns it was made for
     bool InOrder = false;
     void Make(const QString& sql, const TSQLParams& params)
     {
@@ -366,6 +369,8 @@ void TImportDataset::PostMappedRecommendations()
     QHash<int, TSowingCosting> seeds;
     const auto sowingCosting = [&](int varietyID) -> const TSowingCosting& { return cached(seeds, varietyID, ReadSowingCosting); };
     const bool metric = MetricFlag();
+    const TUnitRecord* areaRecord = GlobalAreaUnit();
+    const int areaUnit = areaRecord ? areaRecord->UnitID : IrriCalc::unHectare;
     // Each statement is made once and run with the values of each row.
     QHash<QString, std::shared_ptr<TkxQuery>> statements;
     const auto ExecuteSQL = [&statements](const QString& sql, const TSQLParams& params) {
@@ -439,53 +444,49 @@ void TImportDataset::PostMappedRecommendations()
             const TDateTime day = std::floor(double(info.TheDate));
             for (size_t i = start; i < end; ++i) {
                 const TRow& row = *rows[i];
-                // The leading columns of every record (their names only when the table's insert is made).
-                const auto leading = [&](bool withArea, bool withCropCode, QStringList* columns, TSQLParams& params) {
-                    if (columns)
-                        *columns << QStringLiteral("ClientID") << QStringLiteral("JobNo") << QStringLiteral("PdkID") << QStringLiteral("[Year]");
+                // The leading columns of every record.
+                const auto leading = [&](bool withArea, bool withCropCode, QStringList& columns, TSQLParams& params) {
+                    columns << QStringLiteral("ClientID") << QStringLiteral("JobNo") << QStringLiteral("PdkID") << QStringLiteral("[Year]");
                     params.push_back({"ClientID", clientID});
                     params.push_back({"JobNo", info.JobNo});
                     params.push_back({"PdkID", local->PdkID});
                     params.push_back({"Year", row.Year});
                     if (withCropCode) {
-                        if (columns)
-                            *columns << QStringLiteral("CropCode");
+                        columns << QStringLiteral("CropCode");
                         params.push_back({"CropCode", local->CropCode});
                     }
                     if (withArea) {
-                        if (columns)
-                            *columns << QStringLiteral("Area");
+                        columns << QStringLiteral("Area");
                         params.push_back({"Area", row.JobArea, ftFloat});
                     }
-                    if (columns)
-                        *columns << QStringLiteral("TheDate") << QStringLiteral("Applied") << QStringLiteral("URI") << QStringLiteral("PABRID");
+                    columns << QStringLiteral("TheDate") << QStringLiteral("Applied") << QStringLiteral("URI") << QStringLiteral("PABRID");
                     params.push_back({"TheDate", double(day), ftDateTime});
                     params.push_back({"Applied", row.Applied, ftBoolean});
                     params.push_back({"URI", NewURI()});
                     params.push_back({"PABRID", info.PABRID});
                 };
-                // A table's records always carry the same columns: its insert is made at its first
-                // record and run with the values of each.
+                // A table's insert is made at its first record and run again for each record of the
+                // same columns.
                 const auto insert = [&](const QString& table, bool withArea, bool withCropCode,
                                         const std::vector<std::pair<QString, TSQLParam>>& extra) {
-                    TRecordInsert& made = inserts[table];
                     QStringList columns;
-                    const bool make = !made.Query;
                     TSQLParams params;
+                    columns.reserve(qsizetype(10 + extra.size()));
                     params.reserve(10 + extra.size());
-                    leading(withArea, withCropCode, make ? &columns : nullptr, params);
+                    leading(withArea, withCropCode, columns, params);
                     for (const auto& [column, param] : extra) {
-                        if (make)
-                            columns << column;
+                        columns << column;
                         params.push_back(param);
                     }
-                    if (make) {
+                    TRecordInsert& made = inserts[table];
+                    if (!made.Query || made.Columns != columns) {
                         QStringList names;
                         for (const TSQLParam& p : params)
                             names << QLatin1Char(':') + p.Name;
                         made.Make(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                                  + QStringLiteral(") VALUES (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                      + QStringLiteral(") VALUES (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
                                   params);
+                        made.Columns = columns;
                     }
                     made.Run(params);
                     written = true;
@@ -634,17 +635,31 @@ void TImportDataset::PostMappedRecommendations()
                     const int pumpID = LookupListID(row.Item, QStringLiteral("PumpList"), QStringLiteral("Pump"), QStringLiteral("PumpID"));
                     if (pumpID == 0)
                         continue;
-                    // The farmer's pump cost for the row's water in its unit, or for its hours.
+                    // The farmer's pump cost for the row's water in its unit, or for its hours. A row of
+                    // neither (a consultant's export gives the depth and the area only) is filled from
+                    // its depth at the farmer's pump, as the irrigation page fills a row of that depth.
                     const TPumpCosting& pump = pumpCosting(pumpID);
-                    const int waterUnit = row.ConcentrationFactor.isNull() ? 0 : qRound(number(row.ConcentrationFactor));
-                    const double totCst = PriceIrrigation(pump, number(row.ConfigPc), number(row.GroundSpd), waterUnit, metric);
+                    Variant output = row.BandPc, water = row.ConfigPc, hours = row.GroundSpd, perHour = Null();
+                    Variant unit = row.ConcentrationFactor.isNull() ? Null() : Variant(qRound(number(row.ConcentrationFactor)));
+                    if (number(row.ConfigPc) <= 0 && number(row.GroundSpd) <= 0) {
+                        const TIrrigationLine line = IrrigationFromDepth(pump, number(row.Rate), number(row.JobArea), areaUnit, metric);
+                        if (line.Water > 0) {
+                            output = line.Output;
+                            water = line.Water;
+                            hours = line.Hours;
+                            perHour = line.AppRatePerHour;
+                            unit = line.UnitID > 0 ? Variant(line.UnitID) : Null();
+                        }
+                    }
+                    const double totCst = PriceIrrigation(pump, number(water), number(hours), unit.isNull() ? 0 : unit.toInt(), metric);
                     insert(QStringLiteral("IrriRecs"), true, true,
                            {{QStringLiteral("PumpID"), {"PumpID", pumpID}},
                             {QStringLiteral("AppRate"), {"AppRate", row.Rate, ftFloat}},
-                            {QStringLiteral("Output"), {"Output", row.BandPc, ftFloat}},
-                            {QStringLiteral("TotOp"), {"TotOp", row.ConfigPc, ftFloat}},
-                            {QStringLiteral("Hours"), {"Hours", row.GroundSpd, ftFloat}},
-                            {QStringLiteral("UnitID"), {"UnitID", row.ConcentrationFactor.isNull() ? Null() : Variant(waterUnit), ftInteger}},
+                            {QStringLiteral("AppRatePerHour"), {"AppRatePerHour", perHour, ftFloat}},
+                            {QStringLiteral("Output"), {"Output", output, ftFloat}},
+                            {QStringLiteral("TotOp"), {"TotOp", water, ftFloat}},
+                            {QStringLiteral("Hours"), {"Hours", hours, ftFloat}},
+                            {QStringLiteral("UnitID"), {"UnitID", unit, ftInteger}},
                             {QStringLiteral("Cost"), {"Cost", pump.Cost, ftFloat}},
                             {QStringLiteral("TotCst"), {"TotCst", totCst, ftFloat}},
                             {QStringLiteral("YrPercent"), {"YrPercent", 100.0, ftFloat}}});
