@@ -400,10 +400,21 @@ void TImportDataset::PostMappedRecommendations()
         for (kbmRecmd->First(); !kbmRecmd->Eof(); kbmRecmd->Next())
             all.push_back(reader.Read());
     }
-    kbmRecmd->SetFiltered(true);
+    // The rows of each farm and paddock, in the table's order.
+    QHash<QString, std::vector<const TRow*>> byPaddock;
+    const auto paddockKey = [](const QString& farm, const QString& pdk) { return farm + QLatin1Char('\n') + pdk; };
+    for (const TRow& row : all)
+        byPaddock[paddockKey(row.Farm, row.Pdk)].push_back(&row);
+    // However the posting ends, the table shows the last area's rows, as when it was chosen in the list.
+    int lastArea = 0;
+    const auto shown = qScopeGuard([&] {
+        if (lastArea > 0)
+            SelectArea(grdRecmdDestAreas, lastArea);
+        kbmRecmd->SetFiltered(true);
+        kbmRecmd->First();
+    });
     // Recommendation numbers count on from the highest, read when the first is written.
     int recNumber = 0;
-    int lastArea = 0;
     const int clientID = CurrentClientID();
     for (int destRow = 1; destRow < grdRecmdDestAreas->RowCount(); ++destRow) {
         TAreaInfo* source = AreaAt(grdRecmdDestAreas, 1, destRow);
@@ -412,9 +423,9 @@ void TImportDataset::PostMappedRecommendations()
             continue;
         lastArea = destRow;
         std::vector<const TRow*> rows;
-        for (const TRow& row : all)
-            if (RowOfArea(source, row.Farm, row.Pdk, row.TableText, row.Crop, row.Variety, row.TheDate))
-                rows.push_back(&row);
+        for (const TRow* row : byPaddock.value(paddockKey(source->Farm, source->Pdk)))
+            if (RowOfArea(source, row->Farm, row->Pdk, row->TableText, row->Crop, row->Variety, row->TheDate))
+                rows.push_back(row);
         // A source area that shows rows is marked so, as the table's filter marks it.
         if (!rows.empty())
             source->FarmID = -1;
@@ -424,16 +435,24 @@ void TImportDataset::PostMappedRecommendations()
             while (end < rows.size() && rows[end]->RecNum == rows[start]->RecNum)
                 ++end;
             const TRow& first = *rows[start];
+            // The keys the recommendation takes here, reserved at once in the order they are used:
+            // a new one's job and PABR row, then its spray row when a chemical of the lists is in it.
             auto found = infos.find(first.RecNum);
-            if (found == infos.end()) {
+            const bool isNew = found == infos.end();
+            bool spray = false;
+            for (size_t i = start; i < end && !spray; ++i)
+                spray = Is(rows[i]->TableName, "ChemRecs")
+                        && LookupListID(rows[i]->Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID")) != 0;
+            TPrimaryIDBlock ids((isNew ? 2 : 0) + (spray ? 1 : 0));
+            if (isNew) {
                 TImportRecmdInfo info;
                 info.ClientID = clientID;
                 info.RecNum = first.RecNum;
                 info.TheDate = first.TheDate;
                 info.StartOrRecheckedDate = first.StartOrRecheckedDate;
                 info.EndDate = first.EndDate;
-                info.JobNo = GetNextPrimaryID();
-                info.PABRID = GetNextPrimaryID();
+                info.JobNo = ids.Next();
+                info.PABRID = ids.Next();
                 info.Notes = first.Notes;
                 found = infos.emplace(first.RecNum, info).first;
             }
@@ -500,7 +519,7 @@ void TImportDataset::PostMappedRecommendations()
                         continue;
                     const int growth = growthID();
                     if (sprayID == 0) {
-                        sprayID = GetNextPrimaryID();
+                        sprayID = ids.Next();
                         ExecuteSQL(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID, GrowthID, WaterRate, TankVolume, TotalWater, "
                                                   "SprayerMethodID, GroundSpd, BandPc, ConfigPc, Pressure, Vigour, URI) VALUES (:ClientID, :SprayID, "
                                                   ":GrowthID, :WaterRate, :TankVolume, :TotalWater, :SprayerMethodID, :GroundSpd, :BandPc, :ConfigPc, "
@@ -688,9 +707,6 @@ void TImportDataset::PostMappedRecommendations()
         }
         repaint();
     }
-    // The table shows the last area's rows, as when it was chosen in the list.
-    if (lastArea > 0)
-        SelectArea(grdRecmdDestAreas, lastArea);
     for (const auto& [paddockSeason, kinds] : totals)
         UpdateFPYCosts(paddockSeason.first, paddockSeason.second, kinds, true);
     for (double day : days)
