@@ -1,40 +1,19 @@
 #pragma once
 
+#include "Shared/CropAreas/IrrigationDepth.h"
 #include "Shared/CropAreas/RecordPricing.h"
 
 #include <QString>
 #include <vector>
 
-// The irrigation page's arithmetic apart from the page: depth applied from water and back, the pump's
-// cost, rate pumps, emitter totals and each area's share of a job's water and cost.
+// The irrigation page's arithmetic apart from the page: emitter totals, each area's share of a job's
+// water and cost and the valves' rows; the depth from water and back and rate pumps are
+// IrrigationDepth's, the pump's cost the record pricing's, both shared with the import of
+// recommendations.
 namespace IrriCalc {
-
-// The irrigation units of the units list.
-constexpr int unLitre = 6, unKilolitre = 7, unMegalitre = 8, unHectare = 11, unUSGallon = 24;
-// Pumps whose output is a depth per hour (millimetres or inches an hour).
-constexpr int unRateMetric = 31, unRateImperial = 32;
-// US gallons that cover one acre one inch deep.
-constexpr double GallonsPerAcreInch = 27154.285468;
-
-bool IsRatePump(int PumpUnitID);
 
 // The pump's cost for a job is the record pricing's, which the import of recommendations shares.
 using ::PumpCost;
-
-// The depth applied by Water (in WaterUnitID) over Area (in the area unit AreaUnitID): millimetres
-// under metric units, points (hundredths of an inch, 6 decimals) under imperial units. 0 without a
-// pump or without an area.
-double OutputToAppRate(int PumpID, int WaterUnitID, double Area, int AreaUnitID, double Water, bool Metric);
-// The water (in WaterUnitID) that lays AppRate (mm or points) over Area (in AreaUnitID); 0 without a pump.
-double AppRateToOutput(int PumpID, int WaterUnitID, double Area, int AreaUnitID, double AppRate, bool Metric);
-
-// What a rate pump puts in its row: water kept in kilolitres (metric) or US gallons (imperial) and
-// the depth per hour in mm or points.
-struct TRateRow {
-    int UnitID = 0;
-    double AppRatePerHour = 0;
-};
-TRateRow RatePumpRow(double PumpOutput, bool Metric);
 
 // One source of emitters: a perennial crop or a paddock.
 struct TEmitterSource {

@@ -13,6 +13,7 @@
 #include "Shared/Common/URI.h"
 #include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/CropAreas/FPYStatsCosts.h"
+#include "Shared/CropAreas/IrrigationDepth.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/CropAreas/RecordPricing.h"
@@ -23,6 +24,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/RefreshFlags.h"
 #include "Shared/Shell/TavMessage.h"
+#include "Shared/Shell/UnitsList.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/SQLParams.h"
 #include "Shared/db/TransactionScope.h"
@@ -62,6 +64,8 @@ struct TImportRecmdInfo {
 struct TRow {
     int RecNum = 0;
     TDateTime TheDate = 0, StartOrRecheckedDate = 0, EndDate = 0;
+    QString Farm, Pdk;
+    QString TableText; // as the file gives it; TableName trimmed
     QString TableName, Item, Crop, Variety, Year, GrowthStage, PestStage, Comments, Notes;
     bool Applied = false;
     Variant JobArea, Rate, PcWater, ConcentrationFactor, WaterRate, TankVolume, TotalWater, SprayerMethodID, GroundSpd, BandPc, ConfigPc,
@@ -69,52 +73,104 @@ struct TRow {
     int Inspection = 0, ObservationCount = 0, LabrID = 0;
 };
 
-Variant NumberOrNull(TDataSet* ds, const char* field)
+Variant NumberOrNull(const TField* f)
 {
-    TField* f = ds->FieldByName(QString::fromLatin1(field));
     return f->IsNull() ? Null() : Variant(f->AsFloat());
 }
 
-TRow ReadRow(TDataSet* ds)
+TDateTime DateOrZero(const TField* f)
 {
-    const auto text = [ds](const char* field) { return ds->FieldByName(QString::fromLatin1(field))->AsString(); };
-    const auto date = [ds](const char* field) {
-        TField* f = ds->FieldByName(QString::fromLatin1(field));
-        return f->IsNull() ? TDateTime(0) : f->AsDateTime();
-    };
-    TRow r;
-    r.RecNum = ds->FieldByName(QStringLiteral("RecNum"))->AsInteger();
-    r.TheDate = date("TheDate");
-    r.StartOrRecheckedDate = date("StartOrRecheckedDate");
-    r.EndDate = date("EndDate");
-    r.TableName = text("TableName").trimmed();
-    r.Item = text("Item");
-    r.Crop = text("Crop");
-    r.Variety = text("Variety");
-    r.Year = text("Year");
-    r.GrowthStage = text("GrowthStage");
-    r.PestStage = text("PestStage");
-    r.Comments = text("Comments");
-    r.Notes = text("Notes").trimmed();
-    r.Applied = ds->FieldByName(QStringLiteral("Applied"))->AsBoolean();
-    r.JobArea = NumberOrNull(ds, "JobArea");
-    r.Rate = NumberOrNull(ds, "Rate");
-    r.PcWater = NumberOrNull(ds, "PcWater");
-    r.ConcentrationFactor = NumberOrNull(ds, "ConcentrationFactor");
-    r.WaterRate = NumberOrNull(ds, "WaterRate");
-    r.TankVolume = NumberOrNull(ds, "TankVolume");
-    r.TotalWater = NumberOrNull(ds, "TotalWater");
-    r.SprayerMethodID = NumberOrNull(ds, "SprayerMethodID");
-    r.GroundSpd = NumberOrNull(ds, "GroundSpd");
-    r.BandPc = NumberOrNull(ds, "BandPc");
-    r.ConfigPc = NumberOrNull(ds, "ConfigPc");
-    r.Pressure = NumberOrNull(ds, "Pressure");
-    r.Vigour = NumberOrNull(ds, "Vigour");
-    r.Inspection = ds->FieldByName(QStringLiteral("Inspection"))->AsInteger();
-    r.ObservationCount = ds->FieldByName(QStringLiteral("ObservationCount"))->AsInteger();
-    r.LabrID = ds->FieldByName(QStringLiteral("LabrID"))->AsInteger();
-    return r;
+    return f->IsNull() ? TDateTime(0) : f->AsDateTime();
 }
+
+// The columns of the file's table, found once and read for each of its rows.
+class TRowReader {
+public:
+    explicit TRowReader(TDataSet* ds) : FDataSet(ds) {}
+    TRow Read() const
+    {
+        TRow r;
+        r.RecNum = RecNum->AsInteger();
+        r.TheDate = DateOrZero(TheDate);
+        r.StartOrRecheckedDate = DateOrZero(StartOrRecheckedDate);
+        r.EndDate = DateOrZero(EndDate);
+        r.Farm = Farm->AsString();
+        r.Pdk = Pdk->AsString();
+        r.TableText = TableName->AsString();
+        r.TableName = r.TableText.trimmed();
+        r.Item = Item->AsString();
+        r.Crop = Crop->AsString();
+        r.Variety = Variety->AsString();
+        r.Year = Year->AsString();
+        r.GrowthStage = GrowthStage->AsString();
+        r.PestStage = PestStage->AsString();
+        r.Comments = Comments->AsString();
+        r.Notes = Notes->AsString().trimmed();
+        r.Applied = Applied->AsBoolean();
+        r.JobArea = NumberOrNull(JobArea);
+        r.Rate = NumberOrNull(Rate);
+        r.PcWater = NumberOrNull(PcWater);
+        r.ConcentrationFactor = NumberOrNull(ConcentrationFactor);
+        r.WaterRate = NumberOrNull(WaterRate);
+        r.TankVolume = NumberOrNull(TankVolume);
+        r.TotalWater = NumberOrNull(TotalWater);
+        r.SprayerMethodID = NumberOrNull(SprayerMethodID);
+        r.GroundSpd = NumberOrNull(GroundSpd);
+        r.BandPc = NumberOrNull(BandPc);
+        r.ConfigPc = NumberOrNull(ConfigPc);
+        r.Pressure = NumberOrNull(Pressure);
+        r.Vigour = NumberOrNull(Vigour);
+        r.Inspection = Inspection->AsInteger();
+        r.ObservationCount = ObservationCount->AsInteger();
+        r.LabrID = LabrID->AsInteger();
+        return r;
+    }
+
+private:
+    TDataSet* FDataSet;
+    TField* F(const char* name) const { return FDataSet->FieldByName(QString::fromLatin1(name)); }
+    TField *RecNum = F("RecNum"), *TheDate = F("TheDate"), *StartOrRecheckedDate = F("StartOrRecheckedDate"), *EndDate = F("EndDate"),
+           *Farm = F("Farm"), *Pdk = F("Pdk"), *TableName = F("TableName"), *Item = F("Item"), *Crop = F("Crop"), *Variety = F("Variety"),
+           *Year = F("Year"), *GrowthStage = F("GrowthStage"), *PestStage = F("PestStage"), *Comments = F("Comments"), *Notes = F("Notes"),
+           *Applied = F("Applied"), *JobArea = F("JobArea"), *Rate = F("Rate"), *PcWater = F("PcWater"),
+           *ConcentrationFactor = F("ConcentrationFactor"), *WaterRate = F("WaterRate"), *TankVolume = F("TankVolume"),
+           *TotalWater = F("TotalWater"), *SprayerMethodID = F("SprayerMethodID"), *GroundSpd = F("GroundSpd"), *BandPc = F("BandPc"),
+           *ConfigPc = F("ConfigPc"), *Pressure = F("Pressure"), *Vigour = F("Vigour"), *Inspection = F("Inspection"),
+           *ObservationCount = F("ObservationCount"), *LabrID = F("LabrID");
+};
+
+// One table's insert of records, made once and run with each record's values. The values come in the
+// order the text names them, so that each is bound by its place (checked by name at the first run).
+struct TRecordInsert {
+    std::unique_ptr<TkxQuery> Query;
+    QStringList Columns; // the columns it was made for
+    bool InOrder = false;
+    void Make(const QString& sql, const TSQLParams& params)
+    {
+        Query = std::make_unique<TkxQuery>();
+        Query->SetDatabaseName(QStringLiteral("TavLocal"));
+        Query->SetSQLText(sql);
+        const TParams& bound = Query->Params();
+        InOrder = bound.Count() == int(params.size());
+        for (int i = 0; InOrder && i < bound.Count(); ++i)
+            InOrder = bound.Items(i)->Name().compare(params[size_t(i)].Name, Qt::CaseInsensitive) == 0;
+    }
+    void Run(const TSQLParams& params)
+    {
+        if (!InOrder) {
+            BindSQLParams(Query.get(), params);
+        } else {
+            const TParams& bound = Query->Params();
+            for (size_t i = 0; i < params.size(); ++i) {
+                TParam* p = bound.Items(int(i));
+                p->SetValue(params[i].Value);
+                if (params[i].Type != ftUnknown)
+                    p->SetDataType(params[i].Type);
+            }
+        }
+        Query->ExecSQL();
+    }
+};
 
 Variant IntOrNullValue(int value)
 {
@@ -313,6 +369,8 @@ void TImportDataset::PostMappedRecommendations()
     QHash<int, TSowingCosting> seeds;
     const auto sowingCosting = [&](int varietyID) -> const TSowingCosting& { return cached(seeds, varietyID, ReadSowingCosting); };
     const bool metric = MetricFlag();
+    const TUnitRecord* areaRecord = GlobalAreaUnit();
+    const int areaUnit = areaRecord ? areaRecord->UnitID : IrriCalc::unHectare;
     // Each statement is made once and run with the values of each row.
     QHash<QString, std::shared_ptr<TkxQuery>> statements;
     const auto ExecuteSQL = [&statements](const QString& sql, const TSQLParams& params) {
@@ -325,38 +383,76 @@ void TImportDataset::PostMappedRecommendations()
         BindSQLParams(query.get(), params);
         query->ExecSQL();
     };
+    std::map<QString, TRecordInsert> inserts;
     // The paddock-seasons' totals and the days' diary flags are rebuilt once, after every record.
     std::map<std::pair<int, QString>, TRecsIDSet> totals;
     std::set<double> days;
-    kbmRecmd->SetFiltered(true);
+    // The file's rows are read once, in the order the table shows them; each area takes its own, as
+    // the table's filter shows them for it.
+    std::vector<TRow> all;
+    kbmRecmd->SetFiltered(false);
     kbmRecmd->SortOn(QStringLiteral("RecNum;TheDate;Label1;Item"), mtcoCaseInsensitive);
+    {
+        kbmRecmd->DisableControls();
+        const auto enable = qScopeGuard([this] { kbmRecmd->EnableControls(); });
+        const TRowReader reader(kbmRecmd);
+        all.reserve(size_t(std::max(0, kbmRecmd->RecordCount())));
+        for (kbmRecmd->First(); !kbmRecmd->Eof(); kbmRecmd->Next())
+            all.push_back(reader.Read());
+    }
+    // The rows of each farm and paddock, in the table's order.
+    QHash<QString, std::vector<const TRow*>> byPaddock;
+    const auto paddockKey = [](const QString& farm, const QString& pdk) { return farm + QLatin1Char('\n') + pdk; };
+    for (const TRow& row : all)
+        byPaddock[paddockKey(row.Farm, row.Pdk)].push_back(&row);
+    // However the posting ends, the table shows the last area's rows, as when it was chosen in the list.
+    int lastArea = 0;
+    const auto shown = qScopeGuard([&] {
+        if (lastArea > 0)
+            SelectArea(grdRecmdDestAreas, lastArea);
+        kbmRecmd->SetFiltered(true);
+        kbmRecmd->First();
+    });
+    // Recommendation numbers count on from the highest, read when the first is written.
+    int recNumber = 0;
     const int clientID = CurrentClientID();
     for (int destRow = 1; destRow < grdRecmdDestAreas->RowCount(); ++destRow) {
         TAreaInfo* source = AreaAt(grdRecmdDestAreas, 1, destRow);
         TAreaInfo* local = AreaAt(grdRecmdDestAreas, 0, destRow);
         if (!source || !local || grdRecmdDestAreas->Cells(1, destRow).isEmpty() || grdRecmdDestAreas->Cells(0, destRow).isEmpty())
             continue;
-        SelectArea(grdRecmdDestAreas, destRow);
-        std::vector<TRow> rows;
-        for (kbmRecmd->First(); !kbmRecmd->Eof(); kbmRecmd->Next())
-            rows.push_back(ReadRow(kbmRecmd));
+        lastArea = destRow;
+        std::vector<const TRow*> rows;
+        for (const TRow* row : byPaddock.value(paddockKey(source->Farm, source->Pdk)))
+            if (RowOfArea(source, row->Farm, row->Pdk, row->TableText, row->Crop, row->Variety, row->TheDate))
+                rows.push_back(row);
+        // A source area that shows rows is marked so, as the table's filter marks it.
+        if (!rows.empty())
+            source->FarmID = -1;
         const bool wholePaddock = local->CropCode == QLatin1String("#") || local->CropCode == QLatin1String("@");
         for (size_t start = 0; start < rows.size();) {
             size_t end = start;
-            while (end < rows.size() && rows[end].RecNum == rows[start].RecNum)
+            while (end < rows.size() && rows[end]->RecNum == rows[start]->RecNum)
                 ++end;
-            const TRow& first = rows[start];
+            const TRow& first = *rows[start];
+            // The keys the recommendation takes here, reserved at once in the order they are used:
+            // a new one's job and PABR row, then its spray row when a chemical of the lists is in it.
             auto found = infos.find(first.RecNum);
-            if (found == infos.end()) {
+            const bool isNew = found == infos.end();
+            bool spray = false;
+            for (size_t i = start; i < end && !spray; ++i)
+                spray = Is(rows[i]->TableName, "ChemRecs")
+                        && LookupListID(rows[i]->Item, QStringLiteral("Consumables"), QStringLiteral("Consumable"), QStringLiteral("ConID")) != 0;
+            TPrimaryIDBlock ids((isNew ? 2 : 0) + (spray ? 1 : 0));
+            if (isNew) {
                 TImportRecmdInfo info;
                 info.ClientID = clientID;
                 info.RecNum = first.RecNum;
                 info.TheDate = first.TheDate;
                 info.StartOrRecheckedDate = first.StartOrRecheckedDate;
                 info.EndDate = first.EndDate;
-                GetNextRecommendationNumberDisplay(info.PABRRecNum, info.PABRName);
-                info.JobNo = GetNextPrimaryID();
-                info.PABRID = GetNextPrimaryID();
+                info.JobNo = ids.Next();
+                info.PABRID = ids.Next();
                 info.Notes = first.Notes;
                 found = infos.emplace(first.RecNum, info).first;
             }
@@ -366,7 +462,7 @@ void TImportDataset::PostMappedRecommendations()
             TRecsIDSet kinds;
             const TDateTime day = std::floor(double(info.TheDate));
             for (size_t i = start; i < end; ++i) {
-                const TRow& row = rows[i];
+                const TRow& row = *rows[i];
                 // The leading columns of every record.
                 const auto leading = [&](bool withArea, bool withCropCode, QStringList& columns, TSQLParams& params) {
                     columns << QStringLiteral("ClientID") << QStringLiteral("JobNo") << QStringLiteral("PdkID") << QStringLiteral("[Year]");
@@ -388,21 +484,30 @@ void TImportDataset::PostMappedRecommendations()
                     params.push_back({"URI", NewURI()});
                     params.push_back({"PABRID", info.PABRID});
                 };
+                // A table's insert is made at its first record and run again for each record of the
+                // same columns.
                 const auto insert = [&](const QString& table, bool withArea, bool withCropCode,
                                         const std::vector<std::pair<QString, TSQLParam>>& extra) {
                     QStringList columns;
                     TSQLParams params;
+                    columns.reserve(qsizetype(10 + extra.size()));
+                    params.reserve(10 + extra.size());
                     leading(withArea, withCropCode, columns, params);
                     for (const auto& [column, param] : extra) {
                         columns << column;
                         params.push_back(param);
                     }
-                    QStringList names;
-                    for (const TSQLParam& p : params)
-                        names << QLatin1Char(':') + p.Name;
-                    ExecuteSQL(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                                   + QStringLiteral(") VALUES (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                               params);
+                    TRecordInsert& made = inserts[table];
+                    if (!made.Query || made.Columns != columns) {
+                        QStringList names;
+                        for (const TSQLParam& p : params)
+                            names << QLatin1Char(':') + p.Name;
+                        made.Make(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                                      + QStringLiteral(") VALUES (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                  params);
+                        made.Columns = columns;
+                    }
+                    made.Run(params);
                     written = true;
                 };
                 const auto growthID = [&] { return LookupListID(row.GrowthStage, QStringLiteral("GrowthStagesMaster"), QStringLiteral("Stage"), QStringLiteral("GrowthID")); };
@@ -414,7 +519,7 @@ void TImportDataset::PostMappedRecommendations()
                         continue;
                     const int growth = growthID();
                     if (sprayID == 0) {
-                        sprayID = GetNextPrimaryID();
+                        sprayID = ids.Next();
                         ExecuteSQL(QStringLiteral("INSERT INTO ChemRecsSpray (ClientID, SprayID, GrowthID, WaterRate, TankVolume, TotalWater, "
                                                   "SprayerMethodID, GroundSpd, BandPc, ConfigPc, Pressure, Vigour, URI) VALUES (:ClientID, :SprayID, "
                                                   ":GrowthID, :WaterRate, :TankVolume, :TotalWater, :SprayerMethodID, :GroundSpd, :BandPc, :ConfigPc, "
@@ -549,17 +654,31 @@ void TImportDataset::PostMappedRecommendations()
                     const int pumpID = LookupListID(row.Item, QStringLiteral("PumpList"), QStringLiteral("Pump"), QStringLiteral("PumpID"));
                     if (pumpID == 0)
                         continue;
-                    // The farmer's pump cost for the row's water in its unit, or for its hours.
+                    // The farmer's pump cost for the row's water in its unit, or for its hours. A row of
+                    // neither (a consultant's export gives the depth and the area only) is filled from
+                    // its depth at the farmer's pump, as the irrigation page fills a row of that depth.
                     const TPumpCosting& pump = pumpCosting(pumpID);
-                    const int waterUnit = row.ConcentrationFactor.isNull() ? 0 : qRound(number(row.ConcentrationFactor));
-                    const double totCst = PriceIrrigation(pump, number(row.ConfigPc), number(row.GroundSpd), waterUnit, metric);
+                    Variant output = row.BandPc, water = row.ConfigPc, hours = row.GroundSpd, perHour = Null();
+                    Variant unit = row.ConcentrationFactor.isNull() ? Null() : Variant(qRound(number(row.ConcentrationFactor)));
+                    if (number(row.ConfigPc) <= 0 && number(row.GroundSpd) <= 0) {
+                        const TIrrigationLine line = IrrigationFromDepth(pump, number(row.Rate), number(row.JobArea), areaUnit, metric);
+                        if (line.Water > 0) {
+                            output = line.Output;
+                            water = line.Water;
+                            hours = line.Hours;
+                            perHour = line.AppRatePerHour;
+                            unit = line.UnitID > 0 ? Variant(line.UnitID) : Null();
+                        }
+                    }
+                    const double totCst = PriceIrrigation(pump, number(water), number(hours), unit.isNull() ? 0 : unit.toInt(), metric);
                     insert(QStringLiteral("IrriRecs"), true, true,
                            {{QStringLiteral("PumpID"), {"PumpID", pumpID}},
                             {QStringLiteral("AppRate"), {"AppRate", row.Rate, ftFloat}},
-                            {QStringLiteral("Output"), {"Output", row.BandPc, ftFloat}},
-                            {QStringLiteral("TotOp"), {"TotOp", row.ConfigPc, ftFloat}},
-                            {QStringLiteral("Hours"), {"Hours", row.GroundSpd, ftFloat}},
-                            {QStringLiteral("UnitID"), {"UnitID", row.ConcentrationFactor.isNull() ? Null() : Variant(waterUnit), ftInteger}},
+                            {QStringLiteral("AppRatePerHour"), {"AppRatePerHour", perHour, ftFloat}},
+                            {QStringLiteral("Output"), {"Output", output, ftFloat}},
+                            {QStringLiteral("TotOp"), {"TotOp", water, ftFloat}},
+                            {QStringLiteral("Hours"), {"Hours", hours, ftFloat}},
+                            {QStringLiteral("UnitID"), {"UnitID", unit, ftInteger}},
                             {QStringLiteral("Cost"), {"Cost", pump.Cost, ftFloat}},
                             {QStringLiteral("TotCst"), {"TotCst", totCst, ftFloat}},
                             {QStringLiteral("YrPercent"), {"YrPercent", 100.0, ftFloat}}});
@@ -567,6 +686,11 @@ void TImportDataset::PostMappedRecommendations()
             }
             if (written) {
                 if (!info.Written) {
+                    // Numbered when its PABR row is written: a recommendation of which nothing is
+                    // written takes no number.
+                    recNumber = recNumber == 0 ? GetNextRecommendationNumber() : recNumber + 1;
+                    info.PABRRecNum = recNumber;
+                    info.PABRName = RecommendationNumberDisplay(recNumber);
                     InsertPABRRecord(info.ClientID, info.PABRID, info.PABRName, 1, info.StartOrRecheckedDate, info.EndDate, info.PABRRecNum, 0,
                                      first.Year, false);
                     if (!info.Notes.isEmpty())

@@ -865,21 +865,26 @@ void TImportDataset::LoadDataFile(const QString& fileName)
 
 bool TImportDataset::RowShown(TDataSet* dataSet) const
 {
-    TAreaInfo* area = AreaAt(CurrentAreaGrid, CurrentAreaCol, CurrentAreaRow);
+    const auto text = [dataSet](const char* field) { return dataSet->FieldByName(QString::fromLatin1(field))->AsString(); };
+    return RowOfArea(AreaAt(CurrentAreaGrid, CurrentAreaCol, CurrentAreaRow), text("Farm"), text("Pdk"), text("TableName"), text("Crop"),
+                     text("Variety"), dataSet->FieldByName(QStringLiteral("TheDate"))->AsDateTime());
+}
+
+bool TImportDataset::RowOfArea(const TAreaInfo* area, const QString& farm, const QString& pdk, const QString& tableName, const QString& crop,
+                               const QString& variety, TDateTime theDate) const
+{
     if (!area)
         return false;
-    const auto text = [dataSet](const char* field) { return dataSet->FieldByName(QString::fromLatin1(field))->AsString(); };
-    if (text("Farm") != area->Farm || text("Pdk") != area->Pdk)
+    if (farm != area->Farm || pdk != area->Pdk)
         return false;
-    const bool sowing = text("TableName").compare(QLatin1String("CropRecs"), Qt::CaseInsensitive) == 0;
+    const bool sowing = tableName.compare(QLatin1String("CropRecs"), Qt::CaseInsensitive) == 0;
     if (sowing) {
         if (area->CropCode != QLatin1String("#"))
             return false;
-    } else if (text("Crop") != area->CropName || text("Variety") != area->VarietyName) {
+    } else if (crop != area->CropName || variety != area->VarietyName) {
         return false;
     }
-    if (cbxRecmdExcludePrior->Checked()
-        && std::floor(double(dataSet->FieldByName(QStringLiteral("TheDate"))->AsDateTime())) < std::floor(double(Date())))
+    if (cbxRecmdExcludePrior->Checked() && std::floor(double(theDate)) < std::floor(double(Date())))
         return false;
     return true;
 }

@@ -223,6 +223,11 @@ private:
     // Every shown row of the current area marked as mapped or not.
     void MarkShownRows(bool mapped);
     bool RowShown(TDataSet* dataSet) const;
+    // Whether a row of the file (its farm, paddock, table, crop, variety and date) belongs to the area:
+    // a sowing to its paddock, any other row to its crop and variety, a past row not while those are
+    // left out.
+    bool RowOfArea(const TAreaInfo* area, const QString& farm, const QString& pdk, const QString& tableName, const QString& crop,
+                   const QString& variety, TDateTime theDate) const;
 
     std::vector<std::unique_ptr<TAreaInfo>> FAreas;
     std::unique_ptr<QTemporaryDir> FTemp;

@@ -309,11 +309,16 @@ QString PlanClientCode(const QString& ClientName)
     return code.toUpper().left(4).trimmed();
 }
 
+QString RecommendationNumberDisplay(int Number)
+{
+    return NumberDisplay(RecommendationClientCode(CurrentClientID()), Number);
+}
+
 void GetNextRecommendationNumberDisplay(int& Number, QString& Text)
 {
     try {
         Number = GetNextRecommendationNumber();
-        Text = NumberDisplay(RecommendationClientCode(CurrentClientID()), Number);
+        Text = RecommendationNumberDisplay(Number);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {

@@ -119,6 +119,9 @@ Variant GetPABRFieldValue(const QString& Field, const QString& Condition, const 
 // failing query is shown and gives 1; a failing display gives "**Unknown".
 int GetNextRecommendationNumber();
 void GetNextRecommendationNumberDisplay(int& Number, QString& Text);
+// The display text of a recommendation number of the current client ("1 - 00007"): a posting that
+// numbers many recommendations reads the highest number once and counts on from it.
+QString RecommendationNumberDisplay(int Number);
 int GetNextPlanNumber(const QString& Season);
 void GetNextPlanNumberDisplay(const QString& Season, int& Number, QString& Text);
 // The codes the display texts are made of, from a client's ID and name.

@@ -1,5 +1,6 @@
 #include "Shared/CropAreas/RecordPricing.h"
 
+#include "Shared/CropAreas/IrrigationDepth.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbUtil.h"
@@ -100,12 +101,6 @@ TWorkPrice PriceWorkItem(const TWorkCosting& Method, double Hours, double Area, 
     return price;
 }
 
-namespace {
-
-constexpr int KilolitreUnit = 7;
-
-} // namespace
-
 TPumpCosting PumpCostingOf(TDataSet* Pump)
 {
     TPumpCosting pump;
@@ -113,12 +108,19 @@ TPumpCosting PumpCostingOf(TDataSet* Pump)
     pump.Cost = Pump->FieldByName(QStringLiteral("Cost"))->AsFloat();
     pump.CostType = Pump->FieldByName(QStringLiteral("Ho"))->AsString();
     pump.Emitters = Pump->FieldByName(QStringLiteral("Pump"))->AsString().compare(QLatin1String(EmittersPumpName), Qt::CaseInsensitive) == 0;
+    // The pump's key, unit and output where the rows carry them.
+    if (const TField* f = Pump->FindField(QStringLiteral("PumpID")))
+        pump.PumpID = f->AsInteger();
+    if (const TField* f = Pump->FindField(QStringLiteral("UnitID")))
+        pump.UnitID = f->AsInteger();
+    if (const TField* f = Pump->FindField(QStringLiteral("Output")))
+        pump.Output = f->AsFloat();
     return pump;
 }
 
 TPumpCosting ReadPumpCosting(int PumpID)
 {
-    const auto q = OpenQuery(QStringLiteral("SELECT Cost, Ho, Pump FROM PumpList WHERE PumpID = :PumpID"), {{"PumpID", PumpID}});
+    const auto q = OpenQuery(QStringLiteral("SELECT PumpID, Cost, Ho, Pump, UnitID, Output FROM PumpList WHERE PumpID = :PumpID"), {{"PumpID", PumpID}});
     return q->Eof() ? TPumpCosting{} : PumpCostingOf(q.get());
 }
 
@@ -126,8 +128,8 @@ double PumpCost(const QString& CostType, double Cost, double Water, double Hours
 {
     if (CostType.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0)
         return RoundTo2Decimals(Cost * Hours);
-    if (ToKilolitres && WaterUnitID >= 1 && WaterUnitID != KilolitreUnit)
-        Water = UnitConvert(WaterUnitID, KilolitreUnit, Water);
+    if (ToKilolitres && WaterUnitID >= 1 && WaterUnitID != IrriCalc::unKilolitre)
+        Water = UnitConvert(WaterUnitID, IrriCalc::unKilolitre, Water);
     return RoundTo2Decimals(Cost * Water);
 }
 
@@ -138,6 +140,35 @@ double PriceIrrigation(const TPumpCosting& Pump, double Water, double Hours, int
     const bool perUnit = Pump.CostType.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0;
     const bool toKilolitres = perUnit && Metric && (Valve || Pump.Emitters);
     return PumpCost(Pump.CostType, Pump.Cost, Water, Hours, WaterUnitID, toKilolitres);
+}
+
+TIrrigationLine IrrigationFromDepth(const TPumpCosting& Pump, double Depth, double Area, int AreaUnitID, bool Metric)
+{
+    TIrrigationLine line;
+    if (!Pump.Found || Pump.PumpID <= 0 || Depth <= 0 || Area <= 0)
+        return line;
+    const auto divide = [](double a, double b) { return b != 0 ? a / b : 0.0; };
+    try {
+        if (IrriCalc::IsRatePump(Pump.UnitID)) {
+            // The depth an hour gives the hours; the water is kept in the rate pump's own unit.
+            const IrriCalc::TRateRow rate = IrriCalc::RatePumpRow(Pump.Output, Metric);
+            line.UnitID = rate.UnitID;
+            line.AppRatePerHour = rate.AppRatePerHour;
+            line.Water = IrriCalc::AppRateToOutput(Pump.PumpID, line.UnitID, Area, AreaUnitID, Depth, Metric);
+            line.Hours = divide(Depth, rate.AppRatePerHour);
+            line.Output = divide(line.Water, line.Hours);
+            return line;
+        }
+        line.UnitID = Pump.UnitID;
+        line.Water = IrriCalc::AppRateToOutput(Pump.PumpID, line.UnitID, Area, AreaUnitID, Depth, Metric);
+        line.Output = Pump.Output;
+        line.Hours = divide(line.Water, Pump.Output);
+        line.AppRatePerHour = divide(Depth, line.Hours);
+    } catch (const std::exception&) {
+        // Units that do not convert give no line, as the pages price such a line at nothing.
+        line = TIrrigationLine{};
+    }
+    return line;
 }
 
 TSowingCosting ReadSowingCosting(int VarietyID)

@@ -57,9 +57,12 @@ TWorkPrice PriceWorkItem(const TWorkCosting& Method, double Hours, double Area, 
 // A pump's row as the irrigation page prices a line.
 struct TPumpCosting {
     bool Found = false;
+    int PumpID = 0;
     double Cost = 0;       // per hour, or per unit of water
     QString CostType;      // "H" (any case): per hour; any other: per unit of water
     bool Emitters = false; // the emitters' own pump
+    int UnitID = 0;        // the unit of its water (a rate pump: its depth an hour, 31 or 32)
+    double Output = 0;     // its water an hour (a rate pump: its depth an hour)
 };
 // The name of the pump the emitters' water is kept under.
 constexpr const char* EmittersPumpName = "Emitters";
@@ -75,6 +78,20 @@ double PumpCost(const QString& CostType, double Cost, double Water, double Hours
 // An irrigation line: the pump's cost for the water (in WaterUnitID) or the hours. Under metric units a
 // cost per unit of water ("O") of the emitters' pump or of a valve is a cost per kilolitre.
 double PriceIrrigation(const TPumpCosting& Pump, double Water, double Hours, int WaterUnitID, bool Metric, bool Valve = false);
+
+// An irrigation line a depth gives over an area at the pump, as the irrigation page fills the row of
+// that depth: the water the depth takes over the area, in the pump's unit (a rate pump's in
+// kilolitres or US gallons), and the hours the pump takes to give it at its output an hour (a rate
+// pump: to lay the depth at its depth an hour). Nothing without a pump, a depth or an area, or where
+// the units do not convert; no hours from a pump without an output.
+struct TIrrigationLine {
+    int UnitID = 0;
+    double Water = 0; // the total output
+    double Hours = 0;
+    double Output = 0;         // an hour
+    double AppRatePerHour = 0; // the depth an hour
+};
+TIrrigationLine IrrigationFromDepth(const TPumpCosting& Pump, double Depth, double Area, int AreaUnitID, bool Metric);
 
 // A variety's seed price and its crop's units, as the sowing page prices a line.
 struct TSowingCosting {

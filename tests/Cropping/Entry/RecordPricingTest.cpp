@@ -9,9 +9,13 @@
 #include "tests/Cropping/Entry/PadWizardFixture.h"
 #include "tests/Shared/Fixture/MetricCountry.h"
 
+#include <algorithm>
+
 namespace {
 
-constexpr int unGram = 1, unKilogram = 2, unTonne = 3, unLitre = 6, unKilolitre = 7, unSquareMetre = 10, unHectare = 11;
+constexpr int unGram = 1, unKilogram = 2, unTonne = 3, unLitre = 6, unKilolitre = 7, unMegalitre = 8, unSquareMetre = 10, unHectare = 11,
+              unUSGallon = 24, unMillimetresAnHour = 31, unInchesAnHour = 32, unAcres = 25,
+              unFeddans = 41;
 
 class RecordPricing : public PadWizardFixture {
 protected:
@@ -38,6 +42,15 @@ protected:
         pump.CostType = QString::fromLatin1(costType);
         pump.Cost = cost;
         pump.Emitters = emitters;
+        return pump;
+    }
+    // A pump of the lists with its water's unit and its output an hour.
+    static TPumpCosting Pump(int id, const char* costType, double cost, int unit, double output, bool emitters = false)
+    {
+        TPumpCosting pump = Pump(costType, cost, emitters);
+        pump.PumpID = id;
+        pump.UnitID = unit;
+        pump.Output = output;
         return pump;
     }
     static TSowingCosting Seed(double cost, int costUnit, int plantUnits, int per)
@@ -81,6 +94,58 @@ TEST_F(RecordPricing, AnIrrigationLineIsPricedByThePumpsHoursOrWater)
         EXPECT_DOUBLE_EQ(PriceIrrigation(c.pump, c.water, c.hours, c.unit, c.metric, c.valve), c.cost) << c.what;
 }
 
+// A line given by its depth only is filled as the irrigation page fills a row of that depth: the
+// water the depth takes over the area in the pump's unit, the hours the pump takes to give it (a rate
+// pump: to lay the depth), and priced by those hours or that water.
+TEST_F(RecordPricing, AnIrrigationLineGivenByItsDepthIsWorkedOutAtThePump)
+{
+    struct Case {
+        const char* what;
+        TPumpCosting pump;
+        double depth, area;
+        int areaUnit;
+        bool metric;
+        int unit;
+        double water, hours, output, perHour, cost;
+    };
+    const Case cases[] = {
+        {"25 mm over 10 ha at a bore of 50 kL an hour, by the hour", Pump(1, "H", 12.5, unKilolitre, 50), 25, 10, unHectare, true, unKilolitre, 2500,
+         50, 50, 0.5, 625},
+        {"the same water in megalitres, by the megalitre", Pump(2, "O", 30, unMegalitre, 0.1), 25, 10, unHectare, true, unMegalitre, 2.5, 25, 0.1,
+         1, 75},
+        {"2 mm over 1 ha in litres, by the litre", Pump(3, "O", 0.002, unLitre, 20000), 2, 1, unHectare, true, unLitre, 20000, 1, 20000, 2, 40},
+        {"the emitters' litres by the kilolitre", Pump(4, "O", 0.5, unLitre, 14000, true), 0.35, 20, unHectare, true, unLitre, 70000, 5, 14000,
+         0.07, 35},
+        {"a metric farm in feddans: the area taken to hectares", Pump(5, "H", 12.5, unKilolitre, 50), 25, 100000 / 4200.83, unFeddans, true,
+         unKilolitre, 2500, 50, 50, 0.5, 625},
+        {"an area unit that does not convert to hectares: nothing", Pump(5, "H", 12.5, unKilolitre, 50), 25, 24.71053815, unAcres, true, 0, 0,
+         0, 0, 0, 0},
+        {"50 points over 40 acres in US gallons, by the hour", Pump(6, "H", 15, unUSGallon, 27154.285468), 50, 40, unAcres, false, unUSGallon,
+         543085.709365662, 20, 27154.285468, 2.5, 300},
+        {"the same by the gallon", Pump(7, "O", 0.001, unUSGallon, 27154.285468), 50, 40, unAcres, false, unUSGallon, 543085.709365662, 20,
+         27154.285468, 2.5, 543.09},
+        {"a rate pump of 5 mm an hour: the depth gives the hours, the water in kilolitres", Pump(8, "H", 12, unMillimetresAnHour, 5), 25, 10,
+         unHectare, true, unKilolitre, 2500, 5, 500, 5, 60},
+        {"a rate pump of a quarter inch an hour: its water in US gallons", Pump(9, "H", 15, unInchesAnHour, 0.25), 50, 40, unAcres, false,
+         unUSGallon, 543085.709365662, 2, 271542.854682831, 25, 30},
+        {"a pump without an output: the water, no hours", Pump(10, "O", 0.5, unKilolitre, 0), 25, 10, unHectare, true, unKilolitre, 2500, 0, 0, 0,
+         1250},
+        {"by the hour without an output: nothing", Pump(11, "H", 12.5, unKilolitre, 0), 25, 10, unHectare, true, unKilolitre, 2500, 0, 0, 0, 0},
+        {"a pump not in the lists: nothing", TPumpCosting{}, 25, 10, unHectare, true, 0, 0, 0, 0, 0, 0},
+        {"depth 0: nothing", Pump(1, "H", 12.5, unKilolitre, 50), 0, 10, unHectare, true, 0, 0, 0, 0, 0, 0},
+        {"no area: nothing", Pump(1, "H", 12.5, unKilolitre, 50), 25, 0, unHectare, true, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const TIrrigationLine line = IrrigationFromDepth(c.pump, c.depth, c.area, c.areaUnit, c.metric);
+        EXPECT_EQ(line.UnitID, c.unit) << c.what;
+        EXPECT_NEAR(line.Water, c.water, 1e-6 * std::max(1.0, c.water)) << c.what;
+        EXPECT_NEAR(line.Hours, c.hours, 1e-6) << c.what;
+        EXPECT_NEAR(line.Output, c.output, 1e-6 * std::max(1.0, c.output)) << c.what;
+        EXPECT_NEAR(line.AppRatePerHour, c.perHour, 1e-6) << c.what;
+        EXPECT_DOUBLE_EQ(PriceIrrigation(c.pump, line.Water, line.Hours, line.UnitID, c.metric), c.cost) << c.what;
+    }
+}
+
 // The seed's cost per area unit follows the seed cost unit, the plant unit and the unit the rate is
 // given per; the line is that over the area, the year's share of it its cost.
 TEST_F(RecordPricing, ASowingLineIsPricedByTheSeedsUnitsRateAndArea)
@@ -116,13 +181,19 @@ TEST_F(RecordPricing, ASowingLineIsPricedByTheSeedsUnitsRateAndArea)
 TEST_F(RecordPricing, ThePumpAndTheVarietyAreReadFromTheLists)
 {
     const QString client = QString::number(CurrentClientID());
-    Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, Cost, Ho) VALUES (%1, 801, 'Bore', 12.5, 'H')").arg(client));
+    Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, Cost, Ho, UnitID, Output) VALUES (%1, 801, 'Bore', 12.5, 'H', %2, 50)")
+             .arg(client)
+             .arg(unKilolitre));
     Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, Cost, Ho) VALUES (%1, 802, 'emitters', 0.5, 'O')").arg(client));
     const TPumpCosting bore = ReadPumpCosting(801), emitters = ReadPumpCosting(802);
     ASSERT_TRUE(bore.Found);
     EXPECT_DOUBLE_EQ(bore.Cost, 12.5);
     EXPECT_EQ(bore.CostType, QStringLiteral("H"));
     EXPECT_FALSE(bore.Emitters);
+    EXPECT_EQ(bore.PumpID, 801);
+    EXPECT_EQ(bore.UnitID, unKilolitre);
+    EXPECT_DOUBLE_EQ(bore.Output, 50);
+    EXPECT_DOUBLE_EQ(IrrigationFromDepth(bore, 25, 10, unHectare, true).Hours, 50) << "the bore's 2,500 kL at its 50 kL an hour";
     EXPECT_TRUE(emitters.Emitters) << "the emitters' pump by its name in any case";
     EXPECT_DOUBLE_EQ(PriceIrrigation(emitters, 70000, 5, unLitre, true), 35);
     EXPECT_FALSE(ReadPumpCosting(899).Found);

@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <tuple>
+
 using namespace Exchange;
 
 namespace {
@@ -313,6 +315,8 @@ TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
         {{"TableName", "IrriRecs"}, {"Item", "Bore"}, {"Rate", "25"}, {"BandPc", "10"}, {"ConfigPc", "250"}, {"GroundSpd", "4"}, {"ConcentrationFactor", "7"}},
         {{"TableName", "IrriRecs"}, {"Item", "Emitters"}, {"Rate", "0.35"}, {"BandPc", "14000"}, {"ConfigPc", "70000"}, {"GroundSpd", "5"},
          {"ConcentrationFactor", "6"}},
+        // Only a depth, as the consultant's export gives it.
+        {{"TableName", "IrriRecs"}, {"Item", "River"}, {"Rate", "10"}, {"BandPc", ""}, {"ConfigPc", ""}, {"GroundSpd", ""}, {"ConcentrationFactor", ""}},
         {{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "80"}, {"GroundSpd", "12"}},
         {{"TableName", "CropRecs"}, {"Item", "V1"}, {"Rate", "40"}, {"GroundSpd", ""}},
     });
@@ -327,7 +331,8 @@ TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
                                "PestStages (ClientID, PestStageID, PestStage, IsCurrent) VALUES (%1, 904, 'Adult', True)",
                                "GrowthStagesMaster (ClientID, GrowthID, Stage) VALUES (%1, 905, 'Tillering')",
                                "PumpList (ClientID, PumpID, Pump, Cost, Ho) VALUES (%1, 906, 'Bore', 12.5, 'H')",
-                               "PumpList (ClientID, PumpID, Pump, Cost, Ho) VALUES (%1, 907, 'Emitters', 0.5, 'O')"})
+                               "PumpList (ClientID, PumpID, Pump, Cost, Ho) VALUES (%1, 907, 'Emitters', 0.5, 'O')",
+                               "PumpList (ClientID, PumpID, Pump, Cost, Ho, UnitID, Output) VALUES (%1, 908, 'River', 30, 'O', 8, 0.2)"})
         Exec(QStringLiteral("INSERT INTO ") + QString::fromLatin1(values).arg(client));
     FarmersSeed();
     OpenMain();
@@ -344,10 +349,14 @@ TEST_F(Recommendations, ObservationIrrigationAndSowingRowsReachTheirTables)
          {"0|903|4|88|99|905|904|NULL|NULL|NULL|77|A", "1|901|3|88|99|905|904|on the headland|2|5|77|A",
           "2|902|7|88|99|905|NULL|NULL|NULL|NULL|77|A"}},
         {"the irrigation", "SELECT PumpID, AppRate, Output, TotOp, Hours, UnitID, PdkID, CropCode FROM IrriRecs ORDER BY PumpID",
-         {"906|25|10|250|4|7|77|A", "907|0.35|14000|70000|5|6|77|A"}},
-        // The bore at $12.50 an hour for 4 hours; the emitters at 50c a kilolitre of their 70,000 L.
+         {"906|25|10|250|4|7|77|A", "907|0.35|14000|70000|5|6|77|A", "908|10|0.2|2|10|8|77|A"}},
+        // The river's 10 mm over the job's 20 ha is 2 ML in the pump's megalitres, 10 hours at its
+        // 0.2 ML an hour, a millimetre an hour.
+        {"a depth worked out at the farmer's pump", "SELECT PumpID, AppRatePerHour FROM IrriRecs ORDER BY PumpID", {"906|NULL", "907|NULL", "908|1"}},
+        // The bore at $12.50 an hour for 4 hours; the emitters at 50c a kilolitre of their 70,000 L;
+        // the river at $30 a megalitre of its 2 ML.
         {"the irrigation priced at the farmer's pumps", "SELECT PumpID, Cost, TotCst, YrPercent FROM IrriRecs ORDER BY PumpID",
-         {"906|12.5|50|100", "907|0.5|35|100"}},
+         {"906|12.5|50|100", "907|0.5|35|100", "908|30|60|100"}},
         {"the sowing", "SELECT CropID, VarietyID, SowRate, WorkedArea, PdkID, CropCode FROM CropRecs ORDER BY SowRate",
          {"88|99|40|NULL|77|#", "88|99|80|12|77|#"}},
         // 80 kg/ha at $400 a tonne is $32 a hectare, over the 12 ha worked; a row without a worked area
@@ -393,6 +402,48 @@ TEST_F(Recommendations, AConvertedIrrigationAndSowingReachTheSeasonsTotals)
               (QStringList{"50", "384"}))
         << "the actual job keeps the prices";
     EXPECT_EQ(Rows(QString::fromLatin1(totals)), QStringList{"50|384"}) << "the season's totals take the converted irrigation and sowing";
+}
+
+// The consultant's own irrigations leave in his file with their depth and area only (his hours and
+// water are his pumps'); the farmer's import works them out at his own pumps, one by the hour and one
+// by the water, and prices them there.
+TEST_F(Recommendations, AConsultantsIrrigationIsWorkedOutFromItsDepthAtTheFarmersPumps)
+{
+    ConsultantRecommendation();
+    const QString client = QString::number(CurrentClientID());
+    const QString day = DateToSQLStr(false, EncodeDate(2025, 3, 3));
+    Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, Cost, Ho, UnitID, Output) VALUES (%1, 920, 'Bore', 9, 'H', 7, 40)").arg(client));
+    Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, Cost, Ho, UnitID, Output) VALUES (%1, 921, 'River', 20, 'O', 7, 100)").arg(client));
+    for (const auto& [pump, depth, hours, water] : {std::tuple{920, 25, 3, 900}, std::tuple{921, 10, 2, 500}})
+        Exec(QStringLiteral("INSERT INTO IrriRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, PABRID, Applied, URI, PumpID, AppRate, Hours, "
+                            "TotOp, UnitID) VALUES (%1, 905, %2, '2025', 31, 'A', 20, 900, False, 'i%3', %3, %4, %5, %6, 7)")
+                 .arg(client, day)
+                 .arg(pump)
+                 .arg(depth)
+                 .arg(hours)
+                 .arg(water));
+    const QString archive = ExportThroughMenu(QStringLiteral("Irrigation.zip"), [](TfmExportDataset& form) { GridDriving::Click(form.btnRecmdSelectAll); });
+    int irrigations = 0;
+    for (const QStringList& record : FileRecords(archive)) {
+        if (!record.contains(QStringLiteral("<TableName>IrriRecs</TableName>")))
+            continue;
+        ++irrigations;
+        for (const char* none : {"<GroundSpd>0</GroundSpd>", "<ConfigPc>0</ConfigPc>", "<BandPc>0</BandPc>", "<ConcentrationFactor>0</ConcentrationFactor>"})
+            EXPECT_TRUE(record.contains(QString::fromLatin1(none))) << "the file carries no hours, water, output or unit: " << record.join(' ').toStdString();
+    }
+    EXPECT_EQ(irrigations, 2);
+
+    Exec(QStringLiteral("DELETE FROM IrriRecs"));
+    Exec(QStringLiteral("DELETE FROM PumpList"));
+    BecomeFarmer();
+    // The farmer's bore gives 50 kL an hour at $12.50 an hour; his river 0.2 ML an hour at $30 a megalitre.
+    Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, Cost, Ho, UnitID, Output) VALUES (%1, 930, 'Bore', 12.5, 'H', 7, 50)").arg(client));
+    Exec(QStringLiteral("INSERT INTO PumpList (ClientID, PumpID, Pump, Cost, Ho, UnitID, Output) VALUES (%1, 931, 'River', 30, 'O', 8, 0.2)").arg(client));
+    OpenMain();
+    ImportWhole(archive);
+    // 25 mm over the 20 ha is 5,000 kL, 100 hours of the bore; 10 mm is 2 ML, 10 hours of the river.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PumpID, AppRate, Area, Output, TotOp, Hours, UnitID, AppRatePerHour, Cost, TotCst, PdkID FROM IrriRecs ORDER BY PumpID")),
+              (QStringList{"930|25|20|50|5000|100|7|0.25|12.5|1250|77", "931|10|20|0.2|2|10|8|1|30|60|77"}));
 }
 
 // A name typed with another extension gives the archive ".ZIP", and that archive is the one e-mailed.
