@@ -18,7 +18,7 @@
 
 namespace {
 
-double Day(TDateTime date)
+double DayOf(TDateTime date)
 {
     return std::floor(double(date));
 }
@@ -125,7 +125,7 @@ bool TAnimalFileApply::SaveTraitColumns(int animalID, const QString& vid, TImpor
             TSQLParams key{{"AnimalID", animalID}, {"TraitID", trait.TraitID}};
             if (!trait.Single) {
                 where += QStringLiteral(" AND (TheDate = :TheDate)");
-                key.push_back({"TheDate", Day(date), ftDateTime});
+                key.push_back({"TheDate", DayOf(date), ftDateTime});
                 if (FImport.ImportDupTraitWeight) {
                     where += QStringLiteral(" AND (%1 = :Value)").arg(valueColumn);
                     key.push_back({"Value", value, valueType});
@@ -146,7 +146,7 @@ bool TAnimalFileApply::SaveTraitColumns(int animalID, const QString& vid, TImpor
                            {{"ClientID", CurrentClientID()},
                             {"AnimalID", animalID},
                             {"TraitID", trait.TraitID},
-                            {"TheDate", Day(date), ftDateTime},
+                            {"TheDate", DayOf(date), ftDateTime},
                             {"IsValid", valid, ftBoolean},
                             {"NewValue", value, valueType}});
         } catch (const EAbort&) {
@@ -177,7 +177,7 @@ bool TAnimalFileApply::SaveWeightColumns(int animalID, const QString& vid, TImpo
         }
         const TDateTime date = GetColumnDate(vid, QStringLiteral("Weight Date"), record, column.FieldName);
         QString where = QStringLiteral("(AnimalID = :AnimalID) AND (TheDate = :TheDate)");
-        TSQLParams key{{"AnimalID", animalID}, {"TheDate", Day(date), ftDateTime}};
+        TSQLParams key{{"AnimalID", animalID}, {"TheDate", DayOf(date), ftDateTime}};
         if (FImport.ImportDupTraitWeight) {
             where += QStringLiteral(" AND (Weight = :OldWeight)");
             key.push_back({"OldWeight", weight, ftFloat});
@@ -198,10 +198,10 @@ bool TAnimalFileApply::SaveWeightColumns(int animalID, const QString& vid, TImpo
                                       ":TheDate, :WeightID, -1, :Weight)"),
                        {{"ClientID", CurrentClientID()},
                         {"AnimalID", animalID},
-                        {"TheDate", Day(date), ftDateTime},
+                        {"TheDate", DayOf(date), ftDateTime},
                         {"WeightID", weightID >= 0 ? Variant(weightID) : Variant(), ftInteger},
                         {"Weight", weight, ftFloat}});
-        FWeighed.push_back({animalID, vid.left(20), std::round(weight), TDateTime(Day(date))});
+        FWeighed.push_back({animalID, vid.left(20), std::round(weight), TDateTime(DayOf(date))});
     }
     return missing;
 }
@@ -238,7 +238,7 @@ bool TAnimalFileApply::SaveBreedValueColumns(int animalID, const QString& vid, T
                        {{"ClientID", CurrentClientID()},
                         {"AnimalID", animalID},
                         {"BreedValueID", found->BreedValueID},
-                        {"TheDate", Day(date), ftDateTime},
+                        {"TheDate", DayOf(date), ftDateTime},
                         {"IsValid", valid, ftBoolean},
                         {"Rate", rate, ftFloat}});
     }

@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr int RowHeight = 26;
-constexpr int LabelLeft = 10;
-constexpr int ControlLeft = 140;
-constexpr int ControlWidth = 220;
+constexpr int SellRowHeight = 26;
+constexpr int SellLabelLeft = 10;
+constexpr int SellControlLeft = 140;
+constexpr int SellControlWidth = 220;
 
 // The inventory purchase a use of produce makes: a feed (ConID) or a seed (VarietyID) at the store.
 void AppendPurchase(const THarvestMovement& m, TTransactionScope& transaction, bool seed, double quantity, const QString& batchNo,
@@ -151,12 +151,12 @@ TSellHarvestForm::TSellHarvestForm(TComponent* owner, TDataSet* row, int mode) :
     paTitle->SetHeight(28);
     auto label = [this](const char* name, const QString& caption) {
         auto* l = new TLabel(this, QString::fromLatin1(name), caption);
-        l->SetBounds(LabelLeft, 0, ControlLeft - LabelLeft - 6, 16);
+        l->SetBounds(SellLabelLeft, 0, SellControlLeft - SellLabelLeft - 6, 16);
         return l;
     };
     auto panel = [this](const char* name, const QString& text) {
         auto* p = new TPanel(this, QString::fromLatin1(name), QLatin1Char(' ') + QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        p->SetBounds(ControlLeft, 0, ControlWidth, 21);
+        p->SetBounds(SellControlLeft, 0, SellControlWidth, 21);
         p->SetBevelOuter(bvLowered);
         p->SetAlignment(taLeftJustify);
         return p;
@@ -176,25 +176,25 @@ TSellHarvestForm::TSellHarvestForm(TComponent* owner, TDataSet* row, int mode) :
     paClass = panel("paClass", FClass);
     lblDate = label("lblDate", QStringLiteral("Date"));
     edtTheDate = new TDateTimePicker(this, QStringLiteral("edtTheDate"));
-    edtTheDate->SetBounds(ControlLeft, 0, 120, 21);
+    edtTheDate->SetBounds(SellControlLeft, 0, 120, 21);
     edtTheDate->SetDate(Date());
     lblQuantity = label("lblQuantity", QStringLiteral("Quantity"));
     edtQuantity = new TEdit(this, QStringLiteral("edtQuantity"));
-    edtQuantity->SetBounds(ControlLeft, 0, 120, 21);
+    edtQuantity->SetBounds(SellControlLeft, 0, 120, 21);
     edtQuantity->SetText(FormatFloat(QStringLiteral("########0.0###"), std::fabs(row->FieldByName(QStringLiteral("SumOfTotUnits"))->AsFloat())));
     lblPrice = label("lblPrice", QStringLiteral("Price "));
     ePrice = new TEdit(this, QStringLiteral("ePrice"));
-    ePrice->SetBounds(ControlLeft, 0, 120, 21);
+    ePrice->SetBounds(SellControlLeft, 0, 120, 21);
     ePrice->SetText(FormatFloat(QStringLiteral("0.00##"), row->FieldByName(QStringLiteral("MaxOfUnitPrice"))->AsFloat()));
     lblComment = label("lblComment", QStringLiteral("Comment"));
     edtComment = new TEdit(this, QStringLiteral("edtComment"));
-    edtComment->SetBounds(ControlLeft, 0, ControlWidth, 21);
+    edtComment->SetBounds(SellControlLeft, 0, SellControlWidth, 21);
     edtComment->SetMaxLength(50);
     lblInfo = new TLabel(this, QStringLiteral("lblInfo"), QStringLiteral("(Use -ve to adjust down)"));
-    lblInfo->SetBounds(ControlLeft, 0, ControlWidth, 16);
+    lblInfo->SetBounds(SellControlLeft, 0, SellControlWidth, 16);
     lblRecordType = label("lblRecordType", QStringLiteral("Record Type"));
     cbRecordType = new TComboBox(this, QStringLiteral("cbRecordType"));
-    cbRecordType->SetBounds(ControlLeft, 0, ControlWidth, 21);
+    cbRecordType->SetBounds(SellControlLeft, 0, SellControlWidth, 21);
     cbRecordType->SetStyle(csDropDownList);
     const char* const types[][2] = {{"Sold Commercially", "C"}, {"On Farm Stock Feed", "F"}, {"On Farm Crop Seed", "S"}, {"Transfer location", "T"}};
     for (const auto& t : types) {
@@ -205,16 +205,16 @@ TSellHarvestForm::TSellHarvestForm(TComponent* owner, TDataSet* row, int mode) :
     }
     lblDestination = label("lblDestination", QStringLiteral("Destination"));
     NewDestCombo = new TComboBox(this, QStringLiteral("NewDestCombo"));
-    NewDestCombo->SetBounds(ControlLeft, 0, ControlWidth - 70, 21);
+    NewDestCombo->SetBounds(SellControlLeft, 0, SellControlWidth - 70, 21);
     NewDestCombo->SetStyle(csDropDownList);
     NewDestBtn = new TButton(this, QStringLiteral("NewDestBtn"), QStringLiteral("New..."));
-    NewDestBtn->SetBounds(ControlLeft + ControlWidth - 64, 0, 64, 23);
+    NewDestBtn->SetBounds(SellControlLeft + SellControlWidth - 64, 0, 64, 23);
     lblConsumable = label("lblConsumable", QStringLiteral("Consumables Item"));
     ConList = new TComboBox(this, QStringLiteral("ConList"));
-    ConList->SetBounds(ControlLeft, 0, ControlWidth - 70, 21);
+    ConList->SetBounds(SellControlLeft, 0, SellControlWidth - 70, 21);
     ConList->SetStyle(csDropDownList);
     NewCon = new TButton(this, QStringLiteral("NewCon"), QStringLiteral("New..."));
-    NewCon->SetBounds(ControlLeft + ControlWidth - 64, 0, 64, 23);
+    NewCon->SetBounds(SellControlLeft + SellControlWidth - 64, 0, 64, 23);
 
     if (mode & hmAdjust) {
         SetCaption(QStringLiteral("Adjust Stock Levels"));
@@ -285,7 +285,7 @@ void TSellHarvestForm::LayoutRows(int kind)
             dynamic_cast<TControl*>(w)->SetTop(top);
         }
         if (r.Visible)
-            top += RowHeight;
+            top += SellRowHeight;
     }
     SetClientHeight(top + 8 + paKeyButtons->Height());
 }

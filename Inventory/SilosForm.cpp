@@ -37,12 +37,12 @@ namespace {
 // The form while it is open.
 TSilosForm* SilosForm = nullptr;
 
-struct TSortChoice {
+struct TSiloSortChoice {
     const char* Caption;
     const char* Order;   // the SQL order
     const char* Columns; // the grid's first columns
 };
-const TSortChoice SortChoices[] = {
+const TSiloSortChoice SiloSortChoices[] = {
     {"Last Transaction Date", "MAX(StoredHarvestProduce.TheDate) DESC, StoredHarvestProduce.Destination, StoredHarvestProduce.CropName, "
                               "StoredHarvestProduce.Variety",
      "MaxOfTheDate,Destination,CropName,Variety"},
@@ -147,8 +147,8 @@ TSilosForm::TSilosForm(TComponent* owner) : T_KeyForm(owner, QStringLiteral("Sil
             ShowBackDater(9, Silos->FieldByName(QStringLiteral("CropId"))->AsInteger());
     });
     ViewByMenu = new TPopupMenu(this, QStringLiteral("ViewByMenu"));
-    for (int tag = 0; tag < int(std::size(SortChoices)); ++tag) {
-        auto* item = new TMenuItem(this, QStringLiteral("Sort%1").arg(tag), QString::fromLatin1(SortChoices[tag].Caption));
+    for (int tag = 0; tag < int(std::size(SiloSortChoices)); ++tag) {
+        auto* item = new TMenuItem(this, QStringLiteral("Sort%1").arg(tag), QString::fromLatin1(SiloSortChoices[tag].Caption));
         item->SetTag(tag);
         item->SetRadioItem(true);
         item->SetGroupIndex(1);
@@ -250,7 +250,7 @@ int TSilosForm::SortTag() const
 
 void TSilosForm::SetSort(int tag)
 {
-    if (tag < 0 || tag >= int(std::size(SortChoices)))
+    if (tag < 0 || tag >= int(std::size(SiloSortChoices)))
         tag = 0;
     for (int i = 0; i < ViewByMenu->Items()->Count(); ++i)
         ViewByMenu->Items()->Items(i)->SetChecked(ViewByMenu->Items()->Items(i)->Tag() == tag);
@@ -276,7 +276,7 @@ QString TSilosForm::ListSQL() const
     if (cbxHideZeroQuantityItems->Checked())
         sql += QStringLiteral(" HAVING (SUM(StoredHarvestProduce.Qty) > 0.000001)");
     const int tag = btnViewBy->Visible() && btnViewBy->Enabled() ? SortTag() : 0;
-    return sql + QStringLiteral(" ORDER BY ") + QString::fromLatin1(SortChoices[tag].Order);
+    return sql + QStringLiteral(" ORDER BY ") + QString::fromLatin1(SiloSortChoices[tag].Order);
 }
 
 void TSilosForm::RebuildList()
@@ -298,7 +298,7 @@ void TSilosForm::RebuildList()
         InvGrid->DataSource()->SetDataSet(Silos.get());
         // The sort columns first, in their order.
         const int tag = btnViewBy->Visible() && btnViewBy->Enabled() ? SortTag() : 0;
-        const QStringList front = QString::fromLatin1(SortChoices[tag].Columns).split(QLatin1Char(','));
+        const QStringList front = QString::fromLatin1(SiloSortChoices[tag].Columns).split(QLatin1Char(','));
         TStrings& selected = InvGrid->Selected();
         selected.BeginUpdate();
         selected.Clear();

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString Figure(TField* f)
+QString FieldFigure(TField* f)
 {
     return f->IsNull() ? QString() : f->AsString();
 }
@@ -88,10 +88,10 @@ TfrmHerbicideSprayCalibrationReport::TfrmHerbicideSprayCalibrationReport(TCompon
         qrDate->SetCaption(DateToStr(Qry->FieldByName(QStringLiteral("TheDate"))->AsDateTime()));
         qrVehicle->SetCaption(Qry->FieldByName(QStringLiteral("Vehicle"))->AsString());
         qrGear->SetCaption(Qry->FieldByName(QStringLiteral("Gear"))->AsString());
-        qrRPM->SetCaption(Figure(Qry->FieldByName(QStringLiteral("RPM"))));
-        qrPressure->SetCaption(Figure(Qry->FieldByName(QStringLiteral("Pressure"))));
+        qrRPM->SetCaption(FieldFigure(Qry->FieldByName(QStringLiteral("RPM"))));
+        qrPressure->SetCaption(FieldFigure(Qry->FieldByName(QStringLiteral("Pressure"))));
         lblLastHeading->SetCaption(type == 1 ? QStringLiteral("Flow Meter Reading") : QStringLiteral("Strip Width (m)"));
-        qrLast->SetCaption(Figure(Qry->FieldByName(type == 1 ? QStringLiteral("FlowMeter") : QStringLiteral("StripWidth"))));
+        qrLast->SetCaption(FieldFigure(Qry->FieldByName(type == 1 ? QStringLiteral("FlowMeter") : QStringLiteral("StripWidth"))));
         lblScales->SetCaption(type == 1 ? QStringLiteral(" Scales Correct?") + (Qry->FieldByName(QStringLiteral("ScalesCorrect"))->AsBoolean()
                                                                                       ? QStringLiteral(" YES")
                                                                                       : QStringLiteral(" NO"))
@@ -113,11 +113,11 @@ TfrmHerbicideSprayCalibrationReport::TfrmHerbicideSprayCalibrationReport(TCompon
             printBand = false;
             return;
         }
-        qrNozzleNo->SetCaption(Figure(Qry->FieldByName(QStringLiteral("NozzleNumber"))));
+        qrNozzleNo->SetCaption(FieldFigure(Qry->FieldByName(QStringLiteral("NozzleNumber"))));
         qrManufacturer->SetCaption(Qry->FieldByName(QStringLiteral("Manufacturer"))->AsString());
         qrType->SetCaption(NozzleTypeWord(Qry->FieldByName(QStringLiteral("NozzleType"))->AsString()));
-        qrSpecified->SetCaption(Figure(Qry->FieldByName(QStringLiteral("DefaultOutput"))));
-        qrActual->SetCaption(Figure(Qry->FieldByName(QStringLiteral("Output"))));
+        qrSpecified->SetCaption(FieldFigure(Qry->FieldByName(QStringLiteral("DefaultOutput"))));
+        qrActual->SetCaption(FieldFigure(Qry->FieldByName(QStringLiteral("Output"))));
     };
 
     // The calibration's footer shows its speed and output, not totals: no "Totals :" caption.
@@ -136,10 +136,10 @@ TfrmHerbicideSprayCalibrationReport::TfrmHerbicideSprayCalibrationReport(TCompon
     Footer->Frame.DrawTop = true;
     Footer->BeforePrint = [this](TQRBand*, bool&) {
         const int type = Qry->FieldByName(QStringLiteral("SprayerTypeID"))->AsInteger();
-        ftSpeed->SetCaption(Figure(Qry->FieldByName(QStringLiteral("Speed"))));
+        ftSpeed->SetCaption(FieldFigure(Qry->FieldByName(QStringLiteral("Speed"))));
         lblRowWidth->SetCaption(type == 1 ? QStringLiteral("Row Width (m)") : QString());
-        ftRowWidth->SetCaption(type == 1 ? Figure(Qry->FieldByName(QStringLiteral("StripWidth"))) : QString());
-        ftTotal->SetCaption(Figure(Qry->FieldByName(QStringLiteral("TotalOutput"))));
+        ftRowWidth->SetCaption(type == 1 ? FieldFigure(Qry->FieldByName(QStringLiteral("StripWidth"))) : QString());
+        ftTotal->SetCaption(FieldFigure(Qry->FieldByName(QStringLiteral("TotalOutput"))));
         double rate = 0;
         QString text;
         CalcSprayerOutput(type, Qry, rate, text);

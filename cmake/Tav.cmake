@@ -5,8 +5,10 @@
 # one translation unit, so that the headers are read once a batch rather than once a file. Names that
 # a source keeps to itself (static functions, unnamed namespaces) must therefore be unique within its
 # target. TAV_UNITY=OFF compiles file by file (to check that each file includes what it uses).
+# Batches of 16: a batch compiles once the inline functions and templates of the headers its sources
+# use, and that code generation, not the parse, is most of its cost; twice the sources share it.
 option(TAV_UNITY "Compile the sources of each target in batches" ON)
-set(TAV_UNITY_BATCH 8 CACHE STRING "Source files in one batch of a unity build")
+set(TAV_UNITY_BATCH 16 CACHE STRING "Source files in one batch of a unity build")
 
 # Precompiled headers: the C++ library's, Qt's and the platform stand-ins' headers that nearly every
 # unit includes (cmake/pch/) are parsed once for the whole build, not once a batch: a batch's parse of
@@ -113,6 +115,13 @@ function(tav_target_setup name)
             set(kind Test${kind})
         endif()
         target_precompile_headers(${name} REUSE_FROM tav_pch_${kind})
+        # The unit of the target's moc files includes a few headers of its own classes, or none at all:
+        # it parses them faster than it loads the whole precompiled file.
+        get_target_property(automoc ${name} AUTOMOC)
+        if(automoc)
+            set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
         # Once the folder has set its sources' properties.
         cmake_language(EVAL CODE "cmake_language(DEFER CALL tav_skip_pch_of_own_macros [[${name}]])")
     endif()

@@ -107,7 +107,7 @@ bool IsNoCurrentRecord(const std::exception& e)
 }
 
 // The first column of the first row, or Null.
-Variant FirstValue(const QString& databaseName, const QString& sql, const TSQLParams& params = {})
+Variant FirstColumnValue(const QString& databaseName, const QString& sql, const TSQLParams& params = {})
 {
     auto q = NewQuery(DatabaseOrCurrent(databaseName), sql, params);
     OpenDataset(q.get(), ooReRaise);
@@ -286,7 +286,7 @@ int GetSQLType(const QString& sql)
 
 double GetFloatFromSQL(const QString& sql, const QString& databaseName, double defaultValue)
 {
-    const Variant v = FirstValue(databaseName, sql);
+    const Variant v = FirstColumnValue(databaseName, sql);
     return VarIsNull(v) ? defaultValue : v.toDouble();
 }
 
@@ -297,7 +297,7 @@ double GetFloatFromSQL(const QString& sql, double defaultValue, const QString& d
 
 TDateTime GetDateTimeFromSQL(const QString& sql, const QString& databaseName, TDateTime defaultValue)
 {
-    const Variant v = FirstValue(databaseName, sql);
+    const Variant v = FirstColumnValue(databaseName, sql);
     return VarIsNull(v) ? defaultValue : v.toDouble();
 }
 
@@ -349,13 +349,13 @@ Variant TextOrNull(const QString& text)
 Variant GetValueFromSQL(const QString& sql, const TSQLParams& params, const Variant& defaultValue,
                         const QString& databaseName)
 {
-    const Variant v = FirstValue(databaseName, sql, params);
+    const Variant v = FirstColumnValue(databaseName, sql, params);
     return VarIsNull(v) ? defaultValue : v;
 }
 
 int GetIntegerFromSQL(const QString& sql, const TSQLParams& params, int defaultValue)
 {
-    const Variant v = FirstValue(QString(), sql, params);
+    const Variant v = FirstColumnValue(QString(), sql, params);
     if (VarIsNull(v))
         return defaultValue;
     if (v.typeId() == QMetaType::Bool)

@@ -122,7 +122,7 @@ TEST_F(SelectedPaddocksReports, ProductsConsumedAndCroppedAreasOfTheChosenPaddoc
 
 namespace {
 
-QString Day(int y, int m, int d) { return QString::number(EncodeDate(y, m, d)); }
+QString DayText(int y, int m, int d) { return QString::number(EncodeDate(y, m, d)); }
 
 // North grows wheat in 2013 after canola in 2012 and barley in 2005; its season holds a spray before
 // sowing, the sowing with its fertiliser, two sprays in July (one at a recorded growth stage) and a
@@ -155,32 +155,32 @@ protected:
         Exec("INSERT INTO GrowthStagesMaster (GrowthID, Stage) VALUES (3, 'Flag Leaf')");
         Exec("INSERT INTO ChemRecsSpray (SprayID, GrowthID) VALUES (1, 3)");
         Exec("INSERT INTO CropRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, VarietyID, SowRate, PlantUnits, Area, TotCst, PABRID) "
-             "VALUES (1, 2, " + Day(2013, 5, 3) + ", '2013', 11, 'A', 1, 80, 2, 40, 1200, 0)");
+             "VALUES (1, 2, " + DayText(2013, 5, 3) + ", '2013', 11, 'A', 1, 80, 2, 40, 1200, 0)");
         Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID) VALUES (1, 1, " +
-             Day(2013, 4, 20) + ", '2013', 11, 'A', 5, 1.5, 40, 400, 0)");
+             DayText(2013, 4, 20) + ", '2013', 11, 'A', 5, 1.5, 40, 400, 0)");
         Exec("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID) VALUES (1, 2, " +
-             Day(2013, 5, 3) + ", '2013', 11, 'A', 6, 70, 40, 2000, 0)");
+             DayText(2013, 5, 3) + ", '2013', 11, 'A', 6, 70, 40, 2000, 0)");
         for (const auto& [job, day, spray] : {std::tuple{3, 10, 0}, std::tuple{4, 12, 1}})
             Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID, "
                                 "SprayID) VALUES (1, %1, %2, '2013', 11, 'A', 7, 0.5, 40, 200, 0, %3)")
-                     .arg(job).arg(Day(2013, 7, day)).arg(spray));
+                     .arg(job).arg(DayText(2013, 7, day)).arg(spray));
         // Another season's spray and a plan's spray stay out of the season's list.
         Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID) VALUES (1, 8, " +
-             Day(2012, 7, 1) + ", '2012', 11, 'A', 5, 9, 40, 400, 0)");
+             DayText(2012, 7, 1) + ", '2012', 11, 'A', 5, 9, 40, 400, 0)");
         Exec("INSERT INTO TargetsList (ItemID, ItemName, ItemType) VALUES (9, 'Ryegrass', 2)");
         Exec("INSERT INTO TargetsList (ItemID, ItemName, ItemType) VALUES (10, 'Aphids', 1)");
         Exec("INSERT INTO CMonRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, PABRID, ProblemID, Reading, Comment) VALUES (1, 6, " +
-             Day(2013, 7, 1) + ", '2013', 11, 'A', 0, 9, ' 12 ', ' In the gateway ')");
+             DayText(2013, 7, 1) + ", '2013', 11, 'A', 0, 9, ' 12 ', ' In the gateway ')");
         Exec("INSERT INTO CMonRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, PABRID, ProblemID, Reading) VALUES (1, 7, " +
-             Day(2013, 7, 1) + ", '2013', 11, 'A', 0, 10, '3')");
+             DayText(2013, 7, 1) + ", '2013', 11, 'A', 0, 10, '3')");
         // The budget.
         Exec("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType) VALUES (1, 5, 'Plan A', 3)");
         Exec("INSERT INTO FPYStats_Budget (PdkID, [Year], BudgetID, ClientID, Notes) VALUES (11, '2014', 5, 1, 'Budget notes')");
         Exec("INSERT INTO CropStats_Budget (PdkID, [Year], CropCode, BudgetID, CropID, Area, ClientID) VALUES (11, '2014', 'A', 5, 3, 50, 1)");
         Exec("INSERT INTO CropRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, VarietyID, SowRate, Area, TotCst, PABRID) VALUES (1, 30, " +
-             Day(2014, 5, 10) + ", '2014', 11, 'A', 1, 90, 50, 1000, 5)");
+             DayText(2014, 5, 10) + ", '2014', 11, 'A', 1, 90, 50, 1000, 5)");
         Exec("INSERT INTO ChemRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, ConID, Rate, Area, TotCst, PABRID) VALUES (1, 31, " +
-             Day(2014, 5, 1) + ", '2014', 11, 'A', 5, 2, 50, 250, 5)");
+             DayText(2014, 5, 1) + ", '2014', 11, 'A', 5, 2, 50, 250, 5)");
         RefreshFarmFilter();
         old = RegisterPreviewClass([this](const TQRPreviewRequest& r) {
             titles << r.Pages->Title;

@@ -27,7 +27,7 @@ TMapManager* ManagerOr(TMapManager* manager)
     return manager ? manager : MapManager;
 }
 
-QString DatabaseOf(TMapManager* manager)
+QString ManagerDatabaseOf(TMapManager* manager)
 {
     TMapManager* m = ManagerOr(manager);
     return m ? m->DatabaseName() : QString();
@@ -524,7 +524,7 @@ bool MapSaveAsDialog(QString& name, TMapManager* manager)
 
 bool MapViewOpenDlg(int& viewID, TMapViewType type, TMapManager* manager)
 {
-    const QString db = DatabaseOf(manager);
+    const QString db = ManagerDatabaseOf(manager);
     TMapListForm form("MapViewOpenForm", QStringLiteral("Open..."), 34104, QStringLiteral("Open"), true, "MapViewList");
     FillMapViewList(form.List, type, db);
     if (form.List->Count() == 0) {
@@ -555,7 +555,7 @@ bool MapViewOpenDlg(int& viewID, TMapViewType type, TMapManager* manager)
 
 bool MapViewSaveAsDlg(QString& name, int& existingID, TMapViewType type, TMapManager* manager)
 {
-    const QString db = DatabaseOf(manager);
+    const QString db = ManagerDatabaseOf(manager);
     TMapSaveAsForm form("MapViewSaveAsForm", QStringLiteral("Save As"), QStringLiteral("Name:"), true);
     form.SetHelpContext(34102);
     FillMapViewList(form.List, type, db);

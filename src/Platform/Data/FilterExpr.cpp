@@ -449,9 +449,9 @@ struct Token {
     int pos = 0;
 };
 
-class Parser {
+class FilterParser {
 public:
-    Parser(const QString& text, const TFields& fields, TFilterOptions options)
+    FilterParser(const QString& text, const TFields& fields, TFilterOptions options)
         : s(text), fields(fields), options(options)
     {
         Advance();
@@ -600,12 +600,12 @@ private:
     {
         Level level(levels);
         level.Nest();
-        return ParseJoined("OR", Node::Or, &Parser::ParseAnd);
+        return ParseJoined("OR", Node::Or, &FilterParser::ParseAnd);
     }
-    NodePtr ParseAnd() { return ParseJoined("AND", Node::And, &Parser::ParseNot); }
+    NodePtr ParseAnd() { return ParseJoined("AND", Node::And, &FilterParser::ParseNot); }
 
     // Operands of the next level joined by one keyword into one node of the given kind.
-    NodePtr ParseJoined(const char* keyword, decltype(Node::kind) kind, NodePtr (Parser::*operand)())
+    NodePtr ParseJoined(const char* keyword, decltype(Node::kind) kind, NodePtr (FilterParser::*operand)())
     {
         NodePtr left = (this->*operand)();
         if (!IsKeyword(keyword))
@@ -812,11 +812,11 @@ private:
         return QString();
     }
 
-    NodePtr ParseAdd() { return ParseArith("+", "-", &Parser::ParseMul); }
-    NodePtr ParseMul() { return ParseArith("*", "/", &Parser::ParseUnary); }
+    NodePtr ParseAdd() { return ParseArith("+", "-", &FilterParser::ParseMul); }
+    NodePtr ParseMul() { return ParseArith("*", "/", &FilterParser::ParseUnary); }
 
     // One level of arithmetic: operands of the next level joined, left to right, by the two operators.
-    NodePtr ParseArith(const char* op1, const char* op2, NodePtr (Parser::*operand)())
+    NodePtr ParseArith(const char* op1, const char* op2, NodePtr (FilterParser::*operand)())
     {
         NodePtr left = (this->*operand)();
         Level chain(levels);
@@ -958,7 +958,7 @@ private:
 
 TFilterExpression::TFilterExpression(const QString& text, const TFields& fields, TFilterOptions options)
 {
-    Parser p(text, fields, options);
+    FilterParser p(text, fields, options);
     FRoot = p.ParseAll();
     FUsesCalc = p.usesCalc;
 }
