@@ -218,7 +218,7 @@ TEST_F(JobConflict, EachChangeOfTheJobsRecordsByAnotherDeskRefusesTheSaveAndNoth
         {"a Null given a text", "UPDATE FertRecs SET RemoteGUID = 'other' WHERE JobNo = %1 AND PdkID = 21", true},
         {"a whole number changed", "UPDATE FertRecs SET MixID = 7 WHERE JobNo = %1 AND PdkID = 21", true},
         {"a fraction changed", "UPDATE FertRecs SET Cost = Cost + 0.01 WHERE JobNo = %1 AND PdkID = 22", true},
-        {"a yes/no turned", "UPDATE FertRecs SET Applied = NOT Applied WHERE JobNo = %1 AND PdkID = 21", true},
+        {"a yes/no turned", "UPDATE FertRecs SET Applied = 1 - Applied WHERE JobNo = %1 AND PdkID = 21", true},
         {"two records' paddocks swapped", "UPDATE FertRecs SET PdkID = 43 - PdkID WHERE JobNo = %1", true},
         {"a record deleted", "DELETE FROM FertRecs WHERE JobNo = %1 AND PdkID = 22", true},
         {"a record added",
