@@ -878,7 +878,7 @@ bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record)
         if (form->PrepareFormsForEditing()) {
             // The job as the pages read it (the load completes a chemical job's spray row): a save finds
             // whether another desk saved it since.
-            form->JobAsLoaded = form->JobRecordsText(row->JobNo);
+            form->TakeJobAsLoaded(row->JobNo);
             form->UpdateCurrentArea();
             form->UpdateApplyCheckBox(true);
             form->LayoutSinglePanel();

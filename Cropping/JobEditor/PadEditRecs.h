@@ -21,6 +21,7 @@ class TButton;
 class TCheckBox;
 class TComboBox;
 class TDataSet;
+class TDbConnection;
 class TDiaryGridRowInfo;
 class TkxDBDateEdit;
 class TkxGlobalForm;
@@ -60,6 +61,8 @@ class TKeptStatement;
 // values in the bytes the engine gives them, sorted: two readings of the same rows give the same list.
 // With numbersAsDoubles a whole number and the same number held as a double give the same bytes.
 QList<QByteArray> SortedRowBytes(TKeptStatement& statement, bool onRow, bool numbersAsDoubles = false);
+// A print of the same rows, whatever their order: a count and 128 bits of each row's bytes, sorted.
+QByteArray SortedRowPrints(TKeptStatement& statement, bool onRow);
 
 class TPadEditRecsForm : public T_KeyForm {
 public:
@@ -113,10 +116,21 @@ public:
     // The job's records of the pages' tables as they stood when the editor read them
     // (JobRecordsText); emptied once a save of this editor has written to the job.
     QByteArray JobAsLoaded;
+    // The connection's change counts taken just before (JobChangeStamps), and the connection.
+    QList<qint64> JobStampsAsLoaded;
+    std::weak_ptr<TDbConnection> StampsConnection;
 
-    // The job's records of the pages' tables, every column of every record, in the bytes the engine
-    // holds them in: another desk's save of the job gives other bytes.
+    // The pages' record tables, each once, in order.
+    QStringList JobRecordTables() const;
+    // The job's records of the pages' tables, every column of every record, as a print of the bytes
+    // the engine holds them in: another desk's save of the job gives another print.
     QByteArray JobRecordsText(int JobNo) const;
+    // Where the engine can tell: its count of other programs' commits and its own
+    // changes of each of the pages' tables; while they stay the same, the job's records are as they
+    // were. Empty where the engine cannot vouch for them.
+    QList<qint64> JobChangeStamps() const;
+    // Takes JobStampsAsLoaded and JobAsLoaded.
+    void TakeJobAsLoaded(int JobNo);
     // Inside the save's write transaction, before anything of the job is written: whether the job's
     // records are still those the editor read. When another desk saved the job since, says so in plain
     // words and answers false; the pages keep what was typed and nothing is saved.

@@ -5,6 +5,8 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/KeptStatement.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/RecordSlots.h"
 
 #include <QScopeGuard>
@@ -12,9 +14,76 @@
 #include <algorithm>
 #include <vector>
 
-QList<QByteArray> SortedRowBytes(TKeptStatement& statement, bool onRow, bool numbersAsDoubles)
+namespace {
+
+// The values of the statement's row (read into cells) in the bytes the engine gives them, into values
+// (emptied first, its room kept for the next row).
+void RowBytes(const std::vector<TSlot>& cells, bool numbersAsDoubles, QByteArray& values)
 {
-    QList<QByteArray> rows;
+    values.resize(0);
+    const auto add = [&values](char kind, const void* bytes, qsizetype size) {
+        values += kind;
+        values.append(static_cast<const char*>(bytes), size);
+    };
+    const auto addBytes = [&add, &values](char kind, const char* bytes, qint64 size) {
+        add(kind, &size, sizeof size);
+        values.append(bytes, size);
+    };
+    for (const TSlot& slot : cells) {
+        switch (slot.Kind) {
+        case TSlotKind::Null:
+            values += 'N';
+            break;
+        case TSlotKind::Int:
+        case TSlotKind::Long:
+        case TSlotKind::Bool:
+            if (numbersAsDoubles) {
+                const double d = double(slot.I);
+                add('D', &d, sizeof d);
+            } else {
+                add('I', &slot.I, sizeof slot.I);
+            }
+            break;
+        case TSlotKind::Double:
+            add('D', &slot.D, sizeof slot.D);
+            break;
+        case TSlotKind::Latin1:
+        case TSlotKind::Utf8:
+            addBytes('T', SlotBytes(slot), slot.Len);
+            break;
+        case TSlotKind::Bytes:
+            addBytes('B', SlotBytes(slot), slot.Len);
+            break;
+        case TSlotKind::Boxed: {
+            const Variant& value = *slot.V;
+            if (value.typeId() == QMetaType::Double) {
+                const double d = value.toDouble();
+                add('D', &d, sizeof d);
+            } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Bool) {
+                const qint64 i = value.toLongLong();
+                if (numbersAsDoubles) {
+                    const double d = double(i);
+                    add('D', &d, sizeof d);
+                } else {
+                    add('I', &i, sizeof i);
+                }
+            } else if (value.typeId() == QMetaType::QByteArray) {
+                const QByteArray bytes = value.toByteArray();
+                addBytes('B', bytes.constData(), bytes.size());
+            } else {
+                const QByteArray bytes = value.toString().toUtf8();
+                addBytes('T', bytes.constData(), bytes.size());
+            }
+            break;
+        }
+        }
+    }
+}
+
+// Calls each with the bytes of every row the statement gives from its current row on.
+template <typename Each>
+void ForEachRowBytes(TKeptStatement& statement, bool onRow, bool numbersAsDoubles, Each&& each)
+{
     const int columns = statement.ColumnCount();
     std::vector<TSlot> cells(static_cast<size_t>(columns));
     TRecordPool pool;
@@ -23,102 +92,112 @@ QList<QByteArray> SortedRowBytes(TKeptStatement& statement, bool onRow, bool num
             SlotRelease(slot);
     };
     const auto released = qScopeGuard(releaseAll);
+    QByteArray values;
     for (; onRow; onRow = statement.Next()) {
-        // Each value as the engine gives it, in its own bytes: the result is only compared with the
-        // one made the same way of the same rows before.
         releaseAll();
         pool.Rewind();
         statement.ReadSlots(cells.data(), columns, pool);
-        QByteArray values;
-        values.reserve(columns * 10);
-        const auto add = [&values](char kind, const void* bytes, qsizetype size) {
-            values += kind;
-            values.append(static_cast<const char*>(bytes), size);
-        };
-        const auto addBytes = [&add, &values](char kind, const char* bytes, qint64 size) {
-            add(kind, &size, sizeof size);
-            values.append(bytes, size);
-        };
-        for (const TSlot& slot : cells) {
-            switch (slot.Kind) {
-            case TSlotKind::Null:
-                values += 'N';
-                break;
-            case TSlotKind::Int:
-            case TSlotKind::Long:
-            case TSlotKind::Bool:
-                if (numbersAsDoubles) {
-                    const double d = double(slot.I);
-                    add('D', &d, sizeof d);
-                } else {
-                    add('I', &slot.I, sizeof slot.I);
-                }
-                break;
-            case TSlotKind::Double:
-                add('D', &slot.D, sizeof slot.D);
-                break;
-            case TSlotKind::Latin1:
-            case TSlotKind::Utf8:
-                addBytes('T', SlotBytes(slot), slot.Len);
-                break;
-            case TSlotKind::Bytes:
-                addBytes('B', SlotBytes(slot), slot.Len);
-                break;
-            case TSlotKind::Boxed: {
-                const Variant& value = *slot.V;
-                if (value.typeId() == QMetaType::Double) {
-                    const double d = value.toDouble();
-                    add('D', &d, sizeof d);
-                } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Bool) {
-                    const qint64 i = value.toLongLong();
-                    if (numbersAsDoubles) {
-                        const double d = double(i);
-                        add('D', &d, sizeof d);
-                    } else {
-                        add('I', &i, sizeof i);
-                    }
-                } else if (value.typeId() == QMetaType::QByteArray) {
-                    const QByteArray bytes = value.toByteArray();
-                    addBytes('B', bytes.constData(), bytes.size());
-                } else {
-                    const QByteArray bytes = value.toString().toUtf8();
-                    addBytes('T', bytes.constData(), bytes.size());
-                }
-                break;
-            }
-            }
-        }
-        rows << values;
+        RowBytes(cells, numbersAsDoubles, values);
+        each(values);
     }
+}
+
+} // namespace
+
+QList<QByteArray> SortedRowBytes(TKeptStatement& statement, bool onRow, bool numbersAsDoubles)
+{
+    // Each value as the engine gives it, in its own bytes: the result is only compared with the one
+    // made the same way of the same rows before.
+    QList<QByteArray> rows;
+    ForEachRowBytes(statement, onRow, numbersAsDoubles, [&rows](const QByteArray& values) { rows << values; });
     // The order the engine reads them in is not the records' own.
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
-QByteArray TPadEditRecsForm::JobRecordsText(int JobNo) const
+QByteArray SortedRowPrints(TKeptStatement& statement, bool onRow)
+{
+    // Two hashes of each row's bytes under two seeds: 128 bits, which rows that differ share only by
+    // a chance too small to count.
+    struct TPrint {
+        size_t A, B;
+        bool operator<(const TPrint& o) const { return A != o.A ? A < o.A : B < o.B; }
+    };
+    std::vector<TPrint> prints;
+    ForEachRowBytes(statement, onRow, false, [&prints](const QByteArray& values) {
+        prints.push_back({qHashBits(values.constData(), size_t(values.size()), 0x5bd1e995u),
+                          qHashBits(values.constData(), size_t(values.size()), 0x9e3779b9u)});
+    });
+    std::sort(prints.begin(), prints.end());
+    QByteArray text;
+    const qint64 count = qint64(prints.size());
+    text.reserve(qsizetype(sizeof count + prints.size() * sizeof(TPrint)));
+    text.append(reinterpret_cast<const char*>(&count), sizeof count);
+    for (const TPrint& p : prints) {
+        text.append(reinterpret_cast<const char*>(&p.A), sizeof p.A);
+        text.append(reinterpret_cast<const char*>(&p.B), sizeof p.B);
+    }
+    return text;
+}
+
+QStringList TPadEditRecsForm::JobRecordTables() const
 {
     QStringList tables;
     for (const TPanelForm& page : Pages)
         if (!page.TableName.isEmpty() && !tables.contains(page.TableName, Qt::CaseInsensitive))
             tables << page.TableName;
     tables.sort(Qt::CaseInsensitive);
+    return tables;
+}
+
+QByteArray TPadEditRecsForm::JobRecordsText(int JobNo) const
+{
     QByteArray text;
-    for (const QString& table : tables) {
+    for (const QString& table : JobRecordTables()) {
         TKeptStatement records(QStringLiteral("SELECT * FROM [%1] WHERE (JobNo = :JobNo)").arg(table));
         const bool onRow = records.Run({{"JobNo", JobNo}});
         text += table.toUtf8();
-        for (const QByteArray& row : SortedRowBytes(records, onRow)) {
-            const qint64 size = row.size();
-            text.append(reinterpret_cast<const char*>(&size), sizeof size);
-            text += row;
-        }
+        text += SortedRowPrints(records, onRow);
     }
     return text;
 }
 
+QList<qint64> TPadEditRecsForm::JobChangeStamps() const
+{
+    // Only a file's engine: its write lock, taken before the save's check, holds every other writer
+    // off, and its count of other programs' commits is exact inside the transaction. A server's
+    // notices of other sessions' commits come between transactions, so they cannot vouch for rows
+    // read inside one.
+    TDatabase* db = CurrentDatabase();
+    if (!db || !db->Connected())
+        return {};
+    TDbConnection* connection = db->Connection();
+    if (connection->EngineName() != QLatin1String("SQLite"))
+        return {};
+    QList<qint64> stamps{connection->ExternalChangeCount()};
+    for (const QString& table : JobRecordTables())
+        stamps << connection->TableChangeCount(table);
+    if (std::any_of(stamps.cbegin(), stamps.cend(), [](qint64 s) { return s < 0; }))
+        return {};
+    return stamps;
+}
+
+void TPadEditRecsForm::TakeJobAsLoaded(int JobNo)
+{
+    // The stamps before the records: a commit between the two shows as a change of the stamps.
+    JobStampsAsLoaded = JobChangeStamps();
+    StampsConnection = JobStampsAsLoaded.isEmpty() ? std::weak_ptr<TDbConnection>() : CurrentDatabase()->ConnectionPtr();
+    JobAsLoaded = JobRecordsText(JobNo);
+}
+
 bool TPadEditRecsForm::JobStillAsLoaded(int JobNo)
 {
-    if (JobAsLoaded.isEmpty() || JobRecordsText(JobNo) == JobAsLoaded)
+    if (JobAsLoaded.isEmpty())
+        return true;
+    // Nobody has written to the job's tables since they were read: no need to read them again.
+    if (!JobStampsAsLoaded.isEmpty() && StampsConnection.lock() == CurrentDatabase()->ConnectionPtr() && JobChangeStamps() == JobStampsAsLoaded)
+        return true;
+    if (JobRecordsText(JobNo) == JobAsLoaded)
         return true;
     ResetBusyCursor();
     ShowInfoMessage(QStringLiteral("Not Saved"), QStringLiteral("Changed by another user"),

@@ -96,7 +96,10 @@ void DeleteRecsWithChildren(const QString& Parent, const QString& Condition, con
                             const QString& ParentKey)
 {
     if (!Child.isEmpty() && !ParentKey.isEmpty()) {
-        const auto parents = OpenQuery(QStringLiteral("SELECT [") + Parent + QStringLiteral("].* FROM [") + Parent + QStringLiteral("] WHERE ") + Condition, ooReRaise);
+        // Each parent's key once: deleting a key's children twice finds none the second time.
+        const auto parents = OpenQuery(QStringLiteral("SELECT DISTINCT [") + ParentKey + QStringLiteral("] FROM [") + Parent + QStringLiteral("] WHERE (")
+                                           + Condition + QStringLiteral(") AND ([") + ParentKey + QStringLiteral("] IS NOT NULL)"),
+                                       ooReRaise);
         for (parents->First(); !parents->Eof(); parents->Next()) {
             TField* key = parents->FieldByName(ParentKey);
             if (key->IsNull() || key->AsString().isEmpty())

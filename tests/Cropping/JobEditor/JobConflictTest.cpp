@@ -201,3 +201,69 @@ TEST_F(JobConflict, WhileOneDeskHoldsTheStorageQuestionOpenTheOthersSaveGoesThro
     EXPECT_EQ(Rows(QStringLiteral("SELECT Location FROM PdkStats WHERE PdkID = 23")), QStringList{QStringLiteral("Other desk %1").arg(asked)});
     EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, Rate FROM FertRecs ORDER BY PdkID")), (QStringList{"21|90", "22|90"}));
 }
+
+// Every kind of change another desk can make to the job's records while it is open here refuses the
+// save, and the job stays the other desk's; a write of the other desk that leaves the job's records as
+// they were (the same values written again, another table) lets the save go through.
+TEST_F(JobConflict, EachChangeOfTheJobsRecordsByAnotherDeskRefusesTheSaveAndNothingElseDoes)
+{
+    struct TCase {
+        const char* What;
+        const char* OtherDesk; // %1 the job
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {"a text changed", "UPDATE FertRecs SET BatchNo = 'Other desk' WHERE JobNo = %1 AND PdkID = 21", true},
+        {"a text emptied to Null", "UPDATE FertRecs SET URI = NULL WHERE JobNo = %1 AND PdkID = 22", true},
+        {"a Null given a text", "UPDATE FertRecs SET RemoteGUID = 'other' WHERE JobNo = %1 AND PdkID = 21", true},
+        {"a whole number changed", "UPDATE FertRecs SET MixID = 7 WHERE JobNo = %1 AND PdkID = 21", true},
+        {"a fraction changed", "UPDATE FertRecs SET Cost = Cost + 0.01 WHERE JobNo = %1 AND PdkID = 22", true},
+        {"a yes/no turned", "UPDATE FertRecs SET Applied = 1 - Applied WHERE JobNo = %1 AND PdkID = 21", true},
+        {"two records' paddocks swapped", "UPDATE FertRecs SET PdkID = 43 - PdkID WHERE JobNo = %1", true},
+        {"a record deleted", "DELETE FROM FertRecs WHERE JobNo = %1 AND PdkID = 22", true},
+        {"a record added",
+         "INSERT INTO FertRecs (ClientID, JobNo, TheDate, PdkID, CropCode, ConID, Rate, Cost, TotCst) SELECT ClientID, JobNo, TheDate, 23, CropCode, "
+         "ConID, Rate, Cost, TotCst FROM FertRecs WHERE JobNo = %1 AND PdkID = 21",
+         true},
+        {"the same values written again", "UPDATE FertRecs SET Rate = Rate, BatchNo = BatchNo WHERE JobNo = %1", false},
+        {"another table written", "UPDATE PdkStats SET Location = 'Other desk' WHERE PdkID = 23 AND %1 > 0", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const int job = PostFertiliser(JobDay, {21, 22});
+        ASSERT_GT(job, 0);
+        const QString rates = QStringLiteral("SELECT Rate FROM FertRecs WHERE JobNo = %1 ORDER BY PdkID").arg(job);
+        const QStringList before = Rows(QStringLiteral("SELECT * FROM FertRecs WHERE JobNo = %1 ORDER BY AutoRecID").arg(job));
+        QStringList otherDesks;
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("require storage locations")).Always().Answer(mrYes);
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+            auto& editor = static_cast<TPadEditRecsForm&>(form);
+            TFertPanelForm* page = FertiliserPage(editor);
+            ASSERT_NE(page, nullptr);
+            OtherDesk(QString::fromLatin1(c.OtherDesk).arg(job));
+            otherDesks = Rows(QStringLiteral("SELECT * FROM FertRecs WHERE JobNo = %1 ORDER BY AutoRecID").arg(job));
+            GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Rate"), QStringLiteral("80"));
+            GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+            if (c.Refused)
+                script.ExpectMessage(QStringLiteral("Another user saved this activity after it was opened here"))
+                    .WithCaption(QStringLiteral("Not Saved"))
+                    .Answer(mrOk);
+            GridDriving::Click(editor.Save);
+            if (c.Refused) {
+                EXPECT_EQ(form.ModalResult(), mrNone) << "the editor stays open";
+                GridDriving::Click(editor.Cancel);
+            }
+        });
+        EXPECT_EQ(ShowPadEdit(RowOf(job, 21).get(), nullptr), !c.Refused);
+        script.Verify();
+        if (c.Refused) {
+            EXPECT_NE(otherDesks, before) << "the other desk's change reached the records";
+            EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM FertRecs WHERE JobNo = %1 ORDER BY AutoRecID").arg(job)), otherDesks)
+                << "the other desk's records stand";
+        } else {
+            EXPECT_EQ(otherDesks, before);
+            EXPECT_EQ(Rows(rates), (QStringList{"80", "80"})) << "the save went through";
+        }
+    }
+}
