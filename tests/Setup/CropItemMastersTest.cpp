@@ -217,6 +217,25 @@ TEST_F(CropItemMasters, OptionalFieldsCloseUp)
     EXPECT_EQ(heights[2] - heights[3], heights[0] - heights[1]);
 }
 
+// A field that is closed up takes its label with it, at the design font and a quarter larger alike
+// (the label sits a few pixels below the field's top, more at the larger font).
+TEST_F(CropItemMasters, AClosedUpFieldTakesItsLabelAtEitherFont)
+{
+    auto table = OpenQuery("SELECT * FROM TargetsList", ooLive | ooReRaise);
+    const double saved = FontScale();
+    for (double scale : {1.0, 1.25}) {
+        SetFontScale(scale);
+        ShowCACode = false;
+        TTestScript script;
+        script.ExpectForm("frmTargetsListMaster").Do([&](TForm& f) {
+            EXPECT_FALSE(FindControl<TDBEdit>(&f, "edCACode")->isVisibleTo(&f)) << scale;
+            EXPECT_FALSE(FindControl<TLabel>(&f, "lbCACode")->isVisibleTo(&f)) << "font scale " << scale;
+        }).Click("btCancel");
+        AddTargetItem(table.get(), 0);
+    }
+    SetFontScale(saved);
+}
+
 // A nutrient's short name is a letter raised to upper case, then letters, then digits.
 TEST_F(CropItemMasters, NutrientShortNameEntry)
 {
