@@ -1167,8 +1167,9 @@ qint64 NowMs()
 
 QHash<QString, std::shared_ptr<TPgConnection::TSharedCatalog>>& TPgConnection::SharedCatalogs()
 {
-    static QHash<QString, std::shared_ptr<TSharedCatalog>> catalogs;
-    return catalogs;
+    // Never destroyed: a server database a static object drops at the process's exit still reaches it.
+    static auto* catalogs = new QHash<QString, std::shared_ptr<TSharedCatalog>>();
+    return *catalogs;
 }
 
 TPgConnection::TSharedCatalog& TPgConnection::Shared()

@@ -213,6 +213,9 @@ private:
             st->Reset();
             return rows;
         };
+        // The first suite of a run may take a minute to make the template: wait for it however long,
+        // not the program's lock wait.
+        lock->Execute(QStringLiteral("SET lock_timeout = 0"));
         query(QStringLiteral("SELECT pg_advisory_lock(1096041291, hashtext('%1'))").arg(shared));
         const auto unlock = qScopeGuard([&] {
             try {
