@@ -92,6 +92,21 @@ int IntOf(TField* field)
     return field->IsNull() ? 0 : field->AsInteger();
 }
 
+// The columns of a point row after its coordinates: the text, or the dataset and the values of a
+// value table.
+QString PointExtraColumns(bool text, int values)
+{
+    QString columns;
+    if (text)
+        columns += QStringLiteral(", [Text]");
+    if (values > 0) {
+        columns += QStringLiteral(", DatasetID");
+        for (int k = 0; k < values; ++k)
+            columns += QStringLiteral(", Value") + QString::number(k);
+    }
+    return columns;
+}
+
 // One statement writing a number of point rows of a table at once (a SELECT per row joined by
 // UNION ALL, which both engines take), prepared once per table and row count, with its
 // parameters found once: the object's key, then per row the PointID, X, Y and Z, the text or the
@@ -110,14 +125,7 @@ struct TPointRowsStatement {
         TPointRowsStatement& statement = statements[db + QLatin1Char('\n') + table + QLatin1Char('\n') + QString::number(rows)];
         if (statement.Query)
             return statement;
-        QString columns = QStringLiteral("ClientID, PointID, ObjectID, X, Y, Z");
-        if (text)
-            columns += QStringLiteral(", [Text]");
-        if (values > 0) {
-            columns += QStringLiteral(", DatasetID");
-            for (int k = 0; k < values; ++k)
-                columns += QStringLiteral(", Value") + QString::number(k);
-        }
+        const QString columns = QStringLiteral("ClientID, PointID, ObjectID, X, Y, Z") + PointExtraColumns(text, values);
         QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") ");
         for (int r = 0; r < rows; ++r) {
             const QString n = QString::number(r);
@@ -160,15 +168,7 @@ TDbCursorPtr PointRowsCursor(const QString& database, const QString& table, bool
     static QHash<QString, QString> texts;
     QString& sql = texts[table + QLatin1Char('\n') + QString::number(values) + (text ? QStringLiteral("T") : QString())];
     if (sql.isEmpty()) {
-        sql = QStringLiteral("SELECT PointID, X, Y, Z");
-        if (text)
-            sql += QStringLiteral(", [Text]");
-        if (values > 0) {
-            sql += QStringLiteral(", DatasetID");
-            for (int k = 0; k < values; ++k)
-                sql += QStringLiteral(", Value") + QString::number(k);
-        }
-        sql += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID=:ObjectID ORDER BY PointID");
+        sql = QStringLiteral("SELECT PointID, X, Y, Z") + PointExtraColumns(text, values) + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ObjectID=:ObjectID ORDER BY PointID");
     }
     TDbConnection* connection = kxSession()->OpenDatabase(MapDatabaseOf(database))->Connection();
     return connection->OpenQuery(sql, [objectID](const QString&, Variant& value, TFieldType& type) {
