@@ -33,6 +33,8 @@ public:
     TServerDatabase& operator=(const TServerDatabase&) = delete;
 
     bool Valid() const { return FValid; }
+    // Whether the object drops the database (it made it), or only names it.
+    bool Owned() const { return FOwned; }
     // The server database, read through the schema given (empty: public).
     TPgServer Server(const QString& schema = QString()) const;
     // Its descriptor, as a database alias names it.

@@ -38,6 +38,26 @@ TModalResult TRecordingModalHandler::Execute(TModalRequest& request)
     return request.DefaultResult;
 }
 
+// The names, sizes and times of the program folder's libraries, programs and data files (the test
+// suites' and benches' own aside) and of the schema and fixture sources. What a run writes into the
+// folder (a log, an error list) does not count: a suite that starts after it would make a template of
+// its own and drop the one the suites before it still copy.
+QString ServerTemplateStamp(const QString& programFolder)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QFileInfoList files = QDir(programFolder).entryInfoList(QDir::Files, QDir::Name);
+    for (const char* source : {"data/dbSchema.xml", "tests/Shared/Fixture/DatasetFixture.cpp"})
+        files << QFileInfo(TestSupport::SourceFile(QString::fromLatin1(source)));
+    for (const QFileInfo& f : files) {
+        if (f.fileName().startsWith(QLatin1String("test_")) || f.fileName().startsWith(QLatin1String("bench_")))
+            continue;
+        if (!f.isExecutable() && f.suffix().compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0 && f.suffix() != QLatin1String("cpp"))
+            continue;
+        hash.addData(QStringLiteral("%1|%2|%3\n").arg(f.fileName()).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch()).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
 namespace {
 
 // The program's folder of the build, with its schema and static data files.
@@ -134,8 +154,12 @@ public:
         if (FDatabase)
             FDatabase.reset();
     }
+    // The template to copy. A suite of the run that saw other program files (a build during the run)
+    // makes a template of its own and drops this one: it is then made again, or taken from that suite.
     QString Name()
     {
+        if (FDatabase && FDatabase->Valid() && !FDatabase->Owned() && !Exists(FDatabase->Server().Database))
+            FDatabase.reset();
         if (!FDatabase)
             return Shared();
         return FDatabase->Valid() ? FDatabase->Server().Database : QString();
@@ -260,21 +284,20 @@ private:
         return FDatabase->Server().Database;
     }
 
-    // The names, sizes and times of the program folder's files (the test suites' own aside) and of the
-    // schema and fixture sources.
-    static QString BuildStamp()
+    static bool Exists(const QString& database)
     {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        QFileInfoList files = QDir(BinFolder()).entryInfoList(QDir::Files, QDir::Name);
-        for (const char* source : {"data/dbSchema.xml", "tests/Shared/Fixture/DatasetFixture.cpp"})
-            files << QFileInfo(TestSupport::SourceFile(QString::fromLatin1(source)));
-        for (const QFileInfo& f : files) {
-            if (f.fileName().startsWith(QLatin1String("test_")))
-                continue;
-            hash.addData(QStringLiteral("%1|%2|%3\n").arg(f.fileName()).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch()).toUtf8());
-        }
-        return QString::fromLatin1(hash.result().toHex().left(16));
+        const std::optional<TPgServer> server = TestSupport::TestServer();
+        if (!server)
+            return false;
+        TPgServer admin = *server;
+        admin.Database = QStringLiteral("postgres");
+        // the names are the fixture's own (a kind and a stamp of hex digits)
+        return TestSupport::OtherConnection(PgDescriptor(admin))
+            ->Prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(database))
+            ->Step();
     }
+
+    static QString BuildStamp() { return ServerTemplateStamp(BinFolder()); }
 
     TDatasetKind FKind;
     std::unique_ptr<TestSupport::TServerDatabase> FDatabase;

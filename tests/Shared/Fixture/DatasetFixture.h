@@ -14,6 +14,11 @@ namespace TestSupport {
 class TServerDatabase;
 }
 
+// The name part of the server's template databases a build's program folder gives: it changes with
+// the folder's libraries, programs and data files (and the schema and fixture sources), not with what
+// a run writes into the folder.
+QString ServerTemplateStamp(const QString& programFolder);
+
 // Answers every dialog with its default button (or a chosen answer) and keeps what was shown.
 class TRecordingModalHandler : public TModalHandler {
 public:

@@ -9,6 +9,7 @@
 #include "tests/Support/ServerTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,5 +119,47 @@ TEST_F(FixtureReset, AChangedStructureIsNotKeptForTheNextTest)
         StartTheNextTest();
         EXPECT_EQ(Fails(probe), !c.worksAsShipped) << "in the next test";
         Exec(QStringLiteral("DELETE FROM Farms"));
+    }
+}
+
+// The server's templates are named by the program folder's libraries, programs and data files: what a
+// run writes into the folder (an import's error list) leaves the name as it was, so the suites after it
+// copy the template the suites before them made; a library or data file built anew changes it.
+TEST(ServerTemplateName, FollowsTheProgramsFilesNotWhatARunWritesBesideThem)
+{
+    TestSupport::TempFolder bin;
+    const auto write = [&bin](const char* name, const QByteArray& bytes, bool executable) {
+        QFile f(bin.File(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    write("libTavCore.so", "library", true);
+    write("tav-serverdb", "program", true);
+    write("TavQueries.xml", "<rows/>", false);
+    const QString built = ServerTemplateStamp(bin.Path());
+    ASSERT_EQ(built.size(), 16);
+
+    struct Case {
+        const char* file;
+        const char* bytes;
+        bool executable;
+        bool changesTheName;
+    };
+    const Case cases[] = {
+        {"CRC Tendro Chemical Database Import Errors.txt", "Product : \"Duo\"", false, false},
+        {"TAVExe.config", "[Settings]", false, false},
+        {"test_Cropping_Entry", "a suite built anew", true, false},
+        {"bench_Scale", "a bench built anew", true, false},
+        {"libTavCore.so", "library built anew", true, true},
+        {"TavQueries.xml", "<rows><row/></rows>", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString before = ServerTemplateStamp(bin.Path());
+        write(c.file, c.bytes, c.executable);
+        EXPECT_EQ(ServerTemplateStamp(bin.Path()) != before, c.changesTheName);
     }
 }
