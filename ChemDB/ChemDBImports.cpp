@@ -611,10 +611,13 @@ bool ApplyTendroRule(TTendroState& s, const QString& table, QVariantMap& row)
 
 } // namespace
 
+// The program folder's, where it may be written; an installed program's folder is read-only, and the
+// list then goes to the temporary folder rather than be lost.
 QString TendroImportErrorsFile()
 {
-    return IncludeTrailingPathDelimiter(gProgramPath.isEmpty() ? GetTemporaryPath() : gProgramPath)
-           + QStringLiteral("CRC Tendro Chemical Database Import Errors.txt");
+    const QFileInfo program(gProgramPath);
+    const bool writable = !gProgramPath.isEmpty() && program.isDir() && program.isWritable();
+    return IncludeTrailingPathDelimiter(writable ? gProgramPath : GetTemporaryPath()) + QStringLiteral("CRC Tendro Chemical Database Import Errors.txt");
 }
 
 bool DoImportData_Tendro(TImportRun& run, TImportDatabaseType type)

@@ -5,6 +5,7 @@
 #include "ChemDB/ChemDBImports.h"
 #include "ChemDB/ChemDBMaintSql.h"
 #include "Shared/Common/ChemDBGlobal.h"
+#include "Shared/Common/ChemDBLink.h"
 #include "Shared/Common/dbChemDB.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
@@ -18,6 +19,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,6 +160,24 @@ TEST_F(ChemDBImport, ViticultureTablesWithTheirAmountsAndUnits)
     EXPECT_TRUE(errors.contains("Numerator unit not found."));
     // The registration database's rows are not touched.
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ChemDB_PRODUCT WHERE CompanyCode = 'InfoPest'")), QStringList{"5"});
+}
+
+// An installed program's folder cannot be written: the list of constituents the import could not read
+// is still written, where the maintenance form then shows it from.
+TEST_F(ChemDBImport, TheViticultureErrorListIsKeptWhereTheProgramFolderCannotBeWritten)
+{
+    MaintTest::WriteTendroTables(Source.Path());
+    const QString program = gProgramPath;
+    const auto restore = qScopeGuard([&] { gProgramPath = program; });
+    gProgramPath = Source.Path() + QStringLiteral("/no such program folder/");
+    TImportRun run;
+    run.SourceFolder = Source.Path() + QLatin1Char('/');
+    ASSERT_TRUE(DoImportData_Tendro(run, idtTendroDBase)) << run.Failure.toStdString();
+    ASSERT_FALSE(run.Errors.isEmpty());
+    EXPECT_FALSE(TendroImportErrorsFile().startsWith(gProgramPath));
+    const QByteArray errors = TestSupport::FileBytes(TendroImportErrorsFile());
+    EXPECT_TRUE(errors.contains("Numerator unit not found.")) << TendroImportErrorsFile().toStdString();
+    QFile::remove(TendroImportErrorsFile());
 }
 
 TEST_F(ChemDBImport, ViticultureDatabaseFileAndAFileOfAnotherFormat)
