@@ -50,6 +50,27 @@ QString ButtonCaption(TMsgDlgBtn button)
     }
 }
 
+// A name that lists patterns of its own ("All Files (*.*)") ends in them; they give way to the
+// patterns Qt filters by, which it reads from the last parentheses.
+QString QtFileFilter(const QString& filter, int index, QString* selected)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        QString name = parts[i].trimmed();
+        const int open = name.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && name.endsWith(QLatin1Char(')')) && name.indexOf(QLatin1Char('*'), open) > 0)
+            name = name.left(open).trimmed();
+        out << QStringLiteral("%1 (%2)").arg(name, patterns);
+    }
+    if (selected && index >= 1 && index <= out.size())
+        *selected = out[index - 1];
+    return out.join(QStringLiteral(";;"));
+}
+
 namespace {
 
 const TMsgDlgBtn AllButtons[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
@@ -61,22 +82,6 @@ QString ButtonList(TMsgDlgButtons buttons)
         if (buttons.Contains(b))
             names << ButtonCaption(b).remove(QLatin1Char('&'));
     return names.join(QLatin1Char(' '));
-}
-
-// "Text files (*.txt)|*.txt|All files|*.*" as Qt's "Text files (*.txt) (*.txt);;All files (*)".
-QString QtFilter(const QString& filter, int index, QString* selected)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
-    }
-    if (selected && index >= 1 && index <= out.size())
-        *selected = out[index - 1];
-    return out.join(QStringLiteral(";;"));
 }
 
 bool Headless()
@@ -165,7 +170,7 @@ private:
     static TModalResult File(TModalRequest& r)
     {
         QString selected;
-        const QString filter = QtFilter(r.Filter, r.FilterIndex, &selected);
+        const QString filter = QtFileFilter(r.Filter, r.FilterIndex, &selected);
         const QString start = r.Value.isEmpty() ? r.InitialDir : QFileInfo(QDir(r.InitialDir), r.Value).filePath();
         QFileDialog::Options options;
         if (r.Kind == mkSaveFile && !(r.Options & ofOverwritePrompt))

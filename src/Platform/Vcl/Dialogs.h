@@ -52,6 +52,10 @@ QString ButtonCaption(TMsgDlgBtn button);
 // Makes a message box at least as wide as its window title needs on a desktop's title bar (the
 // title, its buttons and icon), so that a short message does not cut its caption.
 void WidenForTitle(QMessageBox& box);
+// A file dialog's filter ("Text files (*.txt)|*.txt|All files|*.*") as Qt's ("Text files (*.txt);;All
+// files (*)"): each name shows its patterns once, in place of patterns its name already lists; index
+// (from 1) gives the one selected.
+QString QtFileFilter(const QString& filter, int index, QString* selected);
 
 // Options of the file dialogs.
 enum TOpenOption : unsigned {

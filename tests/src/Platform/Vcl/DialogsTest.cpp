@@ -219,3 +219,29 @@ TEST(MessageBoxTitle, AShortMessageKeepsItsWholeCaption)
     huge.show();
     EXPECT_LE(huge.frameGeometry().width(), huge.screen()->availableGeometry().width());
 }
+
+// A file dialog's filter reaches Qt with each name's patterns shown once: a name that already lists
+// its patterns has them replaced by the ones Qt filters by, so "(*.zip) (*.zip)" is never shown and
+// "*.*" (a name with a dot in it, on this system) never filters.
+TEST(FileDialogFilter, EachNameShowsThePatternsItFiltersByOnce)
+{
+    struct Case {
+        const char* filter;
+        int index;
+        const char* qt;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"Recommendation Files (*.zip)|*.zip|All Files (*.*)|*.*", 1, "Recommendation Files (*.zip);;All Files (*)", "Recommendation Files (*.zip)"},
+        {"Text Files|*.TXT|All Files|*.*", 2, "Text Files (*.TXT);;All Files (*)", "All Files (*)"},
+        {"Image Files (*.bmp, *.jpg, *.tif, *.ecw)|*.bmp;*.jpg;*.tiff;*.tif;*.ecw", 1, "Image Files (*.bmp *.jpg *.tiff *.tif *.ecw)",
+         "Image Files (*.bmp *.jpg *.tiff *.tif *.ecw)"},
+        {"Rainfall (mm) files|*.csv", 1, "Rainfall (mm) files (*.csv)", "Rainfall (mm) files (*.csv)"},
+        {"Data (daily)|*.dat", 3, "Data (daily) (*.dat)", ""},
+    };
+    for (const Case& c : cases) {
+        QString selected;
+        EXPECT_EQ(QtFileFilter(QString::fromUtf8(c.filter), c.index, &selected), QString::fromUtf8(c.qt)) << c.filter;
+        EXPECT_EQ(selected, QString::fromUtf8(c.selected)) << c.filter;
+    }
+}
