@@ -53,6 +53,7 @@ void TImportDataset::BuildGinningPage(QWidget* page)
     };
     const auto text = [page](const char* name, int x, int y, int w) {
         auto* t = new TStaticText(page, QString::fromLatin1(name), QString());
+        t->SetAutoSize(false);
         t->SetBounds(x, y, w, 20);
         t->SetBorderStyle(sbsSunken);
         return t;

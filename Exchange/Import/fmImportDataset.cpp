@@ -111,6 +111,7 @@ void TImportDataset::BuildRecommendationsPage(QWidget* page)
     lblRecmdStep1 = new TLabel(page, QStringLiteral("lblRecmdStep1"), QStringLiteral("Step 1: Select a Recommendation file to import..."));
     lblRecmdStep1->SetBounds(8, 6, 400, 16);
     stRecmdFileName = new TStaticText(page, QStringLiteral("stRecmdFileName"), QString());
+    stRecmdFileName->SetAutoSize(false); // the box keeps its width before a file is chosen
     stRecmdFileName->SetBounds(8, 24, 600, 22);
     stRecmdFileName->SetBorderStyle(sbsSunken);
     btnRecmdBrowse = new TButton(page, QStringLiteral("btnRecmdBrowse"), QStringLiteral("..."));
