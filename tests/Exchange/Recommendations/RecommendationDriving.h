@@ -86,10 +86,11 @@ inline void ImportCompletes(TTestScript& script)
     script.ExpectMessage(QStringLiteral("Process Complete")).Answer(mrOk);
 }
 
-// The farmer does as advised: in the diary's recommendations grid of the day the first chemical row
-// clicked (the docked view's grid becomes its current one, so the command acts on that row), the
-// recommendation converted to an actual job and saved in the job editor; the diary closed again.
-inline void ConvertRecommendation(TScafoldForm* main, TDateTime day)
+// The farmer does as advised: in the diary's recommendations grid of the day the first row of the
+// record kind (3 chemical, 4 irrigation) clicked (the docked view's grid becomes its current one, so
+// the command acts on that row), the recommendation converted to an actual job and saved in the job
+// editor; the diary closed again.
+inline void ConvertRecommendation(TScafoldForm* main, TDateTime day, int recsID = 3)
 {
     TPadViewForm* view = DiaryDriving::OpenDiary(main);
     ASSERT_NE(view, nullptr);
@@ -98,14 +99,14 @@ inline void ConvertRecommendation(TScafoldForm* main, TDateTime day)
     TkxCellGrid* grid = view->RecommendationsGrid;
     TDiaryGridRowInfo* chosen = nullptr;
     for (int r = 1; r < grid->RowCount() && !chosen; ++r)
-        if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(grid->Objects(3, r)); info && info->RecsID == 3) {
+        if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(grid->Objects(3, r)); info && info->RecsID == recsID) {
             GridDriving::Activate(grid);
             GridDriving::ClickCell(grid, 3, r);
             EXPECT_EQ(view->CurrentGrid, grid);
             ASSERT_EQ(view->GetSelectedGridRowInfo(), info);
             chosen = info;
         }
-    ASSERT_NE(chosen, nullptr) << "no chemical row among the recommendations";
+    ASSERT_NE(chosen, nullptr) << "no row of kind " << recsID << " among the recommendations";
     TTestScript convert;
     convert.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([](TForm& form) { GridDriving::Click(static_cast<TPadEditRecsForm&>(form).Save); });
     convert.ExpectMessage(QString()).Answer(mrYes).Always();

@@ -3,14 +3,21 @@
 // sows the wheat and writes recommendation 12 in the diary, and exports it; the farmer, whose lists
 // were made in another order (other keys) and lack one product, imports it, finds it priced at his own
 // costs, in the diary and on the printed recommendations, and converts it to an actual job, whose
-// costs reach the paddock-season totals.
+// costs reach the paddock-season totals. And the road of an irrigation the consultant gives by its
+// depth: each installation's water sources made in the environment lists, the consultant's depths
+// typed on the irrigation page, and the farmer's import working out the water, hours and cost at his
+// own pumps, read back from the diary, the Paddock/Season View and the printed irrigation history.
 
 #include "Cropping/Entry/ChemPanel.h"
 #include "Cropping/Entry/CropPanelForm.h"
+#include "Cropping/Entry/IrriPanel.h"
 #include "Cropping/Entry/MachPanel.h"
 #include "Cropping/Entry/PadView.h"
 #include "Cropping/JobEditor/PadEditRecs.h"
 #include "Cropping/Reports/PdkYearRecRpt.h"
+#include "Cropping/View/PdkYearView.h"
+#include "Rainfall/frmEnvironConfigLists.h"
+#include "Rainfall/rep_IrriRecs.h"
 #include "Shared/Shell/Country.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/db/dbUtil.h"
@@ -18,15 +25,19 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 #include "tests/Exchange/Recommendations/RecommendationDriving.h"
+#include "tests/Rainfall/ListsDriving.h"
+#include "tests/Rainfall/ReportsDriving.h"
 #include "tests/Support/CurrentCountry.h"
 #include "tests/Support/PreviewTexts.h"
 #include "tests/Support/RoadDriving.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 namespace {
 
@@ -174,6 +185,91 @@ protected:
             for (int c = 0; c < grid->ColCount(); ++c)
                 listed += grid->Cells(c, r) + QLatin1Char(c + 1 < grid->ColCount() ? '|' : '\n');
         return listed;
+    }
+    static std::string Joined(const QStringList& rows) { return "\n" + rows.join(QLatin1Char('\n')).toStdString(); }
+    // A drop-down of the lists picked by the name it shows.
+    static void PickShown(TwwDBComboBox* box, const QString& shown)
+    {
+        ASSERT_NE(box, nullptr);
+        QStringList offered;
+        int at = -1;
+        for (int i = 0; i < box->Items().Count(); ++i) {
+            offered << box->DisplayText(i);
+            if (box->DisplayText(i) == shown)
+                at = i;
+        }
+        ASSERT_GE(at, 0) << shown.toStdString() << " not in " << offered.join(QStringLiteral(", ")).toStdString();
+        GridDriving::Activate(box);
+        box->setFocus();
+        box->UserSelect(at);
+    }
+    // A water source added in the environment lists ("Water Sources..."): its name typed, its unit of
+    // measure picked, its default output an hour and its cost of operation typed, costed per hour or
+    // per unit of water.
+    void AddWaterSource(const QString& name, const QString& unit, const QString& output, const QString& cost, const QString& costedBy)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([&](TForm& f) {
+            auto& lists = dynamic_cast<TfrmEnvironConfigLists&>(f);
+            ListsDriving::Press(f, "btnAddWater");
+            PickShown(lists.cbUnitId, unit);
+            GridDriving::TypeOver(lists.edOutput, output);
+            GridDriving::TypeOver(lists.edCost, cost);
+            PickShown(lists.cbHo, costedBy);
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectForm(QStringLiteral("InputForm")).Do(ListsDriving::TypeName(name));
+        RecommendationDriving::Run(Main, QStringLiteral("Pump1"));
+        script.Verify();
+    }
+    // The farm Home with its paddocks of 20 ha (in this order) and the wheat V1 sown on North.
+    void MakeWheatOnNorth(const QStringList& paddocks)
+    {
+        RoadDriving::TPaddockSizes sizes;
+        for (const QString& p : paddocks)
+            sizes.push_back({p, QStringLiteral("20")});
+        RoadDriving::MakeFarmAndPaddocks(Main, QStringLiteral("Home"), sizes);
+        RoadDriving::MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Wheat"), QStringLiteral("V1"));
+        if (HasFatalFailure())
+            return;
+        PostJobs(SowWheat);
+    }
+    // A recommendation to irrigate North's wheat given by depth: each water source picked and its
+    // millimetres typed into the page's depth column; the hours stay as the page offers them.
+    static void RecommendIrrigation(TForm& wizard, const std::vector<std::pair<QString, QString>>& depths)
+    {
+        DiaryDriving::StartJob(wizard, QStringLiteral("Irrigation"), {QStringLiteral("Irrigation")}, RecommendationDay, "rbRecommendation");
+        ChooseNorth(wizard, true);
+        auto* page = Shown<TIrriPanelForm>();
+        ASSERT_NE(page, nullptr) << "the irrigation page follows the areas";
+        ASSERT_GE(GridDriving::ColumnOf(page->Selections, QStringLiteral("AppRate")), 0) << "a recommendation's depth is typed on the page";
+        for (const auto& [source, depth] : depths)
+            EnterLine(page, QStringLiteral("PumpID"), source.left(3), source, QStringLiteral("AppRate"), depth);
+        Commit(wizard);
+    }
+    // "Irrigation Reports..." of the paddock reports: the history by paddocks of the season's water
+    // sources, each clicked in the list, printed.
+    void PrintIrrigationByPaddocks(const QStringList& sources, const QString& season)
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("IrriRepsForm")).Do([&](TForm& f) {
+            auto& s = dynamic_cast<TIrriRepsForm&>(f);
+            ReportsDriving::Choose(s.cbReportList, QStringLiteral("Irrigation Histories : Grouped by Paddocks"));
+            std::vector<std::pair<TListBox*, QString>> clicks;
+            for (const QString& source : sources)
+                clicks.push_back({s.AvailableItems, source});
+            clicks.push_back({s.YearList, season});
+            for (const auto& [list, line] : clicks) {
+                const int index = list->Items().IndexOf(line);
+                ASSERT_GE(index, 0) << line.toStdString() << " not in " << list->Items().Text().toStdString();
+                GridDriving::Activate(list);
+                list->scrollTo(list->model()->index(index, 0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->ItemRect(index).center());
+            }
+            GridDriving::Click(s.btDoIt);
+            GridDriving::Click(s.btCancel);
+        });
+        RecommendationDriving::Run(Main, QStringLiteral("IrrigationReports3"));
+        script.Verify();
     }
     QString Files;
 };
@@ -334,3 +430,131 @@ TEST_F(RecommendationRoad, TheConsultantsRecommendationReachesTheFarmersDiaryAnd
 }
 
 } // namespace
+
+// The consultant recommends irrigating the wheat by depth (25 mm from his bore, 10 mm from his river
+// pump); the file carries the depths only, and the farmer's import works out the water, the hours and
+// the cost at his own bore and river pump, whose outputs and costs are not the consultant's.
+TEST_F(RecommendationRoad, AnIrrigationGivenByItsDepthIsWorkedOutAtTheFarmersPumps)
+{
+    // The consultant: his bore gives 40 kL an hour at $9 an hour, his river pump 100 kL an hour at
+    // $20 a kilolitre.
+    UseInstallation(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Scalar("SELECT COUNT(*) FROM PdkStats").toInt() + Scalar("SELECT COUNT(*) FROM PumpList").toInt(), 0)
+        << "the consultant starts from the shipped dataset";
+    MakeWheatOnNorth({QStringLiteral("North")});
+    ASSERT_FALSE(HasFatalFailure());
+    AddWaterSource(QStringLiteral("Bore"), QStringLiteral("KiloLitres"), QStringLiteral("40"), QStringLiteral("9"), QStringLiteral("per Hour"));
+    AddWaterSource(QStringLiteral("River"), QStringLiteral("KiloLitres"), QStringLiteral("100"), QStringLiteral("20"), QStringLiteral("per Unit"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList consultantSources = Rows("SELECT Pump, UnitID, Output, Cost, Ho FROM PumpList ORDER BY Pump");
+    ASSERT_EQ(consultantSources, (QStringList{"Bore|7|40|9|H", "River|7|100|20|O"})) << Joined(consultantSources);
+    PostJobs([](TForm& wizard) { RecommendIrrigation(wizard, {{QStringLiteral("Bore"), QStringLiteral("25")}, {QStringLiteral("River"), QStringLiteral("10")}}); });
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList typed = Rows("SELECT p.Pump, r.AppRate, r.Area FROM IrriRecs r INNER JOIN PumpList p ON r.PumpID = p.PumpID INNER JOIN PABR b ON "
+                                   "r.PABRID = b.PABRID WHERE b.PABRType = 1 ORDER BY p.Pump");
+    ASSERT_EQ(typed, (QStringList{"Bore|25|20", "River|10|20"})) << "the depths the consultant typed, over North's 20 ha: " << Joined(typed)
+                                                                  << Joined(Dialogs.Shown);
+
+    // "Export Recommendations...": a click on one row chooses the whole recommendation.
+    const QString archive = RecommendationDriving::Export(Main, Files, QStringLiteral("Irrigation.zip"), [](TfmExportDataset& form) {
+        RoadDriving::Pick(form.cbRecmdSeasons, QStringLiteral("2025"));
+        ASSERT_EQ(form.qryRecmd->RecordCount(), 2);
+        GridDriving::ClickCell(form.grdRecmd, 0, QStringLiteral("Item"));
+        EXPECT_EQ(form.SelectedRecommendationRows().size(), 2);
+    });
+    ASSERT_TRUE(QFileInfo::exists(archive)) << archive.toStdString();
+    QStringList depths;
+    for (const QStringList& record : RecommendationDriving::FileRecords(archive, folder.File(QStringLiteral("read.xml")))) {
+        ASSERT_TRUE(record.contains(QStringLiteral("<TableName>IrriRecs</TableName>"))) << record.join(' ').toStdString();
+        for (const char* none : {"<GroundSpd>0</GroundSpd>", "<ConfigPc>0</ConfigPc>", "<BandPc>0</BandPc>"})
+            EXPECT_TRUE(record.contains(QLatin1String(none))) << "the consultant's hours and water stay his: " << record.join(' ').toStdString();
+        for (const QString& field : record)
+            if (field.startsWith(QLatin1String("<Item>")) || field.startsWith(QLatin1String("<Rate>")))
+                depths << field;
+    }
+    depths.sort();
+    EXPECT_EQ(depths, (QStringList{"<Item>Bore</Item>", "<Item>River</Item>", "<Rate>10</Rate>", "<Rate>25</Rate>"})) << Joined(depths);
+
+    // The farmer: South made before North; his bore gives 50 kL an hour at $12.50 an hour, his river
+    // pump 0.2 ML an hour at $30 a megalitre.
+    UseInstallation(true);
+    ASSERT_EQ(Scalar("SELECT COUNT(*) FROM PdkStats").toInt() + Scalar("SELECT COUNT(*) FROM PumpList").toInt(), 0)
+        << "the farmer starts from the shipped dataset";
+    MakeWheatOnNorth({QStringLiteral("South"), QStringLiteral("North")});
+    ASSERT_FALSE(HasFatalFailure());
+    AddWaterSource(QStringLiteral("Bore"), QStringLiteral("KiloLitres"), QStringLiteral("50"), QStringLiteral("12.5"), QStringLiteral("per Hour"));
+    AddWaterSource(QStringLiteral("River"), QStringLiteral("MegaLitres"), QStringLiteral("0.2"), QStringLiteral("30"), QStringLiteral("per Unit"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList farmerSources = Rows("SELECT Pump, UnitID, Output, Cost, Ho FROM PumpList ORDER BY Pump");
+    ASSERT_EQ(farmerSources, (QStringList{"Bore|7|50|12.5|H", "River|8|0.2|30|O"})) << Joined(farmerSources);
+    const int north = Scalar("SELECT PdkID FROM PdkStats WHERE Pdk = 'North'").toInt();
+
+    RecommendationDriving::Import(Main, archive, [](TImportDataset& form) {
+        if (form.cbxRecmdExcludePrior->Checked())
+            GridDriving::Click(form.cbxRecmdExcludePrior);
+        EXPECT_TRUE(form.btnOk->Enabled()) << "North : Wheat : V1 is mapped by itself";
+    }, true, RecommendationDriving::ImportCompletes);
+    // 25 mm over the 20 ha is 5,000 kL, 100 hours of the farmer's bore at $12.50; 10 mm is 2 ML, 10
+    // hours of his river pump at $30 a megalitre.
+    const QStringList imported = Rows("SELECT p.Pump, r.AppRate, r.Area, r.TotOp, r.Hours, r.UnitID, r.Output, r.Cost, r.TotCst, r.PdkID FROM IrriRecs r "
+                                      "INNER JOIN PumpList p ON r.PumpID = p.PumpID INNER JOIN PABR b ON r.PABRID = b.PABRID WHERE b.PABRType = 1 "
+                                      "ORDER BY p.Pump");
+    EXPECT_EQ(imported, (QStringList{QStringLiteral("Bore|25|20|5000|100|7|50|12.5|1250|%1").arg(north),
+                                     QStringLiteral("River|10|20|2|10|8|0.2|30|60|%1").arg(north)}))
+        << Joined(imported) << Joined(Dialogs.Shown);
+
+    const QString seasonIrrigation = QStringLiteral("SELECT Irrigation FROM FPYStats WHERE PdkID = %1 AND [Year] = '2025'").arg(north);
+    EXPECT_EQ(Scalar(seasonIrrigation).toDouble(), 0) << "a recommendation is not yet a cost of the season";
+
+    // On screen: the diary lists each water source of the recommendation with its depth over North.
+    {
+        TPadViewForm* view = DiaryDriving::OpenDiary(Main);
+        ASSERT_NE(view, nullptr);
+        view->GotoDate(RecommendationDay);
+        const QString listed = Listed(view);
+        delete PadViewForm();
+        for (const char* row : {"North : Home|Wheat V1|Bore|20|25 mm.", "North : Home|Wheat V1|River|20|10 mm."})
+            EXPECT_TRUE(listed.contains(QLatin1String(row))) << row << " in\n" << listed.toStdString();
+    }
+
+    // The farmer does as advised: the recommendation converted to an actual job; the Paddock/Season
+    // View shows North's 2025 irrigations with the hours and costs of his pumps, and the season's
+    // cost a hectare.
+    ASSERT_NO_FATAL_FAILURE(RecommendationDriving::ConvertRecommendation(Main, RecommendationDay, 4));
+    EXPECT_EQ(Scalar(seasonIrrigation).toDouble(), 1310) << "the paddock-season totals take the irrigation at the farmer's pumps";
+    {
+        RecommendationDriving::Run(Main, QStringLiteral("PaddockYearRecords1"));
+        TPdkYearForm* view = PdkYearForm();
+        ASSERT_NE(view, nullptr);
+        const auto close = qScopeGuard([] { delete PdkYearForm(); });
+        ReportsDriving::Choose(view->YearList, QStringLiteral("2025"));
+        ListsDriving::ClickItem(view->moPdkYearList, QStringLiteral("North"));
+        ASSERT_EQ(view->PdkID, north);
+        auto* grid = view->MasterPanel->findChild<TwwDBGrid*>(QStringLiteral("ipGridIrriRecs"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(grid->DataSet(), nullptr);
+        QStringList shown;
+        for (int r = 0; r < grid->DataSet()->RecordCount(); ++r) {
+            QStringList cells;
+            for (const char* field : {"Pump", "Hours", "mm", "TotCst"})
+                cells << grid->CellText(r, QString::fromLatin1(field));
+            shown << cells.join(QLatin1Char('|'));
+        }
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{"Bore|100.00|25|1250", "River|10.00|10|60"})) << Joined(shown);
+        EXPECT_EQ(view->Exp->Text().toStdString(), "$65.50 / ha") << "$1,310 over North's 20 ha";
+    }
+
+    // Printed: the irrigation history by paddocks, the water in litres (the sources' report unit).
+    TPreviewTexts previews;
+    PrintIrrigationByPaddocks({QStringLiteral("Bore"), QStringLiteral("River")}, QStringLiteral("2025"));
+    ASSERT_EQ(previews.Texts.size(), 1);
+    const QStringList lines = ReportsDriving::Lines(previews.Texts.first());
+    const QString day = DateToStr(RecommendationDay);
+    for (const QString& line : {QStringLiteral("Paddock Date Crop Area Hours Total Units Litres Cost Cost/ha"),
+                                QStringLiteral("North %1 V1 20.00 100.00 5,000,000.00 $1,250.00 62.50").arg(day),
+                                QStringLiteral("North %1 V1 20.00 10.00 2,000,000.00 $60.00 3.00").arg(day),
+                                QStringLiteral("Report Totals : 7,000,000.00 1,310.00")})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " in\n" << previews.Texts.first().toStdString();
+}
