@@ -32,16 +32,20 @@ void MaintenanceFixture::SetUp()
     PABRState = TPABRState();
     SetUserIsAdmin(true);
     GetMultiClient();
-    const QString registry = QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', "
-                                            "'TAV.mdb', 'CLIENT', 'Main')");
-    Exec(registry, TavCBDBName);
-    if (OnServer()) {
-        // On the server the program runs as a server edition: the business units are rows of the one
-        // dataset, whose own registry names them (an installed server's names the unit it made).
-        EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-        if (!FromInstall)
+    // A road starts on the registry its installation made and the switch below writes what a first
+    // start writes there; the other tests name the main dataset themselves.
+    if (!FromInstall) {
+        const QString registry = QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES (1, 'TAV.MDB', "
+                                                "'TAV.mdb', 'CLIENT', 'Main')");
+        Exec(registry, TavCBDBName);
+        // On the server the business units are rows of the one dataset, whose own registry names them.
+        if (OnServer())
             TestSupport::OtherConnection(Server->Descriptor())->ExecuteText(registry);
     }
+    // On the server the program runs as a server edition (an installed server's registry names the
+    // business unit tav-serverdb made).
+    if (OnServer())
+        EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
     ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
     Dialogs.Shown.clear();
 }

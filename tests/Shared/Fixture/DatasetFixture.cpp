@@ -598,14 +598,15 @@ void DatasetFixture::SetUp()
         SetDatabaseAlias(false, QStringLiteral("TAVClientsAndBudgets"), Server->Descriptor(QStringLiteral("tavclientsandbudgets")));
     }
     SetDatabaseAlias(false, QStringLiteral("KWDChemDB"), ChemDBFile);
-    // The dataset registry is each test's own (a first start ships only the demonstration dataset's row);
-    // an installed server keeps the business unit tav-serverdb made, and the test starts in it.
+    // The dataset registry is each test's own (a first start ships only the demonstration dataset's row),
+    // but for a road's: it keeps the rows the installation made, the shipped registry's on the file
+    // engine, and on an installed server the business unit tav-serverdb made, which the test starts in.
     // On the server the suite's database is made so (TServerWorkspace).
     FStartClientID = 1;
     if (FromInstall && OnServer()) {
         FStartClientID = ServerWorkspace(TDatasetKind::Installed).StartClientID();
         ASSERT_GT(FStartClientID, 0) << "tav-serverdb made no business unit";
-    } else if (!OnServer()) {
+    } else if (!OnServer() && !FromInstall) {
         Exec(QStringLiteral("DELETE FROM ClientBudget"), QStringLiteral("TAVClientsAndBudgets"));
     }
     Session()->DropConnections();
