@@ -797,22 +797,38 @@ TEST_F(PadEditFixture, ASaveLeavesTheTotalsAFullRecalculationGives)
         std::function<void(TPadEditRecsForm&)> edit;
         double machinery;
     };
+    const auto fertiliserJob = [this] {
+        const int job = PostFertiliser(EditDay, {21, 22});
+        // The operation's machinery page ticked again, as the wizard's list left it unticked.
+        Exec(QStringLiteral("UPDATE OperationActivities SET Enabled = True, IsVisible = True WHERE OperationID = 1145 AND ActivityID = 12"));
+        return job;
+    };
+    const auto newRate = [](TPadEditRecsForm& editor) {
+        TDataSet* fert = PageOf(editor, 5)->NewRecs;
+        fert->Edit();
+        fert->FieldByName("Rate")->SetAsFloat(150);
+        fert->Post();
+    };
     const std::vector<Case> cases{
-        {"a fertiliser job's new rate, its machinery page empty",
-         [this] {
-             const int job = PostFertiliser(EditDay, {21, 22});
-             // The operation's machinery page ticked again, as the wizard's list left it unticked.
-             Exec(QStringLiteral("UPDATE OperationActivities SET Enabled = True, IsVisible = True WHERE OperationID = 1145 AND ActivityID = 12"));
-             return job;
-         },
-         [](TPadEditRecsForm& editor) {
+        {"a fertiliser job's new rate, its machinery page shown empty", fertiliserJob,
+         [newRate](TPadEditRecsForm& editor) {
+             ASSERT_EQ(PageOf(editor, 10), nullptr) << "the operation's machinery page is made when it is shown";
+             ASSERT_TRUE(editor.btnNext->isEnabled()) << "the operation's machinery page follows";
+             QTest::mouseClick(editor.btnNext, Qt::LeftButton);
              TPanelForm* mach = PageOf(editor, 10);
              ASSERT_NE(mach, nullptr) << "the operation's machinery page";
+             EXPECT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 10) << "Next shows it";
              EXPECT_EQ(mach->NewRecs->RecordCount(), 0);
-             TDataSet* fert = PageOf(editor, 5)->NewRecs;
-             fert->Edit();
-             fert->FieldByName("Rate")->SetAsFloat(150);
-             fert->Post();
+             EXPECT_FALSE(editor.btnNext->isEnabled());
+             QTest::mouseClick(editor.btnPrevious, Qt::LeftButton);
+             EXPECT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 5) << "Back shows the fertiliser page again";
+             newRate(editor);
+         },
+         0},
+        {"a fertiliser job's new rate, its machinery page never shown", fertiliserJob,
+         [newRate](TPadEditRecsForm& editor) {
+             EXPECT_EQ(PageOf(editor, 10), nullptr);
+             newRate(editor);
          },
          0},
         {"a machinery job's row deleted beside its chemicals",
