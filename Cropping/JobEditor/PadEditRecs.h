@@ -190,8 +190,9 @@ public:
 
     // What the editor holds of the job (the work tables' rows, the pages' carried-cost shares, the
     // date, time, areas, recommendation dates and notes), once loaded and at Save: a job whose state
-    // did not change is not written again.
-    QByteArray EditedState();
+    // did not change is not written again. Without PostEdits a row being typed is left as it is and
+    // not counted.
+    QByteArray EditedState(bool PostEdits = true);
     QByteArray LoadedState;
     bool JobUnchanged();
 

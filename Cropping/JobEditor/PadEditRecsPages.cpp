@@ -123,8 +123,9 @@ int TPadEditRecsForm::PageIndexForSlot(int Slot)
     TPanelForm page = *pending;
     PendingPages.erase(pending);
     // A job not changed so far is not changed by a page made now: what the page loads counts as
-    // loaded.
-    const bool untouched = WizardData.EditorRowsLoaded && !LoadedState.isEmpty() && EditedState() == LoadedState;
+    // loaded. A row being typed on the page shown is left to the page's exit and to the save, which
+    // post it (and find the job changed then).
+    const bool untouched = WizardData.EditorRowsLoaded && !LoadedState.isEmpty() && EditedState(false) == LoadedState;
     const int shownActivity = WizardData.EditActivityID;
     int index = -1;
     try {
@@ -155,7 +156,7 @@ int TPadEditRecsForm::PageIndexForSlot(int Slot)
         return -1;
     }
     if (untouched)
-        LoadedState = EditedState();
+        LoadedState = EditedState(false);
     return index;
 }
 
