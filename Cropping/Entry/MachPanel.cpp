@@ -186,6 +186,14 @@ bool TMachPanelForm::LoadingEditedJob() const
     return WizardData.EditingExisting && !WizardData.EditorRowsLoaded;
 }
 
+void TMachPanelForm::ReadWorkListAgain()
+{
+    if (LoadingEditedJob() && WorkList->Active())
+        return;
+    WorkList->Close();
+    WorkList->Open();
+}
+
 // --- page events --------------------------------------------------------------------------------------
 
 void TMachPanelForm::kxWizardPanel1Create()
@@ -309,8 +317,7 @@ void TMachPanelForm::kxWizardPanel1Entry()
         WizardData.CurrentMachOpID = 0;
         cbOperation->SetEnabled(false);
     }
-    WorkList->Close();
-    WorkList->Open();
+    ReadWorkListAgain();
     NewRecs->Refresh();
     if (LoadingEditedJob() && !FCostTypesRefreshed) {
         ForEachWorkRow([this] {
@@ -402,8 +409,7 @@ void TMachPanelForm::NewRecsNewRecord()
 
 void TMachPanelForm::NewRecsMethodIDChange()
 {
-    WorkList->Close();
-    WorkList->Open();
+    ReadWorkListAgain();
     if (!LocateMethod(Int(NewRecs, "MethodID")) || LoadingEditedJob())
         return;
     CopyCostTypes();

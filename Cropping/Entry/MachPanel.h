@@ -75,6 +75,9 @@ private:
     void ResetOperationCombo();
     void ChooseMachOp();
     bool LoadingEditedJob() const;
+    // The machines list read again, as another window may have changed it since; while an edited job
+    // loads, the list read when the page was made stands.
+    void ReadWorkListAgain();
     bool LocateMethod(int MethodID);
     void CopyCostTypes();
     void SetDefaultCostUnits();

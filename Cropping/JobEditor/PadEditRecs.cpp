@@ -36,6 +36,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -48,23 +49,6 @@ TPadEditRecsForm* PadEditRecsForm = nullptr;
 
 namespace {
 
-// The key of a monitoring type and of an other-harvest letter among the job's tables.
-const std::map<int, QString>& PadEditCMonKeys()
-{
-    static const std::map<int, QString> keys{{0, "cobsrecs"}, {1, "pestrecs"}, {2, "weedrecs"}, {3, "yieldestrecs"}, {4, "contaminantsrecs"}};
-    return keys;
-}
-const std::map<QString, QString>& PadEditHarvKeys()
-{
-    static const std::map<QString, QString> keys{{"F", "foddrecs"}, {"S", "strawrecs"}, {"H", "hayrecs"}};
-    return keys;
-}
-
-bool PadEditIsCMonKind(int RecsID)
-{
-    return RecsID == 15 || RecsID == 16 || RecsID == 17 || RecsID == 19 || RecsID == 22;
-}
-
 // The help topic of a page's activity; 0 keeps the one shown.
 int PadEditHelpContext(int ActivityID)
 {
@@ -73,13 +57,6 @@ int PadEditHelpContext(int ActivityID)
     const auto it = topics.find(ActivityID);
     return it == topics.end() ? 0 : it->second;
 }
-
-// A job table found in the job, with the monitoring type or harvest letter it stands for.
-struct TPadEditJobTable {
-    QString Key;
-    int CMonType = 0;
-    QString HarvType;
-};
 
 void PadEditFire(const TNotifyEvent& event, TForm* form)
 {
@@ -234,8 +211,11 @@ TPadEditRecsForm::TPadEditRecsForm(TComponent* owner)
         WizardData.SelectedPlantCount = 0;
     }
     PadEditRecsForm = this;
-    ActivityEditorHooks.HasActivity = [this](int activity) { return FindPanelForm(activity) != nullptr; };
-    ActivityEditorHooks.ActivityForm = [this](int activity) { return FindPanelForm(activity); };
+    ActivityEditorHooks.HasActivity = [this](int activity) {
+        return FindPanelForm(activity) != nullptr
+               || std::any_of(PendingPages.begin(), PendingPages.end(), [activity](const TPanelForm& p) { return p.ActivityID == activity; });
+    };
+    ActivityEditorHooks.ActivityForm = [this](int activity) { return PageFormForActivity(activity); };
     DoCreate();
 }
 
@@ -310,14 +290,28 @@ void TPadEditRecsForm::FormKeyUp(Word& Key)
 
 void TPadEditRecsForm::btnPreviousClick()
 {
-    if (btnPrevious->Enabled())
-        ShowPanel(CurrentPage - 1);
+    if (!btnPrevious->Enabled())
+        return;
+    for (int slot = CurrentSlot() - 1; slot >= 0; --slot)
+        if (const int index = PageIndexForSlot(slot); index >= 0) {
+            ShowPanel(index);
+            return;
+        }
 }
 
 void TPadEditRecsForm::btnNextClick()
 {
-    if (btnNext->Enabled())
-        ShowPanel(CurrentPage + 1);
+    if (!btnNext->Enabled())
+        return;
+    int last = -1;
+    for (const std::vector<TPanelForm>* list : {&Pages, &PendingPages})
+        for (const TPanelForm& p : *list)
+            last = std::max(last, p.Slot);
+    for (int slot = CurrentSlot() + 1; slot <= last; ++slot)
+        if (const int index = PageIndexForSlot(slot); index >= 0) {
+            ShowPanel(index);
+            return;
+        }
 }
 
 void TPadEditRecsForm::EditJobNotesClick()
@@ -356,225 +350,6 @@ void TPadEditRecsForm::edBudgetDatesChange()
 }
 
 // --- pages ----------------------------------------------------------------------------------------------
-
-TDataSet* TPadEditRecsForm::FindNewRecs(TForm* form) const
-{
-    Q_ASSERT(form);
-    auto* ds = dynamic_cast<TDataSet*>(form->FindComponent(QStringLiteral("NewRecs")));
-    if (!ds)
-        throw Exception(QStringLiteral("PadEditRecsForm.FindNewRecs() - Unable to find NewRecs on Form ") + form->Name());
-    return ds;
-}
-
-TForm* TPadEditRecsForm::FindPanelForm(int ActivityID) const
-{
-    for (const TPanelForm& p : Pages)
-        if (p.ActivityID == ActivityID)
-            return p.Form;
-    return nullptr;
-}
-
-void TPadEditRecsForm::AddPage(int RecsID, int ActivityID, int ProcessOrder, int CMonType, const QString& HarvType, int& PrimaryActivity)
-{
-    TForm* form = CreateActivityPage(ActivityID);
-    if (!form)
-        return;
-    const QString caption = GetCaptionForRecsID(RecsID);
-    form->SetCaption((PABRState.ConversionKind != 0 ? QStringLiteral("Convert %1 Details") : QStringLiteral("Edit %1 Details")).arg(caption)
-                     + QStringLiteral("..."));
-    TPanelForm page;
-    page.Form = form;
-    page.Panel = FindWizPanel(form);
-    page.RecsID = RecsID;
-    page.ActivityID = ActivityID;
-    page.TableName = GetTableNameForRecsID(RecsID);
-    page.HarvType = HarvType;
-    page.CMonType = CMonType;
-    page.ProcessOrder = ProcessOrder;
-    Pages.push_back(page);
-    KindsPresent[size_t(RecsID)] = true;
-    WizardData.EditActivityID = ActivityID;
-    PadEditFire(page.Panel->OnCreate, form);
-    PadEditFire(page.Panel->OnNew, form);
-    TDataSet* ds = FindNewRecs(form);
-    Pages.back().NewRecs = ds;
-    OpenDataset(ds, ooReRaise);
-    ds->Refresh();
-    if (RecsID == MainRecsID)
-        PrimaryActivity = ActivityID;
-}
-
-bool TPadEditRecsForm::CreateFormPanels(int& OperationID)
-{
-    OperationID = -1;
-    try {
-        const QString jobNo = QString::number(RowInfo->JobNo);
-        const QString sql = BuildSQLFromAllCroppingRecs(
-            QStringLiteral("SELECT DISTINCT \"%s\" AS TableName FROM %s WHERE (%s.JobNo = ") + jobNo + QStringLiteral(")"), QStringLiteral("UNION ALL"), {}, 0);
-        std::vector<TPadEditJobTable> tables;
-        JobTables.clear();
-        auto add = [&tables](const TPadEditJobTable& t) {
-            for (const auto& have : tables)
-                if (have.Key == t.Key)
-                    return;
-            tables.push_back(t);
-        };
-        const auto q = OpenQuery(sql, ooReRaise);
-        for (q->First(); !q->Eof(); q->Next()) {
-            const QString name = q->FieldByName("TableName")->AsString().toLower();
-            JobTables.insert(name);
-            if (name == QLatin1String("cmonrecs")) {
-                const auto types = OpenQuery(QStringLiteral("SELECT Distinct CMonType FROM CMonrecs WHERE JobNo = ") + jobNo, ooReRaise);
-                for (types->First(); !types->Eof(); types->Next()) {
-                    const int type = types->Fields().Fields(0)->AsInteger();
-                    const auto it = PadEditCMonKeys().find(type);
-                    if (it == PadEditCMonKeys().end())
-                        throw Exception(QStringLiteral("Unsupported CMon Type ") + QString::number(type));
-                    add({it->second, type, QString()});
-                }
-            } else if (name == QLatin1String("harvrecsother")) {
-                const auto types = OpenQuery(QStringLiteral("SELECT Distinct HarvType FROM HarvRecsOther WHERE JobNo = ") + jobNo, ooReRaise);
-                for (types->First(); !types->Eof(); types->Next()) {
-                    const QString letter = types->Fields().Fields(0)->AsString().toUpper();
-                    const auto it = PadEditHarvKeys().find(letter);
-                    if (it == PadEditHarvKeys().end())
-                        throw Exception(QStringLiteral("Unsupported Harvest Other Type ") + letter);
-                    add({it->second, 0, letter});
-                }
-            } else {
-                add({name, 0, QString()});
-            }
-        }
-
-        // The job's main kind.
-        auto has = [&tables](const char* key) {
-            for (const auto& t : tables)
-                if (t.Key == QLatin1String(key))
-                    return true;
-            return false;
-        };
-        MainRecsID = RowInfo->RecsID;
-        if (has("croprecs"))
-            MainRecsID = 9;
-        else if (has("harvrecs"))
-            MainRecsID = 7;
-        else if (has("hayrecs"))
-            MainRecsID = 12;
-        else if (has("strawrecs"))
-            MainRecsID = 13;
-        else if (has("foddrecs"))
-            MainRecsID = 11;
-        else if ((RowInfo->RecsID == 6 || RowInfo->RecsID == 10) && tables.size() > 1) {
-            for (const auto& t : tables)
-                if (t.Key != QLatin1String("machrecs") && t.Key != QLatin1String("manurecs")) {
-                    MainRecsID = GetRecsIDForTableName(t.Key);
-                    if (MainRecsID == UnknownRecsID)
-                        throw Exception(QStringLiteral("PadEditRecs.Unable to select alternate activity!?"));
-                    break;
-                }
-        }
-
-        int primary = -1;
-        for (const auto& t : tables) {
-            const int kind = GetRecsIDForTableName(t.Key);
-            if (kind <= UnknownRecsID || GetActivityIDForRecsID(kind) < 0)
-                continue;
-            AddPage(kind, GetActivityIDForRecsID(kind), 999, PadEditIsCMonKind(kind) ? t.CMonType : 255, t.HarvType, primary);
-        }
-
-        if (primary >= 0) {
-            const int op = GetIntegerFromSQLDef(QStringLiteral("SELECT OperationID FROM Operations WHERE (PrimaryActivityID = ") + QString::number(primary)
-                                                    + QStringLiteral(")"),
-                                                -1);
-            if (op != -1) {
-                OperationID = op;
-                const auto acts = OpenQuery(QStringLiteral("SELECT ActivityID, ProcessOrder FROM OperationActivities WHERE (ActivityID <> 0) AND "
-                                                           "(Enabled <> 0) AND (OperationID = ")
-                                                + QString::number(op) + QStringLiteral(") AND (IsVisible <> 0) ORDER BY ProcessOrder"),
-                                            ooReRaise);
-                static const std::map<int, std::pair<int, int>> cmonByActivity{{6, {17, 1}}, {17, {16, 2}}, {18, {15, 0}}, {20, {19, 3}}, {29, {22, 4}}};
-                static const std::map<int, std::pair<int, QString>> harvByActivity{{1, {13, "S"}}, {8, {11, "F"}}, {10, {12, "H"}}};
-                for (acts->First(); !acts->Eof(); acts->Next()) {
-                    const int activity = acts->FieldByName("ActivityID")->AsInteger();
-                    const int order = acts->FieldByName("ProcessOrder")->AsInteger();
-                    const QString table = GetTableNameForActivityID(activity, true);
-                    int kind = GetRecsIDForActivityID(activity, true);
-                    int cmonType = 255;
-                    QString harvType;
-                    if (table.compare(QLatin1String("CMonRecs"), Qt::CaseInsensitive) == 0) {
-                        const auto it = cmonByActivity.find(activity);
-                        if (it == cmonByActivity.end())
-                            throw Exception(QStringLiteral("Unsupported CMon Activity Type ") + QString::number(activity));
-                        kind = it->second.first;
-                        cmonType = it->second.second;
-                    } else if (table.compare(QLatin1String("HarvRecsOther"), Qt::CaseInsensitive) == 0) {
-                        const auto it = harvByActivity.find(activity);
-                        if (it == harvByActivity.end())
-                            throw Exception(QStringLiteral("Unsupported Harvest Activity Type ") + QString::number(activity));
-                        kind = it->second.first;
-                        harvType = it->second.second;
-                    }
-                    if (kind <= UnknownRecsID)
-                        continue;
-                    bool found = false;
-                    for (TPanelForm& p : Pages)
-                        if (p.RecsID == kind) {
-                            p.ProcessOrder = order;
-                            found = true;
-                        }
-                    if (!found)
-                        AddPage(kind, activity, order, cmonType, harvType, primary);
-                }
-            }
-        }
-
-        // Machinery and manual tasks go last behind chemicals, fertilisers, irrigation and harvests.
-        const bool costPages = KindsPresent[10] || KindsPresent[6];
-        bool itemPages = false;
-        for (int k : {3, 5, 4, 7, 8, 11, 12, 13})
-            itemPages = itemPages || KindsPresent[size_t(k)];
-        if (Pages.size() > 1 && costPages && itemPages)
-            for (TPanelForm& p : Pages) {
-                if (p.RecsID == 10)
-                    p.ProcessOrder = 100;
-                else if (p.RecsID == 6)
-                    p.ProcessOrder = 101;
-            }
-        for (size_t i = 0; i < Pages.size(); ++i)
-            for (size_t j = i + 1; j < Pages.size(); ++j)
-                if (Pages[j].ProcessOrder < Pages[i].ProcessOrder)
-                    std::swap(Pages[i], Pages[j]);
-        return !Pages.empty();
-    } catch (const std::exception& e) {
-        ResetBusyCursor();
-        ShowError(e, QStringLiteral("PadEditRecsForm.CreateFormPanels()"));
-        return false;
-    }
-}
-
-void TPadEditRecsForm::DestroyFormPanels()
-{
-    ReturnOperationChooser();
-    // The dates panel may sit under a page's title: it comes home before the pages go.
-    if (pnlDates && pnlDates->ParentWidget() != this) {
-        pnlDates->SetParent(this);
-        pnlDates->SetVisible(false);
-    }
-    for (TPanelForm& p : Pages) {
-        try {
-            WizardData.EditActivityID = p.ActivityID;
-            if (p.Panel && p.Form)
-                p.Panel->SetParent(p.Form);
-            if (p.Panel)
-                PadEditFire(p.Panel->OnDestroy, p.Form);
-        } catch (const std::exception& e) {
-            ShowError(e, QStringLiteral("PadEditRecsForm.DestroyFormPanels()"));
-        }
-        delete p.Form;
-        p.Form = nullptr;
-    }
-    Pages.clear();
-}
 
 void TPadEditRecsForm::ShowPanel(int Index)
 {
@@ -631,13 +406,20 @@ void TPadEditRecsForm::ShowPanel(int Index)
 
 void TPadEditRecsForm::UpdateNavButtons()
 {
-    btnPrevious->SetEnabled(CurrentPage > 0);
-    btnNext->SetEnabled(CurrentPage < int(Pages.size()) - 1);
+    const int slot = CurrentSlot();
+    bool before = false, after = false;
+    for (const std::vector<TPanelForm>* list : {&Pages, &PendingPages})
+        for (const TPanelForm& p : *list) {
+            before = before || p.Slot < slot;
+            after = after || p.Slot > slot;
+        }
+    btnPrevious->SetEnabled(before);
+    btnNext->SetEnabled(after);
 }
 
 void TPadEditRecsForm::LayoutSinglePanel()
 {
-    if (Pages.size() != 1)
+    if (PageCount() != 1)
         return;
     btnPrevious->SetVisible(false);
     btnNext->SetVisible(false);

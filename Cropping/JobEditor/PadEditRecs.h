@@ -53,6 +53,7 @@ struct TPanelForm {
     int CMonType = 255;    // the monitoring type; 255 when it does not apply
     TDataSet* NewRecs = nullptr; // the page's work dataset
     int ProcessOrder = 999;
+    int Slot = 0;          // the page's place among all the editor's pages, made or not
 };
 
 class TKeptStatement;
@@ -91,9 +92,21 @@ public:
     QTextEdit* LinkedDocuments = nullptr;
     TkxGlobalForm* kxGlobalForm1 = nullptr;
 
-    // The pages, in page order, and the one shown.
+    // The pages made, in page order, and the one shown.
     std::vector<TPanelForm> Pages;
     int CurrentPage = 0;
+    // The pages of the operation's other activities that hold none of the job's records and that
+    // nothing fills while the job loads, in page order: each is made and loaded when it is first
+    // shown or asked for, and moves to Pages.
+    std::vector<TPanelForm> PendingPages;
+    // All pages, made or not, and the slot of the page shown.
+    int PageCount() const { return int(Pages.size() + PendingPages.size()); }
+    int CurrentSlot() const;
+    // The index in Pages of the page at the slot, made and loaded first when it is pending; -1 when
+    // there is none.
+    int PageIndexForSlot(int Slot);
+    // The form of the page of the activity, made first when it is pending; nullptr when none.
+    TForm* PageFormForActivity(int ActivityID);
     std::vector<bool> KindsPresent = std::vector<bool>(56, false);
     // The record tables holding the job's records, in lower case.
     QSet<QString> JobTables;
@@ -177,8 +190,9 @@ public:
 
     // What the editor holds of the job (the work tables' rows, the pages' carried-cost shares, the
     // date, time, areas, recommendation dates and notes), once loaded and at Save: a job whose state
-    // did not change is not written again.
-    QByteArray EditedState();
+    // did not change is not written again. Without PostEdits a row being typed is left as it is and
+    // not counted.
+    QByteArray EditedState(bool PostEdits = true);
     QByteArray LoadedState;
     bool JobUnchanged();
 
@@ -188,7 +202,14 @@ public:
 private:
     void FormActivate();
     void FormResize();
-    void AddPage(int RecsID, int ActivityID, int ProcessOrder, int CMonType, const QString& HarvType, int& PrimaryActivity);
+    // The page of a record kind, not made yet.
+    TPanelForm DescribePage(int RecsID, int ActivityID, int ProcessOrder, int CMonType, const QString& HarvType) const;
+    // Makes the page's form (its creation and new-job events fired, its work dataset opened); false
+    // when the activity has no page.
+    bool MakePage(TPanelForm& Page);
+    // Loads the job's records of the page's kind (Query) into the page, and the areas from the first
+    // page that has records.
+    void LoadPage(TPanelForm& Page, bool& AreasLoaded);
     // The job's areas from the records of the page of the record kind (its query, Query).
     void LoadJobAreas(TDataSet* Query, int RecsID);
     void LoadPanelRecords(TPanelForm& Page, TDataSet* Query);

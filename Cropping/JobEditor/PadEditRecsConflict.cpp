@@ -143,9 +143,10 @@ QByteArray SortedRowPrints(TKeptStatement& statement, bool onRow)
 QStringList TPadEditRecsForm::JobRecordTables() const
 {
     QStringList tables;
-    for (const TPanelForm& page : Pages)
-        if (!page.TableName.isEmpty() && !tables.contains(page.TableName, Qt::CaseInsensitive))
-            tables << page.TableName;
+    for (const std::vector<TPanelForm>* list : {&Pages, &PendingPages})
+        for (const TPanelForm& page : *list)
+            if (!page.TableName.isEmpty() && !tables.contains(page.TableName, Qt::CaseInsensitive))
+                tables << page.TableName;
     tables.sort(Qt::CaseInsensitive);
     return tables;
 }

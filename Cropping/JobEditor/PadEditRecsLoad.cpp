@@ -209,76 +209,7 @@ bool TPadEditRecsForm::PrepareFormsForEditing()
         bool areasLoaded = false;
         for (size_t i = 0; i < Pages.size(); ++i) {
             CurrentPage = int(i);
-            TPanelForm& page = Pages[i];
-            QString sql;
-            BuildPanelRecsSQL(RowInfo->JobNo, page.RecsID, sql, page.HarvType, page.CMonType);
-            LogDebugMsg(sql);
-            auto query = OpenQuery(sql, ooReRaise);
-            if (!areasLoaded && !query->IsEmpty()) {
-                areasLoaded = true;
-                WizardData.EditActivityID = page.ActivityID;
-                SetHelpContext(GetActivityHelpContext(page.ActivityID));
-                // The job's paddocks and their farms, read once for all its areas.
-                const TPaddockNamesPreload paddocks(QStringLiteral("SELECT PdkID FROM %1 WHERE (JobNo = :JobNo)").arg(GetTableNameForRecsID(page.RecsID)),
-                                                    {{"JobNo", RowInfo->JobNo}});
-                LoadJobAreas(query.get(), page.RecsID);
-                FreeAreaListItems(LoadedAreas);
-                LoadedAreas->AddCopies(WizardData.AreaList);
-                TotalAreaAtLoad = WizardData.TotalWorkedArea;
-            }
-            WizardData.EditActivityID = page.ActivityID;
-            if (auto* multi = dynamic_cast<TMultiPanelForm*>(page.Form))
-                multi->LoadedWithoutRecords = query->IsEmpty();
-            LoadPanelRecords(page, query.get());
-
-            // Values of the wizard the other pages read.
-            switch (page.RecsID) {
-            case 3: {
-                if (UseSowingSoilMoisture())
-                    ExecuteWorkSQL(QStringLiteral("DELETE FROM ChemRecsWork WHERE (SeedDressingsKey IS NOT NULL)"));
-                const auto spray = OpenWorkQuery(QStringLiteral("SELECT * FROM ChemRecsSprayWork"));
-                WizardData.SprayWaterRate = spray->IsEmpty() ? 50 : PadLoadField(spray.get(), "WaterRate", 50);
-                WizardData.ChemMixID = spray->IsEmpty() ? 0 : int(PadLoadField(spray.get(), "MixID", 0));
-                WizardData.SprayerMethodID = spray->IsEmpty() ? -999 : int(PadLoadField(spray.get(), "SprayerMethodID", -999));
-                if (WizardData.SprayerMethodID > 0)
-                    WizardData.SprayerTypeID = GetIntegerFromSQLDef(
-                        QStringLiteral("SELECT WorkList.SprayerTypeID FROM WorkList WHERE WorkList.MethodID = ") + QString::number(WizardData.SprayerMethodID),
-                        -999);
-                break;
-            }
-            case 6:
-            case 10:
-                if (!query->IsEmpty()) {
-                    query->First();
-                    if (page.RecsID == 10 && query->FindField(QStringLiteral("MachOpID")))
-                        WizardData.CurrentMachOpID = query->FieldByName("MachOpID")->AsInteger();
-                    if (query->FindField(QStringLiteral("CostUnitID")))
-                        WizardData.DefaultCostUnitID = query->FieldByName("CostUnitID")->AsInteger();
-                    if (query->FindField(QStringLiteral("CostPackID")))
-                        WizardData.DefaultCostPackID = query->FieldByName("CostPackID")->AsInteger();
-                }
-                if (page.RecsID == 10 && KindsPresent[3] && WizardData.SprayerMethodID > 0)
-                    InsertDefaultMachineryWorkTablesRecordForMethodID(WizardData.SprayerMethodID, WizardData.SprayHours);
-                break;
-            case 9:
-                if (UseSowingSoilMoisture()) {
-                    ExecuteWorkSQL(QStringLiteral("UPDATE CropRecsSeedDressings SET JobNo = SeedDressingsKey"));
-                    ExecuteWorkSQL(QStringLiteral("DELETE FROM CropRecsSeedDressings WHERE (JobNo NOT IN (SELECT SeedDressingsKey FROM CropRecsWork))"));
-                }
-                break;
-            default:
-                break;
-            }
-
-            TDataSet* rows = page.NewRecs;
-            OpenDataset(rows, ooReRaise);
-            rows->Refresh();
-            rows->First();
-            if (page.Panel->OnEntry)
-                page.Panel->OnEntry(page.Form);
-            OpenDataset(rows, ooReRaise);
-            rows->Refresh();
-            rows->First();
+            LoadPage(Pages[i], areasLoaded);
         }
 
         if (ProgramOptions.RowSelection) {
@@ -297,6 +228,79 @@ bool TPadEditRecsForm::PrepareFormsForEditing()
         ShowError(e, QStringLiteral("PadEditRecsForm.PrepareFormsForEditing()"));
         return false;
     }
+}
+
+void TPadEditRecsForm::LoadPage(TPanelForm& page, bool& areasLoaded)
+{
+    QString sql;
+    BuildPanelRecsSQL(RowInfo->JobNo, page.RecsID, sql, page.HarvType, page.CMonType);
+    LogDebugMsg(sql);
+    auto query = OpenQuery(sql, ooReRaise);
+    if (!areasLoaded && !query->IsEmpty()) {
+        areasLoaded = true;
+        WizardData.EditActivityID = page.ActivityID;
+        SetHelpContext(GetActivityHelpContext(page.ActivityID));
+        // The job's paddocks and their farms, read once for all its areas.
+        const TPaddockNamesPreload paddocks(QStringLiteral("SELECT PdkID FROM %1 WHERE (JobNo = :JobNo)").arg(GetTableNameForRecsID(page.RecsID)),
+                                            {{"JobNo", RowInfo->JobNo}});
+        LoadJobAreas(query.get(), page.RecsID);
+        FreeAreaListItems(LoadedAreas);
+        LoadedAreas->AddCopies(WizardData.AreaList);
+        TotalAreaAtLoad = WizardData.TotalWorkedArea;
+    }
+    WizardData.EditActivityID = page.ActivityID;
+    if (auto* multi = dynamic_cast<TMultiPanelForm*>(page.Form))
+        multi->LoadedWithoutRecords = query->IsEmpty();
+    LoadPanelRecords(page, query.get());
+
+    // Values of the wizard the other pages read.
+    switch (page.RecsID) {
+    case 3: {
+        if (UseSowingSoilMoisture())
+            ExecuteWorkSQL(QStringLiteral("DELETE FROM ChemRecsWork WHERE (SeedDressingsKey IS NOT NULL)"));
+        const auto spray = OpenWorkQuery(QStringLiteral("SELECT * FROM ChemRecsSprayWork"));
+        WizardData.SprayWaterRate = spray->IsEmpty() ? 50 : PadLoadField(spray.get(), "WaterRate", 50);
+        WizardData.ChemMixID = spray->IsEmpty() ? 0 : int(PadLoadField(spray.get(), "MixID", 0));
+        WizardData.SprayerMethodID = spray->IsEmpty() ? -999 : int(PadLoadField(spray.get(), "SprayerMethodID", -999));
+        if (WizardData.SprayerMethodID > 0)
+            WizardData.SprayerTypeID = GetIntegerFromSQLDef(
+                QStringLiteral("SELECT WorkList.SprayerTypeID FROM WorkList WHERE WorkList.MethodID = ") + QString::number(WizardData.SprayerMethodID),
+                -999);
+        break;
+    }
+    case 6:
+    case 10:
+        if (!query->IsEmpty()) {
+            query->First();
+            if (page.RecsID == 10 && query->FindField(QStringLiteral("MachOpID")))
+                WizardData.CurrentMachOpID = query->FieldByName("MachOpID")->AsInteger();
+            if (query->FindField(QStringLiteral("CostUnitID")))
+                WizardData.DefaultCostUnitID = query->FieldByName("CostUnitID")->AsInteger();
+            if (query->FindField(QStringLiteral("CostPackID")))
+                WizardData.DefaultCostPackID = query->FieldByName("CostPackID")->AsInteger();
+        }
+        if (page.RecsID == 10 && KindsPresent[3] && WizardData.SprayerMethodID > 0)
+            InsertDefaultMachineryWorkTablesRecordForMethodID(WizardData.SprayerMethodID, WizardData.SprayHours);
+        break;
+    case 9:
+        if (UseSowingSoilMoisture()) {
+            ExecuteWorkSQL(QStringLiteral("UPDATE CropRecsSeedDressings SET JobNo = SeedDressingsKey"));
+            ExecuteWorkSQL(QStringLiteral("DELETE FROM CropRecsSeedDressings WHERE (JobNo NOT IN (SELECT SeedDressingsKey FROM CropRecsWork))"));
+        }
+        break;
+    default:
+        break;
+    }
+
+    TDataSet* rows = page.NewRecs;
+    OpenDataset(rows, ooReRaise);
+    rows->Refresh();
+    rows->First();
+    if (page.Panel->OnEntry)
+        page.Panel->OnEntry(page.Form);
+    OpenDataset(rows, ooReRaise);
+    rows->Refresh();
+    rows->First();
 }
 
 void TPadEditRecsForm::LoadJobAreas(TDataSet* Query, int RecsID)

@@ -54,13 +54,13 @@ void AddValue(QByteArray& state, const T& value)
 
 } // namespace
 
-QByteArray TPadEditRecsForm::EditedState()
+QByteArray TPadEditRecsForm::EditedState(bool PostEdits)
 {
     QByteArray state;
     QStringList tables;
     for (const TPanelForm& page : Pages) {
         // What is typed into a row counts once it is posted, as the save posts it.
-        for (int i = 0; i < page.Form->ComponentCount(); ++i)
+        for (int i = 0; PostEdits && i < page.Form->ComponentCount(); ++i)
             if (auto* ds = dynamic_cast<TDataSet*>(page.Form->Components(i)); ds && ds->Active())
                 PostIfEditing(ds);
         if (auto* table = dynamic_cast<TTable*>(page.NewRecs))

@@ -852,9 +852,13 @@ void TAreaList::AddCopies(const TAreaList* Other)
 {
     if (!Other)
         return;
+    // Each copy as Assign makes it, the overheads setting read once for the list.
+    const bool overheads = GeneralOverheads();
     for (const TAreaInfo* area : Other->FItems) {
         auto* copy = new TAreaInfo;
-        copy->Assign(area);
+        CopyAreaFields(*copy, *area);
+        if (overheads)
+            copy->IsOverheads = area->IsOverheads;
         Add(copy);
     }
 }

@@ -31,6 +31,7 @@
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QTableWidget>
 
@@ -361,7 +362,14 @@ void AddJobEditorRows(TRun& run)
                                               same ? "the same as the peer's" : "DIFFERENT from the peer's");
                                   std::printf("  %s\n", note->Text().c_str());
                               }});
-        TPair pair{name, {{}, open, [cpuTaken] { return *cpuTaken; }}, {{}, peerOpen}, 7,
+        // The events the rows before have posted, which no event loop ran: a session's loop has run
+        // them before the user opens the job (each widget the editor frees searches the queue for its
+        // own, and at 10x the rows before leave more of them).
+        const auto runPostedEvents = [] {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        TPair pair{name, {runPostedEvents, open, [cpuTaken] { return *cpuTaken; }}, {{}, peerOpen}, 7,
                    "3x; flat from 1x to 10x (growth under 1.5); rows read a small multiple of the job's"};
         pair.Note = [note] { return note->Text(); };
         run.Bench.Add(std::move(pair));

@@ -34,6 +34,7 @@
 #include <QTest>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -797,22 +798,38 @@ TEST_F(PadEditFixture, ASaveLeavesTheTotalsAFullRecalculationGives)
         std::function<void(TPadEditRecsForm&)> edit;
         double machinery;
     };
+    const auto fertiliserJob = [this] {
+        const int job = PostFertiliser(EditDay, {21, 22});
+        // The operation's machinery page ticked again, as the wizard's list left it unticked.
+        Exec(QStringLiteral("UPDATE OperationActivities SET Enabled = True, IsVisible = True WHERE OperationID = 1145 AND ActivityID = 12"));
+        return job;
+    };
+    const auto newRate = [](TPadEditRecsForm& editor) {
+        TDataSet* fert = PageOf(editor, 5)->NewRecs;
+        fert->Edit();
+        fert->FieldByName("Rate")->SetAsFloat(150);
+        fert->Post();
+    };
     const std::vector<Case> cases{
-        {"a fertiliser job's new rate, its machinery page empty",
-         [this] {
-             const int job = PostFertiliser(EditDay, {21, 22});
-             // The operation's machinery page ticked again, as the wizard's list left it unticked.
-             Exec(QStringLiteral("UPDATE OperationActivities SET Enabled = True, IsVisible = True WHERE OperationID = 1145 AND ActivityID = 12"));
-             return job;
-         },
-         [](TPadEditRecsForm& editor) {
+        {"a fertiliser job's new rate, its machinery page shown empty", fertiliserJob,
+         [newRate](TPadEditRecsForm& editor) {
+             ASSERT_EQ(PageOf(editor, 10), nullptr) << "the operation's machinery page is made when it is shown";
+             ASSERT_TRUE(editor.btnNext->isEnabled()) << "the operation's machinery page follows";
+             QTest::mouseClick(editor.btnNext, Qt::LeftButton);
              TPanelForm* mach = PageOf(editor, 10);
              ASSERT_NE(mach, nullptr) << "the operation's machinery page";
+             EXPECT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 10) << "Next shows it";
              EXPECT_EQ(mach->NewRecs->RecordCount(), 0);
-             TDataSet* fert = PageOf(editor, 5)->NewRecs;
-             fert->Edit();
-             fert->FieldByName("Rate")->SetAsFloat(150);
-             fert->Post();
+             EXPECT_FALSE(editor.btnNext->isEnabled());
+             QTest::mouseClick(editor.btnPrevious, Qt::LeftButton);
+             EXPECT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 5) << "Back shows the fertiliser page again";
+             newRate(editor);
+         },
+         0},
+        {"a fertiliser job's new rate, its machinery page never shown", fertiliserJob,
+         [newRate](TPadEditRecsForm& editor) {
+             EXPECT_EQ(PageOf(editor, 10), nullptr);
+             newRate(editor);
          },
          0},
         {"a machinery job's row deleted beside its chemicals",
@@ -856,6 +873,57 @@ TEST_F(PadEditFixture, ASaveLeavesTheTotalsAFullRecalculationGives)
         for (int pdk : {21, 22})
             RecalcPaddockSeasonTotals(pdk, QStringLiteral("2005"));
         EXPECT_EQ(saved, Rows(totals).join(QLatin1Char('\n')).toStdString()) << "the totals a full recalculation gives";
+    }
+}
+
+// The operation's empty machinery page of a fertiliser job, made when Next first reaches it: a job
+// saved without a change after a look at it stays as it was, byte for byte; a rate typed on the
+// fertiliser page and not yet posted when Next is pressed is saved.
+TEST_F(PadEditFixture, AMachineryPageMadeOnItsFirstShowingLeavesTheSaveAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> typedRate; // typed into the fertiliser's row before Next, left unposted
+        bool written;
+    };
+    const QString records = QStringLiteral("SELECT AutoRecID, URI, PdkID, Rate, TotCst FROM FertRecs WHERE JobNo = %1 ORDER BY PdkID");
+    for (const Case& c : {Case{"a look at the machinery page, no change", std::nullopt, false},
+                          Case{"a rate typed before the look", 150.0, true}}) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM FertRecs"));
+        Exec(QStringLiteral("DELETE FROM MachRecs"));
+        const int job = PostFertiliser(EditDay, {21, 22});
+        ASSERT_GT(job, 0);
+        Exec(QStringLiteral("UPDATE OperationActivities SET Enabled = True, IsVisible = True WHERE OperationID = 1145 AND ActivityID = 12"));
+        const QStringList before = Rows(records.arg(job));
+        const auto row = RowOf(job, 5, 21);
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+            TPadEditRecsForm& editor = Editor(form);
+            ASSERT_EQ(PageOf(editor, 10), nullptr) << "the machinery page waits to be shown";
+            if (c.typedRate) {
+                TDataSet* fert = PageOf(editor, 5)->NewRecs;
+                fert->First();
+                fert->Edit();
+                fert->FieldByName("Rate")->SetAsFloat(*c.typedRate);
+            }
+            QTest::mouseClick(editor.btnNext, Qt::LeftButton);
+            ASSERT_NE(PageOf(editor, 10), nullptr) << "Next made the machinery page";
+            EXPECT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 10);
+            QTest::mouseClick(editor.btnPrevious, Qt::LeftButton);
+            Click(editor.Save);
+        });
+        script.ExpectMessage().Always().Answer(mrYes);
+        ShowPadEdit(row.get(), nullptr);
+        script.Verify();
+        const QStringList after = Rows(records.arg(job));
+        if (c.written) {
+            EXPECT_NE(after, before) << "the job was written again";
+            EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Rate FROM FertRecs WHERE JobNo = %1").arg(job)), QStringList{"150"}) << "with the typed rate";
+        } else {
+            EXPECT_EQ(after, before) << "the job's records stand as they were, keys and all";
+        }
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM MachRecs WHERE JobNo = %1").arg(job)).toInt(), 0) << "the empty machinery page wrote nothing";
     }
 }
 
