@@ -18,6 +18,9 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 const QString ServerBackupDataType = QStringLiteral("SERVER");
 
@@ -25,6 +28,9 @@ namespace {
 
 // How the texts of the dataset's connection name a table of the registry's schema.
 const QString RegistryPrefix = QStringLiteral("TavClientsAndBudgets..");
+// A restore's rows go in many to a statement: at most this many rows, and this many values.
+constexpr int RestoreRowsPerStatement = 100;
+constexpr int RestoreValuesPerStatement = 4000;
 
 // A connection of its own to a server database, never one the program's datasets share: its
 // transaction is the backup's snapshot or the restore's one transaction.
@@ -213,15 +219,45 @@ int FillSchemaFromXML(TServerConnection& target, const QString& prefix, const QS
             // Every column of the target goes into each row: the file leaves out a value that was null, and a
             // column left out of the insert would take its default in place of that null.
             std::vector<TField*> fields;
-            QStringList names, values;
+            QStringList names;
             for (int i = 0; i < row.FieldCount(); ++i) {
                 fields.push_back(row.Fields().Fields(i));
                 names << QLatin1Char('[') + fields.back()->FieldName() + QLatin1Char(']');
-                values << QStringLiteral(":p%1").arg(i);
             }
-            TkxQuery insert;
-            insert.SetDatabaseName(target.Name);
-            insert.SetSQLText(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(name, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+            // The rows go to the server many to a statement: a statement a row would wait for the
+            // server's answer to each.
+            const int perStatement = std::clamp(RestoreValuesPerStatement / std::max(int(fields.size()), 1), 1, RestoreRowsPerStatement);
+            std::vector<std::pair<Variant, TFieldType>> pending;
+            TkxQuery insert, rest;
+            const auto statement = [&](TkxQuery& q, int rows) {
+                if (!q.Text().isEmpty())
+                    return;
+                QStringList tuples;
+                for (int r = 0; r < rows; ++r) {
+                    QStringList values;
+                    for (int i = 0; i < int(fields.size()); ++i)
+                        values << QStringLiteral(":p%1").arg(r * int(fields.size()) + i);
+                    tuples << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+                }
+                q.SetDatabaseName(target.Name);
+                q.SetSQLText(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(name, names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))));
+            };
+            const auto flush = [&] {
+                const int rows = int(pending.size() / std::max<size_t>(fields.size(), 1));
+                if (rows == 0)
+                    return;
+                TkxQuery& q = rows == perStatement ? insert : rest;
+                statement(q, rows);
+                for (int i = 0; i < int(pending.size()); ++i) {
+                    TParam* p = q.Params().Items(i);
+                    p->SetValue(pending[size_t(i)].first);
+                    // A null goes in as a null of the column's own kind (a null Boolean stays null).
+                    p->SetDataType(VarIsNull(pending[size_t(i)].first) ? ftUnknown : pending[size_t(i)].second);
+                }
+                transaction.CheckOpen();
+                q.ExecSQL();
+                pending.clear();
+            };
             for (;;) {
                 reader.ClearRecords();
                 reader.ReadRecord();
@@ -242,17 +278,16 @@ int FillSchemaFromXML(TServerConnection& target, const QString& prefix, const QS
                         log << QStringLiteral("%1 : %2 = %3 left empty: %4").arg(prefix + table, def.FieldName, def.Value, ErrorMessage(e));
                     }
                 }
-                for (int i = 0; i < int(fields.size()); ++i) {
+                for (TField* field : fields) {
                     TFieldType type = ftUnknown;
-                    const Variant value = CopiedValue(fields[size_t(i)], type);
-                    TParam* p = insert.Params().Items(i);
-                    p->SetValue(value);
-                    // A null goes in as a null of the column's own kind (a null Boolean stays null).
-                    p->SetDataType(VarIsNull(value) ? ftUnknown : type);
+                    Variant value = CopiedValue(field, type);
+                    pending.emplace_back(std::move(value), type);
                 }
                 row.Cancel();
-                insert.ExecSQL();
+                if (int(pending.size()) >= perStatement * int(fields.size()))
+                    flush();
             }
+            flush();
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -198,6 +199,24 @@ void KeepIndex(TConfigState::TIndex* index, TConfigLocation location, TDBDataSet
     index->Changes = s.LocationChanges[location];
 }
 
+// After a write through one location's table: the other locations' tables over the same connection
+// hold the same rows (every row of Config; the client number is only stamped into their posts), and
+// take the written row in instead of reading the table again at their next use.
+void TakeInElsewhere(TConfigLocation location, const TDBDataSet* ds, const std::vector<Variant>* before, bool deleted)
+{
+    TConfigState& s = State();
+    const auto* writer = dynamic_cast<const TkxTable*>(ds);
+    if (s.Mode != cmTables || !writer)
+        return;
+    for (int i = 1; i < 7; ++i) {
+        if (i == location)
+            continue;
+        if (auto* t = dynamic_cast<TkxTable*>(s.Cache[i].get()))
+            if (t->TakeInWrite(*writer, before, deleted))
+                ++s.LocationChanges[i];
+    }
+}
+
 // Step 2: finds the key's row in the location's dataset; true when found.
 bool LocalOpenConfig(TConfigLocation location, const QString& domain, TDBDataSet*& dataSet)
 {
@@ -347,6 +366,7 @@ bool WriteValue(TConfigLocation location, const QString& domain, const QString& 
     TDBDataSet* ds = nullptr;
     const bool found = LocalOpenConfig(location, domain, ds);
     TConfigState::TIndex* index = IndexToKeep(location, ds, domain);
+    const std::vector<Variant> before = found ? ds->StoredValues() : std::vector<Variant>();
     try {
         if (found) {
             ds->Edit();
@@ -367,6 +387,7 @@ bool WriteValue(TConfigLocation location, const QString& domain, const QString& 
             ds->FieldByName("Value1")->SetAsString(value);
         ds->Post();
         KeepIndex(index, location, ds, domain);
+        TakeInElsewhere(location, ds, found ? &before : nullptr, false);
     } catch (...) {
         // The cached dataset must not stay in edit mode for the next caller.
         if (ds->State() == dsEdit || ds->State() == dsInsert)
@@ -734,7 +755,9 @@ void ClearConfigDomain(TConfigLocation location, const QString& domain)
     TDBDataSet* table = nullptr;
     LocalOpenConfig(location, domain, table);
     while (table->Locate(QStringLiteral("Domain"), domain, loCaseInsensitive)) {
+        const std::vector<Variant> before = table->StoredValues();
         table->Delete();
+        TakeInElsewhere(location, table, &before, true);
         table->Refresh();
     }
 }

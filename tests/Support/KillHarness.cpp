@@ -299,42 +299,52 @@ struct TKillHarness::TImpl {
             QStringList schemas;
             for (const QString& s : Target.ServerSchemas)
                 schemas << QLatin1Char('\'') + s + QLatin1Char('\'');
+            // What the harness keeps on the server stays in the database from one round to the next
+            // (the suites' reset of the database leaves schema kx_kill and the triggers kx_kill*): it is
+            // made when the database has none, and a table that has no counting triggers yet gets them.
             // A table is put back only when a statement wrote it since the rows were kept (a
             // statement-level trigger notes it in kx_kill.dirty, in the writer's transaction: a killed
-            // job's note goes with its rolled back rows), and only a table that held rows is copied.
+            // job's note goes with its rolled back rows), from the rows kept of it in kx_kill.kept.
+            if (ServerRow(*Server, QStringLiteral("SELECT CASE WHEN to_regclass('kx_kill.arm') IS NULL THEN 1 ELSE 0 END")).value(0) == QLatin1String("1"))
+                Server->Execute(QStringLiteral(
+                    "CREATE SCHEMA kx_kill; "
+                    "CREATE SEQUENCE kx_kill.n; CREATE SEQUENCE kx_kill.pid; "
+                    "CREATE TABLE kx_kill.arm (at bigint); INSERT INTO kx_kill.arm VALUES (0); "
+                    "CREATE TABLE kx_kill.tables (rel oid PRIMARY KEY, nsp text, name text, kept boolean NOT NULL DEFAULT false); "
+                    "CREATE UNLOGGED TABLE kx_kill.dirty (rel oid PRIMARY KEY); "
+                    "CREATE UNLOGGED TABLE kx_kill.kept (rel oid NOT NULL, data jsonb NOT NULL); "
+                    "CREATE UNLOGGED TABLE kx_kill.sequences (schemaname name, sequencename name, last_value bigint, start_value bigint); "
+                    "CREATE FUNCTION kx_kill.row() RETURNS trigger LANGUAGE plpgsql AS $kx$DECLARE n bigint; BEGIN "
+                    "n := nextval('kx_kill.n'); "
+                    "IF n = (SELECT at FROM kx_kill.arm) THEN PERFORM setval('kx_kill.pid', pg_backend_pid()); PERFORM pg_sleep(3600); END IF; "
+                    "RETURN NULL; END$kx$; "
+                    "CREATE FUNCTION kx_kill.mark() RETURNS trigger LANGUAGE plpgsql AS "
+                    "$kx$BEGIN INSERT INTO kx_kill.dirty VALUES (TG_RELID) ON CONFLICT DO NOTHING; RETURN NULL; END$kx$; "
+                    "CREATE FUNCTION kx_kill.restore() RETURNS text LANGUAGE plpgsql AS $kx$DECLARE r record; restored text := ''; BEGIN "
+                    "SET LOCAL session_replication_role = replica; "
+                    "FOR r IN SELECT t.* FROM kx_kill.tables t JOIN kx_kill.dirty d ON d.rel = t.rel ORDER BY t.name LOOP "
+                    "EXECUTE format('DELETE FROM %I.%I', r.nsp, r.name); "
+                    "IF r.kept THEN EXECUTE format('INSERT INTO %I.%I SELECT p.* FROM kx_kill.kept k, LATERAL jsonb_populate_record(NULL::%I.%I, k.data) p "
+                    "WHERE k.rel = %s', r.nsp, r.name, r.nsp, r.name, r.rel); END IF; "
+                    "restored := restored || ' ' || r.name; "
+                    "END LOOP; "
+                    "DELETE FROM kx_kill.dirty; "
+                    "PERFORM setval(format('%I.%I', s.schemaname, s.sequencename), coalesce(s.last_value, s.start_value), s.last_value IS NOT NULL) "
+                    "FROM kx_kill.sequences s JOIN pg_sequences q ON q.schemaname = s.schemaname AND q.sequencename = s.sequencename "
+                    "WHERE q.last_value IS DISTINCT FROM s.last_value; "
+                    "RETURN restored; END$kx$;"));
             Server->Execute(QStringLiteral(
-                "CREATE SCHEMA kx_kill; "
-                "CREATE SEQUENCE kx_kill.n; CREATE SEQUENCE kx_kill.pid; "
-                "CREATE TABLE kx_kill.arm (at bigint); INSERT INTO kx_kill.arm VALUES (0); "
-                "CREATE TABLE kx_kill.tables (rel oid PRIMARY KEY, nsp text, name text, kept boolean NOT NULL DEFAULT false); "
-                "CREATE UNLOGGED TABLE kx_kill.dirty (rel oid PRIMARY KEY); "
-                "CREATE FUNCTION kx_kill.row() RETURNS trigger LANGUAGE plpgsql AS $kx$DECLARE n bigint; BEGIN "
-                "n := nextval('kx_kill.n'); "
-                "IF n = (SELECT at FROM kx_kill.arm) THEN PERFORM setval('kx_kill.pid', pg_backend_pid()); PERFORM pg_sleep(3600); END IF; "
-                "RETURN NULL; END$kx$; "
-                "CREATE FUNCTION kx_kill.mark() RETURNS trigger LANGUAGE plpgsql AS "
-                "$kx$BEGIN INSERT INTO kx_kill.dirty VALUES (TG_RELID) ON CONFLICT DO NOTHING; RETURN NULL; END$kx$; "
+                "DELETE FROM kx_kill.tables t WHERE NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = t.rel); "
+                "UPDATE kx_kill.arm SET at = 0; "
                 "DO $kx$DECLARE r record; BEGIN "
                 "FOR r IN SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE c.relkind = 'r' AND n.nspname IN (%1) LOOP "
+                "WHERE c.relkind = 'r' AND n.nspname IN (%1) AND NOT EXISTS (SELECT 1 FROM kx_kill.tables t WHERE t.rel = c.oid) LOOP "
                 "EXECUTE format('CREATE TRIGGER kx_kill AFTER INSERT OR UPDATE OR DELETE ON %I.%I FOR EACH ROW EXECUTE FUNCTION kx_kill.row()', "
                 "r.nspname, r.relname); "
                 "EXECUTE format('CREATE TRIGGER kx_kill_dirty AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %I.%I FOR EACH STATEMENT "
                 "EXECUTE FUNCTION kx_kill.mark()', r.nspname, r.relname); "
                 "INSERT INTO kx_kill.tables VALUES (r.oid, r.nspname, r.relname); "
-                "END LOOP; END$kx$; "
-                "CREATE FUNCTION kx_kill.restore() RETURNS text LANGUAGE plpgsql AS $kx$DECLARE r record; restored text := ''; BEGIN "
-                "SET LOCAL session_replication_role = replica; "
-                "FOR r IN SELECT t.* FROM kx_kill.tables t JOIN kx_kill.dirty d ON d.rel = t.rel ORDER BY t.name LOOP "
-                "EXECUTE format('DELETE FROM %I.%I', r.nsp, r.name); "
-                "IF r.kept THEN EXECUTE format('INSERT INTO %I.%I SELECT * FROM kx_kill.%I', r.nsp, r.name, 'p' || r.rel); END IF; "
-                "restored := restored || ' ' || r.name; "
-                "END LOOP; "
-                "DELETE FROM kx_kill.dirty; "
-                "PERFORM setval(format('%I.%I', s.schemaname, s.sequencename), coalesce(s.last_value, s.start_value), s.last_value IS NOT NULL) "
-                "FROM kx_kill.sequences s JOIN pg_sequences q ON q.schemaname = s.schemaname AND q.sequencename = s.sequencename "
-                "WHERE q.last_value IS DISTINCT FROM s.last_value; "
-                "RETURN restored; END$kx$;")
+                "END LOOP; END$kx$;")
                                 .arg(schemas.join(QStringLiteral(", "))));
         } else {
             // One transaction a database: a statement of its own each would wait on the disk.
@@ -365,10 +375,9 @@ struct TKillHarness::TImpl {
         Installed = false;
         CloseAll();
         if (OnServer()) {
-            Server->Execute(QStringLiteral("DO $kx$DECLARE r record; BEGIN FOR r IN SELECT nsp, name FROM kx_kill.tables LOOP "
-                                           "EXECUTE format('DROP TRIGGER IF EXISTS kx_kill ON %I.%I', r.nsp, r.name); "
-                                           "EXECUTE format('DROP TRIGGER IF EXISTS kx_kill_dirty ON %I.%I', r.nsp, r.name); END LOOP; END$kx$; "
-                                           "DROP SCHEMA kx_kill CASCADE;"));
+            // The triggers and schema kx_kill stay for the next round on the database; they kill nothing
+            // while unarmed, and the rows kept go.
+            Server->Execute(QStringLiteral("UPDATE kx_kill.arm SET at = 0; TRUNCATE kx_kill.kept; DELETE FROM kx_kill.dirty;"));
             Server.reset();
         } else {
             for (const QString& name : Target.Compared) {
@@ -399,14 +408,17 @@ struct TKillHarness::TImpl {
                 throw std::runtime_error("the run's files could not be kept");
             SavedFiles << f.fileName();
         }
+        // On the server the rows are kept as rows of kx_kill.kept, which changes nothing of the
+        // database's structure: the job's processes find the catalogue the harness's process read.
         if (OnServer())
-            Server->Execute(QStringLiteral("DO $kx$DECLARE r record; BEGIN FOR r IN SELECT * FROM kx_kill.tables LOOP "
-                                           "EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', r.nsp, r.name) INTO r.kept; "
-                                           "IF r.kept THEN "
-                                           "EXECUTE format('CREATE TABLE kx_kill.%I AS SELECT * FROM %I.%I', 'p' || r.rel, r.nsp, r.name); "
-                                           "UPDATE kx_kill.tables SET kept = true WHERE rel = r.rel; END IF; "
+            Server->Execute(QStringLiteral("TRUNCATE kx_kill.kept; UPDATE kx_kill.tables SET kept = false WHERE kept; "
+                                           "DO $kx$DECLARE r record; n bigint; BEGIN FOR r IN SELECT * FROM kx_kill.tables LOOP "
+                                           "EXECUTE format('INSERT INTO kx_kill.kept SELECT %s, to_jsonb(t) FROM %I.%I t', r.rel, r.nsp, r.name); "
+                                           "GET DIAGNOSTICS n = ROW_COUNT; "
+                                           "IF n > 0 THEN UPDATE kx_kill.tables SET kept = true WHERE rel = r.rel; END IF; "
                                            "END LOOP; END$kx$; "
-                                           "CREATE TABLE kx_kill.sequences AS SELECT schemaname, sequencename, last_value, start_value FROM pg_sequences "
+                                           "DELETE FROM kx_kill.sequences; "
+                                           "INSERT INTO kx_kill.sequences SELECT schemaname, sequencename, last_value, start_value FROM pg_sequences "
                                            "WHERE schemaname IN (SELECT DISTINCT nsp FROM kx_kill.tables); "
                                            "DELETE FROM kx_kill.dirty;"));
     }

@@ -57,7 +57,8 @@ struct sqlite3_stmt;
 // - UPDATE over a join (the values are computed over the join, then written by rowid; a join that
 //   sets columns of two tables writes both from the rows as they were), DELETE [t.*] FROM a join,
 //   DELETE t WHERE, SELECT ... INTO, FROM t IN 'file' (IN anywhere in a FROM clause names the file
-//   of all its tables, not of its subqueries), INSERT INTO t IN 'file', a qualified SET column and
+//   of all its tables, not of its subqueries), INSERT INTO t IN 'file', INSERT ... VALUES of several
+//   rows (each stored as a row of its own would be), a qualified SET column and
 //   the Access functions are rewritten; several statements in one text (separated by ";" outside
 //   literals, or a new statement starting after a complete one) become several statements.
 // - CASE ... WHEN ... END (the server editions' texts) is kept; IIf, Switch and Choose become CASE,

@@ -500,6 +500,18 @@ private:
                 s.Values.push_back(ParseExpr());
             while (AcceptSymbol(","));
             ExpectSymbol(")");
+            // Further rows, as many values each as the first.
+            while (AcceptSymbol(",")) {
+                ExpectSymbol("(");
+                std::vector<ExprPtr> row;
+                do
+                    row.push_back(ParseExpr());
+                while (AcceptSymbol(","));
+                if (row.size() != s.Values.size())
+                    Unexpected(QStringLiteral("a row of %1 values").arg(s.Values.size()));
+                ExpectSymbol(")");
+                s.MoreValues.push_back(std::move(row));
+            }
         } else if (Peek().IsWord("SELECT") || Peek().IsSymbol("(")) {
             s.Query = ParseSelect();
         } else {

@@ -259,13 +259,15 @@ struct Statement {
     bool PivotHasIn = false;
     std::vector<ExprPtr> PivotIn;
 
-    // INSERT INTO Target [IN 'file'] (Columns) VALUES (Values) | Query
+    // INSERT INTO Target [IN 'file'] (Columns) VALUES (Values)[, (MoreValues[0]) ...] | Query
     // DDL: Target is the table; Name the index or constraint or column
     QStringList Target;
     QString TargetFile;
     bool TargetHasFile = false;
     QStringList Columns;
     std::vector<ExprPtr> Values;
+    // The rows after the first of an INSERT of several rows, each with as many values as the first.
+    std::vector<std::vector<ExprPtr>> MoreValues;
 
     // UPDATE From SET Sets WHERE Where;  DELETE [DeleteTarget.*] FROM From WHERE Where
     std::vector<TableRefPtr> From;

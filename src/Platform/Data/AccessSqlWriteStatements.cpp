@@ -53,10 +53,17 @@ void Writer::WriteInsert(const Statement& s)
         t += QLatin1Char(' ') + SelectText(*s.Query);
         Store = nullptr;
     } else {
-        QStringList values;
-        for (const ExprPtr& v : s.Values)
-            values << StoreText(v, E(v), target, int(values.size()));
-        t += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList rows;
+        const auto row = [&](const std::vector<ExprPtr>& row) {
+            QStringList values;
+            for (const ExprPtr& v : row)
+                values << StoreText(v, E(v), target, int(values.size()));
+            rows << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+        };
+        row(s.Values);
+        for (const std::vector<ExprPtr>& more : s.MoreValues)
+            row(more);
+        t += QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", "));
     }
     Add(t);
     Out.ReturnsRows = false;

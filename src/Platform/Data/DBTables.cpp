@@ -784,8 +784,29 @@ bool TDBDataSet::DataChangedSinceLoad()
     return local < 0 || external < 0 || local != FLoadedLocal || external != FLoadedExternal;
 }
 
+bool TDBDataSet::TakeInWrite(const TDBDataSet& writer, const std::vector<Variant>* before, bool deleted)
+{
+    if (!Active() || !writer.Active() || FUpdateTable.isEmpty() || FUpdateTable.compare(writer.FUpdateTable, Qt::CaseInsensitive) != 0
+        || FUpdateSchema.compare(writer.FUpdateSchema, Qt::CaseInsensitive) != 0)
+        return false;
+    TDatabase* db = Database();
+    if (!db || db != writer.Database() || !db->Connected())
+        return false;
+    TDbConnection& conn = *db->Connection();
+    const qint64 local = LocalChangeStamp(conn);
+    if (local < 0 || FLoadedLocal < 0 || FLoadedLocal != writer.FWriteLocalBefore || local != writer.FWriteLocalAfter
+        || FLoadedExternal != ExternalChangeStamp(conn, false))
+        return false;
+    if (!TDataSet::TakeInWrite(writer, before, deleted))
+        return false;
+    NoteWrite(conn, FLoadedLocal);
+    return true;
+}
+
 void TDBDataSet::NoteWrite(TDbConnection& conn, qint64 localBefore)
 {
+    FWriteLocalBefore = localBefore;
+    FWriteLocalAfter = LocalChangeStamp(conn);
     if (localBefore >= 0 && localBefore == FLoadedLocal)
         FLoadedLocal = LocalChangeStamp(conn);
     if (conn.InTransaction())

@@ -230,6 +230,11 @@ public:
     // Whether the data of the connection changed since the records were read (other than by this
     // dataset's own posts and deletes): a Refresh would read something else.
     bool DataChangedSinceLoad();
+    // Takes in the write the other dataset just made through the same connection to the same table
+    // (TDataSet::TakeInWrite) when this one's records were as current as the writer's before it and
+    // nothing else changed since: they then stay current without being read again. False otherwise,
+    // and the records are read again when next looked at as before.
+    bool TakeInWrite(const TDBDataSet& writer, const std::vector<Variant>* before, bool deleted);
     // The transaction of the connection ended: after a rollback, a dataset that wrote records inside
     // it reads its records again (at once, or once its pending edit is posted or cancelled).
     void TransactionEnded(bool rolledBack);
@@ -316,6 +321,9 @@ private:
     void NoteWrite(TDbConnection& conn, qint64 localBefore);
     qint64 FLoadedLocal = -1;
     qint64 FLoadedExternal = -1;
+    // The connection's changes of the rows just before and just after this dataset's last write.
+    qint64 FWriteLocalBefore = -1;
+    qint64 FWriteLocalAfter = -1;
     bool FWrittenInTransaction = false;
     std::unique_ptr<PostCache> FPostCache;
     // What the field definitions were made from, while a refresh may keep them.

@@ -1305,6 +1305,84 @@ void TDataSet::Refresh()
         AfterRefresh(this);
 }
 
+std::vector<Variant> TDataSet::StoredValues() const
+{
+    std::vector<Variant> values;
+    const TRecord* r = d->CurrentRecord();
+    if (!r || r == d->Pending)
+        return values;
+    values.reserve(size_t(d->DataCount));
+    for (int i = 0; i < d->DataCount; ++i)
+        values.push_back(SlotToVariant(r->Slots()[i]));
+    return values;
+}
+
+bool TDataSet::TakeInWrite(const TDataSet& writer, const std::vector<Variant>* before, bool deleted)
+{
+    TDataSetPrivate& w = *writer.d;
+    const int n = d->DataCount;
+    if (d->State != dsBrowse || d->ReadingForward || &writer == this || w.DataCount != n || d->FieldDefs.Count() < n
+        || w.FieldDefs.Count() < n || (!before && deleted) || (before && int(before->size()) != n))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const TFieldDef* a = d->FieldDefs.Items(i);
+        const TFieldDef* b = w.FieldDefs.Items(i);
+        if (a->DataType != b->DataType || a->Name.compare(b->Name, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    const TRecord* written = w.CurrentRecord();
+    if (!deleted && (!written || written == w.Pending))
+        return false;
+    int at = -1;
+    if (before) {
+        for (size_t r = 0; r < d->Records.size() && at < 0; ++r) {
+            const TSlot* stored = d->Records[r]->Slots();
+            bool same = true;
+            for (int i = 0; i < n && same; ++i)
+                same = CompareSlotWithValue(stored[i], (*before)[size_t(i)], d->FieldDefs.Items(i)->DataType, false) == 0;
+            if (same)
+                at = int(r);
+        }
+        if (at < 0)
+            return false;
+    }
+    TRecord* current = d->CurrentRecord();
+    if (deleted) {
+        TRecord* gone = d->Records[size_t(at)].get();
+        if (gone == current)
+            current = nullptr;
+        d->ClearOutOfPlace();
+        d->View.clear();
+        d->Records.erase(d->Records.begin() + at);
+    } else {
+        TRecord* target = at >= 0 ? d->Records[size_t(at)].get() : nullptr;
+        if (!target) {
+            target = d->NewRecord();
+            d->Records.emplace_back(target);
+        }
+        const TSlot* src = written->Slots();
+        TSlot* dst = target->Slots();
+        for (int i = 0; i < n; ++i)
+            SlotStore(dst[i], src[i], d->Pool);
+        target->CalcValid = false;
+        d->ClearOutOfPlace();
+    }
+    if (!d->OrderNames.isEmpty())
+        d->RecordsUnordered = true;
+    d->EnsureRecordsOrder();
+    d->View.clear();
+    for (auto& r : d->Records)
+        if (d->PassesView(r.get()))
+            d->View.push_back(r.get());
+    const int cur = current ? d->IndexInView(current) : -1;
+    d->Cur = cur >= 0 ? cur : (d->View.empty() ? -1 : 0);
+    d->Bof = d->Eof = d->View.empty();
+    if (TRecord* r = d->CurrentRecord())
+        r->CalcValid = false;
+    DataEvent(deDataSetChange);
+    return true;
+}
+
 void TDataSet::DisableControls()
 {
     if (d->DisableCount == 0) {

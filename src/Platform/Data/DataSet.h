@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 #include <string>
 
 class TDataLink;
@@ -135,6 +136,16 @@ public:
 
     // Reads the records again from the data, keeping the current record where it still exists.
     void Refresh();
+    // The data values of the current stored record (of the record being edited: as stored), in
+    // field-definition order; empty when there is none.
+    std::vector<Variant> StoredValues() const;
+    // Takes in a write that another dataset made to the rows this one holds (both read the same rows
+    // with the same field definitions): the record whose data values are those of before takes the
+    // values of the writer's current record, or goes when deleted; without before, the writer's current
+    // record is added. The records keep their order and filter, and the current record stays current
+    // where it is still there. False, and nothing changed, when the definitions differ, no record holds
+    // before's values, or this dataset is not browsing.
+    bool TakeInWrite(const TDataSet& writer, const std::vector<Variant>* before, bool deleted);
     // Reads the records again now, or (while a record is edited or inserted) as soon as the dataset
     // is back in browse mode: the data underneath changed (a transaction was rolled back).
     void MarkRefreshPending();

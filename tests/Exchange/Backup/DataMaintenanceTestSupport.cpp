@@ -20,9 +20,11 @@
 #include "tests/Support/ServerTestSupport.h"
 #include "src/Platform/Vcl/Forms.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUuid>
 
 void MaintenanceFixture::SetUp()
 {
@@ -132,12 +134,34 @@ void MaintenanceFixture::RegisterIDField(const QString& table, const QString& fi
 
 std::unique_ptr<TestSupport::TServerDatabase> MaintenanceFixture::NewServerDataset()
 {
-    auto db = std::make_unique<TestSupport::TServerDatabase>();
-    TServerDatasetSetup setup;
-    setup.Server = db->Server();
-    setup.SchemaFile = QDir(QString::fromLocal8Bit(qgetenv("TAV_BIN_DIR"))).filePath(QStringLiteral("dbSchema.xml"));
-    setup.Owner = QStringLiteral("installer");
-    PrepareServerDataset(setup);
+    // The server setup prepares one database a run (its schema and reference rows cost the setup some
+    // seconds); each test's is a copy of it, whose business unit takes a GUID of its own as a
+    // database the setup prepared would. The prepared one is dropped before the data layer's own
+    // objects of the process go.
+    static TestSupport::TServerDatabase* prepared = nullptr;
+    if (!prepared) {
+        auto made = std::make_unique<TestSupport::TServerDatabase>();
+        if (!made->Valid())
+            return made;
+        TServerDatasetSetup setup;
+        setup.Server = made->Server();
+        setup.SchemaFile = QDir(QString::fromLocal8Bit(qgetenv("TAV_BIN_DIR"))).filePath(QStringLiteral("dbSchema.xml"));
+        setup.Owner = QStringLiteral("installer");
+        PrepareServerDataset(setup);
+        prepared = made.release();
+        qAddPostRoutine([] {
+            delete prepared;
+            prepared = nullptr;
+        });
+    }
+    auto db = std::make_unique<TestSupport::TServerDatabase>(prepared->Server().Database);
+    if (db->Valid()) {
+        TDbConnectionPtr c = TestSupport::OtherConnection(db->Descriptor());
+        c->Execute(QStringLiteral("UPDATE public.clientbudget SET guid = '%1' WHERE id = 1000 AND childtype = 'CLIENT'")
+                       .arg(QUuid::createUuid().toString(QUuid::WithBraces).toUpper()));
+        // The setup names its database in the machine's server alias.
+        WriteServerAlias(true, TavAliasName(TTavAlias::TAV), db->Server());
+    }
     return db;
 }
 

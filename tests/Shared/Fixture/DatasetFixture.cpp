@@ -379,15 +379,17 @@ private:
             "END LOOP; END$$; "
             "CREATE TABLE kx_reset.sequences AS SELECT schemaname, sequencename, last_value, start_value FROM pg_sequences "
             "WHERE schemaname IN (%1); "
-            // Whether a command may have changed the structure since the last reset: only then is the
-            // structure compared. A read-only transaction can make nothing but temporary tables.
+            // Whether a command may have changed the copy's own structure since the last reset: only
+            // then is the structure compared (ddl). A command that only made something (a working table
+            // of the program's, a trigger of the fault injection) notes what it made instead, which is
+            // dropped again when it is still there. A read-only transaction can make nothing but
+            // temporary tables.
             "CREATE TABLE kx_reset.state (ddl boolean NOT NULL); INSERT INTO kx_reset.state VALUES (false); "
-            "CREATE FUNCTION kx_reset.ddl() RETURNS event_trigger LANGUAGE plpgsql AS "
-            "$$BEGIN IF current_setting('transaction_read_only') = 'off' THEN UPDATE kx_reset.state SET ddl = true WHERE NOT ddl; END IF; END$$; "
-            "CREATE EVENT TRIGGER kx_reset_ddl ON ddl_command_end EXECUTE FUNCTION kx_reset.ddl(); "
+            "CREATE UNLOGGED TABLE kx_reset.new_objects (cat regclass, oid oid, PRIMARY KEY (cat, oid)); "
             // What a test makes is dropped again after it (its tables and views, triggers, indexes,
             // counters, functions and schemas); what it changed or dropped of the copy's own shows
-            // in the comparison of the structure, and the database is dropped.
+            // in the comparison of the structure, and the database is dropped. The kill harness's
+            // schema kx_kill and its triggers kx_kill* stay from one of its tests to the next.
             "CREATE TABLE kx_reset.objects AS SELECT 'pg_class'::regclass AS cat, oid FROM pg_class "
             "UNION ALL SELECT 'pg_trigger'::regclass, oid FROM pg_trigger UNION ALL SELECT 'pg_proc'::regclass, oid FROM pg_proc "
             "UNION ALL SELECT 'pg_namespace'::regclass, oid FROM pg_namespace; ALTER TABLE kx_reset.objects ADD PRIMARY KEY (cat, oid); "
@@ -395,21 +397,40 @@ private:
             "$$SELECT NOT EXISTS (SELECT 1 FROM kx_reset.objects o WHERE o.cat = catalog AND o.oid = object)$$; "
             "CREATE FUNCTION kx_reset.undo() RETURNS void LANGUAGE plpgsql AS $$DECLARE r record; BEGIN "
             "FOR r IN SELECT t.tgname, t.tgrelid FROM pg_trigger t WHERE NOT t.tgisinternal AND kx_reset.made('pg_trigger', t.oid) "
-            "AND NOT kx_reset.made('pg_class', t.tgrelid) LOOP "
+            "AND NOT kx_reset.made('pg_class', t.tgrelid) AND t.tgname NOT LIKE 'kx\\_kill%' LOOP "
             "EXECUTE format('DROP TRIGGER IF EXISTS %I ON %s', r.tgname, r.tgrelid::regclass); END LOOP; "
             "FOR r IN SELECT c.oid, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE kx_reset.made('pg_class', c.oid) AND n.nspname NOT LIKE 'pg\\_%' AND n.nspname NOT IN ('information_schema', 'kx_reset') "
+            "WHERE kx_reset.made('pg_class', c.oid) AND n.nspname NOT LIKE 'pg\\_%' AND n.nspname NOT IN ('information_schema', 'kx_reset', 'kx_kill') "
             "AND c.relkind IN ('r', 'p', 'v', 'm', 'f', 'i', 'S') ORDER BY c.relkind IN ('i', 'S'), c.oid LOOP "
             "IF EXISTS (SELECT 1 FROM pg_class WHERE oid = r.oid) THEN "
             "EXECUTE format('DROP %s IF EXISTS %s CASCADE', CASE r.relkind WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' "
             "WHEN 'f' THEN 'FOREIGN TABLE' WHEN 'i' THEN 'INDEX' WHEN 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, r.oid::regclass); END IF; END LOOP; "
             "FOR r IN SELECT p.oid FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE kx_reset.made('pg_proc', p.oid) "
-            "AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'kx_reset') LOOP "
+            "AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'kx_reset', 'kx_kill') LOOP "
             "IF EXISTS (SELECT 1 FROM pg_proc WHERE oid = r.oid) THEN EXECUTE format('DROP ROUTINE IF EXISTS %s CASCADE', r.oid::regprocedure); END IF; "
             "END LOOP; "
-            "FOR r IN SELECT nspname FROM pg_namespace WHERE kx_reset.made('pg_namespace', oid) AND nspname NOT LIKE 'pg\\_%' LOOP "
+            "FOR r IN SELECT nspname FROM pg_namespace WHERE kx_reset.made('pg_namespace', oid) AND nspname NOT LIKE 'pg\\_%' "
+            "AND nspname <> 'kx_kill' LOOP "
             "EXECUTE format('DROP SCHEMA IF EXISTS %I CASCADE', r.nspname); END LOOP; "
             "END$$; "
+            // A command that made an object in one of the catalogues above notes it; any other command
+            // of the structure, or a drop of one of the copy's own objects, asks for the comparison.
+            "CREATE FUNCTION kx_reset.ddl() RETURNS event_trigger LANGUAGE plpgsql AS $$DECLARE r record; BEGIN "
+            "IF current_setting('transaction_read_only') = 'on' THEN RETURN; END IF; "
+            "FOR r IN SELECT classid, objid, schema_name, object_identity FROM pg_event_trigger_ddl_commands() LOOP "
+            "IF r.schema_name LIKE 'pg\\_temp%' OR r.schema_name = 'kx_kill' "
+            "OR (r.classid = 'pg_trigger'::regclass AND r.object_identity LIKE 'kx\\_kill%') THEN CONTINUE; END IF; "
+            "IF r.classid IN ('pg_class'::regclass, 'pg_trigger'::regclass, 'pg_proc'::regclass, 'pg_namespace'::regclass) "
+            "AND kx_reset.made(r.classid, r.objid) THEN "
+            "INSERT INTO kx_reset.new_objects VALUES (r.classid, r.objid) ON CONFLICT DO NOTHING; "
+            "ELSE UPDATE kx_reset.state SET ddl = true WHERE NOT ddl; END IF; "
+            "END LOOP; END$$; "
+            "CREATE FUNCTION kx_reset.dropped() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN "
+            "IF EXISTS (SELECT 1 FROM pg_event_trigger_dropped_objects() d WHERE NOT d.is_temporary "
+            "AND d.classid IN ('pg_class'::regclass, 'pg_trigger'::regclass, 'pg_proc'::regclass, 'pg_namespace'::regclass) "
+            "AND NOT kx_reset.made(d.classid, d.objid)) THEN UPDATE kx_reset.state SET ddl = true WHERE NOT ddl; END IF; END$$; "
+            "CREATE EVENT TRIGGER kx_reset_ddl ON ddl_command_end EXECUTE FUNCTION kx_reset.ddl(); "
+            "CREATE EVENT TRIGGER kx_reset_drop ON sql_drop EXECUTE FUNCTION kx_reset.dropped(); "
             // The reset puts rows back as they were copied: the tables' own triggers (keys, counters,
             // notices of changes) do not run for them, and the counters are set back after.
             "SET session_replication_role = replica;")
@@ -435,14 +456,15 @@ private:
                            "(SELECT count(*) || ':' || sum(hashtext(concat_ws(':', a.attrelid, a.attnum, a.attname, a.atttypid, a.atttypmod, "
                            "a.attnotnull, a.attisdropped))) "
                            "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid WHERE a.attnum > 0 AND c.relnamespace IN %1), "
-                           "(SELECT count(*) || ':' || sum(hashtext(concat_ws(':', t.tgrelid, t.tgname, t.tgfoid, t.tgtype, t.tgenabled))) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE c.relnamespace IN %1), "
+                           "(SELECT count(*) || ':' || sum(hashtext(concat_ws(':', t.tgrelid, t.tgname, t.tgfoid, t.tgtype, t.tgenabled))) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE c.relnamespace IN %1 "
+                           "AND t.tgname NOT LIKE 'kx\\_kill%'), "
                            "(SELECT count(*) || ':' || sum(hashtext(concat_ws(':', d.adrelid, d.adnum, d.adbin::text))) "
                            "FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid WHERE c.relnamespace IN %1), "
                            "(SELECT count(*) || ':' || sum(hashtext(concat_ws(':', d.objoid, d.objsubid, d.description))) FROM pg_description d JOIN pg_class c ON c.oid = d.objoid AND d.classoid = 'pg_class'::regclass "
                            "WHERE c.relnamespace IN %1), "
                            "(SELECT count(*) || ':' || sum(hashtext(p.oid || ':' || coalesce(p.prosrc, ''))) FROM pg_proc p "
-                           "WHERE pronamespace NOT IN (SELECT oid FROM pg_namespace WHERE nspname IN ('pg_catalog', 'information_schema'))), "
-                           "(SELECT count(*) FROM pg_namespace WHERE nspname NOT LIKE 'pg_%temp%'))")
+                           "WHERE pronamespace NOT IN (SELECT oid FROM pg_namespace WHERE nspname IN ('pg_catalog', 'information_schema', 'kx_kill'))), "
+                           "(SELECT count(*) FROM pg_namespace WHERE nspname NOT LIKE 'pg_%temp%' AND nspname <> 'kx_kill'))")
                 .arg(in));
         const QString print = st->Step() ? st->Value(0).toString() : QString();
         st->Reset();
@@ -450,39 +472,45 @@ private:
     }
 
     // The tables a test wrote emptied and given the template's rows again (a DELETE of a test's few rows
-    // costs less than a TRUNCATE's new files), and the counters their numbers; a test that may have
-    // changed the structure and did leaves the database to be dropped.
+    // costs less than a TRUNCATE's new files), and the counters their numbers; what a test made and left
+    // is dropped; a test that may have changed the structure and did leaves the database to be dropped.
     void Reset()
     {
         TDbStatementPtr st = FConnection->Prepare(
-            QStringLiteral("SELECT s.ddl, w.name, w.kept, w.oid::int8 FROM kx_reset.state s LEFT JOIN "
+            QStringLiteral("SELECT s.ddl OR EXISTS (SELECT 1 FROM kx_reset.new_objects m WHERE "
+                           "(m.cat = 'pg_class'::regclass AND EXISTS (SELECT 1 FROM pg_class WHERE oid = m.oid)) "
+                           "OR (m.cat = 'pg_trigger'::regclass AND EXISTS (SELECT 1 FROM pg_trigger WHERE oid = m.oid)) "
+                           "OR (m.cat = 'pg_proc'::regclass AND EXISTS (SELECT 1 FROM pg_proc WHERE oid = m.oid)) "
+                           "OR (m.cat = 'pg_namespace'::regclass AND EXISTS (SELECT 1 FROM pg_namespace WHERE oid = m.oid))), "
+                           "s.ddl, w.name, w.kept, w.oid::int8 FROM kx_reset.state s LEFT JOIN "
                            "(SELECT format('%I.%I', n.nspname, c.relname) AS name, c.oid, EXISTS (SELECT 1 FROM pg_class p WHERE p.relname = 'p' || c.oid AND "
                            "p.relnamespace = 'kx_reset'::regnamespace) AS kept "
                            "FROM kx_reset.dirty d JOIN pg_class c ON c.oid = d.rel JOIN pg_namespace n ON n.oid = c.relnamespace) w ON true"));
-        bool ddl = false;
+        bool undo = false, ddl = false;
         QStringList empty, refill;
         while (st->Step()) {
-            ddl = st->Value(0).toBool();
-            if (st->IsNull(1))
+            undo = st->Value(0).toBool();
+            ddl = st->Value(1).toBool();
+            if (st->IsNull(2))
                 continue;
-            empty << QStringLiteral("DELETE FROM %1;").arg(st->Value(1).toString());
-            if (st->Value(2).toBool())
-                refill << QStringLiteral("INSERT INTO %1 SELECT * FROM kx_reset.p%2;").arg(st->Value(1).toString()).arg(st->Value(3).toLongLong());
+            empty << QStringLiteral("DELETE FROM %1;").arg(st->Value(2).toString());
+            if (st->Value(3).toBool())
+                refill << QStringLiteral("INSERT INTO %1 SELECT * FROM kx_reset.p%2;").arg(st->Value(2).toString()).arg(st->Value(4).toLongLong());
         }
         st->Reset();
-        if (ddl) {
+        if (undo)
             FConnection->Execute(QStringLiteral("SELECT kx_reset.undo()"));
-            if (Fingerprint() != FFingerprint) {
-                Drop();
-                return;
-            }
+        if (ddl && Fingerprint() != FFingerprint) {
+            Drop();
+            return;
         }
         QString sql = empty.join(QLatin1Char(' ')) + QLatin1Char(' ') + refill.join(QLatin1Char(' '));
         // The counters, those of tables whose rows went back with a rollback among them.
         sql += QStringLiteral(
             " SELECT setval(format('%I.%I', s.schemaname, s.sequencename), coalesce(s.last_value, s.start_value), s.last_value IS NOT NULL) "
             "FROM kx_reset.sequences s JOIN pg_sequences q ON q.schemaname = s.schemaname AND q.sequencename = s.sequencename "
-            "WHERE q.last_value IS DISTINCT FROM s.last_value; DELETE FROM kx_reset.dirty; UPDATE kx_reset.state SET ddl = false WHERE ddl;");
+            "WHERE q.last_value IS DISTINCT FROM s.last_value; DELETE FROM kx_reset.dirty; DELETE FROM kx_reset.new_objects; "
+            "UPDATE kx_reset.state SET ddl = false WHERE ddl;");
         FConnection->Execute(sql);
     }
 

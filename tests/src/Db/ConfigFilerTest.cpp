@@ -1,6 +1,7 @@
 #include "tests/src/Db/DbFixture.h"
 
 #include "src/Db/ConfigFiler.h"
+#include "src/Platform/Data/ReadCounts.h"
 #include "src/Shared/NTRegistry.h"
 #include "tests/Support/ServerTestSupport.h"
 
@@ -236,6 +237,49 @@ TEST_P(ConfigFilerTest, LocationsSharingADatabaseSeeEachOthersWritesAndOtherProg
     OwnConnection(dataset)->ExecuteText("UPDATE Config SET Value1 = 'three'");
     EXPECT_EQ(GetConfigString(clPrivate, "K", "none"), "three");
     EXPECT_EQ(GetConfigString(clDataset, "K", "none"), "three");
+}
+
+// Locations over one connection take in each other's writes instead of reading the table again: reads
+// through either give what the other wrote or deleted, and the table is not read again for it; a
+// rolled back transaction that held such writes brings every location back to the rows as stored.
+TEST_P(ConfigFilerTest, ALocationTakesInTheWritesOfAnotherOverTheSameConnection)
+{
+    if (GetParam() != cmTables)
+        GTEST_SKIP() << "the query form reads the key's row at every call";
+    SetConfigUserName(QString(), true);
+    for (int i = 0; i < 40; ++i)
+        OwnConnection(dataset)->ExecuteText(QStringLiteral("INSERT INTO Config (ClientID, Domain, Value1) VALUES (12, 'Row%1', 'x')").arg(i));
+    EXPECT_EQ(GetConfigString(clPrivate, "Row1", "none"), "x");
+    EXPECT_EQ(GetConfigString(clDataset, "Row2", "none"), "x");
+    const TDbReadCounts start = DbReadCounts();
+    int writes = 0;
+    for (int i = 0; i < 4; ++i) {
+        const TConfigLocation from = i % 2 ? clPrivate : clDataset, to = i % 2 ? clDataset : clPrivate;
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(SetConfigString(from, "K", QString::number(i)));
+        EXPECT_TRUE(SetConfigString(from, QStringLiteral("New%1").arg(i), "n"));
+        writes += 2;
+        EXPECT_EQ(GetConfigString(to, "K", "none"), QString::number(i));
+        EXPECT_EQ(GetConfigString(to, QStringLiteral("New%1").arg(i), "none"), "n");
+    }
+    // The writes and their checks hand back a few rows each; one reading of the table hands back all
+    // 40 rows and more.
+    EXPECT_LT((DbReadCounts() - start).Rows, 40) << "a location read the table again after " << writes << " writes";
+    // A key cleared through one location (which reads its own table again after each row it deletes).
+    ClearConfigDomain(clPrivate, "New0");
+    EXPECT_EQ(GetConfigString(clDataset, "New0", "none"), "none");
+    EXPECT_EQ(GetConfigString(clDataset, "New1", "none"), "n");
+
+    tav->StartTransaction();
+    SetConfigString(clPrivate, "K", "rolled back");
+    SetConfigString(clPrivate, "Gone", "rolled back");
+    EXPECT_EQ(GetConfigString(clDataset, "K", "none"), "rolled back");
+    tav->Rollback();
+    for (const TConfigLocation location : {clPrivate, clDataset}) {
+        EXPECT_EQ(GetConfigString(location, "K", "none"), "3") << location;
+        EXPECT_EQ(GetConfigString(location, "Gone", "none"), "none") << location;
+    }
+    EXPECT_EQ(Rows(dataset).filter(QStringLiteral("/K/")), QStringList({"-/K/3/12"}));
 }
 
 // Reads between writes through the same location give what was written: a new key, a key written again

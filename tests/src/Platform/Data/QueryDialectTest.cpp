@@ -47,6 +47,42 @@ TEST_F(QueryDialectTest, CrosstabsOpenAsReadOnlyDatasets)
     EXPECT_THROW(q->Edit(), EDatabaseError);
 }
 
+// An INSERT of several rows: each row's values go to the columns as a row of its own would put them
+// (a Boolean parameter as the engine stores Booleans, a date as a date, a null as a null); a row of
+// another width is refused.
+TEST_F(QueryDialectTest, AnInsertOfSeveralRowsStoresEachRowAsAlone)
+{
+    auto q = Query("INSERT INTO Paddocks ([Pdk], [FarmID], [Irrigated], [Sown], [Notes]) VALUES (:p0, :p1, :p2, :p3, :p4), "
+                   "(:p5, :p6, :p7, :p8, :p9), ('Gully', 2, False, #3/7/2024#, Null)");
+    const QVariantList values{QStringLiteral("Flat"), 1, true, QDate(2024, 3, 7), QStringLiteral("it's wet"),
+                              QStringLiteral("Ridge"), 2, false, QVariant(), QVariant()};
+    const TFieldType types[] = {ftString, ftInteger, ftBoolean, ftDate, ftMemo, ftString, ftInteger, ftBoolean, ftUnknown, ftUnknown};
+    ASSERT_EQ(q->Params().Count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        q->Params().Items(i)->SetValue(values[i]);
+        q->Params().Items(i)->SetDataType(types[i]);
+    }
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 3);
+    auto read = Query("SELECT Pdk, FarmID, IIf(Irrigated, 'wet', 'dry') AS Kind, IIf(Sown = #3/7/2024#, 'sown', 'not') AS Date, "
+                      "IIf(Notes IS NULL, '-', Notes) AS Note FROM Paddocks WHERE Pdk IN ('Flat', 'Ridge', 'Gully') ORDER BY Pdk");
+    read->Open();
+    QStringList rows;
+    for (read->First(); !read->Eof(); read->Next())
+        rows << QStringList{read->FieldByName("Pdk")->AsString(), read->FieldByName("FarmID")->AsString(), read->FieldByName("Kind")->AsString(),
+                            read->FieldByName("Date")->AsString(), read->FieldByName("Note")->AsString()}
+                    .join(QLatin1Char('|'));
+    EXPECT_EQ(rows, QStringList({"Flat|1|wet|sown|it's wet", "Gully|2|dry|sown|-", "Ridge|2|dry|not|-"}));
+    auto uneven = Query("INSERT INTO Farms (FarmID, Farm) VALUES (3, 'Vale'), (4)");
+    try {
+        uneven->ExecSQL();
+        FAIL() << "a row of one value went in";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.Kind(), TDbErrorKind::Syntax);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Farm FROM Farms WHERE FarmID > 2")), QStringList());
+}
+
 TEST_F(QueryDialectTest, TranslationFailuresAreEngineErrors)
 {
     auto q = Query("SELECT FROM WHERE");
