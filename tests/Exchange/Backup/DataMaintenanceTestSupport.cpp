@@ -19,11 +19,15 @@
 #include "src/Platform/Data/DBTables.h"
 #include "tests/Support/ServerTestSupport.h"
 #include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/GridDriving.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <QUuid>
 
 void MaintenanceFixture::SetUp()
@@ -226,7 +230,56 @@ void TwoInstallationsFixture::UseInstallation(bool second)
     }
     AtSecond = second;
     ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
-    for (const QString& registry : {TavCBDBName, ClientBudgetDatabaseName()})
-        Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = %1 WHERE ID = %2").arg(QuotedSQLStr(ClientName)).arg(StartClientID()), registry);
+    if (!Named[second]) {
+        Named[second] = true;
+        if (OnServer()) {
+            RenameThroughClientSelection();
+        } else {
+            // The file editions' client selection heads its list with the main dataset and offers no
+            // edit of it: its name is written into the registry directly.
+            Exec(QStringLiteral("UPDATE ClientBudget SET ChildName = %1 WHERE ID = %2").arg(QuotedSQLStr(ClientName)).arg(StartClientID()),
+                 TavCBDBName);
+        }
+        if (HasFatalFailure())
+            return;
+    }
     RefreshUnitsList();
+}
+
+void TwoInstallationsFixture::RenameThroughClientSelection()
+{
+    const QString installed = GetClientNameForID(StartClientID());
+    ASSERT_NE(installed, ClientName);
+    OpenMain();
+    QString typed;
+    QStringList listed;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("frmSelectAClient")).Do([&](TForm& f) {
+        auto* names = FindControl<TListBox>(&f, QStringLiteral("lbxNames"));
+        ASSERT_NE(names, nullptr);
+        const int i = names->Items().IndexOf(installed);
+        ASSERT_GE(i, 0) << installed.toStdString() << " in " << names->Items().Text().toStdString();
+        const QModelIndex index = names->model()->index(i, 0);
+        names->scrollTo(index);
+        GridDriving::Activate(names);
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualRect(index).center());
+        GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnEdit")));
+        for (int n = 0; n < names->Count(); ++n)
+            listed << names->Items().Strings(n);
+    }).Click(QStringLiteral("btnClose"));
+    script.ExpectForm(QStringLiteral("frmClientAdd")).Do([&](TForm& f) {
+        auto* name = FindControl<TDBEdit>(&f, QStringLiteral("edtChildName"));
+        GridDriving::TypeOver(name, ClientName);
+        typed = name ? name->Text() : QString();
+    }).Click(QStringLiteral("btnOK"));
+    Main->RunCommand(QStringLiteral("Selectaclient1Click"), nullptr);
+    script.Verify();
+    delete Main;
+    Main = nullptr;
+    // The "&" is a character of the name, never an accelerator mark: as typed, in the list the
+    // selection shows after the edit, and in the registry.
+    EXPECT_EQ(typed, ClientName);
+    EXPECT_TRUE(listed.contains(ClientName)) << listed.join('|').toStdString();
+    EXPECT_FALSE(listed.contains(installed)) << listed.join('|').toStdString();
+    ASSERT_EQ(GetClientNameForID(StartClientID()), ClientName);
 }

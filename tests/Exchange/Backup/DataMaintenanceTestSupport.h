@@ -46,9 +46,15 @@ protected:
     // The program from now on on the first installation's or the second's databases, the client
     // named ClientName at both, the main window open.
     void UseInstallation(bool second);
+    // The business unit renamed ClientName as a user does: "Select a Client..." from the main window,
+    // the unit clicked in the list, Edit pressed, the name typed over and OK pressed (server editions,
+    // whose selection lists the unit the installer made).
+    void RenameThroughClientSelection();
     // The client's name at both installations.
     QString ClientName = QStringLiteral("Smith & Sons");
     QString SecondFolder, FirstFolder;
     std::unique_ptr<TestSupport::TServerDatabase> Second;
     bool AtSecond = false;
+    // Whether each installation's unit was named yet (the first installation, the second).
+    bool Named[2] = {false, false};
 };
