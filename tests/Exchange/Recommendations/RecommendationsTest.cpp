@@ -116,8 +116,9 @@ TEST_F(Recommendations, AFileReadsBackFieldForField)
     for (int i = 0; i < sortedBefore.size(); ++i) {
         ASSERT_EQ(after[i].size(), sortedBefore[i].size());
         for (int f = 0; f < sortedBefore[i].size(); ++f) {
-            if (!own(sortedBefore[i][f]))
+            if (!own(sortedBefore[i][f])) {
                 EXPECT_EQ(after[i][f].toStdString(), sortedBefore[i][f].toStdString()) << "record " << i;
+            }
         }
     }
 }
