@@ -17,13 +17,13 @@ enum TExportColumnType { ectAnimal = 1, ectTrait = 2, ectWeight = 3, ectConstant
 // One output column as the grid holds it.
 struct TExportColumn {
     int TypeID = 0;
-    QString Field;
-    QString Title;
+    QString Field{};
+    QString Title{};
     bool Quote = false;
-    QString DefaultValue;
+    QString DefaultValue{};
     int FieldID = 0;
     int Start = 0, End = 0;
-    QString TableFieldName;
+    QString TableFieldName{};
 };
 
 // The setup of a run. Kind 0 delimited, 1 fixed width.

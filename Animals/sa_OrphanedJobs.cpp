@@ -243,7 +243,7 @@ void TfmIAROrphanedJobs::MoveOrphanedJob(bool remove)
                     transaction.CheckOpen();
                 }
             } else {
-                for (const QString table : {QStringLiteral("SA_StkdPdks"), QStringLiteral("SA_Jobs")}) {
+                for (const QString& table : {QStringLiteral("SA_StkdPdks"), QStringLiteral("SA_Jobs")}) {
                     FlagJobAnimals(jobNo);
                     const QStringList columns = OrphanSharedColumns(table);
                     const QString list = columns.join(QStringLiteral(", "));

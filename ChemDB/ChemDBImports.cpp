@@ -323,7 +323,7 @@ void RemoveDuplicateBrands(TImportRun& run)
     Note(run, QStringLiteral("InfoPest_RemoveDuplicateBrands() ... end"));
 }
 
-void ShowImportError(const TImportRun& run, const QString& text)
+void ShowImportError(const QString& text)
 {
     ForceDefaultCursor();
     ShowChemDBMessage(Application->Title(), QStringLiteral("Error"), text, pmError, pmCenter);
@@ -404,7 +404,7 @@ bool DoImportData_InfoPest(TImportRun& run)
         run.Failure = QString::fromUtf8(e.what());
         Note(run, run.Failure + QStringLiteral("\n\n") + step + QStringLiteral("\nQueryName = ") + queryName + QStringLiteral("\nChemDBTableName = ")
                       + tableName + QStringLiteral("\nTempTableName = ") + tempName);
-        ShowImportError(run, run.Title + QLatin1Char('\n') + step + QStringLiteral("\n\n") + run.Failure);
+        ShowImportError(run.Title + QLatin1Char('\n') + step + QStringLiteral("\n\n") + run.Failure);
         PopCursorWait();
         return false;
     }
@@ -702,7 +702,7 @@ bool DoImportData_Tendro(TImportRun& run, TImportDatabaseType type)
         run.Failure = QString::fromUtf8(e.what());
         const QString where = inTables ? QStringLiteral("Table : %1 (%2)\n\nLine : %3").arg(current.Target, current.Source).arg(line)
                                        : QStringLiteral("(Table : %1 (%2))").arg(current.Target, current.Source);
-        ShowImportError(run, run.Title + QStringLiteral("\n\n") + where + QStringLiteral("\n\n") + run.Failure);
+        ShowImportError(run.Title + QStringLiteral("\n\n") + where + QStringLiteral("\n\n") + run.Failure);
         PopCursorWait();
         return false;
     }

@@ -285,7 +285,9 @@ void TAnnualTots::Draw()
     chart.Legend.Visible = true;
     const int gauge = Gauge();
     const std::optional<TRainLongTerm> lt = gauge > 0 ? ReadRainLongTerm(gauge) : std::nullopt;
-    Series3->Title = QStringLiteral(" ") + Format(QStringLiteral("Annual Average (%s)"), {lt ? QString::number(RainWhole(lt->LtRain)) : QStringLiteral("Unknown")});
+    // The gauge's long-term annual rain, the third series' bar in every year (none without it).
+    const int longTermRain = lt ? RainWhole(lt->LtRain) : 0;
+    Series3->Title = QStringLiteral(" ") + Format(QStringLiteral("Annual Average (%s)"), {lt ? QString::number(longTermRain) : QStringLiteral("Unknown")});
     const int first = YearOf(YearStart, 999), last = YearOf(YearEnd, -1);
     double sum = 0;
     int count = 0;
@@ -298,7 +300,7 @@ void TAnnualTots::Draw()
             Series1->Add(gsr, label);
             Series2->Add(rain - gsr, label);
             if (lt)
-                Series3->Add(RainWhole(lt->LtRain), label);
+                Series3->Add(longTermRain, label);
             sum += rain;
             ++count;
         }

@@ -17,17 +17,17 @@ class TLabel;
 // What a selection list works on: the master list, the keys of the chosen table, the columns shown,
 // and the member's clean-up when items leave the selection.
 struct TPickItemsKind {
-    QString Caption, Title;
+    QString Caption{}, Title{};
     int HelpContext = 0;
-    QString MasterTable, MasterKey, MasterName, MasterWhere;
-    QString ChosenTable, OwnerKey, ItemKey;
+    QString MasterTable{}, MasterKey{}, MasterName{}, MasterWhere{};
+    QString ChosenTable{}, OwnerKey{}, ItemKey{};
     bool ShortNameColumn = true;
     bool TypeColumn = false;        // pests: the item type as text
     bool ProtectFixedItems = false; // monitoring items: keys below 1 stay chosen in the viticulture-only mode
     // Runs after rows of the item key (0: every item) left the crop's selection.
-    std::function<void(int ownerKey, int itemKey)> CleanUp;
+    std::function<void(int ownerKey, int itemKey)> CleanUp{};
     // The record dialogs of the master list, run on the window's own master table.
-    std::function<bool(TDataSet*)> AddItem, EditItem;
+    std::function<bool(TDataSet*)> AddItem{}, EditItem{};
 };
 
 // The selection list of crop items: the master items not yet chosen on the left, the owner's chosen

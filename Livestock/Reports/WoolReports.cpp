@@ -16,7 +16,7 @@ using namespace LSReportBands;
 namespace {
 
 const QString KgMask = QStringLiteral("#########.0; ; ");
-const QString MoneyMask = QStringLiteral("#########.00; ; ");
+const QString WoolMoneyMask = QStringLiteral("#########.00; ; ");
 const QString MeasureMask = QStringLiteral("#########.0; ; ");
 const QString CountMask = QStringLiteral("#########; ; ");
 
@@ -36,7 +36,7 @@ QString TotalExpression(const TWoolColumn& c)
 // A weighted average price: kilograms times price over kilograms, 0 without kilograms.
 TWoolColumn Price(const QString& field, const QString& caption, const QString& weight)
 {
-    TWoolColumn c{field, caption, 60, MoneyMask, wtWeighted, weight};
+    TWoolColumn c{field, caption, 60, WoolMoneyMask, wtWeighted, weight};
     return c;
 }
 
@@ -266,7 +266,7 @@ void RunMobWoolCutsReport(const QStringList& ids, bool summaryOnly, bool exclude
                      {QStringLiteral("Buyerstype"), QStringLiteral("Buyers Type"), 60},
                      {QStringLiteral("GWeight"), QStringLiteral("Greasy Kg"), 65, KgMask, wtSum},
                      Price(QStringLiteral("GreasyPrice"), QStringLiteral("Greasy Price"), QStringLiteral("GWeight")),
-                     {QStringLiteral("TotValue"), QStringLiteral("Total Value"), 75, MoneyMask, wtSum}},
+                     {QStringLiteral("TotValue"), QStringLiteral("Total Value"), 75, WoolMoneyMask, wtSum}},
                     20);
     form.QR.Find<TQRLabel>(QStringLiteral("lblOuterTotals"))->SetCaption(QStringLiteral("Shearing Totals and Averages :"));
     form.Total->SetCaption(QStringLiteral("Report Totals and Averages :"));
@@ -285,7 +285,7 @@ void RunMobWoolTestsReport(const QStringList& ids, bool summaryOnly)
                      {QStringLiteral("Buyerstype"), QStringLiteral("Type"), 50},
                      {QStringLiteral("GWeight"), QStringLiteral("Greasy Kg"), 60, KgMask, wtSum},
                      Price(QStringLiteral("GreasyPrice"), QStringLiteral("Greasy Price"), QStringLiteral("GWeight")),
-                     {QStringLiteral("Micron"), QStringLiteral("Avg. Micron"), 55, MoneyMask, wtWeighted},
+                     {QStringLiteral("Micron"), QStringLiteral("Avg. Micron"), 55, WoolMoneyMask, wtWeighted},
                      {QStringLiteral("SchYld"), QStringLiteral("Avg. Yield"), 55, MeasureMask, wtWeighted},
                      {QStringLiteral("Vmb"), QStringLiteral("%  Veg."), 50, MeasureMask, wtWeighted},
                      {QStringLiteral("Length"), QStringLiteral("Length"), 50, MeasureMask, wtWeighted},
@@ -314,7 +314,7 @@ void RunWoolLotsReport(const QStringList& ids, bool summaryOnly)
                      Price(QStringLiteral("GPrice"), QStringLiteral("Greasy Price"), QStringLiteral("GWeight")),
                      {QStringLiteral("CWeight"), QStringLiteral("Clean Kg"), 55, KgMask, wtSum},
                      Price(QStringLiteral("CPrice"), QStringLiteral("Clean Price"), QStringLiteral("CWeight")),
-                     {QStringLiteral("Micron"), QStringLiteral("Avg. Micron"), 50, MoneyMask, wtWeighted},
+                     {QStringLiteral("Micron"), QStringLiteral("Avg. Micron"), 50, WoolMoneyMask, wtWeighted},
                      {QStringLiteral("SchYld"), QStringLiteral("Avg. Yield"), 50, MeasureMask, wtWeighted},
                      {QStringLiteral("Vmb"), QStringLiteral("%  Veg."), 45, MeasureMask, wtWeighted},
                      {QStringLiteral("Length"), QStringLiteral("Length"), 45, MeasureMask, wtWeighted},
@@ -371,8 +371,8 @@ void RunWoolSalesReport(const QStringList& ids, bool summaryOnly)
                      {QStringLiteral("TotalGreasyKg"), QStringLiteral("Total Greasy Kg"), 65, KgMask, wtSum},
                      {QStringLiteral("TotalCleanKg"), QStringLiteral("Total Clean Kg"), 65, KgMask, wtSum},
                      {QStringLiteral("AvgYield"), QStringLiteral("Avg. Yield %"), 55, MeasureMask, wtWeighted, QStringLiteral("TotalGreasyKg")},
-                     {QStringLiteral("AvgMicron"), QStringLiteral("Avg. Micron"), 55, MoneyMask, wtWeighted, QStringLiteral("TotalGreasyKg")},
-                     {QStringLiteral("Gross"), QStringLiteral("Gross Income"), 75, MoneyMask, wtSum}},
+                     {QStringLiteral("AvgMicron"), QStringLiteral("Avg. Micron"), 55, WoolMoneyMask, wtWeighted, QStringLiteral("TotalGreasyKg")},
+                     {QStringLiteral("Gross"), QStringLiteral("Gross Income"), 75, WoolMoneyMask, wtSum}},
                     10);
     form.Run(QStringLiteral("SELECT LS_Shearings.ShearingID AS aShearingID, LS_Shearings.[Name], LS_Shearings.StartDate, LS_WoolSales.* FROM LS_Shearings "
                             "INNER JOIN LS_WoolSales ON LS_Shearings.ShearingID = LS_WoolSales.ShearingID ORDER BY LS_Shearings.StartDate, "
@@ -407,14 +407,14 @@ void RunWoolSummaryReport(const QStringList& ids, bool summaryOnly, bool superSu
                      {QStringLiteral("SumLambs"), QStringLiteral("Lambs"), 50, CountMask, wtSum},
                      {QStringLiteral("SumTotGfw"), QStringLiteral("Greasy Kg"), 70, KgMask, wtSum},
                      {QStringLiteral("SumTally"), QStringLiteral("Tally"), 55, CountMask, wtSum},
-                     {QStringLiteral("AvGfw"), QStringLiteral("Greasy Flc Wgt"), 60, MoneyMask},
-                     {QStringLiteral("AvCfw"), QStringLiteral("Clean Flc Wgt"), 60, MoneyMask},
-                     {QStringLiteral("AveMicron"), QStringLiteral("Avg. Micron"), 55, MoneyMask, wtWeighted, QStringLiteral("SumTotGfw")},
+                     {QStringLiteral("AvGfw"), QStringLiteral("Greasy Flc Wgt"), 60, WoolMoneyMask},
+                     {QStringLiteral("AvCfw"), QStringLiteral("Clean Flc Wgt"), 60, WoolMoneyMask},
+                     {QStringLiteral("AveMicron"), QStringLiteral("Avg. Micron"), 55, WoolMoneyMask, wtWeighted, QStringLiteral("SumTotGfw")},
                      {QStringLiteral("Aveyield"), QStringLiteral("Avg. Yield %"), 55, MeasureMask, wtWeighted, QStringLiteral("SumTotGfw")},
-                     {QStringLiteral("SumGross"), QStringLiteral("Gross Income"), 75, MoneyMask, wtSum},
-                     {QStringLiteral("TotalCosts"), QStringLiteral("Total Costs"), 75, MoneyMask, wtSum},
-                     {QStringLiteral("SumNet"), QStringLiteral("Net Income"), 75, MoneyMask, wtSum},
-                     {QStringLiteral("NetHead"), QStringLiteral("Net Per Head"), 65, MoneyMask}},
+                     {QStringLiteral("SumGross"), QStringLiteral("Gross Income"), 75, WoolMoneyMask, wtSum},
+                     {QStringLiteral("TotalCosts"), QStringLiteral("Total Costs"), 75, WoolMoneyMask, wtSum},
+                     {QStringLiteral("SumNet"), QStringLiteral("Net Income"), 75, WoolMoneyMask, wtSum},
+                     {QStringLiteral("NetHead"), QStringLiteral("Net Per Head"), 65, WoolMoneyMask}},
                     150);
     const QString costs = QStringLiteral("(S.SumShearing + S.SumTax + S.SumBroker + S.SumTests + S.SumFreight + S.SumOther + S.SumLevy) AS TotalCosts, "
                                          "IIf(S.SumTally = 0, 0, S.SumNet / S.SumTally) AS NetHead");
@@ -473,7 +473,7 @@ void RunMobWoolGroupsReport(bool summaryOnly, double totalKg)
         const QString f = QLatin1String(field);
         sums += QStringLiteral(", Sum(IIf(L.%1 > 0, L.%1 * M.GWeight, 0)) AS W%1").arg(f);
         measures += QStringLiteral(", IIf(G.SumGWeight = 0, 0, G.W%1 / G.SumGWeight) AS %1").arg(f);
-        TWoolColumn c{f, QLatin1String(caption), 55, f == QLatin1String("Micron") ? MoneyMask : MeasureMask};
+        TWoolColumn c{f, QLatin1String(caption), 55, f == QLatin1String("Micron") ? WoolMoneyMask : MeasureMask};
         c.TotalExpr = QStringLiteral("SUM(Qry.W%1) / IF(SUM(Qry.SumGWeight) = 0, 1, SUM(Qry.SumGWeight))").arg(f);
         columns.push_back(c);
     }

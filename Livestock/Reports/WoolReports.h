@@ -14,14 +14,14 @@
 // (nothing, its sum, or its average weighted by greasy kilograms over the rows where it is above 0).
 enum TWoolTotal { wtNone, wtSum, wtWeighted };
 struct TWoolColumn {
-    QString Field;
-    QString Caption;
+    QString Field{};
+    QString Caption{};
     int Width = 60;
-    QString Mask;
+    QString Mask{};
     TWoolTotal Total = wtNone;
-    QString Weight;     // the weight of a weighted average (GWeight when empty)
-    QString TotalField; // the field the footers add up, when not the column's own
-    QString TotalExpr;  // the footers' expression, when neither of the above
+    QString Weight{};     // the weight of a weighted average (GWeight when empty)
+    QString TotalField{}; // the field the footers add up, when not the column's own
+    QString TotalExpr{};  // the footers' expression, when neither of the above
 };
 
 // A listing of wool records: the query, the field whose ID the selection list holds, an outer group

@@ -200,7 +200,7 @@ private:
     // Every entry's text by the identity display settings.
     void ShowAnimalTexts()
     {
-        for (int i = 0; i < FAnimalObjects.size(); ++i)
+        for (int i = 0; i < int(FAnimalObjects.size()); ++i)
             lstAnimals->Items().SetStrings(i, GetAnimalDisplayText(FAnimalObjects.at(i).get()));
     }
 

@@ -37,7 +37,8 @@ QPointer<Tls_WoolView>& ViewInstance()
 
 const QString ViewCaption = QStringLiteral("Wool System");
 
-QString Money(double v)
+// An amount of money as the view's labels show it, a space after the figure.
+QString WoolMoney(double v)
 {
     return Format(QStringLiteral("%m "), {v});
 }
@@ -610,7 +611,7 @@ void Tls_WoolView::ShowSummary()
                                 QString::number(f.SumLambs),            QString::asprintf("%.1f", f.AvWgt), QString::number(f.SumLots),
                                 QString::asprintf("%.2f", f.AvGfw),     QString::asprintf("%.1f", f.Aveyield), QString::asprintf("%.1f", f.SumFlcs),
                                 QString::asprintf("%.1f", f.SumTotCfw), QString::asprintf("%.1f", f.SumPcs), QString::asprintf("%.2f", f.AvCfw),
-                                f.FleecesToPieces,                      QString::asprintf("%.1f", f.AveMicron), Money(f.SumGross)};
+                                f.FleecesToPieces,                      QString::asprintf("%.1f", f.AveMicron), WoolMoney(f.SumGross)};
     for (int i = 0; i < 15; ++i)
         FIncome[i]->SetCaption(values[i]);
     SumPages->SetEnabled(true);
@@ -658,13 +659,13 @@ void Tls_WoolView::UpdateNetTexts()
     for (int r = 0; r < 7; ++r)
         costs += EditValue(FCostEdits[r][0]);
     const TWoolCostBasis basis{FKg, FTally, FBales, FLots, FGross};
-    lbTotalCosts->SetCaption(Money(costs));
-    lbTotalCostsKg->SetCaption(Money(WoolCostPerKg(costs, basis)));
+    lbTotalCosts->SetCaption(WoolMoney(costs));
+    lbTotalCostsKg->SetCaption(WoolMoney(WoolCostPerKg(costs, basis)));
     lbTotalCostsPerc->SetCaption(FormatFloat(QStringLiteral("#########0.##"), FGross == 0 ? 0 : costs / FGross * 100));
     const double net = FGross - costs;
-    lbNetIncome->SetCaption(Money(net));
-    lbNetKg->SetCaption(Money(FKg == 0 ? 0 : net / FKg));
-    lbNetHead->SetCaption(Money(FTally == 0 ? 0 : net / FTally));
+    lbNetIncome->SetCaption(WoolMoney(net));
+    lbNetKg->SetCaption(WoolMoney(FKg == 0 ? 0 : net / FKg));
+    lbNetHead->SetCaption(WoolMoney(FTally == 0 ? 0 : net / FTally));
 }
 
 void Tls_WoolView::SaveCosts()

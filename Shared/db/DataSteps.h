@@ -12,12 +12,12 @@ class TProgressBar;
 // name and a routine; a named step's name is the key of its done-flag in the configuration store, an
 // unnamed step runs every time. The step text of a step is "." + its name + "()".
 struct TDataStep {
-    QString Name;
-    std::function<void()> Routine;
+    QString Name{};
+    std::function<void()> Routine{};
     // In place of Routine, a step that commits its own work and answers whether it was done: its
     // done-flag is set only when it answers true, never when it fails, so a step that could not do its
     // work yet (or whose work was rolled back) runs again on the next run.
-    std::function<bool()> Attempt;
+    std::function<bool()> Attempt{};
 };
 using TDataStepList = std::vector<TDataStep>;
 

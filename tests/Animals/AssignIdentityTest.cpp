@@ -168,8 +168,9 @@ TEST_F(AssignIdentity, AssigningTwoTagsIsAllOrNothing)
             FormDriving::Click(*form, QStringLiteral("btnMobs"));
             PressRow(form, 2);
             FormDriving::Click(*form, QStringLiteral("btnAssign"));
-            if (!failing)
+            if (!failing) {
                 EXPECT_EQ(GridRows(form).value(1), QStringLiteral("Flat|EWE05A|50|0"));
+            }
         });
         delete Main;
         Main = nullptr;

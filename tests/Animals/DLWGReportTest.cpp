@@ -231,8 +231,9 @@ TEST_F(DLWGReport, SignedGainFromTheFirstAndLastWeighings)
                 EXPECT_NEAR(r.Gain, c.Gain, 1e-9);
                 EXPECT_EQ(!std::isnan(r.TargetDate), c.Projected);
                 EXPECT_EQ(!std::isnan(r.Days), c.Projected);
-                if (c.Projected)
+                if (c.Projected) {
                     EXPECT_EQ(r.TargetDate, std::floor(double(c.Weighings.back().first) + (400 - c.EndWeight) / c.Gain));
+                }
                 const double expected = Gains.value(visualID).ExpWeight;
                 if (c.Projected)
                     EXPECT_NEAR(expected, c.EndWeight + 31 * c.Gain, 1e-9);
@@ -244,9 +245,10 @@ TEST_F(DLWGReport, SignedGainFromTheFirstAndLastWeighings)
                 };
                 EXPECT_EQ(dashes(Texts[0]), c.Projected ? 0 : 2) << LinesOf(Texts[0], visualID).value(0).toStdString();
                 EXPECT_EQ(dashes(Texts[1]), c.Projected ? 0 : 1) << LinesOf(Texts[1], visualID).value(0).toStdString();
-                if (c.Gain != 0)
+                if (c.Gain != 0) {
                     EXPECT_TRUE(LinesOf(Texts[1], visualID).value(0).contains(FormatFloat(QStringLiteral("#########0.##"), c.Gain)))
                         << LinesOf(Texts[1], visualID).value(0).toStdString();
+                }
             }
         },
         script);

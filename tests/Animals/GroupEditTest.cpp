@@ -126,7 +126,7 @@ TEST_F(GroupEdit, ParentsFollowTheAncestryRule)
         bool Refused;
         QString StoredSire;
     };
-    for (const TParentCase c : {TParentCase{"OLD", OldRam, true, QStringLiteral("NULL")}, TParentCase{"LAMB1", Lamb1, false, QString::number(Son)}}) {
+    for (const TParentCase& c : {TParentCase{"OLD", OldRam, true, QStringLiteral("NULL")}, TParentCase{"LAMB1", Lamb1, false, QString::number(Son)}}) {
         const QString before = Stored(c.TargetID, "SireAID");
         TTestScript script;
         script.ExpectForm(QStringLiteral("fmSearchAnimal")).Do([](TForm& f) {

@@ -154,8 +154,9 @@ TEST_F(GroupTools, CancelledGroupDeleteRollsBackOnYes)
         });
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM SA_AllAnimals")).toInt(), c.AnimalsLeft) << c.Answer;
         EXPECT_FALSE(CurrentDatabase()->InTransaction());
-        if (c.Answer == mrYes)
+        if (c.Answer == mrYes) {
             EXPECT_EQ(RegisterState(), before);
+        }
         delete IARMainForm();
         delete Main;
         Main = nullptr;

@@ -108,8 +108,9 @@ protected:
     // Chooses the report, the items and the seasons by their lines, then Generate Report.
     static void Generate(TSoilLeafRepForm& f, const QString& report, const QStringList& items, const QStringList& seasons, bool full = true)
     {
-        if (!report.isEmpty())
+        if (!report.isEmpty()) {
             ASSERT_TRUE(ChooseItem(f.cbReportList, report)) << report.toStdString();
+        }
         for (const QString& item : items)
             ASSERT_TRUE(ClickLine(f.AvailableItems, item)) << item.toStdString();
         for (const QString& season : seasons)

@@ -203,8 +203,9 @@ TEST_F(PreviewForm, WithoutAPrinterPrintWritesAPdfFile)
             QDir(documents).removeRecursively();
     });
     for (const bool withDocuments : {false, true}) {
-        if (withDocuments)
+        if (withDocuments) {
             ASSERT_TRUE(QDir().mkpath(documents));
+        }
         const QString file = folder.File(withDocuments ? "Costs2.pdf" : "Costs.pdf");
         TTestScript script;
         script.ExpectSaveFile().Handle([&](TModalRequest& r) {

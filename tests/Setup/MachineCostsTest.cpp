@@ -92,8 +92,9 @@ TEST(MachineCosts, YearlyAndPerUnitFigures)
             EXPECT_DOUBLE_EQ(costs.nOppCost, c.opp) << c.what;
             EXPECT_DOUBLE_EQ(costs.nDepreciation, c.dep) << c.what;
             EXPECT_DOUBLE_EQ(costs.nTCPerHour, c.perUnitTotal) << c.what;
-            if (c.in.Useage == 0)
+            if (c.in.Useage == 0) {
                 EXPECT_EQ(costs.nVCPerHour + costs.nFCPerHour + costs.nFuelPerHour, 0) << c.what;
+            }
         }
 
     // The report takes the fuel price in cents and lubricants as a percentage; the calculator does not.

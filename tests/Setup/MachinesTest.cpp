@@ -162,10 +162,11 @@ TEST_F(Machines, NamesAreUniquePerKind)
         const int before = Scalar("SELECT COUNT(*) FROM WorkList").toInt();
         EXPECT_EQ(c.manual ? AddManualTask(Items.get()) : AddMachine(Items.get()), !c.refusal) << c.name;
         EXPECT_EQ(Scalar("SELECT COUNT(*) FROM WorkList").toInt(), before + (c.refusal ? 0 : 1)) << c.name;
-        if (!c.refusal)
+        if (!c.refusal) {
             EXPECT_EQ(Rows(QStringLiteral("SELECT Manual FROM WorkList WHERE MethodId = %1").arg(Items->FieldByName("MethodId")->AsInteger())),
                       QStringList{c.manual ? "True" : "False"})
                 << c.name;
+        }
     }
     ASSERT_TRUE(Items->Locate("MethodId", 1));
     TTestScript script;
@@ -348,8 +349,9 @@ TEST_F(Machines, FirmPanels)
         script.ExpectForm("frmWorkingLists").Do([c](TForm& f) {
             EXPECT_EQ(FindControl<TControl>(&f, "paOrvane")->Visible(), c.orvane);
             EXPECT_EQ(FindControl<TControl>(&f, "paDelivery")->Visible(), c.brenmoor);
-            if (c.brenmoor)
+            if (c.brenmoor) {
                 EXPECT_TRUE(FindControl<TLabel>(&f, "lbTareWeight")->Caption().endsWith(QStringLiteral(")")));
+            }
             auto* newOp = FindControl<TButton>(&f, "btnNewMachOp");
             EXPECT_EQ(newOp->Caption(), c.orvane ? QStringLiteral("Maintain...") : QStringLiteral("New"));
             if (c.orvane)

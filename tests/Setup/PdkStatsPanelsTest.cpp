@@ -120,8 +120,9 @@ TEST_F(PdkPanels, EachPanelFollowsItsFeatureSwitch)
             const QWidget* page = p.edValHa->parentWidget();
             EXPECT_LE(p.edValHa->geometry().bottom(), page->height()) << "page height " << page->height();
             for (const TPanel* panel : {p.paIndicator, p.paProjects, p.paStorage, p.paIrrigation})
-                if (panel->Visible() && panel->geometry().left() <= p.edValHa->geometry().right())
+                if (panel->Visible() && panel->geometry().left() <= p.edValHa->geometry().right()) {
                     EXPECT_LT(panel->geometry().bottom(), p.edValHa->geometry().top()) << qPrintable(panel->Name());
+                }
             EXPECT_TRUE(list.PageControl1->Enabled());
             EXPECT_FALSE(p.tsZones->TabVisible()) << "the client has no zones";
         }, script);

@@ -251,8 +251,9 @@ TEST_F(Perennials, HiddenRowsCloseUpAndTheDialogShrinks)
         AllowDiaryNotices(script);
         script.ExpectForm(QStringLiteral("PerennialsForm")).Do([&c](TForm& f) {
             auto& dlg = dynamic_cast<TPerennialsForm&>(f);
-            if (AtDesignFont())
+            if (AtDesignFont()) {
                 EXPECT_EQ(f.ClientHeight() - dlg.paKeyButtons->Height(), c.height);
+            }
             const int above = f.ClientHeight() - dlg.paKeyButtons->Height();
             for (QWidget* w : std::initializer_list<QWidget*>{dlg.cbRootstock, dlg.btnNewRootstock, dlg.edTargetYield, dlg.edTargetYieldPerHa})
                 EXPECT_EQ(w->isVisibleTo(&f), c.rootstockAndYield) << w->objectName().toStdString();
@@ -260,12 +261,14 @@ TEST_F(Perennials, HiddenRowsCloseUpAndTheDialogShrinks)
             EXPECT_EQ(dlg.cbRetiredYear->isVisibleTo(&f), !c.adding);
             EXPECT_EQ(dlg.lbRetired->isVisibleTo(&f), !c.adding);
             EXPECT_EQ(dlg.paSections->isVisibleTo(&f), c.sections);
-            if (c.sections && AtDesignFont())
+            if (c.sections && AtDesignFont()) {
                 EXPECT_EQ(dlg.paSections->y(), c.sectionsTop);
+            }
             // Nothing shown runs under the button row.
             for (QWidget* w : f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-                if (w->isVisibleTo(&f) && w != static_cast<QWidget*>(dlg.paKeyButtons) && w != static_cast<QWidget*>(dlg.paTitle))
+                if (w->isVisibleTo(&f) && w != static_cast<QWidget*>(dlg.paKeyButtons) && w != static_cast<QWidget*>(dlg.paTitle)) {
                     EXPECT_LE(w->y() + w->height(), above) << w->objectName().toStdString();
+                }
             }
             EXPECT_EQ(dlg.lbCropYear->Caption(), QString::fromLatin1(c.seasonLabel));
             EXPECT_EQ(dlg.grdSections->Columns()[2]->Title().contains(QStringLiteral("Vines")), c.vitOnly);

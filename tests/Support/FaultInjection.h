@@ -25,7 +25,7 @@ enum class TWriteKind { Insert, Update, Delete };
 
 struct TWriteFault {
     // The table as the schema names it.
-    QString Table;
+    QString Table{};
     TWriteKind Kind = TWriteKind::Insert;
     // The first row that fails, counting from 1.
     int Nth = 1;
@@ -33,7 +33,7 @@ struct TWriteFault {
     int Times = 1;
     // A condition on the row, in the SQL both engines read: NEW.<column> (OLD.<column> for updates and
     // deletes) with constants, "NEW.PdkID = 22 AND NEW.Area > 0". Only rows that meet it count.
-    QString When;
+    QString When{};
     // The engine error's message.
     QString Message = QStringLiteral("disk full");
 };

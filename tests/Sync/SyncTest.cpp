@@ -232,8 +232,9 @@ TEST_F(SyncTest, ImportOnlyAndNoHandlerImportButSendNothing)
         QFile f(device + QStringLiteral("/SyncData.xml"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before); // nothing sent back
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(sync.Log().ToQStringList().join(QLatin1Char('\n')).contains(QString::fromLatin1(c.logged)));
+        }
     }
 }
 

@@ -122,12 +122,12 @@ inline void AddCropName(TScafoldForm& main, const QString& crop)
 // the planting's model attributes picked by their texts when given.
 struct TBlock {
     QString Farm = QStringLiteral("Home");
-    QString Block;
+    QString Block{};
     QString Size = QStringLiteral("4");
-    QString Station, StationOffered;
-    QString Crop, Variety, Established;
-    QString EndUse, Irrigation;
-    QString TensionLimit; // typed on the planting's page when given
+    QString Station{}, StationOffered{};
+    QString Crop{}, Variety{}, Established{};
+    QString EndUse{}, Irrigation{};
+    QString TensionLimit{}; // typed on the planting's page when given
     bool WaterLimited = false;
 };
 
@@ -157,8 +157,9 @@ inline void AddFarmAndBlock(TScafoldForm& main, const TBlock& b)
         GridDriving::ClickTab(list.PageControl1, list.PerennialTabs->tsPerennials);
         GridDriving::Click(list.PerennialTabs->btnAddPerennial);
         for (const auto& [name, text] : {std::pair{"cbEndUse", b.EndUse}, std::pair{"cbIrrigationType", b.Irrigation}})
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 EXPECT_TRUE(ChooseItem(FindControl<TwwDBComboBox>(list.PerennialTabs->paViti, QLatin1String(name)), text)) << name;
+            }
         if (!b.TensionLimit.isEmpty())
             Retype(FindControl<TDBEdit>(list.PerennialTabs->paViti, QStringLiteral("edTensionLimit")), b.TensionLimit);
         if (b.WaterLimited)
@@ -181,8 +182,9 @@ inline void AddFarmAndBlock(TScafoldForm& main, const TBlock& b)
             ASSERT_GE(at, 0) << dlg.cbCrop->Items().Text().toStdString();
             GridDriving::Activate(dlg.cbCrop);
             dlg.cbCrop->UserSelect(at);
-            if (!b.Established.isEmpty())
+            if (!b.Established.isEmpty()) {
                 EXPECT_TRUE(ChooseItem(dlg.cbCropYear, b.Established));
+            }
             GridDriving::Click(dlg.btnNewVariety);
         }).Click(QStringLiteral("btOK"));
         script.ExpectForm(QStringLiteral("frmCropVariety")).Do([&](TForm& f) {

@@ -55,8 +55,9 @@ TEST_F(CropClash, OneExistingCropIsChosenAlreadyAndTheReplacementFollowsTheAreas
         script.ExpectForm(QStringLiteral("CropClashForm")).Do([&](TForm& form) {
             auto& dialog = dynamic_cast<TCropClashForm&>(form);
             EXPECT_EQ(dialog.rbReplacingCrop->isVisibleTo(&dialog), c.replacementShown);
-            if (c.replacementShown)
+            if (c.replacementShown) {
                 EXPECT_EQ(dialog.rbReplacingCrop->Caption(), QString::fromLatin1(c.caption));
+            }
             EXPECT_TRUE(dialog.WhereLabel->Caption().endsWith(QStringLiteral("'Creek'")));
             EXPECT_EQ(dialog.cbExisting->Items().Count(), 1) << "no \"(Please Choose)\" for one crop";
             EXPECT_TRUE(dialog.rbWhoops->Checked());

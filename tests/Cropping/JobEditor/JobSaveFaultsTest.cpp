@@ -171,8 +171,9 @@ TEST_F(JobSaveFaults, ThePageThatFailsKeepsItsOldRecordsAndSaveAgainFinishesTheJ
         }
         EXPECT_EQ(afterFailure.size(), 4) << "no record twice, none lost";
         for (const QString& l : labourBefore)
-            if (!l.startsWith(firstTag))
+            if (!l.startsWith(firstTag)) {
                 EXPECT_TRUE(labourAfterFailure.contains(l)) << l.toStdString() << ": the second page's labour rows";
+            }
         EXPECT_EQ(labourAfterFailure.size(), 4);
         EXPECT_EQ(totalsAfterFailure, rebuilt) << "the totals are those of the records kept";
 

@@ -101,9 +101,10 @@ protected:
         EditFromTheDiary(c.RecsID, [&](TPadEditRecsForm& editor) {
             TMultiPanelForm* page = PageOf(editor, c.RecsID);
             ASSERT_NE(page, nullptr) << what;
-            if (c.ItemField)
+            if (c.ItemField) {
                 EXPECT_EQ(page->Selections->CellText(0, QString::fromLatin1(c.RateField)).section(QLatin1Char(' '), 0, 0).toStdString(), c.Rate)
                     << what << ": the page shows the rate that was entered";
+            }
             Click(editor.Save);
         });
         ExpectSame(entered, Snapshot(false), what + ", saved unchanged");

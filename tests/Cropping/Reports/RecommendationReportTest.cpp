@@ -32,7 +32,7 @@ TEST(RecommendationTotals, TheRateOverTheJobsAreaByBandAndConfiguration)
         double band, config;
         const char* expected;
     };
-    for (const Case c : {Case{1.5, 100, 100, "60"}, Case{1.5, 60, 100, "36"}, Case{1.5, 50, 50, "15"}, Case{0.0, 100, 100, ""}, Case{Variant(), 100, 100, ""},
+    for (const Case& c : {Case{1.5, 100, 100, "60"}, Case{1.5, 60, 100, "36"}, Case{1.5, 50, 50, "15"}, Case{0.0, 100, 100, ""}, Case{Variant(), 100, 100, ""},
                          Case{-2.0, 100, 100, ""}}) {
         EXPECT_EQ(TPdkYearRecRpt::TotalQuantityText(c.rate, 40, c.band, c.config), QString::fromLatin1(c.expected))
             << c.rate.toString().toStdString() << " " << c.band << " " << c.config;

@@ -87,8 +87,9 @@ protected:
     static void ExpectEnabled(TPdkYearForm* view, const std::vector<std::pair<const char*, bool>>& cases, const char* when)
     {
         for (const auto& [name, enabled] : cases)
-            if (TMenuItem* item = Item(view, name))
+            if (TMenuItem* item = Item(view, name)) {
                 EXPECT_EQ(item->Enabled(), enabled) << name << " " << when;
+            }
     }
     // Makes the fertiliser grid's row of the plan link current.
     static void ChooseFertiliserRow(TPdkYearForm* view, int link)
@@ -220,8 +221,9 @@ TEST_F(PdkYearMenusRoad, BudgetReportsNeedABudgetAndReachTheirReports)
     for (const char* name : budgetBound)
         EXPECT_TRUE(Item(view, name)->Enabled()) << name << " with a budget and a paddock";
     for (int i = 0; i < view->PaddockBudgetReports1->Count(); ++i)
-        if (view->PaddockBudgetReports1->Items(i)->Tag() == 9000)
+        if (view->PaddockBudgetReports1->Items(i)->Tag() == 9000) {
             EXPECT_TRUE(view->PaddockBudgetReports1->Items(i)->Enabled());
+        }
     view->BudgetsMenuPopup();
     ExpectEnabled(view, {{"EditselectedPaddockBudget1", true}, {"SavePaddockBudgetAs1", true}, {"DeleteselectedPaddockBudget1", true}}, "with a budget");
 

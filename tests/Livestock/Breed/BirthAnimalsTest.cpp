@@ -257,8 +257,9 @@ TEST_F(BirthAnimals, DamsTickedOneByOneFinishOnTheBirthsPage)
         TBirthsFrm* page = Births();
         ASSERT_NE(page, nullptr);
         PickCategory(page->cbStock, QStringLiteral("Sheep"));
-        if (page->pcSelect->ActivePage() != page->tshAnimals)
+        if (page->pcSelect->ActivePage() != page->tshAnimals) {
             ASSERT_TRUE(page->pcSelect->UserChangePage(page->tshAnimals));
+        }
         TFrameSelectAnimals* frame = page->FrameSelectAnimals1;
         Click(frame->btnSelectAnimals);
         EXPECT_FALSE(frame->AllMales->isVisible()) << "the dams' frame offers females";
@@ -276,8 +277,9 @@ TEST_F(BirthAnimals, DamsTickedOneByOneFinishOnTheBirthsPage)
         ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
         ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
         for (const auto& activity : WizardForm->ActivityList)
-            if (activity->ActivityID == 161)
+            if (activity->ActivityID == 161) {
                 EXPECT_TRUE(activity->Skip) << "dams ticked one by one need no dams' page";
+            }
         Click(Button(wizard, "Commit"));
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });

@@ -228,8 +228,9 @@ TEST_F(MatingAnimals, FemalesTickedOneByOneWithAPickedSire)
         PickCategory(page->cbStock, QStringLiteral("Sheep"));
         ASSERT_TRUE(page->tshAnimals->TabVisible());
         // The tab last used comes first.
-        if (page->pcSelect->ActivePage() != page->tshAnimals)
+        if (page->pcSelect->ActivePage() != page->tshAnimals) {
             ASSERT_TRUE(page->pcSelect->UserChangePage(page->tshAnimals));
+        }
         TFrameSelectAnimals* frame = page->FrameSelectAnimals1;
         Click(frame->btnSelectAnimals);
         frame->AllFemales->trigger();
@@ -319,8 +320,9 @@ TEST_F(MatingAnimals, ASavedMatingOfTickedFemalesEditedFromTheDiary)
             auto* page = Page<TMatingFrm>();
             ASSERT_NE(page, nullptr);
             PickCategory(page->cbStock, QStringLiteral("Sheep"));
-            if (page->pcSelect->ActivePage() != page->tshAnimals)
+            if (page->pcSelect->ActivePage() != page->tshAnimals) {
                 ASSERT_TRUE(page->pcSelect->UserChangePage(page->tshAnimals));
+            }
             TFrameSelectAnimals* frame = page->FrameSelectAnimals1;
             Click(frame->btnSelectAnimals);
             frame->AllFemales->trigger();

@@ -570,8 +570,9 @@ TEST_F(DeathAnimalsRoad, AnEditedEstimateIsRewrittenWholeOrNotAtAll)
             PickAnimals(page, page->grdTreatments, QStringLiteral("EWE19"), {QStringLiteral("A03")});
             ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
             Click(Button(wizard, "Commit"));
-            if (fail)
+            if (fail) {
                 EXPECT_EQ(Page<TfmSelectAnimal>(), page) << "the wizard stays on the page";
+            }
             FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
         });
         if (fail) {

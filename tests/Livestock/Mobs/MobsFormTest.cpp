@@ -294,8 +294,9 @@ TEST_F(MobsForm, DeletingAMobIsAllOrNothing)
         script.ExpectMessage(QStringLiteral("The number of records that will be removed")).Answer(answer);
         RunMobsCommand();
         script.Verify();
-        if (answer == mrNo)
+        if (answer == mrNo) {
             EXPECT_EQ(MobRecords(Ewes), before);
+        }
     }
     EXPECT_EQ(MobRecords(Ewes), (QStringList{QStringLiteral("LS_StkdPdks:0"), QStringLiteral("LS_MobStats:0"), QStringLiteral("LS_Moves:0"),
                                             QStringLiteral("LS_MobsList:0"), QStringLiteral("7|-99|-99")}));

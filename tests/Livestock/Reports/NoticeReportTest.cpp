@@ -131,8 +131,9 @@ TEST_F(NoticeReport, TheMovementAdviceOfEachType)
         ASSERT_FALSE(Pages.empty());
         EXPECT_TRUE(text.contains(QStringLiteral("STB00042"))) << c.type << text.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String(c.total))) << c.type << text.toStdString();
-        if (c.type != 1 && c.type != 2 && c.type != 6)
+        if (c.type != 1 && c.type != 2 && c.type != 6) {
             EXPECT_FALSE(text.contains(QStringLiteral("TRUCKED ALIVE"))) << c.type;
+        }
         EXPECT_EQ(text.contains(QStringLiteral("TOTAL D.O.A.")), c.arrival) << c.type;
         EXPECT_EQ(text.contains(QStringLiteral("Travelled well?")), c.arrival) << c.type;
         EXPECT_EQ(text.contains(QStringLiteral("RECEIVED FROM:")), c.receivedFrom) << c.type;

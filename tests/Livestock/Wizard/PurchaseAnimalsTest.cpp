@@ -119,8 +119,9 @@ protected:
             EXPECT_TRUE(source->Visible());
             if (!hidden.isEmpty()) {
                 for (int i = 0; i < picker.FrameSelectAnimals1->popmShowAnimals->Items()->Count(); ++i)
-                    if (TMenuItem* item = picker.FrameSelectAnimals1->popmShowAnimals->Items()->Items(i); item->Caption() == hidden)
+                    if (TMenuItem* item = picker.FrameSelectAnimals1->popmShowAnimals->Items()->Items(i); item->Caption() == hidden) {
                         EXPECT_FALSE(item->Visible()) << hidden.toStdString();
+                    }
             }
             source->Click();
             picker.FrameSelectAnimals1->popmShowAnimals->hide();

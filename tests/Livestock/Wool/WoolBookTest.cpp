@@ -193,11 +193,13 @@ TEST_F(WoolBook, TheSummaryAndSalesFollowTheLots)
         EXPECT_EQ(HasUnsoldLots(Shearing), c.Unsold);
         const QStringList missing = Dialogs.Shown.filter(QStringLiteral("Cannot locate existing Wool Sale for Lot"));
         EXPECT_EQ(missing.size(), c.MissingSaleMessage ? 1 : 0) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
-        if (c.MissingSaleMessage)
+        if (c.MissingSaleMessage) {
             EXPECT_TRUE(missing.first().contains(QStringLiteral("Sale ID : 17"))) << missing.first().toStdString();
-        if (c.Sale21)
+        }
+        if (c.Sale21) {
             EXPECT_EQ(Rows(QStringLiteral("SELECT Bales, TotalGreasyKg, AvgMicron, Gross, AvLot FROM LS_WoolSales WHERE SaleID = 21")),
                       QStringList{QLatin1String(c.Sale21)});
+        }
     }
 }
 

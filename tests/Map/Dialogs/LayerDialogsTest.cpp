@@ -58,8 +58,9 @@ TEST_F(LayerDialogsTest, BadInputsChangeNothing)
         else
             EXPECT_FALSE(CreateNewLayerDialog(Farm, Paddocks, layer));
         EXPECT_EQ(name, QStringLiteral("Fences"));
-        if (label)
+        if (label) {
             EXPECT_EQ(label->GetText(), QStringLiteral("Gate"));
+        }
         EXPECT_EQ(Paddocks->Layers.Count(), layers);
         if (label)
             delete label;

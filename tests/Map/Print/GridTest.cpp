@@ -247,8 +247,9 @@ TEST_F(GridTest, OlderAustralianGridLinesFallOnItsWholeValues)
     const int x = layout.EastLines.front().Pixel;
     EXPECT_EQ(picture.pixel(x, 150) & 0xFFFFFF, 0u);
     const int whole = Pixel(std::ceil(layout.EastLines.front().Grid / 50) * 50 - 500000, 0).x();
-    if (std::abs(whole - x) > 2 && whole < View->ViewPort.right())
+    if (std::abs(whole - x) > 2 && whole < View->ViewPort.right()) {
         EXPECT_NE(picture.pixel(whole, 150) & 0xFFFFFF, 0u);
+    }
 }
 
 // Feet: the steps fall on whole feet and the labels are written in feet.

@@ -103,8 +103,9 @@ TEST(InputDialogs, ItemNamesAndTheCheckBox)
     }).Click(QStringLiteral("OK"));
     EXPECT_TRUE(InputItemNameWithOption(true, QStringLiteral("Farm"), value, 30, QStringLiteral("&Current"), true, true, true, ticked));
     EXPECT_FALSE(ticked);
-    if (AtDesignFont())
+    if (AtDesignFont()) {
         EXPECT_EQ(heightWith - heightWithout, 17) << "without the check box the window is 17 pixels shorter";
+    }
     EXPECT_GT(heightWith, heightWithout);
 }
 

@@ -278,8 +278,9 @@ TEST_F(NotesEditor, RecordNotesKeepTheirDocumentsAsRtf)
         EXPECT_EQ(Rows(QStringLiteral("SELECT Notes FROM CropNames")), QStringList{QString::fromLatin1(c.storedNotes)});
         const QString stored = Scalar(QStringLiteral("SELECT LinkedDocuments FROM CropNames")).toString();
         EXPECT_EQ(IsRtf(stored), c.rtf) << stored.toStdString();
-        if (c.rtf)
+        if (c.rtf) {
             EXPECT_TRUE(RtfToPlainText(stored).startsWith(QStringLiteral("Soil report"))) << stored.toStdString();
+        }
     }
     EXPECT_TRUE(RtfToPlainText(Scalar(QStringLiteral("SELECT LinkedDocuments FROM CropNames")).toString()).isEmpty());
 }

@@ -65,8 +65,9 @@ TEST(PickDate, RangeGivesItsFirstAndLastDay)
         TPickDateForm2& p = PickerOf(f);
         EXPECT_EQ(f.Caption(), QStringLiteral("Select A Date Range"));
         EXPECT_TRUE(p.lblInfo->Text().endsWith(QStringLiteral(" To select multiple dates, left click and drag across the calendar.")));
-        if (AtDesignFont())
+        if (AtDesignFont()) {
             EXPECT_EQ(f.ClientHeight(), 346);
+        }
         EXPECT_EQ(double(p.RangeStart), double(EncodeDate(2026, 6, 3)));
         EXPECT_EQ(double(p.RangeEnd), double(EncodeDate(2026, 6, 5)));
         // A plain click: no modifier key is held, whatever an earlier test's key chords left behind.

@@ -87,8 +87,9 @@ TEST(ProgressForm, WithoutCancelTheWindowIsShorter)
             EXPECT_FALSE(RunningProgressForm()->btnCancel->isVisibleTo(RunningProgressForm()));
         },
         QString(), QString(), QString(), false);
-    if (AtDesignFont())
+    if (AtDesignFont()) {
         EXPECT_EQ(withCancel - without, 29);
+    }
     EXPECT_GT(withCancel, without);
 }
 

@@ -179,8 +179,10 @@ TEST_F(DatabasesTest, BlankFilesAndCompacting)
     TavDatabase->Close();
     const qint64 before = QFileInfo(TavFile).size();
     EXPECT_TRUE(CompactDatabaseByAlias(TTavAlias::TAV, false));
-    if (!OnServer()) // (a dataset on the server has no file; the server keeps its space itself)
+    // A dataset on the server has no file: the server keeps its space itself.
+    if (!OnServer()) {
         EXPECT_LT(QFileInfo(TavFile).size(), before);
+    }
     EXPECT_TRUE(CompactAliasDB(TTavAlias::TAV, true));
     EXPECT_TRUE(WorkDatabase->Connected()) << "the work database is compacted too and opened again";
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();

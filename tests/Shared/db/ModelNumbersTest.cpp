@@ -55,10 +55,11 @@ TEST_F(ModelNumbers, ADatasetsPestTakesTheNumberOfTheModelPestItsNameMatches)
         // The six model pests are there once each, the dataset's own among them.
         EXPECT_EQ(Rows(QStringLiteral("SELECT TendroID FROM TargetsList WHERE TendroID IS NOT NULL ORDER BY TendroID")),
                   (QStringList{"1", "2", "3", "4", "5", "6"}));
-        if (c.added)
+        if (c.added) {
             EXPECT_EQ(Rows(QStringLiteral("SELECT P.CropID FROM TargetsList T INNER JOIN PestList P ON P.PestID = T.ItemID WHERE T.ItemName = '%1'")
                                .arg(QString::fromLatin1(c.added))),
                       QStringList{"-999"});
+        }
     }
 }
 

@@ -330,8 +330,9 @@ TEST_F(ServerDb, AServerDatasetHoldsTheReferenceRowsOfAFileDataset)
             ++compared;
     }
     for (auto it = serverRows.constBegin(); it != serverRows.constEnd(); ++it)
-        if (!notReference.contains(it.key()))
+        if (!notReference.contains(it.key())) {
             EXPECT_TRUE(fileRows.contains(it.key()) || it.value().isEmpty()) << "a table of the server alone with rows: " << it.key().toStdString();
+        }
     // The map database each desk starts from: the data folder's file, the server database's schema
     // that tav-serverdb made, with the same point tables.
     const QString fileMap = Line(file.Output, QStringLiteral("MAPPING")), serverMap = Line(desk.Output, QStringLiteral("MAPPING"));

@@ -246,8 +246,9 @@ TEST_F(OneTableTwoConnections, TheCountOfOtherCommitsFollowsEveryStep)
         step.run();
         const qint64 count = mine->ExternalChangeCount();
         EXPECT_EQ(count, engineCount()) << step.what;
-        if (step.moves >= 0)
+        if (step.moves >= 0) {
             EXPECT_EQ(count != last, step.moves == 1) << step.what;
+        }
         last = count;
     }
 }

@@ -107,8 +107,9 @@ TEST_F(SpreadsheetExport, EveryValueStandsUnderItsHeadingTypedByItsField)
         ASSERT_NE(cell, nullptr) << v.heading << " " << v.record << "\n" << all;
         EXPECT_EQ(cell->Type, QString::fromLatin1(v.type)) << v.heading << " " << v.record;
         EXPECT_EQ(cell->Value, QString::fromLatin1(v.value)) << v.heading << " " << v.record;
-        if (*v.format)
+        if (*v.format) {
             EXPECT_EQ(cell->NumberFormat, QString::fromLatin1(v.format)) << v.heading << " " << v.record;
+        }
     }
     // The title keeps the first column.
     const TSheetCell* title = FindCell(cells, "Paddock inputs");
