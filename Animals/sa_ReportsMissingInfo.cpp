@@ -271,10 +271,11 @@ void ShowMissingInfoByTrait(const QString& sql, const TStringList& columns)
     auto rows = std::make_unique<TQRMemorySource>(QStringLiteral("Rows"), QStringList{"Seq", "Trait", "VisualID", "ElectronicID", "MobCode"});
     const QList<QPair<QString, QString>> pairs = MissingColumnPairs(columns);
     int seq = 0;
-    // The columns from the last chosen to the first.
+    // The columns from the last chosen to the first, each column's animals by visual ID as in the other
+    // style (a server returns rows in no lasting order: rows written again move).
     for (auto p = pairs.crbegin(); p != pairs.crend(); ++p) {
         form.Qry->Close();
-        form.Qry->SetSQLText(sql + QStringLiteral(" AND [") + p->first + QStringLiteral("] IS NULL"));
+        form.Qry->SetSQLText(sql + QStringLiteral(" AND [") + p->first + QStringLiteral("] IS NULL ORDER BY VisualID"));
         form.Qry->Open();
         if (form.Qry->IsEmpty())
             continue;
