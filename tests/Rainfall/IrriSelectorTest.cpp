@@ -86,17 +86,6 @@ protected:
                     {"Litres", litres, ftFloat},
                     {"Mm", mm, ftFloat}});
     }
-    // The line of that text clicked with Ctrl held, as a person adds it to the choice.
-    static void ClickLine(TListBox* list, const QString& text)
-    {
-        ASSERT_NE(list, nullptr);
-        const int index = list->Items().IndexOf(text);
-        ASSERT_GE(index, 0) << text.toStdString() << " not in " << list->Items().Text().toStdString();
-        GridDriving::Activate(list);
-        list->scrollTo(list->model()->index(index, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->ItemRect(index).center());
-        ASSERT_TRUE(list->Selected(index)) << text.toStdString();
-    }
     static void ClickRadio(TRadioGroup* group, int index)
     {
         ASSERT_NE(group, nullptr);

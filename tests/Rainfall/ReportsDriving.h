@@ -10,6 +10,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/GridDriving.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace ReportsDriving {
@@ -22,6 +23,18 @@ inline void Choose(TComboBox* box, const QString& text)
     ASSERT_GE(index, 0) << text.toStdString() << " not in " << box->Items().Text().toStdString();
     GridDriving::Activate(box);
     box->UserSelect(index);
+}
+
+// The line of that text clicked with Ctrl held, as a person adds it to the lines chosen.
+inline void ClickLine(TListBox* list, const QString& text)
+{
+    ASSERT_NE(list, nullptr);
+    const int index = list->Items().IndexOf(text);
+    ASSERT_GE(index, 0) << text.toStdString() << " not in " << list->Items().Text().toStdString();
+    GridDriving::Activate(list);
+    list->scrollTo(list->model()->index(index, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->ItemRect(index).center());
+    ASSERT_TRUE(list->Selected(index)) << text.toStdString();
 }
 
 inline TRainPickStnYear& Picker(TForm& f)

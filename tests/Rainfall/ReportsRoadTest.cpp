@@ -90,13 +90,8 @@ protected:
     {
         auto& s = dynamic_cast<TIrriRepsForm&>(f);
         ReportsDriving::Choose(s.cbReportList, report);
-        for (auto [list, line] : {std::pair{s.AvailableItems, QStringLiteral("Bore")}, std::pair{s.YearList, QStringLiteral("2026")}}) {
-            const int index = list->Items().IndexOf(line);
-            ASSERT_GE(index, 0) << line.toStdString() << " not in " << list->Items().Text().toStdString();
-            GridDriving::Activate(list);
-            list->scrollTo(list->model()->index(index, 0));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->ItemRect(index).center());
-        }
+        ReportsDriving::ClickLine(s.AvailableItems, QStringLiteral("Bore"));
+        ReportsDriving::ClickLine(s.YearList, QStringLiteral("2026"));
         GridDriving::Click(s.btDoIt);
         GridDriving::Click(s.btCancel);
     }

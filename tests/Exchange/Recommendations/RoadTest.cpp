@@ -254,17 +254,9 @@ protected:
         script.ExpectForm(QStringLiteral("IrriRepsForm")).Do([&](TForm& f) {
             auto& s = dynamic_cast<TIrriRepsForm&>(f);
             ReportsDriving::Choose(s.cbReportList, QStringLiteral("Irrigation Histories : Grouped by Paddocks"));
-            std::vector<std::pair<TListBox*, QString>> clicks;
             for (const QString& source : sources)
-                clicks.push_back({s.AvailableItems, source});
-            clicks.push_back({s.YearList, season});
-            for (const auto& [list, line] : clicks) {
-                const int index = list->Items().IndexOf(line);
-                ASSERT_GE(index, 0) << line.toStdString() << " not in " << list->Items().Text().toStdString();
-                GridDriving::Activate(list);
-                list->scrollTo(list->model()->index(index, 0));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->ItemRect(index).center());
-            }
+                ReportsDriving::ClickLine(s.AvailableItems, source);
+            ReportsDriving::ClickLine(s.YearList, season);
             GridDriving::Click(s.btDoIt);
             GridDriving::Click(s.btCancel);
         });
