@@ -135,6 +135,7 @@ public:
             AddState(FRecord.Tests[FCurrent], index);
         else
             FPending.append(index);
+        WritePrint(label, key, print);
     }
 
     void OnTestStart(const ::testing::TestInfo& info) override
@@ -201,6 +202,26 @@ private:
         return asks;
     }
 
+    // With TAV_LAYOUT_PRINTS naming a folder, every print goes to <folder>/<run>.prints, in the order
+    // the windows were checked, under the test that was running: two runs' files side by side show
+    // what a state the larger run did not show again differs in.
+    void WritePrint(const QString& label, const QString& key, const TLayoutPrint& print)
+    {
+        const QString folder = qEnvironmentVariable("TAV_LAYOUT_PRINTS");
+        if (folder.isEmpty())
+            return;
+        if (!FPrints.isOpen()) {
+            QDir().mkpath(folder);
+            const QString run = QFileInfo(qEnvironmentVariable("TAV_LAYOUT_REPORT")).completeBaseName();
+            FPrints.setFileName(QStringLiteral("%1/%2.prints").arg(folder, run.isEmpty() ? QStringLiteral("layout") : run));
+            if (!FPrints.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+                return;
+        }
+        const QString test = FCurrent >= 0 ? FRecord.Tests[FCurrent].Name : QStringLiteral("(between tests)");
+        FPrints.write(QStringLiteral("=== %1: %2 key %3\n%4--- bounds\n%5\n").arg(test, label, key, print.Key, print.Bounds).toUtf8());
+        FPrints.flush();
+    }
+
     static QString Digest(const QString& text)
     {
         return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
@@ -215,6 +236,7 @@ private:
     TCoverRecord FRecord;
     QHash<QString, int> FStateIndex;
     QHash<QString, bool> FAsksFont;
+    QFile FPrints;
     QList<int> FPending;
     int FCurrent = -1;
     int FLast = -1;

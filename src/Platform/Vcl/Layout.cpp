@@ -1095,15 +1095,35 @@ QString ClockFree(const QString& text)
     return out;
 }
 
-// A caption, title, tab or item text in a print: one blank for each run of white space, and a mark for
-// a text that holds an ellipsis (code cut it to its control's width at the running font) or a path of
-// the temporary folder (another at every run; the code that shows one elides it to its control).
-QString PrintedText(const QString& text)
+// Whether a text holds a path of the run's own folders: the temporary folder and the home folder (each
+// run of a program has its own; the code that shows one elides it to its control's width).
+bool HoldsRunFolder(const QString& text)
 {
     static const QString temp = QDir::tempPath();
-    if (text.contains(QChar(0x2026)) || (!temp.isEmpty() && text.contains(temp)))
-        return QStringLiteral("<cut or temporary>");
+    static const QString home = QDir::homePath();
+    return (!temp.isEmpty() && text.contains(temp)) || (home.size() > 1 && text.contains(home));
+}
+
+const QString CutOrRunFolder = QStringLiteral("<cut or run folder>");
+
+// A caption, title, tab or item text in a print: one blank for each run of white space, and a mark for
+// a text that holds an ellipsis (code cut it to its control's width at the running font) or a path of
+// the run's own folders.
+QString PrintedText(const QString& text)
+{
+    if (text.contains(QChar(0x2026)) || HoldsRunFolder(text))
+        return CutOrRunFolder;
     return ClockFree(text).simplified();
+}
+
+// The frames of a scroll area's bars: made when a bar is first needed and shown while one is, so their
+// place among the area's children and whether they show follow the font. They go with the bounds.
+bool InScrollBarFrame(const QWidget* w, const QWidget* window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (w->objectName().startsWith(QLatin1String("qt_scrollarea_hcontainer")) || w->objectName().startsWith(QLatin1String("qt_scrollarea_vcontainer")))
+            return true;
+    return false;
 }
 
 QFont ScaledFont(QFont f, double k)
@@ -1122,6 +1142,8 @@ QString PrintedCell(const QString& text, const QFontMetrics& larger)
 {
     if (text.isEmpty())
         return QString();
+    if (HoldsRunFolder(text))
+        return CutOrRunFolder;
     const QString real = ClockFree(text);
     return ZeroDigits(real) + QLatin1Char('@') + QString::number(larger.horizontalAdvance(real));
 }
@@ -1149,7 +1171,17 @@ TLayoutPrint LayoutPrintOf(QWidget* window, TLayoutRules rules, double measureSc
     Descendants(window, all);
     std::map<const QWidget*, int> index;
     index[window] = 0;
+    QStringList barFrames;
     for (QWidget* w : all) {
+        if (InScrollBarFrame(w, window)) {
+            const QWidget* owner = w->parentWidget();
+            while (owner && !index.count(owner))
+                owner = owner->parentWidget();
+            barFrames << QStringLiteral("%1 %2 %3 h%4 l%5 s%6 %7")
+                             .arg(owner ? index[owner] : -1).arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                             .arg(w->isHidden()).arg(Looked(w, window)).arg(ShownIn(w, window)).arg(RectPrint(PlacedRect(w)));
+            continue;
+        }
         const int i = int(index.size());
         index[w] = i;
         const auto parent = index.find(w->parentWidget());
@@ -1229,6 +1261,9 @@ TLayoutPrint LayoutPrintOf(QWidget* window, TLayoutRules rules, double measureSc
         }
         k << '\n';
     }
+    barFrames.sort();
+    for (const QString& line : barFrames)
+        b << "bar " << line << '\n';
     QWidget* focus = window->focusWidget();
     k << "focus " << (focus ? ControlName(ControlOf(focus) ? ControlOf(focus)->Widget() : focus) : QStringLiteral("-")) << '\n';
     k.flush();
