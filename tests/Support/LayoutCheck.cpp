@@ -481,6 +481,17 @@ void InstallLayoutCheck()
     SetWindowClosingHook([log](QWidget* window) { log->Closing(window); });
 }
 
+// The suites whose larger-font run runs every test, and why: what their windows show follows the font
+// itself, so no test of the design-font run can stand for one at the larger font.
+const std::map<QString, const char*>& WholeLargerFontSuites()
+{
+    static const std::map<QString, const char*> suites = {
+        {QStringLiteral("test_Map_Dialogs"), "the map's measure window shows distances of points clicked on a map whose size follows the "
+                                              "font, and the sketch window opens maximized or not by the room the font leaves"},
+    };
+    return suites;
+}
+
 void ChooseLargerFontTests()
 {
     const QString record = qEnvironmentVariable("TAV_LAYOUT_RECORD");
@@ -492,6 +503,11 @@ void ChooseLargerFontTests()
     run.Scale = FontScale();
     run.Tests = TestsOfExecutable();
     run.WholeAsked = qEnvironmentVariable("TAV_LARGER_FONT_WHOLE") == QLatin1String("1") || !Unfiltered();
+    const auto whole = WholeLargerFontSuites().find(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    if (whole != WholeLargerFontSuites().end()) {
+        std::printf("Larger-font run: every test (%s)\n", whole->second);
+        return;
+    }
     Choice = ChooseTests(ChosenFrom, run);
     if (Choice->Whole) {
         std::printf("Larger-font run: every test (%s)\n", Choice->Reason.toLocal8Bit().constData());

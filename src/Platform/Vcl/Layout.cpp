@@ -1083,14 +1083,27 @@ QString ZeroDigits(QString text)
     return text;
 }
 
-// A text as it is at every run: its times of day with 0 for their digits.
+// The port of an address on this machine ("127.0.0.1:34145", "localhost:8080"): a test's own server
+// takes a free port, another at every run.
+const QRegularExpression& LoopbackPort()
+{
+    static const QRegularExpression re(QStringLiteral("\\b(127\\.0\\.0\\.1|localhost|\\[::1\\]):\\d+"));
+    return re;
+}
+
+// A text as it is at every run: its times of day and the ports of this machine's addresses with 0 for
+// their digits.
 QString ClockFree(const QString& text)
 {
     QString out = text;
-    QRegularExpressionMatchIterator it = TimeOfDay().globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out.replace(m.capturedStart(), m.capturedLength(), ZeroDigits(m.captured()));
+    for (const QRegularExpression* re : {&TimeOfDay(), &LoopbackPort()}) {
+        QRegularExpressionMatchIterator it = re->globalMatch(out);
+        QString zeroed = out;
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            zeroed.replace(m.capturedStart(), m.capturedLength(), ZeroDigits(m.captured()));
+        }
+        out = zeroed;
     }
     return out;
 }
@@ -1137,15 +1150,15 @@ QFont ScaledFont(QFont f, double k)
     return f;
 }
 
-// A grid's cell in a print: its text with 0 for its digits and the text's width at the larger font.
-QString PrintedCell(const QString& text, const QFontMetrics& larger)
+// A grid's cell in a print: its text as it is at every run (its width at a font follows from it and the
+// grid's font).
+QString PrintedCell(const QString& text)
 {
     if (text.isEmpty())
         return QString();
     if (HoldsRunFolder(text))
         return CutOrRunFolder;
-    const QString real = ClockFree(text);
-    return ZeroDigits(real) + QLatin1Char('@') + QString::number(larger.horizontalAdvance(real));
+    return ClockFree(text);
 }
 
 QString RectPrint(const QRect& r)
@@ -1222,8 +1235,8 @@ TLayoutPrint LayoutPrintOf(QWidget* window, TLayoutRules rules, double measureSc
         if (auto* table = qobject_cast<QTableView*>(w); table && table->model()) {
             QAbstractItemModel* model = table->model();
             QHeaderView* header = table->horizontalHeader();
-            k << " header" << header->isHidden() << " wraps" << bool(header->defaultAlignment() & Qt::TextWordWrap) << " scroll"
-              << int(table->horizontalScrollBarPolicy()) << int(table->verticalScrollBarPolicy()) << " grid" << table->showGrid()
+            k << " header" << header->isHidden() << " wraps" << bool(header->defaultAlignment() & Qt::TextWordWrap)
+              << " grid" << table->showGrid()
               << " rows" << model->rowCount() << " columns" << model->columnCount();
             auto* grid = dynamic_cast<TDBGrid*>(w);
             if (grid)
@@ -1236,7 +1249,8 @@ TLayoutPrint LayoutPrintOf(QWidget* window, TLayoutRules rules, double measureSc
                 for (int col = 0; col < model->columnCount(); ++col)
                     k << "\n  column" << table->isColumnHidden(col) << " \"" << PrintedText(model->headerData(col, Qt::Horizontal).toString()) << '"';
             const int columns = grid ? grid->VisibleColumnCount() : model->columnCount();
-            b << i << " columns";
+            // Code sets a grid's bars by whether its columns fit, at the running font.
+            b << i << " scroll " << int(table->horizontalScrollBarPolicy()) << int(table->verticalScrollBarPolicy()) << " columns";
             for (int col = 0; col < columns; ++col)
                 b << ' ' << table->columnWidth(col);
             b << '\n';
@@ -1250,10 +1264,12 @@ TLayoutPrint LayoutPrintOf(QWidget* window, TLayoutRules rules, double measureSc
                     b << i << " row " << r;
                     for (int col = 0; col < columns; ++col) {
                         const QModelIndex cell = model->index(r, col);
-                        k << " |" << PrintedCell(cell.data(Qt::DisplayRole).toString(), larger);
+                        const QString text = cell.data(Qt::DisplayRole).toString();
+                        k << " |" << PrintedCell(text);
                         if (!grid && table->columnSpan(r, col) > 1)
                             k << " span" << table->columnSpan(r, col);
-                        b << ' ' << (grid ? grid->CellWidthNeeded(col, r) : cells ? cells->CellWidthNeeded(col, r) : table->rowHeight(r));
+                        b << ' ' << (grid ? grid->CellWidthNeeded(col, r) : cells ? cells->CellWidthNeeded(col, r) : table->rowHeight(r)) << '@'
+                          << larger.horizontalAdvance(ClockFree(text));
                     }
                     b << '\n';
                 }
