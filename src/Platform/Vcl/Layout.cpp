@@ -1091,12 +1091,20 @@ const QRegularExpression& LoopbackPort()
     return re;
 }
 
-// A text as it is at every run: its times of day and the ports of this machine's addresses with 0 for
-// their digits.
+// A moment as a count of days with the day's fraction to many places ("46376.6279000463", the data
+// browser's raw date and time columns): the clock's when a row was written.
+const QRegularExpression& DayCountStamp()
+{
+    static const QRegularExpression re(QStringLiteral("\\b\\d{5}\\.\\d{6,}\\b"));
+    return re;
+}
+
+// A text as it is at every run: its times of day, its moments as counts of days and the ports of this
+// machine's addresses with 0 for their digits.
 QString ClockFree(const QString& text)
 {
     QString out = text;
-    for (const QRegularExpression* re : {&TimeOfDay(), &LoopbackPort()}) {
+    for (const QRegularExpression* re : {&TimeOfDay(), &DayCountStamp(), &LoopbackPort()}) {
         QRegularExpressionMatchIterator it = re->globalMatch(out);
         QString zeroed = out;
         while (it.hasNext()) {
