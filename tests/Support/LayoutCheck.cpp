@@ -488,6 +488,8 @@ const std::map<QString, const char*>& WholeLargerFontSuites()
     static const std::map<QString, const char*> suites = {
         {QStringLiteral("test_Map_Dialogs"), "the map's measure window shows distances of points clicked on a map whose size follows the "
                                               "font, and the sketch window opens maximized or not by the room the font leaves"},
+        {QStringLiteral("test_Exchange_Export"), "the data browser shows the paddocks' rows with the moments they were written, "
+                                                  "whose digits follow the clock in more shapes than a print can tell apart"},
     };
     return suites;
 }
