@@ -16,6 +16,6 @@ void InstallLayoutCheck();
 // record of this build, a filter of the caller's or TAV_LARGER_FONT_WHOLE=1 every test runs.
 void ChooseLargerFontTests();
 // After the tests ran: a design-font run that passed whole writes its record; a larger-font run that
-// chose its tests and missed a recorded state runs the tests that had shown it, whole, and fails
-// naming the state. Returns the run's result.
+// chose its tests and missed a recorded state names it and runs the tests that had shown it, whole:
+// it passes only when they pass. Returns the run's result.
 int FinishLayoutCheck(int result);
