@@ -305,12 +305,18 @@ function(tav_program name)
     tav_target_setup(${name} PROGRAM)
 endfunction()
 
+# The font scale of the larger-font runs.
+set(TAV_LARGER_FONT_SCALE 1.25)
+
 # tav_test(<name> DIRS <folders> [SOURCES <files>] [LINKS <targets>] [GUI [LAYOUT]] [TIMEOUT <s>])
 # One GoogleTest executable, registered with CTest as one test. Tests run headless from the folder of
 # the program, with a private HOME and XDG folders so that nothing touches the user's real files.
 # LAYOUT checks the layout of every window the tests show (tests/Support/LayoutCheck.h) and registers
 # the executable a second time, as <name>_larger_font, with every font a quarter larger; each run
-# writes its table of windows to layout/<test>.txt in the build folder.
+# writes its table of windows to layout/<test>.txt in the build folder. The design-font run records the
+# window states each of its tests checked in layout/<name>.windows when it passes whole, and the
+# larger-font run (which CTest runs after it) runs only the tests that show them all again
+# (tests/Support/LayoutCover.h; TAV_LARGER_FONT_WHOLE=1 runs it whole).
 function(tav_test name)
     cmake_parse_arguments(A "GUI;LAYOUT" "TIMEOUT" "DIRS;SOURCES;LINKS" ${ARGN})
     tav_collect_sources(files ${A_DIRS})
@@ -335,13 +341,19 @@ function(tav_test name)
         set(home ${CMAKE_BINARY_DIR}/testhome/${run})
         set(env "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TAV_MACHINE_DIR=${home}/machine;TAV_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
         if(A_LAYOUT)
-            list(APPEND env "TAV_LAYOUT_CHECK=1" "TAV_LAYOUT_REPORT=${CMAKE_BINARY_DIR}/layout/${run}.txt")
-            if(NOT run STREQUAL name)
-                list(APPEND env "TAV_FONT_SCALE=1.25")
+            list(APPEND env "TAV_LAYOUT_CHECK=1" "TAV_LAYOUT_REPORT=${CMAKE_BINARY_DIR}/layout/${run}.txt"
+                 "TAV_LAYOUT_RECORD=${CMAKE_BINARY_DIR}/layout/${name}.windows")
+            if(run STREQUAL name)
+                list(APPEND env "TAV_LARGER_FONT_SCALE=${TAV_LARGER_FONT_SCALE}")
+            else()
+                list(APPEND env "TAV_FONT_SCALE=${TAV_LARGER_FONT_SCALE}")
             endif()
         endif()
         add_test(NAME ${run} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
         set_tests_properties(${run} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+        if(NOT run STREQUAL name)
+            set_tests_properties(${run} PROPERTIES DEPENDS ${name})
+        endif()
     endforeach()
 endfunction()
 
@@ -381,6 +393,8 @@ function(tav_server_run name)
     string(REPLACE "testhome/${name}" "testhome/${name}_postgres" env "${env}")
     # The layout check's table of windows of this run goes to a file of its own.
     string(REPLACE "layout/${name}.txt" "layout/${name}_postgres.txt" env "${env}")
+    # Its record of window states too: the larger-font run chooses its tests by the embedded run's.
+    string(REPLACE "layout/${name}.windows" "layout/${name}_postgres.windows" env "${env}")
     # Suites whose tests start from an installed server run tav-serverdb of the build.
     add_dependencies(${name} tav-serverdb)
     add_test(NAME ${name}_postgres COMMAND ${name} ${args} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

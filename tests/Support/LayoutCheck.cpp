@@ -1,9 +1,16 @@
 #include "tests/Support/LayoutCheck.h"
+#include "tests/Support/LayoutCover.h"
 #include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Layout.h"
+#include "src/Platform/Vcl/LayoutPrint.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QPixmap>
 #include <QHash>
@@ -98,6 +105,143 @@ void CheckPlacement(QWidget* window, TLayoutReport& report, int offScreen[])
     }
 }
 
+// The window states each test had checked, by their prints' digests (LayoutPrintOf), with each
+// test's time and whether it asks which font it runs at: the design-font run writes them as the
+// record its larger-font run chooses its tests by (LayoutCover.h), and the larger-font run compares
+// what its tests showed with it. A window checked while no test runs (a suite's set-up or tear-down)
+// counts for the test that starts next, or when none does, the last one that ran: the same at both
+// runs, whichever tests run.
+class TWindowStates : public ::testing::EmptyTestEventListener {
+public:
+    // The larger run's font scale, at which the design-font run measures the grids' texts.
+    double MeasureScale = 1.0;
+
+    void Checked(QWidget* window, TLayoutRules rules, const QString& windowKey)
+    {
+        const TLayoutPrint print = LayoutPrintOf(window, rules, MeasureScale);
+        const QString key = Digest(print.Key);
+        const QString identity = Digest(print.Key + QLatin1Char('\n') + print.Bounds);
+        const QString label = windowKey + (rules == TLayoutRules::All ? QStringLiteral(" shown") : QStringLiteral(" as it closes"));
+        const auto found = FStateIndex.constFind(identity);
+        int index = 0;
+        if (found != FStateIndex.constEnd()) {
+            index = found.value();
+        } else {
+            index = int(FRecord.States.size());
+            FRecord.States.append({identity, key, label});
+            FStateIndex.insert(identity, index);
+        }
+        if (FCurrent >= 0)
+            AddState(FRecord.Tests[FCurrent], index);
+        else
+            FPending.append(index);
+        WritePrint(label, key, print);
+    }
+
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        FRecord.Tests.append({Name(info), 0, false, {}});
+        FCurrent = int(FRecord.Tests.size()) - 1;
+        for (int index : FPending)
+            AddState(FRecord.Tests[FCurrent], index);
+        FPending.clear();
+    }
+
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        if (FCurrent < 0)
+            return;
+        TCoverTest& t = FRecord.Tests[FCurrent];
+        t.Ms = info.result()->elapsed_time();
+        t.AsksFont = AsksFont(info);
+        FLast = FCurrent;
+        FCurrent = -1;
+    }
+
+    // The states checked outside the tests after the last one.
+    void Finish()
+    {
+        if (FLast >= 0)
+            for (int index : FPending)
+                AddState(FRecord.Tests[FLast], index);
+        FPending.clear();
+    }
+
+    TCoverRecord& Record() { return FRecord; }
+
+    // The keys of the states each test showed.
+    QHash<QString, QSet<QString>> ShownKeys() const
+    {
+        QHash<QString, QSet<QString>> shown;
+        for (const TCoverTest& t : FRecord.Tests) {
+            QSet<QString>& keys = shown[t.Name];
+            for (int index : t.States)
+                keys.insert(FRecord.States[index].Key);
+        }
+        return shown;
+    }
+
+    static QString Name(const ::testing::TestInfo& info)
+    {
+        return QString::fromStdString(std::string(info.test_suite_name()) + "." + info.name());
+    }
+
+private:
+    // A test whose source file asks which font it runs at (AtDesignFont of
+    // tests/src/Platform/Vcl/VclTestSupport.h: its pixel measures hold at the design font, and the
+    // larger font has checks of its own): every test of such a file counts as asking.
+    bool AsksFont(const ::testing::TestInfo& info)
+    {
+        const QString file = QString::fromLocal8Bit(info.file() ? info.file() : "");
+        const auto known = FAsksFont.constFind(file);
+        if (known != FAsksFont.constEnd())
+            return known.value();
+        QFile f(file);
+        const bool asks = f.open(QIODevice::ReadOnly) && f.readAll().contains("AtDesignFont()");
+        FAsksFont.insert(file, asks);
+        return asks;
+    }
+
+    // With TAV_LAYOUT_PRINTS naming a folder, every print goes to <folder>/<run>.prints, in the order
+    // the windows were checked, under the test that was running: two runs' files side by side show
+    // what a state the larger run did not show again differs in.
+    void WritePrint(const QString& label, const QString& key, const TLayoutPrint& print)
+    {
+        const QString folder = qEnvironmentVariable("TAV_LAYOUT_PRINTS");
+        if (folder.isEmpty())
+            return;
+        if (!FPrints.isOpen()) {
+            QDir().mkpath(folder);
+            const QString run = QFileInfo(qEnvironmentVariable("TAV_LAYOUT_REPORT")).completeBaseName();
+            FPrints.setFileName(QStringLiteral("%1/%2.prints").arg(folder, run.isEmpty() ? QStringLiteral("layout") : run));
+            if (!FPrints.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+                return;
+        }
+        const QString test = FCurrent >= 0 ? FRecord.Tests[FCurrent].Name : QStringLiteral("(between tests)");
+        FPrints.write(QStringLiteral("=== %1: %2 key %3\n%4--- bounds\n%5\n").arg(test, label, key, print.Key, print.Bounds).toUtf8());
+        FPrints.flush();
+    }
+
+    static QString Digest(const QString& text)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
+    }
+
+    static void AddState(TCoverTest& t, int index)
+    {
+        if (!t.States.contains(index))
+            t.States.append(index);
+    }
+
+    TCoverRecord FRecord;
+    QHash<QString, int> FStateIndex;
+    QHash<QString, bool> FAsksFont;
+    QFile FPrints;
+    QList<int> FPending;
+    int FCurrent = -1;
+    int FLast = -1;
+};
+
 class TLayoutLog : public ::testing::Environment {
 public:
     void Seen(QWidget* window)
@@ -112,6 +256,7 @@ public:
             report.Problems.removeIf([](const TLayoutProblem& p) { return p.Problem.endsWith(QLatin1String("is titled with its field name")); });
         ExpectKeyButtons(window, report);
         const QString key = report.Window.isEmpty() ? QStringLiteral("<%1>").arg(report.ClassName) : report.Window;
+        States->Checked(window, TLayoutRules::All, key);
         TSeen& seen = FSeen[key];
         if (seen.Times == 0)
             seen.Report = report;
@@ -127,6 +272,7 @@ public:
             return;
         const TLayoutReport report = CheckWindowLayout(window, TLayoutRules::Drawn);
         const QString key = report.Window.isEmpty() ? QStringLiteral("<%1>").arg(report.ClassName) : report.Window;
+        States->Checked(window, TLayoutRules::Drawn, key);
         TSeen& seen = FSeen[key];
         if (seen.Times == 0) {
             seen.Report = report;
@@ -213,6 +359,10 @@ private:
             report.Problems.append({QStringLiteral("btCancel"), QStringLiteral("does not answer Escape")});
     }
 
+public:
+    TWindowStates* States = nullptr;
+
+private:
     QHash<QString, TSeen> FSeen;
     int FGrids = 0, FClippedTitles = 0, FClippedCells = 0, FOffLiveScreen = 0;
     int FOffScreen[std::size(CheckedScreens)] = {};
@@ -220,10 +370,206 @@ private:
 
 } // namespace
 
+namespace {
+
+TLayoutLog* Log = nullptr;
+
+// The build a record was made by: the executable, the libraries of the build folder it loaded, and
+// the checkout's files it reads (their count, sizes and last change), so that a record left by an
+// earlier build or checkout is not taken for this one's.
+QString BuildIdentity()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    auto addFile = [&hash](const QString& path) {
+        const QFileInfo f(path);
+        hash.addData(QStringLiteral("%1 %2 %3\n").arg(f.absoluteFilePath()).arg(f.size())
+                         .arg(f.lastModified().toMSecsSinceEpoch()).toUtf8());
+    };
+    addFile(QCoreApplication::applicationFilePath());
+    const QString buildDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).canonicalPath() + QLatin1Char('/');
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QStringList libraries;
+    if (maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const int slash = line.indexOf('/');
+            if (slash < 0)
+                continue;
+            const QString path = QString::fromLocal8Bit(line.mid(slash));
+            if (path.startsWith(buildDir) && !libraries.contains(path))
+                libraries << path;
+        }
+    libraries.sort();
+    for (const QString& path : libraries)
+        addFile(path);
+    qint64 files = 0, bytes = 0, latest = 0;
+    std::function<void(const QString&, bool)> walk = [&](const QString& dir, bool top) {
+        const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& e : entries) {
+            if (e.isSymLink())
+                continue;
+            if (e.isDir()) {
+                if (e.fileName().startsWith(QLatin1Char('.')) || (top && e.fileName().startsWith(QLatin1String("build"))))
+                    continue;
+                walk(e.filePath(), false);
+            } else {
+                ++files;
+                bytes += e.size();
+                latest = std::max(latest, e.lastModified().toMSecsSinceEpoch());
+            }
+        }
+    };
+    const QString source = qEnvironmentVariable("TAV_SOURCE_DIR");
+    if (!source.isEmpty())
+        walk(source, true);
+    hash.addData(QStringLiteral("%1 %2 %3 %4\n").arg(source).arg(files).arg(bytes).arg(latest).toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QStringList TestsOfExecutable()
+{
+    QStringList tests;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const ::testing::TestInfo& info = *suite.GetTestInfo(j);
+            if (QString::fromLatin1(info.test_suite_name()).startsWith(QLatin1String("DISABLED_"))
+                || QString::fromLatin1(info.name()).startsWith(QLatin1String("DISABLED_")))
+                continue;
+            tests << TWindowStates::Name(info);
+        }
+    }
+    return tests;
+}
+
+bool Unfiltered()
+{
+    return GTEST_FLAG_GET(filter) == "*" && qEnvironmentVariableIsEmpty("GTEST_TOTAL_SHARDS") && GTEST_FLAG_GET(repeat) == 1;
+}
+
+std::optional<TCoverRecord> ReadRecordFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    return ReadCoverRecord(QString::fromUtf8(f.readAll()));
+}
+
+// The larger run's choice, once made.
+std::optional<TCoverChoice> Choice;
+std::optional<TCoverRecord> ChosenFrom;
+
+} // namespace
+
 void InstallLayoutCheck()
 {
     auto* log = new TLayoutLog;
+    Log = log;
     ::testing::AddGlobalTestEnvironment(log);
+    // The listener is the framework's to delete; the log keeps the states it gathers.
+    auto* states = new TWindowStates;
+    ::testing::UnitTest::GetInstance()->listeners().Append(states);
+    log->States = states;
+    const QString record = qEnvironmentVariable("TAV_LAYOUT_RECORD");
+    bool ok = false;
+    const double larger = qEnvironmentVariable("TAV_LARGER_FONT_SCALE").toDouble(&ok);
+    states->MeasureScale = FontScale() == 1.0 && ok && larger > 0 ? larger : 1.0;
+    // A design-font run's record is made anew, and left only when the run passes whole.
+    if (FontScale() == 1.0 && !record.isEmpty())
+        QFile::remove(record);
     SetWindowShownHook([log](QWidget* window) { log->Seen(window); });
     SetWindowClosingHook([log](QWidget* window) { log->Closing(window); });
+}
+
+// The suites whose larger-font run runs every test, and why: what their windows show follows the font
+// itself, so no test of the design-font run can stand for one at the larger font.
+const std::map<QString, const char*>& WholeLargerFontSuites()
+{
+    static const std::map<QString, const char*> suites = {
+        {QStringLiteral("test_Map_Dialogs"), "the map's measure window shows distances of points clicked on a map whose size follows the "
+                                              "font, and the sketch window opens maximized or not by the room the font leaves"},
+        {QStringLiteral("test_Exchange_Export"), "the data browser shows the paddocks' rows with the moments they were written, "
+                                                  "whose digits follow the clock in more shapes than a print can tell apart"},
+    };
+    return suites;
+}
+
+void ChooseLargerFontTests()
+{
+    const QString record = qEnvironmentVariable("TAV_LAYOUT_RECORD");
+    if (!Log || FontScale() == 1.0 || record.isEmpty())
+        return;
+    ChosenFrom = ReadRecordFile(record);
+    TCoverRun run;
+    run.Build = BuildIdentity();
+    run.Scale = FontScale();
+    run.Tests = TestsOfExecutable();
+    run.WholeAsked = qEnvironmentVariable("TAV_LARGER_FONT_WHOLE") == QLatin1String("1") || !Unfiltered();
+    const auto whole = WholeLargerFontSuites().find(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    if (whole != WholeLargerFontSuites().end()) {
+        std::printf("Larger-font run: every test (%s)\n", whole->second);
+        return;
+    }
+    Choice = ChooseTests(ChosenFrom, run);
+    if (Choice->Whole) {
+        std::printf("Larger-font run: every test (%s)\n", Choice->Reason.toLocal8Bit().constData());
+        return;
+    }
+    std::printf("Larger-font run: %lld of %lld tests show the %lld window states the design-font run checked\n",
+                qlonglong(Choice->Tests.size()), qlonglong(run.Tests.size()), qlonglong(ChosenFrom->States.size()));
+    GTEST_FLAG_SET(filter, TestFilter(Choice->Tests).toStdString());
+}
+
+int FinishLayoutCheck(int result)
+{
+    if (!Log)
+        return result;
+    TWindowStates& states = *Log->States;
+    states.Finish();
+    const QString record = qEnvironmentVariable("TAV_LAYOUT_RECORD");
+    if (FontScale() == 1.0) {
+        if (!record.isEmpty() && result == 0 && Unfiltered() && ::testing::UnitTest::GetInstance()->Passed()) {
+            states.Record().Build = BuildIdentity();
+            states.Record().Scale = states.MeasureScale;
+            QFile f(record + QStringLiteral(".part"));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+                f.write(WriteCoverRecord(states.Record()).toUtf8());
+                f.close();
+                QFile::remove(record);
+                f.rename(record);
+            }
+        }
+        return result;
+    }
+    if (!Choice || Choice->Whole)
+        return result;
+    const QList<TCoverMiss> misses = MissedStates(*ChosenFrom, *Choice, states.ShownKeys());
+    if (misses.isEmpty())
+        return result;
+    // The tests that showed a missed state are run at the larger font, whole, as the whole run would
+    // have run them: the run passes when they pass, so a state is never left unchecked, and the
+    // states named say where the record no longer tells what the tests show.
+    QStringList again;
+    for (const TCoverMiss& m : misses) {
+        std::printf("Larger-font run: %s did not show again the window state %s that the design-font run checked\n",
+                    m.Test.toLocal8Bit().constData(), m.Label.toLocal8Bit().constData());
+        for (const QString& t : m.ShownBy)
+            if (!again.contains(t))
+                again << t;
+    }
+    std::printf("Larger-font run: running the tests that showed them: %s\n", again.join(QLatin1Char(' ')).toLocal8Bit().constData());
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAV_LARGER_FONT_WHOLE"), QStringLiteral("1"));
+    env.remove(QStringLiteral("TAV_LAYOUT_REPORT"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + TestFilter(again)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::printf("Larger-font run: the tests that showed them failed at the larger font\n");
+        return 1;
+    }
+    std::printf("Larger-font run: the tests that showed them passed at the larger font\n");
+    return result;
 }

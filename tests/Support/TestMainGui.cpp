@@ -32,8 +32,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     ::testing::InitGoogleTest(&argc, argv);
-    if (!qEnvironmentVariableIsEmpty("TAV_LAYOUT_CHECK"))
+    if (!qEnvironmentVariableIsEmpty("TAV_LAYOUT_CHECK")) {
         InstallLayoutCheck();
+        ChooseLargerFontTests();
+    }
     InstallReportCheck();
-    return RUN_ALL_TESTS();
+    return FinishLayoutCheck(RUN_ALL_TESTS());
 }

@@ -1,4 +1,5 @@
 #include "src/Platform/Vcl/Layout.h"
+#include "src/Platform/Vcl/LayoutPrint.h"
 #include "src/Platform/Vcl/Buttons.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
@@ -11,6 +12,8 @@
 #include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QDir>
+#include <QTextStream>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
@@ -1058,6 +1061,240 @@ TLayoutReport CheckWindowLayout(QWidget* window, TLayoutRules rules)
                                                    ? QStringLiteral("no control has the focus")
                                                    : QStringLiteral("the focus is on %1, which is hidden or disabled").arg(focusName)});
     return report;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The print of a window's state
+
+namespace {
+
+// Times of day ("9:05", "13:41:07", "9:05 am"): the clock's, another at every run.
+const QRegularExpression& TimeOfDay()
+{
+    static const QRegularExpression re(QStringLiteral("\\b\\d{1,2}[:.]\\d{2}([:.]\\d{2})?(\\s?[AaPp]\\.?[Mm]\\.?)?\\b"));
+    return re;
+}
+
+QString ZeroDigits(QString text)
+{
+    for (QChar& c : text)
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    return text;
+}
+
+// The port of an address on this machine ("127.0.0.1:34145", "localhost:8080"): a test's own server
+// takes a free port, another at every run.
+const QRegularExpression& LoopbackPort()
+{
+    static const QRegularExpression re(QStringLiteral("\\b(127\\.0\\.0\\.1|localhost|\\[::1\\]):\\d+"));
+    return re;
+}
+
+// A moment as a count of days with the day's fraction to many places ("46376.6279000463", the data
+// browser's raw date and time columns): the clock's when a row was written.
+const QRegularExpression& DayCountStamp()
+{
+    static const QRegularExpression re(QStringLiteral("\\b\\d{5}\\.\\d{6,}\\b"));
+    return re;
+}
+
+// A text as it is at every run: its times of day, its moments as counts of days and the ports of this
+// machine's addresses with 0 for their digits.
+QString ClockFree(const QString& text)
+{
+    QString out = text;
+    for (const QRegularExpression* re : {&TimeOfDay(), &DayCountStamp(), &LoopbackPort()}) {
+        QRegularExpressionMatchIterator it = re->globalMatch(out);
+        QString zeroed = out;
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            zeroed.replace(m.capturedStart(), m.capturedLength(), ZeroDigits(m.captured()));
+        }
+        out = zeroed;
+    }
+    return out;
+}
+
+// Whether a text holds a path of the run's own folders: the temporary folder and the home folder (each
+// run of a program has its own; the code that shows one elides it to its control's width).
+bool HoldsRunFolder(const QString& text)
+{
+    static const QString temp = QDir::tempPath();
+    static const QString home = QDir::homePath();
+    return (!temp.isEmpty() && text.contains(temp)) || (home.size() > 1 && text.contains(home));
+}
+
+const QString CutOrRunFolder = QStringLiteral("<cut or run folder>");
+
+// A caption, title, tab or item text in a print: one blank for each run of white space, and a mark for
+// a text that holds an ellipsis (code cut it to its control's width at the running font) or a path of
+// the run's own folders.
+QString PrintedText(const QString& text)
+{
+    if (text.contains(QChar(0x2026)) || HoldsRunFolder(text))
+        return CutOrRunFolder;
+    return ClockFree(text).simplified();
+}
+
+// The frames of a scroll area's bars: made when a bar is first needed and shown while one is, so their
+// place among the area's children and whether they show follow the font. They go with the bounds.
+bool InScrollBarFrame(const QWidget* w, const QWidget* window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (w->objectName().startsWith(QLatin1String("qt_scrollarea_hcontainer")) || w->objectName().startsWith(QLatin1String("qt_scrollarea_vcontainer")))
+            return true;
+    return false;
+}
+
+QFont ScaledFont(QFont f, double k)
+{
+    if (k == 1.0)
+        return f;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * k);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(int(std::lround(f.pixelSize() * k)));
+    return f;
+}
+
+// A grid's cell in a print: its text as it is at every run (its width at a font follows from it and the
+// grid's font).
+QString PrintedCell(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    if (HoldsRunFolder(text))
+        return CutOrRunFolder;
+    return ClockFree(text);
+}
+
+QString RectPrint(const QRect& r)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+TLayoutPrint LayoutPrintOf(QWidget* window, TLayoutRules rules, double measureScale)
+{
+    TLayoutPrint print;
+    if (!window)
+        return print;
+    QString key, bounds;
+    QTextStream k(&key), b(&bounds);
+    TControl* form = ControlAt(window);
+    k << (rules == TLayoutRules::All ? "shown " : "closing ") << window->objectName() << ' '
+      << (form ? form->ClassName() : QString::fromLatin1(window->metaObject()->className()))
+      << " sizeable " << (window->minimumSize() != window->maximumSize()) << " state " << int(window->windowState()) << '\n';
+    b << "frame " << RectPrint(window->frameGeometry()) << " size " << window->width() << 'x' << window->height() << '\n';
+    std::vector<QWidget*> all;
+    Descendants(window, all);
+    std::map<const QWidget*, int> index;
+    index[window] = 0;
+    QStringList barFrames;
+    for (QWidget* w : all) {
+        if (InScrollBarFrame(w, window)) {
+            const QWidget* owner = w->parentWidget();
+            while (owner && !index.count(owner))
+                owner = owner->parentWidget();
+            barFrames << QStringLiteral("%1 %2 %3 h%4 l%5 s%6 %7")
+                             .arg(owner ? index[owner] : -1).arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                             .arg(w->isHidden()).arg(Looked(w, window)).arg(ShownIn(w, window)).arg(RectPrint(PlacedRect(w)));
+            continue;
+        }
+        const int i = int(index.size());
+        index[w] = i;
+        const auto parent = index.find(w->parentWidget());
+        const bool looked = Looked(w, window);
+        k << i << " in " << (parent == index.end() ? -1 : parent->second) << ' ' << w->metaObject()->className() << ' ' << w->objectName()
+          << " h" << w->isHidden() << " l" << looked << " s" << ShownIn(w, window) << " e" << w->isEnabled()
+          << " f" << bool(w->focusPolicy() & Qt::TabFocus) << " p" << PlacedByParent(w);
+        TControl* c = ControlAt(w);
+        if (c)
+            k << " a" << int(c->Align());
+        if (looked || ShownIn(w, window))
+            b << i << ' ' << RectPrint(PlacedRect(w)) << '\n';
+        if (auto* label = dynamic_cast<TLabel*>(w))
+            k << " auto" << label->AutoSize() << " wrap" << label->WordWrap() << " rich" << (label->textFormat() == Qt::RichText) << " margin"
+              << label->margin() << " \"" << PrintedText(label->text()) << '"';
+        else if (auto* group = dynamic_cast<TRadioGroup*>(w)) {
+            k << " \"" << PrintedText(group->title()) << '"';
+            for (int j = 0; QRadioButton* r = group->Buttons(j); ++j)
+                k << " item" << r->isHidden() << " \"" << PrintedText(r->text()) << '"';
+        } else if (auto* box = qobject_cast<QGroupBox*>(w))
+            k << " flat" << box->isFlat() << " \"" << PrintedText(box->title()) << '"';
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            k << " icon" << !button->icon().isNull() << " \"" << PrintedText(button->text()) << '"';
+            if (auto* t = dynamic_cast<TButton*>(w))
+                k << " default" << t->Default() << " cancel" << t->Cancel();
+        } else if (auto* panel = dynamic_cast<TPanel*>(w))
+            k << " caption" << panel->ShowCaption() << " \"" << PrintedText(panel->Text()) << '"';
+        if (auto* pages = qobject_cast<QTabWidget*>(w)) {
+            QTabBar* bar = pages->tabBar();
+            const auto* control = dynamic_cast<TPageControl*>(pages);
+            k << " tabs" << bar->isHidden() << " at" << int(pages->tabPosition()) << " multi" << (control && control->MultiLine());
+            for (int j = 0; j < bar->count(); ++j)
+                k << " tab" << bar->isTabVisible(j) << " \"" << PrintedText(bar->tabText(j)) << '"';
+            for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner, Qt::BottomLeftCorner, Qt::BottomRightCorner})
+                if (QWidget* cw = pages->cornerWidget(corner); cw && !cw->isHidden())
+                    k << " corner" << int(corner);
+        }
+        if (auto* table = qobject_cast<QTableView*>(w); table && table->model()) {
+            QAbstractItemModel* model = table->model();
+            QHeaderView* header = table->horizontalHeader();
+            k << " header" << header->isHidden() << " wraps" << bool(header->defaultAlignment() & Qt::TextWordWrap)
+              << " grid" << table->showGrid()
+              << " rows" << model->rowCount() << " columns" << model->columnCount();
+            auto* grid = dynamic_cast<TDBGrid*>(w);
+            if (grid)
+                for (int j = 0; j < grid->Columns().Count(); ++j) {
+                    TColumn* column = grid->Columns()[j];
+                    k << "\n  column " << column->FieldName() << " v" << column->Visible() << " given" << column->TitleGiven() << " \""
+                      << PrintedText(column->Title()) << '"';
+                }
+            else
+                for (int col = 0; col < model->columnCount(); ++col)
+                    k << "\n  column" << table->isColumnHidden(col) << " \"" << PrintedText(model->headerData(col, Qt::Horizontal).toString()) << '"';
+            const int columns = grid ? grid->VisibleColumnCount() : model->columnCount();
+            // Code sets a grid's bars by whether its columns fit, at the running font.
+            b << i << " scroll " << int(table->horizontalScrollBarPolicy()) << int(table->verticalScrollBarPolicy()) << " columns";
+            for (int col = 0; col < columns; ++col)
+                b << ' ' << table->columnWidth(col);
+            b << '\n';
+            const int measured = std::min(model->rowCount(), MeasuredRows);
+            // The rows the check measures, where it measures them; past them only the rows' heights count.
+            if (rules == TLayoutRules::All && ShownIn(w, window)) {
+                const QFontMetrics larger(ScaledFont(table->font(), measureScale));
+                const auto* cells = dynamic_cast<const TMeasuredCells*>(table);
+                for (int r = 0; r < measured; ++r) {
+                    k << "\n  row" << table->isRowHidden(r);
+                    b << i << " row " << r;
+                    for (int col = 0; col < columns; ++col) {
+                        const QModelIndex cell = model->index(r, col);
+                        const QString text = cell.data(Qt::DisplayRole).toString();
+                        k << " |" << PrintedCell(text);
+                        if (!grid && table->columnSpan(r, col) > 1)
+                            k << " span" << table->columnSpan(r, col);
+                        b << ' ' << (grid ? grid->CellWidthNeeded(col, r) : cells ? cells->CellWidthNeeded(col, r) : table->rowHeight(r)) << '@'
+                          << larger.horizontalAdvance(ClockFree(text));
+                    }
+                    b << '\n';
+                }
+            }
+        }
+        k << '\n';
+    }
+    barFrames.sort();
+    for (const QString& line : barFrames)
+        b << "bar " << line << '\n';
+    QWidget* focus = window->focusWidget();
+    k << "focus " << (focus ? ControlName(ControlOf(focus) ? ControlOf(focus)->Widget() : focus) : QStringLiteral("-")) << '\n';
+    k.flush();
+    b.flush();
+    print.Key = key;
+    print.Bounds = bounds;
+    return print;
 }
 
 // ---------------------------------------------------------------------------------------------------
