@@ -310,10 +310,12 @@ struct TChunkCache {
     static constexpr size_t Limit = 64 * 1024 * 1024 / TRecordPool::ChunkSize;
 };
 
+// Never destroyed: datasets that other libraries' static objects hold close while the process exits,
+// after this library's own statics are gone, and still hand their chunks back.
 TChunkCache& ChunkCache()
 {
-    static TChunkCache cache;
-    return cache;
+    static TChunkCache* cache = new TChunkCache;
+    return *cache;
 }
 
 } // namespace
