@@ -377,7 +377,7 @@ TLayoutLog* Log = nullptr;
 // The build a record was made by: the executable, the libraries of the build folder it loaded, and
 // the checkout's files it reads (their count, sizes and last change), so that a record left by an
 // earlier build or checkout is not taken for this one's.
-QString BuildIdentity()
+QString ComputeBuildIdentity()
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     auto addFile = [&hash](const QString& path) {
@@ -423,6 +423,14 @@ QString BuildIdentity()
         walk(source, true);
     hash.addData(QStringLiteral("%1 %2 %3 %4\n").arg(source).arg(files).arg(bytes).arg(latest).toUtf8());
     return QString::fromLatin1(hash.result().toHex());
+}
+
+// Taken once, as the run starts: both runs of a suite then see the libraries the program links, not
+// those a test loaded later (a base run that took it at its end named another build).
+const QString& BuildIdentity()
+{
+    static const QString identity = ComputeBuildIdentity();
+    return identity;
 }
 
 QStringList TestsOfExecutable()
@@ -475,8 +483,10 @@ void InstallLayoutCheck()
     const double larger = qEnvironmentVariable("TAV_LARGER_FONT_SCALE").toDouble(&ok);
     states->MeasureScale = FontScale() == 1.0 && ok && larger > 0 ? larger : 1.0;
     // A design-font run's record is made anew, and left only when the run passes whole.
-    if (FontScale() == 1.0 && !record.isEmpty())
+    if (FontScale() == 1.0 && !record.isEmpty()) {
         QFile::remove(record);
+        BuildIdentity();
+    }
     SetWindowShownHook([log](QWidget* window) { log->Seen(window); });
     SetWindowClosingHook([log](QWidget* window) { log->Closing(window); });
 }
