@@ -7,22 +7,22 @@ namespace {
 // A record of tests each with its time and the states it showed; a state is named by its identity,
 // and its key is the identity's part before a '/' (states that differ only by their bounds at the
 // design font share a key).
-struct TTestSpec {
+struct TTestRow {
     const char* Name;
     qint64 Ms;
     bool AsksFont;
     QStringList States;
 };
 
-TCoverRecord MakeRecord(const QList<TTestSpec>& tests)
+TCoverRecord MakeRecord(const QList<TTestRow>& tests)
 {
     TCoverRecord record;
     record.Build = QStringLiteral("build-1");
     record.Scale = 1.25;
     QHash<QString, int> index;
-    for (const TTestSpec& spec : tests) {
-        TCoverTest t{QString::fromLatin1(spec.Name), spec.Ms, spec.AsksFont, {}};
-        for (const QString& id : spec.States) {
+    for (const TTestRow& row : tests) {
+        TCoverTest t{QString::fromLatin1(row.Name), row.Ms, row.AsksFont, {}};
+        for (const QString& id : row.States) {
             if (!index.contains(id)) {
                 index.insert(id, int(record.States.size()));
                 record.States.append({id, id.section(QLatin1Char('/'), 0, 0), QStringLiteral("window ") + id});
@@ -55,7 +55,7 @@ TEST(LayoutCover, ChoosesTheCheapestTestsThatShowEveryState)
 {
     struct Case {
         const char* What;
-        QList<TTestSpec> Tests;
+        QList<TTestRow> Tests;
         const char* Chosen;
     };
     const Case cases[] = {
