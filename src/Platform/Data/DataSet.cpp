@@ -510,6 +510,18 @@ int TDataSetPrivate::IndexInView(const TRecord* rec) const
     return -1;
 }
 
+void TDataSetPrivate::RebuildViewKeeping(TRecord* current)
+{
+    View.clear();
+    for (auto& r : Records)
+        if (PassesView(r.get()))
+            View.push_back(r.get());
+    const int at = current ? IndexInView(current) : -1;
+    Cur = at >= 0 ? at : (View.empty() ? -1 : 0);
+    Eof = View.empty();
+    Bof = View.empty() || Cur == 0;
+}
+
 void TDataSetPrivate::CompileFilter()
 {
     Compiled.reset();
@@ -1372,13 +1384,7 @@ bool TDataSet::TakeInWrite(const TDataSet& writer, const std::vector<Variant>* b
     if (!d->OrderNames.isEmpty())
         d->RecordsUnordered = true;
     d->EnsureRecordsOrder();
-    d->View.clear();
-    for (auto& r : d->Records)
-        if (d->PassesView(r.get()))
-            d->View.push_back(r.get());
-    const int cur = current ? d->IndexInView(current) : -1;
-    d->Cur = cur >= 0 ? cur : (d->View.empty() ? -1 : 0);
-    d->Bof = d->Eof = d->View.empty();
+    d->RebuildViewKeeping(current);
     if (TRecord* r = d->CurrentRecord())
         r->CalcValid = false;
     DataEvent(deDataSetChange);
@@ -2315,15 +2321,7 @@ void TDataSet::SortRecords(const QStringList& fields, bool caseInsensitive, cons
         return false;
     });
     if (Active()) {
-        TRecord* cur = d->CurrentRecord();
-        d->View.clear();
-        for (auto& r : d->Records)
-            if (d->PassesView(r.get()))
-                d->View.push_back(r.get());
-        const int at = cur ? d->IndexInView(cur) : -1;
-        d->Cur = at >= 0 ? at : (d->View.empty() ? -1 : 0);
-        d->Eof = d->View.empty();
-        d->Bof = d->View.empty() || d->Cur == 0;
+        d->RebuildViewKeeping(d->CurrentRecord());
         DataEvent(deDataSetChange);
     }
 }

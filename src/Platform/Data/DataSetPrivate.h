@@ -228,6 +228,9 @@ struct TDataSetPrivate {
     bool PassesRange(TRecord* rec) const;
     int IndexInRecords(const TRecord* rec) const;
     int IndexInView(const TRecord* rec) const;
+    // The visible records made again from the stored ones, the record given staying current when it is
+    // still visible (else the first).
+    void RebuildViewKeeping(TRecord* current);
     void CompileFilter();
     bool HasCalcOrLookup() const { return !CalcFields.empty(); }
     // Notes a posted record that is out of its place in the order of OrderNames.
