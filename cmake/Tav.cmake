@@ -339,7 +339,7 @@ function(tav_test name)
     endif()
     foreach(run IN LISTS runs)
         set(home ${CMAKE_BINARY_DIR}/testhome/${run})
-        set(env "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TAV_MACHINE_DIR=${home}/machine;TAV_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+        set(env "QT_QPA_PLATFORM=offscreen;TAV_FRESH_HOME=1;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TAV_MACHINE_DIR=${home}/machine;TAV_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
         if(A_LAYOUT)
             list(APPEND env "TAV_LAYOUT_CHECK=1" "TAV_LAYOUT_REPORT=${CMAKE_BINARY_DIR}/layout/${run}.txt"
                  "TAV_LAYOUT_RECORD=${CMAKE_BINARY_DIR}/layout/${name}.windows")

@@ -1,3 +1,4 @@
+#include "tests/Support/FreshHome.h"
 #include "tests/Support/LayoutCheck.h"
 #include "tests/Support/ReportCheck.h"
 
@@ -11,6 +12,7 @@
 // windows are placed on it as they would be there.
 int main(int argc, char** argv)
 {
+    StartOnAFreshHome();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QString screenFile;

@@ -24,6 +24,7 @@
 #include "tests/Support/ServerTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -311,6 +312,22 @@ protected:
     }
     int Units(int id) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM ClientBudget WHERE ID = %1").arg(id)).toInt(); }
     int Farms(int id) { return Scalar(QStringLiteral("SELECT COUNT(*) FROM Farms WHERE ClientID = %1").arg(id)).toInt(); }
+    // A program that ended has its server session ended by the server a moment later, and its hold on
+    // a business unit with it: true once no session holds the unit, false after the seconds given.
+    bool HoldEnds(int id, int seconds)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = %1 AND objsubid = 2")
+                          .arg(id))
+                   .toInt()
+               > 0) {
+            if (waited.elapsed() > seconds * 1000)
+                return false;
+            usleep(20000);
+        }
+        return true;
+    }
 };
 
 TEST_F(DeleteOpenBusinessUnit, AnOpenBusinessUnitIsNotDeleted)
@@ -349,6 +366,7 @@ TEST_F(DeleteOpenBusinessUnit, AnOpenBusinessUnitIsNotDeleted)
     }
 
     // Open nowhere: the unit's row goes, its rows stay under its number.
+    ASSERT_TRUE(HoldEnds(1002, 30)) << "the ended program's session still holds the business unit";
     const int farms = Farms(1002);
     Dialogs.Shown.clear();
     EXPECT_TRUE(DeleteClientDataset(1002)) << Message();

@@ -102,6 +102,11 @@ protected:
     void TearDown() override
     {
         SetModalHandler(FOld);
+        EndRun();
+    }
+    // The process's state after a run of the program block is put back, as between two starts.
+    void EndRun()
+    {
         SetCommandLineParams({});
         SetAppPath(QString());
         // The program block ended the application; an event loop run to its end lets the later
@@ -239,6 +244,13 @@ TEST_F(StartupRun, TheProgramBlockStartsAndLogsEveryStep)
 
 TEST_F(StartupRun, DdfAllEndsWithoutTheMainWindow)
 {
+    // An installation that has started once: the first start made its main dataset.
+    SetCommandLineParams({QStringLiteral("nosplash")});
+    ASSERT_EQ(RunProgram(), 0) << Dialogs.Shown.join('\n').toStdString();
+    EndRun();
+    Dialogs.Shown.clear();
+    QFile::remove(DebugLogFileName());
+
     SetCommandLineParams({QStringLiteral("nosplash"), QStringLiteral("debug"), QStringLiteral("ddfall")});
     EXPECT_FALSE(Init());
     EXPECT_TRUE(Dialogs.Shown.filter(QStringLiteral("is unable to start")).isEmpty()) << Dialogs.Shown.join('\n').toStdString();
