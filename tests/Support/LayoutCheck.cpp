@@ -530,6 +530,25 @@ void ChooseLargerFontTests()
     GTEST_FLAG_SET(filter, TestFilter(Choice->Tests).toStdString());
 }
 
+// This suite run again in a child process at the larger font without choosing its tests: the tests
+// named, or all of them; on an empty home when asked. Answers the child's result.
+static int RunAgainAtTheLargerFont(const QStringList& tests, bool freshHome)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAV_LARGER_FONT_WHOLE"), QStringLiteral("1"));
+    env.remove(QStringLiteral("TAV_LAYOUT_REPORT"));
+    if (freshHome)
+        env.insert(QStringLiteral("TAV_FRESH_HOME"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                tests.isEmpty() ? QStringList() : QStringList{QStringLiteral("--gtest_filter=") + TestFilter(tests)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
+        return 1;
+    return child.exitCode();
+}
+
 int FinishLayoutCheck(int result)
 {
     if (!Log)
@@ -553,6 +572,29 @@ int FinishLayoutCheck(int result)
     }
     if (!Choice || Choice->Whole)
         return result;
+    if (result != 0) {
+        // A chosen test failed. The choice only saves time: the suite run whole at the larger font,
+        // on an empty home, decides, as it would without the choice. A test that passes there but
+        // failed chosen leans on what an earlier test left behind, and is named for its mend.
+        QStringList failed;
+        const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+        for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+            const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+            for (int j = 0; j < suite.total_test_count(); ++j)
+                if (suite.GetTestInfo(j)->result()->Failed())
+                    failed << QStringLiteral("%1.%2").arg(QLatin1String(suite.name()), QLatin1String(suite.GetTestInfo(j)->name()));
+        }
+        std::printf("Larger-font run: %s failed among the chosen tests; running the suite whole at the larger font\n",
+                    failed.join(QLatin1Char(' ')).toLocal8Bit().constData());
+        std::fflush(stdout);
+        const int whole = RunAgainAtTheLargerFont({}, true);
+        if (whole == 0)
+            std::printf("Larger-font run: the whole suite passed at the larger font; %s failed only without the tests before it\n",
+                        failed.join(QLatin1Char(' ')).toLocal8Bit().constData());
+        else
+            std::printf("Larger-font run: the whole suite failed at the larger font\n");
+        return whole;
+    }
     const QList<TCoverMiss> misses = MissedStates(*ChosenFrom, *Choice, states.ShownKeys());
     if (misses.isEmpty())
         return result;
@@ -569,14 +611,7 @@ int FinishLayoutCheck(int result)
     }
     std::printf("Larger-font run: running the tests that showed them: %s\n", again.join(QLatin1Char(' ')).toLocal8Bit().constData());
     std::fflush(stdout);
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAV_LARGER_FONT_WHOLE"), QStringLiteral("1"));
-    env.remove(QStringLiteral("TAV_LAYOUT_REPORT"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + TestFilter(again)});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    if (RunAgainAtTheLargerFont(again, false) != 0) {
         std::printf("Larger-font run: the tests that showed them failed at the larger font\n");
         return 1;
     }
