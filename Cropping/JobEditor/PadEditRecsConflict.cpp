@@ -12,67 +12,94 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
 
+// A row's bytes, written into room kept from one row to the next (a row's values are many small
+// pieces: each appended with a copy, the room grown only when a row needs more than any before).
+class TRowBytes {
+public:
+    void Clear() { Used = 0; }
+    const char* Data() const { return Bytes.data(); }
+    size_t Size() const { return Used; }
+    void Add(char kind) { *Room(1) = kind; }
+    void Add(char kind, const void* bytes, size_t size)
+    {
+        char* at = Room(1 + size);
+        *at = kind;
+        std::memcpy(at + 1, bytes, size);
+    }
+    // A length-prefixed run of bytes.
+    void AddBytes(char kind, const char* bytes, qint64 size)
+    {
+        char* at = Room(1 + sizeof size + size_t(size));
+        *at = kind;
+        std::memcpy(at + 1, &size, sizeof size);
+        if (size > 0)
+            std::memcpy(at + 1 + sizeof size, bytes, size_t(size));
+    }
+
+private:
+    char* Room(size_t size)
+    {
+        if (Used + size > Bytes.size())
+            Bytes.resize(std::max(Bytes.size() * 2, Used + size + 256));
+        char* at = Bytes.data() + Used;
+        Used += size;
+        return at;
+    }
+    std::vector<char> Bytes;
+    size_t Used = 0;
+};
+
 // The values of the statement's row (read into cells) in the bytes the engine gives them, into values
 // (emptied first, its room kept for the next row).
-void RowBytes(const std::vector<TSlot>& cells, bool numbersAsDoubles, QByteArray& values)
+void RowBytes(const std::vector<TSlot>& cells, bool numbersAsDoubles, TRowBytes& values)
 {
-    values.resize(0);
-    const auto add = [&values](char kind, const void* bytes, qsizetype size) {
-        values += kind;
-        values.append(static_cast<const char*>(bytes), size);
-    };
-    const auto addBytes = [&add, &values](char kind, const char* bytes, qint64 size) {
-        add(kind, &size, sizeof size);
-        values.append(bytes, size);
+    values.Clear();
+    const auto addNumber = [&values, numbersAsDoubles](qint64 i) {
+        if (numbersAsDoubles) {
+            const double d = double(i);
+            values.Add('D', &d, sizeof d);
+        } else {
+            values.Add('I', &i, sizeof i);
+        }
     };
     for (const TSlot& slot : cells) {
         switch (slot.Kind) {
         case TSlotKind::Null:
-            values += 'N';
+            values.Add('N');
             break;
         case TSlotKind::Int:
         case TSlotKind::Long:
         case TSlotKind::Bool:
-            if (numbersAsDoubles) {
-                const double d = double(slot.I);
-                add('D', &d, sizeof d);
-            } else {
-                add('I', &slot.I, sizeof slot.I);
-            }
+            addNumber(slot.I);
             break;
         case TSlotKind::Double:
-            add('D', &slot.D, sizeof slot.D);
+            values.Add('D', &slot.D, sizeof slot.D);
             break;
         case TSlotKind::Latin1:
         case TSlotKind::Utf8:
-            addBytes('T', SlotBytes(slot), slot.Len);
+            values.AddBytes('T', SlotBytes(slot), slot.Len);
             break;
         case TSlotKind::Bytes:
-            addBytes('B', SlotBytes(slot), slot.Len);
+            values.AddBytes('B', SlotBytes(slot), slot.Len);
             break;
         case TSlotKind::Boxed: {
             const Variant& value = *slot.V;
             if (value.typeId() == QMetaType::Double) {
                 const double d = value.toDouble();
-                add('D', &d, sizeof d);
+                values.Add('D', &d, sizeof d);
             } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Bool) {
-                const qint64 i = value.toLongLong();
-                if (numbersAsDoubles) {
-                    const double d = double(i);
-                    add('D', &d, sizeof d);
-                } else {
-                    add('I', &i, sizeof i);
-                }
+                addNumber(value.toLongLong());
             } else if (value.typeId() == QMetaType::QByteArray) {
                 const QByteArray bytes = value.toByteArray();
-                addBytes('B', bytes.constData(), bytes.size());
+                values.AddBytes('B', bytes.constData(), bytes.size());
             } else {
                 const QByteArray bytes = value.toString().toUtf8();
-                addBytes('T', bytes.constData(), bytes.size());
+                values.AddBytes('T', bytes.constData(), bytes.size());
             }
             break;
         }
@@ -92,7 +119,7 @@ void ForEachRowBytes(TKeptStatement& statement, bool onRow, bool numbersAsDouble
             SlotRelease(slot);
     };
     const auto released = qScopeGuard(releaseAll);
-    QByteArray values;
+    TRowBytes values;
     for (; onRow; onRow = statement.Next()) {
         releaseAll();
         pool.Rewind();
@@ -109,7 +136,7 @@ QList<QByteArray> SortedRowBytes(TKeptStatement& statement, bool onRow, bool num
     // Each value as the engine gives it, in its own bytes: the result is only compared with the one
     // made the same way of the same rows before.
     QList<QByteArray> rows;
-    ForEachRowBytes(statement, onRow, numbersAsDoubles, [&rows](const QByteArray& values) { rows << values; });
+    ForEachRowBytes(statement, onRow, numbersAsDoubles, [&rows](const TRowBytes& values) { rows << QByteArray(values.Data(), qsizetype(values.Size())); });
     // The order the engine reads them in is not the records' own.
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -124,9 +151,8 @@ QByteArray SortedRowPrints(TKeptStatement& statement, bool onRow)
         bool operator<(const TPrint& o) const { return A != o.A ? A < o.A : B < o.B; }
     };
     std::vector<TPrint> prints;
-    ForEachRowBytes(statement, onRow, false, [&prints](const QByteArray& values) {
-        prints.push_back({qHashBits(values.constData(), size_t(values.size()), 0x5bd1e995u),
-                          qHashBits(values.constData(), size_t(values.size()), 0x9e3779b9u)});
+    ForEachRowBytes(statement, onRow, false, [&prints](const TRowBytes& values) {
+        prints.push_back({qHashBits(values.Data(), values.Size(), 0x5bd1e995u), qHashBits(values.Data(), values.Size(), 0x9e3779b9u)});
     });
     std::sort(prints.begin(), prints.end());
     QByteArray text;
