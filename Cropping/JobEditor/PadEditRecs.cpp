@@ -370,9 +370,13 @@ void TPadEditRecsForm::ShowPanel(int Index)
             pnlDates->SetParent(this);
             pnlDates->SetVisible(false);
         }
-        if (Index != CurrentPage || old.Panel->ParentWidget() != Container) {
+        // The page shown again (its first showing, from its own form) stays enabled: disabling and
+        // enabling it would send each of its controls two changes that leave it as it was.
+        if (Index != CurrentPage) {
             old.Panel->SetVisible(false);
             old.Panel->SetEnabled(false);
+        } else if (old.Panel->ParentWidget() != Container) {
+            old.Panel->SetVisible(false);
         }
     }
     CurrentPage = Index;
