@@ -661,6 +661,8 @@ bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record)
     if (form->CreateFormPanels(operationID)) {
         operation->OperationID = operationID;
         operation->Name = GetOperationName(operationID);
+        // The stamps before the pages read the job: their reads then stand for the records (TakeJobAsLoaded).
+        form->JobStampsBeforeLoad = form->JobChangeStamps();
         if (form->PrepareFormsForEditing()) {
             // The job as the pages read it (the load completes a chemical job's spray row): a save finds
             // whether another desk saved it since.

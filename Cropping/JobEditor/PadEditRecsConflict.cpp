@@ -5,6 +5,7 @@
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/db/KeptStatement.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/RecordSlots.h"
@@ -56,7 +57,7 @@ private:
 
 // The values of the statement's row (read into cells) in the bytes the engine gives them, into values
 // (emptied first, its room kept for the next row).
-void RowBytes(const std::vector<TSlot>& cells, bool numbersAsDoubles, TRowBytes& values)
+void RowBytes(const TSlot* cells, size_t count, bool numbersAsDoubles, TRowBytes& values)
 {
     values.Clear();
     const auto addNumber = [&values, numbersAsDoubles](qint64 i) {
@@ -67,7 +68,8 @@ void RowBytes(const std::vector<TSlot>& cells, bool numbersAsDoubles, TRowBytes&
             values.Add('I', &i, sizeof i);
         }
     };
-    for (const TSlot& slot : cells) {
+    for (const TSlot* cell = cells; cell != cells + count; ++cell) {
+        const TSlot& slot = *cell;
         switch (slot.Kind) {
         case TSlotKind::Null:
             values.Add('N');
@@ -124,7 +126,7 @@ void ForEachRowBytes(TKeptStatement& statement, bool onRow, bool numbersAsDouble
         releaseAll();
         pool.Rewind();
         statement.ReadSlots(cells.data(), columns, pool);
-        RowBytes(cells, numbersAsDoubles, values);
+        RowBytes(cells.data(), cells.size(), numbersAsDoubles, values);
         each(values);
     }
 }
@@ -142,18 +144,23 @@ QList<QByteArray> SortedRowBytes(TKeptStatement& statement, bool onRow, bool num
     return rows;
 }
 
-QByteArray SortedRowPrints(TKeptStatement& statement, bool onRow)
+namespace {
+
+// Two hashes of a row's bytes under two seeds: 128 bits, which rows that differ share only by a
+// chance too small to count.
+struct TPrint {
+    size_t A, B;
+    bool operator<(const TPrint& o) const { return A != o.A ? A < o.A : B < o.B; }
+};
+
+TPrint PrintOf(const TRowBytes& values)
 {
-    // Two hashes of each row's bytes under two seeds: 128 bits, which rows that differ share only by
-    // a chance too small to count.
-    struct TPrint {
-        size_t A, B;
-        bool operator<(const TPrint& o) const { return A != o.A ? A < o.A : B < o.B; }
-    };
-    std::vector<TPrint> prints;
-    ForEachRowBytes(statement, onRow, false, [&prints](const TRowBytes& values) {
-        prints.push_back({qHashBits(values.Data(), values.Size(), 0x5bd1e995u), qHashBits(values.Data(), values.Size(), 0x9e3779b9u)});
-    });
+    return {qHashBits(values.Data(), values.Size(), 0x5bd1e995u), qHashBits(values.Data(), values.Size(), 0x9e3779b9u)};
+}
+
+// The rows' prints in their own order (the order the engine reads them in is not the records').
+QByteArray PrintsText(std::vector<TPrint>& prints)
+{
     std::sort(prints.begin(), prints.end());
     QByteArray text;
     const qint64 count = qint64(prints.size());
@@ -164,6 +171,66 @@ QByteArray SortedRowPrints(TKeptStatement& statement, bool onRow)
         text.append(reinterpret_cast<const char*>(&p.B), sizeof p.B);
     }
     return text;
+}
+
+// The prints of the first columns of every row of an open dataset, its current row kept.
+QByteArray DataSetPrints(TDataSet* rows, int columns)
+{
+    std::vector<TPrint> prints;
+    prints.reserve(size_t(std::max(0, rows->RecordCount())));
+    TRowBytes values;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const TSlot* cells = rows->ActiveSlots();
+        if (!cells)
+            break;
+        RowBytes(cells, size_t(columns), false, values);
+        prints.push_back(PrintOf(values));
+    }
+    rows->First();
+    return PrintsText(prints);
+}
+
+// The page's query of a record table: the table's own columns, then the crop row's area and perennial.
+constexpr int PageQueryExtraColumns = 2;
+
+} // namespace
+
+QByteArray SortedRowPrints(TKeptStatement& statement, bool onRow)
+{
+    std::vector<TPrint> prints;
+    ForEachRowBytes(statement, onRow, false, [&prints](const TRowBytes& values) { prints.push_back(PrintOf(values)); });
+    return PrintsText(prints);
+}
+
+void TPadEditRecsForm::TakePagePrint(const TPanelForm& Page, TDataSet* Query, const QString& SQL)
+{
+    // Only on a file whose stamps can vouch that nobody committed while the pages read, and only of
+    // a page whose query reads every record of the job in its table (no kind, harvest or seed
+    // dressing filter) and whose loading writes none of them (a spray job's load may give its
+    // records a spray row).
+    if (JobStampsBeforeLoad.isEmpty() || WizardData.EditorRowsLoaded || Page.TableName.isEmpty())
+        return;
+    switch (Page.RecsID) {
+    case 3:
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 16:
+    case 17:
+    case 19:
+    case 22: return;
+    default: break;
+    }
+    int readers = 0;
+    for (const std::vector<TPanelForm>* list : {&Pages, &PendingPages})
+        for (const TPanelForm& p : *list)
+            readers += p.TableName.compare(Page.TableName, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    const int columns = Query->FieldDefs().Count() - PageQueryExtraColumns;
+    if (readers != 1 || columns <= 0)
+        return;
+    PagePrintsAsLoaded.insert(Page.TableName, DataSetPrints(Query, columns));
+    PagePrintSql.insert(Page.TableName, SQL);
 }
 
 QStringList TPadEditRecsForm::JobRecordTables() const
@@ -177,13 +244,22 @@ QStringList TPadEditRecsForm::JobRecordTables() const
     return tables;
 }
 
-QByteArray TPadEditRecsForm::JobRecordsText(int JobNo) const
+QByteArray TPadEditRecsForm::JobRecordsText(int JobNo, bool AsLoaded) const
 {
     QByteArray text;
     for (const QString& table : JobRecordTables()) {
+        text += table.toUtf8();
+        if (const auto page = PagePrintSql.constFind(table); page != PagePrintSql.cend()) {
+            if (AsLoaded) {
+                text += PagePrintsAsLoaded.value(table);
+            } else {
+                const auto rows = OpenQuery(*page, ooReRaise);
+                text += DataSetPrints(rows.get(), rows->FieldDefs().Count() - PageQueryExtraColumns);
+            }
+            continue;
+        }
         TKeptStatement records(QStringLiteral("SELECT * FROM [%1] WHERE (JobNo = :JobNo)").arg(table));
         const bool onRow = records.Run({{"JobNo", JobNo}});
-        text += table.toUtf8();
         text += SortedRowPrints(records, onRow);
     }
     return text;
@@ -214,7 +290,20 @@ void TPadEditRecsForm::TakeJobAsLoaded(int JobNo)
     // The stamps before the records: a commit between the two shows as a change of the stamps.
     JobStampsAsLoaded = JobChangeStamps();
     StampsConnection = JobStampsAsLoaded.isEmpty() ? std::weak_ptr<TDbConnection>() : CurrentDatabase()->ConnectionPtr();
-    JobAsLoaded = JobRecordsText(JobNo);
+    // The pages' own reads of their tables stand for the records where nobody else committed while
+    // the pages read (the count of other programs' commits as before the load) and the load itself
+    // wrote nothing to the table (this connection's count of its changes as before).
+    const QStringList tables = JobRecordTables();
+    const bool quiet = !JobStampsAsLoaded.isEmpty() && JobStampsBeforeLoad.size() == JobStampsAsLoaded.size()
+                       && JobStampsBeforeLoad.first() == JobStampsAsLoaded.first();
+    for (int i = 0; i < int(tables.size()); ++i)
+        if (!quiet || JobStampsBeforeLoad[i + 1] != JobStampsAsLoaded[i + 1]) {
+            PagePrintSql.remove(tables[i]);
+            PagePrintsAsLoaded.remove(tables[i]);
+        }
+    JobAsLoaded = JobRecordsText(JobNo, true);
+    PagePrintsAsLoaded.clear();
+    JobStampsBeforeLoad.clear();
 }
 
 bool TPadEditRecsForm::JobStillAsLoaded(int JobNo)
