@@ -147,7 +147,8 @@ TPadEditRecsForm::TPadEditRecsForm(TComponent* owner)
     edJobDate = new TkxDBDateEdit(pnlDates, QStringLiteral("edJobDate"));
     edJobDate->SetBounds(163, 4, 100, 22);
     edJobDate->DateBeeponInvalidDate = true;
-    edBudgetDates = new TComboBox(pnlDates, QStringLiteral("edBudgetDates"));
+    // A budget's period dates: the combo's editing line is made when a budget shows it.
+    edBudgetDates = new TComboBox(pnlDates, QStringLiteral("edBudgetDates"), csDropDownList);
     edBudgetDates->SetBounds(163, 4, 150, 22);
     edBudgetDates->SetVisible(false);
     lblWithinEd = new TLabel(pnlDates, QStringLiteral("lblWithinEd"), QStringLiteral("&within :"));
@@ -453,6 +454,7 @@ void TPadEditRecsForm::LayoutDatesPanel(bool LoadValues)
         lblSeasonEd2->SetVisible(true);
     if (budget && !converting) {
         edJobDate->SetVisible(false);
+        edBudgetDates->SetStyle(csDropDown);
         edBudgetDates->SetVisible(true);
         if (LoadValues) {
             const QString condition = QStringLiteral("PABRID = ") + QString::number(PABRState.PABRID);

@@ -1056,6 +1056,52 @@ TEST_F(PadEditFixture, RecommendationsAndBudgetsConvertUnderANewJobWithTheirNewP
     }
 }
 
+// A budget's job edited (not converted) takes its date from the budget's periods: the dates panel shows
+// the periods' drop-down, which can be typed into, on the job's period; another period picked is the
+// date the records are saved with.
+TEST_F(PadEditFixture, ABudgetsJobTakesItsDateFromThePeriodsDropDown)
+{
+    const int source = GetNextPrimaryID();
+    const int pabr = GetNextPrimaryID();
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, StartOrRecheckedDate, EndDate, BudgetType, Season) VALUES (1, %1, "
+                        "'Wheat budget', 3, %2, %3, 0, '2005')")
+             .arg(pabr)
+             .arg(double(EncodeDate(2004, 7, 1)))
+             .arg(double(EncodeDate(2005, 6, 30))));
+    for (int pdk : {21, 22})
+        Exec(QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, ConID, Rate, Cost, TotCst, "
+                            "YrPercent, PABRID, URI) VALUES (1, %1, %2, '2005', %3, '#', 10, 501, 100, 100, 100, 100, %4, 'b%3')")
+                 .arg(source)
+                 .arg(double(EncodeDate(2005, 3, 1)))
+                 .arg(pdk)
+                 .arg(pabr));
+    PABRState.ConversionKind = 0;
+    auto row = RowOf(source, 5, 21, pabr, amBudget);
+    row->TheDate = EncodeDate(2005, 3, 1);
+    double picked = 0;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        TPadEditRecsForm& editor = Editor(form);
+        TComboBox* periods = editor.edBudgetDates;
+        ASSERT_TRUE(periods->isVisible()) << "the periods stand where the date would";
+        EXPECT_FALSE(editor.edJobDate->isVisible());
+        EXPECT_TRUE(periods->isEditable() && periods->lineEdit()) << "the periods' drop-down can be typed into";
+        ASSERT_GE(periods->ItemIndex(), 0) << "on the job's period";
+        ASSERT_GT(periods->Items().Count(), 1);
+        EXPECT_EQ(double(ObjToInt(periods->Items().Objects(periods->ItemIndex()))), std::floor(WizardData.TheDate));
+        const int other = periods->ItemIndex() == 0 ? 1 : 0;
+        picked = double(ObjToInt(periods->Items().Objects(other)));
+        periods->UserSelect(other);
+        EXPECT_EQ(WizardData.TheDate, picked);
+        Click(editor.Save);
+    });
+    script.ExpectMessage().Always().Answer(mrYes);
+    EXPECT_TRUE(ShowPadEdit(row.get(), nullptr));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT TheDate FROM FertRecs WHERE PABRID = %1").arg(pabr)), QStringList{DateToStr(picked)})
+        << "the records carry the period picked";
+}
+
 TEST_F(PadEditFixture, ARecheckDateBeforeTheJobDateBecomesTheJobDateAndTheWithinDays)
 {
     const int job = PostFertiliser(EditDay, {21}, "rbRecommendation");
