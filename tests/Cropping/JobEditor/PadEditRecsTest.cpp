@@ -20,6 +20,7 @@
 #include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/db/Formulae.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -911,7 +912,7 @@ TEST_F(PadEditFixture, AMachineryPageMadeOnItsFirstShowingLeavesTheSaveAsItWas)
             ASSERT_NE(PageOf(editor, 10), nullptr) << "Next made the machinery page";
             EXPECT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 10);
             QTest::mouseClick(editor.btnPrevious, Qt::LeftButton);
-            Click(editor.Save);
+            GridDriving::Click(editor.Save);
         });
         script.ExpectMessage().Always().Answer(mrYes);
         ShowPadEdit(row.get(), nullptr);
@@ -1093,7 +1094,7 @@ TEST_F(PadEditFixture, ABudgetsJobTakesItsDateFromThePeriodsDropDown)
         picked = double(ObjToInt(periods->Items().Objects(other)));
         periods->UserSelect(other);
         EXPECT_EQ(WizardData.TheDate, picked);
-        Click(editor.Save);
+        GridDriving::Click(editor.Save);
     });
     script.ExpectMessage().Always().Answer(mrYes);
     EXPECT_TRUE(ShowPadEdit(row.get(), nullptr));
