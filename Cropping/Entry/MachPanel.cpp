@@ -43,6 +43,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 using namespace MachCosts;
 
 using namespace ItemPage;
@@ -222,6 +224,14 @@ void TMachPanelForm::ResetOperationCombo()
 {
     if (cbOperation->Items().Count() > 0 && cbOperation->Enabled())
         cbOperation->SetItemIndex(0);
+    if (LoadingEditedJob()) {
+        // The page's entry, once the job's records are loaded, chooses the job's operation and fills
+        // the methods and the columns for it: here only the operation offered first is taken.
+        const int index = cbOperation->ItemIndex();
+        FMachOpID = index < 0 ? 0 : std::max(0, int(ObjToInt(cbOperation->Items().Objects(index))));
+        WizardData.CurrentMachOpID = FMachOpID;
+        return;
+    }
     cbOperationChange();
 }
 
@@ -279,6 +289,14 @@ void TMachPanelForm::cbOperationChange()
     if (FMachOpID < 0)
         FMachOpID = 0;
     WizardData.CurrentMachOpID = FMachOpID;
+    // While an edited job loads, its page's entries (the load's and the first showing's) ask for the
+    // same operation's methods: the list is filled once.
+    const bool filled = LoadingEditedJob() && FMethodsLoadedFor == FMachOpID && !FSprayerTied;
+    FMethodsLoadedFor = LoadingEditedJob() ? FMachOpID : -1;
+    if (filled) {
+        UpdateColumns();
+        return;
+    }
     FillWorkMethods(cbMethod, WizardData.EditingExisting ? 0 : 1, FMachOpID, QString());
     if (FSprayerTied && !EditionFlags.CropDiaryEdition) {
         const QString name = GetValueFromSQL(QStringLiteral("SELECT Method FROM WorkList WHERE MethodID = :MethodID"),

@@ -92,4 +92,6 @@ private:
     bool FGuard = false;
     bool FLabourWarned = false;
     bool FCostTypesRefreshed = false;
+    // The operation whose methods the method list holds while an edited job loads (-1: none yet).
+    int FMethodsLoadedFor = -1;
 };

@@ -147,7 +147,8 @@ TPadEditRecsForm::TPadEditRecsForm(TComponent* owner)
     edJobDate = new TkxDBDateEdit(pnlDates, QStringLiteral("edJobDate"));
     edJobDate->SetBounds(163, 4, 100, 22);
     edJobDate->DateBeeponInvalidDate = true;
-    edBudgetDates = new TComboBox(pnlDates, QStringLiteral("edBudgetDates"));
+    // A budget's period dates: the combo's editing line is made when a budget shows it.
+    edBudgetDates = new TComboBox(pnlDates, QStringLiteral("edBudgetDates"), csDropDownList);
     edBudgetDates->SetBounds(163, 4, 150, 22);
     edBudgetDates->SetVisible(false);
     lblWithinEd = new TLabel(pnlDates, QStringLiteral("lblWithinEd"), QStringLiteral("&within :"));
@@ -370,9 +371,13 @@ void TPadEditRecsForm::ShowPanel(int Index)
             pnlDates->SetParent(this);
             pnlDates->SetVisible(false);
         }
-        if (Index != CurrentPage || old.Panel->ParentWidget() != Container) {
+        // The page shown again (its first showing, from its own form) stays enabled: disabling and
+        // enabling it would send each of its controls two changes that leave it as it was.
+        if (Index != CurrentPage) {
             old.Panel->SetVisible(false);
             old.Panel->SetEnabled(false);
+        } else if (old.Panel->ParentWidget() != Container) {
+            old.Panel->SetVisible(false);
         }
     }
     CurrentPage = Index;
@@ -449,6 +454,7 @@ void TPadEditRecsForm::LayoutDatesPanel(bool LoadValues)
         lblSeasonEd2->SetVisible(true);
     if (budget && !converting) {
         edJobDate->SetVisible(false);
+        edBudgetDates->SetStyle(csDropDown);
         edBudgetDates->SetVisible(true);
         if (LoadValues) {
             const QString condition = QStringLiteral("PABRID = ") + QString::number(PABRState.PABRID);
@@ -657,6 +663,8 @@ bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record)
     if (form->CreateFormPanels(operationID)) {
         operation->OperationID = operationID;
         operation->Name = GetOperationName(operationID);
+        // The stamps before the pages read the job: their reads then stand for the records (TakeJobAsLoaded).
+        form->JobStampsBeforeLoad = form->JobChangeStamps();
         if (form->PrepareFormsForEditing()) {
             // The job as the pages read it (the load completes a chemical job's spray row): a save finds
             // whether another desk saved it since.

@@ -133,11 +133,22 @@ public:
     QList<qint64> JobStampsAsLoaded;
     std::weak_ptr<TDbConnection> StampsConnection;
 
+    // The stamps (JobChangeStamps) taken before the pages read the job's records.
+    QList<qint64> JobStampsBeforeLoad;
+    // Of a table that only one page reads, by its page's own query of every record of the job: the
+    // print of those records as that query read them, and the query that reads them again to compare.
+    QHash<QString, QByteArray> PagePrintsAsLoaded;
+    QHash<QString, QString> PagePrintSql;
+    // While the job loads on a file, the print of the page's table from the rows its query read.
+    void TakePagePrint(const TPanelForm& Page, TDataSet* Query, const QString& SQL);
+
     // The pages' record tables, each once, in order.
     QStringList JobRecordTables() const;
     // The job's records of the pages' tables, every column of every record, as a print of the bytes
-    // the engine holds them in: another desk's save of the job gives another print.
-    QByteArray JobRecordsText(int JobNo) const;
+    // the engine holds them in: another desk's save of the job gives another print. A table printed
+    // from its page's rows (PagePrintSql) is printed from the rows of that query: as the page read
+    // them when AsLoaded, read again by it otherwise.
+    QByteArray JobRecordsText(int JobNo, bool AsLoaded = false) const;
     // Where the engine can tell: its count of other programs' commits and its own
     // changes of each of the pages' tables; while they stay the same, the job's records are as they
     // were. Empty where the engine cannot vouch for them.

@@ -236,6 +236,7 @@ void TPadEditRecsForm::LoadPage(TPanelForm& page, bool& areasLoaded)
     BuildPanelRecsSQL(RowInfo->JobNo, page.RecsID, sql, page.HarvType, page.CMonType);
     LogDebugMsg(sql);
     auto query = OpenQuery(sql, ooReRaise);
+    TakePagePrint(page, query.get(), sql);
     if (!areasLoaded && !query->IsEmpty()) {
         areasLoaded = true;
         WizardData.EditActivityID = page.ActivityID;

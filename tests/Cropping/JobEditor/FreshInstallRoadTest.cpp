@@ -3,10 +3,13 @@
 // Stronghold and the fertiliser MAP set up; 12 t of MAP bought with the batch B2026-01 into the new
 // location Machinery Shed; Stronghold sown on both paddocks at 80 kg/ha and the MAP spread at 100 kg/ha
 // from that batch, picked in the wizard; a stock take correcting the count; and each job opened with
-// Edit and saved without a change, which leaves every table as it was.
+// Edit and saved without a change, which leaves every table as it was; then a second spreading of MAP
+// with the machinery activity ticked but no machine entered, whose machinery page the editor makes when
+// Next first reaches it: shown empty, left with Back, and the job saved writes no machinery record.
 
 #include "Cropping/Entry/CropPanelForm.h"
 #include "Cropping/Entry/FertPanelForm.h"
+#include "Cropping/Entry/MachPanel.h"
 #include "Inventory/InvSOHMaintenance.h"
 #include "Inventory/InventoryForm.h"
 #include "Inventory/InventoryMaintenanceForm.h"
@@ -339,4 +342,76 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
     ASSERT_EQ(previews.Texts.size(), 1);
     EXPECT_TRUE(previews.Texts[0].contains(QStringLiteral("Batch : B2026-01"))) << previews.Texts[0].toStdString();
     EXPECT_TRUE(previews.Texts[0].contains(QStringLiteral("Location : Machinery Shed"))) << previews.Texts[0].toStdString();
+
+    // MAP again at 10 kg/ha from the batch, the operation's machinery activity ticked this time and no
+    // machine entered on its page.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications"), QStringLiteral("Machinery Operations")});
+            ChooseBothPaddocks(wizard, true);
+            auto* fertiliser = Shown<TFertPanelForm>();
+            ASSERT_NE(fertiliser, nullptr);
+            EnterRow(fertiliser, QStringLiteral("ConID"), QStringLiteral("MA"), QStringLiteral("MAP"), QStringLiteral("Rate"), QStringLiteral("10"));
+            TTestScript picking;
+            picking.ExpectForm(QStringLiteral("PickBatchNosForm")).Do([](TForm& form) {
+                auto& picker = static_cast<TPickBatchNosForm&>(form);
+                Activate(picker.TheGrid);
+                picker.TheGrid->setFocus();
+                Key(Qt::Key_Insert);
+                PickInCell(picker.TheGrid, 0, QStringLiteral("BatchNoAndLocationDisplay"), QStringLiteral("B2026"),
+                           QStringLiteral("B2026-01 / Machinery Shed   (3.1 Tonnes)"));
+                Key(Qt::Key_Return);
+            }).Click(QStringLiteral("OK"));
+            Click(fertiliser->BatchDlg);
+            picking.Verify();
+            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+            Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
+        });
+        Click(view->Add);
+        script.Verify();
+    }
+    const int secondJob = Scalar(QStringLiteral("SELECT MAX(JobNo) FROM FertRecs")).toInt();
+    const QString secondRecords = QStringLiteral("SELECT * FROM FertRecs WHERE JobNo = %1 ORDER BY PdkID").arg(secondJob);
+    const QStringList secondBefore = Rows(secondRecords);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, Rate, TotCst FROM FertRecs INNER JOIN PdkStats ON FertRecs.PdkID = PdkStats.PdkID WHERE JobNo = %1 ORDER BY Pdk")
+                       .arg(secondJob)),
+              (QStringList{QStringLiteral("North|10|384"), QStringLiteral("South|10|320")}));
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM MachRecs")).toInt(), 0) << "no machine was entered";
+
+    // The job opened with Edit: Next makes and shows the empty machinery page, Back returns, Save.
+    view->GotoDate(Date());
+    int row = -1;
+    for (int r = 1; r < view->RecList->RowCount(); ++r)
+        if (auto* info = dynamic_cast<TDiaryGridRowInfo*>(view->RecList->Objects(3, r)); info && info->RecsID == 5 && info->JobNo == secondJob)
+            row = r;
+    ASSERT_GT(row, 0) << "the diary lists the second spreading";
+    view->RecList->SetRow(row);
+    view->UpdateDiaryCommands();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([](TForm& form) {
+            auto& editor = static_cast<TPadEditRecsForm&>(form);
+            ASSERT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 5) << "the fertiliser page first";
+            Click(editor.btnNext);
+            ASSERT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 10) << "Next reaches the machinery page";
+            const TPanelForm& shown = editor.Pages[size_t(editor.CurrentPage)];
+            auto* machinery = dynamic_cast<TMachPanelForm*>(shown.Form);
+            ASSERT_NE(machinery, nullptr);
+            EXPECT_TRUE(shown.Panel->isVisible()) << "its panel stands in the editor";
+            EXPECT_EQ(machinery->NewRecs->RecordCount(), 0) << "the machinery page shows no machine";
+            EXPECT_TRUE(machinery->Selections->isVisible()) << "with its grid";
+            Click(editor.btnPrevious);
+            ASSERT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 5) << "Back returns to the fertiliser page";
+            auto* page = dynamic_cast<TMultiPanelForm*>(editor.Pages[size_t(editor.CurrentPage)].Form);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("Rate")).section(QLatin1Char(' '), 0, 0), QStringLiteral("10"));
+            Click(editor.Save);
+        });
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        Click(view->EditRec);
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(secondRecords), secondBefore) << "the fertiliser records stand as they were";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM MachRecs")).toInt(), 0) << "the empty machinery page wrote no record";
 }

@@ -20,6 +20,7 @@
 #include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/db/Formulae.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -911,7 +912,7 @@ TEST_F(PadEditFixture, AMachineryPageMadeOnItsFirstShowingLeavesTheSaveAsItWas)
             ASSERT_NE(PageOf(editor, 10), nullptr) << "Next made the machinery page";
             EXPECT_EQ(editor.Pages[size_t(editor.CurrentPage)].RecsID, 10);
             QTest::mouseClick(editor.btnPrevious, Qt::LeftButton);
-            Click(editor.Save);
+            GridDriving::Click(editor.Save);
         });
         script.ExpectMessage().Always().Answer(mrYes);
         ShowPadEdit(row.get(), nullptr);
@@ -1054,6 +1055,52 @@ TEST_F(PadEditFixture, RecommendationsAndBudgetsConvertUnderANewJobWithTheirNewP
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ProjectJobs WHERE JobNo = %1 AND ProjectID = 77").arg(converted)).toInt(), 1)
             << "a conversion keeps the job's project";
     }
+}
+
+// A budget's job edited (not converted) takes its date from the budget's periods: the dates panel shows
+// the periods' drop-down, which can be typed into, on the job's period; another period picked is the
+// date the records are saved with.
+TEST_F(PadEditFixture, ABudgetsJobTakesItsDateFromThePeriodsDropDown)
+{
+    const int source = GetNextPrimaryID();
+    const int pabr = GetNextPrimaryID();
+    Exec(QStringLiteral("INSERT INTO PABR (ClientID, PABRID, PABRName, PABRType, StartOrRecheckedDate, EndDate, BudgetType, Season) VALUES (1, %1, "
+                        "'Wheat budget', 3, %2, %3, 0, '2005')")
+             .arg(pabr)
+             .arg(double(EncodeDate(2004, 7, 1)))
+             .arg(double(EncodeDate(2005, 6, 30))));
+    for (int pdk : {21, 22})
+        Exec(QStringLiteral("INSERT INTO FertRecs (ClientID, JobNo, TheDate, [Year], PdkID, CropCode, Area, ConID, Rate, Cost, TotCst, "
+                            "YrPercent, PABRID, URI) VALUES (1, %1, %2, '2005', %3, '#', 10, 501, 100, 100, 100, 100, %4, 'b%3')")
+                 .arg(source)
+                 .arg(double(EncodeDate(2005, 3, 1)))
+                 .arg(pdk)
+                 .arg(pabr));
+    PABRState.ConversionKind = 0;
+    auto row = RowOf(source, 5, 21, pabr, amBudget);
+    row->TheDate = EncodeDate(2005, 3, 1);
+    double picked = 0;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+        TPadEditRecsForm& editor = Editor(form);
+        TComboBox* periods = editor.edBudgetDates;
+        ASSERT_TRUE(periods->isVisible()) << "the periods stand where the date would";
+        EXPECT_FALSE(editor.edJobDate->isVisible());
+        EXPECT_TRUE(periods->isEditable() && periods->lineEdit()) << "the periods' drop-down can be typed into";
+        ASSERT_GE(periods->ItemIndex(), 0) << "on the job's period";
+        ASSERT_GT(periods->Items().Count(), 1);
+        EXPECT_EQ(double(ObjToInt(periods->Items().Objects(periods->ItemIndex()))), std::floor(WizardData.TheDate));
+        const int other = periods->ItemIndex() == 0 ? 1 : 0;
+        picked = double(ObjToInt(periods->Items().Objects(other)));
+        periods->UserSelect(other);
+        EXPECT_EQ(WizardData.TheDate, picked);
+        GridDriving::Click(editor.Save);
+    });
+    script.ExpectMessage().Always().Answer(mrYes);
+    EXPECT_TRUE(ShowPadEdit(row.get(), nullptr));
+    script.Verify();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT TheDate FROM FertRecs WHERE PABRID = %1").arg(pabr)), QStringList{DateToStr(picked)})
+        << "the records carry the period picked";
 }
 
 TEST_F(PadEditFixture, ARecheckDateBeforeTheJobDateBecomesTheJobDateAndTheWithinDays)
