@@ -5,10 +5,11 @@
 # one translation unit, so that the headers are read once a batch rather than once a file. Names that
 # a source keeps to itself (static functions, unnamed namespaces) must therefore be unique within its
 # target. TAV_UNITY=OFF compiles file by file (to check that each file includes what it uses).
-# Batches of 16: a batch compiles once the inline functions and templates of the headers its sources
-# use, and that code generation, not the parse, is most of its cost; twice the sources share it.
+# Batches of 32: a batch compiles once the inline functions and templates of the headers its sources
+# use, and that code generation, not the parse, is most of its cost; the more sources share it, the
+# less each pays.
 option(TAV_UNITY "Compile the sources of each target in batches" ON)
-set(TAV_UNITY_BATCH 16 CACHE STRING "Source files in one batch of a unity build")
+set(TAV_UNITY_BATCH 32 CACHE STRING "Source files in one batch of a unity build")
 
 # Precompiled headers: the C++ library's, Qt's and the platform stand-ins' headers that nearly every
 # unit includes (cmake/pch/) are parsed once for the whole build, not once a batch: a batch's parse of
