@@ -5,12 +5,13 @@
 # one translation unit, so that the headers are read once a batch rather than once a file. Names that
 # a source keeps to itself (static functions, unnamed namespaces) must therefore be unique within its
 # target. TAV_UNITY=OFF compiles file by file (to check that each file includes what it uses).
-# Batches of 32, of 64 in the libraries and programs: a batch compiles once the inline functions and
-# templates of the headers its sources use, and that code generation, not the parse, is most of its
-# cost; the more sources share it, the less each pays. The price is the batch a change to one source
-# compiles again, and the tail of a build that waits for the last large batch.
+# Batches of 64 in the libraries and programs, of 16 elsewhere: a batch compiles once the inline
+# functions and templates of the headers its sources use, and that code generation, not the parse, is
+# most of its cost; the more sources share it, the less each pays. The price is the batch a change to
+# one source compiles again, and the tail of a build that waits for the last large batch. The batches
+# of a test executable also set the order its tests run in, so the tests keep theirs.
 option(TAV_UNITY "Compile the sources of each target in batches" ON)
-set(TAV_UNITY_BATCH 32 CACHE STRING "Source files in one batch of a unity build (tests, tools, benchmarks)")
+set(TAV_UNITY_BATCH 16 CACHE STRING "Source files in one batch of a unity build (tests, tools, benchmarks)")
 set(TAV_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files in one batch of a unity build of a library or a program")
 
 # Precompiled headers: the C++ library's, Qt's and the platform stand-ins' headers that nearly every
