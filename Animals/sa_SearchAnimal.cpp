@@ -27,7 +27,7 @@ namespace {
 // What a criterion holds besides its check box.
 enum TCriterionKind { ckCombo, ckText, ckDates, ckNumbers, ckNumber, ckDate, ckButton, ckParty, ckNumberAndDate };
 
-constexpr int PanelWidth = 370, PanelHeight = 26, TickWidth = 180;
+constexpr int PanelWidth = 370, CriterionHeight = 26, TickWidth = 180;
 
 int ComboID(const TComboBox* combo)
 {
@@ -165,8 +165,8 @@ TfmSearchAnimal::TfmSearchAnimal(TComponent* owner, int mode, const QString& par
         Criteria[8].Edit->SetMaxLength(25);
         int top = 4;
         for (TCriterion& c : Criteria) {
-            c.Panel->SetBounds(4, top, PanelWidth, PanelHeight);
-            top += PanelHeight;
+            c.Panel->SetBounds(4, top, PanelWidth, CriterionHeight);
+            top += CriterionHeight;
         }
         lbFound = new TListBox(parent, QStringLiteral("lbFound"));
         lbFound->SetBounds(PanelWidth + 12, 4, 250, top - 30);
@@ -293,7 +293,7 @@ TfmSearchAnimal::TCriterion& TfmSearchAnimal::Add(QWidget* page, int number, con
     const QString n = QString::number(number);
     c.Panel = new TPanel(page, QStringLiteral("pnCrit") + n);
     c.Panel->SetBevelOuter(bvNone);
-    c.Panel->SetBounds(4, 4, PanelWidth, kind == ckParty ? 4 * PanelHeight : PanelHeight);
+    c.Panel->SetBounds(4, 4, PanelWidth, kind == ckParty ? 4 * CriterionHeight : CriterionHeight);
     c.Tick = new TCheckBox(c.Panel, QStringLiteral("cbxCrit") + n, caption);
     c.Tick->SetBounds(2, 4, TickWidth, 18);
     const int left = TickWidth + 6, width = PanelWidth - left - 2;
@@ -344,7 +344,7 @@ TfmSearchAnimal::TCriterion& TfmSearchAnimal::Add(QWidget* page, int number, con
         c.List = new TListBox(c.Panel, QStringLiteral("lbParties"));
         c.List->SetMultiSelect(true);
         c.List->SetSorted(false);
-        c.List->SetBounds(left, 28, width, 4 * PanelHeight - 30);
+        c.List->SetBounds(left, 28, width, 4 * CriterionHeight - 30);
         break;
     default: break;
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString QuantityMask = QStringLiteral("#########.00;-#########.00; ");
+const QString ReportQuantityMask = QStringLiteral("#########.00;-#########.00; ");
 
 QString DateText(TField* f)
 {
@@ -26,7 +26,7 @@ QString DateText(TField* f)
 
 QString InventoryListingQuantity(double quantity, const QString& unit)
 {
-    const QString text = FormatFloat(QuantityMask, quantity);
+    const QString text = FormatFloat(ReportQuantityMask, quantity);
     if (text.trimmed().isEmpty() || quantity == 0)
         return text.trimmed();
     return text + QLatin1Char(' ') + unit.trimmed();
@@ -110,9 +110,9 @@ Tqrep_inventory::Tqrep_inventory(TComponent* owner) : T_StdListingForm(owner, QS
     PdkFooter->Frame.DrawTop = true;
     PdkFooter->BeforePrint = [this](TQRBand*, bool&) {
         ftItem->SetCaption(Qry->FieldByName(QStringLiteral("Consumable"))->AsString());
-        ftQtyIn->SetCaption(FormatFloat(QuantityMask, FIn).trimmed());
-        ftQtyOut->SetCaption(FormatFloat(QuantityMask, FOut).trimmed());
-        ftBalance->SetCaption(FormatFloat(QuantityMask, FIn - FOut).trimmed());
+        ftQtyIn->SetCaption(FormatFloat(ReportQuantityMask, FIn).trimmed());
+        ftQtyOut->SetCaption(FormatFloat(ReportQuantityMask, FOut).trimmed());
+        ftBalance->SetCaption(FormatFloat(ReportQuantityMask, FIn - FOut).trimmed());
         ftCost->SetCaption(FormatFloat(QStringLiteral("#########.00; ; "), FCost).trimmed());
     };
     lblTotals = Summary->AddLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals :"), 10);

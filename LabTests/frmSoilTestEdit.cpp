@@ -24,7 +24,7 @@ struct TItemTableLook {
     int HelpContext;
 };
 
-const TItemTableLook Looks[] = {
+const TItemTableLook ItemTableLooks[] = {
     {"SoilTest", "Soil Test", 15202},   {"LeafTest", "Leaf Test", 15206}, {"WaterTest", "Water Test", 15208},
     {"SapTest", "Sap Test", 15204},     {"SaltTest", "Salt Test", 15208}, {"BudTest", "Bud Dissection", 15208},
     {"VirusTest", "Virus Test", 15208}, {"HarvestTests", "Harvest Test", 15208},
@@ -32,10 +32,10 @@ const TItemTableLook Looks[] = {
 
 const TItemTableLook& LookOf(const QString& table)
 {
-    for (const TItemTableLook& l : Looks)
+    for (const TItemTableLook& l : ItemTableLooks)
         if (table.compare(QString::fromLatin1(l.Table), Qt::CaseInsensitive) == 0)
             return l;
-    return Looks[0];
+    return ItemTableLooks[0];
 }
 
 bool Is(const QString& table, const char* name)

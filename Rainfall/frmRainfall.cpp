@@ -56,17 +56,17 @@
 
 namespace {
 
-const char* const MonthCodes[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const FormMonthCodes[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr int BarAreaHeight = 100;
 
 QString TotalFieldName(int month)
 {
-    return QLatin1String(MonthCodes[month - 1]) + QStringLiteral("tot");
+    return QLatin1String(FormMonthCodes[month - 1]) + QStringLiteral("tot");
 }
 
 QString WetFieldName(int month)
 {
-    return QLatin1String(MonthCodes[month - 1]) + QStringLiteral("wet");
+    return QLatin1String(FormMonthCodes[month - 1]) + QStringLiteral("wet");
 }
 
 bool Editing(const TDataSet* data)
@@ -398,7 +398,7 @@ void TfrmRainfall::BuildLongTermPage(TTabSheet* sheet)
     const QLocale locale;
     for (int m = 1; m <= 12; ++m) {
         const int y = 80 + (m - 1) * 24;
-        const QString code = QLatin1String(MonthCodes[m - 1]);
+        const QString code = QLatin1String(FormMonthCodes[m - 1]);
         Label(sheet, QStringLiteral("lbLtMonth%1").arg(m), locale.monthName(m), 8, y + 3, 90);
         LongTermBoxes[size_t(m - 1)] = DataEdit(sheet, QStringLiteral("ed") + code, dsLongTerm, code, 100, y, 70);
         LongTermWetBoxes[size_t(m - 1)] = DataEdit(sheet, QStringLiteral("edLt") + code, dsLongTerm, QStringLiteral("Lt") + code, 176, y, 50);
@@ -873,7 +873,7 @@ void TfrmRainfall::SaveLongTerm()
     try {
         double rain = 0, wets = 0;
         for (int m = 1; m <= 12; ++m) {
-            const QString code = QLatin1String(MonthCodes[m - 1]);
+            const QString code = QLatin1String(FormMonthCodes[m - 1]);
             rain += qLongTerm->FieldByName(code)->AsFloat();
             wets += qLongTerm->FieldByName(QStringLiteral("Lt") + code)->AsFloat();
         }
@@ -949,7 +949,7 @@ void TfrmRainfall::OpenLongTerm()
     qLongTerm->SQL().SetText(QStringLiteral("SELECT * FROM LngtRmav ORDER BY ClientID, GaugeID"));
     qLongTerm->Open();
     for (int m = 1; m <= 12; ++m) {
-        const QString code = QLatin1String(MonthCodes[m - 1]);
+        const QString code = QLatin1String(FormMonthCodes[m - 1]);
         BlankZero(qLongTerm, code, "%5.1f");
         BlankZero(qLongTerm, QStringLiteral("Lt") + code, "%5.1f");
     }
@@ -1009,11 +1009,11 @@ void TfrmRainfall::UpdateLabels()
         OpenQuery(QStringLiteral("SELECT * FROM LngtRmav WHERE GaugeID = :GaugeID"), {{"GaugeID", SelectedGaugeID}}, ooReRaise);
     double toDate = 0;
     if (!lt->IsEmpty()) {
-        const QString code = QLatin1String(MonthCodes[CurrentMonth - 1]);
+        const QString code = QLatin1String(FormMonthCodes[CurrentMonth - 1]);
         lbLTAve->SetCaption(QString::asprintf("%5.1f", lt->FieldByName(code)->AsFloat()).trimmed());
         lbLTAWets->SetCaption(QString::asprintf("%5.1f", lt->FieldByName(QStringLiteral("Lt") + code)->AsFloat()).trimmed());
         for (int m = 1; m <= CurrentMonth; ++m)
-            toDate += lt->FieldByName(QLatin1String(MonthCodes[m - 1]))->AsFloat();
+            toDate += lt->FieldByName(QLatin1String(FormMonthCodes[m - 1]))->AsFloat();
     } else {
         lbLTAve->SetCaption(QString());
         lbLTAWets->SetCaption(QString());

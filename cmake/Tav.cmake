@@ -5,10 +5,14 @@
 # one translation unit, so that the headers are read once a batch rather than once a file. Names that
 # a source keeps to itself (static functions, unnamed namespaces) must therefore be unique within its
 # target. TAV_UNITY=OFF compiles file by file (to check that each file includes what it uses).
-# Batches of 16: a batch compiles once the inline functions and templates of the headers its sources
-# use, and that code generation, not the parse, is most of its cost; twice the sources share it.
+# Batches of 64 in the libraries and programs, of 16 elsewhere: a batch compiles once the inline
+# functions and templates of the headers its sources use, and that code generation, not the parse, is
+# most of its cost; the more sources share it, the less each pays. The price is the batch a change to
+# one source compiles again, and the tail of a build that waits for the last large batch. The batches
+# of a test executable also set the order its tests run in, so the tests keep theirs.
 option(TAV_UNITY "Compile the sources of each target in batches" ON)
-set(TAV_UNITY_BATCH 16 CACHE STRING "Source files in one batch of a unity build")
+set(TAV_UNITY_BATCH 16 CACHE STRING "Source files in one batch of a unity build (tests, tools, benchmarks)")
+set(TAV_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files in one batch of a unity build of a library or a program")
 
 # Precompiled headers: the C++ library's, Qt's and the platform stand-ins' headers that nearly every
 # unit includes (cmake/pch/) are parsed once for the whole build, not once a batch: a batch's parse of
@@ -88,10 +92,15 @@ function(tav_skip_pch_of_own_macros name)
     endforeach()
 endfunction()
 
-# The settings every target of the helpers shares. PROGRAM: a program of tav_program.
+# The settings every target of the helpers shares. PROGRAM: a program of tav_program; LIBRARY: a
+# library of tav_library.
 function(tav_target_setup name)
-    cmake_parse_arguments(A "PROGRAM" "" "" ${ARGN})
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAV_UNITY} UNITY_BUILD_BATCH_SIZE ${TAV_UNITY_BATCH})
+    cmake_parse_arguments(A "PROGRAM;LIBRARY" "" "" ${ARGN})
+    set(batch ${TAV_UNITY_BATCH})
+    if(A_PROGRAM OR A_LIBRARY)
+        set(batch ${TAV_UNITY_LIBRARY_BATCH})
+    endif()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAV_UNITY} UNITY_BUILD_BATCH_SIZE ${batch})
     get_target_property(type ${name} TYPE)
     if(A_PROGRAM)
         target_link_options(${name} PRIVATE ${TAV_PROGRAM_LINK_OPTIONS})
@@ -186,7 +195,7 @@ function(tav_library name)
     if(A_GUI)
         target_link_libraries(${name} PUBLIC Qt6::Gui Qt6::Widgets)
     endif()
-    tav_target_setup(${name})
+    tav_target_setup(${name} LIBRARY)
 endfunction()
 
 # The program's own libraries, each after those it uses, in the order in which the loader set them

@@ -41,7 +41,7 @@ constexpr int BottomHeight = 104;
 // The budget file's page: its step and the date panel whole.
 constexpr int BudgetFormHeight = 266;
 
-QString WithSlash(const QString& folder)
+QString FolderWithSlash(const QString& folder)
 {
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
@@ -186,7 +186,7 @@ TfmExportDataset::TfmExportDataset(TComponent* owner) : TForm(owner, QStringLite
     // FormCreate
     ExportFormInstance = this;
     sd->SetFileName(QString());
-    ExportFolder = WithSlash(GetConfigString(clUser, QStringLiteral("ExportDir"), GetUserPath()));
+    ExportFolder = FolderWithSlash(GetConfigString(clUser, QStringLiteral("ExportDir"), GetUserPath()));
     cbEmail->SetChecked(GetConfigBoolean(clUser, QStringLiteral("ExportUseEmail"), false));
     LayoutID = 0;
     LayoutName.clear();
@@ -351,7 +351,7 @@ void TfmExportDataset::MakeDefaultFileName()
             // Beside the dataset's database file; a dataset on the server has none, so the export
             // folder takes its place.
             const QFileInfo database(GetAliasPath(TTavAlias::TAV));
-            name = (database.isFile() ? WithSlash(database.absolutePath()) : ExportFolder) + CleanFileNamePart(ExportName) + QStringLiteral(".PEX");
+            name = (database.isFile() ? FolderWithSlash(database.absolutePath()) : ExportFolder) + CleanFileNamePart(ExportName) + QStringLiteral(".PEX");
         }
             break;
         default:
@@ -378,7 +378,7 @@ void TfmExportDataset::btnSelectFileClick()
         UpdateFileFilter();
     if (sd->Execute()) {
         stFName->SetCaption(QLatin1Char(' ') + DisplayedName(sd->FileName()));
-        ExportFolder = WithSlash(QFileInfo(sd->FileName()).absolutePath());
+        ExportFolder = FolderWithSlash(QFileInfo(sd->FileName()).absolutePath());
     }
     UpdateButtons();
 }

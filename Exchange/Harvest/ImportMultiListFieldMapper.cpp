@@ -13,7 +13,7 @@
 
 namespace MapperLocal {
 
-bool SameName(const QString& a, const QString& b)
+bool NamesMatch(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -112,7 +112,7 @@ TMapDefItem* TMapListItem::AddMapDefItem(TMapDefItems* defs, const QString& fiel
 TMapDefItem* TMapListItem::FindMapDefItemInList(const TMapDefItems& defs, const QString& fieldName, int& position)
 {
     for (size_t i = 0; i < defs.size(); ++i)
-        if (SameName(defs[i]->FieldName, fieldName)) {
+        if (NamesMatch(defs[i]->FieldName, fieldName)) {
             position = int(i);
             return defs[i].get();
         }
@@ -152,7 +152,7 @@ TMapValues* TMapListItem::FindMapValuesFromCSVString(const TMapValueList& list, 
                                                      int& position)
 {
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].Values && SameName(list[i].Values->GetMapValuesAsCSV(defs, keyValuesOnly), text)) {
+        if (list[i].Values && NamesMatch(list[i].Values->GetMapValuesAsCSV(defs, keyValuesOnly), text)) {
             position = int(i);
             return list[i].Values.get();
         }
@@ -186,7 +186,7 @@ void TMapListItem::ConvertStringListObjectToMapValuesObject(std::vector<QStringL
         display = display.trimmed();
         bool known = display.isEmpty();
         for (const TMapValueEntry& entry : list)
-            known = known || SameName(entry.Text, display);
+            known = known || NamesMatch(entry.Text, display);
         if (!known)
             list.push_back({display, std::move(values)});
     }
@@ -221,7 +221,7 @@ bool TMapListItem::GetMappedIDValuesForList(TDataSet* source, bool keep, QString
     bool any = false;
     for (const QString& name : fieldNames)
         for (int i = 0; i < names.size(); ++i)
-            if (SameName(names[i], name)) {
+            if (NamesMatch(names[i], name)) {
                 ids << values[i];
                 any = true;
             }
@@ -249,7 +249,7 @@ QString TMapListItem::BuildRecordSqlText(const QString& tableName, const QString
         const TMapDefItem* def = FindMapDefItemInList(MasterDefItems, fields[i], position);
         bool text = (def && def->IsQuoted);
         for (const QString& f : textFields)
-            text = text || SameName(f, fields[i]);
+            text = text || NamesMatch(f, fields[i]);
         const QString name = QStringLiteral("K%1").arg(i);
         if (text) {
             params.emplace_back(name, Variant(values[i]), ftString);
@@ -305,7 +305,7 @@ TMapListItem* TMapListItems::FindMapListItem(const QString& listName) const
 {
     for (const auto& list : MapLists) {
         QCoreApplication::processEvents();
-        if (SameName(list->ListName, listName))
+        if (NamesMatch(list->ListName, listName))
             return list.get();
     }
     return nullptr;

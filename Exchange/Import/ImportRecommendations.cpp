@@ -244,7 +244,7 @@ QString TImportDataset::ImportRowValue(XMLListImport& importer, const QString& f
 {
     if (!importer.CurrentRow)
         return QString();
-    for (const TFieldDefinition& f : importer.CurrentRow->Fields)
+    for (const Exchange::TFieldDefinition& f : importer.CurrentRow->Fields)
         if (f.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return f.Value;
     return QString();

@@ -27,7 +27,7 @@ using namespace SaRows;
 
 namespace {
 
-const QStringList SexNames = {QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Both")};
+const QStringList BreedValueSexes = {QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Both")};
 
 class TfmBreedValue : public T_KeyForm {
 public:
@@ -99,7 +99,7 @@ private:
         row("lblShortName", "Short Name (8 characters)", edtShortName, 90);
         cbxSex = new TComboBox(this, QStringLiteral("cbxSex"));
         cbxSex->SetStyle(csDropDownList);
-        for (const QString& s : SexNames)
+        for (const QString& s : BreedValueSexes)
             cbxSex->Items().Add(s);
         row("lblSex", "Applies to Sex", cbxSex, 100);
         spnDecimalPlaces = new TSpinEdit(this, QStringLiteral("spnDecimalPlaces"));

@@ -44,7 +44,7 @@ void NumberOnly(TEdit* edit, bool negatives)
     edit->setAlignment(Qt::AlignRight);
 }
 
-double NumberOf(const TEdit* edit)
+double EditedNumber(const TEdit* edit)
 {
     return SafeStrToFloat(edit->Text().replace(QLatin1Char(','), QLatin1Char('.')), 0);
 }
@@ -272,7 +272,7 @@ private:
     {
         TTraitValue v;
         v.Date = std::floor(dtpDate->Date());
-        v.Number = NumberOf(edtNumber);
+        v.Number = EditedNumber(edtNumber);
         v.Text = FDef.TypeIndex == 2 ? cbxList->Text() : edtText->Text();
         v.YesNo = chkYesNo->Checked();
         TDateTime d = 0;
@@ -365,7 +365,7 @@ private:
     void OKClick()
     {
         const TDateTime date = std::floor(dtpDate->Date());
-        const double weight = NumberOf(edtWeight);
+        const double weight = EditedNumber(edtWeight);
         const int typeID = FindAgeWeightIDFor(date);
         if (typeID > 0) {
             auto q = OpenQuery(QStringLiteral("SELECT WeightName, ApplyRange, RangeFrom, RangeTo FROM SA_WeightList WHERE (WeightID = :ID)"), {{"ID", typeID}},
@@ -531,13 +531,13 @@ private:
                        != mrYes)
                 return;
         }
-        const double value = NumberOf(edtValue);
+        const double value = EditedNumber(edtValue);
         if (d->ApplyRange && !InRange(value, d->RangeFrom, d->RangeTo)) {
             Refuse(edtValue, QStringLiteral("Problem"), QStringLiteral("This value is outside the range for the selected breed value"));
             return;
         }
         const int breed = cbxBreed->ItemIndex() >= 0 ? FBreedIDs.at(cbxBreed->ItemIndex()) : 0;
-        SaveBreedValueRecord(FAnimalID, d->ID, date, value, NumberOf(edtAccuracy), breed, memComment->Text());
+        SaveBreedValueRecord(FAnimalID, d->ID, date, value, EditedNumber(edtAccuracy), breed, memComment->Text());
         SetModalResult(mrOk);
     }
 

@@ -39,7 +39,7 @@ const QList<TOptionKinds>& OptionKinds()
     return list;
 }
 
-bool CattleStationMode()
+bool InCattleStationMode()
 {
     return ProgramFlags.CattleStation || ProgramFlags.KelmCompanyFlag;
 }
@@ -96,10 +96,10 @@ QList<QPair<int, QString>> ActivityFilterKinds()
         if (kind == 39 || kind == 42 || kind == UnknownRecsID || optionHidden.contains(kind) || (kind == 48 && !ProgramFlags.OrvaneCompanyFlag))
             continue;
         QString caption = GetCaptionForRecsID(kind);
-        if (kind == 32 && CattleStationMode())
+        if (kind == 32 && InCattleStationMode())
             caption = ProgramFlags.KelmCompanyFlag ? QStringLiteral("Group Transfers In") : QStringLiteral("Stock Transfers In");
         if (kind == 38) {
-            if (!CattleStationMode())
+            if (!InCattleStationMode())
                 continue;
             caption = ProgramFlags.KelmCompanyFlag ? QStringLiteral("Group Transfers") : QStringLiteral("Stock Transfers Out");
         }

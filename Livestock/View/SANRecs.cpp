@@ -43,7 +43,7 @@ bool SanFirmMode()
     return ProgramFlags.KelmCompanyFlag;
 }
 
-bool ValidLivestockID(int id)
+bool LivestockIDValid(int id)
 {
     return id > 0 || id < -999;
 }
@@ -149,7 +149,7 @@ QString SANTypeName(int sanType)
 Tls_SANRecs::Tls_SANRecs(TComponent* owner, int jobNo, int sanType, TDateTime date)
     : T_KeyForm(owner, QStringLiteral("ls_SANRecs")), FJobNo(jobNo), FSANType(sanType), FDate(std::floor(double(date)))
 {
-    if (!ValidLivestockID(FJobNo)) {
+    if (!LivestockIDValid(FJobNo)) {
         FJobNo = GetNextPrimaryID();
         glsWizardData.JobNo = FJobNo;
     }
@@ -606,7 +606,7 @@ int Tls_SANRecs::GetCurrentHerdID()
             if (!q->IsEmpty())
                 mobID = q->FieldByName(FSANType == 6 ? QStringLiteral("NewMobID") : QStringLiteral("MobID"))->AsInteger();
         }
-        return ValidLivestockID(mobID) ? GetMobListField(mobID, QStringLiteral("CatID")).toInt() : -1;
+        return LivestockIDValid(mobID) ? GetMobListField(mobID, QStringLiteral("CatID")).toInt() : -1;
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -708,7 +708,7 @@ void Tls_SANRecs::StampLinks()
         if (!db->Connected())
             db->Open();
         TTransactionScope transaction(db, StartWriteTransaction(db));
-        if (ValidLivestockID(supplier))
+        if (LivestockIDValid(supplier))
             ExecuteSQL(QStringLiteral("UPDATE LS_MobStats SET SupplierID = :SupplierID, NationalLivestockNumber = :NLN WHERE JobNo = :JobNo"),
                        {{"SupplierID", supplier}, {"NLN", nln, ftString}, {"JobNo", FJobNo}});
         if (FSANType != 6 && FSANType != 7)

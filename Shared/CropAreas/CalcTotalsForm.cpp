@@ -262,7 +262,7 @@ void TCalcTotalsForm::Run()
 {
     if (!FormVisible)
         hide();
-    if (Job == ctNone || Running) {
+    if (Job == ctNoJob || Running) {
         repaint();
         return;
     }
@@ -715,7 +715,7 @@ void ShowCalcTotalsProgress(const QString& Caption, const QString& Heading, cons
         SharedProgress = new TCalcTotalsForm(nullptr);
     }
     TCalcTotalsForm* form = SharedProgress;
-    form->Job = ctNone;
+    form->Job = ctNoJob;
     form->SetCaption(Caption);
     form->paHeading->SetCaption(Heading);
     form->ProgressBar->SetPosition(0);

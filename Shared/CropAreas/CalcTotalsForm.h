@@ -24,7 +24,7 @@ class TTimer;
 // the shared progress window of other long jobs.
 
 // The jobs of the form.
-constexpr int ctNone = 0;
+constexpr int ctNoJob = 0;
 constexpr int ctAllTotals = 1;
 constexpr int ctPaddockSeason = 2;
 constexpr int ctLivestockCosts = 3;
@@ -51,7 +51,7 @@ public:
     // What to run: the paddock (-999 all), the season, the job; whether the form shows.
     int PdkID = -999;
     QString Year;
-    int Job = ctNone;
+    int Job = ctNoJob;
     bool FormVisible = true;
     bool Running = false;
     bool Aborted = false;

@@ -25,7 +25,7 @@ TDataSource* NewDataSource(TComponent* owner, const char* name)
     return source;
 }
 
-bool Editing(TDataSet* dataSet)
+bool BeingEdited(TDataSet* dataSet)
 {
     const TDataSetState state = dataSet->State();
     return state == dsEdit || state == dsInsert || state == dsSetKey;
@@ -141,11 +141,11 @@ bool T_KeyDlgDBTranForm::ShowForm(TDataSet* DataSet, int Mode)
         else if (Mode == 1)
             DataSet->Edit();
         if (ShowModal() == mrOk) {
-            if (Editing(DataSet))
+            if (BeingEdited(DataSet))
                 DataSet->Post();
             return true;
         }
-        if (Editing(DataSet))
+        if (BeingEdited(DataSet))
             DataSet->Cancel();
         return false;
     } catch (const EAbort&) {

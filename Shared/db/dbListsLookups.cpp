@@ -37,11 +37,11 @@ bool HasCottonCrops()
 namespace {
 
 // The ID, name and short-name columns of a master-list table.
-struct TItemColumns {
+struct TLookupColumns {
     QString ID, Name, Short;
 };
 
-TItemColumns ItemColumns(const QString& table)
+TLookupColumns LookupColumns(const QString& table)
 {
     const QString t = table.toLower();
     if (t == QLatin1String("masternutrients"))
@@ -70,7 +70,7 @@ void GetItemNameForID(bool shortName, const QString& idText, const QString& tabl
     result = QStringLiteral("na");
     if (tableName.isEmpty() || idText.isEmpty())
         return;
-    const TItemColumns c = ItemColumns(tableName);
+    const TLookupColumns c = LookupColumns(tableName);
     // The ID goes in as a parameter: it comes from column names and other outside texts.
     const QString sql = QStringLiteral("SELECT %1,%2 AS AItem FROM %3 WHERE %4 = :ID").arg(c.Short, c.Name, tableName, c.ID);
     std::unique_ptr<TkxQuery> own;
@@ -348,7 +348,7 @@ void GetItemShortName(const QString& LongName, const QString& TableName, TkxQuer
     ShortName = QStringLiteral("na");
     if (!TableName.isEmpty() && !LongName.isEmpty()) {
         CheckTableName(TableName);
-        const TItemColumns c = ItemColumns(TableName);
+        const TLookupColumns c = LookupColumns(TableName);
         const QString sql = QStringLiteral("SELECT %1,%2 AS AID FROM %3 WHERE %4 = :Name").arg(c.Short, c.ID, TableName, c.Name);
         std::unique_ptr<TkxQuery> own;
         TkxQuery* q = Query;

@@ -17,7 +17,7 @@ TMapObject* WaypointObject(const TStringList& waypoints, int index)
 }
 
 // Nine decimals with a point whatever the user's number format: the text is comma separated.
-QString Degrees(double value)
+QString DegreesText(double value)
 {
     return QString::number(value, 'f', 9);
 }
@@ -54,7 +54,7 @@ void WaypointsToText(TStringList& waypoints, TStringList& output)
         }
         if (object->PointCount() > 0) {
             const TMapPoint* p = object->Point(0);
-            output.Add(QStringLiteral("\"%1\",%2,%3").arg(waypoints.Strings(i), Degrees(p->GetX()), Degrees(p->GetY())));
+            output.Add(QStringLiteral("\"%1\",%2,%3").arg(waypoints.Strings(i), DegreesText(p->GetX()), DegreesText(p->GetY())));
         }
         ++i;
     }

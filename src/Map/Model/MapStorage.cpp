@@ -87,7 +87,7 @@ double DateOf(TField* field)
     return field->IsNull() ? 0 : field->AsDateTime();
 }
 
-int IntOf(TField* field)
+int StoredInt(TField* field)
 {
     return field->IsNull() ? 0 : field->AsInteger();
 }
@@ -197,9 +197,9 @@ void TMap::LoadFromFile(int mapID)
         Description = maps->FieldByName("Description")->AsString();
         CreatedOn = DateOf(maps->FieldByName("CreatedOn"));
         Author = maps->FieldByName("Author")->AsString();
-        MapType = TMapType(IntOf(maps->FieldByName("MapType")));
+        MapType = TMapType(StoredInt(maps->FieldByName("MapType")));
         SetCoordSystemText(maps->FieldByName("CoordSystem")->AsString());
-        Zone = IntOf(maps->FieldByName("Zone"));
+        Zone = StoredInt(maps->FieldByName("Zone"));
         FFlags.Exclude(mfRestricted);
         if (maps->FieldByName("Restricted")->AsBoolean()) {
             RestrictEast = maps->FieldByName("RestrictEast")->AsFloat();
@@ -240,8 +240,8 @@ void TMap::LoadFromFile(int mapID)
                 layer->SetDescription(layers->FieldByName("Description")->AsString());
                 layer->FMinViewSize = layers->FieldByName("MinViewSize")->AsFloat();
                 layer->FMaxViewSize = layers->FieldByName("MaxViewSize")->AsFloat();
-                layer->Revision = IntOf(layers->FieldByName("Revision"));
-                layer->FRestrictedObjectType = IntOf(layers->FieldByName("RestrictedObjectType"));
+                layer->Revision = StoredInt(layers->FieldByName("Revision"));
+                layer->FRestrictedObjectType = StoredInt(layers->FieldByName("RestrictedObjectType"));
                 LoadBoundRect(layer->Bounds, layers.get());
                 TMapLayerFlags flags;
                 const std::pair<const char*, TMapLayerFlag> columns[] = {{"Fixed", lfFixed},           {"Editable", lfEditable},
@@ -303,31 +303,31 @@ void TMapLayer::LoadFromFile()
         std::optional<TBoundFields> boundFields;
         for (; !rows->Eof(); rows->Next()) {
             step = 3;
-            type = IntOf(field(fType, "ObjectType"));
+            type = StoredInt(field(fType, "ObjectType"));
             step = 4;
             if (FRestrictedObjectType != 0 && FRestrictedObjectType != type)
                 continue;
             // An object of the class registered for its type (a plain one without a prototype).
             auto object = std::unique_ptr<TMapObject>(GetMapObjectClass(type)->NewOfClass(this, type));
             step = 5;
-            object->PointTableID = pointTable = IntOf(field(fPointTable, "PointTableID"));
+            object->PointTableID = pointTable = StoredInt(field(fPointTable, "PointTableID"));
             step = 6;
             object->ObjectID = field(fObjectID, "ObjectID")->AsInteger();
             step = 7;
             object->ContentSupplied = type == otLogo;
             step = 8;
-            object->Tag = IntOf(field(fTag, "Tag"));
+            object->Tag = StoredInt(field(fTag, "Tag"));
             step = 9;
             object->CreateDate = DateOf(field(fCreate, "CreateDate"));
             step = 10;
             object->ExpiryDate = DateOf(field(fExpiry, "ExpiryDate"));
             step = 11;
-            object->UserID = IntOf(field(fUser, "UserID"));
+            object->UserID = StoredInt(field(fUser, "UserID"));
             step = 12;
             TField* extra = field(fExtra, "ExtraID");
             static const std::set<int> alwaysExtra{3, 5, 6, 8, 9, 10, 14, 15};
             if (alwaysExtra.count(type) || !extra->IsNull())
-                object->ExtraID = IntOf(extra);
+                object->ExtraID = StoredInt(extra);
             step = 19;
             if (type == otMapSection)
                 MapNotBuilt::CreateSectionView(object->ExtraID);

@@ -19,7 +19,7 @@ TMapRect ObjectBounds(TMapObject* object)
     return TMapRect{std::min(x1, x2), std::max(y1, y2), std::max(x1, x2), std::min(y1, y2)};
 }
 
-bool Meets(const TMapRect& a, const TMapRect& b)
+bool RectsMeet(const TMapRect& a, const TMapRect& b)
 {
     return a.West <= b.East && b.West <= a.East && a.South <= b.North && b.South <= a.North;
 }
@@ -53,7 +53,7 @@ void EachImageInWindow(TMapView& view, F&& visit)
         for (int k = 0; k < layer->Objects.Count(); ++k) {
             TMapObject* object = layer->Objects.GetObject(k);
             TMapImage* image = ImageOf(object);
-            if (image && !image->GetEmpty() && object->PointCount() >= 2 && Meets(ObjectBounds(object), view.Window) && !visit(image))
+            if (image && !image->GetEmpty() && object->PointCount() >= 2 && RectsMeet(ObjectBounds(object), view.Window) && !visit(image))
                 return;
         }
     }
