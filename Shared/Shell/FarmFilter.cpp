@@ -61,6 +61,11 @@ void IncludeAllFarms()
 
 } // namespace
 
+void ForgetFarmFilter()
+{
+    State() = TFarmFilterState();
+}
+
 bool FarmPassesFilter(const QString& FarmName)
 {
     return State().NoFarmExcluded || LoweredIncludedNames().IndexOf(AnsiLowerCase(FarmName.trimmed())) >= 0;

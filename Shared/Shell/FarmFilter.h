@@ -18,6 +18,8 @@ class TStringList;
 bool FarmPassesFilter(const QString& FarmName);
 // Reads the included farms again from the table (see the farm filter's state below).
 void RefreshFarmFilter();
+// Forgets the state read, as before the first refresh: no farm passes until the next refresh.
+void ForgetFarmFilter();
 // Shows the "Farm Filter" dialog, then reads the filter again.
 void ShowFarmFilter();
 // Stores an exclusion of the farm for the current user.

@@ -36,12 +36,15 @@ protected:
     void SetUp() override
     {
         DatasetFixture::SetUp();
+        // Each test starts as the program does, before the filter's first refresh.
+        ForgetFarmFilter();
         for (const char* row : {"1, 1, 'Home'", "1, 2, 'Hill & Dale'", "1, 3, 'River '", "1, -20, 'Overheads'", "2, 4, 'Elsewhere'"})
             Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (%1)").arg(QString::fromUtf8(row)));
     }
     void TearDown() override
     {
         SetMainWindow(nullptr);
+        ForgetFarmFilter();
         DatasetFixture::TearDown();
     }
     QStringList Names(int mode)

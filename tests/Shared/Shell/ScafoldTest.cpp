@@ -5,6 +5,7 @@
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/Browse/BrowseView.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/FarmFilter.h"
 #include "Shared/Shell/CommandLine.h"
 #include "Shared/Shell/EditionImages.h"
 #include "Shared/Shell/NotImplemented.h"
@@ -210,6 +211,8 @@ protected:
     {
         DatasetFixture::SetUp();
         SetCurrentClientID(1);
+        // The farm filter as a start finds it, whatever an earlier test's dataset left in it.
+        ForgetFarmFilter();
     }
     void TearDown() override
     {
