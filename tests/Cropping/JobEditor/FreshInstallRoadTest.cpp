@@ -62,6 +62,30 @@ protected:
         Main->resize(1200, 760);
         Main->show();
     }
+    // A spreading of MAP on both paddocks' crops at the rate typed, with the operation's activities
+    // ticked, its batch picked from the location that holds the stock shown; then Commit.
+    void SpreadMap(TForm& wizard, const QStringList& activities, const QString& rate, const QString& stock)
+    {
+        StartJob(wizard, QStringLiteral("Fertiliser Applications"), activities);
+        ChooseBothPaddocks(wizard, true);
+        auto* fertiliser = Shown<TFertPanelForm>();
+        ASSERT_NE(fertiliser, nullptr);
+        EnterRow(fertiliser, QStringLiteral("ConID"), QStringLiteral("MA"), QStringLiteral("MAP"), QStringLiteral("Rate"), rate);
+        TTestScript picking;
+        picking.ExpectForm(QStringLiteral("PickBatchNosForm")).Do([&stock](TForm& form) {
+            auto& picker = static_cast<TPickBatchNosForm&>(form);
+            EXPECT_EQ(picker.Caption(), QStringLiteral("Pick Locations"));
+            Activate(picker.TheGrid);
+            picker.TheGrid->setFocus();
+            Key(Qt::Key_Insert);
+            PickInCell(picker.TheGrid, 0, QStringLiteral("BatchNoAndLocationDisplay"), QStringLiteral("B2026"),
+                       QStringLiteral("B2026-01 / Machinery Shed   (%1)").arg(stock));
+            Key(Qt::Key_Return);
+        }).Click(QStringLiteral("OK"));
+        Click(fertiliser->BatchDlg);
+        picking.Verify();
+        Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+    }
     void TearDown() override
     {
         if (TPadViewForm* form = PadViewForm())
@@ -258,25 +282,7 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
                      QStringLiteral("80"));
             Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
 
-            StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications")});
-            ChooseBothPaddocks(wizard, true);
-            auto* fertiliser = Shown<TFertPanelForm>();
-            ASSERT_NE(fertiliser, nullptr);
-            EnterRow(fertiliser, QStringLiteral("ConID"), QStringLiteral("MA"), QStringLiteral("MAP"), QStringLiteral("Rate"), QStringLiteral("100"));
-            TTestScript picking;
-            picking.ExpectForm(QStringLiteral("PickBatchNosForm")).Do([](TForm& form) {
-                auto& picker = static_cast<TPickBatchNosForm&>(form);
-                EXPECT_EQ(picker.Caption(), QStringLiteral("Pick Locations"));
-                Activate(picker.TheGrid);
-                picker.TheGrid->setFocus();
-                Key(Qt::Key_Insert);
-                PickInCell(picker.TheGrid, 0, QStringLiteral("BatchNoAndLocationDisplay"), QStringLiteral("B2026"),
-                           QStringLiteral("B2026-01 / Machinery Shed   (12 Tonnes)"));
-                Key(Qt::Key_Return);
-            }).Click(QStringLiteral("OK"));
-            Click(fertiliser->BatchDlg);
-            picking.Verify();
-            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+            SpreadMap(wizard, {QStringLiteral("Fertiliser Applications")}, QStringLiteral("100"), QStringLiteral("12 Tonnes"));
             Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
         });
         Click(view->Add);
@@ -348,24 +354,8 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-            StartJob(wizard, QStringLiteral("Fertiliser Applications"), {QStringLiteral("Fertiliser Applications"), QStringLiteral("Machinery Operations")});
-            ChooseBothPaddocks(wizard, true);
-            auto* fertiliser = Shown<TFertPanelForm>();
-            ASSERT_NE(fertiliser, nullptr);
-            EnterRow(fertiliser, QStringLiteral("ConID"), QStringLiteral("MA"), QStringLiteral("MAP"), QStringLiteral("Rate"), QStringLiteral("10"));
-            TTestScript picking;
-            picking.ExpectForm(QStringLiteral("PickBatchNosForm")).Do([](TForm& form) {
-                auto& picker = static_cast<TPickBatchNosForm&>(form);
-                Activate(picker.TheGrid);
-                picker.TheGrid->setFocus();
-                Key(Qt::Key_Insert);
-                PickInCell(picker.TheGrid, 0, QStringLiteral("BatchNoAndLocationDisplay"), QStringLiteral("B2026"),
-                           QStringLiteral("B2026-01 / Machinery Shed   (3.1 Tonnes)"));
-                Key(Qt::Key_Return);
-            }).Click(QStringLiteral("OK"));
-            Click(fertiliser->BatchDlg);
-            picking.Verify();
-            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+            SpreadMap(wizard, {QStringLiteral("Fertiliser Applications"), QStringLiteral("Machinery Operations")}, QStringLiteral("10"),
+                      QStringLiteral("3.1 Tonnes"));
             Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
         });
         Click(view->Add);
