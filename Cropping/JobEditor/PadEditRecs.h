@@ -243,6 +243,11 @@ private:
 // (PABRState.ConversionKind) is carried out by the save.
 bool ShowPadEdit(TDiaryGridRowInfo* RowInfo, TDataSet* Record);
 
+// The page kinds whose query reads only some of the job's records of their table: the monitoring
+// kinds, by monitoring type, and the harvest kinds, by harvest type.
+bool PadEditIsCMonKind(int RecsID);
+bool PadEditIsHarvestKind(int RecsID);
+
 // The editor open now, nullptr when none.
 extern TPadEditRecsForm* PadEditRecsForm;
 

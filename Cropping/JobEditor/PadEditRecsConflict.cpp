@@ -210,18 +210,8 @@ void TPadEditRecsForm::TakePagePrint(const TPanelForm& Page, TDataSet* Query, co
     // records a spray row).
     if (JobStampsBeforeLoad.isEmpty() || WizardData.EditorRowsLoaded || Page.TableName.isEmpty())
         return;
-    switch (Page.RecsID) {
-    case 3:
-    case 11:
-    case 12:
-    case 13:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 22: return;
-    default: break;
-    }
+    if (Page.RecsID == 3 || PadEditIsCMonKind(Page.RecsID) || PadEditIsHarvestKind(Page.RecsID))
+        return;
     int readers = 0;
     for (const std::vector<TPanelForm>* list : {&Pages, &PendingPages})
         for (const TPanelForm& p : *list)

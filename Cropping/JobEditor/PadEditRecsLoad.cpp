@@ -170,9 +170,9 @@ void TPadEditRecsForm::BuildPanelRecsSQL(int JobNo, int RecsID, QString& SQL, co
     from.replace(QStringLiteral("%s"), t);
     SQL = QStringLiteral("SELECT [") + t + QStringLiteral("].*, ") + from;
     SQL += QStringLiteral(" WHERE (JobNo = ") + QString::number(JobNo) + QStringLiteral(") ");
-    if (RecsID == 15 || RecsID == 16 || RecsID == 17 || RecsID == 19 || RecsID == 22)
+    if (PadEditIsCMonKind(RecsID))
         SQL += QStringLiteral(" AND (") + t + QStringLiteral(".CmonType = ") + QString::number(CMonType) + QStringLiteral(")");
-    if (RecsID >= 11 && RecsID <= 13)
+    if (PadEditIsHarvestKind(RecsID))
         SQL += QStringLiteral(" AND (") + t + QStringLiteral(".HarvType = ") + Quote(HarvType) + QStringLiteral(")");
     if (RecsID == 3 && UseSowingSoilMoisture())
         SQL += QStringLiteral(" AND ((") + t + QStringLiteral(".SeedDressingsKey IS NULL) OR (") + t + QStringLiteral(".SeedDressingsKey <= 0))");

@@ -38,11 +38,6 @@ const std::map<QString, QString>& PadEditHarvKeys()
     return keys;
 }
 
-bool PadEditIsCMonKind(int RecsID)
-{
-    return RecsID == 15 || RecsID == 16 || RecsID == 17 || RecsID == 19 || RecsID == 22;
-}
-
 // A job table found in the job, with the monitoring type or harvest letter it stands for.
 struct TPadEditJobTable {
     QString Key;
@@ -57,6 +52,17 @@ void FirePageEvent(const TNotifyEvent& event, TForm* form)
 }
 
 } // namespace
+
+bool PadEditIsCMonKind(int RecsID)
+{
+    return RecsID == 15 || RecsID == 16 || RecsID == 17 || RecsID == 19 || RecsID == 22;
+}
+
+bool PadEditIsHarvestKind(int RecsID)
+{
+    return RecsID >= 11 && RecsID <= 13;
+}
+
 
 TDataSet* TPadEditRecsForm::FindNewRecs(TForm* form) const
 {
