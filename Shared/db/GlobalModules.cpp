@@ -65,6 +65,10 @@ TDatabase* WorkConnection()
 void SetWorkConnection(TDatabase* database)
 {
     WorkDatabase = database;
+    // The work tables are filled again by each wizard, editor and report that uses them: their commits
+    // are not forced to the disk one by one (each took a wait for the disk).
+    if (database && !database->Connected())
+        database->Params().SetValues(QStringLiteral("Scratch"), QStringLiteral("1"));
 }
 
 TDatabase* ClientsAndBudgetsConnection()

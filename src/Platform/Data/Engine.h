@@ -301,7 +301,9 @@ struct TDbConnectParams {
     bool Exclusive = false;
     // Create the file when it does not exist (otherwise opening a missing file fails).
     bool Create = false;
-    // Further engine settings (server, user, ...), name=value.
+    // Further engine settings (server, user, ...), name=value. "Scratch=1": a database of passing work
+    // tables, filled again for each piece of work, whose commits need not each be forced to the disk
+    // (the embedded engine's first connection to the file decides).
     QStringList Options;
 };
 

@@ -707,7 +707,7 @@ namespace {
 
 } // namespace
 
-TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, bool create)
+TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, bool create, bool scratch)
     : FFileName(fileName)
     , FReadOnly(readOnly)
 {
@@ -774,9 +774,12 @@ TSqliteConnection::TSqliteConnection(const QString& fileName, bool readOnly, boo
             },
             &FWal, nullptr);
     }
-    // Every commit is on the disk before it returns.
+    // Every commit is on the disk before it returns. A scratch database's commits reach the disk with
+    // the log's next checkpoint instead: a failure of the machine may take back its last commits, never
+    // leave the file damaged (the write-ahead log keeps it whole); without the log its commits are
+    // forced as every other file's.
     if (check == SQLITE_OK && !readOnly)
-        sqlite3_exec(FDb, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        sqlite3_exec(FDb, scratch && FWal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     // The engine's passing files (a savepoint's copy of the pages it changes, sorts, temporary
     // tables) stay in memory: a long job with a savepoint a record otherwise writes each of its
     // records' pages to a temporary file, and slows down with the size of the data.
@@ -1597,7 +1600,8 @@ public:
             if (auto existing = it->second.lock())
                 return existing;
         }
-        auto conn = std::make_shared<TSqliteConnection>(path, params.ReadOnly, params.Create);
+        const bool scratch = params.Options.contains(QStringLiteral("Scratch=1"), Qt::CaseInsensitive);
+        auto conn = std::make_shared<TSqliteConnection>(path, params.ReadOnly, params.Create, scratch);
         map[key] = conn;
         return conn;
     }

@@ -39,7 +39,8 @@ void SetSqliteConnectionHook(std::function<void(sqlite3*)> hook);
 // The connection to one SQLite file (shared by every TDatabase that opens that file).
 class TSqliteConnection : public TDbConnection {
 public:
-    TSqliteConnection(const QString& fileName, bool readOnly, bool create);
+    // scratch: a database of passing work tables (see TDbConnectParams::Options, "Scratch=1").
+    TSqliteConnection(const QString& fileName, bool readOnly, bool create, bool scratch = false);
     ~TSqliteConnection() override;
 
     QString EngineName() const override { return QStringLiteral("SQLite"); }

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -132,6 +133,30 @@ TEST_F(DataModulesTest, OpeningCreatesTheModulesStageByStageAndASecondOpeningCre
     EXPECT_TRUE(again.filter(QStringLiteral("Creating new")).isEmpty());
     for (int i = 0; i < modules.size(); ++i)
         EXPECT_EQ(GlobalDataModule(QString::fromLatin1(ModuleClasses[i])), modules[i]) << ModuleClasses[i];
+}
+
+// The work tables' database, opened by the program's own modules, commits without waiting for the
+// disk each time; the dataset's commits each wait until they are on the disk.
+TEST_F(DataModulesTest, TheWorkTablesCommitWithoutWaitingForTheDiskAndTheDatasetWaitsForEachCommit)
+{
+    OpenDatabases();
+    const auto synchronous = [](TDatabase* db) {
+        db->Open();
+        if (db->Connection()->EngineName() != QLatin1String("SQLite"))
+            return -1;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(static_cast<sqlite3*>(db->Connection()->NativeHandle()), "PRAGMA synchronous", -1, &st, nullptr);
+        const int level = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return level;
+    };
+    ASSERT_EQ(WorkConnection(), ::Lists()->TavWorkDatabase);
+    EXPECT_EQ(synchronous(WorkConnection()), 1);
+    if (!OnServer()) {
+        EXPECT_EQ(synchronous(CurrentDatasetConnection()), 2);
+    }
+    ExecuteWorkSQL(QStringLiteral("DELETE FROM WorkRecsWork"));
+    EXPECT_EQ(GetIntegerFromSQLAlias(QStringLiteral("SELECT COUNT(*) FROM WorkRecsWork"), -1, TavWorkDBName), 0);
 }
 
 TEST_F(DataModulesTest, AClientsFileThatCannotBeOpenedEndsTheRunAtStageClients)

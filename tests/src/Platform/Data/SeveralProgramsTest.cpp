@@ -404,3 +404,59 @@ TEST(SeveralPrograms, AProgramWaitingForAFileRemovedMeanwhileRefusesIt)
         }
     }
 }
+
+// A scratch database (the work tables) commits without forcing each commit to the disk, every other
+// file forces each; the scratch file's commits still reach another program at once, and after the
+// connection closes they are in the file itself.
+TEST(SeveralPrograms, AScratchDatabaseCommitsWithoutWaitingForTheDiskAndAnotherProgramReadsThem)
+{
+    TestSupport::TempFolder folder;
+    const QString scratch = folder.File("Work.mdb"), dataset = folder.File("Data.mdb");
+    for (const QString& file : {scratch, dataset}) {
+        ASSERT_TRUE(CreateDatabaseFile(file));
+        Open(file)->Execute("CREATE TABLE Picks (ID INTEGER PRIMARY KEY, Name TEXT(20))");
+    }
+    const auto synchronous = [](TDatabase& db) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(static_cast<sqlite3*>(db.Connection()->NativeHandle()), "PRAGMA synchronous", -1, &st, nullptr);
+        const int level = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return level;
+    };
+    {
+        TDatabase work, data;
+        work.SetDatabaseName("Work");
+        work.Params().SetValues(QStringLiteral("Path"), scratch);
+        work.Params().SetValues(QStringLiteral("Scratch"), QStringLiteral("1"));
+        work.Open();
+        data.SetDatabaseName("Data");
+        data.Params().SetValues(QStringLiteral("Path"), dataset);
+        data.Open();
+        EXPECT_EQ(synchronous(work), 1); // the log's checkpoints take the commits to the disk
+        EXPECT_EQ(synchronous(data), 2); // each commit on the disk before it returns
+        EXPECT_EQ(Scalar(scratch, "PRAGMA journal_mode").toString(), "wal");
+
+        work.Execute("INSERT INTO Picks (ID, Name) VALUES (1, 'North')");
+        OtherProgram reader([&](OtherProgram&) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(scratch.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                return 2;
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT Name FROM Picks WHERE ID = 1", -1, &st, nullptr);
+            const bool found = sqlite3_step(st) == SQLITE_ROW && std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "North";
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+            return found ? 0 : 1;
+        });
+        EXPECT_EQ(reader.Finish(), 0);
+    }
+    // The last connection's close checkpoints the log into the file and removes it.
+    EXPECT_FALSE(QFileInfo::exists(scratch + "-wal"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(scratch.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Picks", -1, &st, nullptr);
+    EXPECT_EQ(sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1, 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
