@@ -317,7 +317,13 @@ endfunction()
 # The font scale of the larger-font runs.
 set(TAV_LARGER_FONT_SCALE 1.25)
 
-# tav_test(<name> DIRS <folders> [SOURCES <files>] [LINKS <targets>] [GUI [LAYOUT]] [TIMEOUT <s>])
+# The tests' files are thrown away after their run, so their commits need not wait for the disk: with
+# Debian's eatmydata each test process's syncs return at once (the private PostgreSQL cluster of the
+# tests is set the same way, tools/pgcluster.sh). The program still asks for every sync it asks for
+# at a user's; only the wait is gone. A suite whose tests need the disk's real waits says DISK_WAITS.
+find_library(TAV_EATMYDATA NAMES libeatmydata.so.1 eatmydata)
+
+# tav_test(<name> DIRS <folders> [SOURCES <files>] [LINKS <targets>] [GUI [LAYOUT]] [DISK_WAITS] [TIMEOUT <s>])
 # One GoogleTest executable, registered with CTest as one test. Tests run headless from the folder of
 # the program, with a private HOME and XDG folders so that nothing touches the user's real files.
 # LAYOUT checks the layout of every window the tests show (tests/Support/LayoutCheck.h) and registers
@@ -327,7 +333,7 @@ set(TAV_LARGER_FONT_SCALE 1.25)
 # larger-font run (which CTest runs after it) runs only the tests that show them all again
 # (tests/Support/LayoutCover.h; TAV_LARGER_FONT_WHOLE=1 runs it whole).
 function(tav_test name)
-    cmake_parse_arguments(A "GUI;LAYOUT" "TIMEOUT" "DIRS;SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(A "GUI;LAYOUT;DISK_WAITS" "TIMEOUT" "DIRS;SOURCES;LINKS" ${ARGN})
     tav_collect_sources(files ${A_DIRS})
     add_executable(${name} ${files} ${A_SOURCES})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -349,6 +355,9 @@ function(tav_test name)
     foreach(run IN LISTS runs)
         set(home ${CMAKE_BINARY_DIR}/testhome/${run})
         set(env "QT_QPA_PLATFORM=offscreen;TAV_FRESH_HOME=1;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TAV_MACHINE_DIR=${home}/machine;TAV_SOURCE_DIR=${CMAKE_SOURCE_DIR};TAV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+        if(TAV_EATMYDATA AND NOT A_DISK_WAITS)
+            list(APPEND env "LD_PRELOAD=${TAV_EATMYDATA}")
+        endif()
         if(A_LAYOUT)
             list(APPEND env "TAV_LAYOUT_CHECK=1" "TAV_LAYOUT_REPORT=${CMAKE_BINARY_DIR}/layout/${run}.txt"
                  "TAV_LAYOUT_RECORD=${CMAKE_BINARY_DIR}/layout/${name}.windows")
