@@ -323,6 +323,12 @@ set(TAV_LARGER_FONT_SCALE 1.25)
 # at a user's; only the wait is gone. A suite whose tests need the disk's real waits says DISK_WAITS.
 find_library(TAV_EATMYDATA NAMES libeatmydata.so.1 eatmydata)
 
+# CTest's slots: ./test runs `ctest -j` with two slots a job of TAV_JOBS. A run of a suite on the
+# embedded engine keeps a core busy and takes two slots; a server run waits most of its time for the
+# server's answers (two thirds of its wall time on two cores of its own) and takes one, so that two of
+# them share a core where one left it idle. Runs that take no slots of their own take one.
+set(TAV_TEST_SLOTS 2)
+
 # tav_test(<name> DIRS <folders> [SOURCES <files>] [LINKS <targets>] [GUI [LAYOUT]] [DISK_WAITS] [TIMEOUT <s>])
 # One GoogleTest executable, registered with CTest as one test. Tests run headless from the folder of
 # the program, with a private HOME and XDG folders so that nothing touches the user's real files.
@@ -368,7 +374,7 @@ function(tav_test name)
             endif()
         endif()
         add_test(NAME ${run} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-        set_tests_properties(${run} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+        set_tests_properties(${run} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}" PROCESSORS ${TAV_TEST_SLOTS})
         if(NOT run STREQUAL name)
             set_tests_properties(${run} PROPERTIES DEPENDS ${name})
         endif()
@@ -417,5 +423,5 @@ function(tav_server_run name)
     add_dependencies(${name} tav-serverdb)
     add_test(NAME ${name}_postgres COMMAND ${name} ${args} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
     set_tests_properties(${name}_postgres PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${env};TAV_TEST_ENGINE=postgres"
-        LABELS "postgres;${labels}")
+        LABELS "postgres;${labels}" PROCESSORS 1)
 endfunction()
