@@ -1092,7 +1092,10 @@ TEST_F(PadEditFixture, ABudgetsJobTakesItsDateFromThePeriodsDropDown)
         EXPECT_EQ(double(ObjToInt(periods->Items().Objects(periods->ItemIndex()))), std::floor(WizardData.TheDate));
         const int other = periods->ItemIndex() == 0 ? 1 : 0;
         picked = double(ObjToInt(periods->Items().Objects(other)));
-        periods->UserSelect(other);
+        // The user types the other period's name into the drop-down and presses Enter.
+        GridDriving::TypeOver(periods->lineEdit(), periods->Items().Strings(other));
+        QTest::keyClick(periods->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(periods->ItemIndex(), other) << periods->Text().toStdString();
         EXPECT_EQ(WizardData.TheDate, picked);
         GridDriving::Click(editor.Save);
     });

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(RebuildFinancials, AnAbortKeepsWhatWasWritten)
             if (keys)
                 SimulateKey(form, Word('0'), ssCtrl | ssAlt);
             else
-                form->btAbort->click();
+                QTest::mouseClick(form->btAbort, Qt::LeftButton);
         });
         Rebuild([keys](TModalScript& script) {
             if (!keys)
