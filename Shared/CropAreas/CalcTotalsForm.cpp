@@ -274,7 +274,8 @@ void TCalcTotalsForm::Run()
         else if (Job == ctLivestockCosts)
             RecalcLivestockCosts();
     }
-    // The form closes itself a moment after the run.
+    // The form closes itself a moment after the run; nothing is left to abort meanwhile.
+    btAbort->SetEnabled(false);
     Timer1->SetEnabled(true);
     if (Aborted)
         ShowInfoMessage(QStringLiteral("Calculate Totals"), QStringLiteral("Please Note"),

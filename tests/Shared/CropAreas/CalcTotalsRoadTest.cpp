@@ -137,6 +137,31 @@ TEST_F(RebuildFinancials, AnAbortKeepsWhatWasWritten)
     }
 }
 
+// Once the run is over, while the form waits a moment before it closes, Abort is no longer offered:
+// a click on it asks nothing and the complete run keeps its result.
+TEST_F(RebuildFinancials, AbortIsNotOfferedOnceTheRunIsOver)
+{
+    bool checked = false;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &checked] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<TCalcTotalsForm*>(w); form && !form->Running && form->Timer1->Enabled()) {
+                timer->stop();
+                timer->deleteLater();
+                checked = true;
+                EXPECT_FALSE(form->btAbort->isEnabled());
+                QTest::mouseClick(form->btAbort, Qt::LeftButton);
+                return;
+            }
+    });
+    timer->start();
+    Rebuild();
+    EXPECT_TRUE(checked) << "the form was seen between the run's end and its closing";
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_FALSE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true));
+}
+
 // One paddock-season without a window: its crops and totals; the start-up's offer stays.
 TEST_F(RebuildFinancials, OnePaddockSeasonWithoutAWindow)
 {
