@@ -41,13 +41,15 @@ tav_pg_start() {
     # forced to disk (fsync, synchronous commit, full pages), the write-ahead log carries only what a
     # crash recovery would need (minimal, no senders) and checkpoints come seldom; the shared buffers
     # hold the databases of the suites running at once; no query is compiled to machine code (JIT),
-    # which costs more than the small tables' queries it would speed up. TAV_PG_OPTIONS adds settings
+    # which costs more than the small tables' queries it would speed up; a prepared statement keeps one
+    # plan for every run rather than planning its first runs anew for their values (a test's session
+    # runs most of its statements only a few times). TAV_PG_OPTIONS adds settings
     # of the caller's own (for a profile: -c shared_preload_libraries=pg_stat_statements).
     if ! tav_pg_run "$bindir/pg_ctl" -D "$tav_pg_data" -l "$tav_pg_data/server.log" -w -t 60 \
             -o "-c listen_addresses='' -c unix_socket_directories='$tav_pg_sock' -p $tav_pg_port -c fsync=off \
                 -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c shared_buffers=256MB \
                 -c wal_level=minimal -c max_wal_senders=0 -c max_wal_size=4GB -c checkpoint_timeout=1h \
-                -c wal_buffers=16MB -c jit=off ${TAV_PG_OPTIONS:-}" start >/dev/null; then
+                -c wal_buffers=16MB -c jit=off -c plan_cache_mode=force_generic_plan ${TAV_PG_OPTIONS:-}" start >/dev/null; then
         echo "The test cluster did not start:" >&2
         cat "$tav_pg_data/server.log" >&2
         return 1

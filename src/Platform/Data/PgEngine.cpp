@@ -1923,12 +1923,24 @@ const std::vector<TDbIndexInfo>& TPgConnection::IndexesOf(const TPgTable& t)
     std::vector<TDbIndexInfo> list;
     const QByteArray oid = QByteArray::number(t.Oid);
     const char* values[] = {oid.constData()};
-    PGresult* r = PgLib().PQexecParams(FConn,
-                               "SELECT i.relname, ix.indisunique, ix.indisprimary, ix.indoption::text, "
-                               "array_to_string(array(SELECT a.attname FROM unnest(ix.indkey) WITH ORDINALITY k(attnum, ord) "
-                               "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum ORDER BY k.ord), '|') "
-                               "FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid WHERE ix.indrelid = $1::oid",
-                               1, nullptr, values, nullptr, nullptr, 0);
+    // The catalogue's question is prepared once a session (a new session opens the tables it meets
+    // anew, and planning it each time cost more than running it); a session whose statements were
+    // let go prepares it again.
+    static const char* const sql = "SELECT i.relname, ix.indisunique, ix.indisprimary, ix.indoption::text, "
+                                   "array_to_string(array(SELECT a.attname FROM unnest(ix.indkey) WITH ORDINALITY k(attnum, ord) "
+                                   "JOIN pg_attribute a ON a.attrelid = ix.indrelid AND a.attnum = k.attnum ORDER BY k.ord), '|') "
+                                   "FROM pg_index ix JOIN pg_class i ON i.oid = ix.indexrelid WHERE ix.indrelid = $1::oid";
+    static const char* const name = "kx_indexes";
+    const QByteArray key = QByteArrayLiteral("\x02") + name;
+    if (!FPrepared.contains(key)) {
+        PGresult* p = UnderStatementSavepoint([&] { return PgLib().PQprepare(FConn, name, sql, 1, nullptr); },
+                                              [&] { return PgLib().PQsendPrepare(FConn, name, sql, 1, nullptr) == 1; });
+        if (PgLib().PQresultStatus(p) == PGRES_COMMAND_OK)
+            FPrepared.insert(key, name);
+        PgLib().PQclear(p);
+    }
+    PGresult* r = FPrepared.contains(key) ? PgLib().PQexecPrepared(FConn, name, 1, values, nullptr, nullptr, 0)
+                                          : PgLib().PQexecParams(FConn, sql, 1, nullptr, values, nullptr, nullptr, 0);
     const QString prefix = t.Name + QLatin1Char('.');
     for (int i = 0; PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && i < PgLib().PQntuples(r); ++i) {
         TDbIndexInfo ii;

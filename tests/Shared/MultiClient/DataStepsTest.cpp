@@ -15,6 +15,7 @@
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Engine.h"
+#include "src/Platform/Data/ReadCounts.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "tests/Support/ServerTestSupport.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
@@ -171,6 +172,36 @@ TEST_F(DataStepsTest, TheDefaultViewLayoutReplacesOnlyTheUsersOwnRows)
     EXPECT_EQ(Rows(QStringLiteral("SELECT DisplayLabel, DisplayWidth, ShowWithFinancialsOff, ShowWithPlanNumbersOff FROM PdkYearViewLayout "
                                   "WHERE UserID = 0 AND TableName = 'CropRecs' AND FieldName IN ('Cost/Ha', 'PlanNo') ORDER BY DisplayOrder")),
               QStringList({"Cost/Ha|10|False|True", "Plan #|6|True|False"}));
+}
+
+TEST_F(DataStepsTest, ANewUsersOperationActivitiesEachGetAURIAndTheClientWithOneStatementARow)
+{
+    // Another user's row without its URI is given one too; a row with its URI keeps it.
+    Exec(QStringLiteral("INSERT INTO OperationActivities (UserID, OperationID, ProcessOrder, ActivityID, CanFinish, CanDisable, [Enabled], IsVisible, "
+                        "URI, ClientID) VALUES (41, 1145, 1, 9001, False, False, True, True, NULL, 0)"));
+    Exec(QStringLiteral("INSERT INTO OperationActivities (UserID, OperationID, ProcessOrder, ActivityID, CanFinish, CanDisable, [Enabled], IsVisible, "
+                        "URI, ClientID) VALUES (42, 1145, 1, 9002, False, False, True, True, 'kept', 0)"));
+    const int template_ = Scalar(QStringLiteral("SELECT COUNT(*) FROM OperationActivities WHERE OperationID <> 1188"), TavQueriesDBName).toInt();
+    ASSERT_GT(template_, 20);
+    const TDbReadCounts before = DbReadCounts();
+    InitialiseUserData({});
+    const TDbReadCounts run = DbReadCounts() - before;
+    const int user = GetCurrentUserID();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OperationActivities WHERE UserID = %1").arg(user)).toInt(), template_);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OperationActivities WHERE (URI IS NULL) OR (URI = '')")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT URI FROM OperationActivities WHERE UserID IN (%1, 41)) AS U").arg(user)).toInt(),
+              template_ + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OperationActivities WHERE (UserID IN (%1, 41)) AND (ClientID <> %2)").arg(user).arg(CurrentClientID()))
+                  .toInt(),
+              0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT URI, ClientID FROM OperationActivities WHERE UserID = 42")), QStringList({"kept|0"}));
+    // Each row is written by its key: a re-reading of the rows left after each one runs three
+    // statements a row and more (the reading, the row's own for its edit, its write). A second run,
+    // with nothing left to write, gives what the rest of the steps run.
+    const TDbReadCounts before2 = DbReadCounts();
+    InitialiseUserData({});
+    const TDbReadCounts again = DbReadCounts() - before2;
+    EXPECT_LT(run.Runs - again.Runs, 3 * (template_ + 1)) << run.Runs << " and " << again.Runs << " statements for " << template_ + 1 << " rows";
 }
 
 TEST_F(DataStepsTest, TheUsersWordsFollowTheKindOfDataset)
