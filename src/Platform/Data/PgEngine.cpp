@@ -1939,8 +1939,20 @@ const std::vector<TDbIndexInfo>& TPgConnection::IndexesOf(const TPgTable& t)
             FPrepared.insert(key, name);
         PgLib().PQclear(p);
     }
-    PGresult* r = FPrepared.contains(key) ? PgLib().PQexecPrepared(FConn, name, 1, values, nullptr, nullptr, 0)
-                                          : PgLib().PQexecParams(FConn, sql, 1, nullptr, values, nullptr, nullptr, 0);
+    PGresult* r = nullptr;
+    if (FPrepared.contains(key)) {
+        // Under the statement savepoint: a statement the session no longer holds leaves a transaction
+        // going, and the question is asked without it.
+        r = UnderStatementSavepoint([&] { return PgLib().PQexecPrepared(FConn, name, 1, values, nullptr, nullptr, 0); },
+                                    [&] { return PgLib().PQsendQueryPrepared(FConn, name, 1, values, nullptr, nullptr, 0) == 1; });
+        if (PgLib().PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PgLib().PQclear(r);
+            r = nullptr;
+            FPrepared.remove(key);
+        }
+    }
+    if (!r)
+        r = PgLib().PQexecParams(FConn, sql, 1, nullptr, values, nullptr, nullptr, 0);
     const QString prefix = t.Name + QLatin1Char('.');
     for (int i = 0; PgLib().PQresultStatus(r) == PGRES_TUPLES_OK && i < PgLib().PQntuples(r); ++i) {
         TDbIndexInfo ii;

@@ -165,3 +165,25 @@ TEST_F(CatalogTest, AConnectionMadeAfterAnotherProgramChangedATableSeesTheChange
         EXPECT_EQ(Names(*made.back(), "Log"), step.expected);
     }
 }
+
+// A session whose prepared statements went without the connection's knowing still reads the keys and
+// indexes of a table it meets anew, inside a transaction too, and the transaction goes on.
+TEST_F(CatalogTest, KeysAreReadAfterTheSessionsPreparedStatementsWent)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "prepared statements are a server session's";
+    TDbConnection& mine = *db->Connection();
+    EXPECT_EQ(mine.KeyColumns(QStringLiteral("Crops")), QStringList({"CropCode", "Year", "PdkID"}));
+    mine.Execute(QStringLiteral("DEALLOCATE ALL"));
+    mine.BeginTransaction();
+    mine.ExecuteText(QStringLiteral("CREATE TABLE Bins (BinID INTEGER PRIMARY KEY, Bin TEXT(20))"));
+    mine.ExecuteText(QStringLiteral("CREATE UNIQUE INDEX BinName ON Bins (Bin)"));
+    EXPECT_EQ(Described(mine, QStringLiteral("Bins")),
+              "BinID INTEGER required key; Bin TEXT(20); index PrimaryKey (BinID) unique; index binname (Bin) unique; keys BinID");
+    mine.ExecuteText(QStringLiteral("INSERT INTO Bins VALUES (1, 'Silo')"));
+    ASSERT_TRUE(mine.InTransaction());
+    mine.Commit();
+    EXPECT_EQ(Rows("SELECT BinID, Bin FROM Bins"), QStringList({"1|Silo"}));
+    // And the farms' keys and indexes, read for the first time after the change of structure.
+    EXPECT_EQ(Described(*Fresh(), QStringLiteral("Farms")), Described(mine, QStringLiteral("Farms")));
+}
