@@ -17,7 +17,6 @@
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QScopeGuard>
-#include <vector>
 
 namespace {
 
@@ -58,27 +57,16 @@ void AddDefaultOperationActivities()
                                 "OperationActivities.OperationID = PQOperationActivities.OperationID  AND OperationActivities.ActivityID = "
                                 "PQOperationActivities.ActivityID  AND OperationActivities.UserID = %1))")
                      .arg(user));
-    // Every row still without a record URI gets one of its own and, as a row posted by the program
-    // does, the current client: the rows' keys are read once and each row is written by its key, one
-    // statement a row (a new user of a server dataset meets some eighty of them).
-    struct TKey {
-        int User, Operation, Activity;
-    };
-    std::vector<TKey> keys;
-    {
-        std::unique_ptr<TkxQuery> q =
-            OpenQuery(QStringLiteral("SELECT UserID, OperationID, ActivityID FROM OperationActivities WHERE URI IS NULL"), ooReRaise);
-        for (q->First(); !q->Eof(); q->Next())
-            keys.push_back({q->FieldByName("UserID")->AsInteger(), q->FieldByName("OperationID")->AsInteger(),
-                            q->FieldByName("ActivityID")->AsInteger()});
-    }
-    const int client = CurrentClientID();
-    for (const TKey& k : keys) {
+    // Every row still without a record URI gets one of its own, each row edited and posted in turn:
+    // the rows are read once (a row the post gave its URI stays in the list read).
+    std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT OperationActivities.* FROM OperationActivities WHERE URI IS NULL"), ooLive | ooReRaise);
+    for (q->First(); !q->Eof(); q->Next()) {
         transaction.CheckOpen();
-        ExecuteSQL(QStringLiteral("UPDATE OperationActivities SET ClientID = :ClientID, URI = :URI WHERE (UserID = :UserID) AND "
-                                  "(OperationID = :OperationID) AND (ActivityID = :ActivityID) AND (URI IS NULL)"),
-                   {{"ClientID", client}, {"URI", NewURI()}, {"UserID", k.User}, {"OperationID", k.Operation}, {"ActivityID", k.Activity}});
+        q->Edit();
+        q->FieldByName("URI")->SetAsString(NewURI());
+        q->Post();
     }
+    q.reset();
     transaction.Commit();
 }
 

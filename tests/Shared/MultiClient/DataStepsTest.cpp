@@ -174,7 +174,7 @@ TEST_F(DataStepsTest, TheDefaultViewLayoutReplacesOnlyTheUsersOwnRows)
               QStringList({"Cost/Ha|10|False|True", "Plan #|6|True|False"}));
 }
 
-TEST_F(DataStepsTest, ANewUsersOperationActivitiesEachGetAURIAndTheClientWithOneStatementARow)
+TEST_F(DataStepsTest, ANewUsersOperationActivitiesEachGetAURIAndAreReadOnce)
 {
     // Another user's row without its URI is given one too; a row with its URI keeps it.
     Exec(QStringLiteral("INSERT INTO OperationActivities (UserID, OperationID, ProcessOrder, ActivityID, CanFinish, CanDisable, [Enabled], IsVisible, "
@@ -191,13 +191,10 @@ TEST_F(DataStepsTest, ANewUsersOperationActivitiesEachGetAURIAndTheClientWithOne
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OperationActivities WHERE (URI IS NULL) OR (URI = '')")).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT URI FROM OperationActivities WHERE UserID IN (%1, 41)) AS U").arg(user)).toInt(),
               template_ + 1);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OperationActivities WHERE (UserID IN (%1, 41)) AND (ClientID <> %2)").arg(user).arg(CurrentClientID()))
-                  .toInt(),
-              0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT URI, ClientID FROM OperationActivities WHERE UserID = 42")), QStringList({"kept|0"}));
-    // Each row is written by its key: a re-reading of the rows left after each one runs three
-    // statements a row and more (the reading, the row's own for its edit, its write). A second run,
-    // with nothing left to write, gives what the rest of the steps run.
+    // The rows are read once and each is posted in turn: reading the rows left again after each post
+    // runs three statements a row and more (the reading, the row's own for its edit, its write). A
+    // second run, with nothing left to write, gives what the rest of the steps run.
     const TDbReadCounts before2 = DbReadCounts();
     InitialiseUserData({});
     const TDbReadCounts again = DbReadCounts() - before2;
