@@ -5,7 +5,8 @@
 // from that batch, picked in the wizard; a stock take correcting the count; and each job opened with
 // Edit and saved without a change, which leaves every table as it was; then a second spreading of MAP
 // with the machinery activity ticked but no machine entered, whose machinery page the editor makes when
-// Next first reaches it: shown empty, left with Back, and the job saved writes no machinery record.
+// Next first reaches it: shown empty, left with Back, and the job saved writes no machinery record;
+// last, the paddock and crop financials rebuilt from the main window give the totals the jobs posted.
 
 #include "Cropping/Entry/CropPanelForm.h"
 #include "Cropping/Entry/FertPanelForm.h"
@@ -15,6 +16,8 @@
 #include "Inventory/InventoryMaintenanceForm.h"
 #include "Inventory/PickBatchNosForm.h"
 #include "Setup/ListsForm.h"
+#include "Shared/CropAreas/CalcTotalsForm.h"
+#include "src/Db/ConfigFiler.h"
 #include "Setup/PdkSetup.h"
 #include "Shared/Common/RecsCvt.h"
 #include "Shared/MultiClient/MultiClient.h"
@@ -32,8 +35,10 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 
@@ -404,4 +409,37 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
     }
     EXPECT_EQ(Rows(secondRecords), secondBefore) << "the fertiliser records stand as they were";
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM MachRecs")).toInt(), 0) << "the empty machinery page wrote no record";
+
+    // Utilities > Database Maintenance > Rebuild Paddock and Crop Financials, answered Yes: the crops'
+    // and the seasons' fertiliser totals are the two spreadings', as the jobs posted them; once the run
+    // is over, while the form waits a moment to close, Abort is no longer offered.
+    const QString totals = QStringLiteral("SELECT Pdk, ROUND(CropStats.FertCost, 6), ROUND(FPYStats.Fert, 6) FROM (CropStats INNER JOIN PdkStats ON "
+                                          "CropStats.PdkID = PdkStats.PdkID) INNER JOIN FPYStats ON (FPYStats.PdkID = CropStats.PdkID) AND "
+                                          "(FPYStats.[Year] = CropStats.[Year]) ORDER BY Pdk");
+    const QStringList posted{QStringLiteral("North|4224|4224"), QStringLiteral("South|3520|3520")};
+    EXPECT_EQ(Rows(totals), posted) << "the jobs posted the totals";
+    {
+        bool seenOver = false;
+        auto* watch = new QTimer(qApp);
+        watch->setInterval(0);
+        QObject::connect(watch, &QTimer::timeout, watch, [watch, &seenOver] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* form = dynamic_cast<TCalcTotalsForm*>(w); form && !form->Running && form->Timer1->Enabled()) {
+                    watch->stop();
+                    watch->deleteLater();
+                    seenOver = true;
+                    EXPECT_FALSE(form->btAbort->isEnabled()) << "Abort after the run";
+                    return;
+                }
+        });
+        watch->start();
+        TTestScript script;
+        script.ExpectMessage(QStringLiteral("TAV will now validate your data files")).Answer(mrYes);
+        script.ExpectForm(QStringLiteral("CalcTotalsForm"));
+        Run("UpdatePaddockandCropFinancials1");
+        script.Verify();
+        EXPECT_TRUE(seenOver) << "the form was seen between the run's end and its closing";
+    }
+    EXPECT_EQ(Rows(totals), posted) << "the rebuild makes the same totals from the records";
+    EXPECT_FALSE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true)) << "the start-up no longer offers the rebuild";
 }
