@@ -884,6 +884,18 @@ TEST_F(ReportEngine, ALongReportKeepsItsFinishedPagesInAStore)
 {
     const int keptWhole = QRPagesKeptWhole;
     const auto restore = qScopeGuard([keptWhole] { QRPagesKeptWhole = keptWhole; });
+    // The stores go to a temporary folder of this test's own: the user's shared one also holds the
+    // stores of other programs' reports (the suites running beside this one), which come and go.
+    const QByteArray userTmp = qgetenv("TMPDIR");
+    const auto backTmp = qScopeGuard([userTmp] {
+        if (userTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", userTmp);
+    });
+    TestSupport::TempFolder ownTmp;
+    ASSERT_TRUE(QDir().mkpath(ownTmp.File("tmp")));
+    qputenv("TMPDIR", ownTmp.File("tmp").toUtf8());
     const int filesBefore = StoreFiles();
     TLongReport long_;
     QRPagesKeptWhole = -1;
