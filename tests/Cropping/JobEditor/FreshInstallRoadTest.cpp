@@ -16,7 +16,6 @@
 #include "Inventory/InventoryMaintenanceForm.h"
 #include "Inventory/PickBatchNosForm.h"
 #include "Setup/ListsForm.h"
-#include "Shared/CropAreas/CalcTotalsForm.h"
 #include "src/Db/ConfigFiler.h"
 #include "Setup/PdkSetup.h"
 #include "Shared/Common/RecsCvt.h"
@@ -27,6 +26,7 @@
 #include "src/Platform/Vcl/CheckCombo.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
+#include "tests/Shared/CropAreas/CalcTotalsWatch.h"
 #include "tests/Shared/CropAreas/CroppingFixture.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "tests/Shared/Fixture/SchemaTables.h"
@@ -35,10 +35,8 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
 #include <map>
 
@@ -420,19 +418,10 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
     EXPECT_EQ(Rows(totals), posted) << "the jobs posted the totals";
     {
         bool seenOver = false;
-        auto* watch = new QTimer(qApp);
-        watch->setInterval(0);
-        QObject::connect(watch, &QTimer::timeout, watch, [watch, &seenOver] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* form = dynamic_cast<TCalcTotalsForm*>(w); form && !form->Running && form->Timer1->Enabled()) {
-                    watch->stop();
-                    watch->deleteLater();
-                    seenOver = true;
-                    EXPECT_FALSE(form->btAbort->isEnabled()) << "Abort after the run";
-                    return;
-                }
+        WhenTotalsForm(TotalsRunIsOver, [&seenOver](TCalcTotalsForm* form) {
+            seenOver = true;
+            EXPECT_FALSE(form->btAbort->isEnabled()) << "Abort after the run";
         });
-        watch->start();
         TTestScript script;
         script.ExpectMessage(QStringLiteral("TAV will now validate your data files")).Answer(mrYes);
         script.ExpectForm(QStringLiteral("CalcTotalsForm"));

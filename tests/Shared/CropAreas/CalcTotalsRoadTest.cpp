@@ -13,6 +13,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/CropAreas/CalcTotalsWatch.h"
 #include "tests/Shared/CropAreas/TotalsFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -78,19 +79,8 @@ protected:
 // season given.
 void WhenRunReaches(const QString& stage, const QString& season, const std::function<void(TCalcTotalsForm*)>& action)
 {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, stage, season, action] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TCalcTotalsForm*>(w);
-                form && form->Running && form->laStage->Caption().startsWith(stage) && form->laYear->Caption() == season) {
-                timer->stop();
-                timer->deleteLater();
-                action(form);
-                return;
-            }
-    });
-    timer->start();
+    WhenTotalsForm([stage, season](TCalcTotalsForm* form) { return form->Running && form->laStage->Caption().startsWith(stage) && form->laYear->Caption() == season; },
+                   action);
 }
 
 } // namespace
@@ -142,20 +132,11 @@ TEST_F(RebuildFinancials, AnAbortKeepsWhatWasWritten)
 TEST_F(RebuildFinancials, AbortIsNotOfferedOnceTheRunIsOver)
 {
     bool checked = false;
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &checked] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TCalcTotalsForm*>(w); form && !form->Running && form->Timer1->Enabled()) {
-                timer->stop();
-                timer->deleteLater();
-                checked = true;
-                EXPECT_FALSE(form->btAbort->isEnabled());
-                QTest::mouseClick(form->btAbort, Qt::LeftButton);
-                return;
-            }
+    WhenTotalsForm(TotalsRunIsOver, [&checked](TCalcTotalsForm* form) {
+        checked = true;
+        EXPECT_FALSE(form->btAbort->isEnabled());
+        QTest::mouseClick(form->btAbort, Qt::LeftButton);
     });
-    timer->start();
     Rebuild();
     EXPECT_TRUE(checked) << "the form was seen between the run's end and its closing";
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();

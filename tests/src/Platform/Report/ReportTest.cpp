@@ -830,6 +830,17 @@ int StoreFiles()
     return int(QDir(QRTempFolder()).entryList({QStringLiteral("qrp*.tmp")}, QDir::Files).size());
 }
 
+// The temporary folder's setting as it is now, put back when the guard goes.
+auto TmpDirKept()
+{
+    return qScopeGuard([tmp = qgetenv("TMPDIR")] {
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+    });
+}
+
 // The test report over its rows four times (twelve pages), with a coloured band, a picture, shapes
 // and a clipped text on every page.
 struct TLongReport {
@@ -886,13 +897,7 @@ TEST_F(ReportEngine, ALongReportKeepsItsFinishedPagesInAStore)
     const auto restore = qScopeGuard([keptWhole] { QRPagesKeptWhole = keptWhole; });
     // The stores go to a temporary folder of this test's own: the user's shared one also holds the
     // stores of other programs' reports (the suites running beside this one), which come and go.
-    const QByteArray userTmp = qgetenv("TMPDIR");
-    const auto backTmp = qScopeGuard([userTmp] {
-        if (userTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", userTmp);
-    });
+    const auto backTmp = TmpDirKept();
     TestSupport::TempFolder ownTmp;
     ASSERT_TRUE(QDir().mkpath(ownTmp.File("tmp")));
     qputenv("TMPDIR", ownTmp.File("tmp").toUtf8());
@@ -987,13 +992,7 @@ TEST_F(ReportEngine, ALongReportKeepsItsFinishedPagesInAStore)
 
     // A temporary folder that is not the user's own takes no store: the pages stay whole.
     {
-        const QByteArray tmp = qgetenv("TMPDIR");
-        const auto back = qScopeGuard([tmp] {
-            if (tmp.isNull())
-                qunsetenv("TMPDIR");
-            else
-                qputenv("TMPDIR", tmp);
-        });
+        const auto back = TmpDirKept();
         QFile plain(dir.File("not-a-folder"));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
         plain.close();
