@@ -23,6 +23,12 @@ set(TAV_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files in one batch of a unit
 # that defines every macro it was made with, so each is made with the fewest (Qt's module macros of its
 # kind, no library's own). With TAV_UNITY=OFF there are none, so that the build file by file still
 # checks that each file includes what it uses.
+# The tests' own code (the suites, their fixtures and the tests' support libraries: every target that
+# links the test framework) is optimised less than the program: it is half of what a build compiles,
+# and at -O1 its batches take a third less CPU than at -O2, while the time of a test goes to the
+# program's libraries it calls, which keep the program's -O2. The program, its libraries, the tools
+# and the benchmarks are compiled as they ship.
+set(TAV_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the tests' own code (the program keeps CMAKE_CXX_FLAGS_RELEASE)")
 option(TAV_PCH "Precompile the headers that nearly every unit includes (with TAV_UNITY only)" ON)
 set(TAV_PCH_KINDS Core Gui TestCore TestGui)
 if(TAV_PCH AND TAV_UNITY)
@@ -37,6 +43,9 @@ if(TAV_PCH AND TAV_UNITY)
         endif()
         if(kind MATCHES "^Test")
             target_link_libraries(tav_pch_${kind} PRIVATE GTest::gtest GTest::gmock)
+        endif()
+        if(kind MATCHES "^Test" AND CMAKE_BUILD_TYPE STREQUAL "Release")
+            target_compile_options(tav_pch_${kind} PRIVATE ${TAV_TEST_OPTIMIZE})
         endif()
         target_precompile_headers(tav_pch_${kind} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/pch/${kind}.h>")
     endforeach()
@@ -107,6 +116,10 @@ function(tav_target_setup name)
     elseif(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
         target_link_options(${name} PRIVATE ${TAV_LINK_OPTIONS})
     endif()
+    get_target_property(links ${name} LINK_LIBRARIES)
+    if("GTest::gtest" IN_LIST links AND CMAKE_BUILD_TYPE STREQUAL "Release")
+        target_compile_options(${name} PRIVATE ${TAV_TEST_OPTIMIZE})
+    endif()
     if(TAV_UNITY)
         # A batch includes its sources, so GCC takes a test fixture in an unnamed namespace for one
         # declared in a header and warns about every test derived from it.
@@ -115,7 +128,6 @@ function(tav_target_setup name)
     if(TAV_PCH AND TAV_UNITY)
         # The kind by the target's own links: Qt's widgets (or the tests' main of the windows) and the
         # test framework.
-        get_target_property(links ${name} LINK_LIBRARIES)
         set(kind Core)
         if("Qt6::Widgets" IN_LIST links OR "tav_test_main_gui" IN_LIST links)
             set(kind Gui)
