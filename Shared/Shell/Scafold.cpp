@@ -894,6 +894,22 @@ void TScafoldForm::GatherMenuContext()
     MenuContext.IsAdminUser = IsAdminUser();
     MenuContext.MayWrite = SessionMayWrite();
     MenuContext.ImportListsRight = HasRecordRight(4);
+    // The areas the user may write: the Write flag of the nodes of the current rights tree.
+    MenuContext.WriteRights.clear();
+    if (TTavPermission* rights = TavPermission()) {
+        TLivestockEOMLocking* locking = rights->LivestockEOMLocking;
+        TGlobalPermission* global = rights->GlobalRights;
+        const std::pair<const char*, const TPermission*> areas[] = {
+            {"Cropping", rights->Cropping}, {"Livestock", rights->Livestock}, {"Tests", rights->Tests},
+            {"GPDiary", rights->GPDiary}, {"Pasture", rights->Pasture}, {"Mapping", rights->Mapping},
+            {"LivestockEOMLocking", locking}, {"IslandManager", locking ? locking->IslandManager : nullptr},
+            {"OperationsManager", locking ? locking->OperationsManager : nullptr},
+            {"IARAdmin", global ? global->IARAdmin : nullptr}, {"ConfigAdmin", global ? global->ConfigAdmin : nullptr},
+            {"RegionalAdmin", global ? global->RegionalAdmin : nullptr}};
+        for (const auto& [area, node] : areas)
+            if (node && node->GetWrite())
+                MenuContext.WriteRights.insert(QString::fromLatin1(area));
+    }
     MenuContext.Country = CurrentCountry() ? CurrentCountry()->ID() : -1;
     MenuContext.ApplicationTitle = Application->Title().isEmpty() ? QStringLiteral("TAV") : Application->Title();
     MenuContext.StaffHours = GetStaffHoursMenuItems();

@@ -945,6 +945,36 @@ TEST_F(Scafold, DefaultScreenOpensClientSelectionOnlyUntilAClientWasChosen)
     EXPECT_TRUE(Dialogs.Shown.isEmpty());
 }
 
+// In the server editions an entry of an area opens by the user's right to write there: the Write flag
+// of the area's node of the rights tree. An administrator's tree enables the diary, the data changes,
+// the tests' and the pasture entries; without the diary's right its entry and button are disabled.
+TEST_F(Scafold, TheServerEditionsEntriesFollowTheUsersWriteRights)
+{
+    UseEdition(QStringLiteral("enterprise"));
+    EditionFlags.UseLivestock = true;
+    SetUserIsAdmin(true);
+    RebuildUserRights();
+    Open();
+    for (const char* name : {"GPD1", "GPD", "DCF"})
+        EXPECT_TRUE(ShownAndEnabled(QString::fromLatin1(name))) << name << " with every right";
+    for (const char* area : {"Cropping", "Livestock", "Tests", "GPDiary", "Pasture"})
+        EXPECT_TRUE(Form->MenuContext.Write(area)) << area;
+
+    TavPermission()->GPDiary->Write = false;
+    Form->SetProgramOptions(true);
+    EXPECT_FALSE(Form->MenuContext.Write("GPDiary"));
+    for (const char* name : {"GPD1", "GPD"})
+        EXPECT_FALSE(ShownAndEnabled(QString::fromLatin1(name))) << name << " without the diary's right";
+    EXPECT_TRUE(ShownAndEnabled(QStringLiteral("DCF")));
+
+    // A reporter's tree writes in none of them.
+    TavPermission()->RevokeAll();
+    Form->SetProgramOptions(true);
+    for (const char* area : {"Cropping", "Tests", "GPDiary", "Pasture"})
+        EXPECT_FALSE(Form->MenuContext.Write(area)) << area;
+    EXPECT_FALSE(ShownAndEnabled(QStringLiteral("GPD1")));
+}
+
 TEST_F(Scafold, LegendOfTheStatusBarIsHitAndHintedByPanel)
 {
     Open();
