@@ -10,6 +10,7 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Support/PrintIntoPdf.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include "Shared/Shell/GlobalDisplay.h"
@@ -240,13 +241,7 @@ TEST_F(GPDReports, TheMonthCalendarIsPrintedAtTwiceItsSize)
     }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("calendar.pdf"));
-    SetPrinterFactory([pdf] {
-        auto printer = std::make_unique<QPrinter>();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
-    const auto restore = qScopeGuard([] { SetPrinterFactory({}); });
+    const auto printing = PrintIntoPdf(pdf);
     TTestScript script;
     script.ExpectForm(QStringLiteral("PrintCalForm")).Click(QStringLiteral("btnClose"));
     PrintMonthlyCalendar(14, 2, 2024);

@@ -9,10 +9,6 @@
 
 #include "GPDiary/GPDiary.h"
 #include "Reports/GraphForm.h"
-#include "Shared/MultiClient/MultiClient.h"
-#include "Shared/Shell/GlobalDisplay.h"
-#include "Shared/Shell/Scafold.h"
-#include "Shared/Shell/UserCaps.h"
 #include "src/Controls/Wwdate.h"
 #include "src/Controls/kxCalendar.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -21,15 +17,14 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Shared/CropAreas/CroppingFixture.h"
+#include "tests/Shared/CropAreas/FreshInstallFixture.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Support/PreviewTexts.h"
+#include "tests/Support/PrintIntoPdf.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QCalendarWidget>
 #include <QFile>
-#include <QPrinter>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -38,33 +33,12 @@ using namespace GridDriving;
 
 namespace {
 
-class GPDiaryRoad : public CroppingFixture {
+class GPDiaryRoad : public FreshInstallFixture {
 protected:
-    GPDiaryRoad() { FromInstall = true; }
-    void SetUp() override
-    {
-        CroppingFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        SetUserIsAdmin(true);
-        GetMultiClient();
-        if (OnServer())
-            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
-        Dialogs.Shown.clear();
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
-    }
     void TearDown() override
     {
         FreeGPDiary();
-        delete Main;
-        Main = nullptr;
-        EditionFlags = TEditionFlags();
-        CroppingFixture::TearDown();
-        Application->ResetTerminated();
+        FreshInstallFixture::TearDown();
     }
     // A day of March of this year: the diary opens on today, and its month list moves within the year.
     static TDateTime March(int day)
@@ -141,7 +115,6 @@ protected:
         ASSERT_TRUE(item->Visible() && item->Enabled());
         item->Click();
     }
-    TScafoldForm* Main = nullptr;
 };
 
 } // namespace
@@ -268,13 +241,7 @@ TEST_F(GPDiaryRoad, AReminderAValueAndNotesOfADayAndTheReportsOfThemFromAFreshIn
 
     // The month's calendar printed: the printer writes to a file here, the picture of the calendar.
     const QString pdf = folder.File(QStringLiteral("calendar.pdf"));
-    SetPrinterFactory([pdf] {
-        auto printer = std::make_unique<QPrinter>();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
-    const auto restore = qScopeGuard([] { SetPrinterFactory({}); });
+    const auto printing = PrintIntoPdf(pdf);
     script.ExpectForm(QStringLiteral("PrintCalForm")).Do([](TForm& f) {
         auto* title = FindControl<TPanel>(&f, QStringLiteral("Panel1"));
         ASSERT_NE(title, nullptr);

@@ -24,22 +24,7 @@ inline void Tick(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
 }
 
-#include "Shared/Shell/GlobalDisplay.h"
-
-#include <QPrinter>
-#include <QScopeGuard>
-
-// The plain print jobs go to the PDF file until the guard goes.
-[[nodiscard]] inline auto PrintIntoPdf(const QString& pdf)
-{
-    SetPrinterFactory([pdf] {
-        auto printer = std::make_unique<QPrinter>();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
-    return qScopeGuard([] { SetPrinterFactory({}); });
-}
+#include "tests/Support/PrintIntoPdf.h"
 
 #include "Rainfall/frmEnvironConfigLists.h"
 #include "Setup/PdkStats.h"

@@ -27,7 +27,7 @@
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "tests/Shared/CropAreas/CalcTotalsWatch.h"
-#include "tests/Shared/CropAreas/CroppingFixture.h"
+#include "tests/Shared/CropAreas/FreshInstallFixture.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "tests/Shared/Fixture/SchemaTables.h"
 #include "tests/Support/GridDriving.h"
@@ -45,25 +45,12 @@ using namespace GridDriving;
 
 namespace {
 
-class FreshInstallRoad : public CroppingFixture {
+class FreshInstallRoad : public FreshInstallFixture {
 protected:
-    FreshInstallRoad() { FromInstall = true; }
     void SetUp() override
     {
-        CroppingFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         WizardData = TWizardData();
-        SetUserIsAdmin(true);
-        GetMultiClient();
-        if (OnServer())
-            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
-        Dialogs.Shown.clear();
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
+        FreshInstallFixture::SetUp();
     }
     // A spreading of MAP on both paddocks' crops at the rate typed, with the operation's activities
     // ticked, its batch picked from the location that holds the stock shown; then Commit.
@@ -93,12 +80,8 @@ protected:
     {
         if (TPadViewForm* form = PadViewForm())
             delete form;
-        delete Main;
-        Main = nullptr;
+        FreshInstallFixture::TearDown();
         WizardData = TWizardData();
-        EditionFlags = TEditionFlags();
-        CroppingFixture::TearDown();
-        Application->ResetTerminated();
     }
 
     // A main-window entry run as a click on it.
@@ -175,7 +158,6 @@ protected:
         TypeInCell(page->Selections, 0, rateField, rate);
         ClickNavigator(page->DBNavigator1, nbPost);
     }
-    TScafoldForm* Main = nullptr;
     std::vector<TSchemaTable> Tables = ShippedDatasetTables();
 };
 

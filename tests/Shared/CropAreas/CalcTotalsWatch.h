@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/CropAreas/CalcTotalsForm.h"
+#include "src/Platform/Vcl/ExtCtrls.h"
 
 #include <QApplication>
 #include <QTimer>
