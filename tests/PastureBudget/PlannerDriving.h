@@ -12,6 +12,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Shared/CropAreas/FreshInstallFixture.h"
 #include "tests/Support/GridDriving.h"
 
 #include <QCoreApplication>
@@ -37,11 +38,7 @@ inline void Type(QWidget* edit, const QString& text)
 inline TScafoldForm* OpenMainWindow()
 {
     EditionFlags.UseLivestock = true;
-    auto* main = new TScafoldForm;
-    main->SetProgramOptions(true);
-    main->resize(1200, 760);
-    main->show();
-    return main;
+    return ShowMainWindow();
 }
 
 inline void Choose(TComboBox* box, const QString& text)

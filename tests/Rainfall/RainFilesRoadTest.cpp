@@ -8,6 +8,7 @@
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Rainfall/RainFilesDriving.h"
+#include "tests/Shared/CropAreas/FreshInstallFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ protected:
         RainFilesFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
+        Main = ShowMainWindow();
     }
     void TearDown() override
     {

@@ -30,11 +30,9 @@ protected:
         ProgramFlags = TProgramFlags();
         ProgramOptions = TProgramOptions();
         SetIsMetric(true);
-        SetUserIsAdmin(true);
-        GetMultiClient();
-        if (OnServer())
-            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        SwitchAsAdministrator(true);
+        if (HasFatalFailure())
+            return;
         // The country and area unit the program's start makes (Australia, the hectare), whatever an
         // earlier test of the run left.
         if (!CurrentCountry())

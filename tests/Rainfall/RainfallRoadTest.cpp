@@ -22,6 +22,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Rainfall/ListsDriving.h"
 #include "tests/Rainfall/RainfallFixture.h"
+#include "tests/Shared/CropAreas/FreshInstallFixture.h"
 
 #include <QTabBar>
 #include <QTest>
@@ -41,10 +42,7 @@ protected:
             return;
         // The horticulture edition, whose paddocks carry their emitters.
         EditionFlags.UseViticulture = true;
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
+        Main = ShowMainWindow();
     }
     void TearDown() override
     {

@@ -12,6 +12,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Rainfall/ListsDriving.h"
 #include "tests/Rainfall/RainfallFixture.h"
+#include "tests/Shared/CropAreas/FreshInstallFixture.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,10 +29,7 @@ protected:
         RainfallFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
+        Main = ShowMainWindow();
     }
     void TearDown() override
     {

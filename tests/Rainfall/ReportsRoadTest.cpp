@@ -22,6 +22,7 @@
 #include "tests/Rainfall/RainfallFixture.h"
 #include "tests/Rainfall/ReportsDriving.h"
 #include "tests/Support/PreviewTexts.h"
+#include "tests/Shared/CropAreas/FreshInstallFixture.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -38,10 +39,7 @@ protected:
         RainfallFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
+        Main = ShowMainWindow();
     }
     void TearDown() override
     {

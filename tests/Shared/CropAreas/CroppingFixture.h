@@ -5,6 +5,8 @@
 #include "Shared/CropAreas/PadWizGlobals.h"
 #include "Shared/CropAreas/PABR.h"
 #include "Shared/MultiClient/MultiClient.h"
+#include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/dBLists.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
@@ -31,6 +33,17 @@ protected:
         SetBudgetViewMode(false, -999);
         ResetState();
         DatasetFixture::TearDown();
+    }
+    // The dataset opened as the program's start opens it for an administrator: the switch to the start
+    // client runs the first start's data steps. On the server, with enterpriseOnServer, in the
+    // enterprise edition the server's dataset is opened in.
+    void SwitchAsAdministrator(bool enterpriseOnServer)
+    {
+        SetUserIsAdmin(true);
+        GetMultiClient();
+        if (enterpriseOnServer && OnServer())
+            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
+        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
     }
     static void ResetState()
     {

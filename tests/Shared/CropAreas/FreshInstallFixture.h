@@ -1,10 +1,18 @@
 #pragma once
 
-#include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/Scafold.h"
-#include "Shared/Shell/UserCaps.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "tests/Shared/CropAreas/CroppingFixture.h"
+
+// The main window as the program's start shows it, at a size the roads' windows fit in.
+inline TScafoldForm* ShowMainWindow()
+{
+    auto* main = new TScafoldForm;
+    main->SetProgramOptions(true);
+    main->resize(1200, 760);
+    main->show();
+    return main;
+}
 
 // The dataset a fresh install makes, opened as the program's start opens it, with the main window
 // shown: on the file engine the shipped dataset, on the server the database tav-serverdb prepared in
@@ -18,16 +26,11 @@ protected:
         CroppingFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SetUserIsAdmin(true);
-        GetMultiClient();
-        if (OnServer())
-            EditionFlags.UseEnterprise = EditionFlags.SqlServerEdition = EditionFlags.UseMultiClient = true;
-        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        SwitchAsAdministrator(true);
+        if (HasFatalFailure())
+            return;
         Dialogs.Shown.clear();
-        Main = new TScafoldForm;
-        Main->SetProgramOptions(true);
-        Main->resize(1200, 760);
-        Main->show();
+        Main = ShowMainWindow();
     }
     void TearDown() override
     {

@@ -17,9 +17,9 @@ protected:
         CroppingFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SetUserIsAdmin(true);
-        GetMultiClient();
-        ASSERT_TRUE(SwitchToDB(StartClientID(), {}, {})) << Dialogs.Shown.join('\n').toStdString();
+        SwitchAsAdministrator(false);
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(Rows(QStringLiteral("SELECT PABRID FROM PABR ORDER BY PABRID")), QStringList({"-2", "-1", "0"}));
         Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (1, 1, 'Home')"));
         Dialogs.Shown.clear();
