@@ -14,6 +14,13 @@ option(TAV_UNITY "Compile the sources of each target in batches" ON)
 set(TAV_UNITY_BATCH 16 CACHE STRING "Source files in one batch of a unity build (tests, tools, benchmarks)")
 set(TAV_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files in one batch of a unity build of a library or a program")
 
+# The tests' own code (the suites, their fixtures and the tests' support libraries: every target that
+# links the test framework) is optimised less than the program: it is half of what a build compiles,
+# and at -O1 its batches take a third less CPU than at -O2, while the time of a test goes to the
+# program's libraries it calls, which keep the program's -O2. The program, its libraries, the tools
+# and the benchmarks are compiled as they ship.
+set(TAV_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the tests' own code (the program keeps CMAKE_CXX_FLAGS_RELEASE)")
+
 # Precompiled headers: the C++ library's, Qt's and the platform stand-ins' headers that nearly every
 # unit includes (cmake/pch/) are parsed once for the whole build, not once a batch: a batch's parse of
 # them took some five of its twenty CPU seconds, and loading the precompiled file takes under one. Four
@@ -23,12 +30,6 @@ set(TAV_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files in one batch of a unit
 # that defines every macro it was made with, so each is made with the fewest (Qt's module macros of its
 # kind, no library's own). With TAV_UNITY=OFF there are none, so that the build file by file still
 # checks that each file includes what it uses.
-# The tests' own code (the suites, their fixtures and the tests' support libraries: every target that
-# links the test framework) is optimised less than the program: it is half of what a build compiles,
-# and at -O1 its batches take a third less CPU than at -O2, while the time of a test goes to the
-# program's libraries it calls, which keep the program's -O2. The program, its libraries, the tools
-# and the benchmarks are compiled as they ship.
-set(TAV_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the tests' own code (the program keeps CMAKE_CXX_FLAGS_RELEASE)")
 option(TAV_PCH "Precompile the headers that nearly every unit includes (with TAV_UNITY only)" ON)
 set(TAV_PCH_KINDS Core Gui TestCore TestGui)
 if(TAV_PCH AND TAV_UNITY)
