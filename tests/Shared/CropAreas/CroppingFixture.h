@@ -24,9 +24,12 @@ protected:
         OpenDatabases();
         SetCurrentClientID(StartClientID());
         // The client registry where the edition keeps it (the dataset itself in the server editions).
-        Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES "
-                            "(1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Green Valley & Co')"),
-             ClientBudgetDatabaseName());
+        // A road keeps the registry as the installation made it: the program's first switch registers
+        // the shipped dataset, tav-serverdb its business unit.
+        if (!FromInstall)
+            Exec(QStringLiteral("INSERT INTO ClientBudget (ID, ParentMDB, ChildMDB, ChildType, ChildName) VALUES "
+                                "(1, 'TAV.MDB', 'TAV.mdb', 'CLIENT', 'Green Valley & Co')"),
+                 ClientBudgetDatabaseName());
     }
     void TearDown() override
     {
