@@ -414,27 +414,46 @@ endfunction()
 # tav_server_run(<test>): runs a test's executable a second time, as CTest test <test>_postgres with the
 # label "postgres", against the private database server that ./test starts (TAV_PG_TEST); the suite sees
 # TAV_TEST_ENGINE=postgres and builds its datasets on the server. FILTER <gtest filter> runs only those
-# tests of the executable.
+# tests of the executable. SHARDS <n> splits a long suite's server run into n CTest tests
+# <test>_postgres_1 .. _<n>, each of every n-th test (GoogleTest's GTEST_TOTAL_SHARDS and
+# GTEST_SHARD_INDEX, tests/Support/Shards.h), run at once on homes of their own: a server run waits most
+# of its time for the server's answers, and on a machine whose other work delays those answers one long
+# run would otherwise finish alone, long after the rest.
+# A server run's time limit is twice its suite's: its answers wait on the machine's scheduling of the
+# server's processes, which the suite's own time does not show.
 function(tav_server_run name)
-    cmake_parse_arguments(A "" "FILTER" "" ${ARGN})
+    cmake_parse_arguments(A "" "FILTER;SHARDS" "" ${ARGN})
     set(args)
     if(A_FILTER)
         set(args "--gtest_filter=${A_FILTER}")
     endif()
+    if(NOT A_SHARDS)
+        set(A_SHARDS 1)
+    endif()
     get_test_property(${name} ENVIRONMENT env)
     get_test_property(${name} TIMEOUT timeout)
+    math(EXPR timeout "2 * ${timeout}")
     get_test_property(${name} LABELS labels)
     if(NOT labels)
         set(labels "")
     endif()
-    string(REPLACE "testhome/${name}" "testhome/${name}_postgres" env "${env}")
-    # The layout check's table of windows of this run goes to a file of its own.
-    string(REPLACE "layout/${name}.txt" "layout/${name}_postgres.txt" env "${env}")
-    # Its record of window states too: the larger-font run chooses its tests by the embedded run's.
-    string(REPLACE "layout/${name}.windows" "layout/${name}_postgres.windows" env "${env}")
     # Suites whose tests start from an installed server run tav-serverdb of the build.
     add_dependencies(${name} tav-serverdb)
-    add_test(NAME ${name}_postgres COMMAND ${name} ${args} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-    set_tests_properties(${name}_postgres PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${env};TAV_TEST_ENGINE=postgres"
-        LABELS "postgres;${labels}" PROCESSORS 1)
+    foreach(shard RANGE 1 ${A_SHARDS})
+        set(run ${name}_postgres)
+        set(run_env "${env}")
+        if(A_SHARDS GREATER 1)
+            set(run ${name}_postgres_${shard})
+            math(EXPR index "${shard} - 1")
+            list(APPEND run_env "GTEST_TOTAL_SHARDS=${A_SHARDS}" "GTEST_SHARD_INDEX=${index}")
+        endif()
+        string(REPLACE "testhome/${name}" "testhome/${run}" run_env "${run_env}")
+        # The layout check's table of windows of this run goes to a file of its own.
+        string(REPLACE "layout/${name}.txt" "layout/${run}.txt" run_env "${run_env}")
+        # Its record of window states too: the larger-font run chooses its tests by the embedded run's.
+        string(REPLACE "layout/${name}.windows" "layout/${run}.windows" run_env "${run_env}")
+        add_test(NAME ${run} COMMAND ${name} ${args} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+        set_tests_properties(${run} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${run_env};TAV_TEST_ENGINE=postgres"
+            LABELS "postgres;${labels}" PROCESSORS 1)
+    endforeach()
 endfunction()

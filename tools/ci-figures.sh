@@ -40,7 +40,8 @@ awk -v bw="$build_wall" -v bu="$build_user" -v bs="$build_sys" \
     status = "Passed"
     if (line ~ /\*\*\*/ || line ~ /Failed|Timeout|Not Run|Exception/) status = "FAILED"
     engine = "embedded"; font = "design"; base = name
-    if (base ~ /_postgres$/) { engine = "server"; sub(/_postgres$/, "", base) }
+    # the server runs of a long suite come in shards: <suite>_postgres_<k>
+    if (base ~ /_postgres(_[0-9]+)?$/) { engine = "server"; sub(/_postgres(_[0-9]+)?$/, "", base) }
     if (base ~ /_larger_font$/) { font = "larger"; sub(/_larger_font$/, "", base) }
     kind = engine == "server" ? "server" : (font == "larger" ? "larger font" : "embedded")
     n++; names[n] = name; times[n] = secs + 0; engines[n] = engine; fonts[n] = font; states[n] = status

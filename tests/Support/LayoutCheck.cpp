@@ -1,5 +1,6 @@
 #include "tests/Support/LayoutCheck.h"
 #include "tests/Support/LayoutCover.h"
+#include "tests/Support/Shards.h"
 #include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Layout.h"
@@ -452,7 +453,7 @@ QStringList TestsOfExecutable()
 
 bool Unfiltered()
 {
-    return GTEST_FLAG_GET(filter) == "*" && qEnvironmentVariableIsEmpty("GTEST_TOTAL_SHARDS") && GTEST_FLAG_GET(repeat) == 1;
+    return GTEST_FLAG_GET(filter) == "*" && !ShardOfASuite() && GTEST_FLAG_GET(repeat) == 1;
 }
 
 std::optional<TCoverRecord> ReadRecordFile(const QString& file)

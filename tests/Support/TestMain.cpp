@@ -1,4 +1,5 @@
 #include "tests/Support/FreshHome.h"
+#include "tests/Support/Shards.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     StartOnAFreshHome();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    KeepTheShardToThisProcess();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "tests/Support/FreshHome.h"
 #include "tests/Support/LayoutCheck.h"
 #include "tests/Support/ReportCheck.h"
+#include "tests/Support/Shards.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     ::testing::InitGoogleTest(&argc, argv);
+    KeepTheShardToThisProcess();
     if (!qEnvironmentVariableIsEmpty("TAV_LAYOUT_CHECK")) {
         InstallLayoutCheck();
         ChooseLargerFontTests();

@@ -34,13 +34,15 @@ TUnitRecord Unit(int id, const char* shortName, const char* longName, const char
     return u;
 }
 
-// Station and Block for farm and paddock, the standard units of both systems, a country and no edition.
+// Station and Block for farm and paddock, the standard units of both systems, a country, no edition and
+// no livestock unit word.
 class TerminologyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         EditionFlags = TEditionFlags();
         ProgramFlags = TProgramFlags();
+        LivestockUnitName.clear();
         SetTerms("Station", "Block", "Stations", "Blocks");
         RememberCurrentTerminology();
         SetUnitsList({Unit(2, "kg", "Kilograms", "M", 1, true), Unit(3, "t", "Tonnes", "M", 1000, true),
