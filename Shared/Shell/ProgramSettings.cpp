@@ -17,6 +17,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/VIDFormat.h"
 #include "Shared/Shell/Version.h"
+#include "Shared/db/BatchNoTracking.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/Common/LivestockRoutines.h"
@@ -1902,6 +1903,8 @@ void TMoreGeneralSettingsForm::StoreInventory()
                          QStringLiteral("InvBatchNoTracking.Chemicals.") +
                              QString(cbBatchNosForChemicalTypes->Items()[i]).remove(QLatin1Char(' ')),
                          overall && cbBatchNosForChemicalTypes->Checked(i));
+    // The pages that ask for batch numbers follow the new settings at once, not at the next start.
+    InvBatchNoTracking().Load();
 }
 
 void TMoreGeneralSettingsForm::StoreTerms()

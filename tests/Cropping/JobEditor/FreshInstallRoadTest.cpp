@@ -84,17 +84,6 @@ protected:
         WizardData = TWizardData();
     }
 
-    // A main-window entry run as a click on it.
-    void Run(const char* command)
-    {
-        auto* item = dynamic_cast<TMenuItem*>(Main->FindComponent(QString::fromLatin1(command)));
-        if (item) {
-            item->SetEnabled(true);
-            item->trigger();
-        } else {
-            Main->RunCommand(QString::fromLatin1(command), nullptr);
-        }
-    }
     static void TypeInto(QWidget* w, const QString& text)
     {
         ASSERT_NE(w, nullptr);

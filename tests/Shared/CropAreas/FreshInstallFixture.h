@@ -2,6 +2,7 @@
 
 #include "Shared/Shell/Scafold.h"
 #include "src/Platform/Vcl/Forms.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "tests/Shared/CropAreas/CroppingFixture.h"
 
 // The main window as the program's start shows it, at a size the roads' windows fit in.
@@ -39,6 +40,17 @@ protected:
         EditionFlags = TEditionFlags();
         CroppingFixture::TearDown();
         Application->ResetTerminated();
+    }
+    // A main-window entry run as a click on it: its menu item, or the area's command.
+    void Run(const char* command)
+    {
+        auto* item = dynamic_cast<TMenuItem*>(Main->FindComponent(QString::fromLatin1(command)));
+        if (item) {
+            item->SetEnabled(true);
+            item->trigger();
+        } else {
+            Main->RunCommand(QString::fromLatin1(command), nullptr);
+        }
     }
     TScafoldForm* Main = nullptr;
 };

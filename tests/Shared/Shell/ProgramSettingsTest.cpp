@@ -20,6 +20,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/KeptBatchNoTracking.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
@@ -27,6 +28,7 @@
 #include <QScopeGuard>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -68,9 +70,11 @@ protected:
         Exec(QStringLiteral("DELETE FROM Countries"), QStringLiteral("TAVQueriesLocal")); // the test's own country list
         Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (1, 'Australia')"), QStringLiteral("TAVQueriesLocal"));
         Exec(QStringLiteral("INSERT INTO Countries (CountryID, Name) VALUES (2, 'New Zealand')"), QStringLiteral("TAVQueriesLocal"));
+        KeptTracking.emplace();
     }
     void TearDown() override
     {
+        KeptTracking.reset();
         EditionFlags = TEditionFlags();
         ProgramFlags = TProgramFlags();
         ProgramOptions = TProgramOptions();
@@ -85,6 +89,7 @@ protected:
         all += Rows(QStringLiteral("SELECT Domain, Value1 FROM Config ORDER BY Domain"), QStringLiteral("TAVCBLocal"));
         return all;
     }
+    std::optional<TKeptBatchNoTracking> KeptTracking;
 };
 
 } // namespace
@@ -132,6 +137,10 @@ TEST_F(ProgramSettings, OKStoresAChangeOfEveryPageAtItsLocation)
     EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Sundries"), false));
     EXPECT_TRUE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Chemicals.Herbicide"), false));
     EXPECT_FALSE(GetConfigBoolean(clSystem, QStringLiteral("InvBatchNoTracking.Chemicals.Fungicide"), true));
+    // The pages that ask for batch numbers follow the new tracking at once.
+    EXPECT_TRUE(InvBatchNoTracking().Sundries.IsMandatory());
+    EXPECT_TRUE(InvBatchNoTracking().Chemicals.Herbicide.IsMandatory());
+    EXPECT_FALSE(InvBatchNoTracking().Chemicals.Fungicide.IsMandatory());
     // The monthly defaults of the growth-rate grids are written whether or not they were touched.
     EXPECT_EQ(Rows(QStringLiteral("SELECT Count(*), Min(Intake) FROM IntakeDefaults")), QStringList{"12|1.9"});
 }

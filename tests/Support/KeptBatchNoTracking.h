@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Shared/db/BatchNoTracking.h"
+
+#include <vector>
+
+// The program's batch-number tracking flags as a test found them, put back when it ends: a test whose
+// settings dialog reloads them leaves the next test the flags it found.
+class TKeptBatchNoTracking {
+public:
+    TKeptBatchNoTracking()
+    {
+        for (TMandatoryTracking* flag : Flags())
+            FKept.push_back(flag->Mandatory);
+    }
+    ~TKeptBatchNoTracking()
+    {
+        const std::vector<TMandatoryTracking*> flags = Flags();
+        for (size_t i = 0; i < flags.size(); ++i)
+            flags[i]->Mandatory = FKept[i];
+    }
+    TKeptBatchNoTracking(const TKeptBatchNoTracking&) = delete;
+    TKeptBatchNoTracking& operator=(const TKeptBatchNoTracking&) = delete;
+
+private:
+    static std::vector<TMandatoryTracking*> Flags()
+    {
+        TInventoryBatchNoTracking& t = InvBatchNoTracking();
+        std::vector<TMandatoryTracking*> flags{&t, &t.Fertilisers, &t.Sundries, &t.CropSeeds, &t.VetTreatments, &t.SupplementaryFeeds};
+        for (const QChar letter : QStringLiteral("ADEFGHIORSTW"))
+            flags.push_back(t.Chemicals.ForType(letter));
+        return flags;
+    }
+    std::vector<bool> FKept;
+};
