@@ -10,7 +10,9 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/Terminology.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
 #include "src/Db/kxDBTables.h"
@@ -278,13 +280,24 @@ void TNewFarmForm::btOKClick()
             FFarms->FieldByName("NationalLivestockNumber")->SetAsString(edNLN->Text().toUpper());
             FFarms->FieldByName("IsDairyFarm")->SetAsBoolean(cbxDairy->Checked());
         }
-        if (!FEditMode || FFarms->FieldByName("FarmID")->IsNull()) {
+        const bool newFarm = !FEditMode || FFarms->FieldByName("FarmID")->IsNull();
+        if (newFarm) {
             const bool agistment =
                 ProgramOptions.LivestockInUse && name.compare(GetAgistmentFarmName(), Qt::CaseInsensitive) == 0;
             FFarms->FieldByName("FarmID")->SetAsInteger(agistment ? AgistmentFarmID : GetNextPrimaryID());
             FFarms->FieldByName("ClientID")->SetAsInteger(CurrentClientID());
         }
-        FFarms->Post();
+        {
+            // In the server editions the reports offer what the user's farm filter holds, which the
+            // start (or the switch to a business unit) filled with the farms there were: a new farm
+            // joins it with its row, both or neither.
+            TTransactionScope transaction(CurrentDatabase(), StartWriteTransaction(CurrentDatabase()));
+            if (newFarm && EditionFlags.SqlServerEdition)
+                ExecuteSQL(QStringLiteral("INSERT INTO rptFarmFilter (ClientID, UserID, Filter) VALUES (:ClientID, :UserID, :FarmID)"),
+                           {{"ClientID", CurrentClientID()}, {"UserID", GetCurrentUserID()}, {"FarmID", FFarms->FieldByName("FarmID")->AsInteger()}});
+            FFarms->Post();
+            transaction.Commit();
+        }
         if (FNewZealand)
             for (TNumberList* list : {&Supply, &Licence, &HealthBoard})
                 SaveNumbers(*list, FFarms->FieldByName("FarmID")->AsInteger());

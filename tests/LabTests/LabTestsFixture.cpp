@@ -107,3 +107,14 @@ bool ChooseItem(QWidget* combo, const QString& text)
         }
     return false;
 }
+
+bool ClickLine(TListBox* list, const QString& text)
+{
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Items()[i] == text) {
+            const QRect r = list->visualRect(list->model()->index(i, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+            return list->Selected(i);
+        }
+    return false;
+}

@@ -15,6 +15,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 class TCustomMultiOutline;
+class TListBox;
 class TScafoldForm;
 class TForm;
 
@@ -41,3 +42,6 @@ QString OutlineText(TCustomMultiOutline* outline);
 void Retype(QWidget* edit, const QString& text);
 // Chooses the combo box item whose text starts with the text, as a person does; false when none.
 bool ChooseItem(QWidget* combo, const QString& text);
+// Clicks the line of a list that reads the text (Ctrl held, so that earlier lines stay chosen); false
+// when there is none.
+bool ClickLine(TListBox* list, const QString& text);

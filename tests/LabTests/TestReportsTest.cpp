@@ -29,19 +29,6 @@
 
 namespace {
 
-// Clicks the line of a list that reads the text (Ctrl held, so that earlier lines stay chosen); false
-// when there is none.
-bool ClickLine(TListBox* list, const QString& text)
-{
-    for (int i = 0; i < list->Count(); ++i)
-        if (list->Items()[i] == text) {
-            const QRect r = list->visualRect(list->model()->index(i, 0));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
-            return list->Selected(i);
-        }
-    return false;
-}
-
 void ClickButton(QWidget* button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
