@@ -4,6 +4,7 @@
 #include "src/Platform/Data/Data.h"
 #include "src/Platform/Data/DatabaseFiles.h"
 #include "tests/Support/OtherProgram.h"
+#include "tests/Support/ServerTestSupport.h"
 #include "tests/Support/TestSupport.h"
 
 #include <QDir>
@@ -136,6 +137,10 @@ TEST(SeveralPrograms, APostOverARecordTheOtherChangedFailsAndKeepsTheEdit)
 // finishes without "database is locked" reaching it, and every committed row is there.
 TEST(SeveralPrograms, WritersAndReadersOnABusyDiskAllFinish)
 {
+    // The programs share a file of the embedded engine whatever engine the suite runs on: the suite's
+    // server run would only load the disk a second time, beside its embedded run's own.
+    if (TestSupport::ServerRun())
+        GTEST_SKIP() << "the programs share a file of the embedded engine, which the embedded run tests";
     TestSupport::TempFolder folder;
     const QString file = folder.File("Busy.mdb");
     ASSERT_TRUE(CreateDatabaseFile(file));
