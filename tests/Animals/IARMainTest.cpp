@@ -13,6 +13,7 @@
 #include "src/Platform/Vcl/Spin.h"
 #include <QDir>
 #include <QFile>
+#include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QHeaderView>
@@ -105,13 +106,7 @@ protected:
         return fields;
     }
     // A person's tick: a click on the item, then the space bar.
-    static void Tick(TCheckListBox* list, const char* caption)
-    {
-        const int item = list->Items().IndexOf(QString::fromLatin1(caption));
-        ASSERT_GE(item, 0) << caption << " not offered";
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(item).center());
-        QTest::keyClick(list, Qt::Key_Space);
-    }
+    static void Tick(TCheckListBox* list, const char* caption) { GridDriving::TickItem(list, QString::fromLatin1(caption)); }
     static bool Ticked(TCheckListBox* list, const char* caption)
     {
         const int item = list->Items().IndexOf(QString::fromLatin1(caption));

@@ -58,10 +58,7 @@ protected:
         }
     }
     // A check box or radio button clicked on its box, as a person clicks it.
-    static void Tick(QWidget* box)
-    {
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-    }
+    static void Tick(QWidget* box) { GridDriving::Tick(box); }
     // The tip of the day the main window may show meanwhile is closed.
     static void CloseTips(TTestScript& script)
     {

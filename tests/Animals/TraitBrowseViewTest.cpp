@@ -181,11 +181,7 @@ protected:
         view->popmSort->Items()->Items(entry)->trigger();
     }
     // A click on a check box or radio button where a person clicks: its box, at the left.
-    static void Tick(QWidget* box)
-    {
-        GridDriving::Activate(box);
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-    }
+    static void Tick(QWidget* box) { GridDriving::Tick(box); }
     static void ShowPage(TForm& f, int page)
     {
         GridDriving::ClickTab(FindControl<TPageControl>(&f, QStringLiteral("pcSettings")), page);

@@ -20,6 +20,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/CheckCombo.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "tests/Inventory/InventoryDriving.h"
 #include "tests/Shared/CropAreas/FreshInstallFixture.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Support/KeptBatchNoTracking.h"
@@ -45,33 +46,6 @@ protected:
     {
         KeptTracking.reset();
         FreshInstallFixture::TearDown();
-    }
-    // The list's row whose cell of the field shows the text (-1 and a failure when none does).
-    static int RowShowing(TInventoryForm& list, const QString& field, const QString& text)
-    {
-        for (int row = 0; row < list.Inventory->RecordCount(); ++row)
-            if (list.grdInventory->CellText(row, field) == text)
-                return row;
-        ADD_FAILURE() << text.toStdString() << " in the column " << field.toStdString();
-        return -1;
-    }
-    // A check box ticked with the space bar, as a person ticks the box that has the focus.
-    static void Tick(TCheckBox* box)
-    {
-        Activate(box);
-        box->setFocus();
-        Key(Qt::Key_Space);
-        EXPECT_TRUE(box->Checked()) << box->Name().toStdString();
-    }
-    // A new location named in the input box the record dialog's New button opens.
-    static void NewLocation(TInventoryMaintenanceForm& d, const QString& name)
-    {
-        TTestScript inner;
-        inner.ExpectForm(QStringLiteral("InputForm")).Do([name](TForm& input) { TypeOver(Control<TEdit>(input, "edInput"), name); })
-            .Click(QStringLiteral("OK"));
-        Click(d.NewLocation);
-        inner.Verify();
-        EXPECT_EQ(d.cbLocations->Text(), name);
     }
     // The stock-on-hand report previewed from the main window's entry (by batch number or not), by
     // location with costs, every item ticked; its text.
@@ -108,6 +82,7 @@ TEST_F(InventoryFreshRoad, StockBoughtMovedWrittenOffReportedAndDeletedFromAFres
             EXPECT_TRUE(s.cbxTrackByBatchNo->Checked()) << "a fresh install tracks batch numbers";
             EXPECT_FALSE(s.cbxBatchNosForFertilisers->Checked()) << "but not yet the fertilisers'";
             Tick(s.cbxBatchNosForFertilisers);
+            EXPECT_TRUE(s.cbxBatchNosForFertilisers->Checked());
         }).Click(QStringLiteral("OKBtn"));
         settings.ExpectMessage(QString()).Answer(mrYes).Always();
         Run("CustomiseClick");
@@ -134,7 +109,7 @@ TEST_F(InventoryFreshRoad, StockBoughtMovedWrittenOffReportedAndDeletedFromAFres
                 Pick(d.cbItem, QStringLiteral("MAP"));
                 TypeOver(d.Qty, QStringLiteral("12"));
                 TypeOver(d.edBatch, QStringLiteral("B2026-01"));
-                NewLocation(d, QStringLiteral("Machinery Shed"));
+                MakeNewLocation(d, QStringLiteral("Machinery Shed"));
             }).Click(QStringLiteral("btOK"));
             Click(list.btnAdd);
             dialog.Verify();
@@ -150,7 +125,7 @@ TEST_F(InventoryFreshRoad, StockBoughtMovedWrittenOffReportedAndDeletedFromAFres
                 auto& d = static_cast<TInventoryMaintenanceForm&>(f);
                 EXPECT_EQ(d.stLocFrom->Caption(), QStringLiteral("Machinery Shed"));
                 TypeOver(d.Qty, QStringLiteral("2"));
-                NewLocation(d, QStringLiteral("Silo Shed"));
+                MakeNewLocation(d, QStringLiteral("Silo Shed"));
             }).Click(QStringLiteral("btOK"));
             Click(list.btnTransfer);
             dialog.Verify();
@@ -158,7 +133,7 @@ TEST_F(InventoryFreshRoad, StockBoughtMovedWrittenOffReportedAndDeletedFromAFres
         EXPECT_EQ(stock(), (QStringList{QStringLiteral("Machinery Shed|10"), QStringLiteral("Silo Shed|2")}));
 
         // 0.5 t of the purchase written off at the shed.
-        ClickCell(list.grdInventory, RowShowing(list, QStringLiteral("TransactionType"), QStringLiteral("Purchase")), QStringLiteral("Quantity"));
+        ClickCell(list.grdInventory, RowShowing(list.grdInventory, QStringLiteral("TransactionType"), QStringLiteral("Purchase")), QStringLiteral("Quantity"));
         {
             TTestScript dialog;
             dialog.ExpectForm(QStringLiteral("InventoryMaintenanceForm")).Do([](TForm& f) {
@@ -215,7 +190,7 @@ TEST_F(InventoryFreshRoad, StockBoughtMovedWrittenOffReportedAndDeletedFromAFres
         TTestScript list;
         list.ExpectForm(QStringLiteral("InventoryForm")).Do([this, &stock](TForm& form) {
             auto& l = static_cast<TInventoryForm&>(form);
-            ClickCell(l.grdInventory, RowShowing(l, QStringLiteral("Quantity"), QStringLiteral("-0.50 t")), QStringLiteral("Quantity"));
+            ClickCell(l.grdInventory, RowShowing(l.grdInventory, QStringLiteral("Quantity"), QStringLiteral("-0.50 t")), QStringLiteral("Quantity"));
             TTestScript ask;
             ask.ExpectMessage(QStringLiteral("Are you sure you want to Delete this record?")).Answer(mrYes);
             Click(l.btnDelete);

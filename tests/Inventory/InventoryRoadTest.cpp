@@ -12,6 +12,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/Menus.h"
+#include "tests/Inventory/InventoryDriving.h"
 #include "tests/Inventory/InventoryFixture.h"
 
 namespace {
@@ -39,15 +40,7 @@ protected:
             d.edTheDate->setFocus();
             d.edTheDate->selectAll();
             SimulateTyping(d.edTheDate, DateToStr(EncodeDate(2005, 3, 1)));
-            TTestScript inner;
-            inner.ExpectForm(QStringLiteral("InputForm")).Do([location](TForm& input) {
-                auto* edit = FindControl<TEdit>(&input, QStringLiteral("edInput"));
-                edit->setFocus();
-                SimulateTyping(edit, location);
-            }).Click(QStringLiteral("OK"));
-            d.NewLocation->Click();
-            inner.Verify();
-            EXPECT_EQ(d.cbLocations->Text(), location);
+            MakeNewLocation(d, location);
         };
     }
     static void AddPart(TPickBatchNosForm& picker, const QString& entry, const QString& quantity)

@@ -30,15 +30,6 @@ namespace {
 
 class LabTestsFreshRoad : public FreshInstallFixture {
 protected:
-    // The result grid's row of the item (-1 and a failure when it shows none).
-    static int RowOf(TDBGrid* grid, const QString& item)
-    {
-        for (int row = 0; row < grid->DataSource()->DataSet()->RecordCount(); ++row)
-            if (grid->CellText(row, QStringLiteral("LongName")) == item)
-                return row;
-        ADD_FAILURE() << item.toStdString() << " is not a row of the results";
-        return -1;
-    }
     // A soil test of the paddock today at the site, entered in the entry dialog that Add opens, and
     // the results typed into its rows of the grid.
     void AddSoilTest(TForm& list, const QString& paddock, const QString& site, const QList<std::pair<QString, QString>>& results)
@@ -57,9 +48,9 @@ protected:
         ASSERT_NE(grid, nullptr);
         Activate(grid);
         for (const auto& [item, result] : results)
-            TypeInCell(grid, RowOf(grid, item), QStringLiteral("Result"), result);
+            TypeInCell(grid, RowShowing(grid, QStringLiteral("LongName"), item), QStringLiteral("Result"), result);
         // Leaving the last cell keeps its value.
-        ClickCell(grid, RowOf(grid, results.first().first), QStringLiteral("Result"));
+        ClickCell(grid, RowShowing(grid, QStringLiteral("LongName"), results.first().first), QStringLiteral("Result"));
     }
     static QString Season()
     {

@@ -53,8 +53,9 @@ TEST_F(SetupFreshRoad, FarmCropChemicalContactStoreAndMachineFromAFreshInstall)
             ClickFormButton(f, QStringLiteral("btnAdd"));
             TypeOver(f.edFirstName, QStringLiteral("Ann"));
             TypeOver(f.edSurname, QStringLiteral("Lee"));
-            f.clbContactTypes->ToggleCheck(ctVendor - 1);
-            f.clbContactTypes->ToggleCheck(ctStaff - 1);
+            TickItem(f.clbContactTypes, QStringLiteral("Vendor"));
+            TickItem(f.clbContactTypes, QStringLiteral("Staff"));
+            EXPECT_TRUE(f.clbContactTypes->Checked(ctVendor - 1));
             EXPECT_TRUE(f.tsStaff->TabVisible());
             ClickNavigator(f.navContacts, nbPost);
             QCoreApplication::processEvents();

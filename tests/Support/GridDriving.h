@@ -6,6 +6,7 @@
 
 #include "src/Controls/CellGrid.h"
 #include "src/Controls/kxStringGrid.h"
+#include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
@@ -40,6 +41,16 @@ inline int ColumnOf(TDBGrid* grid, const QString& field)
         if (grid->VisibleColumn(i)->FieldName().compare(field, Qt::CaseInsensitive) == 0)
             return i;
     ADD_FAILURE() << grid->Name().toStdString() << " shows no column of " << field.toStdString();
+    return -1;
+}
+
+// The row whose cell of the field shows the text (-1 and a failure when none does).
+inline int RowShowing(TDBGrid* grid, const QString& field, const QString& text)
+{
+    for (int row = 0; row < grid->DataSet()->RecordCount(); ++row)
+        if (grid->CellText(row, field) == text)
+            return row;
+    ADD_FAILURE() << text.toStdString() << " is not shown in the column " << field.toStdString() << " of " << grid->Name().toStdString();
     return -1;
 }
 
@@ -157,6 +168,26 @@ inline void Click(QWidget* widget)
     ASSERT_NE(widget, nullptr);
     Activate(widget);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// An item of a check list ticked as a person ticks it: a click on the item, then the space bar.
+inline void TickItem(TCheckListBox* list, const QString& caption)
+{
+    ASSERT_NE(list, nullptr);
+    const int item = list->Items().IndexOf(caption);
+    ASSERT_GE(item, 0) << caption.toStdString() << " not offered";
+    Activate(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(item).center());
+    QTest::keyClick(list, Qt::Key_Space);
+}
+
+// A click on a check box's or radio button's box, at its left, where a person ticks it (the middle of
+// a wide box lies past its caption, where a click does nothing).
+inline void Tick(QWidget* box)
+{
+    ASSERT_NE(box, nullptr);
+    Activate(box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(7, box->height() / 2));
 }
 
 inline void ClickNavigator(TDBNavigator* navigator, TNavigateBtn button)

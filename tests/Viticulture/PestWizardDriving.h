@@ -65,11 +65,7 @@ inline void Pick(TComboBox* box, const QString& item)
     QTest::keyClicks(box, item);
     ASSERT_EQ(box->currentText(), item);
 }
-inline void Tick(QWidget* box)
-{
-    GridDriving::Activate(box);
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
-}
+using GridDriving::Tick;
 // The area page's block of the paddock clicked in its crop areas.
 inline void ClickBlock(int pdkID)
 {

@@ -53,14 +53,6 @@ protected:
         ASSERT_TRUE(SwitchToDB(Client, {}, {})) << Dialogs.Shown.join('\n').toStdString();
         OpenMainWindow();
     }
-    static int RowOf(TDBGrid* grid, const QString& field, const QString& text)
-    {
-        for (int r = 0; r < grid->DataSet()->RecordCount(); ++r)
-            if (grid->CellText(r, field) == text)
-                return r;
-        ADD_FAILURE() << text.toStdString() << " is not shown";
-        return 0;
-    }
 };
 
 } // namespace
@@ -86,7 +78,7 @@ TEST_F(PetioleRoad, APetioleTestsAdviceAndTheBlocksBudCountsFromAFreshInstall)
             ClickFormButton(f, "btnAdd");
             auto* grid = FindControl<TDBGrid>(&f, "DBGrid1");
             for (const auto& [item, value] : {std::pair{"Phosphorus (%)", "0.25"}, std::pair{"Nitrogen (%)", "0.9"}, std::pair{"Magnesium (%)", "0.25"}}) {
-                GridDriving::TypeInCell(grid, RowOf(grid, QStringLiteral("LongName"), QLatin1String(item)), QStringLiteral("Result"), QLatin1String(value));
+                GridDriving::TypeInCell(grid, GridDriving::RowShowing(grid, QStringLiteral("LongName"), QLatin1String(item)), QStringLiteral("Result"), QLatin1String(value));
                 GridDriving::Key(Qt::Key_Return);
             }
             GridDriving::Click(FindControl<TButton>(&f, "btnRecommendation"));

@@ -18,11 +18,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 #include <QTest>
 
 // A click on a check box's box, where a person ticks it.
-inline void Tick(QCheckBox* box)
-{
-    GridDriving::Activate(box);
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
-}
+using GridDriving::Tick;
 
 #include "tests/Support/PrintIntoPdf.h"
 

@@ -29,6 +29,7 @@
 #include "tests/Shared/CropAreas/CalcTotalsWatch.h"
 #include "tests/Shared/CropAreas/FreshInstallFixture.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
+#include "tests/Inventory/InventoryDriving.h"
 #include "tests/Shared/Fixture/SchemaTables.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Support/PreviewTexts.h"
@@ -226,12 +227,7 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
             Pick(d.cbItem, QStringLiteral("MAP"));
             TypeInto(d.Qty, QStringLiteral("12"));
             TypeInto(d.edBatch, QStringLiteral("B2026-01"));
-            TTestScript inner;
-            inner.ExpectForm(QStringLiteral("InputForm")).Do([](TForm& input) { TypeInto(Control<TEdit>(input, "edInput"), QStringLiteral("Machinery Shed")); })
-                .Click(QStringLiteral("OK"));
-            Click(d.NewLocation);
-            inner.Verify();
-            EXPECT_EQ(d.cbLocations->Text(), QStringLiteral("Machinery Shed"));
+            MakeNewLocation(d, QStringLiteral("Machinery Shed"));
         }).Click(QStringLiteral("btOK"));
         Run("mniInv");
         script.Verify();
