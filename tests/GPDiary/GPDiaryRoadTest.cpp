@@ -79,15 +79,6 @@ protected:
                 }
         ADD_FAILURE() << "no cell of day " << day;
     }
-    // A name typed into the input box the "New" buttons ask with.
-    static void AnswerName(TTestScript& script, const QString& name)
-    {
-        script.ExpectForm(QStringLiteral("InputForm")).Do([name](TForm& f) {
-            auto* edit = FindControl<TEdit>(&f, QStringLiteral("edInput"));
-            ASSERT_NE(edit, nullptr);
-            TypeOver(edit, name);
-        }).Click(QStringLiteral("OK"));
-    }
     static void TypeDate(TForm& f, const char* name, TDateTime date)
     {
         auto* edit = f.findChild<TwwDBDateEdit*>(QLatin1String(name));
@@ -100,10 +91,8 @@ protected:
         script.ExpectForm(QString::fromLatin1(form)).Do([list, item](TForm& f) {
             auto* l = FindControl<TCheckListBox>(&f, QString::fromLatin1(list));
             ASSERT_NE(l, nullptr) << list;
-            const int i = l->Items().IndexOf(item);
-            ASSERT_GE(i, 0) << item.toStdString() << " offered";
-            l->ToggleCheck(i);
-            EXPECT_TRUE(l->Checked(i));
+            TickItem(l, item);
+            EXPECT_TRUE(l->Checked(l->Items().IndexOf(item)));
             TypeDate(f, "edFromDate", March(1));
             TypeDate(f, "edToDate", March(31));
         }).Click(QStringLiteral("btnOK"));
@@ -142,12 +131,12 @@ TEST_F(GPDiaryRoad, AReminderAValueAndNotesOfADayAndTheReportsOfThemFromAFreshIn
     // A reminder label made with its "New" button (the input box capitalises its words): the row starts
     // with it and is kept when the grid is left.
     TTestScript script;
-    AnswerName(script, QStringLiteral("drench the weaners"));
+    AnswerInputBox(script, QStringLiteral("drench the weaners"));
     Click(d->NewReminder);
     script.Verify();
     Click(d->Jotting);
     // A numeric data type the same way, its value typed into its cell.
-    AnswerName(script, QStringLiteral("dam level"));
+    AnswerInputBox(script, QStringLiteral("dam level"));
     Click(d->NewNumeric);
     script.Verify();
     TypeInCell(d->grdNumericData, 0, QStringLiteral("DataValue"), QStringLiteral("1.25"));

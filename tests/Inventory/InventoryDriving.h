@@ -13,11 +13,7 @@
 inline void MakeNewLocation(TInventoryMaintenanceForm& d, const QString& name)
 {
     TTestScript input;
-    input.ExpectForm(QStringLiteral("InputForm")).Do([name](TForm& f) {
-        auto* edit = FindControl<TEdit>(&f, QStringLiteral("edInput"));
-        ASSERT_NE(edit, nullptr);
-        GridDriving::TypeOver(edit, name);
-    }).Click(QStringLiteral("OK"));
+    GridDriving::AnswerInputBox(input, name);
     GridDriving::Click(d.NewLocation);
     input.Verify();
     EXPECT_EQ(d.cbLocations->Text(), name);

@@ -10,6 +10,8 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -168,6 +170,16 @@ inline void Click(QWidget* widget)
     ASSERT_NE(widget, nullptr);
     Activate(widget);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// The answer typed into the program's input box (its "New..." buttons ask a name with it), then OK.
+inline void AnswerInputBox(TTestScript& script, const QString& answer)
+{
+    script.ExpectForm(QStringLiteral("InputForm")).Do([answer](TForm& f) {
+        auto* edit = FindControl<TEdit>(&f, QStringLiteral("edInput"));
+        ASSERT_NE(edit, nullptr);
+        TypeOver(edit, answer);
+    }).Click(QStringLiteral("OK"));
 }
 
 // An item of a check list ticked as a person ticks it: a click on the item, then the space bar.
