@@ -5,7 +5,6 @@
 // shed; the stock on hand by location and by batch, and the transactions of the year, each previewed
 // from the main window's entries; the write-off deleted from the list, which gives its stock back.
 
-#include "Inventory/InvReportParts.h"
 #include "Inventory/Inv_SOHDate.h"
 #include "Inventory/InventoryForm.h"
 #include "Inventory/InventoryMaintenanceForm.h"
@@ -14,11 +13,9 @@
 #include "Shared/db/BatchNoTracking.h"
 #include "src/Controls/DatePanel.h"
 #include "src/Platform/Vcl/ComCtrls.h"
-#include "src/Global/MultiOutline.h"
 #include "src/Db/ConfigFiler.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/SysUtils.h"
-#include "src/Platform/Vcl/CheckCombo.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Inventory/InventoryDriving.h"
 #include "tests/Shared/CropAreas/FreshInstallFixture.h"

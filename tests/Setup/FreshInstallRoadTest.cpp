@@ -6,7 +6,6 @@
 #include "Setup/inv_Lists.h"
 #include "Setup/inv_ListsForm.h"
 #include "Setup/Lists2Form.h"
-#include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/ComCtrls.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
