@@ -101,12 +101,8 @@ TEST_F(InventoryFreshRoad, StockBoughtMovedWrittenOffReportedAndDeletedFromAFres
         {
             TTestScript dialog;
             dialog.ExpectForm(QStringLiteral("InventoryMaintenanceForm")).Do([](TForm& f) {
-                auto& d = static_cast<TInventoryMaintenanceForm&>(f);
-                Pick(d.cbInvType, QStringLiteral("Fertiliser"));
-                Pick(d.cbItem, QStringLiteral("MAP"));
-                TypeOver(d.Qty, QStringLiteral("12"));
-                TypeOver(d.edBatch, QStringLiteral("B2026-01"));
-                MakeNewLocation(d, QStringLiteral("Machinery Shed"));
+                EnterPurchase(static_cast<TInventoryMaintenanceForm&>(f), QStringLiteral("Fertiliser"), QStringLiteral("MAP"), QStringLiteral("12"),
+                              QStringLiteral("B2026-01"), QStringLiteral("Machinery Shed"));
             }).Click(QStringLiteral("btOK"));
             Click(list.btnAdd);
             dialog.Verify();

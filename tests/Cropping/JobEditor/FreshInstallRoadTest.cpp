@@ -33,6 +33,7 @@
 #include "tests/Shared/Fixture/SchemaTables.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Support/PreviewTexts.h"
+#include "tests/Support/RoadDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QAbstractItemView>
@@ -43,6 +44,7 @@
 
 using namespace DiaryDriving;
 using namespace GridDriving;
+using namespace RoadDriving;
 
 namespace {
 
@@ -85,30 +87,6 @@ protected:
         WizardData = TWizardData();
     }
 
-    static void TypeInto(QWidget* w, const QString& text)
-    {
-        ASSERT_NE(w, nullptr);
-        Activate(w);
-        w->setFocus();
-        if (auto* line = dynamic_cast<QLineEdit*>(w))
-            line->selectAll();
-        QTest::keyClicks(w, text);
-    }
-    template <class T>
-    static T* Control(TForm& form, const char* name)
-    {
-        T* c = FindControl<T>(&form, QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    // A drop-down's entry picked as a person picks it.
-    static void Pick(TComboBox* combo, const QString& text)
-    {
-        ASSERT_NE(combo, nullptr);
-        const int i = combo->Items().IndexOf(text);
-        ASSERT_GE(i, 0) << text.toStdString() << " in " << combo->Name().toStdString() << ": " << combo->Items().Text().toStdString();
-        combo->UserSelect(i);
-    }
     // A checked drop-down's entry ticked with the mouse in its dropped-down list.
     static void TickInTheList(TCheckedComboBox* combo, const QString& text)
     {
@@ -158,62 +136,14 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PdkStats")).toInt(), 0) << "a fresh dataset holds no paddock";
     ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Consumables")).toInt(), 0) << "nor a consumable";
 
-    // The farm and its two paddocks.
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
-            ClickFormButton(f, "btnNewFarm");
-            ClickFormButton(f, "btnNewPdk");
-            ClickFormButton(f, "btnNewPdk");
-        }).Click(QStringLiteral("btnClose"));
-        script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(Control<TEdit>(f, "edFarm"), QStringLiteral("Home")); }).Click(
-            QStringLiteral("btOK"));
-        for (const auto& [name, size] : {std::pair{"North", "48"}, std::pair{"South", "40"}})
-            script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([name, size](TForm& f) {
-                TypeInto(Control<TEdit>(f, "edPdk"), QString::fromLatin1(name));
-                TypeInto(Control<TEdit>(f, "edSize"), QString::fromLatin1(size));
-            }).Click(QStringLiteral("btOK"));
-        Main->RunCommand(Main->CommandOf(QStringLiteral("FarmPdk")), nullptr);
-        script.Verify();
-    }
+    // The farm and its two paddocks; wheat and its variety Stronghold; the fertiliser MAP, bought in
+    // tonnes and spread in kilograms, at $800 a tonne.
+    MakeFarmAndPaddocks(Main, QStringLiteral("Home"), {{QStringLiteral("North"), QStringLiteral("48")}, {QStringLiteral("South"), QStringLiteral("40")}});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Pdk, [Size] FROM PdkStats ORDER BY Pdk")), (QStringList{QStringLiteral("North|48"), QStringLiteral("South|40")}));
-
-    // Wheat and its variety Stronghold.
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("CropSetupForm")).Do([](TForm& f) {
-            ClickFormButton(f, "btNewCrop");
-            ClickFormButton(f, "btAddVariety");
-        }).Click(QStringLiteral("btClose"));
-        script.ExpectForm(QStringLiteral("frmCropNames")).Do([](TForm& f) {
-            Pick(Control<TDBComboBox>(f, "cbCropType"), QStringLiteral("Cereal"));
-            TypeInto(Control<TDBComboBox>(f, "cbCropName"), QStringLiteral("Wheat"));
-        }).Click(QStringLiteral("btOK"));
-        script.ExpectForm(QStringLiteral("frmCropVariety")).Do([](TForm& f) { TypeInto(Control<TDBComboBox>(f, "cbVariety"), QStringLiteral("Stronghold")); })
-            .Click(QStringLiteral("btOK"));
-        script.ExpectMessage(QString()).Answer(mrYes).Always();
-        Main->RunCommand(QStringLiteral("CropListsClick"), nullptr);
-        script.Verify();
-    }
+    MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Wheat"), QStringLiteral("Stronghold"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT CropName, Variety FROM CropNames INNER JOIN CropVarieties ON CropNames.CropID = CropVarieties.CropID")),
               QStringList{QStringLiteral("Wheat|Stronghold")});
-
-    // The fertiliser MAP, bought in tonnes and spread in kilograms, at $800 a tonne.
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("ListsForm")).Do([](TForm& form) {
-            auto& f = static_cast<TListsForm&>(form);
-            f.pcLists->UserChangePage(f.Pages[TListsForm::kFert].Sheet);
-            Click(f.Pages[TListsForm::kFert].Add);
-        }).Click(QStringLiteral("btClose"));
-        script.ExpectForm(QStringLiteral("TfrmFertilizers")).Do([](TForm& f) {
-            TypeInto(Control<TComboBox>(f, "cbFertilisers"), QStringLiteral("MAP"));
-            TypeInto(FindControl<QWidget>(&f, QStringLiteral("edCost")), QStringLiteral("800"));
-        }).Click(QStringLiteral("btOK"));
-        script.ExpectMessage(QString()).Answer(mrYes).Always();
-        Main->RunCommand(QStringLiteral("ConsumablesLists1Click"), nullptr);
-        script.Verify();
-    }
+    AddFertiliser(Main, QStringLiteral("MAP"), QStringLiteral("800"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Consumable, Type, Cost FROM Consumables")), QStringList{QStringLiteral("MAP|1|800")});
 
     // 12 t bought with its batch number into a location made on the way.
@@ -222,12 +152,8 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
         script.ExpectForm(QStringLiteral("InventoryForm")).Do([](TForm& form) { Click(static_cast<TInventoryForm&>(form).btnAdd); })
             .Click(QStringLiteral("btCancel2"));
         script.ExpectForm(QStringLiteral("InventoryMaintenanceForm")).Do([](TForm& form) {
-            auto& d = static_cast<TInventoryMaintenanceForm&>(form);
-            Pick(d.cbInvType, QStringLiteral("Fertiliser"));
-            Pick(d.cbItem, QStringLiteral("MAP"));
-            TypeInto(d.Qty, QStringLiteral("12"));
-            TypeInto(d.edBatch, QStringLiteral("B2026-01"));
-            MakeNewLocation(d, QStringLiteral("Machinery Shed"));
+            EnterPurchase(static_cast<TInventoryMaintenanceForm&>(form), QStringLiteral("Fertiliser"), QStringLiteral("MAP"), QStringLiteral("12"),
+                          QStringLiteral("B2026-01"), QStringLiteral("Machinery Shed"));
         }).Click(QStringLiteral("btOK"));
         Run("mniInv");
         script.Verify();
