@@ -330,6 +330,14 @@ private:
     QString FOpeningSavepoint;
     qint64 FChanges = 0;
     qint64 FExternalChanges = 0;
+    // When the connection last asked the server for what it holds for it (a steady clock's
+    // milliseconds; -1: not yet on this session).
+    qint64 FAskedAt = -1;
+    // The count of the process's sends to the server at that question.
+    quint64 FAskedSeq = 0;
+    // Whether a check of other programs' commits may take what the server sent on its own since the
+    // last question instead of asking again (see ExternalChangeCount).
+    bool AskedJustNow() const;
     // The other programs' changes by the table the notification named ("schema.table"), and those
     // that named none.
     QHash<QString, qint64> FExternalTableChanges;

@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -33,6 +34,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -82,6 +84,104 @@ struct TPgLibrary {
     decltype(&::PQstatus) PQstatus = nullptr;
     decltype(&::PQtransactionStatus) PQtransactionStatus = nullptr;
 };
+
+// What the process's connections sent to the server, in order: which connection sent last, and at
+// which send the sender last changed. A connection tells from it whether another connection of the
+// process may have committed since it last asked the server (see ExternalChangeCount).
+struct TSends {
+    std::mutex Lock;
+    const PGconn* Last = nullptr;
+    quint64 Count = 0;
+    quint64 SenderChangedAt = 0;
+};
+
+TSends& Sends()
+{
+    static auto* sends = new TSends();
+    return *sends;
+}
+
+void NoteSend(const PGconn* conn)
+{
+    TSends& s = Sends();
+    const std::lock_guard<std::mutex> lock(s.Lock);
+    ++s.Count;
+    if (conn != s.Last) {
+        s.Last = conn;
+        s.SenderChangedAt = s.Count;
+    }
+}
+
+// The client library's routines that send to the server, each noting its send first.
+struct TSending {
+    decltype(&::PQdescribePrepared) PQdescribePrepared = nullptr;
+    decltype(&::PQexec) PQexec = nullptr;
+    decltype(&::PQexecParams) PQexecParams = nullptr;
+    decltype(&::PQexecPrepared) PQexecPrepared = nullptr;
+    decltype(&::PQpipelineSync) PQpipelineSync = nullptr;
+    decltype(&::PQprepare) PQprepare = nullptr;
+    decltype(&::PQputCopyData) PQputCopyData = nullptr;
+    decltype(&::PQputCopyEnd) PQputCopyEnd = nullptr;
+    decltype(&::PQsendPrepare) PQsendPrepare = nullptr;
+    decltype(&::PQsendQuery) PQsendQuery = nullptr;
+    decltype(&::PQsendQueryParams) PQsendQueryParams = nullptr;
+    decltype(&::PQsendQueryPrepared) PQsendQueryPrepared = nullptr;
+};
+
+TSending& Sending()
+{
+    static TSending sending;
+    return sending;
+}
+
+template <auto Member, typename... Args>
+auto SendNoted(PGconn* conn, Args... args)
+{
+    NoteSend(conn);
+    return (Sending().*Member)(conn, args...);
+}
+
+// Puts the noting routine in the place of each sending one.
+void NoteTheSends(TPgLibrary& lib)
+{
+    TSending& s = Sending();
+    s.PQdescribePrepared = lib.PQdescribePrepared;
+    lib.PQdescribePrepared = [](PGconn* c, const char* name) { return SendNoted<&TSending::PQdescribePrepared>(c, name); };
+    s.PQexec = lib.PQexec;
+    lib.PQexec = [](PGconn* c, const char* q) { return SendNoted<&TSending::PQexec>(c, q); };
+    s.PQexecParams = lib.PQexecParams;
+    lib.PQexecParams = [](PGconn* c, const char* q, int n, const Oid* t, const char* const* v, const int* l, const int* f, int rf) {
+        return SendNoted<&TSending::PQexecParams>(c, q, n, t, v, l, f, rf);
+    };
+    s.PQexecPrepared = lib.PQexecPrepared;
+    lib.PQexecPrepared = [](PGconn* c, const char* name, int n, const char* const* v, const int* l, const int* f, int rf) {
+        return SendNoted<&TSending::PQexecPrepared>(c, name, n, v, l, f, rf);
+    };
+    s.PQpipelineSync = lib.PQpipelineSync;
+    lib.PQpipelineSync = [](PGconn* c) { return SendNoted<&TSending::PQpipelineSync>(c); };
+    s.PQprepare = lib.PQprepare;
+    lib.PQprepare = [](PGconn* c, const char* name, const char* q, int n, const Oid* t) {
+        return SendNoted<&TSending::PQprepare>(c, name, q, n, t);
+    };
+    s.PQputCopyData = lib.PQputCopyData;
+    lib.PQputCopyData = [](PGconn* c, const char* buffer, int n) { return SendNoted<&TSending::PQputCopyData>(c, buffer, n); };
+    s.PQputCopyEnd = lib.PQputCopyEnd;
+    lib.PQputCopyEnd = [](PGconn* c, const char* error) { return SendNoted<&TSending::PQputCopyEnd>(c, error); };
+    s.PQsendPrepare = lib.PQsendPrepare;
+    lib.PQsendPrepare = [](PGconn* c, const char* name, const char* q, int n, const Oid* t) {
+        return SendNoted<&TSending::PQsendPrepare>(c, name, q, n, t);
+    };
+    s.PQsendQuery = lib.PQsendQuery;
+    lib.PQsendQuery = [](PGconn* c, const char* q) { return SendNoted<&TSending::PQsendQuery>(c, q); };
+    s.PQsendQueryParams = lib.PQsendQueryParams;
+    lib.PQsendQueryParams = [](PGconn* c, const char* q, int n, const Oid* t, const char* const* v, const int* l, const int* f, int rf) {
+        return SendNoted<&TSending::PQsendQueryParams>(c, q, n, t, v, l, f, rf);
+    };
+    s.PQsendQueryPrepared = lib.PQsendQueryPrepared;
+    lib.PQsendQueryPrepared = [](PGconn* c, const char* name, int n, const char* const* v, const int* l, const int* f, int rf) {
+        return SendNoted<&TSending::PQsendQueryPrepared>(c, name, n, v, l, f, rf);
+    };
+}
 
 const TPgLibrary& PgLib()
 {
@@ -139,6 +239,7 @@ const TPgLibrary& PgLib()
             failure = QStringLiteral("libpq.so.5 lacks %1").arg(library.Missing().join(QStringLiteral(", ")));
             return nullptr;
         }
+        NoteTheSends(lib);
         return &lib;
     }();
     if (!loaded)
@@ -1343,6 +1444,7 @@ void TPgConnection::Reconnect()
     FFileTables.clear();
     FFormatValues.clear();
     FOpeningSavepoint.clear();
+    FAskedAt = -1;
     FRetrying = true;
     const auto done = qScopeGuard([this] { FRetrying = false; });
     Setup();
@@ -2891,6 +2993,49 @@ qint64 TPgConnection::TableChangeCount(const QString& table)
     return FTableChanges.value(schema + QLatin1Char('.') + name) + FUnattributedChanges + FRollbacks;
 }
 
+namespace {
+
+// How long after a question to the server a check of other programs' commits takes what the server
+// sent on its own instead of asking again: a burst of checks (a form reading its settings) makes one
+// round trip.
+constexpr qint64 AskAgainAfterMilliseconds = 10;
+
+qint64 SteadyMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed();
+}
+
+quint64 SendsSoFar()
+{
+    TSends& s = Sends();
+    const std::lock_guard<std::mutex> lock(s.Lock);
+    return s.Count;
+}
+
+// Whether the connection alone sent anything after the send counted `since`.
+bool OnlySenderSince(const PGconn* conn, quint64 since)
+{
+    TSends& s = Sends();
+    const std::lock_guard<std::mutex> lock(s.Lock);
+    return s.Count == since || (s.Last == conn && s.SenderChangedAt <= since);
+}
+
+} // namespace
+
+bool TPgConnection::AskedJustNow() const
+{
+    // An idle session sends its notifications as they come, so that they are on the socket a moment
+    // after another program's commit. A commit of another connection of this process may still be on
+    // its way when this one checks straight after it: after another connection sent anything since the
+    // question, the check asks.
+    return FAskedAt >= 0 && SteadyMs() - FAskedAt < AskAgainAfterMilliseconds && OnlySenderSince(FConn, FAskedSeq);
+}
+
 qint64 TPgConnection::ExternalChangeCount()
 {
     // The changes other programs committed, as the tables' triggers told them: each notification of
@@ -2899,8 +3044,12 @@ qint64 TPgConnection::ExternalChangeCount()
         return -1;
     // A round trip lets the server send what it holds for this connection (notifications come between
     // transactions, so not while one runs).
-    if (!InTransaction())
+    if (!InTransaction() && !AskedJustNow()) {
         PgLib().PQclear(PgLib().PQexec(FConn, ""));
+        FAskedAt = SteadyMs();
+        FAskedSeq = SendsSoFar();
+        DbReadCounting::ChangeAsked();
+    }
     return CountNotifications();
 }
 

@@ -14,10 +14,13 @@ struct TDbReadCounts {
     // The embedded engine's own steps of its statements (its virtual machine's operations, which a
     // scan takes for each row it passes and a keyed look-up a few times in all); 0 on the server.
     qint64 EngineSteps = 0;
+    // Round trips of their own that server connections made to hear of other programs' commits.
+    qint64 ChangeAsks = 0;
 
     TDbReadCounts operator-(const TDbReadCounts& before) const
     {
-        return {Prepared - before.Prepared, Runs - before.Runs, Rows - before.Rows, EngineSteps - before.EngineSteps};
+        return {Prepared - before.Prepared, Runs - before.Runs, Rows - before.Rows, EngineSteps - before.EngineSteps,
+                ChangeAsks - before.ChangeAsks};
     }
 };
 
@@ -29,4 +32,5 @@ void Prepared();
 void Run();
 void Row();
 void EngineSteps(qint64 steps);
+void ChangeAsked();
 } // namespace DbReadCounting

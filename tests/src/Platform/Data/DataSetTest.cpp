@@ -1,8 +1,12 @@
 #include "tests/src/Platform/Data/DataFixture.h"
 
+#include "src/Platform/Data/ReadCounts.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/StringList.h"
+#include "tests/Support/OtherProgram.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <functional>
 #include <sqlite3.h>
 
@@ -835,6 +839,50 @@ TEST_F(DataSetTest, DatasetsTellWhetherTheirRecordsAreOutOfDate)
     otherProgram("INSERT INTO Paddocks (Pdk) VALUES ('Later')");
     EXPECT_TRUE(pdks->DataChangedSinceLoad());
     EXPECT_EQ(farms->DataChangedSinceLoad(), !OnServer());
+}
+
+// On the server, checks in a burst (a form reading its settings) ask the server once and take what it
+// sends of its own accord after that; another program's commit is still seen while the checks go on,
+// and another connection of the process makes every check ask, so that its commit is seen at once.
+TEST_F(DataSetTest, ABurstOfChecksAsksTheServerOnceAndStillSeesOtherCommits)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "the server's notifications";
+    TDbConnection& mine = *db->Connection();
+    const auto asks = [] { return DbReadCounts().ChangeAsks; };
+
+    const qint64 before = asks();
+    QElapsedTimer burst;
+    burst.start();
+    qint64 count = mine.ExternalChangeCount();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(mine.ExternalChangeCount(), count);
+    const qint64 asked = asks() - before;
+    EXPECT_GE(asked, 1) << "the first check asks";
+    EXPECT_LE(asked, 1 + burst.elapsed() / 10) << "one question each 10 ms of the burst at most";
+
+    // Another program commits while this one keeps checking.
+    TestSupport::OtherProgram other([this](TestSupport::OtherProgram& me) {
+        me.WaitForWord();
+        TDbConnectParams p;
+        p.Database = file;
+        p.Options << QStringLiteral("Shared=0");
+        PostgresEngine().Connect(p)->Execute(QStringLiteral("INSERT INTO Paddocks (Pdk) VALUES ('Elsewhere')"));
+        return 0;
+    });
+    count = mine.ExternalChangeCount();
+    ASSERT_EQ(other.Finish(), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (mine.ExternalChangeCount() == count && waited.elapsed() < 10000)
+        QThread::usleep(200);
+    EXPECT_NE(mine.ExternalChangeCount(), count) << "another program's commit is seen";
+
+    // Another connection of this process: its commit is seen by the very next check.
+    TDbConnectionPtr second = TestSupport::OtherConnection(file);
+    count = mine.ExternalChangeCount();
+    second->Execute(QStringLiteral("INSERT INTO Paddocks (Pdk) VALUES ('Next door')"));
+    EXPECT_NE(mine.ExternalChangeCount(), count) << "the commit of the process's other connection";
 }
 
 TEST_F(DataSetTest, TablesOrderByTheirIndexAndFindKeys)
