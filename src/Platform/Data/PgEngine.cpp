@@ -134,53 +134,35 @@ TSending& Sending()
     return sending;
 }
 
-template <auto Member, typename... Args>
-auto SendNoted(PGconn* conn, Args... args)
+template <auto Member, typename R, typename... A>
+R SendNoted(PGconn* conn, A... args)
 {
     NoteSend(conn);
     return (Sending().*Member)(conn, args...);
 }
 
-// Puts the noting routine in the place of each sending one.
+// Puts the noting routine in the place of a sending one.
+template <auto LibraryMember, auto SendingMember, typename R, typename... A>
+void NoteSendsOf(TPgLibrary& lib, R (*)(PGconn*, A...))
+{
+    Sending().*SendingMember = lib.*LibraryMember;
+    lib.*LibraryMember = &SendNoted<SendingMember, R, A...>;
+}
+
 void NoteTheSends(TPgLibrary& lib)
 {
-    TSending& s = Sending();
-    s.PQdescribePrepared = lib.PQdescribePrepared;
-    lib.PQdescribePrepared = [](PGconn* c, const char* name) { return SendNoted<&TSending::PQdescribePrepared>(c, name); };
-    s.PQexec = lib.PQexec;
-    lib.PQexec = [](PGconn* c, const char* q) { return SendNoted<&TSending::PQexec>(c, q); };
-    s.PQexecParams = lib.PQexecParams;
-    lib.PQexecParams = [](PGconn* c, const char* q, int n, const Oid* t, const char* const* v, const int* l, const int* f, int rf) {
-        return SendNoted<&TSending::PQexecParams>(c, q, n, t, v, l, f, rf);
-    };
-    s.PQexecPrepared = lib.PQexecPrepared;
-    lib.PQexecPrepared = [](PGconn* c, const char* name, int n, const char* const* v, const int* l, const int* f, int rf) {
-        return SendNoted<&TSending::PQexecPrepared>(c, name, n, v, l, f, rf);
-    };
-    s.PQpipelineSync = lib.PQpipelineSync;
-    lib.PQpipelineSync = [](PGconn* c) { return SendNoted<&TSending::PQpipelineSync>(c); };
-    s.PQprepare = lib.PQprepare;
-    lib.PQprepare = [](PGconn* c, const char* name, const char* q, int n, const Oid* t) {
-        return SendNoted<&TSending::PQprepare>(c, name, q, n, t);
-    };
-    s.PQputCopyData = lib.PQputCopyData;
-    lib.PQputCopyData = [](PGconn* c, const char* buffer, int n) { return SendNoted<&TSending::PQputCopyData>(c, buffer, n); };
-    s.PQputCopyEnd = lib.PQputCopyEnd;
-    lib.PQputCopyEnd = [](PGconn* c, const char* error) { return SendNoted<&TSending::PQputCopyEnd>(c, error); };
-    s.PQsendPrepare = lib.PQsendPrepare;
-    lib.PQsendPrepare = [](PGconn* c, const char* name, const char* q, int n, const Oid* t) {
-        return SendNoted<&TSending::PQsendPrepare>(c, name, q, n, t);
-    };
-    s.PQsendQuery = lib.PQsendQuery;
-    lib.PQsendQuery = [](PGconn* c, const char* q) { return SendNoted<&TSending::PQsendQuery>(c, q); };
-    s.PQsendQueryParams = lib.PQsendQueryParams;
-    lib.PQsendQueryParams = [](PGconn* c, const char* q, int n, const Oid* t, const char* const* v, const int* l, const int* f, int rf) {
-        return SendNoted<&TSending::PQsendQueryParams>(c, q, n, t, v, l, f, rf);
-    };
-    s.PQsendQueryPrepared = lib.PQsendQueryPrepared;
-    lib.PQsendQueryPrepared = [](PGconn* c, const char* name, int n, const char* const* v, const int* l, const int* f, int rf) {
-        return SendNoted<&TSending::PQsendQueryPrepared>(c, name, n, v, l, f, rf);
-    };
+    NoteSendsOf<&TPgLibrary::PQdescribePrepared, &TSending::PQdescribePrepared>(lib, lib.PQdescribePrepared);
+    NoteSendsOf<&TPgLibrary::PQexec, &TSending::PQexec>(lib, lib.PQexec);
+    NoteSendsOf<&TPgLibrary::PQexecParams, &TSending::PQexecParams>(lib, lib.PQexecParams);
+    NoteSendsOf<&TPgLibrary::PQexecPrepared, &TSending::PQexecPrepared>(lib, lib.PQexecPrepared);
+    NoteSendsOf<&TPgLibrary::PQpipelineSync, &TSending::PQpipelineSync>(lib, lib.PQpipelineSync);
+    NoteSendsOf<&TPgLibrary::PQprepare, &TSending::PQprepare>(lib, lib.PQprepare);
+    NoteSendsOf<&TPgLibrary::PQputCopyData, &TSending::PQputCopyData>(lib, lib.PQputCopyData);
+    NoteSendsOf<&TPgLibrary::PQputCopyEnd, &TSending::PQputCopyEnd>(lib, lib.PQputCopyEnd);
+    NoteSendsOf<&TPgLibrary::PQsendPrepare, &TSending::PQsendPrepare>(lib, lib.PQsendPrepare);
+    NoteSendsOf<&TPgLibrary::PQsendQuery, &TSending::PQsendQuery>(lib, lib.PQsendQuery);
+    NoteSendsOf<&TPgLibrary::PQsendQueryParams, &TSending::PQsendQueryParams>(lib, lib.PQsendQueryParams);
+    NoteSendsOf<&TPgLibrary::PQsendQueryPrepared, &TSending::PQsendQueryPrepared>(lib, lib.PQsendQueryPrepared);
 }
 
 const TPgLibrary& PgLib()
