@@ -330,14 +330,26 @@ private:
     QString FOpeningSavepoint;
     qint64 FChanges = 0;
     qint64 FExternalChanges = 0;
+    // The notifications of its own commits that the session heard (the server sends them with the
+    // commit's answer).
+    qint64 FOwnNotices = 0;
     // When the connection last asked the server for what it holds for it (a steady clock's
-    // milliseconds; -1: not yet on this session).
+    // milliseconds; -1: not yet on this session), and OtherCommitsMark then.
+    struct TCommitsMark {
+        quint64 Comings = 0;
+        quint64 OwnCommits = 0;
+    };
     qint64 FAskedAt = -1;
-    // The count of the process's sends to the server at that question.
-    quint64 FAskedSeq = 0;
+    TCommitsMark FAskedMark;
     // Whether a check of other programs' commits may take what the server sent on its own since the
     // last question instead of asking again (see ExternalChangeCount).
-    bool AskedJustNow() const;
+    bool AskedJustNow();
+    // What moves with each commit of the process's other connections to the database, and with each
+    // connection made or closed (Comings ~0: not known now). The connections of a process are used
+    // from one thread.
+    TCommitsMark OtherCommitsMark();
+    static std::vector<TPgConnection*>& Living();
+    static quint64& ComingsAndGoings();
     // The other programs' changes by the table the notification named ("schema.table"), and those
     // that named none.
     QHash<QString, qint64> FExternalTableChanges;

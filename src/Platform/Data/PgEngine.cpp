@@ -31,10 +31,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
-#include <mutex>
 
 namespace {
 
@@ -84,86 +84,6 @@ struct TPgLibrary {
     decltype(&::PQstatus) PQstatus = nullptr;
     decltype(&::PQtransactionStatus) PQtransactionStatus = nullptr;
 };
-
-// What the process's connections sent to the server, in order: which connection sent last, and at
-// which send the sender last changed. A connection tells from it whether another connection of the
-// process may have committed since it last asked the server (see ExternalChangeCount).
-struct TSends {
-    std::mutex Lock;
-    const PGconn* Last = nullptr;
-    quint64 Count = 0;
-    quint64 SenderChangedAt = 0;
-};
-
-TSends& Sends()
-{
-    static auto* sends = new TSends();
-    return *sends;
-}
-
-void NoteSend(const PGconn* conn)
-{
-    TSends& s = Sends();
-    const std::lock_guard<std::mutex> lock(s.Lock);
-    ++s.Count;
-    if (conn != s.Last) {
-        s.Last = conn;
-        s.SenderChangedAt = s.Count;
-    }
-}
-
-// The client library's routines that send to the server, each noting its send first.
-struct TSending {
-    decltype(&::PQdescribePrepared) PQdescribePrepared = nullptr;
-    decltype(&::PQexec) PQexec = nullptr;
-    decltype(&::PQexecParams) PQexecParams = nullptr;
-    decltype(&::PQexecPrepared) PQexecPrepared = nullptr;
-    decltype(&::PQpipelineSync) PQpipelineSync = nullptr;
-    decltype(&::PQprepare) PQprepare = nullptr;
-    decltype(&::PQputCopyData) PQputCopyData = nullptr;
-    decltype(&::PQputCopyEnd) PQputCopyEnd = nullptr;
-    decltype(&::PQsendPrepare) PQsendPrepare = nullptr;
-    decltype(&::PQsendQuery) PQsendQuery = nullptr;
-    decltype(&::PQsendQueryParams) PQsendQueryParams = nullptr;
-    decltype(&::PQsendQueryPrepared) PQsendQueryPrepared = nullptr;
-};
-
-TSending& Sending()
-{
-    static TSending sending;
-    return sending;
-}
-
-template <auto Member, typename R, typename... A>
-R SendNoted(PGconn* conn, A... args)
-{
-    NoteSend(conn);
-    return (Sending().*Member)(conn, args...);
-}
-
-// Puts the noting routine in the place of a sending one.
-template <auto LibraryMember, auto SendingMember, typename R, typename... A>
-void NoteSendsOf(TPgLibrary& lib, R (*)(PGconn*, A...))
-{
-    Sending().*SendingMember = lib.*LibraryMember;
-    lib.*LibraryMember = &SendNoted<SendingMember, R, A...>;
-}
-
-void NoteTheSends(TPgLibrary& lib)
-{
-    NoteSendsOf<&TPgLibrary::PQdescribePrepared, &TSending::PQdescribePrepared>(lib, lib.PQdescribePrepared);
-    NoteSendsOf<&TPgLibrary::PQexec, &TSending::PQexec>(lib, lib.PQexec);
-    NoteSendsOf<&TPgLibrary::PQexecParams, &TSending::PQexecParams>(lib, lib.PQexecParams);
-    NoteSendsOf<&TPgLibrary::PQexecPrepared, &TSending::PQexecPrepared>(lib, lib.PQexecPrepared);
-    NoteSendsOf<&TPgLibrary::PQpipelineSync, &TSending::PQpipelineSync>(lib, lib.PQpipelineSync);
-    NoteSendsOf<&TPgLibrary::PQprepare, &TSending::PQprepare>(lib, lib.PQprepare);
-    NoteSendsOf<&TPgLibrary::PQputCopyData, &TSending::PQputCopyData>(lib, lib.PQputCopyData);
-    NoteSendsOf<&TPgLibrary::PQputCopyEnd, &TSending::PQputCopyEnd>(lib, lib.PQputCopyEnd);
-    NoteSendsOf<&TPgLibrary::PQsendPrepare, &TSending::PQsendPrepare>(lib, lib.PQsendPrepare);
-    NoteSendsOf<&TPgLibrary::PQsendQuery, &TSending::PQsendQuery>(lib, lib.PQsendQuery);
-    NoteSendsOf<&TPgLibrary::PQsendQueryParams, &TSending::PQsendQueryParams>(lib, lib.PQsendQueryParams);
-    NoteSendsOf<&TPgLibrary::PQsendQueryPrepared, &TSending::PQsendQueryPrepared>(lib, lib.PQsendQueryPrepared);
-}
 
 const TPgLibrary& PgLib()
 {
@@ -221,7 +141,6 @@ const TPgLibrary& PgLib()
             failure = QStringLiteral("libpq.so.5 lacks %1").arg(library.Missing().join(QStringLiteral(", ")));
             return nullptr;
         }
-        NoteTheSends(lib);
         return &lib;
     }();
     if (!loaded)
@@ -1363,20 +1282,25 @@ void TPgConnection::Park()
 TPgConnection::TPgConnection(const TPgServer& server, bool readOnly) : FServer(server), FReadOnly(readOnly)
 {
     FSchema = server.Schema.isEmpty() ? QStringLiteral("public") : server.Schema.toLower();
-    if (Unpark(ConnectionKey(server, readOnly)))
-        return;
-    FConn = OpenPgConnection(server);
-    try {
-        Setup();
-    } catch (...) {
-        PgLib().PQfinish(FConn);
-        FConn = nullptr;
-        throw;
+    if (!Unpark(ConnectionKey(server, readOnly))) {
+        FConn = OpenPgConnection(server);
+        try {
+            Setup();
+        } catch (...) {
+            PgLib().PQfinish(FConn);
+            FConn = nullptr;
+            throw;
+        }
     }
+    Living().push_back(this);
+    ++ComingsAndGoings();
 }
 
 TPgConnection::~TPgConnection()
 {
+    auto& living = Living();
+    living.erase(std::remove(living.begin(), living.end(), this), living.end());
+    ++ComingsAndGoings();
     FStatements.clear();
     if (FConn) {
         if (PgLib().PQtransactionStatus(FConn) != PQTRANS_IDLE)
@@ -2992,30 +2916,52 @@ qint64 SteadyMs()
     return clock.elapsed();
 }
 
-quint64 SendsSoFar()
-{
-    TSends& s = Sends();
-    const std::lock_guard<std::mutex> lock(s.Lock);
-    return s.Count;
-}
-
-// Whether the connection alone sent anything after the send counted `since`.
-bool OnlySenderSince(const PGconn* conn, quint64 since)
-{
-    TSends& s = Sends();
-    const std::lock_guard<std::mutex> lock(s.Lock);
-    return s.Count == since || (s.Last == conn && s.SenderChangedAt <= since);
-}
-
 } // namespace
 
-bool TPgConnection::AskedJustNow() const
+std::vector<TPgConnection*>& TPgConnection::Living()
+{
+    // A child process (made by fork) holds copies of its parent's connections: they are not its own.
+    static std::vector<TPgConnection*> living;
+    static pid_t owner = getpid();
+    if (owner != getpid()) {
+        living.clear();
+        owner = getpid();
+    }
+    return living;
+}
+
+quint64& TPgConnection::ComingsAndGoings()
+{
+    static quint64 count = 0;
+    return count;
+}
+
+TPgConnection::TCommitsMark TPgConnection::OtherCommitsMark()
+{
+    // A session hears of its own commits with their answers: the count of what the process's other
+    // connections to the database heard so (read now), and of the connections that came and went.
+    TCommitsMark mark{ComingsAndGoings(), 0};
+    const QString key = DatabaseKey();
+    for (TPgConnection* other : Living()) {
+        if (other == this || !other->FConn || other->DatabaseKey() != key)
+            continue;
+        if (PgLib().PQtransactionStatus(other->FConn) == PQTRANS_ACTIVE || other->CountNotifications() < 0)
+            return {~quint64(0), 0};
+        mark.OwnCommits += quint64(other->FOwnNotices);
+    }
+    return mark;
+}
+
+bool TPgConnection::AskedJustNow()
 {
     // An idle session sends its notifications as they come, so that they are on the socket a moment
     // after another program's commit. A commit of another connection of this process may still be on
-    // its way when this one checks straight after it: after another connection sent anything since the
-    // question, the check asks.
-    return FAskedAt >= 0 && SteadyMs() - FAskedAt < AskAgainAfterMilliseconds && OnlySenderSince(FConn, FAskedSeq);
+    // its way when this one checks straight after it: after such a commit, or a connection that came
+    // or went, since the question the check asks.
+    if (FAskedAt < 0 || SteadyMs() - FAskedAt >= AskAgainAfterMilliseconds)
+        return false;
+    const TCommitsMark mark = OtherCommitsMark();
+    return mark.Comings != ~quint64(0) && mark.Comings == FAskedMark.Comings && mark.OwnCommits == FAskedMark.OwnCommits;
 }
 
 qint64 TPgConnection::ExternalChangeCount()
@@ -3029,7 +2975,7 @@ qint64 TPgConnection::ExternalChangeCount()
     if (!InTransaction() && !AskedJustNow()) {
         PgLib().PQclear(PgLib().PQexec(FConn, ""));
         FAskedAt = SteadyMs();
-        FAskedSeq = SendsSoFar();
+        FAskedMark = OtherCommitsMark();
         DbReadCounting::ChangeAsked();
     }
     return CountNotifications();
@@ -3057,6 +3003,8 @@ qint64 TPgConnection::CountNotifications()
                 ++FExternalTableChanges[QString::fromUtf8(n->extra)];
             else
                 ++FExternalUnattributed;
+        } else {
+            ++FOwnNotices;
         }
         PgLib().PQfreemem(n);
     }

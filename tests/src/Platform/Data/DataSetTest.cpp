@@ -843,7 +843,8 @@ TEST_F(DataSetTest, DatasetsTellWhetherTheirRecordsAreOutOfDate)
 
 // On the server, checks in a burst (a form reading its settings) ask the server once and take what it
 // sends of its own accord after that; another program's commit is still seen while the checks go on,
-// and another connection of the process makes every check ask, so that its commit is seen at once.
+// and a commit of another connection of the process is seen by the next check, while that
+// connection's reads cost no question.
 TEST_F(DataSetTest, ABurstOfChecksAsksTheServerOnceAndStillSeesOtherCommits)
 {
     if (!OnServer())
@@ -878,11 +879,24 @@ TEST_F(DataSetTest, ABurstOfChecksAsksTheServerOnceAndStillSeesOtherCommits)
         QThread::usleep(200);
     EXPECT_NE(mine.ExternalChangeCount(), count) << "another program's commit is seen";
 
-    // Another connection of this process: its commit is seen by the very next check.
+    // Another connection of this process: each of its commits is seen by the very next check (its
+    // notification to this session may still be on its way: some of the rounds would miss it).
     TDbConnectionPtr second = TestSupport::OtherConnection(file);
-    count = mine.ExternalChangeCount();
-    second->Execute(QStringLiteral("INSERT INTO Paddocks (Pdk) VALUES ('Next door')"));
-    EXPECT_NE(mine.ExternalChangeCount(), count) << "the commit of the process's other connection";
+    for (int round = 0; round < 50; ++round) {
+        count = mine.ExternalChangeCount();
+        second->Execute(QStringLiteral("INSERT INTO Paddocks (Pdk) VALUES ('Next door')"));
+        EXPECT_NE(mine.ExternalChangeCount(), count) << "the commit of the process's other connection, round " << round;
+    }
+
+    // Its reads commit nothing: checks between them still ask once a burst.
+    const qint64 beforeReads = asks();
+    burst.restart();
+    for (int i = 0; i < 20; ++i) {
+        TDbStatementPtr read = second->Prepare(QStringLiteral("SELECT Pdk FROM Paddocks"));
+        EXPECT_TRUE(read->Step());
+        mine.ExternalChangeCount();
+    }
+    EXPECT_LE(asks() - beforeReads, 1 + burst.elapsed() / 10) << "the other connection's reads";
 }
 
 TEST_F(DataSetTest, TablesOrderByTheirIndexAndFindKeys)
