@@ -43,7 +43,6 @@ public:
     TMandatoryTracking Fertilisers{false}, Sundries{false}, CropSeeds{false}, VetTreatments{false}, SupplementaryFeeds{false};
     TChemicalBatchNoTracking Chemicals{this};
 
-private:
     // Every flag below the switch with its configuration key, in the order they are saved.
     std::vector<std::pair<TMandatoryTracking*, QString>> Children();
 };

@@ -26,9 +26,9 @@ private:
     static std::vector<TMandatoryTracking*> Flags()
     {
         TInventoryBatchNoTracking& t = InvBatchNoTracking();
-        std::vector<TMandatoryTracking*> flags{&t, &t.Fertilisers, &t.Sundries, &t.CropSeeds, &t.VetTreatments, &t.SupplementaryFeeds};
-        for (const QChar letter : QStringLiteral("ADEFGHIORSTW"))
-            flags.push_back(t.Chemicals.ForType(letter));
+        std::vector<TMandatoryTracking*> flags{&t};
+        for (const auto& child : t.Children())
+            flags.push_back(child.first);
         return flags;
     }
     std::vector<bool> FKept;

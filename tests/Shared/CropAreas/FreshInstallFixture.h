@@ -41,12 +41,16 @@ protected:
         CroppingFixture::TearDown();
         Application->ResetTerminated();
     }
-    // A main-window entry run as a click on it: its menu item, or the area's command.
+    // A main-window entry run as a click on it: its menu item, which the user must be able to reach,
+    // or the area's command.
     void Run(const char* command)
     {
         auto* item = dynamic_cast<TMenuItem*>(Main->FindComponent(QString::fromLatin1(command)));
         if (item) {
-            item->SetEnabled(true);
+            if (!item->Enabled()) {
+                ADD_FAILURE() << command << " is not enabled in the main window";
+                return;
+            }
             item->trigger();
         } else {
             Main->RunCommand(QString::fromLatin1(command), nullptr);
