@@ -82,6 +82,9 @@ void PABRDefaults1()
 
 void PEXFactors1()
 {
+    // The units' factors are written together: all of them or, on a failure, none.
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     std::unique_ptr<TkxQuery> units = OpenQuery(QStringLiteral("SELECT * FROM Units ORDER BY UnitID"), ooLive | ooReRaise);
     std::unique_ptr<TkxQuery> factors = OpenQueriesDBQuery(QStringLiteral("SELECT Updates.* FROM Updates WHERE UpdateName = 'PexUnitFactor1'"));
     for (factors->First(); !factors->Eof(); factors->Next()) {
@@ -89,10 +92,13 @@ void PEXFactors1()
         const int unit = factors->FieldByName("Data1")->AsString().toInt(&ok);
         if (!ok || !units->Locate(QStringLiteral("UnitID"), unit))
             continue;
+        transaction.CheckOpen();
         units->Edit();
         units->FieldByName("PexFactor")->SetAsFloat(SQLStrToFloat(factors->FieldByName("Data3")->AsString()));
         units->Post();
     }
+    units.reset();
+    transaction.Commit();
 }
 
 void PestStageDefaults1()

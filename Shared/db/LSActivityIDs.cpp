@@ -8,7 +8,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,37 +48,55 @@ void RenumberSystemLivestockActivities()
         for (; !q->Eof(); q->Next())
             shipped.append({q->FieldByName("ActivityId")->AsInteger(), q->FieldByName("Activity")->AsString()});
     }
-    QHash<QString, int> current;
+    TDatabase* db = CurrentDatabase();
+    TTransactionScope transaction(db, StartWriteTransaction(db));
+    // The dataset's rows, read once inside the transaction and kept as the steps below change them:
+    // each step asks of these what it would otherwise ask the database a row at a time.
+    QMap<int, QString> held;
     {
         auto q = OpenQuery(QStringLiteral("SELECT ActivityId, Activity FROM LS_Activity"), ooReRaise);
         for (; !q->Eof(); q->Next())
-            current.insert(q->FieldByName("Activity")->AsString().trimmed().toUpper(), q->FieldByName("ActivityId")->AsInteger());
+            held.insert(q->FieldByName("ActivityId")->AsInteger(), q->FieldByName("Activity")->AsString());
     }
+    const auto moveRow = [&](int from, int to) {
+        MoveActivityID(from, to);
+        const auto it = held.find(from);
+        if (it == held.end())
+            return;
+        const QString name = it.value();
+        held.erase(it);
+        held.insert(to, name);
+    };
+    QHash<QString, int> current;
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        current.insert(it.value().trimmed().toUpper(), it.key());
     QList<QPair<int, int>> moves;
     for (const auto& [id, name] : shipped) {
         const auto at = current.constFind(name.toUpper());
         if (at != current.constEnd() && at.value() != id)
             moves.append({at.value(), id});
     }
-    TDatabase* db = CurrentDatabase();
-    TTransactionScope transaction(db, StartWriteTransaction(db));
     // Park the rows that move; give a new key to a row of the dataset's own that holds a shipped
     // number under another name; then put each parked row at its number and add the missing ones.
     for (const auto& [from, to] : moves)
-        MoveActivityID(from, from + ParkedOffset);
+        moveRow(from, from + ParkedOffset);
     for (const auto& [id, name] : shipped) {
         transaction.CheckOpen();
-        const QString holder = GetStringFromSQL(QStringLiteral("SELECT Activity FROM LS_Activity WHERE ActivityId = ") + QString::number(id), QString());
+        const QString holder = held.value(id);
         if (!holder.isEmpty() && holder.trimmed().compare(name, Qt::CaseInsensitive) != 0)
-            MoveActivityID(id, GetNextPrimaryID());
+            moveRow(id, GetNextPrimaryID());
     }
     for (const auto& [from, to] : moves)
-        MoveActivityID(from + ParkedOffset, to);
-    for (const auto& [id, name] : shipped)
-        if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM LS_Activity WHERE ActivityId = :ID OR UCase(Activity) = UCase(:Name)"),
-                              {{"ID", id}, {"Name", name, ftString}}, 0)
-            == 0)
-            ExecuteSQL(QStringLiteral("INSERT INTO LS_Activity (ClientID, ActivityId, Activity, UserDefined) VALUES (0, :ID, :Name, False)"),
-                       {{"ID", id}, {"Name", name, ftString}});
+        moveRow(from + ParkedOffset, to);
+    for (const auto& [id, name] : shipped) {
+        const bool there = held.contains(id) || std::any_of(held.cbegin(), held.cend(), [&](const QString& activity) {
+                               return activity.compare(name, Qt::CaseInsensitive) == 0;
+                           });
+        if (there)
+            continue;
+        ExecuteSQL(QStringLiteral("INSERT INTO LS_Activity (ClientID, ActivityId, Activity, UserDefined) VALUES (0, :ID, :Name, False)"),
+                   {{"ID", id}, {"Name", name, ftString}});
+        held.insert(id, name);
+    }
     transaction.Commit();
 }

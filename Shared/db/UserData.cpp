@@ -58,8 +58,11 @@ void AddDefaultOperationActivities()
                                 "PQOperationActivities.ActivityID  AND OperationActivities.UserID = %1))")
                      .arg(user));
     // Every row still without a record URI gets one of its own, each row edited and posted in turn:
-    // the rows are read once (a row the post gave its URI stays in the list read).
+    // the rows are read once (a row the post gave its URI stays in the list read). A post writes only
+    // the row's URI and client number, so it finds the row by its key alone instead of reading it
+    // again first: what another program changed of the row's other columns meanwhile stays.
     std::unique_ptr<TkxQuery> q = OpenQuery(QStringLiteral("SELECT OperationActivities.* FROM OperationActivities WHERE URI IS NULL"), ooLive | ooReRaise);
+    q->SetUpdateMode(upWhereKeyOnly);
     for (q->First(); !q->Eof(); q->Next()) {
         transaction.CheckOpen();
         q->Edit();

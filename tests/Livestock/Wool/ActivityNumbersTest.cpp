@@ -4,6 +4,7 @@
 
 #include "Shared/db/LSActivityIDs.h"
 #include "Shared/db/dbListsLivestock.h"
+#include "src/Platform/Data/ReadCounts.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Livestock/Entry/LivestockFixture.h"
 
@@ -58,10 +59,16 @@ TEST_F(ActivityNumbers, EarlierNumbersMoveWithTheirRecords)
     const int docking = Scalar(QStringLiteral("SELECT ActivityId FROM LS_Activity WHERE Activity = 'Tail Docking'")).toInt();
     EXPECT_GT(docking, 22) << "the user's row took a new key";
     EXPECT_EQ(References(), (QStringList{"5|3", QStringLiteral("6|%1").arg(docking), "2", "15"}));
-    // A second run changes nothing.
+    // A second run changes nothing, and reads the dataset's activities once rather than asking after
+    // each shipped one (a statement or two for every shipped activity).
     const QStringList all = Rows(QStringLiteral("SELECT ActivityId, Activity FROM LS_Activity ORDER BY ActivityId"));
+    const int shipped = Scalar(QStringLiteral("SELECT COUNT(*) FROM LS_Activity WHERE UserDefined = False"), TavQueriesDBName).toInt();
+    ASSERT_GT(shipped, 10);
+    const TDbReadCounts before = DbReadCounts();
     RenumberSystemLivestockActivities();
+    const TDbReadCounts run = DbReadCounts() - before;
     EXPECT_EQ(Rows(QStringLiteral("SELECT ActivityId, Activity FROM LS_Activity ORDER BY ActivityId")), all);
+    EXPECT_LT(run.Runs, shipped) << run.Runs << " statements for " << shipped << " shipped activities";
 }
 
 // A diary record at 1, 9 or 13 could mean either numbering: nothing moves. A failure at any record

@@ -13,8 +13,10 @@
 #include "Shared/db/dbUtil.h"
 #include "src/Db/ConfigFiler.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
+#include "tests/Support/FaultInjection.h"
 
 #include <QScopeGuard>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,6 +277,48 @@ TEST_F(ClientStepsTest, AnUpgradesStepsStampActivateAndMeasureTheRowsThatNeedIt)
     EXPECT_EQ(Rows(QStringLiteral("SELECT LengthFirstRow & ':' & LengthLastRow FROM PerennialRowSections")), QStringList{QStringLiteral("25:30")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT RowLength FROM PerennialRowDetail")), QStringList{QStringLiteral("20")});
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// The units' processing factors of the template are written together: a failure at the second unit
+// keeps every unit as it was, and a run without one gives each listed unit its factor.
+TEST_F(ClientStepsTest, TheUnitsFactorsAreWrittenTogetherOrNotAtAll)
+{
+    InitialiseClientData({});
+    std::map<int, double> factors;
+    for (const QString& row : Rows(QStringLiteral("SELECT Data1, Data3 FROM Updates WHERE UpdateName = 'PexUnitFactor1'"), TavQueriesDBName))
+        factors[row.section(QLatin1Char('|'), 0, 0).toInt()] = row.section(QLatin1Char('|'), 1, 1).toDouble();
+    QStringList units;
+    for (const auto& [unit, factor] : factors)
+        units << QString::number(unit);
+    const QString listed = QStringLiteral("SELECT COUNT(*) FROM Units WHERE UnitID IN (%1)").arg(units.join(QLatin1Char(',')));
+    const int written = Scalar(listed).toInt();
+    ASSERT_GE(written, 2) << "the template lists factors of the dataset's units";
+    const auto again = [&] {
+        Exec(QStringLiteral("UPDATE Units SET PexFactor = NULL"));
+        Exec(QStringLiteral("DELETE FROM Config WHERE [Domain] = 'PEXFactors1'"));
+    };
+    const QString factored = QStringLiteral("SELECT COUNT(*) FROM Units WHERE PexFactor IS NOT NULL");
+
+    again();
+    Dialogs.Answer = mrYes; // the list of errors is asked for
+    {
+        const auto fault = TestSupport::FailNthWrite(QStringLiteral("TavLocal"), QStringLiteral("Units"), TestSupport::TWriteKind::Update, 2);
+        EXPECT_THROW(InitialiseClientData({}), EAbort) << "the failed step is reported";
+    }
+    EXPECT_TRUE(Dialogs.Shown.join(QLatin1Char('\n')).contains(QStringLiteral("PEXFactors1"))) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Scalar(factored).toInt(), 0) << "no unit kept a factor of the failed run";
+    EXPECT_FALSE(TavDatabase->InTransaction());
+
+    again();
+    Dialogs.Answer = mrNone;
+    Dialogs.Shown.clear();
+    InitialiseClientData({});
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Scalar(factored).toInt(), written);
+    for (const QString& row : Rows(QStringLiteral("SELECT UnitID, PexFactor FROM Units WHERE PexFactor IS NOT NULL"))) {
+        const int unit = row.section(QLatin1Char('|'), 0, 0).toInt();
+        EXPECT_DOUBLE_EQ(row.section(QLatin1Char('|'), 1, 1).toDouble(), factors[unit]) << "unit " << unit;
+    }
 }
 
 TEST_F(ClientStepsTest, FodderOfACropNeverSownMovesToTheWholePaddock)

@@ -192,13 +192,14 @@ TEST_F(DataStepsTest, ANewUsersOperationActivitiesEachGetAURIAndAreReadOnce)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT URI FROM OperationActivities WHERE UserID IN (%1, 41)) AS U").arg(user)).toInt(),
               template_ + 1);
     EXPECT_EQ(Rows(QStringLiteral("SELECT URI, ClientID FROM OperationActivities WHERE UserID = 42")), QStringList({"kept|0"}));
-    // The rows are read once and each is posted in turn: reading the rows left again after each post
-    // runs three statements a row and more (the reading, the row's own for its edit, its write). A
-    // second run, with nothing left to write, gives what the rest of the steps run.
+    // The rows are read once and each is posted in turn by its key: reading the rows left again after
+    // each post runs three statements a row and more (the reading, the row's own for its edit, its
+    // write), and a post that reads its row again before writing it two. A second run, with nothing
+    // left to write, gives what the rest of the steps run.
     const TDbReadCounts before2 = DbReadCounts();
     InitialiseUserData({});
     const TDbReadCounts again = DbReadCounts() - before2;
-    EXPECT_LT(run.Runs - again.Runs, 3 * (template_ + 1)) << run.Runs << " and " << again.Runs << " statements for " << template_ + 1 << " rows";
+    EXPECT_LT(run.Runs - again.Runs, 2 * (template_ + 1)) << run.Runs << " and " << again.Runs << " statements for " << template_ + 1 << " rows";
 }
 
 TEST_F(DataStepsTest, TheUsersWordsFollowTheKindOfDataset)
