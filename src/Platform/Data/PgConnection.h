@@ -354,8 +354,11 @@ private:
     // that named none.
     QHash<QString, qint64> FExternalTableChanges;
     qint64 FExternalUnattributed = 0;
-    // Counts the notifications of other connections that the answers read so far brought.
+    // Counts the notifications of other connections that the answers read so far brought, after
+    // reading what waits on the socket.
     qint64 CountNotifications();
+    // The same for what libpq has read already, without reading the socket.
+    void TakeReadNotifications();
     // Rows changed per table ("schema.table"), and the changes whose table is not known (which count
     // for every table).
     QHash<QString, qint64> FTableChanges;

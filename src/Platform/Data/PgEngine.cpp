@@ -2938,15 +2938,18 @@ quint64& TPgConnection::ComingsAndGoings()
 
 TPgConnection::TCommitsMark TPgConnection::OtherCommitsMark()
 {
-    // A session hears of its own commits with their answers: the count of what the process's other
-    // connections to the database heard so (read now), and of the connections that came and went.
+    // A session hears of its own commits with their answers, which libpq has read by the time the
+    // commit returns: the count of what the process's other connections to the database heard so
+    // (taken from what they read, without reading their sockets), and of the connections that came
+    // and went.
     TCommitsMark mark{ComingsAndGoings(), 0};
     const QString key = DatabaseKey();
     for (TPgConnection* other : Living()) {
         if (other == this || !other->FConn || other->DatabaseKey() != key)
             continue;
-        if (PgLib().PQtransactionStatus(other->FConn) == PQTRANS_ACTIVE || other->CountNotifications() < 0)
+        if (PgLib().PQtransactionStatus(other->FConn) == PQTRANS_ACTIVE)
             return {~quint64(0), 0};
+        other->TakeReadNotifications();
         mark.OwnCommits += quint64(other->FOwnNotices);
     }
     return mark;
@@ -2994,6 +2997,12 @@ qint64 TPgConnection::CountNotifications()
 {
     if (!PgLib().PQconsumeInput(FConn))
         return -1;
+    TakeReadNotifications();
+    return FExternalChanges;
+}
+
+void TPgConnection::TakeReadNotifications()
+{
     const int own = PgLib().PQbackendPID(FConn);
     while (PGnotify* n = PgLib().PQnotifies(FConn)) {
         if (n->be_pid != own) {
@@ -3008,7 +3017,6 @@ qint64 TPgConnection::CountNotifications()
         }
         PgLib().PQfreemem(n);
     }
-    return FExternalChanges;
 }
 
 qint64 TPgConnection::TableExternalChangeCount(const QString& table, bool ask)
