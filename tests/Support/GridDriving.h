@@ -182,6 +182,25 @@ inline void AnswerInputBox(TTestScript& script, const QString& answer)
     }).Click(QStringLiteral("OK"));
 }
 
+// The texts a list box shows, without the blanks around them.
+inline QStringList ItemNames(TListBox* list)
+{
+    QStringList names;
+    for (int i = 0; i < list->Items().Count(); ++i)
+        names << list->Items()[i].trimmed();
+    return names;
+}
+
+// The list box's row that shows the text (blanks aside), clicked with the mouse.
+inline void ClickItem(TListBox* list, const QString& text)
+{
+    ASSERT_NE(list, nullptr);
+    const int row = ItemNames(list).indexOf(text);
+    ASSERT_GE(row, 0) << text.toStdString() << " in " << list->Name().toStdString() << ":\n" << ItemNames(list).join(QLatin1Char('\n')).toStdString();
+    Activate(list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(row).center());
+}
+
 // An item of a check list ticked as a person ticks it: a click on the item, then the space bar.
 inline void TickItem(TCheckListBox* list, const QString& caption)
 {

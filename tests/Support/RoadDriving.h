@@ -10,6 +10,7 @@
 #include "Shared/Shell/Scafold.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/DBCtrls.h"
+#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/GridDriving.h"
@@ -27,6 +28,19 @@ template <class T> T* Control(TForm& form, const char* name)
     T* c = FindControl<T>(&form, QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
+}
+
+// A main-window entry run as a click on it: its menu item, which the user must be able to reach, or
+// the area's command of that name.
+inline void RunEntry(TScafoldForm* main, const char* command)
+{
+    auto* item = dynamic_cast<TMenuItem*>(main->FindComponent(QString::fromLatin1(command)));
+    if (!item) {
+        main->RunCommand(QString::fromLatin1(command), nullptr);
+        return;
+    }
+    ASSERT_TRUE(item->Enabled()) << command << " is not enabled in the main window";
+    item->trigger();
 }
 
 // A drop-down's entry picked as a person picks it.

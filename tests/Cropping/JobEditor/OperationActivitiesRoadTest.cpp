@@ -35,20 +35,6 @@ protected:
         FreshInstallFixture::TearDown();
         WizardData = TWizardData();
     }
-    static QStringList Names(TListBox* list)
-    {
-        QStringList names;
-        for (int i = 0; i < list->Items().Count(); ++i)
-            names << list->Items()[i].trimmed();
-        return names;
-    }
-    // The list's row showing the text, clicked.
-    static void ClickRow(TListBox* list, const QString& text)
-    {
-        const int row = Names(list).indexOf(text);
-        ASSERT_GE(row, 0) << text.toStdString() << " in " << list->Name().toStdString() << ":\n" << Names(list).join(QLatin1Char('\n')).toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->ItemRect(row).center());
-    }
 };
 
 } // namespace
@@ -68,22 +54,22 @@ TEST_F(OperationActivitiesRoad, AnOperationsActivitiesChosenInItsDialogAreOffere
     QStringList pagesBefore, pagesAfter;
     TTestScript script;
     script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
-        ClickRow(FindControl<TListBox>(&wizard, QStringLiteral("lbOperations")), QStringLiteral("Crop Monitoring"));
+        GridDriving::ClickItem(FindControl<TListBox>(&wizard, QStringLiteral("lbOperations")), QStringLiteral("Crop Monitoring"));
         auto* pages = FindControl<TCheckListBox>(&wizard, QStringLiteral("ActivitiesList"));
-        pagesBefore = Names(pages);
+        pagesBefore = GridDriving::ItemNames(pages);
         TTestScript dialog;
         dialog.ExpectForm(QStringLiteral("fmAssocActSelect")).Do([](TForm& f) {
             auto* offered = FindControl<TListBox>(&f, QStringLiteral("grdMaster"));
             auto* chosen = FindControl<TListBox>(&f, QStringLiteral("grdSelect"));
             GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnExAll")));
-            EXPECT_EQ(Names(chosen).join(QString()), QString()) << "every optional activity taken out";
-            ClickRow(offered, QStringLiteral("Manual Tasks"));
+            EXPECT_EQ(GridDriving::ItemNames(chosen).join(QString()), QString()) << "every optional activity taken out";
+            GridDriving::ClickItem(offered, QStringLiteral("Manual Tasks"));
             GridDriving::Click(FindControl<TButton>(&f, QStringLiteral("btnInclude")));
-            EXPECT_EQ(Names(chosen), QStringList{QStringLiteral("Manual Tasks")});
+            EXPECT_EQ(GridDriving::ItemNames(chosen), QStringList{QStringLiteral("Manual Tasks")});
         }).Click(QStringLiteral("btOK"));
         GridDriving::Click(FindControl<TButton>(&wizard, QStringLiteral("btnAssocActSelect")));
         dialog.Verify();
-        pagesAfter = Names(pages);
+        pagesAfter = GridDriving::ItemNames(pages);
         GridDriving::Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
     });
     script.ExpectMessage(QString()).Answer(mrYes).Always();

@@ -11,10 +11,10 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
-#include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Support/RoadDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QTest>
@@ -40,29 +40,8 @@ protected:
         Dialogs.Shown.clear();
     }
 
-    // A main-window entry clicked, which the user must be able to reach.
-    void RunEntry(const char* name)
-    {
-        auto* item = dynamic_cast<TMenuItem*>(Main->FindComponent(QString::fromLatin1(name)));
-        ASSERT_NE(item, nullptr) << name;
-        ASSERT_TRUE(item->Enabled()) << name << " is not enabled in the main window";
-        item->trigger();
-    }
-    static QStringList Listed(TForm& f)
-    {
-        QStringList names;
-        auto* list = FindControl<TListBox>(&f, QStringLiteral("mol"));
-        for (int i = 0; i < list->Items().Count(); ++i)
-            names << list->Items()[i].trimmed();
-        return names;
-    }
-    static void ClickItem(TForm& f, const QString& text)
-    {
-        auto* list = FindControl<TListBox>(&f, QStringLiteral("mol"));
-        const int row = list->Items().IndexOf(text);
-        ASSERT_GE(row, 0) << text.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(row).center());
-    }
+    static QStringList Listed(TForm& f) { return GridDriving::ItemNames(FindControl<TListBox>(&f, QStringLiteral("mol"))); }
+    static void ClickItem(TForm& f, const QString& text) { GridDriving::ClickItem(FindControl<TListBox>(&f, QStringLiteral("mol")), text); }
     static void Click(TForm& f, const char* button) { GridDriving::Click(FindControl<TButton>(&f, QString::fromLatin1(button))); }
 };
 
@@ -106,7 +85,7 @@ TEST_F(ActivitiesRoad, EachShippedActivityOnceAMethodOfDrenchingAndAnActivityOfT
         Click(f, "btCancel");
     });
     script.ExpectMessage(QStringLiteral("Livestock Activity \"FOOT BATHING\" already exists")).Answer(mrOk);
-    RunEntry("mniLS_Act");
+    RoadDriving::RunEntry(Main, "mniLS_Act");
     script.Verify();
 
     const int drenching = Scalar(QStringLiteral("SELECT ActivityId FROM LS_Activity WHERE Activity = 'Drenching'")).toInt();
@@ -125,7 +104,7 @@ TEST_F(ActivitiesRoad, EachShippedActivityOnceAMethodOfDrenchingAndAnActivityOfT
         EXPECT_EQ(FindControl<TDBGrid>(&f, QStringLiteral("grdMethods"))->CellText(0, QStringLiteral("Method")), QStringLiteral("Oral Drench"));
         Click(f, "btnClose");
     });
-    RunEntry("mniLS_Act");
+    RoadDriving::RunEntry(Main, "mniLS_Act");
     script.Verify();
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
 }

@@ -4,6 +4,7 @@
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "tests/Shared/CropAreas/CroppingFixture.h"
+#include "tests/Support/RoadDriving.h"
 
 // The main window as the program's start shows it, at a size the roads' windows fit in.
 inline TScafoldForm* ShowMainWindow()
@@ -41,20 +42,7 @@ protected:
         CroppingFixture::TearDown();
         Application->ResetTerminated();
     }
-    // A main-window entry run as a click on it: its menu item, which the user must be able to reach,
-    // or the area's command.
-    void Run(const char* command)
-    {
-        auto* item = dynamic_cast<TMenuItem*>(Main->FindComponent(QString::fromLatin1(command)));
-        if (item) {
-            if (!item->Enabled()) {
-                ADD_FAILURE() << command << " is not enabled in the main window";
-                return;
-            }
-            item->trigger();
-        } else {
-            Main->RunCommand(QString::fromLatin1(command), nullptr);
-        }
-    }
+    // A main-window entry run as a click on it (RoadDriving::RunEntry).
+    void Run(const char* command) { RoadDriving::RunEntry(Main, command); }
     TScafoldForm* Main = nullptr;
 };
