@@ -25,15 +25,12 @@
 
 namespace DiaryDriving {
 
-// The paddock activities diary opened from the main window's entry (F7).
+// The paddock activities diary opened from the main window's entry (F7), which the user must be able
+// to reach.
 inline TPadViewForm* OpenDiary(TScafoldForm* main)
 {
-    auto* f7 = dynamic_cast<TMenuItem*>(main->FindComponent(QStringLiteral("PaddockActivitiesDiary1")));
-    EXPECT_NE(f7, nullptr);
-    if (!f7)
-        return nullptr;
-    f7->SetEnabled(true);
-    f7->trigger();
+    EXPECT_NE(dynamic_cast<TMenuItem*>(main->FindComponent(QStringLiteral("PaddockActivitiesDiary1"))), nullptr);
+    RoadDriving::RunEntry(main, "PaddockActivitiesDiary1");
     return PadViewForm();
 }
 
