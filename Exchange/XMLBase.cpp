@@ -9,6 +9,8 @@
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Xml/XmlDataFile.h"
+#include <charconv>
+#include <exception>
 #include <string>
 
 #include <QFile>
@@ -77,8 +79,21 @@ void TXMLBase::CloseXMLTextFile()
 {
     if (!FFile)
         return;
-    if (FWriting)
-        FlushFile();
+    if (FWriting) {
+        // Closed while an error is on its way (the writer's own or another's): what the buffer holds
+        // goes to the file if it can, and that error, not a second one, is the one heard.
+        if (std::uncaught_exceptions() > 0) {
+            // Whole lines only: a line the error cut short is left out.
+            FBlock.truncate(FBlock.lastIndexOf('\n') + 1);
+            try {
+                FlushFile();
+            } catch (...) {
+            }
+        } else {
+            FlushFile();
+        }
+    }
+    FBlock.clear();
     FFile->close();
     FFile.reset();
 }
@@ -147,14 +162,49 @@ void TXMLBase::WriteRawLine(const QString& line)
 {
     if (!FFile || !FWriting)
         throw EInOutError(QStringLiteral("%1: the file is not open for writing").arg(FFileName));
+    if (FBlockWrites) {
+        FBlock.append(line.toUtf8());
+        FBlock.append("\r\n", 2);
+        BlockWritten();
+        return;
+    }
     const QByteArray bytes = line.toUtf8() + "\r\n";
     if (FFile->write(bytes) != bytes.size())
         throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()));
 }
 
+void TXMLBase::WriteRawBytes(const char* bytes, qsizetype size)
+{
+    if (!FFile || !FWriting)
+        throw EInOutError(QStringLiteral("%1: the file is not open for writing").arg(FFileName));
+    if (FBlockWrites) {
+        FBlock.append(bytes, size);
+        BlockWritten();
+    } else if (FFile->write(bytes, size) != size) {
+        throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()));
+    }
+}
+
+void TXMLBase::WriteBlock()
+{
+    if (FBlock.isEmpty())
+        return;
+    if (!FFile || !FWriting)
+        throw EInOutError(QStringLiteral("%1: the file is not open for writing").arg(FFileName));
+    const qint64 written = FFile->write(FBlock.constData(), FBlock.size());
+    // The buffer is emptied whatever the result: a failed block is not written again.
+    const bool whole = written == FBlock.size();
+    FBlock.resize(0);
+    if (!whole)
+        throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()));
+}
+
 void TXMLBase::FlushFile()
 {
-    if (FFile && FWriting && !FFile->flush())
+    if (!FFile || !FWriting)
+        return;
+    WriteBlock();
+    if (!FFile->flush())
         throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()));
 }
 
@@ -197,8 +247,187 @@ void TXMLExportBase::WriteFieldLine(const QString& fieldName, const QString& val
               + QLatin1Char('>'));
 }
 
+namespace {
+
+// Appends the value's bytes with the five characters XML escapes as their entities.
+void AppendEscaped(QByteArray& out, const char* p, qsizetype n)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char* entity = nullptr;
+        switch (p[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\'': entity = "&apos;"; break;
+        default: continue;
+        }
+        out.append(p + from, i - from);
+        out.append(entity);
+        from = i + 1;
+    }
+    out.append(p + from, n - from);
+}
+
+void AppendTwo(char* p, int n)
+{
+    p[0] = char('0' + n / 10 % 10);
+    p[1] = char('0' + n % 10);
+}
+
+// A separator of the regional settings as one byte: false when it is not plain ASCII.
+bool AsciiSeparator(QChar c, char& out)
+{
+    if (c.unicode() == 0 || c.unicode() >= 0x80)
+        return false;
+    out = char(c.unicode());
+    return true;
+}
+
+} // namespace
+
+bool TXMLExportBase::AppendFieldBytes(QByteArray& out, TField* field) const
+{
+    const TField::TRawValue raw = field->RawValue();
+    const TFieldType type = field->DataType();
+    const bool number = type == ftFloat || type == ftCurrency || type == ftBCD || type == ftFMTBcd;
+    if (raw.Kind == TField::TRawValue::Null) {
+        if (number && !WriteNullNumbersEmpty)
+            out.append('0');
+        return true;
+    }
+    if (raw.Kind == TField::TRawValue::Other)
+        return false;
+    char buf[64];
+    switch (type) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: {
+        if (raw.Kind != TField::TRawValue::Float && raw.Kind != TField::TRawValue::Integer)
+            return false;
+        // The shortest digits that read back the same value, with "." whatever the regional
+        // settings; a value that takes an exponent is left to the text of FieldText.
+        const QChar separator = FormatSettings.DecimalSeparator;
+        if (separator != QLatin1Char('.') && separator != QLatin1Char(','))
+            return false;
+        const double v = raw.Kind == TField::TRawValue::Float ? raw.D : double(raw.I);
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        if (r.ec != std::errc())
+            return false;
+        for (const char* c = buf; c < r.ptr; ++c)
+            if (*c == 'e' || *c == 'E' || *c == 'i' || *c == 'n')
+                return false;
+        out.append(buf, r.ptr - buf);
+        return true;
+    }
+    case ftDate:
+    case ftDateTime:
+    case ftTimeStamp: {
+        if (raw.Kind != TField::TRawValue::Float && raw.Kind != TField::TRawValue::Integer)
+            return false;
+        const double v = raw.Kind == TField::TRawValue::Float ? raw.D : double(raw.I);
+        int y = 0, m = 0, d = 0;
+        if (!TryDecodeDate(v, y, m, d))
+            return false;
+        if (type == ftDate) {
+            // "DD/MM/YYYY" in the date separator, as the data files write a date.
+            char sep = 0;
+            if (y < 1000 || y > 9999 || !AsciiSeparator(FormatSettings.DateSeparator, sep))
+                return false;
+            AppendTwo(buf, d);
+            buf[2] = sep;
+            AppendTwo(buf + 3, m);
+            buf[5] = sep;
+            AppendTwo(buf + 6, y / 100);
+            AppendTwo(buf + 8, y % 100);
+            out.append(buf, 10);
+            return true;
+        }
+        // "YYYY-MM-DD" T "HH:NN:SS" in the time separator.
+        char sep = 0;
+        if (y < 1 || y > 9999 || !AsciiSeparator(FormatSettings.TimeSeparator, sep))
+            return false;
+        int h = 0, n = 0, sec = 0, ms = 0;
+        DecodeTime(v, h, n, sec, ms);
+        if (h < 0 || h > 99 || n < 0 || n > 99 || sec < 0 || sec > 99)
+            return false;
+        AppendTwo(buf, y / 100);
+        AppendTwo(buf + 2, y % 100);
+        buf[4] = '-';
+        AppendTwo(buf + 5, m);
+        buf[7] = '-';
+        AppendTwo(buf + 8, d);
+        buf[10] = 'T';
+        AppendTwo(buf + 11, h);
+        buf[13] = sep;
+        AppendTwo(buf + 14, n);
+        buf[16] = sep;
+        AppendTwo(buf + 17, sec);
+        out.append(buf, 19);
+        return true;
+    }
+    case ftTime: return false;
+    case ftBoolean:
+        if (raw.Kind != TField::TRawValue::Boolean)
+            return false;
+        out.append(raw.I ? "True" : "False");
+        return true;
+    default:
+        // The field's own text: a text as it was read, an integer in its digits.
+        if (raw.Kind == TField::TRawValue::Ascii) {
+            AppendEscaped(out, raw.P, raw.Len);
+            return true;
+        }
+        if (raw.Kind == TField::TRawValue::Integer && IsIntegerType(type) && field->EditFormat().isEmpty()) {
+            const auto r = std::to_chars(buf, buf + sizeof buf, raw.I);
+            out.append(buf, r.ptr - buf);
+            return true;
+        }
+        return false;
+    }
+}
+
+void TXMLExportBase::WriteTableBlocks(const QString& tableName, TDataSet* dataSet)
+{
+    WriteLine(QStringLiteral("    <") + tableName + QLatin1Char('>'));
+    struct TColumn {
+        TField* Field;
+        QByteArray Start, End;
+    };
+    std::vector<TColumn> columns;
+    for (int i = 0; i < dataSet->FieldCount(); ++i) {
+        TField* f = dataSet->Fields().Fields(i);
+        if (IncludeField(f->FieldName())) {
+            const QByteArray name = f->FieldName().toUtf8();
+            columns.push_back({f, "        <" + name + '>', "</" + name + ">\r\n"});
+        }
+    }
+    QByteArray& out = Block();
+    while (!dataSet->Eof()) {
+        out.append("      <record>\r\n");
+        for (const TColumn& c : columns) {
+            out.append(c.Start);
+            if (!AppendFieldBytes(out, c.Field))
+                out.append(EscapeXMLText(FieldText(c.Field)).toUtf8());
+            out.append(c.End);
+        }
+        WriteRecordExtras(dataSet);
+        out.append("      </record>\r\n");
+        BlockWritten();
+        dataSet->Next();
+    }
+    WriteLine(QStringLiteral("    </") + tableName + QLatin1Char('>'));
+    FlushFile();
+}
+
 void TXMLExportBase::WriteTable(const QString& tableName, TDataSet* dataSet)
 {
+    if (BlockWrites()) {
+        WriteTableBlocks(tableName, dataSet);
+        return;
+    }
     WriteLine(QStringLiteral("    <") + tableName + QLatin1Char('>'));
     std::vector<TField*> fields;
     for (int i = 0; i < dataSet->FieldCount(); ++i) {

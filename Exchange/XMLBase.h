@@ -72,6 +72,13 @@ public:
     // The 1-based number of the last line read (0 before the first). Lines end at CR LF, LF or a CR
     // alone.
     qint64 LineNumber() const { return FLineNumber; }
+    // Block writing: the lines gather in a buffer that goes to the file when it holds a large block
+    // and at FlushFile (a table's end, the closing tags), so that a file of millions of lines costs
+    // few writes; a failure raises at the block's write, and a file closed by an error ends at the
+    // last whole line. Off unless a writer asks for it: then each line goes to the file as it is
+    // written.
+    void SetBlockWrites(bool on) { FBlockWrites = on; }
+    bool BlockWrites() const { return FBlockWrites; }
 
     // Whether the database (the current client dataset's when no name is given) holds the table; asked
     // of the database's own list of tables, so that the name is never part of an SQL text.
@@ -85,6 +92,17 @@ protected:
     // Writing: one line followed by CR LF. A failure raises EInOutError.
     void WriteRawLine(const QString& line);
     void FlushFile();
+    // Writing in blocks (see SetBlockWrites): the bytes of whole lines in UTF-8 with their CR LF.
+    void WriteRawBytes(const char* bytes, qsizetype size);
+    // The buffer of block writing, for a writer that appends its lines straight into it; it calls
+    // BlockWritten after appending.
+    QByteArray& Block() { return FBlock; }
+    void BlockWritten()
+    {
+        if (FBlock.size() >= BlockSize)
+            WriteBlock();
+    }
+    static constexpr qsizetype BlockSize = 1 << 20;
 
 private:
     QString FFileName;
@@ -92,6 +110,9 @@ private:
     bool FWriting = false;
     bool FUtf8 = true;
     bool FFirstLine = true;
+    bool FBlockWrites = false;
+    QByteArray FBlock;
+    void WriteBlock();
     // Reading: the part of the file read ahead and the position in it.
     QByteArray FBuffer;
     qsizetype FBufferPos = 0;
@@ -127,6 +148,16 @@ public:
     // A null floating or money value is written "0" (the list files) unless this is set (the backups,
     // which must restore a null as a null).
     bool WriteNullNumbersEmpty = false;
+
+protected:
+    // With block writes on (SetBlockWrites before the file is created) a table's lines are built as
+    // UTF-8 bytes in the block buffer: the common values (numbers, Booleans, dates, texts of plain
+    // ASCII characters) formatted straight into bytes, the others through FieldText, the same bytes
+    // either way. A writer that gives values a text of its own (FieldText) leaves block writes off.
+    void WriteTableBlocks(const QString& tableName, TDataSet* dataSet);
+    // Appends the escaped text FieldText gives the field's value, formatted from the record's own
+    // value; false, with nothing appended, for a value it leaves to FieldText.
+    bool AppendFieldBytes(QByteArray& out, TField* field) const;
 };
 
 class TXMLImportBase : public TXMLBase {

@@ -185,23 +185,136 @@ QHash<QString, qint64> WriteDatasetBackupXML(const QString& databaseFile, const 
     return counts;
 }
 
+namespace {
+
+// The lines of a file as bytes, read in large parts: a line ends at LF, at CR LF or at a CR alone, as
+// the table files' reader ends them, and the first loses a UTF-8 byte order mark.
+class TByteLines {
+public:
+    explicit TByteLines(const QString& file) : FFile(file)
+    {
+        if (!FFile.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Unable to open the file named %1\r\nPerhaps it is being used by another application?").arg(file));
+    }
+    // No line after the one read last.
+    bool AtEnd() const { return FPos >= FBuffer.size() && FFile.atEnd(); }
+    // The next line without its end (valid until the next call); false at the end of the file.
+    bool Next(QByteArrayView& line)
+    {
+        if (AtEnd())
+            return false;
+        FCarry.resize(0);
+        bool carried = false;
+        for (;;) {
+            if (FPos >= FBuffer.size() && !Fill())
+                break;
+            const char* data = FBuffer.constData();
+            const qsizetype size = FBuffer.size();
+            qsizetype i = FPos;
+            while (i < size && data[i] != '\n' && data[i] != '\r')
+                ++i;
+            if (i >= size) {
+                // The line goes on in the next part.
+                FCarry.append(data + FPos, size - FPos);
+                carried = true;
+                FPos = size;
+                continue;
+            }
+            const qsizetype from = FPos;
+            FPos = i + 1;
+            const bool cr = data[i] == '\r';
+            if (!carried && !(cr && FPos >= size)) {
+                line = QByteArrayView(data + from, i - from);
+                if (cr && data[FPos] == '\n')
+                    ++FPos;
+                return Strip(line);
+            }
+            // The line is kept aside: it began in an earlier part, or the LF that may follow its CR
+            // is in the next one.
+            FCarry.append(data + from, i - from);
+            carried = true;
+            if (cr) {
+                if (FPos >= size)
+                    Fill();
+                if (FPos < FBuffer.size() && FBuffer.at(FPos) == '\n')
+                    ++FPos;
+            }
+            break;
+        }
+        line = QByteArrayView(FCarry);
+        return Strip(line);
+    }
+
+private:
+    bool Fill()
+    {
+        FBuffer = FFile.read(1 << 20);
+        FPos = 0;
+        if (FBuffer.isEmpty() && FFile.error() != QFileDevice::NoError)
+            throw EInOutError(QStringLiteral("%1: %2").arg(FFile.fileName(), FFile.errorString()));
+        return !FBuffer.isEmpty();
+    }
+    bool Strip(QByteArrayView& line)
+    {
+        if (FFirst && line.startsWith("\xEF\xBB\xBF"))
+            line = line.sliced(3);
+        FFirst = false;
+        return true;
+    }
+    QFile FFile;
+    QByteArray FBuffer, FCarry;
+    qsizetype FPos = 0;
+    bool FFirst = true;
+};
+
+} // namespace
+
 QHash<QString, qint64> CountXMLRecords(const QString& xmlFile)
 {
+    // The walk of the table files' reader, on the bytes of the lines: a line's tag is the text between
+    // its first "<" and the first ">" after it (a line without them keeps the tag it follows); a field
+    // element goes on over the following lines until one holds its end tag. A record counts once it
+    // has reached its end tag, whatever its fields hold.
     QHash<QString, qint64> counts;
-    Exchange::TXMLImportBase reader;
-    reader.StreamRecords = true;
-    reader.OpenXMLTextFile(xmlFile);
-    const auto close = qScopeGuard([&] { reader.CloseXMLTextFile(); });
-    if (!reader.FindTables())
+    TByteLines lines(xmlFile);
+    QByteArrayView line;
+    std::string tag;
+    const auto readLine = [&] {
+        if (!lines.Next(line))
+            return;
+        const qsizetype lt = line.indexOf('<');
+        if (lt < 0)
+            return;
+        const qsizetype gt = line.indexOf('>', lt + 1);
+        if (gt >= 0)
+            tag.assign(line.data() + lt + 1, size_t(gt - lt - 1));
+    };
+    while (!lines.AtEnd() && tag != "tables")
+        readLine();
+    if (tag != "tables")
         return counts;
-    while (reader.ReadTable()) {
-        qint64& n = counts[reader.TableName.toLower()];
+    std::string endTable, endTag;
+    for (;;) {
+        readLine();
+        if (tag == "/tables" || lines.AtEnd())
+            break;
+        endTable = '/' + tag;
+        qint64& n = counts[QString::fromUtf8(tag.data(), qsizetype(tag.size())).toLower()];
         for (;;) {
-            reader.ClearRecords();
-            reader.ReadRecord();
-            if (reader.Records.empty())
+            readLine();
+            if (tag == endTable || lines.AtEnd())
                 break;
-            ++n;
+            while (tag != "/record" && !lines.AtEnd()) {
+                readLine();
+                if (tag == "/record" || lines.AtEnd())
+                    break;
+                endTag = "</" + tag + '>';
+                bool found = line.indexOf(QByteArrayView(endTag.data(), qsizetype(endTag.size()))) >= 0;
+                while (!found && lines.Next(line))
+                    found = line.indexOf(QByteArrayView(endTag.data(), qsizetype(endTag.size()))) >= 0;
+            }
+            if (tag == "/record")
+                ++n;
         }
     }
     return counts;

@@ -1,11 +1,13 @@
 // XML table files: every kind of column written and read back to the same value, the layout of the
 // lines, the reader's handling of records and files it did not write, and the table check.
 
+#include "Exchange/Backup/pt_BackupData.h"
 #include "Exchange/XMLBase.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/DateTime.h"
 #include "src/Platform/Rtl/Encoding.h"
+#include "src/Platform/Rtl/FormatSettings.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 
 #include <QFile>
@@ -149,6 +151,100 @@ TEST_F(TableFile, LayoutAndNullsOfListFiles)
               std::string("<?xml version=\"1.0\"?>\r\n<root>\r\n  <tables>\r\n    <RT>\r\n      <record>\r\n        <ID>1</ID>\r\n"
                              "        <T>x</T>\r\n        <M></M>\r\n        <I></I>\r\n        <B>False</B>\r\n        <F>0</F>\r\n"
                              "        <C>0</C>\r\n        <D></D>\r\n      </record>\r\n    </RT>\r\n  </tables>\r\n</root>\r\n"));
+}
+
+// Written in blocks (the backups' way: values formatted straight into bytes) a file holds the bytes
+// that writing it a line at a time through each value's text gives: every kind of column, the five
+// characters XML escapes, letters beyond ASCII, memos over lines of each ending, numbers that take an
+// exponent, money and decimals, dates before the year 1000 and after, the zero date, times, negative
+// integers, nulls of each kind; in other regional separators too. The backup writer writes in blocks.
+TEST_F(TableFile, BlockWritesGiveTheSameBytesAsLines)
+{
+    Exec(QStringLiteral("CREATE TABLE RB (ID INTEGER, T TEXT(80), M MEMO, I INTEGER, S SMALLINT, N NUMERIC, B BIT, F FLOAT, "
+                        "C CURRENCY, D DATETIME, DD DATE, TM TIME, SystemFlags INTEGER)"),
+         QStringLiteral("TavWorkLocal"));
+    const auto add = [&](int id, const QVariantMap& values) {
+        TkxQuery q;
+        q.SetDatabaseName(QStringLiteral("TavWorkLocal"));
+        q.SetSQLText(QStringLiteral("SELECT * FROM RB"));
+        q.SetRequestLive(true);
+        q.Open();
+        q.Append();
+        q.FieldByName("ID")->SetAsInteger(id);
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            TField* f = q.FieldByName(it.key());
+            if (it.value().typeId() == QMetaType::Double)
+                IsDateTimeType(f->DataType()) ? f->SetAsDateTime(it.value().toDouble()) : f->SetAsFloat(it.value().toDouble());
+            else if (it.value().typeId() == QMetaType::Bool)
+                f->SetAsBoolean(it.value().toBool());
+            else
+                f->SetAsString(it.value().toString());
+        }
+        q.Post();
+    };
+    add(1, {{"T", "a & b < c > d \" e ' f &lt; g"}, {"M", "one\r\ntwo\rthree\nfour"}, {"I", "-7"}, {"S", "3"},
+            {"N", 12.5}, {"B", true}, {"F", 1.0 / 3.0}, {"C", 1.2345},
+            {"D", EncodeDateTime(2005, 12, 25, 14, 30, 0, 0)}, {"DD", EncodeDate(2006, 3, 1)}, {"TM", EncodeTime(6, 15, 30, 0)},
+            {"SystemFlags", "5"}});
+    add(2, {{"T", "\u00dcn\u00efc\u00f6d\u00e9 \u20ac & text"}, {"M", "\u00e9t\u00e9\r\n"}, {"F", 1e-300}, {"C", -0.0001},
+            {"D", EncodeDate(1800, 1, 1)}, {"DD", EncodeDate(999, 5, 5)}, {"B", false}, {"N", -1.0}, {"I", "-2147483647"}});
+    add(3, {});
+    add(4, {{"F", 1e21}, {"C", 100.0}, {"D", 0.0}, {"DD", 0.0}, {"TM", 0.0}, {"I", "0"}, {"T", "12345678"}, {"M", "x"}});
+    add(5, {{"F", 123456789.123456789}, {"D", EncodeDateTime(9999, 12, 31, 23, 59, 59, 0)}, {"DD", EncodeDate(1000, 1, 1)},
+            {"C", -2.5}, {"T", "'"}});
+    const auto write = [&](Exchange::TXMLExportBase& writer, bool blocks) {
+        writer.SetBlockWrites(blocks);
+        writer.CreateXMLTextFile(file);
+        writer.WriteHeader();
+        TkxQuery q;
+        q.SetDatabaseName(QStringLiteral("TavWorkLocal"));
+        q.SetSQLText(QStringLiteral("SELECT * FROM RB ORDER BY ID"));
+        q.Open();
+        writer.WriteTable(QStringLiteral("RB"), &q);
+        writer.WriteClosingTags();
+        writer.CloseXMLTextFile();
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const TFormatSettings saved = FormatSettings;
+    struct Case {
+        const char* what;
+        char16_t decimal, date, time;
+    } const cases[] = {{"the usual separators", u'.', u'/', u':'}, {"other separators", u',', u'.', u'.'}, {"separators beyond ASCII", u'\u00b7', u'\u2013', u'\u00b7'}};
+    for (const Case& c : cases) {
+        FormatSettings.DecimalSeparator = QChar(c.decimal);
+        FormatSettings.DateSeparator = QChar(c.date);
+        FormatSettings.TimeSeparator = QChar(c.time);
+        for (const bool nullNumbersEmpty : {false, true}) {
+            Exchange::TXMLExportBase lines, blocks;
+            lines.WriteNullNumbersEmpty = blocks.WriteNullNumbersEmpty = nullNumbersEmpty;
+            const QByteArray byLines = write(lines, false);
+            EXPECT_EQ(write(blocks, true).toStdString(), byLines.toStdString()) << c.what << (nullNumbersEmpty ? ", nulls empty" : "");
+        }
+        TBackupExportXMLZIP backup, byLines;
+        EXPECT_TRUE(backup.BlockWrites());
+        const QByteArray expected = write(byLines, false);
+        EXPECT_EQ(write(backup, true).toStdString(), expected.toStdString()) << c.what;
+    }
+    FormatSettings = saved;
+    // What a backup member holds of the first record, and of the others' odd values.
+    TBackupExportXMLZIP backup;
+    const QByteArray text = write(backup, true);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\"?>\r\n<root>\r\n  <SourceVersion>7.2.9</SourceVersion>\r\n  <tables>\r\n    <RB>\r\n"));
+    EXPECT_TRUE(text.contains("      <record>\r\n        <ID>1</ID>\r\n        <T>a &amp; b &lt; c &gt; d &quot; e &apos; f &amp;lt; g</T>\r\n"
+                              "        <M>one\r\ntwo\rthree\nfour</M>\r\n        <I>-7</I>\r\n        <S>3</S>\r\n        <N>12.5</N>\r\n"
+                              "        <B>True</B>\r\n        <F>0.3333333333333333</F>\r\n        <C>1.2345</C>\r\n"
+                              "        <D>2005-12-25T14:30:00</D>\r\n        <DD>"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("SystemFlags"));
+    EXPECT_TRUE(text.contains("        <ID>3</ID>\r\n        <T></T>\r\n        <M></M>\r\n        <I></I>\r\n        <S></S>\r\n        <N></N>\r\n"
+                              "        <B>False</B>\r\n        <F></F>\r\n        <C></C>\r\n        <D></D>\r\n        <DD></DD>\r\n        <TM></TM>\r\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("<T>\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9 \xe2\x82\xac &amp; text</T>")) << text.toStdString();
+    for (const char* value : {"<C>-0.0001</C>", "<D>1800-01-01T00:00:00</D>", "<N>-1</N>", "<I>-2147483647</I>", "<C>100</C>", "<D>1899-12-30T00:00:00</D>", "<T>12345678</T>", "<F>123456789.12345679</F>", "<D>9999-12-31T23:59:59</D>",
+                              "<C>-2.5</C>", "<T>&apos;</T>"})
+        EXPECT_TRUE(text.contains(value)) << value << "\n" << text.toStdString();
 }
 
 // Files the reader did not write: an empty table, a record of empty fields (dropped), a record end in

@@ -603,6 +603,37 @@ bool TField::IsNull() const
     return !s || s->IsNull();
 }
 
+TField::TRawValue TField::RawValue() const
+{
+    TRawValue r;
+    const TSlot* s = Slot();
+    if (!s)
+        return r;
+    switch (s->Kind) {
+    case TSlotKind::Null: break;
+    case TSlotKind::Int:
+    case TSlotKind::Long:
+        r.Kind = TRawValue::Integer;
+        r.I = s->I;
+        break;
+    case TSlotKind::Double:
+        r.Kind = TRawValue::Float;
+        r.D = s->D;
+        break;
+    case TSlotKind::Bool:
+        r.Kind = TRawValue::Boolean;
+        r.I = s->I != 0;
+        break;
+    case TSlotKind::Latin1:
+        r.Kind = TRawValue::Ascii;
+        r.P = SlotBytes(*s);
+        r.Len = s->Len;
+        break;
+    default: r.Kind = TRawValue::Other; break;
+    }
+    return r;
+}
+
 void TField::Clear()
 {
     Store(Variant());

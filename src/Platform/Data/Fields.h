@@ -183,6 +183,21 @@ public:
     bool IsNull() const;
     void Clear();
 
+    // The current value as the record holds it, for the writers of large files that format values
+    // themselves without a QString each: a number, a Boolean, or the bytes of a text of plain ASCII
+    // characters read from the database (valid until the dataset moves or changes the record). Any
+    // other value (a text of other characters, binary data, a value boxed at run time) is Other: ask
+    // AsString and its kin for it.
+    struct TRawValue {
+        enum TKind { Null, Integer, Float, Boolean, Ascii, Other };
+        TKind Kind = Null;
+        qint64 I = 0;
+        double D = 0;
+        const char* P = nullptr;
+        qsizetype Len = 0;
+    };
+    TRawValue RawValue() const;
+
     // The text for editing (EditFormat, OnGetText) and the text shown (DisplayFormat, OnGetText).
     QString Text() const;
     void SetText(const QString& text);
