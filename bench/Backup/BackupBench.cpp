@@ -6,10 +6,11 @@
 // restore run with its progress window (the catalogue read, the member taken out and read whole, a
 // dataset file of the current schema built and filled, one transaction a table, and renamed over the
 // dataset). The peers do the same work on the plain libraries: the backup copies the dataset with
-// sqlite3's online backup and deflates its bytes into an archive with libzip; the restore takes the
-// same member out of the project's archive with libzip, reads it with QXmlStreamReader and inserts its
-// rows into an empty file of the same schema through the sqlite3 C API in one transaction. The restored
-// records of both sides are compared row for row before anything is timed.
+// sqlite3's online backup, deflates its bytes into an archive with libzip and, as the project verifies
+// its archive by the form's default, takes the member out again and counts its rows; the restore takes
+// the same member out of the project's archive with libzip, reads it with QXmlStreamReader and inserts
+// its rows into an empty file of the same schema through the sqlite3 C API in one transaction. The
+// restored records of both sides are compared row for row before anything is timed.
 
 #include "Exchange/Backup/fmGlobalFileIO.h"
 #include "Exchange/Backup/pt_BackupData.h"
@@ -195,7 +196,27 @@ void Check(bool ok, const char* what)
     }
 }
 
-// The dataset copied by sqlite3's online backup, the copy deflated into the archive.
+// The rows of every table of the file, by table.
+QHash<QString, qint64> RowCounts(const QString& file)
+{
+    QHash<QString, qint64> counts;
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK, "open to count");
+    for (const QString& table : TablesOf(file)) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(table).toUtf8().constData(), -1, &st, nullptr);
+        Check(st && sqlite3_step(st) == SQLITE_ROW, "count");
+        counts.insert(table, sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return counts;
+}
+
+// The dataset copied by sqlite3's online backup, its tables' rows counted, the copy deflated into the
+// archive; then, as the project's backup verifies by the form's default, the archive read back (its
+// member taken out to a file, the checksum checked) and the rows of the file taken out counted
+// against those of the copy.
 void PeerBackup(const QString& dataset, const QString& snapshot, const QString& archive)
 {
     QFile::remove(snapshot);
@@ -209,6 +230,7 @@ void PeerBackup(const QString& dataset, const QString& snapshot, const QString& 
     sqlite3_backup_finish(copy);
     sqlite3_close(to);
     sqlite3_close(from);
+    const QHash<QString, qint64> expected = RowCounts(snapshot);
     int error = 0;
     zip_t* zip = zip_open(archive.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     Check(zip, "archive");
@@ -218,6 +240,25 @@ void PeerBackup(const QString& dataset, const QString& snapshot, const QString& 
     zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
     Check(zip_close(zip) == 0, "deflate");
     QFile::remove(snapshot);
+
+    const QString extracted = snapshot + QStringLiteral(".verify");
+    zip = zip_open(archive.toUtf8().constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    Check(zip, "open the archive to verify it");
+    zip_file_t* in = zip_fopen_index(zip, 0, 0);
+    Check(in, "find the member");
+    {
+        QFile out(extracted);
+        Check(out.open(QIODevice::WriteOnly | QIODevice::Truncate), "write the member");
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        zip_int64_t n = 0;
+        while ((n = zip_fread(in, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
+            Check(out.write(buffer.constData(), n) == n, "write the member");
+        Check(n == 0, "inflate and check the member");
+    }
+    zip_fclose(in);
+    zip_close(zip);
+    Check(RowCounts(extracted) == expected, "the rows of the archive");
+    QFile::remove(extracted);
 }
 
 enum TKind { kText, kInteger, kReal, kDate };

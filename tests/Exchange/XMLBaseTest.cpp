@@ -247,6 +247,46 @@ TEST_F(TableFile, BlockWritesGiveTheSameBytesAsLines)
         EXPECT_TRUE(text.contains(value)) << value << "\n" << text.toStdString();
 }
 
+// The records of a table file counted as the reader walks it, on the file's bytes: lines ending in
+// CR LF, LF or a CR alone, a byte order mark, a memo over lines (with what looks like a record's end
+// inside it), a record of empty fields (counted), an empty table, a record cut off at the file's end
+// (not counted), a file without tables, and lines that cross the parts the file is read in.
+TEST(CountXMLRecords, RecordsAsTheReaderWalksThem)
+{
+    TestSupport::TempFolder folder;
+    const QString file = folder.File(QStringLiteral("count.xml"));
+    QByteArray large = "<root>\r\n  <tables>\r\n    <Big>\r\n";
+    for (int i = 0; large.size() < (3 << 20); ++i)
+        large += "      <record>\r\n        <Memo>" + QByteArray(i % 7 == 0 ? 70000 : 40 + i % 50, 'm') + (i % 2 ? "\r" : "\r\n") + "more</Memo>\r\n      </record>\r\n";
+    large += "    </Big>\r\n  </tables>\r\n</root>\r\n";
+    const qsizetype bigRecords = large.count("<record>");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QHash<QString, qint64> counts;
+    } cases[] = {
+        {"two tables, CR LF", "<root>\r\n  <tables>\r\n    <A>\r\n      <record>\r\n        <X>1</X>\r\n      </record>\r\n      <record>\r\n"
+                              "        <X>2</X>\r\n      </record>\r\n    </A>\r\n    <B>\r\n    </B>\r\n  </tables>\r\n</root>\r\n",
+         {{"a", 2}, {"b", 0}}},
+        {"LF and CR alone, a byte order mark", "\xEF\xBB\xBF<root>\n<tables>\r<Aa>\n<record>\r<X>1</X>\n</record>\r</Aa>\n</tables>\r</root>\n",
+         {{"aa", 1}}},
+        {"a memo over lines", "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<M>one\r\n</record>\r\n</A>\r\nthree</M>\r\n</record>\r\n</A>\r\n</tables>\r\n</root>\r\n",
+         {{"a", 1}}},
+        {"a record of empty fields", "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X></X>\r\n</record>\r\n<record>\r\n<X>1</X>\r\n</record>\r\n</A>\r\n</tables>\r\n</root>\r\n",
+         {{"a", 2}}},
+        {"a record cut off", "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X>1</X>\r\n</record>\r\n<record>\r\n<X>2</X>\r\n", {{"a", 1}}},
+        {"no tables", "<root>\r\n</root>\r\n", {}},
+        {"lines across the parts read", large, {{"big", qint64(bigRecords)}}},
+    };
+    for (const auto& c : cases) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(CountXMLRecords(file), c.counts) << c.what;
+    }
+}
+
 // Files the reader did not write: an empty table, a record of empty fields (dropped), a record end in
 // capitals (not an end), a file without tables, and a file in the Windows code page.
 TEST_F(TableFile, ReaderOnOtherFiles)

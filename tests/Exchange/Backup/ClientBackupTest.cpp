@@ -399,6 +399,33 @@ TEST_F(ClientBackup, NullNumbersAreWrittenEmptyAndCountsReadBack)
     EXPECT_FALSE(table.contains(QStringLiteral("<AvgRain>0</AvgRain>"))) << table.toStdString();
 }
 
+// A row whose written columns are all null (SystemFlags is never written) is a record of empty fields
+// in the file: it is counted as the table holds it, and the rows after it too, so that the backup of
+// such a table verifies and the archive is written.
+TEST_F(ClientBackup, ARowOfNullsIsCountedAndItsBackupVerifies)
+{
+    Exec(QStringLiteral("CREATE TABLE LooseNotes (A INTEGER, B TEXT(20), SystemFlags INTEGER)"));
+    Exec(QStringLiteral("INSERT INTO LooseNotes (A, B) VALUES (1, 'first')"));
+    Exec(QStringLiteral("INSERT INTO LooseNotes (SystemFlags) VALUES (4)"));
+    Exec(QStringLiteral("INSERT INTO LooseNotes (A, B) VALUES (3, 'third')"));
+    Exec(QStringLiteral("INSERT INTO TableList (TableName, IsBackup) VALUES ('LooseNotes', -1)"), TavQueriesDBName);
+    ClearRegisteredTableLists();
+    const QString xml = folder.File(QStringLiteral("KWD tav.xml"));
+    const QHash<QString, qint64> counts = WriteDatasetBackupXML(TavFile, xml);
+    EXPECT_EQ(counts.value(QStringLiteral("loosenotes")), 3);
+    EXPECT_EQ(CountXMLRecords(xml), counts);
+    const QString archive = Backups + QStringLiteral("Loose.zip");
+    const QString catalogue = folder.File(QStringLiteral("Backup.inf"));
+    {
+        QFile f(catalogue);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Version=1\r\n");
+    }
+    EXPECT_EQ(DoXMLZIPBackup({catalogue, TavFile}, archive, false, true, QStringLiteral("Backup")), 0);
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    EXPECT_EQ(TZipReader(archive).Entries().size(), 2);
+}
+
 // The restore form refuses what is not a backup of this system and restores nothing.
 TEST_F(ClientBackup, FilesThatAreNotBackupsAreRefusedClearly)
 {
