@@ -173,18 +173,6 @@ void TXMLBase::WriteRawLine(const QString& line)
         throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()));
 }
 
-void TXMLBase::WriteRawBytes(const char* bytes, qsizetype size)
-{
-    if (!FFile || !FWriting)
-        throw EInOutError(QStringLiteral("%1: the file is not open for writing").arg(FFileName));
-    if (FBlockWrites) {
-        FBlock.append(bytes, size);
-        BlockWritten();
-    } else if (FFile->write(bytes, size) != size) {
-        throw EInOutError(QStringLiteral("%1: %2").arg(FFileName, FFile->errorString()));
-    }
-}
-
 void TXMLBase::WriteBlock()
 {
     if (FBlock.isEmpty())

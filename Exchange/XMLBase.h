@@ -92,10 +92,8 @@ protected:
     // Writing: one line followed by CR LF. A failure raises EInOutError.
     void WriteRawLine(const QString& line);
     void FlushFile();
-    // Writing in blocks (see SetBlockWrites): the bytes of whole lines in UTF-8 with their CR LF.
-    void WriteRawBytes(const char* bytes, qsizetype size);
-    // The buffer of block writing, for a writer that appends its lines straight into it; it calls
-    // BlockWritten after appending.
+    // The buffer of block writing (see SetBlockWrites), for a writer that appends whole lines straight
+    // into it as UTF-8 bytes with their CR LF; it calls BlockWritten after appending.
     QByteArray& Block() { return FBlock; }
     void BlockWritten()
     {
