@@ -211,7 +211,9 @@ TEST_F(TableFile, BlockWritesGiveTheSameBytesAsLines)
     struct Case {
         const char* what;
         char16_t decimal, date, time;
-    } const cases[] = {{"the usual separators", u'.', u'/', u':'}, {"other separators", u',', u'.', u'.'}, {"separators beyond ASCII", u'\u00b7', u'\u2013', u'\u00b7'}};
+    } const cases[] = {{"the usual separators", u'.', u'/', u':'},
+                       {"other separators", u',', u'.', u'.'},
+                       {"separators beyond ASCII", u'\u00b7', u'\u2013', u'\u00b7'}};
     for (const Case& c : cases) {
         FormatSettings.DecimalSeparator = QChar(c.decimal);
         FormatSettings.DateSeparator = QChar(c.date);
@@ -242,7 +244,8 @@ TEST_F(TableFile, BlockWritesGiveTheSameBytesAsLines)
                               "        <B>False</B>\r\n        <F></F>\r\n        <C></C>\r\n        <D></D>\r\n        <DD></DD>\r\n        <TM></TM>\r\n"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("<T>\xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9 \xe2\x82\xac &amp; text</T>")) << text.toStdString();
-    for (const char* value : {"<C>-0.0001</C>", "<D>1800-01-01T00:00:00</D>", "<N>-1</N>", "<I>-2147483647</I>", "<C>100</C>", "<D>1899-12-30T00:00:00</D>", "<T>12345678</T>", "<F>123456789.12345679</F>", "<D>9999-12-31T23:59:59</D>",
+    for (const char* value : {"<C>-0.0001</C>", "<D>1800-01-01T00:00:00</D>", "<N>-1</N>", "<I>-2147483647</I>", "<C>100</C>",
+                              "<D>1899-12-30T00:00:00</D>", "<T>12345678</T>", "<F>123456789.12345679</F>", "<D>9999-12-31T23:59:59</D>",
                               "<C>-2.5</C>", "<T>&apos;</T>"})
         EXPECT_TRUE(text.contains(value)) << value << "\n" << text.toStdString();
 }
@@ -257,9 +260,17 @@ TEST(CountXMLRecords, RecordsAsTheReaderWalksThem)
     const QString file = folder.File(QStringLiteral("count.xml"));
     QByteArray large = "<root>\r\n  <tables>\r\n    <Big>\r\n";
     for (int i = 0; large.size() < (3 << 20); ++i)
-        large += "      <record>\r\n        <Memo>" + QByteArray(i % 7 == 0 ? 70000 : 40 + i % 50, 'm') + (i % 2 ? "\r" : "\r\n") + "more</Memo>\r\n      </record>\r\n";
+        large += "      <record>\r\n        <Memo>" + QByteArray(i % 7 == 0 ? 70000 : 40 + i % 50, 'm') + (i % 2 ? "\r" : "\r\n")
+                 + "more</Memo>\r\n      </record>\r\n";
     large += "    </Big>\r\n  </tables>\r\n</root>\r\n";
     const qsizetype bigRecords = large.count("<record>");
+    // A field line that ends a given number of bytes before the first megabyte's end, where the file's
+    // first part ends: its CR the part's last byte, or its end tag split between the parts.
+    const auto across = [](qsizetype before) {
+        const QByteArray head = "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<M>";
+        const QByteArray tail = "</M>\r\n</record>\r\n<record>\r\n<X>2</X>\r\n</record>\r\n</A>\r\n</tables>\r\n</root>\r\n";
+        return head + QByteArray((1 << 20) - before - head.size(), 'm') + tail;
+    };
     const struct {
         const char* what;
         QByteArray bytes;
@@ -277,6 +288,9 @@ TEST(CountXMLRecords, RecordsAsTheReaderWalksThem)
         {"a record cut off", "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X>1</X>\r\n</record>\r\n<record>\r\n<X>2</X>\r\n", {{"a", 1}}},
         {"no tables", "<root>\r\n</root>\r\n", {}},
         {"lines across the parts read", large, {{"big", qint64(bigRecords)}}},
+        {"a CR as the part's last byte", across(5), {{"a", 2}}},
+        {"an end tag across two parts", across(2), {{"a", 2}}},
+        {"a line end as the part's first byte", across(4), {{"a", 2}}},
     };
     for (const auto& c : cases) {
         QFile f(file);
