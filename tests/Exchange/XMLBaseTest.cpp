@@ -151,21 +151,22 @@ TEST_F(TableFile, LayoutAndNullsOfListFiles)
                              "        <C>0</C>\r\n        <D></D>\r\n      </record>\r\n    </RT>\r\n  </tables>\r\n</root>\r\n"));
 }
 
-// Files the reader did not write: an empty table, a record of empty fields (dropped), a record end in
-// capitals (not an end), a file without tables, and a file in the Windows code page.
+// Files the reader did not write: an empty table, a record of empty fields (a row of nulls, kept, its
+// fields named empty), a record end in capitals (not an end), a file without tables, and a file in the
+// Windows code page.
 TEST_F(TableFile, ReaderOnOtherFiles)
 {
     struct Case {
         const char* name;
         QByteArray bytes;
-        QStringList expected; // per table: "Name:record;record" with records as "f=v,f=v"
+        QStringList expected; // per table: "Name:record;record" with records as "f=v,f=v", an empty field "f=NULL"
         bool tables = true;
     };
     const Case cases[] = {
         {"empty table", "<root>\r\n  <tables>\r\n    <A>\r\n    </A>\r\n  </tables>\r\n</root>\r\n", {"A:"}},
         {"record of empty fields",
          "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X></X>\r\n</record>\r\n<record>\r\n<X>1</X>\r\n</record>\r\n</A>\r\n</tables>\r\n</root>\r\n",
-         {"A:X=1"}},
+         {"A:X=NULL;X=1"}},
         {"windows code page", "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X>caf\xe9 \x80</X>\r\n</record>\r\n</A>\r\n</tables>\r\n</root>\r\n",
          {QStringLiteral("A:X=caf\u00e9 \u20ac")}},
         {"two tables, memo over lines",
@@ -188,6 +189,8 @@ TEST_F(TableFile, ReaderOnOtherFiles)
                 QStringList fields;
                 for (const TFieldDefinition& d : r->Fields)
                     fields << d.FieldName + QLatin1Char('=') + d.Value;
+                for (const QString& name : r->EmptyFields)
+                    fields << name + QStringLiteral("=NULL");
                 records << fields.join(QLatin1Char(','));
             }
             tables << reader.TableName + QLatin1Char(':') + records.join(QLatin1Char(';'));
