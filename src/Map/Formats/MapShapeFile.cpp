@@ -16,6 +16,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QDir>
+#include <QHash>
 #include <QPainter>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 using namespace MapUtil;
 
@@ -170,6 +172,24 @@ struct TExport {
     QStringList AxlLayers;
     TMapRect Extent;
     bool HaveExtent = false;
+    // Each map's objects by their keys, gathered once (the first object of a key, as a walk of the
+    // map meets them): a layer's labels are found without walking the map for every object. An
+    // object without a key links nothing, and looking for links gives it none.
+    std::unordered_map<const TMap*, QHash<int, TMapObject*>> Keyed;
+
+    TMapObject* FindObject(const TMap* map, int id)
+    {
+        auto [entry, fresh] = Keyed.try_emplace(map);
+        QHash<int, TMapObject*>& keys = entry->second;
+        if (fresh)
+            map->EnumAllObjects(
+                [&](TMapObject* object, int, bool&) {
+                    if (object->ObjectID != 0)
+                        keys.try_emplace(object->ObjectID, object);
+                },
+                0);
+        return keys.value(id, nullptr);
+    }
 
     void Convert(const TMap* map, double x, double y, double& x2, double& y2)
     {
@@ -229,7 +249,7 @@ struct TExport {
                     if (object->ObjectType() == otLabel) {
                         label = object->GetText();
                     } else if (object->ExtraID > 0) {
-                        TMapObject* linked = map->FindObjectID(object->ExtraID);
+                        TMapObject* linked = FindObject(map, object->ExtraID);
                         if (linked && linked->ObjectType() == otLabel)
                             label = linked->GetText();
                     }
@@ -766,6 +786,19 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
         layer->Objects.SetCapacity(int(expected));
     manager->SetFastAdd(true);
     std::vector<TLogPoint> converted;
+    // The labels made for the table's texts take their keys from the counter in one step once the
+    // file is read (in the order they were made), each linked from the object it names.
+    std::vector<std::pair<TMapObject*, TMapObject*>> linked;
+    const auto keyLabels = [&] {
+        if (linked.empty())
+            return;
+        int key = manager->GetNextIDs(QStringLiteral("ObjectID"), int(linked.size()));
+        for (const auto& [object, label] : linked) {
+            label->SetID(key++);
+            object->ExtraID = label->ObjectID;
+        }
+        linked.clear();
+    };
     try {
         for (size_t r = 0; r < file.Records.size(); ++r) {
             const TShapeRecord& rec = file.Records[r];
@@ -864,11 +897,16 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                 label->SetStyle(layer->Style);
                 new TMapPointText(label, (made->Bounds.West + made->Bounds.East) / 2, (made->Bounds.North + made->Bounds.South) / 2, 0, text);
                 label->UpdateBounds();
-                made->ExtraID = label->GetID();
+                linked.emplace_back(made, label);
             }
         }
+        keyLabels();
     } catch (...) {
         manager->SetFastAdd(false);
+        try {
+            keyLabels();
+        } catch (...) {
+        }
         throw;
     }
     // Each new object has its bounds already: the layers take the union of their objects', and their
