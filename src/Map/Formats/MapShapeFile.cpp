@@ -184,8 +184,8 @@ struct TExport {
         if (fresh)
             map->EnumAllObjects(
                 [&](TMapObject* object, int, bool&) {
-                    if (object->ObjectID != 0)
-                        keys.try_emplace(object->ObjectID, object);
+                    if (object->ObjectID != 0 && !keys.contains(object->ObjectID))
+                        keys.insert(object->ObjectID, object);
                 },
                 0);
         return keys.value(id, nullptr);
