@@ -774,7 +774,10 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
         ConvertCoords(source, xy.first, xy.second, zone, map->CoordSystem, x, y, zone2);
     };
 
-    const quint32 fill = GetRandomColor();
+    // The file's one random colour in the form the model keeps colours (red in the low byte, no
+    // alpha), so that it fits the stored colour's integer column on every engine.
+    const QRgb random = GetRandomColor();
+    const quint32 fill = quint32(qRed(random)) | quint32(qGreen(random)) << 8 | quint32(qBlue(random)) << 16;
     TMapLayer* labelLayer = nullptr;
     int multipatches = 0;
     // The layer's list grows in small steps: room for every object at once keeps a large file from
@@ -787,14 +790,15 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
     manager->SetFastAdd(true);
     std::vector<TLogPoint> converted;
     // The labels made for the table's texts take their keys from the counter in one step once the
-    // file is read (in the order they were made), each linked from the object it names.
+    // file is read (in the order they were made), each linked from the object it names. No row of a
+    // key just taken can be stored: the labels' first save adds theirs straight away.
     std::vector<std::pair<TMapObject*, TMapObject*>> linked;
     const auto keyLabels = [&] {
         if (linked.empty())
             return;
         int key = manager->GetNextIDs(QStringLiteral("ObjectID"), int(linked.size()));
         for (const auto& [object, label] : linked) {
-            label->SetID(key++);
+            label->SetFreshID(key++);
             object->ExtraID = label->ObjectID;
         }
         linked.clear();

@@ -422,8 +422,9 @@ TEST_F(ShapeFileTest, InteractiveImport)
 }
 
 // A paddock file's one text column names its polygons: each name becomes a label whose key the
-// polygon holds, the labels keyed in the file's order as one run of the counter. Exported again, each
-// polygon's LABEL is its own label's text, and the export gives no key to a polygon that had none.
+// polygon holds, the labels keyed in the file's order as one run of the counter and saved as one row
+// each (a name changed and saved again changes its row). Exported again, each polygon's LABEL is its
+// own label's text, and the export gives no key to a polygon that had none.
 TEST_F(ShapeFileTest, PaddockNamesLinkedAndExportedAgain)
 {
     const QString base = Path("named");
@@ -455,6 +456,26 @@ TEST_F(ShapeFileTest, PaddockNamesLinkedAndExportedAgain)
         EXPECT_EQ(label->GetText(), QLatin1String(names[i]));
     }
     EXPECT_EQ(Manager->GetNextID(QStringLiteral("ObjectID")), first + 3) << "the labels' keys came from the counter";
+    const quint32 fill = Target->Objects.GetObject(0)->Style().FillColor;
+    EXPECT_LE(fill, 0xFEFEFEu) << "a colour of the model's form, without alpha";
+    EXPECT_EQ(Target->Objects.GetObject(2)->Style().FillColor, fill) << "one colour for the file";
+
+    // Saved, each label is one row with its text; a name changed and saved again changes that row.
+    const auto texts = [&](int key) {
+        return Scalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE ObjectID=%1").arg(key)) * 10
+               + Scalar(QStringLiteral("SELECT Count(*) FROM Points3dText WHERE ObjectID=%1").arg(key));
+    };
+    Survey->SaveToFile();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(texts(first + i), 11) << i;
+    auto* hill = dynamic_cast<TMapPointText*>(labels->Objects.GetObject(1)->Point(0));
+    ASSERT_TRUE(hill);
+    hill->SetText(QStringLiteral("Hill top"));
+    labels->Objects.GetObject(1)->SetFlags(labels->Objects.GetObject(1)->Flags() + TMapObjectFlags{ofModified});
+    Survey->SaveToFile();
+    EXPECT_EQ(texts(first + 1), 11);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Points3dText WHERE ObjectID=%1 AND [Text]='Hill top'").arg(first + 1)), 1);
 
     auto* unnamed = new TMapObject(Target, otPolygon);
     for (const auto& [x, y] : TPointsXY{{147.1, -35}, {147.1, -34.99}, {147.11, -34.99}})
@@ -466,7 +487,7 @@ TEST_F(ShapeFileTest, PaddockNamesLinkedAndExportedAgain)
     ASSERT_TRUE(out);
     ASSERT_EQ(DBFGetRecordCount(out), 4);
     for (int i = 0; i < 3; ++i)
-        EXPECT_STREQ(DBFReadStringAttribute(out, i, 0), names[i]) << i;
+        EXPECT_STREQ(DBFReadStringAttribute(out, i, 0), i == 1 ? "Hill top" : names[i]) << i;
     EXPECT_STREQ(DBFReadStringAttribute(out, 3, 0), "");
     DBFClose(out);
 }
