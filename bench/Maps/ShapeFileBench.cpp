@@ -14,8 +14,9 @@
 // through the sqlite3 C API in one transaction.
 //
 // Before timing, both exports' files are compared record by record and both saves' rows table by
-// table. 10,000 and 100,000 paddocks of 20 corners around 147 degrees east, 35 south in a
-// geographic map, so that neither side converts the points themselves.
+// table (TAV_BENCH_SHOW_ROWS=1 prints a sample of both saves' rows as compared). 10,000 and 100,000
+// paddocks of 20 corners around 147 degrees east, 35 south in a geographic map, so that neither side
+// converts the points themselves.
 
 #include "src/DbDDF/AccessDDF.h"
 #include "src/Db/ConfigFiler.h"
@@ -437,7 +438,6 @@ double Now()
 // taken from the counters as the program's are.
 void PeerImportAndSave(size_t n)
 {
-    (void)n;
     struct TRead {
         std::vector<double> X, Y;
         std::string Name;
