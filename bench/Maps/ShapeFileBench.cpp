@@ -28,6 +28,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 
 #include "bench/BenchSupport.h"
+#include "bench/MapTemplate.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -320,23 +321,8 @@ QString Template()
     if (!file.isEmpty())
         return file;
     file = Folder().filePath(QStringLiteral("Template.mdb"));
-    Check(CreateDatabaseFile(file), "cannot make the template");
-    Session()->AddStandardAlias(QStringLiteral("zShapeTemplate"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/dbMapSchema.xml"), QStringLiteral("Mapping"),
-                                QStringLiteral("zShapeTemplate"), TDDFOptions());
-        Check(ddf.SchemaApplied && !ddf.ErrorsOccurred, "the map schema was not applied");
-    }
-    TDatabase* db = Session()->OpenDatabase(QStringLiteral("zShapeTemplate"));
-    const char* const tables[] = {"Points3d", "Points3dText", "Points3dNotes", "Points3dVar10x10", "Points3dVar20x10", "Points3dVar10x50",
-                                  "Points3dVar20x50"};
-    for (int i = 0; i < 7; ++i)
-        db->Execute(QStringLiteral("INSERT INTO PointTables (PointTableID, TableName, Description, PointType) VALUES (%1, '%2', '%2', %1)")
-                        .arg(i + 1)
-                        .arg(QLatin1String(tables[i])));
-    Session()->DeleteAlias(QStringLiteral("zShapeTemplate"));
-    Session()->DropConnections();
+    const QString error = MakeMapTemplate(file);
+    Check(error.isEmpty(), error.toStdString());
     return file;
 }
 
