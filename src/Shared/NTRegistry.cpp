@@ -2,6 +2,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <cstring>
 
@@ -100,7 +101,11 @@ TNTRegistry::TNTRegistry() = default;
 
 TNTRegistry::~TNTRegistry()
 {
-    CloseKey();
+    try {
+        CloseKey();
+    } catch (const std::exception&) {
+        // A destructor cannot raise: the held writes are lost with the object. Callers commit them.
+    }
 }
 
 void TNTRegistry::SetRootKey(HKEY value)
@@ -170,10 +175,41 @@ bool TNTRegistry::CreateKey(const QString& key)
     return true;
 }
 
+void TNTRegistry::BeginWrites()
+{
+    FHoldWrites = true;
+}
+
+void TNTRegistry::CommitWrites()
+{
+    FHoldWrites = false;
+    if (FHeldWrites.empty())
+        return;
+    const std::vector<Registry::NamedValue> held = std::move(FHeldWrites);
+    FHeldWrites.clear();
+    if (Registry::SetValues(FCurrentKey, held) != Status::Ok)
+        throw ERegistryException(Format(QStringLiteral("TNTRegistry.PutData failed .. %s"), {held.front().name}),
+                                 Registry::LastErrorText());
+}
+
 void TNTRegistry::CloseKey()
 {
-    if (!FCurrentKey)
+    if (!FCurrentKey) {
+        FHoldWrites = false;
+        FHeldWrites.clear();
         return;
+    }
+    if (FHoldWrites || !FHeldWrites.empty()) {
+        const auto close = qScopeGuard([this] {
+            Registry::CloseKey(FCurrentKey);
+            FCurrentKey = 0;
+            FCurrentPath.clear();
+        });
+        CommitWrites();
+        if (!FLazyWrite)
+            Registry::FlushKey(FCurrentKey);
+        return;
+    }
     if (!FLazyWrite)
         Registry::FlushKey(FCurrentKey);
     Registry::CloseKey(FCurrentKey);
@@ -335,6 +371,15 @@ bool TNTRegistry::ValueExists(const QString& name)
 
 void TNTRegistry::WriteRaw(const QString& name, const QByteArray& data, TRegDataType type)
 {
+    if (FHoldWrites) {
+        for (Registry::NamedValue& held : FHeldWrites)
+            if (held.name.compare(name, Qt::CaseInsensitive) == 0) {
+                held = {name, ToValueType(type), data};
+                return;
+            }
+        FHeldWrites.push_back({name, ToValueType(type), data});
+        return;
+    }
     if (Registry::SetValue(FCurrentKey, name, ToValueType(type), data) != Status::Ok)
         throw ERegistryException(Format(QStringLiteral("TNTRegistry.PutData failed .. %s"), {name}),
                                  Registry::LastErrorText());

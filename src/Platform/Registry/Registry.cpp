@@ -868,6 +868,38 @@ Status SetValue(HKEY key, const QString& name, ValueType type, const QByteArray&
     });
 }
 
+Status SetValues(HKEY key, const std::vector<NamedValue>& values)
+{
+    TCallLock call;
+    Hive* hive;
+    QStringList path;
+    if (const Status st = ResolveWithRight(key, AccessSetValue, "write values", hive, path); st != Status::Ok)
+        return st;
+    std::vector<const NamedValue*> changed;
+    Key* held = hive->root && hive->damage.isEmpty() ? FindKey(hive->root.get(), path) : nullptr;
+    for (const NamedValue& nv : values) {
+        const Value* v = held ? held->FindValue(nv.name) : nullptr;
+        if (!v || v->type != nv.type || v->data != nv.data)
+            changed.push_back(&nv);
+    }
+    if (changed.empty())
+        return Status::Ok;
+    return Modify(*hive, [&](Key& root) {
+        Key* k = FindKey(&root, path);
+        if (!k)
+            return Fail(Status::KeyDeleted, QStringLiteral("the key \"%1\" has been deleted").arg(PathText(*hive, path)));
+        for (const NamedValue* nv : changed) {
+            if (Value* v = k->FindValue(nv->name)) {
+                v->type = nv->type;
+                v->data = nv->data;
+            } else
+                k->values.push_back(Value{nv->name, nv->type, nv->data});
+        }
+        k->Touch();
+        return Status::Ok;
+    });
+}
+
 Status QueryValue(HKEY key, const QString& name, ValueType* type, QByteArray* data)
 {
     TCallLock call;

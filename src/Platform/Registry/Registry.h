@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -77,6 +79,14 @@ Status DeleteValue(HKEY key, const QString& name);
 // four bytes with the least significant first, binary values their bytes. The empty name is the key's
 // default value.
 Status SetValue(HKEY key, const QString& name, ValueType type, const QByteArray& data);
+// Several values of one key written in one save of its file (under one lock): all of them or, when the
+// save fails, none. Values written again as the file holds them change nothing.
+struct NamedValue {
+    QString name;
+    ValueType type = ValueType::None;
+    QByteArray data;
+};
+Status SetValues(HKEY key, const std::vector<NamedValue>& values);
 Status QueryValue(HKEY key, const QString& name, ValueType* type, QByteArray* data);
 Status QueryKeyInfo(HKEY key, KeyInfo& info);
 // Names of the subkeys (in order without case) and of the values (in the order they were made).
