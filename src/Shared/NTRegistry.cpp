@@ -192,6 +192,29 @@ void TNTRegistry::CommitWrites()
                                  Registry::LastErrorText());
 }
 
+bool TNTRegistry::CommitWritesTo(const QString& key)
+{
+    const std::vector<Registry::NamedValue> held = std::move(FHeldWrites);
+    FHeldWrites.clear();
+    FHoldWrites = false;
+    const bool relative = IsRelative(key);
+    const QString path = relative ? key : key.mid(1);
+    if (path.isEmpty())
+        return false;
+    // Full access first, then reading and writing, as OpenKey asks when it may create.
+    HKEY handle = 0;
+    Status st = Status::AccessDenied;
+    for (unsigned access : {unsigned(Registry::AccessAll), unsigned(Registry::AccessReadWrite)}) {
+        st = Registry::CreateKey(GetBaseKey(relative), path, access, handle, nullptr, &held);
+        if (st != Status::AccessDenied)
+            break;
+    }
+    if (st != Status::Ok)
+        return false;
+    ChangeKey(handle, relative && FCurrentKey ? FCurrentPath + QLatin1Char('\\') + path : path);
+    return true;
+}
+
 void TNTRegistry::CloseKey()
 {
     if (!FCurrentKey) {

@@ -84,6 +84,10 @@ public:
     // ERegistryException when the values cannot be saved.
     void BeginWrites();
     void CommitWrites();
+    // Opens the key as OpenKey(key, true) does and writes there the values held since BeginWrites; a
+    // key that is missing is made with them in one save of the registry file. False (nothing written)
+    // when the key cannot be opened or made or the values cannot be written; never raises.
+    bool CommitWritesTo(const QString& key);
     HKEY GetBaseKey(bool relative) const;
     // Makes the handle current without closing the previous one or changing the current path.
     void SetCurrentKey(HKEY value);

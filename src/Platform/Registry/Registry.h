@@ -67,8 +67,11 @@ struct KeyInfo {
 // Opens an existing key below the base key (a hive handle or an open key) with the rights asked for.
 // Paths use "\" between key names; key names compare without case.
 Status OpenKey(HKEY base, const QString& subKey, unsigned access, HKEY& result);
-// Opens the key, creating it and its missing parents first; created tells whether it was new.
-Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result, bool* created = nullptr);
+struct NamedValue;
+// Opens the key, creating it and its missing parents first; created tells whether it was new. With
+// values, they are written there too: a new key gets them in the save that makes it.
+Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result, bool* created = nullptr,
+                 const std::vector<NamedValue>* values = nullptr);
 Status CloseKey(HKEY key);
 // Changes are saved as they are made; this only checks that the handle is valid.
 Status FlushKey(HKEY key);

@@ -389,3 +389,44 @@ TEST_F(NTRegistryFixture, HeldWritesAreSavedTogetherOrNotAtAll)
     EXPECT_EQ(read("Edition"), "second");
     EXPECT_EQ(read("Other"), "-");
 }
+
+// Held writes committed to a key: a missing key (and its missing parents) is made with the values, an
+// existing one takes them, and a hive that cannot be written gets neither the key nor a value.
+TEST_F(NTRegistryFixture, HeldWritesCommittedToAKeyMakeItWithTheValues)
+{
+    Seed("\\Software\\Brindell\\TAV", "SharedData", "/srv/tav");
+    struct Case { const char* key; const char* value; bool readOnlyHive; bool written; };
+    const Case cases[] = {
+        {"\\Software\\Brindell\\TAV\\Aliases\\TAVWork", "/home/w/TavWork.mdb", false, true},
+        {"\\Software\\Brindell\\TAV", "/srv/other", false, true},
+        {"\\Software\\Brindell\\TAV\\Aliases\\TAVWork", "/home/w/TavWork.mdb", false, true}, // as it is
+        {"\\Software\\Brindell\\New", "/srv/new", true, false},
+        {"\\Software\\Brindell\\TAV", "/srv/third", true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.readOnlyHive && madeReadOnly.isEmpty())
+            MakeMachineHiveReadOnly();
+        TNTRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        reg.BeginWrites();
+        reg.WriteString("Path", c.value);
+        reg.WriteInteger("Kind", 3);
+        EXPECT_EQ(reg.CommitWritesTo(c.key), c.written) << c.key;
+        if (c.written) {
+            EXPECT_EQ(reg.CurrentPath(), QString::fromLatin1(c.key).mid(1));
+        }
+        TNTRegistry check;
+        check.SetRootKey(HKEY_LOCAL_MACHINE);
+        const bool there = check.OpenKey(c.key, false);
+        EXPECT_EQ(there, c.written || QString::fromLatin1(c.key).endsWith("TAV")) << c.key;
+        if (there) {
+            EXPECT_EQ(check.ReadString("Path") == c.value, c.written) << c.key;
+            EXPECT_EQ(check.ReadInteger("Kind"), 3) << c.key;
+        }
+    }
+    TNTRegistry check;
+    check.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(check.OpenKey("\\Software\\Brindell\\TAV", false));
+    EXPECT_EQ(check.ReadString("SharedData"), "/srv/tav");
+    EXPECT_EQ(check.ReadString("Path"), "/srv/other");
+}
