@@ -11,9 +11,11 @@
 #include "src/Xml/XmlDataFile.h"
 #include <charconv>
 #include <exception>
+#include <cmath>
 #include <string>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace Exchange {
@@ -24,6 +26,14 @@ QString TTableRecord::Value(const QString& fieldName) const
         if (f.FieldName == fieldName)
             return f.Value;
     return QString();
+}
+
+bool TTableRecord::Holds(const QString& fieldName) const
+{
+    for (const TFieldDefinition& f : Fields)
+        if (f.FieldName == fieldName)
+            return true;
+    return EmptyFields.contains(fieldName);
 }
 
 // --- the file -------------------------------------------------------------------------------------
@@ -206,6 +216,72 @@ bool TXMLBase::TableExists(const QString& tableName, const QString& databaseName
     }
 }
 
+// --- moments between whole seconds --------------------------------------------------------------
+
+namespace {
+
+// "DD/MM/YYYY HH:NN:SS.fffffffff" in any separators of date and time, the fraction after "." or ",".
+const QRegularExpression& PreciseDateTimeForm()
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{2})\\D(\\d{2})\\D(\\d{4}) (\\d{2})\\D(\\d{2})\\D(\\d{2})[.,](\\d{1,12})$"));
+    return form;
+}
+
+// The day count of a date and a number of seconds into it.
+TDateTime DayAndSeconds(TDateTime day, double seconds)
+{
+    return day + seconds / 86400.0;
+}
+
+} // namespace
+
+QString PreciseXMLDateTimeText(TDateTime v)
+{
+    const TDateTime day = std::floor(v);
+    int y = 0, m = 0, d = 0;
+    if (v <= 0 || !TryDecodeDate(day, y, m, d))
+        return QString();
+    const double seconds = (v - day) * 86400.0;
+    const int whole = int(std::floor(seconds));
+    const int h = whole / 3600, n = whole / 60 % 60;
+    const QChar dateSep = FormatSettings.DateSeparator, timeSep = FormatSettings.TimeSeparator;
+    const auto two = [](int x) { return QStringLiteral("%1").arg(x, 2, 10, QLatin1Char('0')); };
+    QString best;
+    for (int digits = 9; digits <= 12; ++digits) {
+        // Seconds with the fraction: "SS.fffffffff", two digits before the point.
+        QString sec = QString::number(seconds - h * 3600 - n * 60, 'f', digits);
+        if (sec.indexOf(QLatin1Char('.')) == 1)
+            sec.prepend(QLatin1Char('0'));
+        if (sec.startsWith(QLatin1String("60")))
+            return QString();
+        best = two(d) + dateSep + two(m) + dateSep + QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0')) + QLatin1Char(' ') + two(h) + timeSep
+               + two(n) + timeSep + sec;
+        if (XMLDateTimeFromText(best) == v)
+            break;
+    }
+    return best;
+}
+
+TDateTime XMLDateTimeFromText(const QString& text)
+{
+    const QString t = text.trimmed();
+    const QRegularExpressionMatch precise = PreciseDateTimeForm().match(t);
+    if (precise.hasMatch()) {
+        TDateTime day = 0;
+        const auto at = [&](int i) { return precise.captured(i).toInt(); };
+        const int h = at(4), n = at(5), s = at(6);
+        const double fraction = (QStringLiteral("0.") + precise.captured(7)).toDouble();
+        if (!TryEncodeDate(at(3), at(2), at(1), day) || h > 23 || n > 59 || s > 59)
+            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        return DayAndSeconds(day, h * 3600.0 + n * 60.0 + s + fraction);
+    }
+    // "YYYY-MM-DDTHH:NN:SS" is read in the data files' day-first form.
+    QString v = t;
+    if (t.size() == 19 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && t[10] == QLatin1Char('T'))
+        v = t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4) + QLatin1Char(' ') + t.mid(11);
+    return XMLDataReadDate(v, ftDateTime);
+}
+
 // --- writing --------------------------------------------------------------------------------------
 
 bool TXMLExportBase::IncludeField(const QString&)
@@ -341,6 +417,9 @@ bool TXMLExportBase::AppendFieldBytes(QByteArray& out, TField* field) const
         DecodeTime(v, h, n, sec, ms);
         if (h < 0 || h > 99 || n < 0 || n > 99 || sec < 0 || sec > 99)
             return false;
+        // A moment between whole seconds is left to FieldText, which writes it to its fraction.
+        if (WritePreciseMoments && v > 0 && (ms != 0 || EncodeDateTime(y, m, d, h, n, sec, 0) != v))
+            return false;
         AppendTwo(buf, y / 100);
         AppendTwo(buf + 2, y % 100);
         buf[4] = '-';
@@ -463,8 +542,14 @@ QString TXMLExportBase::FieldText(TField* field) const
         DecodeTime(v, h, n, s, ms);
         const QChar sep = FormatSettings.TimeSeparator;
         const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-        return QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0')) + QLatin1Char('-') + two(m) + QLatin1Char('-') + two(d)
-               + QLatin1Char('T') + two(h) + sep + two(n) + sep + two(s);
+        const QString whole = QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0')) + QLatin1Char('-') + two(m) + QLatin1Char('-') + two(d)
+                              + QLatin1Char('T') + two(h) + sep + two(n) + sep + two(s);
+        if (!WritePreciseMoments || v <= 0 || XMLDateTimeFromText(whole) == v)
+            return whole;
+        // A moment between whole seconds (a time the clock or the server stamped): written to the
+        // fraction of its second that reads back as the same value.
+        const QString precise = PreciseXMLDateTimeText(v);
+        return precise.isEmpty() ? whole : precise;
     }
     case ftBoolean: return field->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     default: return field->AsString();
@@ -575,7 +660,7 @@ void TXMLImportBase::ReadRecord()
     NewRecord();
     while (!AtRecordEnd())
         ReadField();
-    if (CurrentRecord && CurrentRecord->FieldCount() == 0) {
+    if (CurrentRecord && CurrentRecord->FieldCount() == 0 && CurrentRecord->EmptyFields.isEmpty()) {
         Records.pop_back();
         CurrentRecord = nullptr;
         --RecordCount;
@@ -625,8 +710,18 @@ void TXMLImportBase::ReadFieldValue()
 
 void TXMLImportBase::AddField()
 {
-    if (FValue.isEmpty() || !CurrentRecord)
+    if (!CurrentRecord)
         return;
+    if (FValue.isEmpty()) {
+        // "<Name></Name>" or "<Name/>": the element is there, its value null.
+        QString name = FTag.trimmed();
+        if (name.endsWith(QLatin1Char('/')))
+            name.chop(1);
+        name = name.trimmed();
+        if (!name.isEmpty() && !name.startsWith(QLatin1Char('/')) && !name.contains(QLatin1Char(' ')) && !CurrentRecord->EmptyFields.contains(name))
+            CurrentRecord->EmptyFields << name;
+        return;
+    }
     CurrentRecord->Fields.push_back(TFieldDefinition{FTag, FValue, FValueLine});
 }
 
@@ -689,14 +784,7 @@ void SetFieldFromXMLText(TField* field, const QString& text)
     case ftDate:
     case ftTime: field->SetAsDateTime(XMLDataReadDate(t, field->DataType())); return;
     case ftDateTime:
-    case ftTimeStamp: {
-        // "YYYY-MM-DDTHH:NN:SS" is read in the data files' day-first form.
-        QString v = t;
-        if (t.size() == 19 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && t[10] == QLatin1Char('T'))
-            v = t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4) + QLatin1Char(' ') + t.mid(11);
-        field->SetAsDateTime(XMLDataReadDate(v, ftDateTime));
-        return;
-    }
+    case ftTimeStamp: field->SetAsDateTime(XMLDateTimeFromText(t)); return;
     default: field->SetAsString(text); return;
     }
 }

@@ -3,6 +3,7 @@
 #include "src/Platform/Rtl/Object.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -28,11 +29,14 @@ class TField;
 //
 // Lines end with CR LF; files are written as UTF-8 and read as UTF-8, or as Windows-1252 when they are
 // not UTF-8 (files of older versions). Values: dates "DD/MM/YYYY", times "HH:NN:SS", dates with times
-// "YYYY-MM-DD" T "HH:NN:SS" (as 2005-12-25T14:30:00), in the current date and time separators; numbers
+// "YYYY-MM-DD" T "HH:NN:SS" (as 2005-12-25T14:30:00), or in a backup "DD/MM/YYYY HH:NN:SS.fffffffff" for
+// a moment between whole seconds, in the current date and time separators; numbers
 // with "." and the fewest digits that read back the same value; Booleans "True" or "False"; memos whole,
 // their line breaks as they are (the element then spans several lines). Only a null value is written
-// empty (a null floating or money value is written "0" unless the writer says otherwise); every value
-// is escaped (& < > " ').
+// empty (a null floating or money value is written "0" unless the writer says otherwise), and every
+// field of a record is written, so that a reader tells a null (an element written empty, which the
+// reader lists in the record's EmptyFields) from a column the file does not hold; every value is
+// escaped (& < > " ').
 //
 // The classes keep the names the exchange formats were designed with; they live in this namespace
 // because the XML data files of the data layer have classes of the same names.
@@ -52,7 +56,12 @@ public:
     int FieldCount() const { return int(Fields.size()); }
     // The value of the first field of that name (exact case), empty when there is none.
     QString Value(const QString& fieldName) const;
+    // Whether the record holds an element of that name (exact case), with a value or written empty.
+    bool Holds(const QString& fieldName) const;
     std::vector<TFieldDefinition> Fields;
+    // The elements written empty (a null value), by name in file order: a column the record names
+    // empty was null, a column it does not name at all is one the file does not hold.
+    QStringList EmptyFields;
 };
 
 // The text file of a table file, and whether a table exists.
@@ -156,6 +165,9 @@ protected:
     // Appends the escaped text FieldText gives the field's value, formatted from the record's own
     // value; false, with nothing appended, for a value it leaves to FieldText.
     bool AppendFieldBytes(QByteArray& out, TField* field) const;
+    // A date with a time between whole seconds is written to the fraction of its second (the backups,
+    // which must restore the very value) rather than to the second (the files other parties read).
+    bool WritePreciseMoments = false;
 };
 
 class TXMLImportBase : public TXMLBase {
@@ -171,7 +183,7 @@ public:
     // into Records. False after the last table.
     bool ReadTable();
     // Reads the next record of the current table into Records (none at the table's end; a record
-    // without any field is dropped).
+    // without any element, valued or empty, is dropped).
     void ReadRecord();
     void ReadField();
     void ReadFieldValue();
@@ -208,6 +220,14 @@ private:
     int FTagPosition = 0; // 1-based position of the line's first "<", 0 when there is none
     qint64 FValueLine = 0; // the line the last field element read starts on
 };
+
+// A date with a time as a table file holds it: "YYYY-MM-DDTHH:NN:SS", or, for a moment between whole
+// seconds, "DD/MM/YYYY HH:NN:SS.fffffffff" (the fraction of the second to as many digits as read back
+// the same value; a reader that takes whole seconds still reads its date and time). The text of a
+// moment between whole seconds (empty for a value of no date); the value of either text, raising
+// EConvertError for one that is neither (or the other forms of the data files).
+QString PreciseXMLDateTimeText(double value);
+double XMLDateTimeFromText(const QString& text);
 
 // Puts a value read from a table file into a field, as the field's type reads it (the forms the
 // writer gives, and dates with times as "DD/MM/YYYY HH:NN:SS"); an empty text makes the field null.

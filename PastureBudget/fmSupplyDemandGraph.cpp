@@ -34,6 +34,7 @@ TPBPlanGraph::TPBPlanGraph(TMasterObj* plan, const QString& caption, TComponent*
     chart.View3D = false;
     chart.BottomAxis.Increment = 30;
     chart.BottomAxis.LabelsAngle = 0;
+    chart.BottomAxis.LabelsMultiLine = true; // the month over its year
     FDates = PBPeriodDates();
     FillPaddocks();
     cbxPaddock->OnChange = [this](TObject*) {

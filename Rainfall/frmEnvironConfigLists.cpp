@@ -45,6 +45,7 @@
 
 #include <QLocale>
 #include <QScopedValueRollback>
+#include <memory>
 
 // --- The rules of a water source's units -------------------------------------------------------------
 
@@ -570,9 +571,16 @@ void TfrmEnvironConfigLists::AttachChildEvents()
             if (id->IsNull())
                 id->SetAsInteger(SelectedID);
         };
-        // The grid moves past the columns it cannot edit.
-        p.ChildGrid->OnColEnter = [grid = p.ChildGrid](TObject*) { MoveToNextEditableField(grid, grid->SelectedField(), false, false); };
-        p.ChildGrid->OnEnter = [grid = p.ChildGrid](TObject*) { MoveToNextEditableField(grid, grid->SelectedField(), false, false); };
+        // The grid moves past the columns it cannot edit, backwards after Shift+Tab or the left arrow;
+        // a column that can be edited keeps the selection.
+        auto backwards = std::make_shared<bool>(false);
+        p.ChildGrid->OnKeyDown = [backwards](TObject*, Word& key, TShiftState shift) {
+            *backwards = (key == VK_TAB && (shift & ssShift)) || key == VK_LEFT;
+        };
+        const auto pastReadOnly = [grid = p.ChildGrid, backwards](TObject*) { MoveToNextEditableField(grid, nullptr, *backwards, false); };
+        p.ChildGrid->OnColEnter = pastReadOnly;
+        p.ChildGrid->OnEnter = pastReadOnly;
+        p.ChildGrid->OnExit = pastReadOnly;
     }
     qryPdks->AfterOpen = [this](TDataSet* ds) {
         for (const char* name : {"Farm", "Pdk", "AArea", "FarmID"})

@@ -96,6 +96,8 @@ TfmCropSeasonEstimates::TfmCropSeasonEstimates(TComponent* owner) : T_KeyForm(ow
     grd->SetAnchors(akLeft | akTop | akRight | akBottom);
     grd->SetDataSource(FSource);
     grd->SetTitleLines(2);
+    // The rows are the plantings of the season: none is added below the last or deleted from the grid.
+    grd->SetKeyOptions(0);
     grd->Selected().SetText(QStringLiteral("Farm\t15\tFarm\tT\nPdk\t18\tPdk\tT\nVariety\t16\tVariety\tT\nArea\t8\tArea\tT\n"
                                            "EstimatedBudBurst\t11\tEstimated~Bud Burst\nEstimatedHarvestDate\t11\tEstimated~Harvest Date"));
     // The two dates are edited in the date-time pickers edEstBB and edEstHD.

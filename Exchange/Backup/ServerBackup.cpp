@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -216,19 +217,35 @@ int FillSchemaFromXML(TServerConnection& target, const QString& prefix, const QS
             TMemTable row;
             row.LoadFromDataSet(&shape, mtcpoStructure);
             shape.Close();
-            // Every column of the target goes into each row: the file leaves out a value that was null, and a
-            // column left out of the insert would take its default in place of that null.
+            // Every column of the target that the backup's table holds goes into each row, a null as a
+            // null: a column left out of the insert would take its default (a flag's 0, a new GUID, the
+            // time) in place of that null. A column the backup does not hold at all (a backup of an
+            // older version) is left out, so that it takes its default.
+            std::vector<TField*> columns;
+            for (int i = 0; i < row.FieldCount(); ++i)
+                columns.push_back(row.Fields().Fields(i));
+            QSet<QString> held; // the target's columns the table's records name, in lower case
             std::vector<TField*> fields;
             QStringList names;
-            for (int i = 0; i < row.FieldCount(); ++i) {
-                fields.push_back(row.Fields().Fields(i));
-                names << QLatin1Char('[') + fields.back()->FieldName() + QLatin1Char(']');
-            }
-            // The rows go to the server many to a statement: a statement a row would wait for the
-            // server's answer to each.
-            const int perStatement = std::clamp(RestoreValuesPerStatement / std::max(int(fields.size()), 1), 1, RestoreRowsPerStatement);
+            int perStatement = 1;
             std::vector<std::pair<Variant, TFieldType>> pending;
-            TkxQuery insert, rest;
+            std::unique_ptr<TkxQuery> insert, rest;
+            // The columns of the statements from the columns held (all of them while none is known).
+            const auto shapeStatements = [&] {
+                fields.clear();
+                names.clear();
+                for (TField* f : columns)
+                    if (held.isEmpty() || held.contains(f->FieldName().toLower())) {
+                        fields.push_back(f);
+                        names << QLatin1Char('[') + f->FieldName() + QLatin1Char(']');
+                    }
+                // The rows go to the server many to a statement: a statement a row would wait for the
+                // server's answer to each.
+                perStatement = std::clamp(RestoreValuesPerStatement / std::max(int(fields.size()), 1), 1, RestoreRowsPerStatement);
+                insert = std::make_unique<TkxQuery>();
+                rest = std::make_unique<TkxQuery>();
+            };
+            shapeStatements();
             const auto statement = [&](TkxQuery& q, int rows) {
                 if (!q.Text().isEmpty())
                     return;
@@ -246,7 +263,7 @@ int FillSchemaFromXML(TServerConnection& target, const QString& prefix, const QS
                 const int rows = int(pending.size() / std::max<size_t>(fields.size(), 1));
                 if (rows == 0)
                     return;
-                TkxQuery& q = rows == perStatement ? insert : rest;
+                TkxQuery& q = rows == perStatement ? *insert : *rest;
                 statement(q, rows);
                 for (int i = 0; i < int(pending.size()); ++i) {
                     TParam* p = q.Params().Items(i);
@@ -264,10 +281,29 @@ int FillSchemaFromXML(TServerConnection& target, const QString& prefix, const QS
                 if (reader.Records.empty())
                     break;
                 transaction.CheckOpen();
+                const Exchange::TTableRecord& record = *reader.Records.front();
+                // A column this record names that no record before it did: the rows so far go in as
+                // they were shaped, the statements from now on hold that column too.
+                QStringList named;
+                for (const Exchange::TFieldDefinition& def : record.Fields)
+                    named << def.FieldName;
+                named << record.EmptyFields;
+                bool widened = false;
+                for (const QString& n : named) {
+                    const TField* field = row.FindField(n);
+                    if (field && !held.contains(field->FieldName().toLower())) {
+                        if (!widened)
+                            flush();
+                        held.insert(field->FieldName().toLower());
+                        widened = true;
+                    }
+                }
+                if (widened)
+                    shapeStatements();
                 row.Append();
-                for (TField* field : fields)
+                for (TField* field : columns)
                     field->Clear();
-                for (const Exchange::TFieldDefinition& def : reader.Records.front()->Fields) {
+                for (const Exchange::TFieldDefinition& def : record.Fields) {
                     TField* field = row.FindField(def.FieldName);
                     if (!field)
                         continue;

@@ -27,14 +27,16 @@ class TTimer;
 // verified, and only then renamed over the target, so that an old archive is never lost to a failed
 // or interrupted backup.
 
-// The writer of a dataset's XML table file: every field but SystemFlags, a null number left empty;
-// written in large blocks (a backup's file holds every record of the dataset).
+// The writer of a dataset's XML table file: every field but SystemFlags, a null number left empty, a
+// moment between whole seconds to the fraction of its second; written in large blocks (a backup's file
+// holds every record of the dataset).
 class TBackupExportXMLZIP : public Exchange::TXMLExportBase {
 public:
     TBackupExportXMLZIP()
     {
         WriteNullNumbersEmpty = true;
         SetBlockWrites(true);
+        WritePreciseMoments = true;
     }
     bool IncludeField(const QString& fieldName) override;
     void WriteHeader() override;

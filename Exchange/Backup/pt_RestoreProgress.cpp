@@ -19,6 +19,7 @@
 #include "Shared/db/Formulae.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
+#include "Shared/db/dbUtilCopy.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "Shared/db/dbListsFill.h"
@@ -44,9 +45,13 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,6 +100,53 @@ public:
     }
     TkxDatabase Db;
     QString Name;
+};
+
+// The rows of a table restored from a backup: each goes in with every column that holds a value and
+// every column the backup names null, as a null, so that no column's default stands in for a value
+// that was null; a column the backup does not hold at all takes its default. One statement is kept for
+// each set of columns (nearly always one a table).
+class TRestoredRowInsert {
+public:
+    TRestoredRowInsert(const QString& databaseName, const QString& table) : FDatabaseName(databaseName), FTable(table) {}
+    void Insert(TDataSet& row, const std::vector<const TField*>& nulls)
+    {
+        std::vector<const TField*> fields;
+        QString key;
+        for (int i = 0; i < row.FieldCount(); ++i) {
+            const TField* f = row.Fields().Fields(i);
+            if (f->FieldKind() != fkData)
+                continue;
+            if (!f->IsNull() || std::find(nulls.begin(), nulls.end(), f) != nulls.end()) {
+                fields.push_back(f);
+                key += QString::number(i) + QLatin1Char(',');
+            }
+        }
+        std::unique_ptr<TkxQuery>& q = FStatements[key];
+        if (!q) {
+            QStringList names, marks;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                names << QLatin1Char('[') + fields[i]->FieldName() + QLatin1Char(']');
+                marks << QStringLiteral(":p%1").arg(i);
+            }
+            q = std::make_unique<TkxQuery>();
+            q->SetDatabaseName(FDatabaseName);
+            q->SetSQLText(fields.empty() ? QStringLiteral("INSERT INTO [%1] DEFAULT VALUES").arg(FTable)
+                                         : QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(FTable, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        }
+        for (size_t i = 0; i < fields.size(); ++i) {
+            TFieldType type = ftUnknown;
+            const Variant value = CopiedValue(fields[i], type);
+            TParam* p = q->Params().Items(int(i));
+            p->SetValue(value);
+            p->SetDataType(VarIsNull(value) ? ftUnknown : type);
+        }
+        q->ExecSQL();
+    }
+
+private:
+    QString FDatabaseName, FTable;
+    std::map<QString, std::unique_ptr<TkxQuery>> FStatements;
 };
 
 void RemoveCompanions(const QString& file)
@@ -895,6 +947,7 @@ bool Tpt_RestoreProgressForm::FillMDBFromXMLFile(const QString& xmlFile, const Q
                 q.SetRequestLive(true);
                 q.Open();
                 const bool jobTable = q.FindField(QStringLiteral("JobNo")) && q.FindField(QStringLiteral("Sequence"));
+                TRestoredRowInsert inserts(work.Name, table);
                 for (;;) {
                     if (IsAborted()) {
                         work.Db.Rollback();
@@ -908,6 +961,14 @@ bool Tpt_RestoreProgressForm::FillMDBFromXMLFile(const QString& xmlFile, const Q
                     QStringList notes;
                     try {
                         q.Append();
+                        // A column the record names empty was null when it was backed up: it stays null,
+                        // written as a null (the new row's default is for a column the backup does not hold).
+                        std::vector<const TField*> named;
+                        for (const QString& name : record.EmptyFields)
+                            if (TField* field = q.FindField(name)) {
+                                field->Clear();
+                                named.push_back(field);
+                            }
                         for (const Exchange::TFieldDefinition& def : record.Fields) {
                             TField* field = q.FindField(def.FieldName);
                             if (!field)
@@ -927,7 +988,8 @@ bool Tpt_RestoreProgressForm::FillMDBFromXMLFile(const QString& xmlFile, const Q
                         }
                         if (jobTable && q.FieldByName("Sequence")->IsNull())
                             q.FieldByName("Sequence")->SetValue(q.FieldByName("JobNo")->Value());
-                        q.Post();
+                        inserts.Insert(q, named);
+                        q.Cancel();
                         if (!notes.isEmpty())
                             RestoreLog << table + QStringLiteral(" : ") + notes.join(QStringLiteral(", ")) + QStringLiteral(", Function : ") + context;
                     } catch (const std::exception& e) {

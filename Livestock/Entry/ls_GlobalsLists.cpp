@@ -229,6 +229,10 @@ void CreateOutlineFromOutline(TCustomMultiOutline* source, TCustomMultiOutline* 
                 copy->MobCode.clear();
                 copy->MobID = -1;
                 copy->Tally = copy->ActionTally = sum;
+                // The group stands for its member mobs, which the pages after it list one by one.
+                for (int j = 1; j <= source->GetItemCount(); ++j)
+                    if (TMobObj* other = MobOfNode(source->Items(j)); other && other->Group == mob->Group && other->PdkID == mob->PdkID)
+                        copy->SubMobs.emplace_back(CopyMobObj(other));
                 int parent = rootWith(mob->Pdk, false);
                 if (!parent)
                     parent = target->AddObject(0, mob->Pdk, nullptr);

@@ -650,6 +650,7 @@ void TLS_DiaryForm::ShowDate(bool refillYears, TDateTime date)
         FillYearList();
     if (YearList->Items().Count() == 0) {
         ClearRecList();
+        SetHeadings();
         DateList->Clear();
         UpdateEditButton();
         return;
@@ -815,12 +816,9 @@ void TLS_DiaryForm::AddKindRows(const QString& flag, TDateTime day)
     }
 }
 
-void TLS_DiaryForm::FillRecList()
+void TLS_DiaryForm::SetHeadings()
 {
-    pnlTitle->SetCaption(DiaryCaption);
-    ClearRecList();
-    const bool showCosts = ShowCosts1->Checked();
-    RecList->SetColCount(showCosts ? 11 : 9);
+    RecList->SetColCount(ShowCosts1->Checked() ? 11 : 9);
     const QStringList headings = {QString(), QStringLiteral("Mob "), QString(), QStringLiteral("Paddock (Farm)"), QString(), QStringLiteral("Activity"), QString(),
                                   QStringLiteral("No."), QStringLiteral("Rate / Hd"), QStringLiteral("%1 / Hd").arg(FormatSettings.CurrencyString),
                                   QStringLiteral("Total ") + FormatSettings.CurrencyString};
@@ -828,6 +826,42 @@ void TLS_DiaryForm::FillRecList()
         RecList->SetCells(col, 0, headings[col]);
     RecList->SetColWidths(4, 0);
     RecList->SetColWidths(6, 0);
+}
+
+void TLS_DiaryForm::LoadDiaryLayout()
+{
+    SetHeadings();
+    const QString stored = QStringLiteral("NewColWidthsLAD");
+    if (GetConfigBoolean(clUserOrSystem, stored, false)) {
+        DatesPanel->SetWidth(GetConfigInteger(clUserOrSystem, QStringLiteral("LadDateWidth"), DatesPanel->Width()));
+        for (int col = 0; col < RecList->ColCount(); ++col)
+            RecList->SetColWidths(col, GetConfigInteger(clUserOrSystem, QStringLiteral("LSCol") + QString::number(col), RecList->ColWidths(col)));
+    } else {
+        DatesPanel->SetWidth(135);
+        const QList<int> shares = {2, 22, 2, 23, 0, 18, 0, 6, 8, 8, 9};
+        const int width = RecList->width();
+        for (int col = 0; col < RecList->ColCount(); ++col)
+            RecList->SetColWidths(col, width * shares[col] / 100);
+        SetConfigBoolean(clUserOrSystem, stored, true);
+    }
+    for (int col : {0, 2})
+        RecList->SetColWidths(col, std::max(16, RecList->ColWidths(col)));
+    RecList->SetColWidths(4, 0);
+    RecList->SetColWidths(6, 0);
+}
+
+void TLS_DiaryForm::SaveDiaryLayout()
+{
+    SetConfigInteger(clUserOrSystem, QStringLiteral("LadDateWidth"), DatesPanel->Width());
+    for (int col = 0; col < RecList->ColCount(); ++col)
+        SetConfigInteger(clUserOrSystem, QStringLiteral("LSCol") + QString::number(col), RecList->ColWidths(col));
+}
+
+void TLS_DiaryForm::FillRecList()
+{
+    pnlTitle->SetCaption(DiaryCaption);
+    ClearRecList();
+    SetHeadings();
     TDateTime day = 0;
     if (!GetSelectedDate(day)) {
         UpdateEditButton();
@@ -1174,6 +1208,7 @@ void TLS_DiaryForm::FilterClick(int which)
 
 void TLS_DiaryForm::CloseUpClick()
 {
+    SaveDiaryLayout();
     if (Docked) {
         if (TScafoldForm* main = ScafoldForm(); main && main->DockedPanel() == ParentPanel)
             main->SetMainPanel(nullptr);
@@ -1246,6 +1281,7 @@ void ShowLivestockActivitiesDiary(bool docked, TDateTime date)
                 main->SetMainPanel(nullptr);
             main->SetMainPanel(form->ParentPanel);
             main->DockedViewKind = dvLivestockDiary;
+            form->LoadDiaryLayout();
             main->OnRefreshDockedView = [] {
                 if (TLS_DiaryForm* f = LSDiaryForm()) {
                     TDateTime day = 0;
@@ -1258,6 +1294,7 @@ void ShowLivestockActivitiesDiary(bool docked, TDateTime date)
         } else {
             form->Busy = false;
             form->ShowDate(true, date);
+            form->LoadDiaryLayout();
             if (main)
                 main->setEnabled(true);
             form->ShowModal();

@@ -104,6 +104,12 @@ public:
     TDataSet* SelectedRecord();
     void FillRecList();
     void ClearRecList();
+    // The grid's columns and headings, with or without the cost columns.
+    void SetHeadings();
+    // The date panel's and the columns' widths: the user's stored ones, or on the first opening the
+    // date panel 135 wide and the columns shares of the grid's width; stored again when the diary closes.
+    void LoadDiaryLayout();
+    void SaveDiaryLayout();
     // Empties the filters (and the user's filter rows) for the current client.
     void ResetAllFilters();
     // The Edit button's state and caption and the Tools menu's states.

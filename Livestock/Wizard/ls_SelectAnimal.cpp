@@ -7,6 +7,7 @@
 
 #include "Animals/sa_Global.h"
 #include "Livestock/Wizard/LSWizard.h"
+#include "Livestock/Wizard/SelectTreatMobs.h"
 #include "Shared/Common/LSWizardData.h"
 #include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
@@ -443,10 +444,20 @@ void TfmSelectAnimal::PrepareMobLines()
         if (!mob)
             continue;
         const int number = mob->ActionTally > 0 ? mob->ActionTally : mob->Tally;
-        const int found = LoadMobAnimals(mob->MobID, mob->PdkID, glsWizardData.Sequence, 0, 0, 0, false, false, false, 0, false, &JobAnimals(), date);
-        TGridObj* row = AddMobPdkListItem(mob->MobCode, mob->Pdk, TMobObj::GetSexFromSexType(mob), QString(), mob->MobID, mob->PdkID, 0, 0, number,
-                                          std::max(0, mob->Tally - found), 0, number, 0, 0);
-        row->IndividuallyRecorded = true;
+        auto addLine = [&](const TMobObj* line, int head) {
+            const int found = LoadMobAnimals(line->MobID, line->PdkID, glsWizardData.Sequence, 0, 0, 0, false, false, false, 0, false, &JobAnimals(), date);
+            TGridObj* row = AddMobPdkListItem(line->MobCode, line->Pdk, TMobObj::GetSexFromSexType(line), QString(), line->MobID, line->PdkID, 0, 0, head,
+                                              std::max(0, line->Tally - found), 0, head, 0, 0);
+            row->IndividuallyRecorded = true;
+        };
+        // A management group chosen whole: its animals stand in its member mobs, one line each with
+        // its share of the head chosen.
+        if (mob->MobCode.trimmed().isEmpty() && !mob->SubMobs.empty()) {
+            for (const auto& member : mob->SubMobs)
+                addLine(member.get(), GroupMemberShare(member->Tally, mob->Tally, number));
+            continue;
+        }
+        addLine(mob, number);
     }
     // Agistment away: each line's station, where its animals go.
     if (SelectionMode() == 11)

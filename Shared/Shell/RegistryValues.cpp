@@ -45,10 +45,12 @@ int RegistryReadInteger(HKEY Root, const QString& Key, const QString& ValueName,
 void RegistryWriteString(HKEY root, const QString& key, const QString& valueName, const QString& value)
 {
     try {
+        // A new key is made with its value in one save of the registry file.
         TNTRegistry reg;
         reg.SetRootKey(root);
-        if (reg.OpenKey(key, true))
-            reg.WriteString(valueName, value);
+        reg.BeginWrites();
+        reg.WriteString(valueName, value);
+        reg.CommitWritesTo(key);
     } catch (...) {
     }
 }
@@ -56,10 +58,12 @@ void RegistryWriteString(HKEY root, const QString& key, const QString& valueName
 void RegistryWriteInteger(HKEY root, const QString& key, const QString& valueName, int value)
 {
     try {
+        // A new key is made with its value in one save of the registry file.
         TNTRegistry reg;
         reg.SetRootKey(root);
-        if (reg.OpenKey(key, true))
-            reg.WriteInteger(valueName, value);
+        reg.BeginWrites();
+        reg.WriteInteger(valueName, value);
+        reg.CommitWritesTo(key);
     } catch (...) {
     }
 }

@@ -314,6 +314,8 @@ void WriteFeaturesIntoRegistry()
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
         if (!reg.OpenKey(QStringLiteral("\\Software\\Brindell\\TAV\\"), true))
             return;
+        // The values of every start go to the file in one save.
+        reg.BeginWrites();
         reg.WriteBool(QStringLiteral("FeatureCropping"), true);
         reg.WriteBool(QStringLiteral("FeatureLivestock"), f.UseLivestock);
         reg.WriteBool(QStringLiteral("FeatureVitiSpecific"), f.UseViticulture);
@@ -329,6 +331,7 @@ void WriteFeaturesIntoRegistry()
         reg.WriteInteger(QStringLiteral("FeatureAreaSelectionMode"), 0);
         reg.WriteInteger(QStringLiteral("FeaturePaddockCostsAllocationMode"), 1);
         reg.WriteInteger(QStringLiteral("FeaturePaddockYearViewListMode"), 0);
+        reg.CommitWrites();
         reg.CloseKey();
     } catch (...) {
     }

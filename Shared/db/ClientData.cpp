@@ -6,6 +6,7 @@
 #include "Shared/Common/RainfallHooks.h"
 #include "Shared/Common/URI.h"
 #include "Shared/Common/ViticultureHooks.h"
+#include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/UserCaps.h"
@@ -17,6 +18,7 @@
 #include "Shared/db/UserData.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Platform/Data/DBTables.h"
+#include "src/Platform/Data/Engine.h"
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QScopeGuard>
@@ -273,12 +275,57 @@ void FixAgistment1162Issue()
     SetConfigBoolean(clSystem, QStringLiteral("FixAgistment1162Issue"), true);
 }
 
+// The tables of an embedded dataset with a ClientID column none of whose rows holds another client
+// number than the one given (or none): the statement of every table would change nothing there. They
+// are found by the engine in a few statements (a new dataset has some 320 such tables, most of them
+// empty) rather than by one statement a table. Empty where the engine cannot tell, so that every
+// table gets its statement.
+QStringList TablesStampedAlready(TDatabase* db, int clientID)
+{
+    QStringList stamped;
+    try {
+        TDbConnection* connection = db ? db->Connection() : nullptr;
+        if (!connection || connection->EngineName() != QLatin1String("SQLite"))
+            return {};
+        QStringList tables;
+        TDbStatementPtr list = connection->Prepare(QStringLiteral(
+            "SELECT m.name FROM main.sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+            "WHERE m.type = 'table' AND p.name = 'ClientID' COLLATE NOCASE ORDER BY m.name"));
+        while (list->Step())
+            tables << list->Value(0, ftString).toString();
+        list->Reset();
+        // The engine takes a bounded number of parts in one compound statement.
+        constexpr qsizetype part = 100;
+        for (qsizetype at = 0; at < tables.size(); at += part) {
+            QStringList probes;
+            for (const QString& t : tables.mid(at, part)) {
+                const QString quoted = QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                const QString literal = QString(t).replace(QLatin1Char('\''), QStringLiteral("''"));
+                probes << QStringLiteral("SELECT '%1' WHERE NOT EXISTS (SELECT 1 FROM \"%2\" WHERE ClientID IS NULL OR ClientID <> %3)")
+                              .arg(literal, quoted)
+                              .arg(clientID);
+            }
+            TDbStatementPtr st = connection->Prepare(probes.join(QStringLiteral(" UNION ALL ")));
+            while (st->Step())
+                stamped << st->Value(0, ftString).toString();
+            st->Reset();
+        }
+    } catch (const std::exception& e) {
+        LogDebugMsg(QStringLiteral("ClientData.UpdateDefaultClientID() : every table is stamped (") + ErrorMessage(e) + QLatin1Char(')'));
+        return {};
+    }
+    return stamped;
+}
+
 void UpdateClientID2()
 {
     // Every row ends with the dataset's client number; only the rows that hold another (or none) are
-    // written, so a dataset whose rows are all stamped already is read, not rewritten.
-    SQLOperateOnAll(QStringLiteral("UPDATE"), QStringLiteral("SET [ClientID] = %1 WHERE ([ClientID] IS NULL) OR ([ClientID] <> %1)").arg(CurrentClientID()),
-                    false, true, QStringLiteral("ClientData.UpdateDefaultClientID()"), CurrentDatabase(), false, {}, {QStringLiteral("ClientID")});
+    // written, so a dataset whose rows are all stamped already is read, not rewritten. The tables with
+    // no such row are left out of the all-tables statement: it would change nothing in them.
+    const int client = CurrentClientID();
+    SQLOperateOnAll(QStringLiteral("UPDATE"), QStringLiteral("SET [ClientID] = %1 WHERE ([ClientID] IS NULL) OR ([ClientID] <> %1)").arg(client),
+                    false, true, QStringLiteral("ClientData.UpdateDefaultClientID()"), CurrentDatabase(), false,
+                    TablesStampedAlready(CurrentDatabase(), client), {QStringLiteral("ClientID")});
 }
 
 void RemoveDuplicateTestItems1()

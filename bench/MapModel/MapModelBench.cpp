@@ -4,6 +4,7 @@
 // paddocks of farms spread over zone 55, each a ring of 20 corners a few hundred metres across.
 
 #include "bench/BenchSupport.h"
+#include "bench/MapTemplate.h"
 #include "src/DbDDF/AccessDDF.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Platform/Data/DBTables.h"
@@ -83,23 +84,8 @@ QString Template()
     if (!file.isEmpty())
         return file;
     file = Folder().filePath(QStringLiteral("Template.mdb"));
-    Check(CreateDatabaseFile(file), "cannot make the template");
-    Session()->AddStandardAlias(QStringLiteral("zBenchMap"), file);
-    {
-        TAccessDDF ddf;
-        ddf.ApplySchemaFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/dbMapSchema.xml"), QStringLiteral("Mapping"),
-                                QStringLiteral("zBenchMap"), TDDFOptions());
-        Check(ddf.SchemaApplied && !ddf.ErrorsOccurred, "the map schema was not applied");
-    }
-    TDatabase* db = Session()->OpenDatabase(QStringLiteral("zBenchMap"));
-    const char* const tables[] = {"Points3d", "Points3dText", "Points3dNotes", "Points3dVar10x10", "Points3dVar20x10", "Points3dVar10x50",
-                                  "Points3dVar20x50"};
-    for (int i = 0; i < 7; ++i)
-        db->Execute(QStringLiteral("INSERT INTO PointTables (PointTableID, TableName, Description, PointType) VALUES (%1, '%2', '%2', %1)")
-                        .arg(i + 1)
-                        .arg(QLatin1String(tables[i])));
-    Session()->DeleteAlias(QStringLiteral("zBenchMap"));
-    Session()->DropConnections();
+    const QString error = MakeMapTemplate(file);
+    Check(error.isEmpty(), qPrintable(error));
     return file;
 }
 

@@ -165,6 +165,7 @@ void AddLegendCounting(TPairBench& bench);
 bool CheckLegendCounting();
 void AddShapeFiles(TPairBench& bench);
 void ReportShapeFileMemory(const TPairBench& bench);
+bool CheckShapeFiles(const TPairBench& bench);
 void AddImageDrawing(TPairBench& bench);
 
 int main(int argc, char** argv)
@@ -238,7 +239,7 @@ int main(int argc, char** argv)
                     ours.Held / 1e6, ours.Peak / 1e6, peer.Held / 1e6, peer.Peak / 1e6);
         std::fflush(stdout);
     }
-    if (!CheckLegendCounting())
+    if (!CheckLegendCounting() || !CheckShapeFiles(bench))
         return 1;
     ReportShapeFileMemory(bench);
     bench.Run();

@@ -64,16 +64,12 @@ bool ReadAliasPath(HKEY root, const QString& name, QString& path)
 
 bool WriteAliasPath(HKEY root, const QString& name, const QString& path)
 {
+    // A new alias's key is made with its path in one save of the registry file.
     TNTRegistry reg;
     reg.SetRootKey(root);
-    if (!reg.OpenKey(AliasRootKey + name, true))
-        return false;
-    try {
-        reg.WriteString(QStringLiteral("Path"), path);
-    } catch (const Exception&) {
-        return false;
-    }
-    return true;
+    reg.BeginWrites();
+    reg.WriteString(QStringLiteral("Path"), path);
+    return reg.CommitWritesTo(AliasRootKey + name);
 }
 
 void AliasChanged(TObject* sender)

@@ -1,5 +1,6 @@
 #include "src/Shared/Blowfish.h"
 
+#include <QtEndian>
 #include <cstring>
 
 namespace {
@@ -194,17 +195,15 @@ const quint32 kInitialS[4][256] = {
     },
 };
 
+// The halves are big-endian words wherever they lie (one load and a byte swap on this processor).
 inline quint32 ReadBig(const quint8* p)
 {
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+    return qFromBigEndian<quint32>(p);
 }
 
 inline void WriteBig(quint8* p, quint32 v)
 {
-    p[0] = quint8(v >> 24);
-    p[1] = quint8(v >> 16);
-    p[2] = quint8(v >> 8);
-    p[3] = quint8(v);
+    qToBigEndian<quint32>(v, p);
 }
 
 } // namespace
@@ -279,6 +278,116 @@ void TBlowFish::EncipherBLOCK()
 void TBlowFish::DecipherBLOCK()
 {
     DecipherBlockAt(Block());
+}
+
+void TBlowFish::Encipher_Bytes()
+{
+    quint8* d = Data();
+    switch (CipherMode()) {
+    case ECBMode:
+        PadToBlocks();
+        for (int pos = 0, n = InputLength(); pos < n; pos += 8) {
+            quint32 l = ReadBig(d + pos), r = ReadBig(d + pos + 4);
+            Encrypt(l, r);
+            WriteBig(d + pos, l);
+            WriteBig(d + pos + 4, r);
+        }
+        break;
+    case CBCMode: {
+        PadToBlocks();
+        quint8* fb = Feedback();
+        quint32 fl = ReadBig(fb), fr = ReadBig(fb + 4);
+        for (int pos = 0, n = InputLength(); pos < n; pos += 8) {
+            fl ^= ReadBig(d + pos);
+            fr ^= ReadBig(d + pos + 4);
+            Encrypt(fl, fr);
+            WriteBig(d + pos, fl);
+            WriteBig(d + pos + 4, fr);
+        }
+        WriteBig(fb, fl);
+        WriteBig(fb + 4, fr);
+        break;
+    }
+    case CFBMode:
+        CfbRun(true);
+        break;
+    }
+}
+
+void TBlowFish::Decipher_Bytes()
+{
+    quint8* d = Data();
+    switch (CipherMode()) {
+    case ECBMode:
+        PadToBlocks();
+        for (int pos = 0, n = InputLength(); pos < n; pos += 8) {
+            quint32 l = ReadBig(d + pos), r = ReadBig(d + pos + 4);
+            Decrypt(l, r);
+            WriteBig(d + pos, l);
+            WriteBig(d + pos + 4, r);
+        }
+        break;
+    case CBCMode: {
+        PadToBlocks();
+        quint8* fb = Feedback();
+        quint32 fl = ReadBig(fb), fr = ReadBig(fb + 4);
+        for (int pos = 0, n = InputLength(); pos < n; pos += 8) {
+            const quint32 cl = ReadBig(d + pos), cr = ReadBig(d + pos + 4);
+            quint32 l = cl, r = cr;
+            Decrypt(l, r);
+            WriteBig(d + pos, l ^ fl);
+            WriteBig(d + pos + 4, r ^ fr);
+            fl = cl;
+            fr = cr;
+        }
+        WriteBig(fb, fl);
+        WriteBig(fb + 4, fr);
+        break;
+    }
+    case CFBMode:
+        CfbRun(false);
+        break;
+    }
+}
+
+// Cipher feedback: the register enciphered is XORed with the data and the cipher bytes become the
+// register; after a short last step the register moves left by the bytes done and takes their cipher
+// bytes at its end.
+void TBlowFish::CfbRun(bool encipher)
+{
+    quint8* d = Data();
+    quint8* fb = Feedback();
+    const int n = InputLength();
+    quint32 fl = ReadBig(fb), fr = ReadBig(fb + 4);
+    int pos = 0;
+    for (; pos + 8 <= n; pos += 8) {
+        quint32 l = fl, r = fr;
+        Encrypt(l, r);
+        const quint32 il = ReadBig(d + pos), ir = ReadBig(d + pos + 4);
+        const quint32 ol = il ^ l, orr = ir ^ r;
+        WriteBig(d + pos, ol);
+        WriteBig(d + pos + 4, orr);
+        fl = encipher ? ol : il;
+        fr = encipher ? orr : ir;
+    }
+    WriteBig(fb, fl);
+    WriteBig(fb + 4, fr);
+    if (pos == n)
+        return;
+    const int rest = n - pos;
+    quint8 pad[8];
+    WriteBig(pad, fl);
+    WriteBig(pad + 4, fr);
+    EncipherBlockAt(pad);
+    quint8 cipher[8];
+    for (int i = 0; i < rest; ++i) {
+        const quint8 in = d[pos + i];
+        const quint8 out = quint8(in ^ pad[i]);
+        cipher[i] = encipher ? out : in;
+        d[pos + i] = out;
+    }
+    std::memmove(fb, fb + rest, size_t(8 - rest));
+    std::memcpy(fb + (8 - rest), cipher, size_t(rest));
 }
 
 void TBlowFish::SetKeys()

@@ -21,11 +21,15 @@ protected:
     void SetKeys() override;
     void EncipherBlockAt(quint8* block) override;
     void DecipherBlockAt(quint8* block) override;
+    // The three modes over Data() with the block's halves kept in registers.
+    void Encipher_Bytes() override;
+    void Decipher_Bytes() override;
 
 private:
     quint32 F(quint32 x) const;
     void Encrypt(quint32& left, quint32& right) const;
     void Decrypt(quint32& left, quint32& right) const;
+    void CfbRun(bool encipher);
 
     quint32 FP[18];
     quint32 FS[4][256];

@@ -106,9 +106,7 @@ void TCrypto::Run(bool encipher, bool keysReady)
             return;
         if (!FInputBuffer || !FOutputBuffer)
             throw ECryptoError(QStringLiteral("The input and output buffers of the cipher are not set"));
-        std::memcpy(FWork.data(), FInputBuffer, FInputLength);
-        encipher ? Encipher_Bytes() : Decipher_Bytes();
-        std::memcpy(FOutputBuffer, FWork.data(), FInputLength);
+        RunOn(FOutputBuffer, FInputBuffer, encipher);
         return;
     }
     case SourceString: {
@@ -125,9 +123,7 @@ void TCrypto::Run(bool encipher, bool keysReady)
             return;
         if (!FOutputBuffer)
             throw ECryptoError(QStringLiteral("The output buffer of the cipher is not set"));
-        std::memcpy(FWork.data(), bytes.constData(), FInputLength);
-        Encipher_Bytes();
-        std::memcpy(FOutputBuffer, FWork.data(), FInputLength);
+        RunOn(FOutputBuffer, reinterpret_cast<const quint8*>(bytes.constData()), true);
         return;
     }
     }
@@ -142,9 +138,11 @@ QByteArray TCrypto::EncipherBytes(const QByteArray& data, bool keysReady)
     FInputLength = quint16(data.size());
     if (FInputLength == 0)
         return QByteArray();
-    std::memcpy(FWork.data(), data.constData(), FInputLength);
-    Encipher_Bytes();
-    return QByteArray(reinterpret_cast<const char*>(FWork.data()), FInputLength);
+    // Room for the padding of ECB and CBC; the result is cut to the length the mode gives.
+    QByteArray result(FInputLength + FBlockSize, Qt::Uninitialized);
+    RunOn(reinterpret_cast<quint8*>(result.data()), reinterpret_cast<const quint8*>(data.constData()), true);
+    result.truncate(FInputLength);
+    return result;
 }
 
 QByteArray TCrypto::DecipherBytes(const QByteArray& data, bool keysReady)
@@ -156,9 +154,19 @@ QByteArray TCrypto::DecipherBytes(const QByteArray& data, bool keysReady)
     FInputLength = quint16(data.size());
     if (FInputLength == 0)
         return QByteArray();
-    std::memcpy(FWork.data(), data.constData(), FInputLength);
-    Decipher_Bytes();
-    return QByteArray(reinterpret_cast<const char*>(FWork.data()), FInputLength);
+    // Room for the padding of ECB and CBC; the result is cut to the length the mode gives.
+    QByteArray result(FInputLength + FBlockSize, Qt::Uninitialized);
+    RunOn(reinterpret_cast<quint8*>(result.data()), reinterpret_cast<const quint8*>(data.constData()), false);
+    result.truncate(FInputLength);
+    return result;
+}
+
+void TCrypto::RunOn(quint8* target, const quint8* source, bool encipher)
+{
+    if (target != source)
+        std::memmove(target, source, FInputLength);
+    FData = target;
+    encipher ? Encipher_Bytes() : Decipher_Bytes();
 }
 
 void TCrypto::PadToBlocks()
@@ -167,7 +175,7 @@ void TCrypto::PadToBlocks()
     if (rest == 0)
         return;
     const int pad = FBlockSize - rest;
-    std::memset(FWork.data() + FInputLength, 0, size_t(pad));
+    std::memset(FData + FInputLength, 0, size_t(pad));
     FInputLength = quint16(FInputLength + pad);
 }
 
@@ -192,13 +200,13 @@ void TCrypto::Encipher_Bytes()
     case ECBMode:
         PadToBlocks();
         for (int pos = 0; pos < FInputLength; pos += FBlockSize)
-            EncipherBlockAt(FWork.data() + pos);
+            EncipherBlockAt(FData + pos);
         break;
     case CBCMode: {
         PadToBlocks();
         const quint8* previous = FFeedback.data();
         for (int pos = 0; pos < FInputLength; pos += FBlockSize) {
-            quint8* p = FWork.data() + pos;
+            quint8* p = FData + pos;
             for (size_t i = 0; i < bs; ++i)
                 p[i] ^= previous[i];
             EncipherBlockAt(p);
@@ -220,13 +228,13 @@ void TCrypto::Decipher_Bytes()
     case ECBMode:
         PadToBlocks();
         for (int pos = 0; pos < FInputLength; pos += FBlockSize)
-            DecipherBlockAt(FWork.data() + pos);
+            DecipherBlockAt(FData + pos);
         break;
     case CBCMode: {
         PadToBlocks();
         std::vector<quint8> cipher(bs);
         for (int pos = 0; pos < FInputLength; pos += FBlockSize) {
-            quint8* p = FWork.data() + pos;
+            quint8* p = FData + pos;
             std::memcpy(cipher.data(), p, bs);
             DecipherBlockAt(p);
             for (size_t i = 0; i < bs; ++i)
@@ -254,10 +262,10 @@ void TCrypto::Cfb(bool encipher)
         std::memcpy(block, FFeedback.data(), size_t(bs));
         EncipherBlockAt(block);
         for (int i = 0; i < n; ++i) {
-            const quint8 in = FWork[size_t(pos + i)];
+            const quint8 in = FData[pos + i];
             const quint8 out = quint8(in ^ block[i]);
             cipher[size_t(i)] = encipher ? out : in;
-            FWork[size_t(pos + i)] = out;
+            FData[pos + i] = out;
         }
         if (n == bs)
             std::memcpy(FFeedback.data(), cipher.data(), size_t(bs));
@@ -286,7 +294,7 @@ void TCrypto::ProcessFile(bool encipher)
             FileError(QStringLiteral("Cannot read"), FInputFilePath, in.errorString());
         FInputLength = quint16(got);
         if (got > 0) {
-            encipher ? Encipher_Bytes() : Decipher_Bytes();
+            RunOn(FWork.data(), FWork.data(), encipher);
             if (out.write(reinterpret_cast<const char*>(FWork.data()), FInputLength) != FInputLength)
                 FileError(QStringLiteral("Cannot write"), FOutputFilePath, out.errorString());
         }

@@ -87,14 +87,21 @@ protected:
     // Overwrites the key with zeros and empties it.
     void ClearKey();
     quint8* Block() { return FBlock.data(); }
-    quint8* WorkBuffer() { return FWork.data(); }
+    // The bytes the modes work on in place: the caller's output buffer, the result of EncipherBytes /
+    // DecipherBytes or the chunk of a file, already holding the input.
+    quint8* Data() { return FData; }
+    // The feedback register of CBC and CFB (BlockSize() bytes).
+    quint8* Feedback() { return FFeedback.data(); }
+    // Pads Data() with zeros to whole blocks and InputLength() with it.
+    void PadToBlocks();
 
 private:
     void Run(bool encipher, bool keysReady);
     void PrepareKeys(bool keysReady);
     void ProcessFile(bool encipher);
-    void PadToBlocks();
     void Cfb(bool encipher);
+    // The input copied to target (the same buffer is left where it is), then the mode run over it there.
+    void RunOn(quint8* target, const quint8* source, bool encipher);
 
     QByteArray FKey;
     TSourceType FInputType = SourceByteArray;
@@ -110,5 +117,6 @@ private:
     std::vector<quint8> FWork;
     std::vector<quint8> FBlock;
     std::vector<quint8> FFeedback;
+    quint8* FData = nullptr;
     bool FKeysBuilt = false;
 };

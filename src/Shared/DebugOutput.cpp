@@ -10,3 +10,8 @@ void SendDebug(const QString& text)
 {
     qCDebug(lcTavDebug, "%s", qUtf8Printable(text));
 }
+
+bool DebugWanted()
+{
+    return lcTavDebug().isDebugEnabled();
+}

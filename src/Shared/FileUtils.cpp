@@ -359,15 +359,19 @@ void SafeFileCopy(const QString& source, const QString& target, TSafeCopyOptions
 {
     if (!FileExists(source))
         throw Exception(QStringLiteral("Unable to copy - file \"%1\" not found?!").arg(source));
-    const qint64 size = FileSizeEx(source);
-    if (2 * size > DiskFreeSpaceEstimate(target))
-        throw Exception(QStringLiteral("Unable to copy file - insufficient disk space."));
     const QFileInfo src(source), dst(target);
+    // A copy that is not to be made is decided from the two files' entries alone: the source is not
+    // opened nor the disk's free space asked (the start-up passes its templates so every time).
     if (dst.exists()) {
         if (options.Contains(scDontCopyIfExists))
             return;
         if (options.Contains(scOnlyIfNewer) && !(src.lastModified() > dst.lastModified()))
             return;
+    }
+    const qint64 size = FileSizeEx(source);
+    if (2 * size > DiskFreeSpaceEstimate(target))
+        throw Exception(QStringLiteral("Unable to copy file - insufficient disk space."));
+    if (dst.exists()) {
         if (dst.isDir())
             CopyFailed(source, target, EISDIR);
         if (src.canonicalFilePath() == dst.canonicalFilePath())

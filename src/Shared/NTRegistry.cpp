@@ -2,6 +2,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <cstring>
 
@@ -100,7 +101,11 @@ TNTRegistry::TNTRegistry() = default;
 
 TNTRegistry::~TNTRegistry()
 {
-    CloseKey();
+    try {
+        CloseKey();
+    } catch (const std::exception&) {
+        // A destructor cannot raise: the held writes are lost with the object. Callers commit them.
+    }
 }
 
 void TNTRegistry::SetRootKey(HKEY value)
@@ -170,10 +175,64 @@ bool TNTRegistry::CreateKey(const QString& key)
     return true;
 }
 
+void TNTRegistry::BeginWrites()
+{
+    FHoldWrites = true;
+}
+
+void TNTRegistry::CommitWrites()
+{
+    FHoldWrites = false;
+    if (FHeldWrites.empty())
+        return;
+    const std::vector<Registry::NamedValue> held = std::move(FHeldWrites);
+    FHeldWrites.clear();
+    if (Registry::SetValues(FCurrentKey, held) != Status::Ok)
+        throw ERegistryException(Format(QStringLiteral("TNTRegistry.PutData failed .. %s"), {held.front().name}),
+                                 Registry::LastErrorText());
+}
+
+bool TNTRegistry::CommitWritesTo(const QString& key)
+{
+    const std::vector<Registry::NamedValue> held = std::move(FHeldWrites);
+    FHeldWrites.clear();
+    FHoldWrites = false;
+    const bool relative = IsRelative(key);
+    const QString path = relative ? key : key.mid(1);
+    if (path.isEmpty())
+        return false;
+    // Full access first, then reading and writing, as OpenKey asks when it may create.
+    HKEY handle = 0;
+    Status st = Status::AccessDenied;
+    for (unsigned access : {unsigned(Registry::AccessAll), unsigned(Registry::AccessReadWrite)}) {
+        st = Registry::CreateKey(GetBaseKey(relative), path, access, handle, nullptr, &held);
+        if (st != Status::AccessDenied)
+            break;
+    }
+    if (st != Status::Ok)
+        return false;
+    ChangeKey(handle, relative && FCurrentKey ? FCurrentPath + QLatin1Char('\\') + path : path);
+    return true;
+}
+
 void TNTRegistry::CloseKey()
 {
-    if (!FCurrentKey)
+    if (!FCurrentKey) {
+        FHoldWrites = false;
+        FHeldWrites.clear();
         return;
+    }
+    if (FHoldWrites || !FHeldWrites.empty()) {
+        const auto close = qScopeGuard([this] {
+            Registry::CloseKey(FCurrentKey);
+            FCurrentKey = 0;
+            FCurrentPath.clear();
+        });
+        CommitWrites();
+        if (!FLazyWrite)
+            Registry::FlushKey(FCurrentKey);
+        return;
+    }
     if (!FLazyWrite)
         Registry::FlushKey(FCurrentKey);
     Registry::CloseKey(FCurrentKey);
@@ -335,6 +394,15 @@ bool TNTRegistry::ValueExists(const QString& name)
 
 void TNTRegistry::WriteRaw(const QString& name, const QByteArray& data, TRegDataType type)
 {
+    if (FHoldWrites) {
+        for (Registry::NamedValue& held : FHeldWrites)
+            if (held.name.compare(name, Qt::CaseInsensitive) == 0) {
+                held = {name, ToValueType(type), data};
+                return;
+            }
+        FHeldWrites.push_back({name, ToValueType(type), data});
+        return;
+    }
     if (Registry::SetValue(FCurrentKey, name, ToValueType(type), data) != Status::Ok)
         throw ERegistryException(Format(QStringLiteral("TNTRegistry.PutData failed .. %s"), {name}),
                                  Registry::LastErrorText());

@@ -75,8 +75,19 @@ public:
     bool OpenKey(const QString& key, bool canCreate);
     // Creates the key; raises ERegistryException "Create Key Failed! (<key>)" when it cannot.
     bool CreateKey(const QString& key);
+    // Commits the writes held back (below) and closes the key.
     void CloseKey();
     void ChangeKey(HKEY value, const QString& path);
+    // From BeginWrites on, the values written to the current key are held back and saved together by
+    // CommitWrites, in one save of the registry file: all of them or none. A later write of the same
+    // name replaces the one held; closing or changing the key commits what is held. CommitWrites raises
+    // ERegistryException when the values cannot be saved.
+    void BeginWrites();
+    void CommitWrites();
+    // Opens the key as OpenKey(key, true) does and writes there the values held since BeginWrites; a
+    // key that is missing is made with them in one save of the registry file. False (nothing written)
+    // when the key cannot be opened or made or the values cannot be written; never raises.
+    bool CommitWritesTo(const QString& key);
     HKEY GetBaseKey(bool relative) const;
     // Makes the handle current without closing the previous one or changing the current path.
     void SetCurrentKey(HKEY value);
@@ -157,6 +168,8 @@ private:
     QString FCurrentPath;
     bool FCloseRootKey = false;
     QHash<QString, QString> FLoadedKeys; // key loaded from a file -> the file
+    bool FHoldWrites = false;
+    std::vector<Registry::NamedValue> FHeldWrites;
 };
 
 // The sections-and-values view of an ini file over a registry key: a section is a subkey of the key

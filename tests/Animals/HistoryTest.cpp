@@ -93,6 +93,39 @@ TEST_F(AnimalHistory, MovementsLeaveOutDeathsOfAlterNumbers)
                                    "606::Creek>Flat", "607:Sold:Creek>Flat"}));
 }
 
+// The other party of a move is whoever the job bought the animal's mob from or sold it to: the party
+// of the job's line of that mob, not of another mob's line, and none for a move within the farm.
+TEST_F(AnimalHistory, TheOtherPartyOfAMoveIsTheJobsPartyForItsMob)
+{
+    AddAnimal(7, QStringLiteral("M7"));
+    for (const auto& [id, name] : {std::pair{900, "Ridge Stud"}, std::pair{901, "Valley Saleyards"}})
+        Exec(QStringLiteral("INSERT INTO InvSuppliers (ClientID, SupplierID, Supplier, Is_Vendor, Is_Client) VALUES (1, %1, '%2', True, True)").arg(id).arg(
+            QString::fromLatin1(name)));
+    struct Line {
+        int job, activity, mob, supplier;
+    };
+    // A purchase of ewes from the stud and wethers from the saleyards; a sale of ewes to the saleyards;
+    // a move in which only the wethers' line names a party.
+    const Line lines[] = {{610, 1161, Ewes, 900}, {610, 1161, Wethers, 901}, {611, 1160, Ewes, 901}, {612, 1153, Wethers, 900}};
+    for (const Line& l : lines)
+        Exec(QStringLiteral("INSERT INTO LS_MobStats (ClientID, JobNo, [Sequence], ActivityID, TheDate, MobID, PdkID, SupplierID) VALUES (1, %1, 1, %2, "
+                            "45000, %3, %4, %5)")
+                 .arg(l.job)
+                 .arg(l.activity)
+                 .arg(l.mob)
+                 .arg(Creek)
+                 .arg(l.supplier));
+    InsertAnimalMove(7, 610, 1, 1161, Day(2024, 4, 1), -99, -99, Ewes, Creek);
+    InsertAnimalMove(7, 612, 1, 1153, Day(2024, 4, 2), Ewes, Creek, Ewes, Flat);
+    InsertAnimalMove(7, 611, 1, 1160, Day(2024, 4, 3), Ewes, Flat, 0, 0);
+    TMovementsList moves;
+    LoadAnimalMovements(7, moves);
+    QStringList listed;
+    for (const auto& m : moves)
+        listed << QStringLiteral("%1:%2").arg(m->JobNo).arg(m->OtherParty);
+    EXPECT_EQ(listed, (QStringList{"610:Ridge Stud", "612:", "611:Valley Saleyards"}));
+}
+
 TEST_F(AnimalHistory, ListsOfAnAnimalWithoutHistoryAreEmptied)
 {
     AddAnimal(8, QStringLiteral("NONE8"), QStringLiteral("U"));

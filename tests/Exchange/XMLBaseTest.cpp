@@ -192,6 +192,8 @@ TEST_F(TableFile, BlockWritesGiveTheSameBytesAsLines)
     add(4, {{"F", 1e21}, {"C", 100.0}, {"D", 0.0}, {"DD", 0.0}, {"TM", 0.0}, {"I", "0"}, {"T", "12345678"}, {"M", "x"}});
     add(5, {{"F", 123456789.123456789}, {"D", EncodeDateTime(9999, 12, 31, 23, 59, 59, 0)}, {"DD", EncodeDate(1000, 1, 1)},
             {"C", -2.5}, {"T", "'"}});
+    // A moment the clock stamped between whole seconds: a backup writes its fraction, the others the second.
+    add(6, {{"D", 46385.8572435185}});
     const auto write = [&](Exchange::TXMLExportBase& writer, bool blocks) {
         writer.SetBlockWrites(blocks);
         writer.CreateXMLTextFile(file);
@@ -301,21 +303,22 @@ TEST(CountXMLRecords, RecordsAsTheReaderWalksThem)
     }
 }
 
-// Files the reader did not write: an empty table, a record of empty fields (dropped), a record end in
-// capitals (not an end), a file without tables, and a file in the Windows code page.
+// Files the reader did not write: an empty table, a record of empty fields (a row of nulls, kept, its
+// fields named empty), a record end in capitals (not an end), a file without tables, and a file in the
+// Windows code page.
 TEST_F(TableFile, ReaderOnOtherFiles)
 {
     struct Case {
         const char* name;
         QByteArray bytes;
-        QStringList expected; // per table: "Name:record;record" with records as "f=v,f=v"
+        QStringList expected; // per table: "Name:record;record" with records as "f=v,f=v", an empty field "f=NULL"
         bool tables = true;
     };
     const Case cases[] = {
         {"empty table", "<root>\r\n  <tables>\r\n    <A>\r\n    </A>\r\n  </tables>\r\n</root>\r\n", {"A:"}},
         {"record of empty fields",
          "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X></X>\r\n</record>\r\n<record>\r\n<X>1</X>\r\n</record>\r\n</A>\r\n</tables>\r\n</root>\r\n",
-         {"A:X=1"}},
+         {"A:X=NULL;X=1"}},
         {"windows code page", "<root>\r\n<tables>\r\n<A>\r\n<record>\r\n<X>caf\xe9 \x80</X>\r\n</record>\r\n</A>\r\n</tables>\r\n</root>\r\n",
          {QStringLiteral("A:X=caf\u00e9 \u20ac")}},
         {"two tables, memo over lines",
@@ -338,6 +341,8 @@ TEST_F(TableFile, ReaderOnOtherFiles)
                 QStringList fields;
                 for (const TFieldDefinition& d : r->Fields)
                     fields << d.FieldName + QLatin1Char('=') + d.Value;
+                for (const QString& name : r->EmptyFields)
+                    fields << name + QStringLiteral("=NULL");
                 records << fields.join(QLatin1Char(','));
             }
             tables << reader.TableName + QLatin1Char(':') + records.join(QLatin1Char(';'));

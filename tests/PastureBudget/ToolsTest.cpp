@@ -472,7 +472,13 @@ TEST_F(PlannerTools, SupplyAndDemandSeriesFromTheModel)
     TfmPastureCoverGraph cover(Plan.get());
     const TDrawnAxis coverWide = cover.Chart().DrawnAxis(apBottom, wide);
     EXPECT_EQ(coverWide.Labels, (QStringList{"July 2025", "August 2025", "September 2025"}));
-    EXPECT_LT(cover.Chart().DrawnAxis(apBottom, narrow).Labels.size(), coverWide.Labels.size());
+    // Each month stands over its year, so at a width where labels of one line would run into each
+    // other every month is still labelled; narrower still, labels are left out.
+    const QSize middle(160, 300), narrower(100, 300);
+    EXPECT_EQ(cover.Chart().DrawnAxis(apBottom, middle).Labels, coverWide.Labels);
+    EXPECT_LT(cover.Chart().DrawnAxis(apBottom, narrower).Labels.size(), coverWide.Labels.size());
+    cover.Chart().BottomAxis.LabelsMultiLine = false;
+    EXPECT_LT(cover.Chart().DrawnAxis(apBottom, middle).Labels.size(), coverWide.Labels.size());
     EXPECT_EQ(coverWide.MinorTicks.size(), size_t(2 * 3));
 }
 

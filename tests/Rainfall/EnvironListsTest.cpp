@@ -16,8 +16,10 @@
 #include "tests/Rainfall/ListsDriving.h"
 #include "tests/Rainfall/RainfallFixture.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ListsDriving;
@@ -268,7 +270,8 @@ TEST_F(EnvironLists, EmitterModeListsTheEmittersSourceOnly)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Pump FROM PumpList ORDER BY Pump")), (QStringList{QStringLiteral("Bore 1"), QStringLiteral("Emitters")}));
 }
 
-// The station's monthly temperatures: the month by name, its minimum typed into the grid.
+// The station's monthly temperatures: the month by name, its minimum typed into the grid, Tab to its
+// maximum (the selection stays on a column that can be edited), Shift+Tab back to the minimum.
 TEST_F(EnvironLists, AStationsTemperaturesAreTypedIntoItsGrid)
 {
     const int gauge = AddStation(QStringLiteral("Home Gauge"));
@@ -280,9 +283,18 @@ TEST_F(EnvironLists, AStationsTemperaturesAreTypedIntoItsGrid)
         TDBGrid* grid = lists.grdTemps;
         EXPECT_EQ(grid->CellText(0, QStringLiteral("Month")), QLocale().monthName(1));
         GridDriving::TypeInCell(grid, 0, QStringLiteral("MinReading"), QStringLiteral("4.5"));
+        GridDriving::Key(Qt::Key_Tab);
+        ASSERT_NE(grid->SelectedField(), nullptr);
+        EXPECT_EQ(grid->SelectedField()->FieldName(), QStringLiteral("MaxReading")) << "Tab goes on to the maximum";
+        // Typed where the keys go: the first opens the cell's editor.
+        for (const QChar c : QStringLiteral("21"))
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
         GridDriving::Key(Qt::Key_Return);
+        GridDriving::Key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(grid->SelectedField()->FieldName(), QStringLiteral("MinReading")) << "Shift+Tab comes back to the minimum";
     }).Click(QStringLiteral("btnClose"));
     ShowEnvironConfigLists(epStations, true);
     script.Verify();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT MonthNumber, MinReading FROM Temperatures WHERE MinReading <> 0")), QStringList{QStringLiteral("1|4.5")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MonthNumber, MinReading, MaxReading FROM Temperatures WHERE MinReading <> 0 OR MaxReading <> 0")),
+              QStringList{QStringLiteral("1|4.5|21")});
 }

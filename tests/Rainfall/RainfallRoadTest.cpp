@@ -2,8 +2,9 @@
 // and the keys, metric, in the horticulture edition: valves switched on in Program Settings; the farm
 // Home with North (12.5 ha, 40 emitters) and South (20 ha), North given a new station typed as
 // "north block"; the water source Bore 1 in litres and then millimetres, browsed; the valve V1 on Bore 1
-// watering North and South chosen by double clicks, a serviced area above the paddock's refused; a
-// station added and renamed on the stations list and the paddock's station deleted, the paddock kept.
+// watering North and South chosen by double clicks, a serviced area above the paddock's refused; then,
+// started again in a viticulture-only edition, a station added and renamed on its stations list and the
+// paddock's station deleted, the paddock kept.
 
 #include "Rainfall/fmPdkValves.h"
 #include "Rainfall/frmEnvironConfigLists.h"
@@ -252,7 +253,18 @@ TEST_F(RainfallRoad, WaterSourcesValvesAndStationsFromAFreshInstall)
                                   "PdkStats.PdkID ORDER BY PdkStats.Pdk")),
               (QStringList{QStringLiteral("North|12.5|40"), QStringLiteral("South|20|0")}));
 
-    // "Weather and Rainfall Stations List...": a station added and renamed, and North's deleted.
+    // "Weather and Rainfall Stations List...", the viticulture-only editions' entry: the program started
+    // again on the same dataset in the Maxilune edition, as the README says, the entry chosen from its
+    // main window; a station added and renamed, and North's deleted.
+    delete Main;
+    Main = nullptr;
+    Edition.reset();
+    const EditionStart::TEditionRow vineyard = EditionStart::ReadmeEdition(QStringLiteral("Viticulture-only, Maxilune"));
+    Edition = EditionStart::StartEdition(vineyard);
+    Main = ShowMainWindow();
+    EditionStart::TakeSteps(vineyard, Main);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(ProgramOptions.VitOnly);
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) {
@@ -273,9 +285,9 @@ TEST_F(RainfallRoad, WaterSourcesValvesAndStationsFromAFreshInstall)
         script.ExpectForm(QStringLiteral("InputForm")).Do(TypeName(QStringLiteral("Hill Gauge")));
         script.ExpectMessage(QStringLiteral("Delete the Weather / Rainfall Station \"North Block\"")).Answer(mrYes);
         script.ExpectMessage(QStringLiteral("The number of records that will be removed")).Answer(mrYes);
-        // The stations page of the same window, as the viticulture-only editions' "Weather and Rainfall
-        // Stations List..." opens it (this edition's own stations list is another window).
-        Main->RunCommand(QStringLiteral("WeatherStationsList1Click"), nullptr);
+        // A viticulture-only edition keeps a model folder per station, offered for deletion with it.
+        script.ExpectMessage(QStringLiteral("Do you wish to also delete the Weather Station folder..")).Answer(mrYes);
+        EditionStart::RunReachable(Main, QStringLiteral("Weather and Rainfall Stations List..."));
         script.Verify();
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT Gauge, SamplingInterval, WeatherStationTypeID FROM RainGauges")), QStringList{QStringLiteral("Hill Gauge|10|4")});

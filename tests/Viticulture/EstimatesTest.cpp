@@ -101,6 +101,12 @@ TEST_F(Estimates, PlantingsOfTheSeasonAreEditedByFarmAndCrop)
         GridDriving::TypeInCell(form.grd, 1, QStringLiteral("EstimatedHarvestDate"), QStringLiteral("1"));
         GridDriving::Key(Qt::Key_Backspace);
         GridDriving::Key(Qt::Key_Return);
+        // The rows are the plantings: Down on the last adds none, Ctrl+Delete takes none away.
+        GridDriving::ClickCell(form.grd, 2, QStringLiteral("Pdk"));
+        GridDriving::Key(Qt::Key_Down);
+        EXPECT_EQ(form.tbl->RecordCount(), 3) << "no row below the last planting";
+        GridDriving::Key(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(Shown(form), (QStringList{QStringLiteral("Hill|Block D"), QStringLiteral("Home|Block A"), QStringLiteral("Home|Block B")}));
         GridDriving::ClickCell(form.grd, 0, QStringLiteral("Pdk"));
         // One farm, and a farm without plantings: nothing to edit or apply.
         Pick(form.cbFarms, QStringLiteral("Hill"));

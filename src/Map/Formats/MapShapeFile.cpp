@@ -16,6 +16,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QDir>
+#include <QHash>
 #include <QPainter>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <unordered_map>
 
 using namespace MapUtil;
 
@@ -170,6 +172,24 @@ struct TExport {
     QStringList AxlLayers;
     TMapRect Extent;
     bool HaveExtent = false;
+    // Each map's objects by their keys, gathered once (the first object of a key, as a walk of the
+    // map meets them): a layer's labels are found without walking the map for every object. An
+    // object without a key links nothing, and looking for links gives it none.
+    std::unordered_map<const TMap*, QHash<int, TMapObject*>> Keyed;
+
+    TMapObject* FindObject(const TMap* map, int id)
+    {
+        auto [entry, fresh] = Keyed.try_emplace(map);
+        QHash<int, TMapObject*>& keys = entry->second;
+        if (fresh)
+            map->EnumAllObjects(
+                [&](TMapObject* object, int, bool&) {
+                    if (object->ObjectID != 0 && !keys.contains(object->ObjectID))
+                        keys.insert(object->ObjectID, object);
+                },
+                0);
+        return keys.value(id, nullptr);
+    }
 
     void Convert(const TMap* map, double x, double y, double& x2, double& y2)
     {
@@ -229,7 +249,7 @@ struct TExport {
                     if (object->ObjectType() == otLabel) {
                         label = object->GetText();
                     } else if (object->ExtraID > 0) {
-                        TMapObject* linked = map->FindObjectID(object->ExtraID);
+                        TMapObject* linked = FindObject(map, object->ExtraID);
                         if (linked && linked->ObjectType() == otLabel)
                             label = linked->GetText();
                     }
@@ -754,7 +774,10 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
         ConvertCoords(source, xy.first, xy.second, zone, map->CoordSystem, x, y, zone2);
     };
 
-    const quint32 fill = GetRandomColor();
+    // The file's one random colour in the form the model keeps colours (red in the low byte, no
+    // alpha), so that it fits the stored colour's integer column on every engine.
+    const QRgb random = GetRandomColor();
+    const quint32 fill = quint32(qRed(random)) | quint32(qGreen(random)) << 8 | quint32(qBlue(random)) << 16;
     TMapLayer* labelLayer = nullptr;
     int multipatches = 0;
     // The layer's list grows in small steps: room for every object at once keeps a large file from
@@ -766,6 +789,20 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
         layer->Objects.SetCapacity(int(expected));
     manager->SetFastAdd(true);
     std::vector<TLogPoint> converted;
+    // The labels made for the table's texts take their keys from the counter in one step once the
+    // file is read (in the order they were made), each linked from the object it names. No row of a
+    // key just taken can be stored: the labels' first save adds theirs straight away.
+    std::vector<std::pair<TMapObject*, TMapObject*>> linked;
+    const auto keyLabels = [&] {
+        if (linked.empty())
+            return;
+        int key = manager->GetNextIDs(QStringLiteral("ObjectID"), int(linked.size()));
+        for (const auto& [object, label] : linked) {
+            label->SetFreshID(key++);
+            object->ExtraID = label->ObjectID;
+        }
+        linked.clear();
+    };
     try {
         for (size_t r = 0; r < file.Records.size(); ++r) {
             const TShapeRecord& rec = file.Records[r];
@@ -864,11 +901,16 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                 label->SetStyle(layer->Style);
                 new TMapPointText(label, (made->Bounds.West + made->Bounds.East) / 2, (made->Bounds.North + made->Bounds.South) / 2, 0, text);
                 label->UpdateBounds();
-                made->ExtraID = label->GetID();
+                linked.emplace_back(made, label);
             }
         }
+        keyLabels();
     } catch (...) {
         manager->SetFastAdd(false);
+        try {
+            keyLabels();
+        } catch (...) {
+        }
         throw;
     }
     // Each new object has its bounds already: the layers take the union of their objects', and their

@@ -730,9 +730,14 @@ void TMapObject::SaveToFile()
     TMap* map = GetMap();
     if (map && map->ReadOnly())
         return;
-    SendDebug(QStringLiteral("MapObjectSave: Layer: %1, Object %2").arg(FLayer ? FLayer->GetID() : 0).arg(ObjectID));
+    // The layer's key is taken here as before; the trace lines are only made when the trace is on
+    // (a save of many objects would otherwise build two texts for each).
+    const int layerID = FLayer ? FLayer->GetID() : 0;
+    if (DebugWanted())
+        SendDebug(QStringLiteral("MapObjectSave: Layer: %1, Object %2").arg(layerID).arg(ObjectID));
     if (!FFlags.Contains(ofModified)) {
-        SendDebug(QStringLiteral("  Not Modified"));
+        if (DebugWanted())
+            SendDebug(QStringLiteral("  Not Modified"));
         return;
     }
     if (FFlags.Contains(ofNotSaved)) {
@@ -743,8 +748,10 @@ void TMapObject::SaveToFile()
         throw Exception(QStringLiteral("Attempt to save object which isn't in a Layer"));
     const QString db = FManager->DatabaseName();
     TSaveScope scope(FManager);
-    SendDebug(QStringLiteral("  Layer: %1, Object %2").arg(FLayer->GetID()).arg(GetID()));
-    const TParams params = MapParams({{"ID", GetID()}});
+    const int objectID = GetID(); // an object saved on its own takes its key here
+    if (DebugWanted())
+        SendDebug(QStringLiteral("  Layer: %1, Object %2").arg(FLayer->GetID()).arg(objectID));
+    const TParams params = MapParams({{"ID", objectID}});
     {
         // The row by its key: changed when it is stored, else added.
         static const char* const columns[] = {"ExtraID",         "LayerID",      "ObjectType",   "PointTableID",    "Tag",
@@ -815,9 +822,18 @@ void TMapObject::SaveToFile()
             statement.ExecSQL();
             return statement.RowsAffected();
         };
+        // The two statements of each database, found once (not by their long texts per object).
+        struct TRowStatements {
+            TkxQuery* Update = nullptr;
+            TkxQuery* Insert = nullptr;
+        };
+        static QHash<QString, TRowStatements> byDatabase;
+        TRowStatements& statements = byDatabase[db];
+        if (!statements.Update)
+            statements = {&MapStatement(db, update), &MapStatement(db, insert)};
         // A key just taken from the counter has no rows yet: its row is added and no points removed.
-        if (FFreshKey || run(MapStatement(db, update)) == 0)
-            run(MapStatement(db, insert));
+        if (FFreshKey || run(*statements.Update) == 0)
+            run(*statements.Insert);
     }
     Progress(FManager, map, psProgressing, ++FManager->SaveProgressCounter);
     if (map)
@@ -829,10 +845,14 @@ void TMapObject::SaveToFile()
             MapExecSQL(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ObjectID=:ID"), MapNoClient, db, &params);
         const bool text = PointTableID == 2 || PointTableID == 3;
         const int values = PointTableID >= 4 && PointTableID <= 7 ? PointTableFieldCount(PointTableID) : 0;
-        TkxQuery& breakRow = MapStatement(db, QStringLiteral("INSERT INTO ") + table
-                                               + QStringLiteral(" (ClientID, PointID, ObjectID, X, Y, Z) VALUES (0, :PointID, :ObjectID, 999, 999, 0)"));
-        TParam* breakPointID = breakRow.ParamByName(QStringLiteral("PointID"));
-        TParam* breakObjectID = breakRow.ParamByName(QStringLiteral("ObjectID"));
+        // The row of a break between parts, its statement found only for an object that has one.
+        const auto writeBreak = [&](int pointID) {
+            TkxQuery& breakRow = MapStatement(db, QStringLiteral("INSERT INTO ") + table
+                                                   + QStringLiteral(" (ClientID, PointID, ObjectID, X, Y, Z) VALUES (0, :PointID, :ObjectID, 999, 999, 0)"));
+            breakRow.ParamByName(QStringLiteral("PointID"))->SetAsInteger(pointID);
+            breakRow.ParamByName(QStringLiteral("ObjectID"))->SetAsInteger(ObjectID);
+            breakRow.ExecSQL();
+        };
         // A run of points between breaks goes in as few statements as its count has bits.
         const auto writeRun = [&](int first, int last, int pointID) {
             while (first <= last) {
@@ -876,11 +896,8 @@ void TMapObject::SaveToFile()
                 continue;
             writeRun(runStart, i - 1, pointID);
             pointID += i - runStart;
-            if (i < Points.Count()) {
-                breakPointID->SetAsInteger(pointID++);
-                breakObjectID->SetAsInteger(ObjectID);
-                breakRow.ExecSQL();
-            }
+            if (i < Points.Count())
+                writeBreak(pointID++);
             runStart = i;
         }
     }

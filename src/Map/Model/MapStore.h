@@ -716,6 +716,13 @@ public:
     TMap* GetMap() const;
     int GetID();
     void SetID(int id) { ObjectID = id; }
+    // A key just taken from the counter for an object of which no row is stored yet: its next save
+    // adds the row without first looking for one to change or points to remove.
+    void SetFreshID(int id)
+    {
+        ObjectID = id;
+        FFreshKey = true;
+    }
     int ObjectType() const { return FObjectType; }
     TEditCaps GetEditCaps() const;
     TMapObjectFlags Flags() const { return FFlags; }
@@ -804,7 +811,8 @@ private:
     TMapObjectStyle FStyle;
     int FObjectType = 0;
     std::unique_ptr<TMapObjectParts> FParts;
-    // The key was taken from the counter by the save now running: no row of it is stored yet.
+    // The key was taken from the counter (by the save now running, or given through SetFreshID) and
+    // no row of it is stored yet.
     bool FFreshKey = false;
 };
 

@@ -212,6 +212,8 @@ QCategoryAxis* MakeValueAxis(const TChartAxis& axis, const Range& data, bool fro
     int n = 0;
     auto add = [&](double v) {
         QString label = AxisLabel(axis, v, dates);
+        if (axis.LabelsMultiLine)
+            label.replace(QLatin1Char(' '), QLatin1String("<br>"));
         while (used.contains(label))
             label += QChar(0x200B); // the axis needs distinct labels
         used << label;
@@ -1116,7 +1118,12 @@ void SeparateLabels(QChart& chart, const TChart& model)
         double lastAt = 0, lastSize = 0;
         for (const QString& label : a.Axis->categoriesLabels()) {
             const double at = AxisPosition(plot, a, a.Axis->endValue(label));
-            const double size = widthAlong ? fm.horizontalAdvance(label) : fm.height();
+            double size = 0;
+            if (widthAlong)
+                for (const QString& line : label.split(QLatin1String("<br>")))
+                    size = std::max(size, fm.horizontalAdvance(line));
+            else
+                size = fm.height() * (label.count(QLatin1String("<br>")) + 1);
             if (any && std::fabs(at - lastAt) < (lastSize + size) / 2 * (1 + separation / 100.0)) {
                 left << label;
                 continue;
@@ -1179,7 +1186,7 @@ TDrawnAxis TChart::DrawnAxis(TChartAxisPlace place, const QSize& size)
         if (a.Where != where)
             continue;
         for (QString label : a.Axis->categoriesLabels())
-            drawn.Labels << label.remove(QChar(0x200B));
+            drawn.Labels << label.remove(QChar(0x200B)).replace(QLatin1String("<br>"), QLatin1String(" "));
         drawn.MinorTicks = MinorTickValues(a);
     }
     return drawn;

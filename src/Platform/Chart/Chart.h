@@ -100,6 +100,9 @@ struct TChartAxis {
     // increment; dates: a whole day, or the first of a month for steps of a month or more), the rest
     // one increment apart; off: the first label at the minimum itself.
     bool RoundFirstLabel = true;
+    // Each label broken into lines at its blanks ("September" over "2026"), so that long date labels
+    // stand whole under their points instead of being cut short.
+    bool LabelsMultiLine = false;
     void SetMinMax(double min, double max);
 };
 

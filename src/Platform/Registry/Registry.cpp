@@ -715,7 +715,8 @@ Status OpenKey(HKEY base, const QString& subKey, unsigned access, HKEY& result)
     return OpenExisting(hive, full, access, result);
 }
 
-Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result, bool* created)
+Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result, bool* created,
+                 const std::vector<NamedValue>* values)
 {
     TCallLock call;
     result = 0;
@@ -727,8 +728,16 @@ Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result
     if (const Status st = Resolve(base, hive, path, baseAccess); st != Status::Ok)
         return st;
     const QStringList full = path + SplitPath(subKey);
-    if (FindKey(hive->root.get(), full))
-        return OpenExisting(hive, full, access, result);
+    if (FindKey(hive->root.get(), full)) {
+        if (const Status st = OpenExisting(hive, full, access, result); st != Status::Ok || !values)
+            return st;
+        if (const Status st = SetValues(result, *values); st != Status::Ok) {
+            CloseKey(result);
+            result = 0;
+            return st;
+        }
+        return Status::Ok;
+    }
     if (access == 0)
         access = AccessRead;
     // The nearest existing key must let subkeys be made; the new keys inherit its limit.
@@ -754,6 +763,14 @@ Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result
             }
             k = child;
         }
+        if (values)
+            for (const NamedValue& nv : *values) {
+                if (Value* v = k->FindValue(nv.name)) {
+                    v->type = nv.type;
+                    v->data = nv.data;
+                } else
+                    k->values.push_back(Value{nv.name, nv.type, nv.data});
+            }
         return Status::Ok;
     });
     if (st != Status::Ok)
@@ -863,6 +880,38 @@ Status SetValue(HKEY key, const QString& name, ValueType type, const QByteArray&
             v->data = data;
         } else
             k->values.push_back(Value{name, type, data});
+        k->Touch();
+        return Status::Ok;
+    });
+}
+
+Status SetValues(HKEY key, const std::vector<NamedValue>& values)
+{
+    TCallLock call;
+    Hive* hive;
+    QStringList path;
+    if (const Status st = ResolveWithRight(key, AccessSetValue, "write values", hive, path); st != Status::Ok)
+        return st;
+    std::vector<const NamedValue*> changed;
+    Key* held = hive->root && hive->damage.isEmpty() ? FindKey(hive->root.get(), path) : nullptr;
+    for (const NamedValue& nv : values) {
+        const Value* v = held ? held->FindValue(nv.name) : nullptr;
+        if (!v || v->type != nv.type || v->data != nv.data)
+            changed.push_back(&nv);
+    }
+    if (changed.empty())
+        return Status::Ok;
+    return Modify(*hive, [&](Key& root) {
+        Key* k = FindKey(&root, path);
+        if (!k)
+            return Fail(Status::KeyDeleted, QStringLiteral("the key \"%1\" has been deleted").arg(PathText(*hive, path)));
+        for (const NamedValue* nv : changed) {
+            if (Value* v = k->FindValue(nv->name)) {
+                v->type = nv->type;
+                v->data = nv->data;
+            } else
+                k->values.push_back(Value{nv->name, nv->type, nv->data});
+        }
         k->Touch();
         return Status::Ok;
     });

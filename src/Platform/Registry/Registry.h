@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -65,8 +67,11 @@ struct KeyInfo {
 // Opens an existing key below the base key (a hive handle or an open key) with the rights asked for.
 // Paths use "\" between key names; key names compare without case.
 Status OpenKey(HKEY base, const QString& subKey, unsigned access, HKEY& result);
-// Opens the key, creating it and its missing parents first; created tells whether it was new.
-Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result, bool* created = nullptr);
+struct NamedValue;
+// Opens the key, creating it and its missing parents first; created tells whether it was new. With
+// values, they are written there too: a new key gets them in the save that makes it.
+Status CreateKey(HKEY base, const QString& subKey, unsigned access, HKEY& result, bool* created = nullptr,
+                 const std::vector<NamedValue>* values = nullptr);
 Status CloseKey(HKEY key);
 // Changes are saved as they are made; this only checks that the handle is valid.
 Status FlushKey(HKEY key);
@@ -77,6 +82,14 @@ Status DeleteValue(HKEY key, const QString& name);
 // four bytes with the least significant first, binary values their bytes. The empty name is the key's
 // default value.
 Status SetValue(HKEY key, const QString& name, ValueType type, const QByteArray& data);
+// Several values of one key written in one save of its file (under one lock): all of them or, when the
+// save fails, none. Values written again as the file holds them change nothing.
+struct NamedValue {
+    QString name;
+    ValueType type = ValueType::None;
+    QByteArray data;
+};
+Status SetValues(HKEY key, const std::vector<NamedValue>& values);
 Status QueryValue(HKEY key, const QString& name, ValueType* type, QByteArray* data);
 Status QueryKeyInfo(HKEY key, KeyInfo& info);
 // Names of the subkeys (in order without case) and of the values (in the order they were made).

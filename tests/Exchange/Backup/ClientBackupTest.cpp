@@ -22,6 +22,9 @@
 #include "src/Platform/Data/DatabaseFiles.h"
 #include "src/Platform/Data/Engine.h"
 #include "src/Platform/Files/ZipArchive.h"
+#include "src/Xml/XmlDataFile.h"
+#include "src/Platform/Data/Fields.h"
+#include "src/Platform/Data/MemTable.h"
 #include "src/Platform/Rtl/FormatSettings.h"
 #include "src/Platform/Vcl/CheckLst.h"
 #include "src/Platform/Vcl/DBCtrls.h"
@@ -40,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -424,6 +428,55 @@ TEST_F(ClientBackup, ARowOfNullsIsCountedAndItsBackupVerifies)
     EXPECT_EQ(DoXMLZIPBackup({catalogue, TavFile}, archive, false, true, QStringLiteral("Backup")), 0);
     ASSERT_TRUE(QFileInfo::exists(archive));
     EXPECT_EQ(TZipReader(archive).Entries().size(), 2);
+}
+
+// Dates with times are written so that a restore reads back the very value stored, a moment between
+// whole seconds (the clock's, the server's) too, under any regional settings, while a reader that takes
+// whole seconds (an older version's) still reads its date and time to the second.
+TEST(BackupDateTimes, MomentsBetweenWholeSecondsReadBackAsStored)
+{
+    struct Case {
+        const char* what;
+        double value;
+        const char* written; // under the usual settings; empty: not checked
+    };
+    const std::vector<Case> cases{
+        {"a whole second", 46385.5, "2026-12-29T12:00:00"},
+        {"a clock stamp to the millisecond", 46385.8572435185, ""},
+        {"a server stamp to the microsecond", 46385.86723491898, ""},
+        {"a moment just after midnight", 46386.0000000116, ""},
+        {"a moment just before midnight", 46385.9999999884, ""},
+    };
+    const QChar separators[][3] = {{'/', ':', '.'}, {'-', '.', ','}};
+    for (const auto& sep : separators) {
+        FormatSettings.DateSeparator = sep[0];
+        FormatSettings.TimeSeparator = sep[1];
+        FormatSettings.DecimalSeparator = sep[2];
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + " with '" + QString(sep[0]).toStdString() + "'";
+            TMemTable table;
+            table.FieldDefs().Add(QStringLiteral("Stamp"), ftDateTime);
+            table.CreateTable();
+            table.Append();
+            table.FieldByName("Stamp")->SetAsDateTime(c.value);
+            table.Post();
+            TBackupExportXMLZIP writer;
+            const QString text = writer.FieldText(table.FieldByName("Stamp"));
+            // The files other parties read keep whole seconds.
+            Exchange::TXMLExportBase others;
+            EXPECT_EQ(others.FieldText(table.FieldByName("Stamp")).size(), 19) << what;
+            if (*c.written && sep[0] == QLatin1Char('/'))
+                EXPECT_EQ(text, QString::fromLatin1(c.written)) << what;
+            EXPECT_EQ(Exchange::XMLDateTimeFromText(text), c.value) << what << ": " << text.toStdString();
+            // A moment between whole seconds as a reader of whole seconds reads it (through the data
+            // files' date conversion): the same second.
+            if (text.size() != 19) {
+                const double seconds = XMLDataReadDate(text, ftDateTime);
+                EXPECT_LT(std::abs(seconds - c.value) * 86400.0, 1.0) << what << ": " << text.toStdString();
+            }
+        }
+    }
+    ResetFormatSettings();
 }
 
 // The restore form refuses what is not a backup of this system and restores nothing.

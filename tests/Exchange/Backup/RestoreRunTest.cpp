@@ -33,7 +33,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +130,14 @@ protected:
     // Replaces a text in a member of the archive (the archive written again whole).
     void Rewrite(const QString& archive, const QString& member, const QByteArray& from, const QByteArray& to)
     {
+        Rewrite(archive, member, [&](QByteArray& text) {
+            ASSERT_TRUE(text.contains(from)) << from.toStdString();
+            text.replace(from, to);
+        });
+    }
+    // Changes a member of the archive as the change says (the archive written again whole).
+    void Rewrite(const QString& archive, const QString& member, const std::function<void(QByteArray&)>& change)
+    {
         const QString work = folder.File(QStringLiteral("rewrite/"));
         QDir(work).removeRecursively();
         QDir().mkpath(work);
@@ -142,8 +153,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QByteArray text = file.readAll();
         file.close();
-        ASSERT_TRUE(text.contains(from)) << from.toStdString();
-        text.replace(from, to);
+        change(text);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
         file.close();
@@ -605,4 +615,143 @@ TEST_F(RestoreRun, TheWindowIsDrawnByTheClockNotAtEveryRecord)
     EXPECT_GE(drawn, 1);
     EXPECT_LE(drawn, took / Tpt_RestoreProgressForm::RefreshInterval + 2) << drawn << " times in " << took << " ms";
     EXPECT_LT(drawn, 600) << "the window was drawn near every record";
+}
+
+namespace {
+
+// The dataset a fresh install starts on: its data steps made the settings row, the General Overheads
+// farm and the test items (whose flags they leave null).
+class RestoreRunFromInstall : public RestoreRun {
+protected:
+    RestoreRunFromInstall() { FromInstall = true; }
+
+    // Every row of every table the backup holds and the dataset's registry row, each column as the file
+    // stores it (a null told apart from a value), but the columns the restore's forced data update
+    // writes again: the URI stamps of the rows its steps add anew (the General Overheads farm, the
+    // units) and the client number it stamps on every row.
+    QMap<QString, QStringList> EveryStoredRow()
+    {
+        static const QHash<QString, QString> remade{{"farms", "URI"}, {"units", "URI"}, {"formulae", "ClientID"}};
+        QMap<QString, QStringList> all;
+        for (const QString& t : BackupTablesOf(TavFile)) {
+            const QStringList columns = FileRows(TavFile, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t));
+            const int left = columns.indexOf(remade.value(t.toLower()));
+            QStringList rows;
+            for (const QString& row : FileRows(TavFile, QStringLiteral("SELECT * FROM [%1]").arg(t))) {
+                QStringList values = row.split(QLatin1Char('|'));
+                if (left >= 0 && left < values.size())
+                    values[left] = QStringLiteral("(written again)");
+                rows << values.join(QLatin1Char('|'));
+            }
+            rows.sort();
+            all.insert(t, rows);
+        }
+        all.insert(QStringLiteral("ClientBudget"), FileRows(CBFile, QStringLiteral("SELECT * FROM ClientBudget WHERE ID = 1")));
+        return all;
+    }
+};
+
+} // namespace
+
+// A backup restored over its dataset gives back every value as it was stored: nulls (of flags, numbers,
+// texts and dates) as nulls though their columns have defaults, set flags, counters as numbered with
+// their gaps, the settings row's GUID and the registry's, and a time the clock stamped between whole seconds.
+TEST_F(RestoreRunFromInstall, EveryColumnComesBackAsItWasStored)
+{
+    const QString guid = QStringLiteral("{6F1C2A9E-3B4D-4E5F-8A7B-1C2D3E4F5A6B}");
+    Exec(QStringLiteral("UPDATE Formulae SET [GUID] = '%1'").arg(guid));
+    Exec(QStringLiteral("UPDATE ClientBudget SET [GUID] = '%1' WHERE ID = 1").arg(guid), TavCBDBName);
+    Exec(QStringLiteral("UPDATE SoilTest SET UseWhenSiteIrrigated = True WHERE Id = 2"));
+    Exec(QStringLiteral("UPDATE SoilTest SET UseWhenSiteIrrigated = False WHERE Id = 3"));
+    for (int job : {7, 8, 9})
+        Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, PdkID, Applied) VALUES (1, %1, 5, NULL)").arg(job));
+    Exec(QStringLiteral("DELETE FROM ChemRecs WHERE JobNo = 8"));
+    // A log-out stamped by the clock (between whole seconds), its other columns null.
+    FileExec(TavFile, QStringLiteral("INSERT INTO BackupLog (ClientID, exportedid, DateTimeLoggedOut, LoggedIn, LastPrimaryID) "
+                                     "VALUES (1, 3, 46385.8572435185, NULL, NULL)"));
+    const QString recIDs = FileRows(TavFile, QStringLiteral("SELECT group_concat(AutoRecID) FROM ChemRecs WHERE JobNo IN (7, 9)")).join(QString());
+
+    // What the stored rows hold, so that the comparison below has nulls, flags and counters to lose.
+    struct Case {
+        const char* what;
+        const char* sql;
+        QString stored;
+    };
+    const std::vector<Case> cases{
+        {"a flag the data steps left null", "SELECT UseWhenSiteIrrigated FROM SoilTest WHERE Id = 1", "NULL"},
+        {"a flag set", "SELECT UseWhenSiteIrrigated FROM SoilTest WHERE Id = 2", "-1"},
+        {"a flag cleared", "SELECT UseWhenSiteIrrigated FROM SoilTest WHERE Id = 3", "0"},
+        {"a water test's null flag", "SELECT IsRecycledWaterTest FROM WaterTest WHERE Id = 201", "NULL"},
+        {"a null flag and a null number beside them", "SELECT LoggedIn, LastPrimaryID FROM BackupLog WHERE exportedid = 3", "NULL|NULL"},
+        {"a date with a time between whole seconds", "SELECT DateTimeLoggedOut FROM BackupLog WHERE exportedid = 3", "46385.8572435185"},
+        {"counters with a gap", "SELECT group_concat(AutoRecID) FROM ChemRecs WHERE JobNo IN (7, 9)", recIDs},
+        {"a null flag of a counted row", "SELECT Applied FROM ChemRecs WHERE JobNo = 7", "NULL"},
+        {"the settings row's GUID", "SELECT [GUID] FROM Formulae", guid},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(FileRows(TavFile, QString::fromLatin1(c.sql)).join(QLatin1Char(';')), c.stored) << c.what << " (before the backup)";
+    ASSERT_EQ(recIDs.count(QLatin1Char(',')), 1);
+    const QMap<QString, QStringList> before = EveryStoredRow();
+
+    const QString archive = MakeBackup({1}, QStringLiteral("every column.zip"));
+    // The rows changed after the backup, so that only the restore can bring them back.
+    Exec(QStringLiteral("UPDATE SoilTest SET UseWhenSiteIrrigated = False"));
+    Exec(QStringLiteral("DELETE FROM ChemRecs"));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+        script.ExpectMessage(QStringLiteral("Process Complete"));
+        ASSERT_TRUE(Restore(archive, {GetClientNameForID(1)}));
+        script.Verify();
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(FileRows(TavFile, QString::fromLatin1(c.sql)).join(QLatin1Char(';')), c.stored) << c.what;
+    EXPECT_EQ(FileRows(CBFile, QStringLiteral("SELECT [GUID] FROM ClientBudget WHERE ID = 1")), QStringList{guid});
+    const QMap<QString, QStringList> after = EveryStoredRow();
+    ASSERT_EQ(before.keys(), after.keys());
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        const QStringList& restored = after.value(it.key());
+        QStringList lost, gained;
+        for (const QString& row : it.value())
+            if (!restored.contains(row))
+                lost << row;
+        for (const QString& row : restored)
+            if (!it.value().contains(row))
+                gained << row;
+        EXPECT_TRUE(lost.isEmpty() && gained.isEmpty())
+            << it.key().toStdString() << ": " << lost.size() << " of " << it.value().size() << " rows differ\nstored:   "
+            << lost.mid(0, 3).join(QStringLiteral("\n          ")).toStdString() << "\nrestored: " << gained.mid(0, 3).join(QStringLiteral("\n          ")).toStdString();
+    }
+}
+
+// A backup without a column (one of an older version, whose tables lacked it) restores the other
+// columns as they were and gives that one its default; a column the backup holds keeps its nulls.
+TEST_F(RestoreRunFromInstall, AColumnTheBackupDoesNotHoldTakesItsDefault)
+{
+    Exec(QStringLiteral("UPDATE SoilTest SET UseWhenSiteIrrigated = True WHERE Id = 2"));
+    Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, PdkID, Applied) VALUES (1, 7, 5, NULL)"));
+    const QString archive = MakeBackup({1}, QStringLiteral("older.zip"));
+    Rewrite(archive, QStringLiteral("KWD tav.xml"), [](QByteArray& text) {
+        static const QRegularExpression lines(QStringLiteral("[ ]*<(UseWhenSiteIrrigated|Applied)>[^\\r\\n]*</\\1>\\r?\\n"));
+        QString t = QString::fromUtf8(text);
+        const qsizetype before = t.size();
+        t.remove(lines);
+        ASSERT_LT(t.size(), before);
+        text = t.toUtf8();
+    });
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+    script.ExpectMessage(QStringLiteral("Process Complete"));
+    ASSERT_TRUE(Restore(archive, {GetClientNameForID(1)}));
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* restored;
+    };
+    for (const Case& c : {Case{"a null flag of a column the backup lacks", "SELECT UseWhenSiteIrrigated FROM SoilTest WHERE Id = 1", "0"},
+                          Case{"a set flag of a column the backup lacks", "SELECT UseWhenSiteIrrigated FROM SoilTest WHERE Id = 2", "0"},
+                          Case{"the other columns of its rows", "SELECT LongName, TextOrNum, UserPick FROM SoilTest WHERE Id = 2", "pH (Water)|N|2"},
+                          Case{"a null flag of a column the backup holds", "SELECT IsRecycledWaterTest FROM WaterTest WHERE Id = 201", "NULL"},
+                          Case{"a counted row's flag the backup lacks", "SELECT Applied, PdkID FROM ChemRecs WHERE JobNo = 7", "0|5"}})
+        EXPECT_EQ(FileRows(TavFile, QString::fromLatin1(c.sql)).join(QLatin1Char(';')), QString::fromLatin1(c.restored)) << c.what;
 }

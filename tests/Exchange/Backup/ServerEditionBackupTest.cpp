@@ -183,6 +183,98 @@ TEST_F(ServerEditionBackup, ABackupRestoresIntoANewServerDatabaseWithEveryRow)
     EXPECT_EQ(keys->Value(0).toInt(), 1);
 }
 
+// Nulls stay nulls though their columns have defaults that the server fills (flags 0, a new GUID),
+// GUIDs and counters keep their values: the installed dataset with such rows, backed up and restored
+// into a new server database, compared column by column.
+TEST_F(ServerEditionBackup, NullsGuidsAndCountersComeBackAsTheyWereStored)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "the server editions' backup; the file editions' are tested by RestoreRun";
+    Source = NewServerDataset();
+    UseServerDataset(*Source);
+    ASSERT_TRUE(SwitchToDB(1000, {}, {})) << Dialogs.Shown.join('\n').toStdString();
+    const QString guid = QStringLiteral("{6F1C2A9E-3B4D-4E5F-8A7B-1C2D3E4F5A6B}");
+    Exec(QStringLiteral("UPDATE Formulae SET [GUID] = '%1'").arg(guid));
+    // The server editions keep the business units' registry in the dataset.
+    Exec(QStringLiteral("UPDATE ClientBudget SET [GUID] = '%1' WHERE ID = 1000").arg(guid));
+    Exec(QStringLiteral("INSERT INTO SoilTest (ClientID, Id, LongName, UseWhenSiteIrrigated) VALUES (1000, 9001, 'Null flag', NULL)"));
+    Exec(QStringLiteral("INSERT INTO SoilTest (ClientID, Id, LongName, UseWhenSiteIrrigated) VALUES (1000, 9002, 'Set flag', True)"));
+    Exec(QStringLiteral("INSERT INTO WaterTest (ClientID, Id, LongName, IsRecycledWaterTest) VALUES (1000, 9003, 'Null flag', NULL)"));
+    for (int job : {7, 8, 9})
+        Exec(QStringLiteral("INSERT INTO ChemRecs (ClientID, JobNo, PdkID, Applied, [GUID]) VALUES (1000, %1, 5, NULL, NULL)").arg(job));
+    Exec(QStringLiteral("DELETE FROM ChemRecs WHERE JobNo = 8"));
+    TDbConnectionPtr source = TestSupport::OtherConnection(Source->Descriptor());
+    const auto value = [](const TDbConnectionPtr& c, const QString& sql) {
+        TDbCursorPtr q = c->OpenQuery(sql);
+        QStringList rows;
+        while (q->Next())
+            rows << (q->Value(0).isNull() ? QStringLiteral("NULL") : q->Value(0).toString());
+        return rows.join(QLatin1Char(';'));
+    };
+    // Each case's rows as stored before the backup: a null, a given text, or (empty) any value but a null.
+    struct Case {
+        const char* what;
+        const char* sql;
+        QString stored;
+    };
+    const std::vector<Case> cases{
+        {"a soil test's null flag", "SELECT UseWhenSiteIrrigated FROM SoilTest WHERE Id = 9001", "NULL"},
+        {"a flag set", "SELECT UseWhenSiteIrrigated FROM SoilTest WHERE Id = 9002", ""},
+        {"a water test's null flag", "SELECT IsRecycledWaterTest FROM WaterTest WHERE Id = 9003", "NULL"},
+        {"a null flag of a counted row", "SELECT Applied FROM ChemRecs WHERE JobNo = 7", "NULL"},
+        {"a null GUID", "SELECT [GUID] FROM ChemRecs WHERE JobNo = 9", "NULL"},
+        {"counters with a gap", "SELECT AutoRecID FROM ChemRecs WHERE JobNo IN (7, 9) ORDER BY JobNo", ""},
+        {"the settings row's GUID", "SELECT [GUID] FROM Formulae", guid},
+        {"the business unit's GUID in the registry", "SELECT [GUID] FROM ClientBudget WHERE ID = 1000", guid},
+    };
+    QStringList stored;
+    for (const Case& c : cases) {
+        stored << value(source, QString::fromLatin1(c.sql));
+        if (c.stored.isEmpty())
+            ASSERT_TRUE(!stored.back().isEmpty() && !stored.back().contains(QLatin1String("NULL"))) << c.what << " (before the backup)";
+        else
+            ASSERT_EQ(stored.back(), c.stored) << c.what << " (before the backup)";
+    }
+    ASSERT_EQ(stored[5].count(QLatin1Char(';')), 1) << "two counted rows";
+    ASSERT_NO_THROW(Backup());
+    const QMap<QString, QString> before = EveryRow(*Source);
+    const auto target = NewServerDataset();
+    QStringList log;
+    RestoreServerBackupXML(target->Descriptor(), DatasetXml, RegistryXml, log);
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    TDbConnectionPtr restored = TestSupport::OtherConnection(target->Descriptor());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(value(restored, QString::fromLatin1(cases[i].sql)), stored[int(i)]) << cases[i].what;
+    ExpectSameRows(before, EveryRow(*target));
+
+    // The same backup without a column (as an older version's): that column takes the server's
+    // default, a flag 0 and a GUID a new one, and the others keep their values and nulls.
+    {
+        QFile xml(DatasetXml);
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(xml.readAll());
+        xml.close();
+        static const QRegularExpression lines(QStringLiteral("[ ]*<(UseWhenSiteIrrigated|GUID)>[^\\r\\n]*</\\1>\\r?\\n"));
+        const qsizetype length = text.size();
+        text.remove(lines);
+        ASSERT_LT(text.size(), length);
+        ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        xml.write(text.toUtf8());
+    }
+    const auto older = NewServerDataset();
+    log.clear();
+    RestoreServerBackupXML(older->Descriptor(), DatasetXml, RegistryXml, log);
+    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
+    TDbConnectionPtr fromOlder = TestSupport::OtherConnection(older->Descriptor());
+    EXPECT_EQ(value(fromOlder, QStringLiteral("SELECT COUNT(*) FROM SoilTest WHERE Id IN (9001, 9002) AND UseWhenSiteIrrigated = False")),
+              QStringLiteral("2"));
+    EXPECT_EQ(value(fromOlder, QStringLiteral("SELECT LongName FROM SoilTest WHERE Id = 9002")), QStringLiteral("Set flag"));
+    EXPECT_EQ(value(fromOlder, QStringLiteral("SELECT IsRecycledWaterTest FROM WaterTest WHERE Id = 9003")), QStringLiteral("NULL"));
+    EXPECT_EQ(value(fromOlder, QStringLiteral("SELECT Applied FROM ChemRecs WHERE JobNo = 7")), QStringLiteral("NULL"));
+    const QString made = value(fromOlder, QStringLiteral("SELECT [GUID] FROM ChemRecs WHERE JobNo = 9"));
+    EXPECT_TRUE(!made.isEmpty() && made != QLatin1String("NULL")) << made.toStdString();
+}
+
 TEST_F(ServerEditionBackup, ARestoreThatFailsPartWayLeavesTheTargetAsItWas)
 {
     if (!OnServer())

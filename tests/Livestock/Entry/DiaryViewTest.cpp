@@ -139,6 +139,42 @@ TEST_F(DiaryView, F9DocksTheDiaryWithTheDaysOfTheYearAndTheDaysRows)
     EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
 }
 
+// The grid's headings stand over an empty diary too; on the first opening the columns take their
+// shares of the grid, and the widths a user gives them come back when the diary opens again.
+TEST_F(DiaryView, HeadingsOverAnEmptyDiaryAndTheColumnWidthsKeptFromOneOpeningToTheNext)
+{
+    ExecuteSQL(QStringLiteral("DELETE FROM LA_Diary"));
+    TLS_DiaryForm* diary = OpenFromMainWindow();
+    ASSERT_NE(diary, nullptr);
+    EXPECT_EQ(diary->YearList->Items().Count(), 0);
+    EXPECT_EQ(diary->RecList->ColCount(), 11);
+    EXPECT_EQ(diary->RecList->Cells(1, 0), QStringLiteral("Mob "));
+    EXPECT_EQ(diary->RecList->Cells(3, 0), QStringLiteral("Paddock (Farm)"));
+    EXPECT_EQ(diary->RecList->Cells(7, 0), QStringLiteral("No."));
+    const int width = diary->RecList->width();
+    EXPECT_EQ(diary->RecList->ColWidths(1), width * 22 / 100);
+    EXPECT_EQ(diary->RecList->ColWidths(3), width * 23 / 100);
+    EXPECT_EQ(diary->RecList->ColWidths(0), std::max(16, width * 2 / 100));
+    EXPECT_EQ(diary->RecList->ColWidths(4), 0);
+    EXPECT_EQ(diary->RecList->ColWidths(6), 0);
+    EXPECT_EQ(diary->DatesPanel->Width(), 135);
+
+    diary->RecList->SetColWidths(1, 300);
+    diary->DatesPanel->SetWidth(180);
+    diary->CloseUp->Click();
+    EXPECT_EQ(MainWindow->DockedPanel(), nullptr);
+    delete LSDiaryForm();
+
+    auto* f9 = dynamic_cast<TMenuItem*>(MainWindow->FindComponent(QStringLiteral("LivestockActivitiesDiary1")));
+    ASSERT_NE(f9, nullptr);
+    f9->trigger();
+    diary = LSDiaryForm();
+    ASSERT_NE(diary, nullptr);
+    EXPECT_EQ(diary->RecList->ColWidths(1), 300);
+    EXPECT_EQ(diary->DatesPanel->Width(), 180);
+    EXPECT_EQ(diary->RecList->ColWidths(4), 0);
+}
+
 // The rows of number changes name what changed, as the number-change page's alteration list names it:
 // one job of deaths, rations, strays in and a tally adjustment of the ewes in Flat on 20 March.
 TEST_F(DiaryView, NumberChangesNameTheirChange)

@@ -197,3 +197,61 @@ TEST_F(TreatAnimals, AFeedOfTaggedEwesReachesEachOfThem)
                                   "ORDER BY AnimalID")),
               (QStringList{QStringLiteral("1|Lupins|%1|2|kg|0|0.8|0.8|1163").arg(DateToStr(day)), QStringLiteral("2|Lupins|%1|2|kg|0|0.8|0.8|1163").arg(DateToStr(day))}));
 }
+
+// The ewes and ten hoggets (one tagged) run together in Creek as the group "Breeders"; three of its
+// forty head treated, chosen in the group view. The animal page lists the group's mobs by their codes,
+// each with its share of the three and its own tagged animals; once two ewes and the hogget are chosen
+// there, Back and Next pass over it.
+TEST_F(TreatAnimals, AGroupChosenWholeListsItsMobsOnTheAnimalPage)
+{
+    Purchase(Hoggets, Creek, 10, Day(2024, 3, 1));
+    ExecuteSQL(QStringLiteral("INSERT INTO SA_AllAnimals (ClientID, AnimalID, VisualID, Sex, Status, MobID, PdkID) VALUES (1, 3, 'H03', 'F', 0, -99, -99)"));
+    InsertAnimalMove(3, -1, 103, -1, Day(2024, 3, 1), -99, -99, Hoggets, Creek);
+    Rename(Ewes, Creek, QStringLiteral("Breeders"), Day(2024, 3, 2));
+    Rename(Hoggets, Creek, QStringLiteral("Breeders"), Day(2024, 3, 2));
+    ValidateLivestockDiary(false, false, false, 0);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        WizardDriving::StartActivity(wizard, QStringLiteral("Veterinary Treatments"), QStringLiteral("12/03/2024"));
+        TSelectTreatMobs* selection = SelectionDriving::SelectionPage();
+        ASSERT_NE(selection, nullptr);
+        GridDriving::ClickTab(selection->pcViews, selection->tsGroups);
+        TCustomMultiOutline* groups = selection->moGroups;
+        int node = 0;
+        for (int i = 1; i <= groups->GetItemCount() && !node; ++i)
+            if (groups->Items(i)->Text().startsWith(QStringLiteral("Breeders")))
+                node = i;
+        ASSERT_GT(node, 0) << "the group is listed";
+        Activate(groups);
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier, groups->TextRect(node).center());
+        ASSERT_EQ(selection->Selected->Cells(3, 1), QStringLiteral("40"));
+        TypeCount(QStringLiteral("3"));
+        ASSERT_TRUE(selection->CanNext());
+        Click(Button(wizard, "Next"));
+        TfmSelectAnimal* animals = Page<TfmSelectAnimal>();
+        ASSERT_NE(animals, nullptr) << "the animal page follows";
+        TkxStringGrid* grid = animals->grdTreatments;
+        ASSERT_EQ(grid->RowCount(), 3) << "one line per mob of the group";
+        // Mob code, paddock, number, identified, unidentified.
+        EXPECT_EQ((QStringList{grid->Cells(0, 1), grid->Cells(1, 1), grid->Cells(2, 1)}), (QStringList{"EWE19", "Creek", "2"}));
+        EXPECT_EQ((QStringList{grid->Cells(0, 2), grid->Cells(1, 2), grid->Cells(2, 2)}), (QStringList{"HOG20", "Creek", "1"}));
+        MarkAnimals(animals, grid, 2);
+        Activate(grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(1, 2).center());
+        ASSERT_EQ(animals->lbxLeft->Count(), 1) << "the hogget's own tagged animal";
+        EXPECT_EQ(animals->lbxLeft->Items()[0].section(QLatin1Char(','), 0, 0).trimmed(), QStringLiteral("H03"));
+        QTest::mouseClick(animals->lbxLeft->viewport(), Qt::LeftButton, Qt::NoModifier, animals->lbxLeft->ItemRect(0).center());
+        Click(animals->btnInclude);
+        Click(Button(wizard, "Previous"));
+        ASSERT_EQ(SelectionDriving::SelectionPage(), selection);
+        selection->CanNext();
+        EXPECT_TRUE(AgistmentAnimals::AnimalPageSkipped(TreatAnimalPage)) << "the group's animals make up its number";
+        Click(Button(wizard, "Next"));
+        EXPECT_NE(Page<TTreatDetailsForm>(), nullptr) << "the animal page passed over";
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    glsWizardData.IsEdit = false;
+    TDateTime day = Day(2024, 3, 12);
+    EXPECT_FALSE(ShowLivestockWizard(day, 24));
+    script.Verify();
+}

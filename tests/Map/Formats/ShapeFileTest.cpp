@@ -421,6 +421,77 @@ TEST_F(ShapeFileTest, InteractiveImport)
     EXPECT_TRUE(View->LayerVisible(esri->Layers.GetLayer(0)));
 }
 
+// A paddock file's one text column names its polygons: each name becomes a label whose key the
+// polygon holds, the labels keyed in the file's order as one run of the counter and saved as one row
+// each (a name changed and saved again changes its row). Exported again, each polygon's LABEL is its
+// own label's text, and the export gives no key to a polygon that had none.
+TEST_F(ShapeFileTest, PaddockNamesLinkedAndExportedAgain)
+{
+    const QString base = Path("named");
+    const char* const names[] = {"Creek", "Hill", "Dam"};
+    SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
+    DBFHandle d = DBFCreate(base.toLocal8Bit().constData());
+    DBFAddField(d, "NAME", FTString, 20, 0);
+    DBFAddField(d, "AREA_HA", FTDouble, 12, 4);
+    for (int i = 0; i < 3; ++i) {
+        const double x = 147 + 0.01 * i;
+        Write(h, ShapePolygon(SHPT_POLYGON, {{{x, -35}, {x, -34.995}, {x + 0.005, -34.995}, {x + 0.005, -35}, {x, -35}}}));
+        DBFWriteStringAttribute(d, i, 0, names[i]);
+        DBFWriteDoubleAttribute(d, i, 1, 20.5);
+    }
+    DBFClose(d);
+    SHPClose(h);
+    ASSERT_TRUE(MapImportShapeFile(Target, base + QStringLiteral(".shp")));
+    TMapLayer* labels = Group->FindLayer(QStringLiteral("Paddocks - NAME"));
+    ASSERT_TRUE(labels);
+    ASSERT_EQ(Target->Objects.Count(), 3);
+    ASSERT_EQ(labels->Objects.Count(), 3);
+    const int first = labels->Objects.GetObject(0)->ObjectID;
+    EXPECT_GT(first, 0);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TMapObject* label = labels->Objects.GetObject(i);
+        EXPECT_EQ(label->ObjectID, first + i);
+        EXPECT_EQ(Target->Objects.GetObject(i)->ExtraID, label->ObjectID);
+        EXPECT_EQ(label->GetText(), QLatin1String(names[i]));
+    }
+    EXPECT_EQ(Manager->GetNextID(QStringLiteral("ObjectID")), first + 3) << "the labels' keys came from the counter";
+    const quint32 fill = Target->Objects.GetObject(0)->Style().FillColor;
+    EXPECT_LE(fill, 0xFEFEFEu) << "a colour of the model's form, without alpha";
+    EXPECT_EQ(Target->Objects.GetObject(2)->Style().FillColor, fill) << "one colour for the file";
+
+    // Saved, each label is one row with its text; a name changed and saved again changes that row.
+    const auto texts = [&](int key) {
+        return Scalar(QStringLiteral("SELECT Count(*) FROM Objects WHERE ObjectID=%1").arg(key)) * 10
+               + Scalar(QStringLiteral("SELECT Count(*) FROM Points3dText WHERE ObjectID=%1").arg(key));
+    };
+    Survey->SaveToFile();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(texts(first + i), 11) << i;
+    auto* hill = dynamic_cast<TMapPointText*>(labels->Objects.GetObject(1)->Point(0));
+    ASSERT_TRUE(hill);
+    hill->SetText(QStringLiteral("Hill top"));
+    labels->Objects.GetObject(1)->SetFlags(labels->Objects.GetObject(1)->Flags() + TMapObjectFlags{ofModified});
+    Survey->SaveToFile();
+    EXPECT_EQ(texts(first + 1), 11);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Points3dText WHERE ObjectID=%1 AND [Text]='Hill top'").arg(first + 1)), 1);
+
+    auto* unnamed = new TMapObject(Target, otPolygon);
+    for (const auto& [x, y] : TPointsXY{{147.1, -35}, {147.1, -34.99}, {147.11, -34.99}})
+        new TMapPoint(unnamed, x, y, 0);
+    unnamed->UpdateBounds();
+    ASSERT_TRUE(MapExportShapeFileForVRT(nullptr, Target, Folder));
+    EXPECT_EQ(unnamed->ObjectID, 0) << "looking for a label takes no key";
+    DBFHandle out = DBFOpen(Path("vrt_paddocks.dbf").toLocal8Bit().constData(), "rb");
+    ASSERT_TRUE(out);
+    ASSERT_EQ(DBFGetRecordCount(out), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_STREQ(DBFReadStringAttribute(out, i, 0), i == 1 ? "Hill top" : names[i]) << i;
+    EXPECT_STREQ(DBFReadStringAttribute(out, 3, 0), "");
+    DBFClose(out);
+}
+
 // The file's points are geographic until one of them lies outside longitude and latitude: then the
 // system is asked for once, wherever that point is (a later record, only its latitude), and
 // cancelling the question imports nothing. A file of geographic points asks nothing.

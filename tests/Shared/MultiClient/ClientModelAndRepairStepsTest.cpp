@@ -253,7 +253,8 @@ TEST_F(ClientStepsTest, SeedDetailsReachEachSowingsJobAndSeasonFromItsOwnTotals)
 }
 
 // The steps of a dataset opened again after an upgrade write only the rows that need it, with the
-// values the whole-table statements wrote: rows of another client number take the dataset's, crop
+// values the whole-table statements wrote: rows of another client number (or of none, or a table
+// whose every row holds another) take the dataset's, crop
 // rows not active become active, and the row lengths of a planting with rows follow its plants per
 // metre (a planting without rows has nothing to measure).
 TEST_F(ClientStepsTest, AnUpgradesStepsStampActivateAndMeasureTheRowsThatNeedIt)
@@ -261,7 +262,8 @@ TEST_F(ClientStepsTest, AnUpgradesStepsStampActivateAndMeasureTheRowsThatNeedIt)
     Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, IsActive) VALUES (7, 5, '2004', 'W', False)"));
     Exec(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, IsActive) VALUES (1, 5, '2004', 'O', True)"));
     Exec(QStringLiteral("INSERT INTO CropStats_Budget (ClientID, PdkID, [Year], CropCode, BudgetID) VALUES (1, 5, '2004', 'W', 40)"));
-    Exec(QStringLiteral("UPDATE CropStats_Budget SET IsActive = NULL"));
+    Exec(QStringLiteral("UPDATE CropStats_Budget SET IsActive = NULL, ClientID = 7"));
+    Exec(QStringLiteral("INSERT INTO Farms (ClientID, FarmID, Farm) VALUES (NULL, 900, 'Unstamped')"));
     Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, PlantsPerMetre) VALUES (1, 700, 5, 1, 2, 2.5)"));
     Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, PlantsPerMetre) VALUES (1, 701, 6, 1, 2, 4)"));
     Exec(QStringLiteral("INSERT INTO PerennialRowSections (ClientID, PerennialID, SectionID, VineFirstRow, VineLastRow) VALUES (1, 700, 1, 10, 12)"));
@@ -272,7 +274,10 @@ TEST_F(ClientStepsTest, AnUpgradesStepsStampActivateAndMeasureTheRowsThatNeedIt)
     EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, IsActive FROM CropStats ORDER BY CropCode")), QStringList({"O|True", "W|True"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT CropCode, IsActive FROM CropStats_Budget")), QStringList{QStringLiteral("W|True")});
     if (!OnServer()) { // the server edition keeps each client's rows apart and stamps none
-        EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ClientID FROM CropStats")), QStringList{QString::number(CurrentClientID())});
+        for (const char* table : {"CropStats", "CropStats_Budget", "Farms", "PerennialCrops"})
+            EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ClientID FROM %1").arg(QString::fromLatin1(table))),
+                      QStringList{QString::number(CurrentClientID())})
+                << table;
     }
     EXPECT_EQ(Rows(QStringLiteral("SELECT LengthFirstRow & ':' & LengthLastRow FROM PerennialRowSections")), QStringList{QStringLiteral("25:30")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT RowLength FROM PerennialRowDetail")), QStringList{QStringLiteral("20")});

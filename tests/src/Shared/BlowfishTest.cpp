@@ -229,6 +229,39 @@ TEST(Blowfish, AgreesWithTheReferenceOnRandomInput)
     }
 }
 
+// The caller's buffer may be both input and output: the bytes are enciphered and deciphered where they
+// lie, as with two buffers, the short last block of each mode included.
+TEST(Blowfish, OneBufferAsInputAndOutput)
+{
+    QRandomGenerator rng(1999);
+    const QByteArray key = RandomBytes(rng, 20), iv = RandomBytes(rng, 8);
+    for (TCipherMode mode : {ECBMode, CBCMode, CFBMode})
+        for (int length : {1, 8, 13, 64, TCrypto::MaxInput - 3}) {
+            const QByteArray plain = RandomBytes(rng, length);
+            BlowfishReference::Cipher ref(Bytes(key));
+            const uint8_t* ivBytes = reinterpret_cast<const uint8_t*>(iv.constData());
+            const std::vector<uint8_t> expected = mode == ECBMode   ? ref.Ecb(Bytes(plain), true)
+                                                  : mode == CBCMode ? ref.Cbc(Bytes(plain), ivBytes, true)
+                                                                    : ref.Cfb(Bytes(plain), ivBytes, true);
+            QByteArray buffer = plain + QByteArray(8, '\0');
+            for (bool encipher : {true, false}) {
+                TBlowFish bf;
+                bf.SetKey(KeyText(key));
+                bf.SetCipherMode(mode);
+                bf.SetIVector(KeyText(iv));
+                bf.SetInputBuffer(buffer.constData());
+                bf.SetOutputBuffer(buffer.data());
+                bf.SetInputLength(quint16(encipher ? length : int(expected.size())));
+                encipher ? bf.EncipherData(false) : bf.DecipherData(false);
+                ASSERT_EQ(int(bf.InputLength()), int(expected.size())) << mode << " " << length;
+                if (encipher)
+                    EXPECT_EQ(buffer.left(bf.InputLength()), FromBytes(expected)) << mode << " " << length;
+                else
+                    EXPECT_EQ(buffer.left(length), plain) << mode << " " << length;
+            }
+        }
+}
+
 // With keysReady a chained stream goes on where the previous call stopped.
 TEST(Blowfish, ChainedStreamsContinueAcrossCalls)
 {

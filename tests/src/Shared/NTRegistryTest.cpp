@@ -332,3 +332,101 @@ TEST_F(NTRegistryFixture, IniFileOnAKeyThatMayOnlyBeRead)
     EXPECT_EQ(missing.ReadString("Drawing", "Colour", "none"), "none");
     EXPECT_THROW(missing.WriteString("Drawing", "Colour", "x"), ERegistryException);
 }
+
+// Writes held back from BeginWrites reach the hive's file together at CommitWrites (a later write of a
+// name replacing the held one), values as the file holds them leave it alone, closing the key commits
+// what is held, and a hive that cannot be written takes none of them.
+TEST_F(NTRegistryFixture, HeldWritesAreSavedTogetherOrNotAtAll)
+{
+    Seed("\\Software\\Brindell\\TAV", "SharedData", "/srv/tav");
+    const QString file = Registry::HiveFileName(HKEY_LOCAL_MACHINE);
+    const auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto read = [](const char* name) {
+        TNTRegistry check;
+        check.SetRootKey(HKEY_LOCAL_MACHINE);
+        return check.OpenKey("\\Software\\Brindell\\TAV", false) && check.ValueExists(name) ? check.ReadString(name) : QStringLiteral("-");
+    };
+    const QByteArray before = bytes();
+    {
+        TNTRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Brindell\\TAV", true));
+        reg.BeginWrites();
+        reg.WriteString("Edition", "first");
+        reg.WriteInteger("Count", 7);
+        reg.WriteString("edition", "second");
+        EXPECT_EQ(bytes(), before) << "a held write reached the file";
+        reg.CommitWrites();
+        EXPECT_EQ(reg.ReadString("Edition"), "second");
+        EXPECT_EQ(reg.ReadInteger("Count"), 7);
+        EXPECT_EQ(read("SharedData"), "/srv/tav");
+
+        const QByteArray saved = bytes();
+        reg.BeginWrites();
+        reg.WriteString("SharedData", "/srv/tav");
+        reg.WriteInteger("Count", 7);
+        reg.CommitWrites();
+        EXPECT_EQ(bytes(), saved) << "values written again as they are changed the file";
+
+        reg.BeginWrites();
+        reg.WriteString("Closing", "kept");
+        reg.CloseKey();
+    }
+    EXPECT_EQ(read("Closing"), "kept");
+    EXPECT_EQ(read("Edition"), "second");
+
+    MakeMachineHiveReadOnly();
+    TNTRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Brindell\\TAV", false));
+    reg.BeginWrites();
+    reg.WriteString("Edition", "third");
+    reg.WriteString("Other", "none");
+    EXPECT_THROW(reg.CommitWrites(), ERegistryException);
+    EXPECT_EQ(read("Edition"), "second");
+    EXPECT_EQ(read("Other"), "-");
+}
+
+// Held writes committed to a key: a missing key (and its missing parents) is made with the values, an
+// existing one takes them, and a hive that cannot be written gets neither the key nor a value.
+TEST_F(NTRegistryFixture, HeldWritesCommittedToAKeyMakeItWithTheValues)
+{
+    Seed("\\Software\\Brindell\\TAV", "SharedData", "/srv/tav");
+    struct Case { const char* key; const char* value; bool readOnlyHive; bool written; };
+    const Case cases[] = {
+        {"\\Software\\Brindell\\TAV\\Aliases\\TAVWork", "/home/w/TavWork.mdb", false, true},
+        {"\\Software\\Brindell\\TAV", "/srv/other", false, true},
+        {"\\Software\\Brindell\\TAV\\Aliases\\TAVWork", "/home/w/TavWork.mdb", false, true}, // as it is
+        {"\\Software\\Brindell\\New", "/srv/new", true, false},
+        {"\\Software\\Brindell\\TAV", "/srv/third", true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.readOnlyHive && madeReadOnly.isEmpty())
+            MakeMachineHiveReadOnly();
+        TNTRegistry reg;
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        reg.BeginWrites();
+        reg.WriteString("Path", c.value);
+        reg.WriteInteger("Kind", 3);
+        EXPECT_EQ(reg.CommitWritesTo(c.key), c.written) << c.key;
+        if (c.written) {
+            EXPECT_EQ(reg.CurrentPath(), QString::fromLatin1(c.key).mid(1));
+        }
+        TNTRegistry check;
+        check.SetRootKey(HKEY_LOCAL_MACHINE);
+        const bool there = check.OpenKey(c.key, false);
+        EXPECT_EQ(there, c.written || QString::fromLatin1(c.key).endsWith("TAV")) << c.key;
+        if (there) {
+            EXPECT_EQ(check.ReadString("Path") == c.value, c.written) << c.key;
+            EXPECT_EQ(check.ReadInteger("Kind"), 3) << c.key;
+        }
+    }
+    TNTRegistry check;
+    check.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(check.OpenKey("\\Software\\Brindell\\TAV", false));
+    EXPECT_EQ(check.ReadString("SharedData"), "/srv/tav");
+    EXPECT_EQ(check.ReadString("Path"), "/srv/other");
+}
