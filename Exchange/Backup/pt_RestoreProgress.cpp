@@ -20,6 +20,7 @@
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
 #include "Shared/db/dbUtilCopy.h"
+#include "src/Platform/Rtl/Exceptions.h"
 #include "Shared/db/dbUtilDatabases.h"
 #include "Shared/db/dbUtilDebug.h"
 #include "Shared/db/dbListsFill.h"
@@ -148,6 +149,9 @@ private:
     QString FDatabaseName, FTable;
     std::map<QString, std::unique_ptr<TkxQuery>> FStatements;
 };
+
+// A value of a backup's member that its column cannot take: the whole restore stops.
+TAV_DECLARE_EXCEPTION(EUnreadableBackupValue, Exception)
 
 void RemoveCompanions(const QString& file)
 {
@@ -670,9 +674,13 @@ bool Tpt_RestoreProgressForm::RestoreOneDataset(const QString& name, int block, 
     }
     if (IsAborted())
         return false;
+    FillError.clear();
     if (!FillMDBFromXMLFile(xmlFile, work)) {
+        ResetBusyCursor();
         ShowInfoMessage(caption, QStringLiteral("Problem"),
-                        QStringLiteral("Unable to copy file ...\n\n%1\n\nto\n\n%2\n\nError Code : %3").arg(xmlFile, work).arg(errno), 1);
+                        QStringLiteral("Unable to copy file ...\n\n%1\n\nto\n\n%2\n\nError Code : %3").arg(xmlFile, work).arg(errno)
+                            + (FillError.isEmpty() ? QString() : QStringLiteral("\n\n") + FillError),
+                        1);
         if (TfmGlobalFileIO* io = GlobalFileIO())
             io->Cancelled = true;
     }
@@ -976,14 +984,13 @@ bool Tpt_RestoreProgressForm::FillMDBFromXMLFile(const QString& xmlFile, const Q
                             try {
                                 Exchange::SetFieldFromXMLText(field, def.Value);
                             } catch (const std::exception& e) {
-                                const TFieldType type = field->DataType();
-                                if (type == ftDate || type == ftTime || type == ftDateTime) {
-                                    // An unreadable date becomes today's, and the log says so.
-                                    field->SetAsDateTime(type == ftTime ? Time() : Date());
-                                    notes << QStringLiteral("%1 = %2 read as today").arg(def.FieldName, def.Value);
-                                } else {
-                                    notes << QStringLiteral("%1 = %2 left empty: %3").arg(def.FieldName, def.Value, ErrorMessage(e));
-                                }
+                                // A value its column cannot take (an impossible date, a number that is
+                                // none) is neither made up nor dropped: the restore stops, naming it, and
+                                // the dataset stays as it was.
+                                throw EUnreadableBackupValue(QStringLiteral("The dataset member holds a value its column cannot take: line %1, table %2, "
+                                                                            "field %3 (\"%4\": %5). The dataset was left as it was.")
+                                                                 .arg(def.Line)
+                                                                 .arg(table, def.FieldName, def.Value.left(80), ErrorMessage(e)));
                             }
                         }
                         if (jobTable && q.FieldByName("Sequence")->IsNull())
@@ -992,6 +999,9 @@ bool Tpt_RestoreProgressForm::FillMDBFromXMLFile(const QString& xmlFile, const Q
                         q.Cancel();
                         if (!notes.isEmpty())
                             RestoreLog << table + QStringLiteral(" : ") + notes.join(QStringLiteral(", ")) + QStringLiteral(", Function : ") + context;
+                    } catch (const EUnreadableBackupValue&) {
+                        q.Cancel();
+                        throw;
                     } catch (const std::exception& e) {
                         try {
                             q.Cancel();
@@ -1010,6 +1020,10 @@ bool Tpt_RestoreProgressForm::FillMDBFromXMLFile(const QString& xmlFile, const Q
                 if (work.Db.InTransaction())
                     work.Db.Rollback();
                 throw;
+            } catch (const EUnreadableBackupValue&) {
+                if (work.Db.InTransaction())
+                    work.Db.Rollback();
+                throw;
             } catch (const std::exception& e) {
                 if (work.Db.InTransaction())
                     work.Db.Rollback();
@@ -1025,6 +1039,10 @@ bool Tpt_RestoreProgressForm::FillMDBFromXMLFile(const QString& xmlFile, const Q
         pg->SetPosition(100);
         return true;
     } catch (const EAbort&) {
+        return false;
+    } catch (const EUnreadableBackupValue& e) {
+        // Shown by the caller with the member's name, the work file's transaction rolled back.
+        FillError = ErrorMessage(e);
         return false;
     } catch (const std::exception& e) {
         ResetBusyCursor();

@@ -74,6 +74,8 @@ public:
     bool RestoreServerDataset(const QString& name, int block, const QString& xmlFile);
     bool DoPartialRestoreTableCopy(const QString& targetPath, const QString& workDatabase);
     bool FillMDBFromXMLFile(const QString& xmlFile, const QString& workDatabase);
+    // Why the last FillMDBFromXMLFile stopped at a value its column cannot take; empty otherwise.
+    QString FillError;
     bool CheckLoggedOutDataset(const QString& databaseName);
     // Whether the run was aborted. The window is drawn again, and its Abort button heard, at most every
     // RefreshInterval milliseconds: a check at every record costs no drawing.

@@ -465,8 +465,9 @@ TEST(BackupDateTimes, MomentsBetweenWholeSecondsReadBackAsStored)
             // The files other parties read keep whole seconds.
             Exchange::TXMLExportBase others;
             EXPECT_EQ(others.FieldText(table.FieldByName("Stamp")).size(), 19) << what;
-            if (*c.written && sep[0] == QLatin1Char('/'))
+            if (*c.written && sep[0] == QLatin1Char('/')) {
                 EXPECT_EQ(text, QString::fromLatin1(c.written)) << what;
+            }
             EXPECT_EQ(Exchange::XMLDateTimeFromText(text), c.value) << what << ": " << text.toStdString();
             // A moment between whole seconds as a reader of whole seconds reads it (through the data
             // files' date conversion): the same second.

@@ -291,6 +291,66 @@ TEST_F(RestoreRun, ARowTheDatabaseRejectsIsLoggedAndTheOthersRestored)
     EXPECT_TRUE(line.contains(QStringLiteral("Function : FillMDBFromXMLFile()"))) << line.toStdString();
 }
 
+// A member whose value its column cannot take (an impossible date, a number that is none) is refused
+// naming its line, table and field: no day is made up and no value dropped, and the dataset is left as
+// it was.
+TEST_F(RestoreRun, AValueItsColumnCannotTakeRefusesTheWholeRestoreNamingIt)
+{
+    Exec(QStringLiteral("DELETE FROM RainGauges"));
+    Exec(QStringLiteral("INSERT INTO RainGauges (ClientID, GaugeID, Gauge, AvgRain, LBAM) VALUES (1, 1, 'One', 1.5, 45000)"));
+    const QString archive = MakeBackup({1}, QStringLiteral("values.zip"));
+    const QString work = folder.File(QStringLiteral("values/"));
+    QDir().mkpath(work);
+    {
+        TZipReader reader(archive);
+        for (const TZipEntryInfo& e : reader.Entries())
+            ASSERT_TRUE(reader.Extract(e.Index, work + e.Name));
+    }
+    QFile xml(work + QStringLiteral("KWD tav.xml"));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QByteArray sound = xml.readAll();
+    xml.close();
+    const QByteArray date = sound.mid(sound.indexOf("<LBAM>"), sound.indexOf("</LBAM>") - sound.indexOf("<LBAM>") + 7);
+    ASSERT_FALSE(date.isEmpty());
+    struct Case {
+        const char* what;
+        QByteArray from, to;
+        const char* field;
+    };
+    const std::vector<Case> cases{
+        {"an impossible date", date, "<LBAM>31/02/2023</LBAM>", "LBAM"},
+        {"a date that is not one", date, "<LBAM>someday</LBAM>", "LBAM"},
+        {"a number that is not one", "<AvgRain>1.5</AvgRain>", "<AvgRain>lots</AvgRain>", "AvgRain"},
+    };
+    Exec(QStringLiteral("UPDATE RainGauges SET Gauge = 'changed'"));
+    for (const Case& c : cases) {
+        QByteArray text = sound;
+        ASSERT_TRUE(text.contains(c.from)) << c.what;
+        text.replace(c.from, c.to);
+        ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        xml.write(text);
+        xml.close();
+        const qsizetype at = text.indexOf(c.to);
+        const int line = int(text.left(at).count('\n')) + 1;
+        QFile::remove(archive);
+        {
+            TZipWriter writer(archive, true);
+            writer.AddFile(work + QStringLiteral("Backup.inf"), QStringLiteral("Backup.inf"));
+            writer.AddFile(work + QStringLiteral("KWD tav.xml"), QStringLiteral("KWD tav.xml"));
+            writer.Commit();
+        }
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("pt_RestoreProgressForm"));
+        script.ExpectMessage(QStringLiteral("Unable to copy file ..."));
+        Restore(archive, {QStringLiteral("Main")});
+        const QString shown = script.Log().join('\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("line %1, table RainGauges, field %2").arg(line).arg(QLatin1String(c.field))))
+            << c.what << "\n" << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Process Complete"))) << c.what;
+        EXPECT_EQ(FileRows(TavFile, QStringLiteral("SELECT GaugeID, Gauge, AvgRain FROM RainGauges")), QStringList{"1|changed|1.5"}) << c.what;
+    }
+}
+
 // A backup of a newer program: a table and a column this program does not know are named before any
 // table is touched; No leaves the dataset as it was, Yes restores the rest and says what was left out.
 TEST_F(RestoreRun, ABackupOfANewerSchemaNamesWhatItLeavesOut)
