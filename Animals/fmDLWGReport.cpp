@@ -31,9 +31,10 @@ namespace {
 // At most two decimals, a gain below 1 with its "0" ("0.11"), zero printed blank.
 const QString DLWGNumberMask = QStringLiteral("########0.##;; ");
 
-// The whole days of a projection are counted after a part of a second is added: a gain worked out
-// from weights that are not exact in binary (3.0 kg over 30 days) would otherwise put a target that
-// is reached on a day at the day before it.
+// The day a target weight is reached is the first whole day at or past it (99.53 days away: the
+// 100th day), counted after a part of a second is taken off: a gain worked out from weights that are
+// not exact in binary (3.0 kg over 30 days) would otherwise put a target that is reached on a day at
+// the day after it.
 constexpr double DLWGDayTolerance = 1e-6;
 
 TDateTime DLWGToday()
@@ -361,9 +362,12 @@ void TfmSARep_DLWG::btnGenerateReportClick()
         // Only a gain is projected: an animal gaining nothing or losing weight gets no target date and
         // no expected weight (the listing shows "-").
         if (report == 0) {
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET TargetDate = IIF((NOT IsNull(DLWG)) AND ") + QStringLiteral("(DLWG > 0), Int(EndDate + ((") + tw +
-                           QStringLiteral(" - EndWeight) / DLWG) + ") + FloatToSQLStr(DLWGDayTolerance) + QStringLiteral("),NULL)"));
-            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET DaysToTarget = Int(TargetDate - EndDate + ") + FloatToSQLStr(DLWGDayTolerance) + QStringLiteral(")"));
+            // The whole days to the target, rounded up (-Int(-x) is x's ceiling), and that day.
+            const QString tol = FloatToSQLStr(DLWGDayTolerance);
+            const QString days = QStringLiteral("(-Int(") + tol + QStringLiteral(" - ((") + tw + QStringLiteral(" - EndWeight) / DLWG)))");
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET DaysToTarget = IIF((NOT IsNull(DLWG)) AND (DLWG > 0), ") + days + QStringLiteral(", NULL)"));
+            ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET TargetDate = IIF((NOT IsNull(DaysToTarget)), Int(EndDate + ") + tol +
+                           QStringLiteral(") + DaysToTarget, NULL)"));
             ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG SET DaysToTarget = 0, TargetDate = NULL WHERE (EndWeight > ") + tw + QStringLiteral(") AND (DLWG > 0)"));
         } else if (report == 1) {
             ExecuteWorkSQL(QStringLiteral("UPDATE SA_DLWG ") + QStringLiteral("SET ExpWeight = IIF((NOT IsNull(DLWG)) AND (DLWG > 0), EndWeight + ((") +

@@ -232,7 +232,9 @@ TEST_F(DLWGReport, SignedGainFromTheFirstAndLastWeighings)
                 EXPECT_EQ(!std::isnan(r.TargetDate), c.Projected);
                 EXPECT_EQ(!std::isnan(r.Days), c.Projected);
                 if (c.Projected) {
-                    EXPECT_EQ(r.TargetDate, std::floor(double(c.Weighings.back().first) + (400 - c.EndWeight) / c.Gain));
+                    // The first whole day at or past the target (122 days for 80 kg at 40/61 kg a day, which
+                    // the division gives a shade over 122).
+                    EXPECT_EQ(r.TargetDate, double(c.Weighings.back().first) + std::ceil((400 - c.EndWeight) / c.Gain - 1e-6));
                 }
                 const double expected = Gains.value(visualID).ExpWeight;
                 if (c.Projected)
@@ -388,4 +390,48 @@ TEST_F(DLWGReport, ATargetReachedOnADayIsThatDay)
         EXPECT_EQ(r.Days, 38 - 10 * i);
         EXPECT_EQ(r.TargetDate, double(last) + 38 - 10 * i);
     }
+}
+
+// A target part way through a day is reached on the next whole day: gains of 1, 0.5 and 2 kg a day
+// from 300, 300 and 340 kg on 1 April put a target of 399.53 kg 99.53, 199.06 and 29.765 days away,
+// reached on the 100th, 200th and 30th day; one already at the target reaches it that day.
+TEST_F(DLWGReport, ATargetPartWayThroughADayIsReachedTheNextDay)
+{
+    const TDateTime start = Day(2024, 1, 1), last = Day(2024, 4, 1);
+    const double span = double(last - start);
+    struct Case {
+        const char* VisualID;
+        double EndWeight, Gain;
+        int Days;
+    };
+    const Case cases[] = {{"R01", 300, 1, 100}, {"R02", 300, 0.5, 200}, {"R03", 340, 2, 30}, {"R04", 399.53, 1, 0}};
+    int id = 40;
+    for (const Case& c : cases) {
+        AddAnimal(id, QString::fromLatin1(c.VisualID));
+        Weigh(id, start, c.EndWeight - c.Gain * span);
+        Weigh(id, last, c.EndWeight);
+        ++id;
+    }
+    TTestScript script;
+    RunDialog(
+        [&](TfmSARep_DLWG& f) {
+            SelectAll(f);
+            Tick(f.rbCalcTypeAll);
+            f.cbReportList->UserSelect(0);
+            TypeText(f.edTargetWeight, QStringLiteral("399.53"));
+            GridDriving::Click(f.btnGenerateReport);
+        },
+        script);
+    ASSERT_EQ(Gains.size(), 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.VisualID);
+        const TGainRow r = Gains.value(QString::fromLatin1(c.VisualID));
+        EXPECT_NEAR(r.Gain, c.Gain, 1e-9);
+        EXPECT_EQ(r.Days, c.Days);
+        EXPECT_EQ(r.TargetDate, double(last) + c.Days);
+    }
+    // The listing prints the whole days.
+    ASSERT_EQ(Texts.size(), 1);
+    EXPECT_TRUE(LinesOf(Texts[0], QStringLiteral("R01")).value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QStringLiteral("100")))
+        << Texts[0].toStdString();
 }
