@@ -14,6 +14,7 @@
 #include "src/Platform/Vcl/ComCtrls.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -25,6 +26,19 @@ int FindMatingIndexByAnimal(const TMatingsList& matings, int animalID)
         if (matings[i]->SireAID == animalID || matings[i]->DamAID == animalID)
             return int(i);
     return -1;
+}
+
+int PruneMatingsToSires(TMatingsList& matings, const std::vector<int>& sireIDs, bool unidentifiedSire)
+{
+    const auto gone = [&](const std::unique_ptr<TMatingsObj>& m) {
+        if (m->SireAID == -1)
+            return !unidentifiedSire;
+        return std::find(sireIDs.begin(), sireIDs.end(), m->SireAID) == sireIDs.end();
+    };
+    const auto from = std::remove_if(matings.begin(), matings.end(), gone);
+    const int removed = int(matings.end() - from);
+    matings.erase(from, matings.end());
+    return removed;
 }
 
 TAnimalObj::TAnimalObj()

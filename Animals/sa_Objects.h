@@ -42,6 +42,10 @@ using TMatingsList = std::vector<std::unique_ptr<TMatingsObj>>;
 
 // The index of the first mating whose sire or dam is the animal; -1 when none.
 int FindMatingIndexByAnimal(const TMatingsList& matings, int animalID);
+// A female's matings cut to the sires of the job: a mating stays when its sire is one of them, or when
+// it is the unidentified sire's (-1) and the job still has that sire; every other goes. The count of
+// matings taken out.
+int PruneMatingsToSires(TMatingsList& matings, const std::vector<int>& sireIDs, bool unidentifiedSire);
 
 // The in-memory record of one animal. Texts with a width are cut to it when filled.
 class TAnimalObj {

@@ -265,6 +265,12 @@ void TMatingFrm::PostMatingAnimals()
         for (const char* table : {"SA_Jobs", "SA_StkdPdks", "SA_MatingPairs", "SA_MatingDams", "SA_MatingSires"})
             ExecuteSQL(QStringLiteral("DELETE FROM %1 WHERE (JobNo = :JobNo) AND (ClientID = :ClientID)").arg(QLatin1String(table)), jobParams);
     const auto typeOf = [](const QString& type) { return type.isEmpty() ? Variant() : Variant(type); };
+    // A pair is written only with a sire that takes part: an edited job's pairs of a sire taken out
+    // of it go, whether or not the pairs page was reached.
+    std::vector<int> sires;
+    for (int i = 0; i < JobAnimals().Count(); ++i)
+        if (const TAnimalObj* a = JobAnimals().Animal(i); a->InJob && a->AnimalID > 0 && a->SexText == QStringLiteral("Male"))
+            sires.push_back(a->AnimalID);
     for (int i = 0; i < JobAnimals().Count(); ++i) {
         TAnimalObj* a = JobAnimals().Animal(i);
         if (!a->InJob || a->AnimalID <= 0)
@@ -290,6 +296,7 @@ void TMatingFrm::PostMatingAnimals()
         }
         ExecuteSQL(QStringLiteral("INSERT INTO SA_MatingDams (ClientID, JobNo, AnimalID, MatingType) VALUES (:ClientID, :JobNo, :AnimalID, :MatingType)"),
                    {{"ClientID", CurrentClientID()}, {"JobNo", job.JobNo}, {"AnimalID", a->AnimalID}, {"MatingType", typeOf(a->SireMatingType), ftString}});
+        PruneMatingsToSires(a->Matings, sires, true);
         for (const auto& m : a->Matings)
             ExecuteSQL(QStringLiteral("INSERT INTO SA_MatingPairs (ClientID, JobNo, SireAID, DamAID, MatingType) VALUES (:ClientID, :JobNo, :SireAID, "
                                       ":DamAID, :MatingType)"),

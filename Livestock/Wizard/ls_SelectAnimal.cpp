@@ -552,7 +552,7 @@ void TfmSelectAnimal::FillGrid()
         FillMatingPairs();
         for (TAnimalObj* sire : FSires) {
             addRow({sire->AnimalID == -1 ? QStringLiteral("-") : sire->MobCode, sire->AnimalID == -1 ? QStringLiteral("-") : sire->Pdk, sire->VisualID,
-                    sire->AnimalID == -1 ? QStringLiteral("-") : sire->Nickname, MatingTypeText(sire->SireMatingType), QString::number(0),
+                    sire->AnimalID == -1 ? QStringLiteral("-") : sire->Nickname, MatingTypeText(sire->SireMatingType), QString::number(IdentifiedFemalesOf(sire)),
                     QString::number(sire->UnidentifiedFemales)});
         }
         grdMatingsSelMate->SetReadOnlyCells(TStringList());

@@ -220,6 +220,8 @@ public:
     void ExcludeItems(bool all);
     // The mating step: the pairs grid's unidentified females of row r (1-based) typed, spread again.
     void SetSireUnidentifiedFemales(int row, int count);
+    // The females of the page paired with the sire: his row's "Identified Females".
+    int IdentifiedFemalesOf(const TAnimalObj* sire) const;
     void cbxMatingTypeChange();
     // The mating-type drop-down over the Mating Type cell of the current sire's row, set to his type,
     // while that row is wholly in view; hidden while it is scrolled out.

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QSet>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 
 using namespace SelectAnimalParts;
@@ -63,6 +64,20 @@ void TfmSelectAnimal::FillMatingPairs()
         FUnidentifiedSire->InJob = false;
         FSires.push_back(FUnidentifiedSire.get());
     }
+    // An edited job's pairs with a sire taken out of it go: the females keep the pairs of the sires
+    // still listed (and the unidentified sire's while he is).
+    if (glsWizardData.IsEdit) {
+        std::vector<int> sireIDs;
+        bool unidentifiedListed = false;
+        for (const TAnimalObj* s : FSires) {
+            if (s->AnimalID == -1)
+                unidentifiedListed = true;
+            else
+                sireIDs.push_back(s->AnimalID);
+        }
+        for (TAnimalObj* female : FFemales)
+            PruneMatingsToSires(female->Matings, sireIDs, unidentifiedListed);
+    }
     FUnidFemalesTotal = MobPdkList() && !MobPdkList()->empty() ? MobPdkList()->front()->Unidentified : 0;
     if (!FSires.empty() && !glsWizardData.IsEdit) {
         for (TAnimalObj* s : FSires)
@@ -76,6 +91,12 @@ void TfmSelectAnimal::FillMatingPairs()
     }
     lblpnlBtmTop1->SetCaption(QStringLiteral("Select a male, and press <b>[F2]</b> to enter the number of unidentified females mating with it."));
     lblpnlBtmTop2->SetCaption(QStringLiteral("Number of unidentified females in female mob is <b>%1</b>.").arg(FUnidFemalesTotal));
+}
+
+int TfmSelectAnimal::IdentifiedFemalesOf(const TAnimalObj* sire) const
+{
+    return int(std::count_if(FFemales.begin(), FFemales.end(),
+                             [sire](const TAnimalObj* f) { return FindMatingIndexByAnimal(f->Matings, sire->AnimalID) >= 0; }));
 }
 
 void TfmSelectAnimal::SetSireUnidentifiedFemales(int row, int count)

@@ -381,3 +381,92 @@ TEST_F(MatingAnimals, ASavedMatingOfTickedFemalesEditedFromTheDiary)
     EXPECT_EQ(jobRows(), (QStringList{QStringLiteral("%1|1").arg(Ewes), QStringLiteral("%1|1").arg(RamMob), QStringLiteral("dam|A01|N"),
                                       QStringLiteral("sire|R01|N")}));
 }
+
+// Both rams tagged (R01, R02): R01 paired with A01, R02 with A02 and A03. Opened from the diary's
+// Edit, the pairs page counts each sire's saved females ("Identified Females" 1 and 2). One sire of the
+// mob on the matings page, R02 taken out on the animals page: his row and his pairs are gone, the ewes
+// he had are unpaired on the pairs page, and the job keeps R01 with his one pair.
+TEST_F(MatingAnimals, ASireTakenOutOfAnEditedJobTakesHisPairs)
+{
+    TagAnimal(10, QStringLiteral("R02"), "M", RamMob, Hill);
+    TLS_DiaryForm* diary = OpenDiary();
+    ASSERT_NE(diary, nullptr);
+    const auto identifiedOf = [](TfmSelectAnimal* page, const QString& sire) {
+        TkxStringGrid* grid = page->grdMatingsSelMate;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->Cells(2, r) == sire)
+                return grid->Cells(5, r);
+        return QStringLiteral("no row");
+    };
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            ToPairsPage(wizard, script);
+            auto* pairs = Page<TfmSelectAnimal>();
+            ASSERT_NE(pairs, nullptr);
+            EXPECT_EQ(identifiedOf(pairs, QStringLiteral("R01")), QStringLiteral("0")) << "a new job's sires have none yet";
+            PairWith(pairs, QStringLiteral("R01"), {QStringLiteral("A01")});
+            PairWith(pairs, QStringLiteral("R02"), {QStringLiteral("A02"), QStringLiteral("A03")});
+            FinishEdit(wizard);
+            FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+        });
+        diary->Add->Click();
+        script.Verify();
+    }
+    const int job = Count(QStringLiteral("SELECT MAX(JobNo) FROM LS_MobRecs"));
+    ASSERT_EQ(AnimalRows(), (QStringList{QStringLiteral("dam|A01|N"), QStringLiteral("dam|A02|N"), QStringLiteral("dam|A03|N"), QStringLiteral("sire|R01|N"),
+                                         QStringLiteral("sire|R02|N"), QStringLiteral("pair|R01|A01"), QStringLiteral("pair|R02|A02"),
+                                         QStringLiteral("pair|R02|A03")}));
+
+    // Unchanged: each sire's row counts his saved ewes.
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        Click(Button(wizard, "Next"));
+        ASSERT_EQ(Page<TfmSelectAnimal>()->Page(), 141);
+        Click(Button(wizard, "Next"));
+        auto* pairs = Page<TfmSelectAnimal>();
+        ASSERT_EQ(pairs->Page(), 142);
+        EXPECT_EQ(identifiedOf(pairs, QStringLiteral("R01")), QStringLiteral("1"));
+        EXPECT_EQ(identifiedOf(pairs, QStringLiteral("R02")), QStringLiteral("2"));
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM SA_MatingPairs")), 3);
+
+    EditFromDiary(diary, job, [&](TForm& wizard) {
+        // One sire of the mob now, and on the animals page R02 taken from the animals mating.
+        auto* matings = Page<TMatingFrm>();
+        ASSERT_NE(matings, nullptr);
+        TypeCell(matings->sgSires, TMatingFrm::ColTally, 1, QStringLiteral("1"));
+        EXPECT_EQ(matings->edtTotalSires->ValueasInt(), 1);
+        Click(Button(wizard, "Next"));
+        auto* animals = Page<TfmSelectAnimal>();
+        ASSERT_EQ(animals->Page(), 141);
+        TkxStringGrid* grid = animals->grdMatingsSelAni;
+        int sireRow = -1;
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (grid->Cells(0, r) == QStringLiteral("RAM19"))
+                sireRow = r;
+        ASSERT_GT(sireRow, 0);
+        Activate(grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(1, sireRow).center());
+        int item = -1;
+        for (int i = 0; i < animals->lbxRight->Count(); ++i)
+            if (animals->lbxRight->Items()[i].startsWith(QStringLiteral("R02")))
+                item = i;
+        ASSERT_GE(item, 0) << "R02 is among the sires mating";
+        QTest::mouseClick(animals->lbxRight->viewport(), Qt::LeftButton, Qt::NoModifier, animals->lbxRight->ItemRect(item).center());
+        Click(animals->btnExclude);
+        ASSERT_TRUE(Button(wizard, "Next")->isEnabled());
+        Click(Button(wizard, "Next"));
+        auto* pairs = Page<TfmSelectAnimal>();
+        ASSERT_EQ(pairs->Page(), 142);
+        EXPECT_EQ(identifiedOf(pairs, QStringLiteral("R02")), QStringLiteral("no row"));
+        EXPECT_EQ(identifiedOf(pairs, QStringLiteral("R01")), QStringLiteral("1"));
+        // R02's ewes are unpaired: listed on the left of R01's row.
+        PairWith(pairs, QStringLiteral("R01"), {});
+        EXPECT_EQ(pairs->lbxRight->Count(), 1);
+        EXPECT_EQ(pairs->lbxLeft->Count(), 2);
+        FinishEdit(wizard);
+    });
+    EXPECT_EQ(AnimalRows(), (QStringList{QStringLiteral("dam|A01|N"), QStringLiteral("dam|A02|N"), QStringLiteral("dam|A03|N"), QStringLiteral("sire|R01|N"),
+                                         QStringLiteral("pair|R01|A01")}));
+}
