@@ -12,6 +12,8 @@
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QHorizontalBarSeries>
 #include <QHorizontalPercentBarSeries>
 #include <QHorizontalStackedBarSeries>
@@ -1019,35 +1021,70 @@ namespace {
 // A pie whose slice labels stand outside it is made small enough that the widest label, at the end of
 // its arm, stays inside the chart: the pie's centre is the plot area's, and each label may reach the
 // chart's edge but not past it.
-void FitPieLabels(QChart& chart, const BuiltChart& built, const QRectF& chartRect)
+// The slice labels of a pie stand outside it, and Qt Charts cuts a label short at the edge of the plot
+// area, as it cuts a legend entry short at the legend's edge. The legend beside the chart is made as
+// wide as its longest entry (up to nearly half the chart); the pie is then drawn small enough that its
+// longest label fits beside it within the plot area. Where even the smallest pie leaves no room and the
+// legend names the slices, the labels keep their numbers alone.
+void FitPieLabels(QChart& chart, const BuiltChart& built, const QRectF& chartRect, const TChart& model)
 {
+    QLegend* legend = chart.legend();
+    if (legend->isVisible() && (legend->alignment() & (Qt::AlignLeft | Qt::AlignRight))) {
+        const QFontMetricsF fm(legend->font());
+        double longest = 0;
+        for (QLegendMarker* m : legend->markers())
+            if (m->isVisible())
+                longest = std::max(longest, fm.horizontalAdvance(m->label()));
+        if (longest > 0) {
+            // The entry's text, its marker and the legend's margins.
+            legend->setMinimumWidth(std::min(longest + 3 * fm.height() + 12, chartRect.width() * 0.45));
+            if (chart.layout())
+                chart.layout()->activate();
+        }
+    }
     const QRectF plot = chart.plotArea();
     if (plot.isEmpty())
         return;
+    const bool legendNamesSlices = legend->isVisible() && model.Legend.LegendStyle != lsSeries;
     for (const BuiltChart::Link& link : built.links) {
         auto* pie = qobject_cast<QPieSeries*>(link.series);
         if (!pie || !link.model->Marks.Visible)
             continue;
-        double labelWidth = 0, labelHeight = 0, explode = 0;
-        for (const QPieSlice* slice : pie->slices()) {
-            const QFontMetricsF fm(slice->labelFont());
-            labelWidth = std::max(labelWidth, fm.horizontalAdvance(slice->label()));
-            labelHeight = std::max(labelHeight, fm.height());
-            if (slice->isExploded())
-                explode = std::max(explode, slice->explodeDistanceFactor());
-        }
-        if (labelWidth <= 0)
-            continue;
         const QPieSlice* first = pie->slices().isEmpty() ? nullptr : pie->slices().front();
         const double arm = first ? first->labelArmLengthFactor() : 0.15;
-        const double room = std::min({plot.center().x() - chartRect.left(), chartRect.right() - plot.center().x()}) - labelWidth - 4;
-        const double roomY = std::min({plot.center().y() - chartRect.top(), chartRect.bottom() - plot.center().y()}) - labelHeight - 2;
-        const double radius = std::min(room, roomY) / (1 + arm + explode);
         const double full = std::min(plot.width(), plot.height()) / 2;
         if (full <= 0)
             continue;
+        const auto fittingSize = [&] {
+            double labelWidth = 0, labelHeight = 0, explode = 0;
+            for (const QPieSlice* slice : pie->slices()) {
+                const QFontMetricsF fm(slice->labelFont());
+                labelWidth = std::max(labelWidth, fm.horizontalAdvance(slice->label()));
+                labelHeight = std::max(labelHeight, fm.height());
+                if (slice->isExploded())
+                    explode = std::max(explode, slice->explodeDistanceFactor());
+            }
+            const double room = std::min(plot.center().x() - plot.left(), plot.right() - plot.center().x()) - labelWidth - 4;
+            const double roomY = std::min(plot.center().y() - plot.top(), plot.bottom() - plot.center().y()) - labelHeight - 2;
+            return std::min(room, roomY) / (1 + arm + explode) / full;
+        };
+        double size = fittingSize();
+        const TSeriesMarksStyle style = link.model->Marks.Style;
+        if (size < 0.2 && legendNamesSlices && (style == smsLabelPercent || style == smsLabelValue)) {
+            TChartSeries* s = link.model;
+            const double total = s->Total();
+            int k = 0;
+            for (int i = 0; i < s->Count() && k < pie->count(); ++i) {
+                if (s->IsNull(i))
+                    continue;
+                const double y = s->YValue(i);
+                pie->slices()[k++]->setLabel(style == smsLabelPercent ? FormatFloat(s->Marks.PercentFormat, total == 0 ? 0 : y / total * 100)
+                                                                      : FormatFloat(s->Marks.ValueFormat, y));
+            }
+            size = fittingSize();
+        }
         // Never larger than the pie's own size, and never shrunk to nothing for a very long label.
-        pie->setPieSize(std::clamp(radius / full, 0.2, pie->pieSize()));
+        pie->setPieSize(std::clamp(size, 0.2, pie->pieSize()));
     }
 }
 
@@ -1160,7 +1197,7 @@ void LayOut(BuiltChart& built, QGraphicsScene& scene, const QRectF& sceneRect, c
     chart->setGeometry(sceneRect);
     if (chart->layout())
         chart->layout()->activate();
-    FitPieLabels(*chart, built, sceneRect);
+    FitPieLabels(*chart, built, sceneRect, model);
     SeparateLabels(*chart, model);
     if (chart->layout())
         chart->layout()->activate();
@@ -1190,6 +1227,23 @@ TDrawnAxis TChart::DrawnAxis(TChartAxisPlace place, const QSize& size)
         drawn.MinorTicks = MinorTickValues(a);
     }
     return drawn;
+}
+
+QStringList TChart::DrawnTexts(const QSize& size)
+{
+    BuiltChart built = Build(*this);
+    QGraphicsScene scene;
+    LayOut(built, scene, QRectF(QPointF(0, 0), QSizeF(size)), *this);
+    QStringList texts;
+    for (QGraphicsItem* item : scene.items(Qt::AscendingOrder)) {
+        if (!item->isVisible())
+            continue;
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+            texts << text->toPlainText();
+        else if (auto* simple = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            texts << simple->text();
+    }
+    return texts;
 }
 
 void TChart::Draw(QPainter& painter, const QRectF& rect)

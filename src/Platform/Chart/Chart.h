@@ -324,6 +324,9 @@ public:
     std::unique_ptr<QChart> BuildQChart();
     // The left, right or bottom axis as the chart drawn at the size shows it.
     TDrawnAxis DrawnAxis(TChartAxisPlace place, const QSize& size);
+    // Every text the chart drawn at the size shows (titles, labels, legend entries), as it shows them:
+    // whole, or cut short with "...".
+    QStringList DrawnTexts(const QSize& size);
     // Draws the chart into the rectangle, with the before and after hooks.
     void Draw(QPainter& painter, const QRectF& rect);
     QImage ToImage(const QSize& size);

@@ -668,6 +668,37 @@ TEST(Chart, PieLabelsStayWholeInsideThePicture)
     EXPECT_LT(longPie, shortPie) << "the pie of the long label is drawn smaller";
 }
 
+// A pie beside a legend on its right, as the paddock-season graph draws its costs: at a window's size
+// every slice label and legend entry is drawn whole, none cut short with "..."; in a chart too narrow
+// for the labels beside the pie the labels keep their percentages (the legend names the slices), and
+// still nothing is cut short.
+TEST(Chart, PieLabelsAndLegendBesideItAreDrawnWhole)
+{
+    TChart chart;
+    chart.Legend.Alignment = laRight;
+    chart.Legend.TextStyle = ltsRightValue;
+    auto* pie = chart.AddSeries<TPieSeries>("Series1");
+    pie->Marks.Visible = true;
+    pie->Marks.Style = smsLabelPercent;
+    pie->Marks.PercentFormat = "##0.# %";
+    pie->Marks.ValueFormat = "$#,##0.00";
+    pie->Add(3840, "Seeding and Planting");
+    pie->Add(4224, "Fertiliser Applications");
+    pie->Add(2610, "Chemical Applications");
+    struct Case {
+        int width;
+        const char* slice;
+    };
+    for (const Case c : {Case{770, "Seeding and Planting 36 %"}, Case{1000, "Seeding and Planting 36 %"}, Case{520, "36 %"}}) {
+        SCOPED_TRACE(c.width);
+        const QStringList texts = chart.DrawnTexts(QSize(c.width, 500));
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QLatin1String("..."))) << t.toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(c.slice))) << texts.join(QLatin1String(" | ")).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Seeding and Planting $3,840.00"))) << texts.join(QLatin1String(" | ")).toStdString();
+    }
+}
+
 // Labels closer to the one before them than their separation allows are left out, the more the
 // narrower the chart; with a separation of 0 every label stays. Minor ticks stand evenly between each
 // two labels, and are drawn. The first label stands on a round value unless told to stand at the
