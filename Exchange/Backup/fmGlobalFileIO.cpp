@@ -238,10 +238,14 @@ bool PrepareDestination(const QString& folder, const QString& caption, bool writ
             }
             oldDeleted = true;
         }
-        if (writing || GetDriveTypeOf(folder) != vkCDRom) {
+        // A folder on a fixed disk is spoken of as that folder; removable media as media to change.
+        const int driveType = GetDriveTypeOf(folder);
+        const bool removable = driveType == vkRemovable || driveType == vkCDRom;
+        if (writing || driveType != vkCDRom) {
             const qint64 free = GetDriveFreeSpaceOf(folder);
             const QString insert =
-                QStringLiteral("Please remove some files off this Media or insert another Removable Media into the drive.");
+                removable ? QStringLiteral("Please remove some files off this Media or insert another Removable Media into the drive.")
+                          : QStringLiteral("Please make room on the disk of the folder \"%1\", or choose another folder.").arg(folder);
             if (free == -1) {
                 if (AskNotReady(folder, caption, QStringLiteral("Unable to retrieve free space for drive."),
                                 QStringLiteral("Do you wish to continue?"))
@@ -251,8 +255,8 @@ bool PrepareDestination(const QString& folder, const QString& caption, bool writ
             }
             if (free == 0) {
                 Beep();
-                if (AskYesNoCancelDefaultYes(caption, QStringLiteral("Confirmation"),
-                                             QStringLiteral("This Media is full.\n\n") + insert + QStringLiteral("\n\nDo you wish to continue?"))
+                const QString full = removable ? QStringLiteral("This Media is full.") : QStringLiteral("The disk of the folder \"%1\" is full.").arg(folder);
+                if (AskYesNoCancelDefaultYes(caption, QStringLiteral("Confirmation"), full + QStringLiteral("\n\n") + insert + QStringLiteral("\n\nDo you wish to continue?"))
                     == TavMsgYes)
                     continue;
                 return refused();
@@ -261,7 +265,9 @@ bool PrepareDestination(const QString& folder, const QString& caption, bool writ
                 Beep();
                 if (AskYesNoCancelDefaultYes(
                         caption, QStringLiteral("Confirmation"),
-                        QStringLiteral("The first Removable Media requires at least %1 Kb of free space in order to proceed.\n\n")
+                        (removable ? QStringLiteral("The first Removable Media requires at least %1 Kb of free space in order to proceed.\n\n")
+                                         : QStringLiteral("The folder \"%2\" needs at least %1 Kb of free space on its disk in order to proceed.\n\n")
+                                               .replace(QStringLiteral("%2"), folder))
                                 .arg(QString::number(50.0, 'f', 1))
                             + insert + QStringLiteral("\n\nDo you wish to continue?"))
                     == TavMsgYes)

@@ -198,10 +198,20 @@ TEST_F(Archives, DestinationChecks)
         bool ready;
         const char* asked;
     };
-    for (const Case c : {Case{"first, too little", 40000, true, true, false, "requires at least 50.0 Kb of free space"},
-                         Case{"later, too little", 40000, false, true, true, ""}, Case{"full", 0, false, true, false, "This Media is full."},
+    struct Disk {
+        const char* name;
+        TVolumeKind kind;
+    };
+    // A removable medium is asked to be changed; a folder on a fixed disk is named as that folder.
+    for (const Disk d : {Disk{"removable", vkRemovable}, Disk{"fixed", vkFixed}})
+    for (const Case c : {Case{"first, too little", 40000, true, true, false, d.kind == vkRemovable ? "requires at least 50.0 Kb of free space"
+                                                                                                  : "needs at least 50.0 Kb of free space on its disk"},
+                         Case{"later, too little", 40000, false, true, true, ""},
+                         Case{"full", 0, false, true, false, d.kind == vkRemovable ? "This Media is full." : "stick/TavBackup\" is full."},
                          Case{"first, room", 60000, true, true, true, ""},
                          Case{"not mounted", 60000, true, false, false, "Not Ready?"}}) {
+        SCOPED_TRACE(d.name);
+        volume.Kind = d.kind;
         volume.Free = c.free;
         volume.Mounted = c.mounted;
         Dialogs.Shown.clear();
@@ -213,12 +223,15 @@ TEST_F(Archives, DestinationChecks)
         if (*c.asked) {
             ASSERT_EQ(Dialogs.Shown.size(), 1) << c.name;
             EXPECT_TRUE(Dialogs.Shown[0].contains(QLatin1String(c.asked))) << Dialogs.Shown[0].toStdString();
+            if (c.mounted)
+                EXPECT_EQ(Dialogs.Shown[0].contains(QLatin1String("Removable Media")), d.kind == vkRemovable) << Dialogs.Shown[0].toStdString();
         } else {
             EXPECT_TRUE(Dialogs.Shown.isEmpty()) << c.name;
         }
         QDir(target).removeRecursively();
     }
     // Yes after room was made checks again and goes on.
+    volume.Kind = vkRemovable;
     volume.Free = 40000;
     volume.Mounted = true;
     Dialogs.Shown.clear();
