@@ -536,8 +536,8 @@ bool EditChemical(TDataSet* query, bool)
 bool DeleteChemical(TDataSet* query)
 {
     const int conID = query->FieldByName("ConID")->AsInteger();
-    if (!ProgramFlags.CropOnlyEditionFlag)
-        DeleteInvActiveRecsForConID(conID);
+    // The active ingredients of its purchases hang from the purchases: they go with them, in the
+    // delete's transaction and only once the user has agreed.
     return DeleteWithAssociatedData(query, QStringLiteral("Remove a %1").arg(ChemicalWord), ChemicalWord, query->FieldByName("Consumable")->AsString(),
                                     QStringLiteral("ConId"), QString::number(conID), false, true);
 }

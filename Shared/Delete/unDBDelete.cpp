@@ -161,6 +161,64 @@ QString BuildStatement(const TDeleteTable& table, const QStringList& fields, con
     return lines.join(QLatin1Char('\n'));
 }
 
+// The condition of the rows whose fields hold the values, its values bound under names of the prefix;
+// with survivors the opposite: the rows that keep one of the fields otherwise (a null field included).
+QString MatchCondition(const TDeleteTable& table, const QStringList& fields, const QStringList& values, bool inLists, const QString& prefix,
+                       bool survivors, TSQLParams& params)
+{
+    QStringList terms;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString field = QLatin1Char('[') + table.Name + QStringLiteral("].[") + fields[i] + QLatin1Char(']');
+        QString test;
+        if (inLists) {
+            QStringList names;
+            const QStringList items = values[i].split(QLatin1Char(','));
+            for (int k = 0; k < items.size(); ++k) {
+                const QString name = QStringLiteral("%1%2_%3").arg(prefix).arg(i).arg(k);
+                params.push_back(BoundValue(name, items[k].trimmed(), table.Types[size_t(i)]));
+                names << QLatin1Char(':') + name;
+            }
+            test = field + QStringLiteral(" IN (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+        } else {
+            const QString name = QStringLiteral("%1%2").arg(prefix).arg(i);
+            params.push_back(BoundValue(name, values[i], table.Types[size_t(i)]));
+            test = field + QStringLiteral(" = :") + name;
+        }
+        terms << (survivors ? QStringLiteral("((%1 IS NULL) OR NOT (%2))").arg(field, test) : QLatin1Char('(') + test + QLatin1Char(')'));
+    }
+    return terms.join(survivors ? QStringLiteral(" OR ") : QStringLiteral(" AND "));
+}
+
+// Rows of a child table that hang from the rows of its owner tables holding the same value
+// (ChildRowList of the query-definition database).
+struct TChildRows {
+    QString Table, Field;
+    QList<QPair<QString, QString>> Owners;  // table, field
+};
+
+std::vector<TChildRows> ChildRowRelations(TDatabase* db)
+{
+    TStringList names;
+    db->GetTableNames(names, false);
+    const auto held = [&names](const QString& table) { return !ListedTableName(names, table).isEmpty(); };
+    std::vector<TChildRows> relations;
+    const auto rows = OpenQueryOn(TavQueriesDBName,
+                                  QStringLiteral("SELECT TableName, FieldName, OwnerTable, OwnerField FROM ChildRowList ORDER BY TableName, FieldName"), {},
+                                  ooReRaise);
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const QString table = ListedTableName(names, rows->FieldByName(QStringLiteral("TableName"))->AsString().trimmed());
+        const QString field = rows->FieldByName(QStringLiteral("FieldName"))->AsString().trimmed();
+        const QString owner = ListedTableName(names, rows->FieldByName(QStringLiteral("OwnerTable"))->AsString().trimmed());
+        const QString ownerField = rows->FieldByName(QStringLiteral("OwnerField"))->AsString().trimmed();
+        if (table.isEmpty() || owner.isEmpty() || !held(table) || !held(owner))
+            continue;
+        if (relations.empty() || relations.back().Table != table || relations.back().Field.compare(field, Qt::CaseInsensitive) != 0)
+            relations.push_back({table, field, {}});
+        relations.back().Owners.append({owner, ownerField});
+    }
+    return relations;
+}
+
 struct TDeleteRequest {
     QString OwnerTable;  // DBNullAll: the table whose rows go; the others are set to NULL
     QString Mask, Fields, Values;
@@ -186,8 +244,72 @@ int RunDelete(const TDeleteRequest& r)
     if (fields.size() != values.size())
         throw EDBDeleteError(QStringLiteral("Number of Fields don't match the number of Parameters"));
 
+    // The rows that go: those of every table holding the fields, or of the owner table alone where the
+    // others are set to NULL (their rows stay, and go on holding their child rows).
+    const auto goes = [&](const QString& name) -> const TDeleteTable* {
+        if (r.NullOthers && name.compare(r.OwnerTable, Qt::CaseInsensitive) != 0)
+            return nullptr;
+        for (const TDeleteTable& t : tables)
+            if (t.Name.compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
+        return nullptr;
+    };
+    const std::vector<TChildRows> children = ChildRowRelations(db);
     int total = 0;
+    // The child rows a table's going rows take with them: those whose value no row that stays holds,
+    // in any of their owner tables; deleted (or counted) before the rows themselves.
+    const auto takeChildRows = [&](const TDeleteTable& table) {
+        for (const TChildRows& c : children) {
+            bool owned = false;
+            for (const auto& [owner, ownerField] : c.Owners)
+                owned = owned || owner.compare(table.Name, Qt::CaseInsensitive) == 0;
+            if (!owned)
+                continue;
+            TSQLParams params;
+            int n = 0;
+            QStringList held;
+            for (const auto& [owner, ownerField] : c.Owners) {
+                const QString key = QLatin1Char('[') + owner + QStringLiteral("].[") + ownerField + QLatin1Char(']');
+                QString from = QStringLiteral("SELECT ") + key + QStringLiteral(" FROM [") + owner + QStringLiteral("] WHERE (") + key + QStringLiteral(" IS NOT NULL)");
+                if (const TDeleteTable* going = goes(owner))
+                    from += QStringLiteral(" AND (") + MatchCondition(*going, fields, values, r.InLists && !r.NullOthers, QStringLiteral("S%1_").arg(n++), true, params) +
+                            QLatin1Char(')');
+                held << QStringLiteral("([%1] NOT IN (%2))").arg(c.Field, from);
+            }
+            const QString ownKey = QLatin1Char('[') + table.Name + QStringLiteral("].[");
+            QStringList mine;
+            for (const auto& [owner, ownerField] : c.Owners)
+                if (owner.compare(table.Name, Qt::CaseInsensitive) == 0)
+                    mine << QStringLiteral("([%1] IN (SELECT %2%3] FROM [%4] WHERE %5))")
+                                .arg(c.Field, ownKey, ownerField, table.Name,
+                                     MatchCondition(table, fields, values, r.InLists && !r.NullOthers, QStringLiteral("M%1_").arg(n++), false, params));
+            const QString where = QStringLiteral(" WHERE (") + mine.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ") + held.join(QStringLiteral(" AND "));
+            TkxQuery query;
+            query.SetDatabaseName(db->DatabaseName());
+            query.SetSQLText((r.CountOnly ? QStringLiteral("SELECT COUNT(*) FROM [") : QStringLiteral("DELETE FROM [")) + c.Table + QLatin1Char(']') + where);
+            BindSQLParams(&query, params);
+            try {
+                if (r.CountOnly) {
+                    query.Open();
+                    if (!query.IsEmpty())
+                        total += query.Fields().Fields(0)->AsInteger();
+                } else {
+                    query.ExecSQL();
+                    if (query.RowsAffected() > 0)
+                        total += int(query.RowsAffected());
+                }
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                ResetBusyCursor();
+                ShowDatasetError(e, &query, r.Context);
+                Abort();
+            }
+        }
+    };
     for (const TDeleteTable& table : tables) {
+        if (goes(table.Name))
+            takeChildRows(table);
         TDeleteVerb verb = r.CountOnly ? dvCount : dvDelete;
         if (!r.CountOnly && r.NullOthers && table.Name.compare(r.OwnerTable, Qt::CaseInsensitive) != 0)
             verb = dvNull;
@@ -255,8 +377,14 @@ public:
             for (rows->First(); !rows->Eof(); rows->Next()) {
                 const int pdkID = pdk->AsInteger();
                 AddSeason(pdkID, year->AsString(), plan ? plan->AsInteger() : 0);
-                if (alloc && alloc->AsInteger() > 0)
+                if (alloc && alloc->AsInteger() > 0) {
                     FAllocations.append({pdkID, alloc->AsInteger()});
+                    // The seasons its cost was carried into, read before its carried-cost rows go.
+                    const auto carried = OpenQuery(QStringLiteral("SELECT DISTINCT [Year] FROM YearAlloc WHERE YearPCID = :Key"),
+                                                   {{"Key", alloc->AsInteger()}}, ooReRaise);
+                    for (carried->First(); !carried->Eof(); carried->Next())
+                        AddSeason(pdkID, carried->Fields().Fields(0)->AsString(), 0);
+                }
                 for (TField* key : {work, contract})
                     if (key && key->AsInteger() > 0 && !FLabourKeys.contains(key->AsInteger()))
                         FLabourKeys.append(key->AsInteger());
@@ -270,13 +398,8 @@ public:
             ExecuteSQL(QStringLiteral("DELETE FROM LabrRecs WHERE WorkRecsKey = :Key"), {{"Key", key}});
             ExecuteSQL(QStringLiteral("DELETE FROM LabrRowRecs WHERE WorkRecsKey = :Key"), {{"Key", key}});
         }
-        for (const auto& [pdkID, allocation] : std::as_const(FAllocations)) {
-            const auto carried = OpenQuery(QStringLiteral("SELECT DISTINCT [Year] FROM YearAlloc WHERE YearPCID = :Key"), {{"Key", allocation}},
-                                           ooReRaise);
-            for (carried->First(); !carried->Eof(); carried->Next())
-                AddSeason(pdkID, carried->Fields().Fields(0)->AsString(), 0);
+        for (const auto& [pdkID, allocation] : std::as_const(FAllocations))
             ExecuteSQL(QStringLiteral("DELETE FROM YearAlloc WHERE YearPCID = :Key"), {{"Key", allocation}});
-        }
         if (FSeasons.isEmpty())
             return;
         const TKeepBudgetViewMode keep;
@@ -377,17 +500,16 @@ bool DeleteWithAssociatedData(TDataSet* dataSet, const QString& caption, const Q
     RefreshActiveForm(false);
     TDatabase* db = CurrentDatabase();
     db->Open();
-    TTransactionScope transaction(db, StartWriteTransaction(db));
+    // The rows that would go are counted first, with the rows that hang from them, and the question
+    // is asked before the delete's transaction starts: no question waits on the person while the
+    // dataset is held for writing (a caller's own transaction aside).
     int total = 0;
-    std::optional<TDeletedCostRecords> costRecords;
     {
         TCursorGuard hourglass;
-        if (!countOnly)
-            costRecords.emplace(db, fieldNames.split(QLatin1Char(';')), paramValues.split(QLatin1Char(';')));
-        total = DBDelAll(QStringLiteral("*"), fieldNames, paramValues, countOnly, false, false);
+        total = DBDelAll(QStringLiteral("*"), fieldNames, paramValues, true, false, false);
     }
     if (total <= 0)
-        return true;  // nothing changed; the scope rolls back its own transaction
+        return true;
     QString text = QStringLiteral("The number of records that will be removed from %1 is %2")
                        .arg(QStringLiteral("\n") + title, QStringLiteral("\n\n") + QString::number(total));
     if (confirm) {
@@ -395,12 +517,16 @@ bool DeleteWithAssociatedData(TDataSet* dataSet, const QString& caption, const Q
         if (AskYesNoCancel(caption, QStringLiteral("Confirmation"), text, 4, 2) != TavMsgYes)
             return false;
     }
+    if (countOnly)
+        return true;
     RefreshActiveForm(false);
     TCursorGuard hourglass;
+    TTransactionScope transaction(db, StartWriteTransaction(db));
     // The records' labour and carried-cost rows go with them, and the totals they fed are taken again
     // from what is left, all in the delete's transaction.
-    if (costRecords)
-        costRecords->Finish();
+    TDeletedCostRecords costRecords(db, fieldNames.split(QLatin1Char(';')), paramValues.split(QLatin1Char(';')));
+    DBDelAll(QStringLiteral("*"), fieldNames, paramValues, false, false, false);
+    costRecords.Finish();
     transaction.Commit();
     return true;
 }

@@ -19,7 +19,8 @@ TAV_DECLARE_EXCEPTION(EDBDeleteError, Exception)
 QStringList DatasetTablesHoldingFields(const QString& tableMask, const QStringList& fields);
 
 // Deletes (or counts) the rows whose fields hold the values, in every table of the mask that holds all
-// the fields. Mask: "*", a prefix followed by "*" ("SA_*"), or table names separated by ";". Field
+// the fields, each with the rows that hang from it (ChildRowList: a record's batch, target, spray,
+// weather, labour, harvest-monitoring and carried-cost rows) that no row staying still holds. Mask: "*", a prefix followed by "*" ("SA_*"), or table names separated by ";". Field
 // names and values are separated by ";", one value per field; a value NULL (any case) matches empty
 // fields. With inLists each value is a comma-separated list that the field must be in. With
 // stopWhenMoreThanOne the count stops as soon as the running total is above 1.
@@ -33,8 +34,10 @@ int DBNullAll(const QString& ownerTable, const QString& tableMask, const QString
               const QString& paramValues, bool countOnly = false);
 
 // The delete of a list-maintenance form: refuses while the record is being edited, asks (with
-// confirm), deletes the item's rows from every table holding the key fields (or only counts them with
-// countOnly), tells how many rows go and asks again before committing. True when the work was done or
+// confirm), counts the item's rows in every table holding the key fields with the child rows that hang
+// from them, tells how many rows go and asks again, then deletes them in one transaction (with
+// countOnly it only counts and asks; the caller deletes). No question is asked while its own
+// transaction is open. True when the work was done or
 // there was nothing to delete; false when the record is being edited or the user declined (nothing
 // changes). A transaction that the caller already holds is neither committed nor rolled back here.
 bool DeleteWithAssociatedData(TDataSet* dataSet, const QString& caption, const QString& itemKind,

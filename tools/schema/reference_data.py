@@ -12,6 +12,8 @@ Each static data file has a folder of the same name under data/ holding one file
                                      gives the TableList and MappingTableList tables
     data/TavQueries/ForeignKeys.txt  which field holds the keys of which table; with the schema it
                                      gives the FieldList table
+    data/TavQueries/ChildRowList.txt the child rows of the dataset's records (a table file of the
+                                     general format; each line must name fields of dataset tables)
 
 A table file:
 
@@ -334,6 +336,17 @@ def read_foreign_keys(path, tables):
     return by_name, by_field
 
 
+def check_child_rows(path, queries_tables, dataset):
+    """Every line of ChildRowList.txt names a field of a dataset table and a field of its owner table."""
+    table, rows = read_table_file(path, queries_tables, "TAVQueries")
+    for n, row in enumerate(rows, 1):
+        values = dict((name.lower(), value) for name, value in row)
+        for tkey, fkey in (("tablename", "fieldname"), ("ownertable", "ownerfield")):
+            t = dataset.get((values.get(tkey) or "").lower())
+            if t is None or t.field(values.get(fkey) or "") is None:
+                raise ReferenceError(f"{os.path.basename(path)}: row {n}: {values.get(tkey)}.{values.get(fkey)} is not a field of a dataset table")
+
+
 def single_key(table):
     keys = [k for k in table.primary if k.lower() != "clientid"]
     if len(keys) != 1:
@@ -461,6 +474,7 @@ def static_contents(root, schema, databases):
             parts.append(render_table("TableList", table_list_rows(listed, False)))
             parts.append(render_table("MappingTableList", table_list_rows(listed, True)))
             dataset = schema["tav"]
+            check_child_rows(os.path.join(path, "ChildRowList.txt"), tables, dataset)
             by_name, by_field = read_foreign_keys(os.path.join(path, "ForeignKeys.txt"), dataset)
             parts.append(render_table("FieldList", field_list_rows(dataset, by_name, by_field)))
         content = "\n".join(parts)
