@@ -101,6 +101,51 @@ QString CheckExportFile(const QString& fileName)
     return QString();
 }
 
+namespace {
+
+bool IsMeasureColumn(int type)
+{
+    return type == ectTrait || type == ectTraitDate || type == ectWeight || type == ectWeightDate || type == ectBreedValue || type == ectBreedValueDate;
+}
+
+QString ColumnName(const TExportColumn& c)
+{
+    const QString title = c.Title.trimmed().isEmpty() ? c.Field : c.Title;
+    return c.Field.isEmpty() || c.Field == title ? QStringLiteral("\"%1\"").arg(title) : QStringLiteral("\"%1\" (%2)").arg(title, c.Field);
+}
+
+} // namespace
+
+QString CheckExportMeasureColumns(const std::vector<TExportColumn>& columns, bool everyWeight)
+{
+    for (const TExportColumn& c : columns) {
+        if (!IsMeasureColumn(c.TypeID) || c.FieldID > 0)
+            continue;
+        const bool weight = c.TypeID == ectWeight || c.TypeID == ectWeightDate;
+        if (weight && everyWeight && c.FieldID == 0)
+            continue;
+        const QString item = weight ? QStringLiteral("weight type") : (c.TypeID == ectTrait || c.TypeID == ectTraitDate) ? QStringLiteral("trait")
+                                                                                                                           : QStringLiteral("breed value");
+        return QStringLiteral("The column %1 names no %2 of this dataset, so nothing can be written in it.\n\nPick a %2 in its Field, or take the column "
+                              "out.")
+            .arg(ColumnName(c), item);
+    }
+    return QString();
+}
+
+QString EmptyExportColumnsText(const std::vector<TExportColumn>& columns, const std::vector<bool>& filled)
+{
+    QStringList empty;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int type = columns[i].TypeID;
+        if ((type == ectTrait || type == ectWeight || type == ectBreedValue) && i < filled.size() && !filled[i])
+            empty << ColumnName(columns[i]);
+    }
+    if (empty.isEmpty())
+        return QString();
+    return QStringLiteral("No animal exported had a value for %1: the column is empty in every line.").arg(empty.join(QStringLiteral(", ")));
+}
+
 // --- the run -------------------------------------------------------------------------------------------
 
 void WriteAnimalFilter(const QList<int>& animalIDs, int userID, const std::function<void()>& step)
@@ -379,6 +424,8 @@ public:
                 case ectConstant: value = c.Field; break;
                 default: break;
                 }
+                if (!value.isEmpty() && Filled)
+                    (*Filled)[size_t(&c - C.data())] = true;
                 if (value.isEmpty() && !c.DefaultValue.isEmpty())
                     value = c.DefaultValue;
                 if (S.Kind == 1)
@@ -402,6 +449,7 @@ public:
 
     const std::vector<TExportColumn>& C;
     const TExportSetup& S;
+    std::vector<bool>* Filled = nullptr;
     int User;
     QStringList AnimalFields;
     QHash<int, QStringList> Animals;
@@ -415,10 +463,14 @@ public:
 } // namespace
 
 QStringList BuildAnimalExportLines(const std::vector<TExportColumn>& columns, const TExportSetup& setup, const QList<int>& animalIDs, int userID,
-                                   int& count, const std::function<void()>& step)
+                                   int& count, const std::function<void()>& step, std::vector<bool>* filled)
 {
     count = 0;
     TExportReader reader(columns, setup, userID);
+    if (filled) {
+        filled->assign(columns.size(), false);
+        reader.Filled = filled;
+    }
     bool traits = false, breedValues = false;
     for (const TExportColumn& c : columns) {
         traits = traits || c.TypeID == ectTrait || c.TypeID == ectTraitDate;

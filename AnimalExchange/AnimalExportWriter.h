@@ -59,6 +59,13 @@ QSet<QString> AnimalViewColumns();
 // The first Animal column whose view column is missing or names no column of the view, as a message;
 // empty when every one names a column.
 QString CheckExportAnimalColumns(const std::vector<TExportColumn>& columns, const QSet<QString>& viewColumns);
+// The first Trait, Weight or Breed Value column (or its date) that names no item of the dataset, as a
+// message: the export cannot write it. A weight column of ID 0 stands for every weight type where
+// everyWeight allows it.
+QString CheckExportMeasureColumns(const std::vector<TExportColumn>& columns, bool everyWeight);
+// What the finish says of the measure columns (traits, weights, breed values) no animal had a value
+// for: empty when each had one somewhere.
+QString EmptyExportColumnsText(const std::vector<TExportColumn>& columns, const std::vector<bool>& filled);
 // The export file's checks: a name given, its folder made; the message of the first that fails, empty
 // when the file may be written.
 QString CheckExportFile(const QString& fileName);
@@ -74,8 +81,10 @@ void WriteAnimalFilter(const QList<int>& animalIDs, int userID, const std::funct
 void PrepareExportFilters(const std::vector<TExportColumn>& columns, int userID);
 // The file's lines for the animals (in their order) whose rows of RptFilter1 the user holds: the heading
 // when asked, then each animal's lines; each query read once. The count of data lines written.
+// filled, when given, says for each column whether any line had a value of its own there (its
+// default not counted).
 QStringList BuildAnimalExportLines(const std::vector<TExportColumn>& columns, const TExportSetup& setup, const QList<int>& animalIDs, int userID,
-                                   int& count, const std::function<void()>& step = {});
+                                   int& count, const std::function<void()>& step = {}, std::vector<bool>* filled = nullptr);
 // The lines as single-byte text, CR LF after each, through a save file: the file is replaced only by the
 // whole new one; Exception "Cannot overwrite this file: " and the name when it cannot be.
 void SaveExportLines(const QString& fileName, const QStringList& lines);

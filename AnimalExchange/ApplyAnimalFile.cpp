@@ -212,6 +212,15 @@ void TAnimalFileApply::LoadDefinitions()
                 FTraits.insert(key, t);
         }
     }
+    FWeightTypes.clear();
+    {
+        auto q = OpenQuery(QStringLiteral("SELECT WeightID, WeightName, DecimalPlaces FROM SA_WeightList"), ooReRaise);
+        for (; !q->Eof(); q->Next()) {
+            const QString key = q->FieldByName("WeightName")->AsString().trimmed().toCaseFolded();
+            if (!key.isEmpty() && !FWeightTypes.contains(key))
+                FWeightTypes.insert(key, {q->FieldByName("WeightID")->AsInteger(), q->FieldByName("DecimalPlaces")->AsInteger()});
+        }
+    }
     FBreedValues.clear();
     {
         auto q = OpenQuery(QStringLiteral("SELECT BreedValueID, LongName, ValidateOnImport, RangeFrom, RangeTo FROM SA_BreedValues"), ooReRaise);
@@ -273,6 +282,7 @@ TAnimalFileResult TAnimalFileApply::ApplyAnimalFile()
         TTransactionScope transaction(db, StartWriteTransaction(db));
         FTransaction = &transaction;
         const auto forget = qScopeGuard([this] { FTransaction = nullptr; });
+        PrepareDefaultWeightType();
 
         // The remembered matches belong to the run: an import taken back remembers nothing.
         if (FImport.RememberMatches) {
@@ -347,6 +357,7 @@ TAnimalFileResult TAnimalFileApply::ApplyAnimalFile()
         MatchImportedParents();
         GenerateBreedComposition();
         CreateMobAttributesFromWeights();
+        FinishDefaultWeightType();
         transaction.Commit();
     } catch (const EAbort&) {
         FResult.Aborted = true;

@@ -153,6 +153,10 @@ private:
         bool Validate = false;
         double RangeFrom = 0, RangeTo = 0;
     };
+    struct TWeightTypeDefinition {
+        int WeightID = 0;
+        int DecimalPlaces = 0;
+    };
     struct TBreedValueDefinition {
         int BreedValueID = 0;
         bool Validate = false;
@@ -185,6 +189,12 @@ private:
 
     bool SaveTraitColumns(int animalID, const QString& vid, TImportRecord& record);
     bool SaveWeightColumns(int animalID, const QString& vid, TImportRecord& record, TDateTime birthDate);
+    // The weight type a weight goes under when its column names none and none fits the animal's age:
+    // the dataset's weight type named "Weight", made by the run when there is none (before any record).
+    void PrepareDefaultWeightType();
+    // After the records: the default type shows as many decimals as the weights stored under it, the
+    // log says which weighings went under it, and a type the run made and no weighing took goes again.
+    void FinishDefaultWeightType();
     bool SaveBreedValueColumns(int animalID, const QString& vid, TImportRecord& record);
 
     TAnimalFileImport& FImport;
@@ -215,6 +225,13 @@ private:
     QHash<QString, TPostStatement> FPostStatements;
     QHash<QString, TTraitDefinition> FTraits;
     QHash<QString, TBreedValueDefinition> FBreedValues;
+    // The weight types by case-folded name.
+    QHash<QString, TWeightTypeDefinition> FWeightTypes;
+    TWeightTypeDefinition FDefaultWeight;
+    bool FDefaultWeightMade = false;
+    // The most decimals of the weights the run stored under the default type.
+    int FDefaultWeightDecimals = 0;
+    int FDefaultWeightUsed = 0;
     bool FBreedApplyToAll = false;
     // The tag pool's bookings of the run, and the keys reserved for the animals it adds.
     std::unique_ptr<TVisualIDBooking> FBooking;

@@ -6,6 +6,8 @@
 
 #include "AnimalExchange/ApplyAnimalRow.h"
 #include "Animals/sa_Global.h"
+#include "Shared/Common/URI.h"
+#include "Shared/db/Formulae.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/Global.h"
@@ -14,6 +16,7 @@
 #include "src/Platform/Rtl/RtlMath.h"
 #include "src/Platform/Rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -158,6 +161,75 @@ bool TAnimalFileApply::SaveTraitColumns(int animalID, const QString& vid, TImpor
     return missing;
 }
 
+namespace {
+
+const QString DefaultWeightTypeName = QStringLiteral("Weight");
+
+// The decimals a weight's text carries (at most four, the most a weight type shows).
+int WeightTextDecimals(const QString& text)
+{
+    const QString t = text.trimmed();
+    const int point = std::max(t.lastIndexOf(QLatin1Char('.')), t.lastIndexOf(QLatin1Char(',')));
+    if (point < 0)
+        return 0;
+    int digits = 0;
+    for (int i = point + 1; i < t.size() && t.at(i).isDigit(); ++i)
+        ++digits;
+    return std::min(digits, 4);
+}
+
+} // namespace
+
+void TAnimalFileApply::PrepareDefaultWeightType()
+{
+    FDefaultWeight = TWeightTypeDefinition();
+    FDefaultWeightMade = false;
+    FDefaultWeightDecimals = 0;
+    FDefaultWeightUsed = 0;
+    const bool weights = std::any_of(FImport.Columns.begin(), FImport.Columns.end(),
+                                     [](const TImportColumn& c) { return c.DataType == QLatin1String("Weight"); });
+    if (!weights)
+        return;
+    const auto found = FWeightTypes.constFind(DefaultWeightTypeName.toCaseFolded());
+    if (found != FWeightTypes.constEnd()) {
+        FDefaultWeight = *found;
+        return;
+    }
+    FDefaultWeight.WeightID = GetNextPrimaryID();
+    FDefaultWeight.DecimalPlaces = 0;
+    FStatements->Exec(QStringLiteral("INSERT INTO SA_WeightList (ClientID, WeightID, WeightName, WeightShortName, IsCurrent, AllowMultiple, IsBreedPlan, "
+                                     "IsLambPlan, ApplyRange, ValidateOnImport, DecimalPlaces, URI) VALUES (:ClientID, :WeightID, :WeightName, "
+                                     ":ShortName, -1, -1, 0, 0, 0, 0, 0, :URI)"),
+                      {{"ClientID", CurrentClientID()},
+                       {"WeightID", FDefaultWeight.WeightID},
+                       {"WeightName", DefaultWeightTypeName},
+                       {"ShortName", DefaultWeightTypeName},
+                       {"URI", NewURI()}});
+    FDefaultWeightMade = true;
+}
+
+void TAnimalFileApply::FinishDefaultWeightType()
+{
+    if (FDefaultWeight.WeightID <= 0)
+        return;
+    const TSQLParams key{{"WeightID", FDefaultWeight.WeightID}};
+    const int stored = FStatements->Integer(QStringLiteral("SELECT COUNT(*) FROM SA_WeightRecs WHERE (WeightID = :WeightID)"), key);
+    if (stored == 0) {
+        if (FDefaultWeightMade)
+            FStatements->Exec(QStringLiteral("DELETE FROM SA_WeightList WHERE (WeightID = :WeightID)"), key);
+        return;
+    }
+    if (FDefaultWeightDecimals > FDefaultWeight.DecimalPlaces)
+        FStatements->Exec(QStringLiteral("UPDATE SA_WeightList SET DecimalPlaces = :Places WHERE (WeightID = :WeightID)"),
+                          {{"Places", FDefaultWeightDecimals}, {"WeightID", FDefaultWeight.WeightID}});
+    if (FDefaultWeightUsed > 0)
+        FLog.AddEvent(QString(), QString(), true,
+                      QStringLiteral("Weights whose column names no weight type and that fit no weight type by the animal's age are stored under the "
+                                     "weight type \"%1\"%2")
+                          .arg(DefaultWeightTypeName, FDefaultWeightMade ? QStringLiteral(", made by this import") : QString()),
+                      TImportEventLog::ekInformation);
+}
+
 bool TAnimalFileApply::SaveWeightColumns(int animalID, const QString& vid, TImportRecord& record, TDateTime birthDate)
 {
     bool missing = false;
@@ -182,13 +254,25 @@ bool TAnimalFileApply::SaveWeightColumns(int animalID, const QString& vid, TImpo
             where += QStringLiteral(" AND (Weight = :OldWeight)");
             key.push_back({"OldWeight", weight, ftFloat});
         }
-        const int weightID = FindAgeWeightID(animalID, vid, -1, birthDate, date, QString());
+        // The weight type the column names, else the one of the animal's age, else the default.
+        const auto named = FWeightTypes.constFind(column.FieldName.trimmed().toCaseFolded());
+        int weightID = named != FWeightTypes.constEnd() ? named->WeightID : FindAgeWeightID(animalID, vid, -1, birthDate, date, QString());
+        const bool byDefault = weightID < 0 && FDefaultWeight.WeightID > 0;
+        if (byDefault) {
+            weightID = FDefaultWeight.WeightID;
+            ++FDefaultWeightUsed;
+            FDefaultWeightDecimals = std::max(FDefaultWeightDecimals, WeightTextDecimals(text));
+        }
         const bool exists = FStatements->Integer(QStringLiteral("SELECT COUNT(*) FROM SA_WeightRecs WHERE ") + where, key) > 0;
         if (exists) {
             TSQLParams params = key;
             params.push_back({"Weight", weight, ftFloat});
             QString sets = QStringLiteral("IsValidWeight = -1, Weight = :Weight");
-            if (weightID >= 0) {
+            // A weighing already of a type keeps it unless the column or the age names one.
+            if (byDefault) {
+                sets += QStringLiteral(", WeightID = IIF(WeightID IS NULL, :WeightID, WeightID)");
+                params.push_back({"WeightID", weightID});
+            } else if (weightID >= 0) {
                 sets += QStringLiteral(", WeightID = :WeightID");
                 params.push_back({"WeightID", weightID});
             }

@@ -709,7 +709,9 @@ void TfmCSVExport::actExportExecute()
         Problem(fileProblem);
         return;
     }
-    const QString columnProblem = CheckExportAnimalColumns(columns, AnimalViewColumns());
+    QString columnProblem = CheckExportAnimalColumns(columns, AnimalViewColumns());
+    if (columnProblem.isEmpty())
+        columnProblem = CheckExportMeasureColumns(columns, ProgramFlags.OrvaneCompanyFlag);
     if (!columnProblem.isEmpty()) {
         Problem(columnProblem);
         return;
@@ -728,6 +730,7 @@ void TfmCSVExport::actExportExecute()
         Notebook1PageChanged();
     });
     int count = 0;
+    std::vector<bool> filled;
     try {
         const int user = GetCurrentUserID();
         QStringList lines;
@@ -740,7 +743,7 @@ void TfmCSVExport::actExportExecute()
             transaction.CheckOpen();
             lblProgress->SetCaption(QStringLiteral("Exporting Records..."));
             pg->SetPosition(0);
-            lines = BuildAnimalExportLines(columns, setup, animals, user, count, [this] { pg->StepIt(); });
+            lines = BuildAnimalExportLines(columns, setup, animals, user, count, [this] { pg->StepIt(); }, &filled);
             transaction.Commit();
         }
         SaveExportLines(setup.FileName, lines);
@@ -751,7 +754,10 @@ void TfmCSVExport::actExportExecute()
         return;
     }
     FWritten = setup.FileName;
-    ShowInfoMessage(Caption(), QStringLiteral("Export Finished"), QStringLiteral("Records: %1\nFile: %2").arg(count).arg(setup.FileName), 5, 2);
+    QString finished = QStringLiteral("Records: %1\nFile: %2").arg(count).arg(setup.FileName);
+    if (const QString empty = EmptyExportColumnsText(columns, filled); !empty.isEmpty())
+        finished += QStringLiteral("\n\n") + empty;
+    ShowInfoMessage(Caption(), QStringLiteral("Export Finished"), finished, 5, 2);
     SetModalResult(mrOk);
 }
 

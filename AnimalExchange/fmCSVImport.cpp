@@ -542,9 +542,14 @@ void TfmCSVImport::dbcFieldDropDown()
             values << c.Caption;
     else if (type == QLatin1String("Trait") || type == QLatin1String("Trait Date"))
         values = FTraitNames;
-    else if (type == QLatin1String("Weight") || type == QLatin1String("Weight Date"))
+    else if (type == QLatin1String("Weight") || type == QLatin1String("Weight Date")) {
+        // "Weight": the weight type of the animal's age; or the weight type the file's column holds.
         values << QStringLiteral("Weight");
-    else if (type == QLatin1String("Breed Value") || type == QLatin1String("Breed Value Date"))
+        auto types = OpenQuery(QStringLiteral("SELECT WeightName FROM SA_WeightList WHERE (IsCurrent <> 0) ORDER BY WeightName"), ooReRaise);
+        for (; !types->Eof(); types->Next())
+            if (const QString name = types->FieldByName("WeightName")->AsString().trimmed(); !name.isEmpty() && !values.contains(name, Qt::CaseInsensitive))
+                values << name;
+    } else if (type == QLatin1String("Breed Value") || type == QLatin1String("Breed Value Date"))
         values = FBreedValueNames;
     else if (type == QLatin1String("Performance Group"))
         values << QStringLiteral("PerformanceGroup");

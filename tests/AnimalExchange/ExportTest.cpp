@@ -298,6 +298,9 @@ TEST_F(AnimalExport, RefusalsWriteNothing)
         {"NoFile", 0, {"1|Visual ID|0|VID|VisualID|||0"}, true, false, "Please select an export file", 3},
         {"Spliced", 0, {"1|Visual ID|0|VID|VisualID FROM SA_AllAnimals --|||0"}, true, true, "is not a column of the animal list", 3},
         {"Positions", 1, {"1|Visual ID|0|VID|VisualID|8|12|0", "1|Sex|0|Sex|Sex|1|6|0"}, true, true, "End position values must be less than the next Starting values.", 1},
+        // A weight column naming no weight type of the dataset cannot be written: refused, not left empty.
+        {"NoWeightType", 0, {"1|Visual ID|0|VID|VisualID|||0", "3|Live Wt|0|Weight||||0"}, true, true,
+         "The column \"Weight\" names no weight type of this dataset", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -333,6 +336,32 @@ TEST_F(AnimalExport, RefusalsWriteNothing)
         delete Main;
         Main = nullptr;
     }
+}
+
+// A weight type that none of the animals exported was weighed under: the file is written, and the
+// finish says that its column is empty in every line.
+TEST_F(AnimalExport, AColumnNoAnimalHasAValueForIsToldAtTheFinish)
+{
+    const auto exec = [this](const QString& sql) { Exec(sql); };
+    Exec(QStringLiteral("INSERT INTO SA_WeightList (ClientID, WeightID, WeightName, IsCurrent, IsBreedPlan, IsLambPlan, DecimalPlaces) VALUES (1, 82, 'Hogget', "
+                        "True, False, False, 1)"));
+    SaveLayout(*this, QStringLiteral("Hoggets"), 0, {QStringLiteral("1|Visual ID|0|VID|VisualID|||0"), QStringLiteral("3|Hogget|82|Weight||||0")}, exec);
+    const QString file = folder.Path() + QStringLiteral("/hoggets.csv");
+    TTestScript script;
+    RunExport(QStringLiteral("CSVFile2Click"), script, [&](TfmCSVExport& f) {
+        for (int page = 0; page < 3; ++page) {
+            if (page == 2)
+                ShowAnimals(f, QStringLiteral("All Females"));
+            GridDriving::Click(f.btnNext);
+        }
+        ASSERT_EQ(f.Notebook1->PageIndex(), 3);
+        TypeOver(f.eFileName, file);
+        script.ExpectMessage(QStringLiteral("No animal exported had a value for \"Weight\" (Hogget): the column is empty in every line.")).Answer(mrOk);
+        GridDriving::Click(f.btnExport);
+    });
+    script.Verify();
+    EXPECT_TRUE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("Records: 2"))) << script.Log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TestSupport::FileBytes(file), QByteArray("A001,\r\nA002,\r\n"));
 }
 
 // F8 and F5 move on and back through the pages and F10 exports, wherever the focus is and only where

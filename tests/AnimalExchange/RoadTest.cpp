@@ -160,6 +160,12 @@ TEST_F(ImportRoad, AScalesFileFromTheMainWindow)
               (QStringList{"A001|4|True", "A002|25|False", "C300|6|True"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT MobID, PdkID, TheDate, TallyWeighed, BW, MinBW, MaxBW FROM LS_Attributes WHERE TallyWeighed > 0")),
               QStringList{QStringLiteral("%1|%2|12/03/2025|2|56.5|52|61").arg(mob, north)});
+    // The weighings are stored under the weight type the import made and names, as exact as the file.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT a.VisualID, w.Weight, l.WeightName, l.DecimalPlaces FROM (SA_WeightRecs w INNER JOIN SA_AllAnimals a ON "
+                                  "a.AnimalID = w.AnimalID) LEFT JOIN SA_WeightList l ON l.WeightID = w.WeightID ORDER BY a.VisualID")),
+              (QStringList{"A001|52.4|Weight|1", "A002|61.2|Weight|1"}));
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("stored under the weight type \"Weight\", made by this import")))
+        << log.join(QLatin1Char('\n')).toStdString();
     const QStringList events = LogEvents(log);
     for (const char* line : {"Warning;     VID: A002                Invalid trait [Fat Depth] value [25] not in range 1 to 20", "Animals Updated: 2",
                              "Animals Added: 1", "Animals Missing Data: 1"})
@@ -233,6 +239,51 @@ TEST_F(ImportRoad, AScalesFileFromTheMainWindow)
     EXPECT_EQ(Rows(QStringLiteral("SELECT c.FieldOrder, c.Title FROM SA_CSVColumns c INNER JOIN SA_CSVFormats f ON f.FormatID = c.FormatID WHERE "
                                   "f.FormatName = 'Sale list' ORDER BY c.FieldOrder")),
               (QStringList{"1|VID", "2|Sex", "3|Fat", "4|Farm"}));
+
+    // The weighings go out again: "CSV File..." with the weight type the import stored them under,
+    // every animal of the farm, each weight and its date as the scale's file gave them.
+    const QString weighed = folder.Path() + QStringLiteral("/weighed.csv");
+    TTestScript weights;
+    weights.ExpectForm(QStringLiteral("fmCSVExport")).Do([&](TForm& form) {
+        auto& f = dynamic_cast<TfmCSVExport&>(form);
+        weights.ExpectForm(QStringLiteral("InputForm")).Do([](TForm& i) {
+            QTest::keyClicks(dynamic_cast<TInputForm&>(i).edInput, QStringLiteral("Weighed"));
+        }).Click(QStringLiteral("OK"));
+        GridDriving::Click(f.frFieldFormats->btnNewFormat);
+        GridDriving::Click(f.btnNext);
+        const struct {
+            const char *Type, *Typed, *Field, *Title;
+        } columns[] = {{"Animal", "Visual", "Visual ID", "VID"}, {"Weight", "Wei", "Weight", "Live Weight"}, {"Weight Date", "Wei", "Weight", "Weigh Date"}};
+        for (int row = 0; row < 3; ++row) {
+            const auto& c = columns[row];
+            if (row > 0)
+                GridDriving::ClickNavigator(f.DBNavigator1, nbInsert);
+            GridDriving::PickInCell(f.grdData, row, QStringLiteral("Type"), QString::fromLatin1(c.Type), QString::fromLatin1(c.Type));
+            ASSERT_FALSE(HasFatalFailure());
+            GridDriving::Key(Qt::Key_Tab);
+            GridDriving::PickInCell(f.grdData, row, QStringLiteral("Field"), QString::fromLatin1(c.Typed), QString::fromLatin1(c.Field));
+            ASSERT_FALSE(HasFatalFailure()) << "the export offers the weight type the import made";
+            GridDriving::Key(Qt::Key_Tab);
+            GridDriving::TypeInCell(f.grdData, row, QStringLiteral("Title"), QString::fromLatin1(c.Title));
+            GridDriving::Key(Qt::Key_Tab);
+        }
+        GridDriving::Click(f.btnNext);
+        f.frExportAnimalList->popmShowAnimals->Items()->Find(QStringLiteral("All Animals Assigned or \"Off Farm\""))->Click();
+        GridDriving::Click(f.btnNext);
+        ASSERT_EQ(f.Notebook1->PageIndex(), 3);
+        GridDriving::TypeOver(f.eFileName, weighed);
+        GridDriving::TypeOver(f.eDateFormat, QStringLiteral("DD/MM/YYYY"));
+        weights.ExpectMessage(QStringLiteral("Records: ")).Answer(mrOk);
+        GridDriving::Click(f.btnExport);
+    });
+    MainWindow->RunCommand(QStringLiteral("CSVFile2Click"), nullptr);
+    weights.Verify();
+    EXPECT_FALSE(weights.Log().join(QLatin1Char('\n')).contains(QStringLiteral("No animal exported had a value"))) << weights.Log().join(QLatin1Char('\n')).toStdString();
+    QFile out(weighed);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(out.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("A001,52.4,12/03/2025"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("A002,61.2,12/03/2025"))) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 // The breed society's files on the road from a fresh install, through the forms alone: the farm, the
