@@ -123,6 +123,11 @@ public:
             grdTraits->SetColWidths(c, widths[c]);
         }
         grdTraits->SetEnabled(false);
+        // In the grid's place while the dataset has no task to enter: where tasks are made.
+        lblNoTasks = new TLabel(this, QStringLiteral("lblNoTasks"), NoTasksText());
+        lblNoTasks->SetBounds(220, 118, 530, 64);
+        lblNoTasks->SetWordWrap(true);
+        lblNoTasks->SetVisible(false);
         btnApply = new TButton(this, QStringLiteral("btnApply"), QStringLiteral("A&pply Value(s) to Selected Animal(s)"));
         btnApply->SetBounds(220, 428, 250, 25);
         btnTools = new TButton(this, QStringLiteral("btnTools"), QStringLiteral("T&ools"));
@@ -182,7 +187,14 @@ public:
     TPanel* pnlTitle = nullptr;
     TListBox* lstAnimals = nullptr;
     TComboBox* cbxTask = nullptr;
-    TLabel *lblTaskComment = nullptr, *stbStatus = nullptr;
+    TLabel *lblTaskComment = nullptr, *stbStatus = nullptr, *lblNoTasks = nullptr;
+
+    static QString NoTasksText()
+    {
+        return QStringLiteral("This dataset has no task yet. A task names the traits and weights that are entered together: make one under "
+                              "Configuration, \"Individual Animal Traits, Tasks, Weights, Breed Values and Indexes...\", on its page \"Task Items\" "
+                              "(a weight of a task is a weight type of the page \"Weight Items\"), then open this window again.");
+    }
     TDateTimePicker* dtpDefault = nullptr;
     TGroupEntryGrid* grdTraits = nullptr;
     TButton *btnToday = nullptr, *btnApplyDate = nullptr, *btnApply = nullptr, *btnClose = nullptr, *btnTools = nullptr;
@@ -231,6 +243,12 @@ private:
             }
             cbxTask->Items().Add(task.Name);
         }
+        const bool noTasks = FTasks.isEmpty();
+        lblNoTasks->SetVisible(noTasks);
+        grdTraits->SetVisible(!noTasks);
+        cbxTask->SetEnabled(!noTasks);
+        btnApply->SetEnabled(!noTasks);
+        btnApplyDate->SetEnabled(!noTasks);
         LoadIDDisplayOptions();
         const TIDDisplayOptions& shown = IDDisplayOptions();
         const bool ticks[] = {shown.Nickname, shown.OtherID, shown.Tattoo, shown.ElectronicID, shown.Sex};

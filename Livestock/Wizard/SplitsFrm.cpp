@@ -95,7 +95,7 @@ TSplitsForm::TSplitsForm(TComponent* owner) : TForm(owner, QStringLiteral("Split
     cbDestination->SetBounds(490, 64, 284, 24);
     auto* grid = new TSplitsGrid(body, QStringLiteral("grdSplits"));
     grdSplits = grid;
-    grdSplits->SetBounds(356, 94, 418, 360);
+    grdSplits->SetBounds(356, 94, 418, 330);
     SetupLineGrid(grdSplits, {"Mob Code", "Description", "Number", "Destination Paddock"}, {ColMobCode, ColGroup, ColPaddock}, {"%s", "%s", "%d", "%s"});
     grdSplits->SetColWidths(ColMobCode, 90);
     grdSplits->SetColWidths(ColGroup, 120);
@@ -105,6 +105,11 @@ TSplitsForm::TSplitsForm(TComponent* owner) : TForm(owner, QStringLiteral("Split
     lblTotalMobs = PageLabel(body, "lblTotalMobs", QStringLiteral("Total Mobs: 0"), 356, 460, 110);
     lblSourceTotal = PageLabel(body, "lblSourceTotal", QStringLiteral("Total to be split from original tally [0]"), 468, 460, 240);
     lblDestinationTotal = PageLabel(body, "lblDestinationTotal", QStringLiteral("0"), 714, 460, 60);
+    // What the page still needs before it can finish, while it cannot.
+    lblFinishNeeds = PageLabel(body, "lblFinishNeeds", QString(), 356, 428, 418);
+    lblFinishNeeds->SetWordWrap(true);
+    lblFinishNeeds->SetHeight(30);
+    lblFinishNeeds->SetVisible(false);
 
     kxWizardPanel1->OnNew = [this](TObject*) { New(); };
     kxWizardPanel1->OnActivate = [this](TObject*) { FLoading = false; };
@@ -415,32 +420,59 @@ void TSplitsForm::DestinationChosen()
     CheckCanFinish();
 }
 
+QString TSplitsForm::FinishNeeds() const
+{
+    const int n = SelectedMobs.Count();
+    const int destinationTotal = DestinationTotal();
+    const int mobs = DestinationMobCount();
+    if (n < 1)
+        return QStringLiteral("Tick the mob to split, or the mobs to join.");
+    if (mobs < 1 || destinationTotal < 1)
+        return n < 2 ? QStringLiteral("Add the mobs the head go to, with their numbers.") : QStringLiteral("Add the mob the joined mobs go into.");
+    if (n >= 2 && mobs != 1)
+        return QStringLiteral("Mobs joined go into one mob: the lines name %1 mobs.").arg(mobs);
+    if (n < 2 && SourceTotal < destinationTotal)
+        return QStringLiteral("The lines take %1 head, more than the %2 of the mob split.").arg(destinationTotal).arg(SourceTotal);
+    if (n >= 2 && destinationTotal != SourceTotal)
+        return QStringLiteral("A join takes its mobs whole: the line holds %1 head of the %2 joined.").arg(destinationTotal).arg(SourceTotal);
+    for (const TLine& l : Lines)
+        if (l.MobID <= 0)
+            return QStringLiteral("Every line needs its mob: pick one in its Mob Code.");
+    for (int k = 0; k < n; ++k) {
+        const auto* source = static_cast<TMobObj*>(SelectedMobs.Objects(k));
+        if (source->Tally <= 0)
+            return QStringLiteral("The mob %1 has no head here to move.").arg(source->MobCode.trimmed());
+        for (const TLine& l : Lines)
+            if (l.MobID == source->MobID) {
+                const bool kelmMixed = ProgramFlags.KelmCompanyFlag && l.MobCode.contains(QStringLiteral("-MX-"))
+                                       && source->YearBorn.trimmed().compare(QStringLiteral("MX"), Qt::CaseInsensitive) == 0 && l.YearBorn != source->YearBorn;
+                if (!kelmMixed)
+                    return n < 2 ? QStringLiteral("The head go to other mobs than the one split: %1 is the mob ticked. Pick or make another mob for its line.")
+                                       .arg(l.MobCode.trimmed())
+                                 : QStringLiteral("Mobs are joined into a mob of their own: %1 is one of the mobs ticked. Pick or make another mob for "
+                                                  "the line, or untick %1 and add its head to the line's mob by a move.")
+                                       .arg(l.MobCode.trimmed());
+            }
+    }
+    return QString();
+}
+
 bool TSplitsForm::CheckCanFinish()
 {
     bool result = false;
+    QString needs;
     try {
-        const int n = SelectedMobs.Count();
-        const int destinationTotal = DestinationTotal();
-        const int mobs = DestinationMobCount();
-        result = LivestockEditAllowed && n >= 1 && destinationTotal >= 1 && (n == 1 ? mobs >= 1 : mobs == 1);
-        result = result && (n < 2 ? SourceTotal >= destinationTotal : destinationTotal == SourceTotal);
-        result = result && std::all_of(Lines.begin(), Lines.end(), [](const TLine& l) { return l.MobID > 0; });
-        for (int k = 0; result && k < n; ++k) {
-            const auto* source = static_cast<TMobObj*>(SelectedMobs.Objects(k));
-            result = source->Tally > 0;
-            for (const TLine& l : Lines)
-                if (l.MobID == source->MobID) {
-                    const bool kelmMixed = ProgramFlags.KelmCompanyFlag && l.MobCode.contains(QStringLiteral("-MX-"))
-                                           && source->YearBorn.trimmed().compare(QStringLiteral("MX"), Qt::CaseInsensitive) == 0 && l.YearBorn != source->YearBorn;
-                    result = result && kelmMixed;
-                }
-        }
+        needs = FinishNeeds();
+        result = LivestockEditAllowed && needs.isEmpty();
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
         ShowError(e, QStringLiteral("Mob Splits - Error Testing Exit Status (CanFinish)"));
         result = false;
     }
+    // Without the edit right the page says "View Mode Only" already.
+    lblFinishNeeds->SetCaption(LivestockEditAllowed ? needs : QString());
+    lblFinishNeeds->SetVisible(LivestockEditAllowed && !needs.isEmpty());
     btnAddLine->SetEnabled(LivestockEditAllowed && SelectedMobs.Count() > 0);
     FEntryValid = result;
     // With individual animals a split goes on to its animals (Next); a join finishes here.

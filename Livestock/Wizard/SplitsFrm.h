@@ -56,6 +56,7 @@ public:
     TLabel* lblTotalMobs = nullptr;
     TLabel* lblSourceTotal = nullptr;
     TLabel* lblDestinationTotal = nullptr;
+    TLabel* lblFinishNeeds = nullptr;
 
     TStringList SelectedMobs;
     std::vector<TLine> Lines;
@@ -63,6 +64,8 @@ public:
 
     void BuildSourceSelection();
     bool CheckCanFinish();
+    // What stops the page finishing, in words the page shows; empty when nothing does.
+    QString FinishNeeds() const;
     int DestinationTotal() const;
     int DestinationMobCount() const;
 

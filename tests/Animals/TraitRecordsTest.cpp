@@ -230,6 +230,36 @@ TEST_F(TraitRecords, GroupEditWritesOnlyWhatTheAnimalsHave)
 // Group entry's value cells: a list item and a yes/no item are chosen from the drop-down their cell
 // opens with, a number is shown to its item's decimals once the cell is left, and in Group Edit the
 // one animal shown cannot take a value it does not have.
+// A dataset without a task (a new one): the group entry says on the page where tasks are made, in
+// place of an empty grid, with its task list and buttons greyed; with a task the words go.
+TEST_F(TraitRecords, GroupEntryWithoutATaskSaysWhereTasksAreMade)
+{
+    AddAnimal(1, QStringLiteral("A1"));
+    ExecuteSQLQuiet(QStringLiteral("DROP TABLE ") + IARMainTableName());
+    Exec(QStringLiteral("SELECT AnimalID, VisualID INTO %1 FROM SA_AllAnimals").arg(IARMainTableName()));
+    for (const bool task : {false, true}) {
+        SCOPED_TRACE(task ? "a task" : "no task");
+        if (task)
+            Exec("INSERT INTO SA_TaskList (ClientID, TaskID, TaskName) VALUES (1, 600, 'Scan')");
+        TTestScript add;
+        add.ExpectForm(QStringLiteral("fmTraitsDataEntry")).Do([&](TForm& f) {
+            auto* words = FindControl<TLabel>(&f, QStringLiteral("lblNoTasks"));
+            ASSERT_NE(words, nullptr);
+            EXPECT_EQ(words->isVisible(), !task);
+            EXPECT_EQ(FindControl<QWidget>(&f, QStringLiteral("grdTraits"))->isVisible(), task);
+            EXPECT_EQ(FindControl<QWidget>(&f, QStringLiteral("cbxTask"))->isEnabled(), task);
+            EXPECT_EQ(FindControl<QWidget>(&f, QStringLiteral("btnApply"))->isEnabled(), task);
+            if (!task)
+                EXPECT_TRUE(words->Caption().contains(QStringLiteral("Configuration, \"Individual Animal Traits, Tasks, Weights, Breed Values and "
+                                                                     "Indexes...\", on its page \"Task Items\"")))
+                    << words->Caption().toStdString();
+            Click(f, QStringLiteral("btnClose"));
+        });
+        EXPECT_FALSE(ShowGroupTraitEntry(false));
+        add.Verify();
+    }
+}
+
 TEST_F(TraitRecords, GroupEntryCellsDropDownAndRefuse)
 {
     Trait(501, QStringLiteral("Score"), QStringLiteral("N"), QStringLiteral("M"));

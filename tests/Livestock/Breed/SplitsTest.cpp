@@ -112,6 +112,36 @@ TEST_F(Splits, AJoinTakesTheWholeSources)
     EXPECT_EQ(Count(QStringLiteral("SELECT SUM(Tally) FROM LS_StkdPdks WHERE [Current] <> 0 AND MobID = %1").arg(Lambs)), 85);
 }
 
+// While Finish is greyed the page says what it still needs, step by step: a mob ticked, the mob they go
+// into, and, for two mobs joined into one of them, that a join goes into a mob of its own; joined into
+// another mob, the words go and Finish is offered.
+TEST_F(Splits, AGreyedFinishSaysWhatThePageNeeds)
+{
+    Stock(30, 50, 5);
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+        ToPage(wizard);
+        TSplitsForm* page = Page();
+        const auto needs = [page] { return page->lblFinishNeeds->isVisible() ? page->lblFinishNeeds->Caption() : QString(); };
+        EXPECT_EQ(needs(), QStringLiteral("Tick the mob to split, or the mobs to join."));
+        TickMob(Ewes);
+        TickMob(Hoggets);
+        EXPECT_EQ(needs(), QStringLiteral("Add the mob the joined mobs go into."));
+        AddDestination(script, QStringLiteral("EWE19"));
+        ASSERT_EQ(page->Lines.size(), 1u);
+        EXPECT_FALSE(Button(wizard, "Commit")->isEnabled()) << "the ewes joined into themselves";
+        EXPECT_TRUE(needs().startsWith(QStringLiteral("Mobs are joined into a mob of their own: EWE19 is one of the mobs ticked."))) << needs().toStdString();
+        Click(page->btnDeleteLine);
+        AddDestination(script, QStringLiteral("LAM21"));
+        ASSERT_TRUE(Button(wizard, "Commit")->isEnabled());
+        EXPECT_EQ(needs(), QString());
+        FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
+    });
+    script.ExpectMessage(QString()).Answer(mrYes).Always();
+    RunWizard(script);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM LS_Splits")), 0);
+}
+
 // Ticking a second source while the lines name two destination mobs is refused and unticked.
 TEST_F(Splits, OnlyOneMobSplitsIntoSeveral)
 {
