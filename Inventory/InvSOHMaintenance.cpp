@@ -50,6 +50,12 @@ bool BatchTracking()
     return !EditionFlags.CropDiaryEdition && InvBatchNoTracking().IsMandatory();
 }
 
+// The lines are counted by batch: batch numbers are tracked, or the uses name their batches.
+bool BatchLines()
+{
+    return BatchTracking() || UsesNameTheirBatches();
+}
+
 bool LocationTracking()
 {
     return ProgramOptions.InvLocationTracking;
@@ -114,7 +120,7 @@ TInvSOHMaintenance::TInvSOHMaintenance(TComponent* owner) : T_KeyForm(owner, QSt
     paTitle->SetHeight(28);
     gbFilter = new TGroupBox(this, QStringLiteral("gbFilter"), QStringLiteral(" Specify &Options "));
     gbFilter->SetAlign(alTop);
-    gbFilter->SetHeight(74);
+    gbFilter->SetHeight(98);
     lblLocations = new TLabel(gbFilter, QStringLiteral("lblLocations"), QStringLiteral("&Location :"));
     lblLocations->SetBounds(10, 22, 70, 16);
     cbLocations = new TCheckedComboBox(gbFilter, QStringLiteral("cbLocations"));
@@ -133,6 +139,9 @@ TInvSOHMaintenance::TInvSOHMaintenance(TComponent* owner) : T_KeyForm(owner, QSt
     cbxHideFinishedItems->SetBounds(304, 48, 290, 17);
     btnApplyFilter = new TButton(gbFilter, QStringLiteral("btnApplyFilter"), QStringLiteral("&Generate"));
     btnApplyFilter->SetBounds(610, 16, 100, 25);
+    // What the lists need ticked before Generate lists anything, or why it listed nothing.
+    lblGenerateNeeds = new TLabel(gbFilter, QStringLiteral("lblGenerateNeeds"));
+    lblGenerateNeeds->SetBounds(10, 72, 940, 20);
 
     pnlButtons = new TPanel(this, QStringLiteral("pnlButtons"));
     pnlButtons->SetAlign(alBottom);
@@ -193,6 +202,8 @@ TInvSOHMaintenance::TInvSOHMaintenance(TComponent* owner) : T_KeyForm(owner, QSt
     }
 
     btnApplyFilter->OnClick = [this](TObject*) { btnApplyFilterClick(); };
+    cbLocations->OnChange = [this](TObject*) { ShowGenerateNeeds(false); };
+    cbTypes->OnChange = [this](TObject*) { ShowGenerateNeeds(false); };
     cbxShowAllItems->OnClick = [this](TObject*) { OpenWork(true); };
     cbxHideFinishedItems->OnClick = [this](TObject*) { OpenWork(true); };
     btnApply->OnClick = [this](TObject*) {
@@ -226,7 +237,7 @@ TInvSOHMaintenance::TInvSOHMaintenance(TComponent* owner) : T_KeyForm(owner, QSt
                 f->SetDisplayLabel(c->Title());
             if (f->FieldName() == QLatin1String("Location") && !LocationTracking())
                 continue;
-            if (f->FieldName() == QLatin1String("BatchNo") && !BatchTracking())
+            if (f->FieldName() == QLatin1String("BatchNo") && !BatchLines())
                 continue;
             columns << f->FieldName();
         }
@@ -281,6 +292,7 @@ TInvSOHMaintenance::TInvSOHMaintenance(TComponent* owner) : T_KeyForm(owner, QSt
     FillLists();
     ReadSettings();
     Layout();
+    ShowGenerateNeeds(false);
     DoCreate();
 }
 
@@ -367,7 +379,7 @@ void TInvSOHMaintenance::Layout()
     shpFinished->SetVisible(batches);
     cbxHideFinishedItems->SetVisible(batches);
     ViewByMenu->Items()->Items(0)->SetVisible(LocationTracking());
-    ViewByMenu->Items()->Items(3)->SetVisible(batches);
+    ViewByMenu->Items()->Items(3)->SetVisible(BatchLines());
     lblLocations->SetVisible(LocationTracking());
     cbLocations->SetVisible(LocationTracking());
     for (TButton* b : {btnReport, btnCalcVariance, btnDelete})
@@ -530,7 +542,7 @@ void TInvSOHMaintenance::SetupColumns()
         {"Type", 14, "Type ", true, true},
         {"Consumable", 30, "Item", true, true},
         {"ItemNo", 12, "Item No", true, FInterfacing},
-        {"BatchNo", 14, "Batch Number", true, BatchTracking()},
+        {"BatchNo", 14, "Batch Number", true, BatchLines()},
         {"SOH", 14, "Calculated~Stock On~Hand", true, true},
         {"ObservedSOH", 14, "Observed~Stock On~Hand", false, true},
         {"QtyVariance", 10, "Quantity~Variance", true, FInterfacing},
@@ -576,7 +588,7 @@ QString TInvSOHMaintenance::ItemQuery(QList<std::pair<QString, QVariant>>& param
                               "AS C ON L.ConID = C.ConID WHERE (L.StockTakeID = :StockTakeID) AND (L.ClientID = :ClientID) ORDER BY C.Consumable");
     }
     const bool locations = LocationTracking();
-    const QString batch = BuildTrackedBatchNoExpression(QStringLiteral("InventoryRecords"), false);
+    const QString batch = StockBatchNoExpression(QStringLiteral("InventoryRecords"));
     const QString locationName = QStringLiteral("IIf(Nz(InventoryRecords.LocID,0) <= 0, 'Un-specified', InventoryRecords.Destination)");
     const QString locationKey = QStringLiteral("IIf(Nz(InventoryRecords.LocID,0) <= 0, 0, InventoryRecords.LocID)");
     const QString itemKey = QStringLiteral("IIf(Nz(InventoryRecords.VarietyID,0) > 0 AND Nz(InventoryRecords.ConID,0) <= 0, InventoryRecords.VarietyID, "
@@ -645,8 +657,8 @@ void TInvSOHMaintenance::btnApplyFilterClick()
             const auto work = OpenWorkQueryEx(QStringLiteral("SELECT * FROM InvSOH"), ooLive | ooReRaise);
             const TRecordValueCopier copier(items.get(), work.get(), QString());
             int options = 0;
-            if (BatchTracking())
-                options |= sohByBatch;
+            if (BatchLines())
+                options |= StockBatchOption();
             if (LocationTracking())
                 options |= sohByLocation;
             if (FInterfacing && ProgramFlags.HaldenCompanyFlag)
@@ -711,9 +723,32 @@ void TInvSOHMaintenance::btnApplyFilterClick()
                 FChanged = true;
         }
         SetButtons(listed || FOpen);
+        ShowGenerateNeeds(!FInterfacing && !FCancel);
     } catch (const std::exception& e) {
         ShowError(e, QStringLiteral("TInvSOHMaintenance.btnApplyFilterClick()"));
     }
+}
+
+QString StockTakeGenerateNeeds(bool locationsShown, bool locationTicked, bool typesShown, bool typeTicked, bool generatedEmpty)
+{
+    const bool needLocation = locationsShown && !locationTicked;
+    const bool needType = typesShown && !typeTicked;
+    if (needLocation && needType)
+        return QStringLiteral("Tick the storage locations to count in Location and the item types in Type, then press Generate.");
+    if (needLocation)
+        return QStringLiteral("Tick the storage locations to count in Location, then press Generate.");
+    if (needType)
+        return QStringLiteral("Tick the item types to count in Type, then press Generate.");
+    if (generatedEmpty)
+        return QStringLiteral("Nothing was bought into the ticked locations of the ticked types: tick others, then press Generate.");
+    return QString();
+}
+
+void TInvSOHMaintenance::ShowGenerateNeeds(bool generated)
+{
+    const bool empty = generated && (!qrySOHWork || !qrySOHWork->Active() || qrySOHWork->IsEmpty());
+    lblGenerateNeeds->SetCaption(StockTakeGenerateNeeds(LocationTracking() && cbLocations->Visible(), cbLocations->CheckedCount() > 0,
+                                                        !FInterfacing && cbTypes->Visible(), cbTypes->CheckedCount() > 0, empty));
 }
 
 void TInvSOHMaintenance::ShowProgress(const QString& text, bool visible)
@@ -784,7 +819,7 @@ void TInvSOHMaintenance::WriteAdjustments(TDateTime adjustmentDate, bool interfa
         GetConsumableAndChemicalTypeCodesForConID(item, type, chemType);
         if (type == -999)
             type = itaCropSeed;
-        if (IsBatchNumberMandatory(type, chemType)) {
+        if (IsBatchNumberMandatory(type, chemType) || UsesNameTheirBatches()) {
             if (batch.isEmpty()) {
                 where += QStringLiteral(" AND ((BatchNo IS NULL) OR (BatchNo = '') OR (BatchNo = 'Un-specified'))");
             } else if (batch.compare(UnspecifiedText, Qt::CaseInsensitive) == 0) {

@@ -26,6 +26,10 @@ class TwwDBGrid;
 // tolerances, saved, reopened and finally submitted with its adjustments passed to the interface
 // database.
 
+// What the stock take tells above Generate: the lists still to tick (those shown), or, after a Generate
+// that listed nothing, that the ticked lists hold nothing; empty when nothing is missing.
+QString StockTakeGenerateNeeds(bool locationsShown, bool locationTicked, bool typesShown, bool typeTicked, bool generatedEmpty);
+
 // The variances of a counted line, as the stock take shows them.
 struct TStockTakeVariance {
     double Quantity = 0; // to one decimal
@@ -65,6 +69,7 @@ public:
     TPanel* pnlGrid = nullptr;
     TwwDBGrid* grd = nullptr;
     TLabel* lblInfo = nullptr;
+    TLabel* lblGenerateNeeds = nullptr;
     TPanel* pnlProgress = nullptr;
     TLabel* lblSOH = nullptr;
     TProgressBar* pg = nullptr;
@@ -108,6 +113,8 @@ private:
     void ReadSettings();
     void WriteSettings();
     void Layout();
+    // The words of StockTakeGenerateNeeds for the lists as they stand (after a Generate when generated).
+    void ShowGenerateNeeds(bool generated);
     void SetSort(int tag);
     int SortTag() const;
     QString OrderColumns() const;

@@ -3,6 +3,8 @@
 
 #include "Inventory/Inv_Globals.h"
 
+#include "Inventory/StockOnHand.h"
+
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/ProgramOptions.h"
@@ -96,6 +98,21 @@ bool IsIventoryTransferRecord(TDataSet* dataSet, const QString& typeCode)
     }
     code = code.trimmed();
     return !code.isEmpty() && code.at(0).toUpper() == QLatin1Char('T');
+}
+
+bool UsesNameTheirBatches()
+{
+    return !EditionFlags.CropDiaryEdition && ProgramOptions.InvLocationTracking;
+}
+
+QString StockBatchNoExpression(const QString& table)
+{
+    return UsesNameTheirBatches() ? QStringLiteral("(%1.BatchNo)").arg(table) : BuildTrackedBatchNoExpression(table, false);
+}
+
+int StockBatchOption()
+{
+    return UsesNameTheirBatches() ? sohByAnyBatch : sohByBatch;
 }
 
 QString GetBatchNoMandatoryConTypes()

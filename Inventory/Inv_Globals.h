@@ -63,6 +63,16 @@ QString BuildTrackedBatchNoExpression(const QString& table, bool withAlias, cons
 QString TrackedBatchNoExpression(const QString& table, const QString& conTypes, const QString& chemTypes, bool withAlias,
                                  const QString& replacement);
 
+// Whether a use names the batch it draws whatever its type's tracking: storage locations are
+// tracked, so a use picks a batch the purchases named at its location (the batch picker).
+bool UsesNameTheirBatches();
+// The batch number a stock on hand by batch counts a row under: with UsesNameTheirBatches the
+// table's BatchNo as the purchase or use named it, else the tracked one (above); in parentheses.
+QString StockBatchNoExpression(const QString& table);
+// The options of CalculateStockOnHand (StockOnHand.h) that tell batches apart: by every type's
+// batches where UsesNameTheirBatches, else by the tracked ones.
+int StockBatchOption();
+
 // Whether the consumable-interfacing mode is on (the edition's switch or the Halden set-up).
 bool ConsumableInterfacingMode();
 // The date from which the interfacing mode counts consumption: 31 October 2009 under the Halden

@@ -27,6 +27,7 @@
 #include "Shared/Shell/UserCaps.h"
 #include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
+#include "Shared/db/dbListsConsumables.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
 #include "src/Controls/kxDBDate.h"
@@ -406,8 +407,7 @@ void TInventoryMaintenanceForm::FillLocations()
 {
     FLocationIDs.clear();
     cbLocations->Items().Clear();
-    // Crop seed from the on-farm stores, supplementary feed from any store, the rest from off-farm stores.
-    const int kinds = FType == itaCropSeed ? 4 : FType == itaSuppFeed ? 2 | 4 : 2;
+    const int kinds = StorageLocationKinds(FType);
     QStringList terms;
     if (kinds & 2)
         terms << QStringLiteral("((OnFarm = 0) AND (InventoryStore <> 0))");

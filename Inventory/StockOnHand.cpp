@@ -126,7 +126,7 @@ void FillStockOnHandTable(int options, const QString& itemIDs, const QString& lo
     const bool byBatch = options & sohByBatch;
     const bool byLocation = options & sohByLocation;
     const QString dateField = (options & sohPostingDate) ? QStringLiteral("dbPostDate") : QStringLiteral("TheDate");
-    const QString batchExpr = BuildTrackedBatchNoExpression(View, false);
+    const QString batchExpr = StockBatchNoExpression(View);
     const bool batchGroups = byBatch && batchExpr != QLatin1String("(NULL)");
 
     QString sql = QStringLiteral("SELECT %1.ConID, MAX(%1.%2) AS TheDate, MAX(%1.MergeJobNo) AS MergeJobNo, ").arg(View, dateField);
@@ -177,7 +177,8 @@ void FillStockOnHandTable(int options, const QString& itemIDs, const QString& lo
     const TRecordValueCopier copier(groups.get(), soh.get(), QString());
     for (groups->First(); !groups->Eof(); groups->Next()) {
         const int loc = groups->FieldByName(QStringLiteral("LocID"))->AsInteger();
-        const double stock = CalculateStockOnHand(options & (sohByBatch | sohByLocation | sohPostingDate),
+        const int stockOptions = (options & (sohByLocation | sohPostingDate)) | (byBatch ? StockBatchOption() : 0);
+        const double stock = CalculateStockOnHand(stockOptions,
                                                   groups->FieldByName(QStringLiteral("ConID"))->AsInteger(),
                                                   groups->FieldByName(QStringLiteral("BatchNo"))->AsString(), asAt,
                                                   loc < 1 ? UnspecifiedLocID : loc);

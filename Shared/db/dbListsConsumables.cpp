@@ -574,8 +574,13 @@ void FillHarvestDestinationsByKind(TObject* control, int ClientID, const QString
     FillObjectFromSQL(control, sql, nameField, idField, foMapped);
 }
 
+int StorageLocationKinds(int consumableType)
+{
+    // Crop seed and feed are kept in the consumables stores (a shed) and the on-farm silos alike.
+    return consumableType == 64 || consumableType == 32 ? 2 | 4 : 2;
+}
+
 void FillHarvestDestinations(TObject* control, int ClientID, int consumableType)
 {
-    const int kinds = consumableType == 64 ? 4 : consumableType == 32 ? 2 | 4 : 2;
-    FillHarvestDestinationsByKind(control, ClientID, QStringLiteral("Destination"), QStringLiteral("HarvDestID"), kinds);
+    FillHarvestDestinationsByKind(control, ClientID, QStringLiteral("Destination"), QStringLiteral("HarvDestID"), StorageLocationKinds(consumableType));
 }

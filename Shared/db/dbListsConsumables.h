@@ -79,6 +79,9 @@ void FillInvHarvCropVarieties(TCustomMultiOutline* outline);
 // Harvest destinations of the kinds: 1 all; 2 off-farm stores; 4 on-farm stores; 8 off-farm
 // destinations that are no stores.
 void FillHarvestDestinationsByKind(TObject* control, int ClientID, const QString& nameField, const QString& idField, int options);
-// The destinations for a consumable type: crop seed from on-farm stores, supplementary feed from any
-// store, others to off-farm stores.
+// The kinds of storage location (the options above) a consumable type is kept in: crop seed and
+// supplementary feed in any store (the consumables stores and the on-farm silos), the others in the
+// consumables stores.
+int StorageLocationKinds(int consumableType);
+// The storage locations for a consumable type, of its kinds.
 void FillHarvestDestinations(TObject* control, int ClientID, int consumableType);

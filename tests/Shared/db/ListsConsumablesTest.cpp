@@ -214,7 +214,7 @@ TEST_F(ListsConsumablesTest, HarvestDestinationsByConsumableType)
         int type;
         const char* expected;
     };
-    for (const Case& c : {Case{64, "Silo=1"}, Case{32, "Depot=2 | Silo=1"}, Case{1, "Depot=2"}}) {
+    for (const Case& c : {Case{64, "Depot=2 | Silo=1"}, Case{32, "Depot=2 | Silo=1"}, Case{1, "Depot=2"}}) {
         TComboBox combo;
         FillHarvestDestinations(&combo, 0, c.type);
         EXPECT_EQ(ItemEntries(combo.Items()), c.expected) << c.type;
