@@ -52,6 +52,110 @@ bool IsUnspecifiedBatchText(const QString& batch)
 
 } // namespace
 
+TBatchTracking BatchTrackingFor(int itemID, int area)
+{
+    TBatchTracking t;
+    t.Type = area;
+    QString letter;
+    if (area == itaChemical)
+        GetConsumableAndChemicalTypeCodesForConID(itemID, t.Type, letter);
+    t.Required = IsBatchOrLocationRequired(t.Type, letter);
+    t.BatchMandatory = t.Required && IsBatchNumberMandatory(t.Type, letter);
+    t.LocationTracked = t.Required && ProgramOptions.InvLocationTracking;
+    return t;
+}
+
+int BatchStockOptions(const TBatchTracking& tracking)
+{
+    int options = 0;
+    if (tracking.Required) {
+        if (tracking.BatchMandatory)
+            options |= sohByBatch;
+        if (tracking.LocationTracked)
+            options |= sohByLocation;
+        if (tracking.BatchesAtLocations())
+            options |= sohByAnyBatch;
+    }
+    if (ProgramFlags.HaldenCompanyFlag && GetConfigBoolean(clUserOrSystem, QStringLiteral("InvRepConSOHUsePostingDate"), true))
+        options |= sohPostingDate;
+    return options;
+}
+
+TDateTime BatchStockMoment(TDateTime date)
+{
+    return WizardData.EditingExisting ? date - 1e-6 : DateOf(date) + 0.999999;
+}
+
+QStringList BatchStockShortfalls(int batchID, int itemID, int stockUnit, int useUnit, int area, TDateTime date)
+{
+    QStringList shortfalls;
+    if (batchID <= 0 || itemID <= 0 || EditionFlags.CropDiaryEdition || !ProgramOptions.Inventory)
+        return shortfalls;
+    const TBatchTracking tracking = BatchTrackingFor(itemID, area);
+    if (!tracking.Required || !(tracking.BatchMandatory || tracking.LocationTracked))
+        return shortfalls;
+    const bool batchCompared = tracking.BatchMandatory || tracking.BatchesAtLocations();
+    const QString stockUnitName = GetUnitName(stockUnit, 0);
+    const auto parts = OpenWorkQueryEx(QStringLiteral("SELECT BatchNo, LocID, Quantity FROM ChemRecsBatchWork WHERE BatchID = %1").arg(batchID), ooReRaise);
+    for (; !parts->Eof(); parts->Next()) {
+        QString batch = parts->FieldByName(QStringLiteral("BatchNo"))->AsString().trimmed();
+        if (batch.compare(UnspecifiedText, Qt::CaseInsensitive) == 0)
+            batch.clear();
+        const int loc = tracking.LocationTracked ? parts->FieldByName(QStringLiteral("LocID"))->AsInteger() : UnspecifiedLocID;
+        // Only a part of a batch and location the inventory holds has a stock to draw past.
+        if ((tracking.BatchMandatory && batch.isEmpty()) || (tracking.LocationTracked && loc < 1))
+            continue;
+        QString where = QStringLiteral("(ClientID = :ClientID) AND ((ConID = :ConID) OR (VarietyID = :VarietyID)) AND (TheDate < :NextDay)");
+        TSQLParams params{{"ClientID", CurrentClientID()}, {"ConID", itemID}, {"VarietyID", itemID}, {"NextDay", double(DateOf(date) + 1), ftDateTime}};
+        if (batchCompared) {
+            where += batch.isEmpty() ? QStringLiteral(" AND ((BatchNo IS NULL) OR (BatchNo = ''))") : QStringLiteral(" AND (UCase(BatchNo) = :BatchNo)");
+            if (!batch.isEmpty())
+                params.push_back({"BatchNo", batch.toUpper(), ftString});
+        }
+        if (tracking.LocationTracked) {
+            where += QStringLiteral(" AND (LocID = :LocID)");
+            params.push_back({"LocID", loc});
+        }
+        if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM InventoryRecords WHERE ") + where, params, 0) == 0)
+            continue;
+        // The stock at the end of the activity's day, less the other uses of the day, not this job's
+        // own use as it was saved: the part now takes its place.
+        const int options = BatchStockOptions(tracking);
+        double stock = CalculateStockOnHand(options, itemID, batch, DateOf(date) + 0.999999, loc);
+        if (WizardData.EditingExisting && WizardData.JobNo > 0) {
+            QString own = QStringLiteral("(ClientID = :ClientID) AND (ConID = :ConID) AND (TableType = 'A') AND (MergeJobNo = :JobNo)");
+            TSQLParams ownParams{{"ClientID", CurrentClientID()}, {"ConID", itemID}, {"JobNo", WizardData.JobNo}};
+            if (options & (sohByBatch | sohByAnyBatch)) {
+                own += batch.isEmpty() ? QStringLiteral(" AND ((BatchNo IS NULL) OR (BatchNo = ''))") : QStringLiteral(" AND (BatchNo = :BatchNo)");
+                if (!batch.isEmpty())
+                    ownParams.push_back({"BatchNo", batch, ftString});
+            }
+            if (options & sohByLocation) {
+                own += QStringLiteral(" AND (LocID = :LocID)");
+                ownParams.push_back({"LocID", loc});
+            }
+            const auto saved = OpenQuery(QStringLiteral("SELECT SUM(QuantityOut) AS Q FROM InventoryTransactions WHERE ") + own, ownParams, ooReRaise);
+            if (!saved->Eof())
+                stock += saved->FieldByName(QStringLiteral("Q"))->AsFloat();
+        }
+        const double quantity = parts->FieldByName(QStringLiteral("Quantity"))->AsFloat();
+        double used = quantity;
+        try {
+            used = UnitConvert(useUnit, stockUnit, quantity);
+        } catch (const std::exception&) {
+            used = quantity;
+        }
+        if (!NewStockLevelShort(stock, stock - used))
+            continue;
+        QString part = batch.isEmpty() ? UnspecifiedText : batch;
+        if (tracking.LocationTracked)
+            part += Separator + GetLocationName(0, loc, UnspecifiedText);
+        const auto amount = [&stockUnitName](double v) { return FormatFloat(QStringLiteral("#,##0.###"), v) + QLatin1Char(' ') + stockUnitName; };
+        shortfalls << QStringLiteral("%1: Stock On Hand %2, New Stock Level %3").arg(part, amount(stock), amount(stock - used));
+    }
+    return shortfalls;
+}
+
 bool IsUnknownStock(double stock)
 {
     return std::fabs(stock - UnknownStock) < 1e-7;
@@ -147,12 +251,11 @@ void TPickBatchNosForm::Prepare(int batchID, int itemID, int stockUnit, int useU
     FType = area;
     FUseUnitName = GetUnitName(useUnit, 0);
     FStockUnitName = GetUnitName(stockUnit, 0);
-    QString letter;
-    if (area == itaChemical)
-        GetConsumableAndChemicalTypeCodesForConID(itemID, FType, letter);
-    FRequired = IsBatchOrLocationRequired(FType, letter);
-    FBatchMandatory = FRequired && IsBatchNumberMandatory(FType, letter);
-    FLocationTracked = FRequired && ProgramOptions.InvLocationTracking;
+    FTracking = BatchTrackingFor(itemID, area);
+    FType = FTracking.Type;
+    FRequired = FTracking.Required;
+    FBatchMandatory = FTracking.BatchMandatory;
+    FLocationTracked = FTracking.LocationTracked;
 
     QString title = QStringLiteral("Batch Numbers and Locations"), column = QStringLiteral("Batch Number and Location");
     SetCaption(QStringLiteral("Pick Batch Numbers and Locations"));
@@ -315,22 +418,8 @@ void TPickBatchNosForm::SetLookupSQL()
 
 void TPickBatchNosForm::CalcEntryStock()
 {
-    TDateTime moment = DateOf(FDate) + 0.999999;
-    if (cbxToday->Visible() && cbxToday->Checked())
-        moment = Now();
-    else if (EditingExistingJob())
-        moment = FDate - 1e-6;
-    int options = 0;
-    if (FRequired) {
-        if (FBatchMandatory)
-            options |= sohByBatch;
-        if (FLocationTracked)
-            options |= sohByLocation;
-        if (BatchesAtLocations())
-            options |= sohByAnyBatch;
-    }
-    if (ProgramFlags.HaldenCompanyFlag && GetConfigBoolean(clUserOrSystem, QStringLiteral("InvRepConSOHUsePostingDate"), true))
-        options |= sohPostingDate;
+    const TDateTime moment = cbxToday->Visible() && cbxToday->Checked() ? Now() : BatchStockMoment(FDate);
+    const int options = BatchStockOptions(FTracking);
     for (TBatchEntry& e : FEntries)
         e.SOH = CalculateStockOnHand(options, FItemID, e.BatchNo == UnspecifiedText ? QString() : e.BatchNo, moment,
                                      e.LocID < 1 ? UnspecifiedLocID : e.LocID);

@@ -4,6 +4,7 @@
 #include "src/Platform/Rtl/DateTime.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class TCheckBox;
@@ -14,6 +15,29 @@ class TLabel;
 // the work table ChemRecsBatchWork with the use's BatchID), each an entry of the batches and
 // locations the inventory holds for the item at the activity's date with its stock on hand, their
 // quantities and percentages adding up to the use.
+
+// How a use of an item is asked for its batches and locations: the type (a chemical's own), whether a
+// batch or location is asked at all, whether batch numbers are mandatory and whether locations are
+// tracked.
+struct TBatchTracking {
+    int Type = 0;
+    bool Required = false, BatchMandatory = false, LocationTracked = false;
+    // Locations are tracked and batch numbers are not mandatory: the batches the purchases named are
+    // offered at each location all the same, and the batch picked goes with the use.
+    bool BatchesAtLocations() const { return LocationTracked && !BatchMandatory; }
+};
+TBatchTracking BatchTrackingFor(int itemID, int area);
+// The options of CalculateStockOnHand (StockOnHand.h) for a use's parts.
+int BatchStockOptions(const TBatchTracking& tracking);
+// The moment a use's stock is taken at: the end of the activity's day, or just before the activity
+// while a saved job is being edited (so that its own use is not yet taken off).
+TDateTime BatchStockMoment(TDateTime date);
+// The parts of a use (its rows of ChemRecsBatchWork) that draw more than their batch and location hold
+// for the activity, each told in the picker's words ("SP-2601 / Shed 1: Stock On Hand 10,000 kg, New
+// Stock Level -2,000 kg"): the stock at the end of the activity's day, a saved job being edited not
+// counting its own use as saved; a part of a batch or location the inventory does not hold has no
+// stock to draw past. Empty when every part is covered.
+QStringList BatchStockShortfalls(int batchID, int itemID, int stockUnit, int useUnit, int area, TDateTime date);
 
 // The stock value of a part whose batch or location is not in the inventory.
 constexpr double UnknownStock = 987654321.987654321;
@@ -84,9 +108,8 @@ private:
     TDateTime FDate = 0;
     QString FUseUnitName, FStockUnitName;
     bool FRequired = false, FBatchMandatory = false, FLocationTracked = false, FFreeText = false, FSeedLayout = false;
-    // Locations are tracked and batch numbers are not mandatory: the batches the purchases named are
-    // offered at each location all the same, and the batch picked goes with the use.
-    bool BatchesAtLocations() const { return FLocationTracked && !FBatchMandatory; }
+    TBatchTracking FTracking;
+    bool BatchesAtLocations() const { return FTracking.BatchesAtLocations(); }
     double FSumQuantity = 0, FSumPercent = 0;
     bool FGuard = false;
     std::vector<TBatchEntry> FEntries;

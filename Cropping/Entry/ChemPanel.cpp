@@ -554,8 +554,9 @@ void TChemPanelForm::NewRecsRateChange()
     if (Deriving() && std::fabs(ChemNum(NewRecs, "AmountToDeductFromInventory") - ChemNum(NewRecs, "TotUnits")) > 0.000001)
         SetChemValue(NewRecs, "AmountToDeductFromInventory", ChemNum(NewRecs, "TotUnits"));
     SetChemValue(NewRecs, "TotCst", ChemNum(NewRecs, "TotUnits") * ChemNum(NewRecs, "Cost"));
-    if (DeductionShown())
-        UpdateBatchWorkQuantities(ChemInt(NewRecs, "BatchID"), ChemNum(NewRecs, "AmountToDeductFromInventory"));
+    // The batches follow what is taken from the stock: the amount deducted where it is shown, else
+    // the total units.
+    FollowRowChemicalBatches();
     Selections->Invalidate();
 }
 
@@ -574,8 +575,7 @@ void TChemPanelForm::NewRecsTotUnitsChange()
         } catch (const std::exception&) {
             SetChemValue(NewRecs, "Rate", 0);
         }
-        if (!DeductionShown())
-            UpdateBatchWorkQuantities(ChemInt(NewRecs, "BatchID"), ChemNum(NewRecs, "TotUnits"));
+        FollowRowChemicalBatches();
         NewRecs->FieldByName("SeasonTotalOk")->SetAsBoolean(true);
     }
     NewRecsRateChange();
@@ -617,7 +617,13 @@ void TChemPanelForm::NewRecsAmountToDeductFromInventoryChange()
 {
     if (FChanging || !DeductionShown())
         return;
-    UpdateBatchWorkQuantities(ChemInt(NewRecs, "BatchID"), ChemNum(NewRecs, "AmountToDeductFromInventory"));
+    FollowRowChemicalBatches();
+}
+
+void TChemPanelForm::FollowRowChemicalBatches()
+{
+    const double quantity = DeductionShown() ? ChemNum(NewRecs, "AmountToDeductFromInventory") : ChemNum(NewRecs, "TotUnits");
+    FollowBatchQuantity(quantity, "ConID", ChemInt(NewRecs, "PurchUnits"), ChemInt(NewRecs, "PurchUnits"), itaChemical);
 }
 
 void TChemPanelForm::NewRecsCostChange()

@@ -107,6 +107,8 @@ public:
     void NewRecsPcWaterChange();
     void NewRecsConcentrationFactorChange();
     void NewRecsAmountToDeductFromInventoryChange();
+    // The row's batches follow what it takes from the stock (FollowBatchQuantity).
+    void FollowRowChemicalBatches();
     void NewRecsCostChange();
     void NewRecsCalcFields();
     void NewRecsNewRecord();

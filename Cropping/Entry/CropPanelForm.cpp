@@ -709,6 +709,8 @@ void TCropPanelForm::NewRecsSowRateChange()
     } catch (const std::exception&) {
         NewRecs->FieldByName("TotUnits")->Clear();
     }
+    // The seed's batches follow its new total, as they do when the total is typed.
+    FollowRowSeedBatches();
     Selections->Invalidate();
 }
 
@@ -723,8 +725,13 @@ void TCropPanelForm::NewRecsTotUnitsChange()
     } catch (const std::exception&) {
         NewRecs->FieldByName("SowRate")->Clear();
     }
-    UpdateBatchWorkQuantities(Int(NewRecs, "BatchID"), Num(NewRecs, "TotUnits"));
+    FollowRowSeedBatches();
     Selections->Invalidate();
+}
+
+void TCropPanelForm::FollowRowSeedBatches()
+{
+    FollowBatchQuantity(Num(NewRecs, "TotUnits"), "VarietyID", Int(NewRecs, "SeedCostUnit"), Int(NewRecs, "PlantUnits"), itaCropSeed);
 }
 
 void TCropPanelForm::NewRecsAfterScroll()

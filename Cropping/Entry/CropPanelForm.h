@@ -100,6 +100,8 @@ public:
     void NewRecsVarietyIDChange();
     void NewRecsSowRateChange();
     void NewRecsTotUnitsChange();
+    // The row's seed batches follow its total (FollowBatchQuantity).
+    void FollowRowSeedBatches();
     void NewRecsAfterScroll();
     // Fills cbMethods with the sowing methods of the current row's variety (the current ones outside
     // the editor), each with its method ID.

@@ -292,7 +292,7 @@ void TFertPanelForm::NewRecsRateChange()
         NewRecs->FieldByName("TotUnits")->SetAsFloat(0);
     }
     CostStep();
-    UpdateBatchWorkQuantities(Int(NewRecs, "BatchID"), Num(NewRecs, "TotUnits"));
+    FollowBatchQuantity(Num(NewRecs, "TotUnits"), "ConID", Int(NewRecs, "PurchUnits"), Int(NewRecs, "PurchUnits"), itaFertiliser);
     Selections->Invalidate();
 }
 
@@ -316,7 +316,7 @@ void TFertPanelForm::NewRecsTotUnitsChange()
     } catch (const std::exception&) {
         NewRecs->FieldByName("Rate")->SetAsFloat(0);
     }
-    UpdateBatchWorkQuantities(Int(NewRecs, "BatchID"), Num(NewRecs, "TotUnits"));
+    FollowBatchQuantity(Num(NewRecs, "TotUnits"), "ConID", Int(NewRecs, "PurchUnits"), Int(NewRecs, "PurchUnits"), itaFertiliser);
     CostStep();
     Selections->Invalidate();
 }

@@ -384,6 +384,37 @@ void TMultiPanelForm::NewRecsAfterPost()
 {
     UpdateTotalCostPerArea();
     UpdateFinishState();
+    TellBatchShortfalls();
+}
+
+bool TMultiPanelForm::BatchFollowingHeld = false;
+
+void TMultiPanelForm::FollowBatchQuantity(double quantity, const char* itemField, int stockUnit, int useUnit, int inventoryArea)
+{
+    // A saved job's rows load with their batches as saved.
+    if (BatchFollowingHeld || (WizardData.EditingExisting && !WizardData.EditorRowsLoaded))
+        return;
+    const int batch = ItemPage::Int(NewRecs, "BatchID");
+    if (batch <= 0)
+        return;
+    UpdateBatchWorkQuantities(batch, quantity);
+    FBatchDrawToTell = TBatchDraw{batch, ItemPage::Int(NewRecs, itemField), stockUnit, useUnit, inventoryArea};
+}
+
+void TMultiPanelForm::TellBatchShortfalls()
+{
+    // No message waits on a person while the dataset's transaction is open: it is told at the next post.
+    if (!FBatchDrawToTell || (CurrentDatabase() && CurrentDatabase()->InTransaction()))
+        return;
+    const TBatchDraw draw = *FBatchDrawToTell;
+    FBatchDrawToTell.reset();
+    const QStringList shortfalls = BatchStockShortfalls(draw.BatchID, draw.ItemID, draw.StockUnit, draw.UseUnit, draw.Area, WizardData.TheDate);
+    if (shortfalls.isEmpty())
+        return;
+    ShowInfoMessage(GetCaptionForActivityID(GetCurrentActivityID()), QStringLiteral("Please Note"),
+                    QStringLiteral("This quantity draws more than its batch holds:") + QStringLiteral("\n\n") + shortfalls.join(QLatin1Char('\n')) +
+                        QStringLiteral("\n\n") +
+                        QStringLiteral("Pick the batches again with the batch button, or check the purchases in the Inventory of Consumables."));
 }
 
 void TMultiPanelForm::NewRecsAfterCancel()

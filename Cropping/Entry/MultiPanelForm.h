@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "Shared/CropAreas/PadWizGlobals.h"
 #include "src/Platform/Data/DataErrors.h"
 #include "src/Platform/Data/DataSet.h"
@@ -164,6 +166,12 @@ public:
     // into BatchNo; the hint of the batch control follows.
     void PickRowBatch(const char* itemField, const QString& itemWord, int unit1, int unit2, double quantity, int inventoryArea,
                       TControl* batchControl);
+    // The current row's batch rows take their shares of the row's new quantity; the row names its item
+    // in itemField, the units and area are those its batch picker takes. Once the row is posted, a part
+    // that now draws more than its batch and location hold is told as the picker tells it. While the
+    // editor rescales its pages to new areas (BatchFollowingHeld) the rows are left to its own scaling.
+    void FollowBatchQuantity(double quantity, const char* itemField, int stockUnit, int useUnit, int inventoryArea);
+    static bool BatchFollowingHeld;
     // When the page is left forwards with its batch picker shown: each row's BatchNo checked against the
     // inventory tracking rules of the area (numbers asked for when mandatory); the first row that fails
     // stops the page change unless the user chose to continue. With editorRowsToo, also when a saved
@@ -183,6 +191,15 @@ protected:
     // The total cost per area of the rows as last posted, and the edited row's part of it.
     double FPostedCostPerArea = 0;
     double FEditedRowPostedCost = 0;
+
+private:
+    // A use whose batch quantities followed an edit: told once its row is posted when it draws past a
+    // batch's stock.
+    struct TBatchDraw {
+        int BatchID = 0, ItemID = 0, StockUnit = 0, UseUnit = 0, Area = 0;
+    };
+    std::optional<TBatchDraw> FBatchDrawToTell;
+    void TellBatchShortfalls();
 };
 
 // The program-wide tips flag of the pages (PadShowTips).

@@ -217,7 +217,8 @@ void TSundPanelForm::UnitOrCostChange()
     const auto clear = qScopeGuard([this] { FChanging = false; });
     try {
         NewRecs->FieldByName("TotCst")->SetAsFloat(Num(NewRecs, "Cost") * Num(NewRecs, "Quantity"));
-        UpdateBatchWorkQuantities(Int(NewRecs, "BatchID"), Num(NewRecs, "Quantity"));
+        const int unit = Int(NewRecs, "ConID") > 0 && LocateItem(Int(NewRecs, "ConID")) ? Int(Consumables, "SundUnitId") : 0;
+        FollowBatchQuantity(Num(NewRecs, "Quantity"), "ConID", unit, unit, itaSundry);
     } catch (const std::exception&) {
         NewRecs->FieldByName("TotCst")->SetAsFloat(0);
     }

@@ -43,6 +43,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -265,6 +266,9 @@ void TPadEditRecsForm::ShowAreasClick()
 
 void TPadEditRecsForm::UpdatePanelsFromAreaChange(bool AreaChanged, double Factor)
 {
+    // The batch rows are scaled once below, with the quantities: the pages' own following of each
+    // row's new quantity would scale them a second time.
+    const QScopedValueRollback<bool> holdBatches(TMultiPanelForm::BatchFollowingHeld, true);
     QStringList fields{QString(), QStringLiteral("TotCst"), QString(), QString()};
     bool firstChem = true, firstLabour = true, firstBatch = true, seedDone = false;
     for (TPanelForm& page : Pages) {

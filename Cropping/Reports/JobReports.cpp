@@ -493,8 +493,12 @@ std::unique_ptr<TfmJobProducts> MakeCropsForm()
                        "WHERE CropRecs.JobNo = :pJobNo ORDER BY CropNames.CropName, CropVarieties.Variety, WorkList.Method"),
         QStringLiteral("Qry.CropGroup"));
     TfmJobProducts* f = form.get();
+    // A field left blank prints blank, not "0 cm".
     auto number = [f](const char* field, const char* unit) {
-        return [f, field, unit] { return FormatFloat(QStringLiteral("0.##"), f->D(QString::fromLatin1(field))) + QString::fromLatin1(unit); };
+        return [f, field, unit] {
+            const QString name = QString::fromLatin1(field);
+            return f->Qry->FieldByName(name)->IsNull() ? QString() : FormatFloat(QStringLiteral("0.##"), f->D(name)) + QString::fromLatin1(unit);
+        };
     };
     f->AddLines({{"lblCrop", "Crop : ", [f] { return f->S(QStringLiteral("CropName")); }},
                  {"lblVariety", "Variety : ", [f] { return f->S(QStringLiteral("Variety")); }},

@@ -24,7 +24,9 @@
 #include "tests/Support/OtherProgram.h"
 #include "tests/Support/ServerTestSupport.h"
 #include "tests/Support/TableDigest.h"
+#include "Cropping/Entry/ChemPanel.h"
 #include "Cropping/Entry/FertPanelForm.h"
+#include "Inventory/Inv_SOHDate.h"
 #include "Cropping/Entry/MachPanel.h"
 #include "Inventory/InvSOHMaintenance.h"
 #include "Inventory/InventoryForm.h"
@@ -47,6 +49,7 @@
 #include "tests/Shared/CropAreas/FreshInstallFixture.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "tests/Inventory/InventoryDriving.h"
+#include "tests/Shared/Fixture/RowsPointingAtNothing.h"
 #include "tests/Shared/Fixture/SchemaTables.h"
 #include "tests/Support/GridDriving.h"
 #include "tests/Support/PreviewTexts.h"
@@ -353,6 +356,252 @@ TEST_F(FreshInstallRoad, ASowingAFertiliserFromABatchInStockAStockTakeAndEachJob
     }
     EXPECT_EQ(Rows(totals), posted) << "the rebuild makes the same totals from the records";
     EXPECT_FALSE(GetConfigBoolean(clAllClients, QStringLiteral("RefreshAllData"), true)) << "the start-up no longer offers the rebuild";
+}
+
+namespace {
+
+// The dialog's kind and item picked, the quantity and batch number typed, and the location chosen in
+// its list (one there before, as a person picks it).
+void EnterPurchaseAt(TInventoryMaintenanceForm& d, const QString& kind, const QString& item, const QString& quantity, const QString& batch,
+                     const QString& location)
+{
+    for (const auto& [combo, text] : {std::pair{d.cbInvType, kind}, std::pair{d.cbItem, item}}) {
+        const int i = combo->Items().IndexOf(text);
+        ASSERT_GE(i, 0) << text.toStdString() << " in " << combo->Name().toStdString() << ": " << combo->Items().Text().toStdString();
+        combo->UserSelect(i);
+    }
+    TypeOver(d.Qty, quantity);
+    TypeOver(d.edBatch, batch);
+    const int at = d.cbLocations->Items().IndexOf(location);
+    ASSERT_GE(at, 0) << "a purchase of " << kind.toStdString() << " offers " << location.toStdString() << ": " << d.cbLocations->Items().Text().toStdString();
+    d.cbLocations->UserSelect(at);
+}
+
+// The stock on hand report from the main window's entry, by batch number or not, grouped by location,
+// every item ticked; its previewed text.
+QString StockOnHandReport(TScafoldForm* main, bool byBatch)
+{
+    TPreviewTexts previews;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("Inv_SOHDate")).Do([](TForm& form) {
+        auto& d = static_cast<TInv_SOHDate&>(form);
+        Click(d.rbLocation);
+        Click(d.btnSelAll);
+        ClickFormButton(form, QStringLiteral("btOK"));
+    }).Click(QStringLiteral("btCancel"));
+    RoadDriving::RunEntry(main, byBatch ? "ConsumablesStockonhandByBatchNumber1" : "ConsumablesStockOnHandReport1");
+    script.Verify();
+    EXPECT_EQ(previews.Texts.size(), 1);
+    return previews.Texts.value(0);
+}
+
+// The relations with more rows pointing at nothing than before, as "relation: before -> now" lines;
+// empty when none has more.
+QString NewLooseRows(const std::map<QString, int>& before)
+{
+    QStringList lines;
+    for (const auto& [relation, n] : RowsPointingAtNothing()) {
+        const auto was = before.find(relation);
+        const int old = was == before.end() ? 0 : was->second;
+        if (n > old)
+            lines << QStringLiteral("%1: %2 -> %3").arg(relation).arg(old).arg(n);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// The seed of a sowing from its batch, its rate edited, and a chemical its job used deleted, on the
+// road from a fresh install: Roundup bought with its batch into the new location Machinery Shed, then
+// 12 t of Stronghold seed with the batch SP-2601, whose purchase offers that shed; Stronghold sown
+// at 90 kg/ha on North (60 ha) and South (40 ha) from SP-2601 picked at the shed, and Roundup sprayed
+// there from its batch. The sowing edited to 100 kg/ha: the records hold 10,000 kg and so does the
+// seed's batch row, which the job's details and the stock on hand by batch name (2 t left); edited to
+// 130 kg/ha, the 13,000 kg drawn past the batch's 12 t is told as the batch picker tells it, and
+// the editor closed without saving. The stock take opens saying what to tick and, ticked, lists the
+// seed by its batch. Last Roundup deleted from the consumables list: no row of any table points at it,
+// and no row of any relation of the shipped lists points at nothing.
+TEST_F(FreshInstallRoad, ASowingsSeedBatchFollowsItsRateAndADeletedChemicalLeavesNothingPointingAtIt)
+{
+    MakeFarmAndPaddocks(Main, QStringLiteral("Home"), {{QStringLiteral("North"), QStringLiteral("60")}, {QStringLiteral("South"), QStringLiteral("40")}});
+    MakeCropAndVariety(Main, QStringLiteral("Cereal"), QStringLiteral("Wheat"), QStringLiteral("Stronghold"));
+    AddChemical(Main, QStringLiteral("Roundup"), QStringLiteral("Herbicide"), QStringLiteral("12.50"));
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("InventoryForm")).Do([](TForm& form) {
+            Click(static_cast<TInventoryForm&>(form).btnAdd);
+            Click(static_cast<TInventoryForm&>(form).btnAdd);
+        }).Click(QStringLiteral("btCancel2"));
+        script.ExpectForm(QStringLiteral("InventoryMaintenanceForm")).Do([](TForm& form) {
+            EnterPurchase(static_cast<TInventoryMaintenanceForm&>(form), QStringLiteral("Chemical"), QStringLiteral("Roundup"), QStringLiteral("200"),
+                          QStringLiteral("RU-01"), QStringLiteral("Machinery Shed"));
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("InventoryMaintenanceForm")).Do([](TForm& form) {
+            EnterPurchaseAt(static_cast<TInventoryMaintenanceForm&>(form), QStringLiteral("Crop Seed"), QStringLiteral("Wheat : Stronghold"),
+                            QStringLiteral("12"), QStringLiteral("SP-2601"), QStringLiteral("Machinery Shed"));
+        }).Click(QStringLiteral("btOK"));
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        Run("mniInv");
+        script.Verify();
+    }
+    ASSERT_EQ(Rows(QStringLiteral("SELECT Quantity, BatchNo, Destination FROM Inventory INNER JOIN HarDsLst ON Inventory.LocID = HarDsLst.HarvDestID "
+                                  "ORDER BY Quantity")),
+              (QStringList{QStringLiteral("12|SP-2601|Machinery Shed"), QStringLiteral("200|RU-01|Machinery Shed")}));
+
+    // The sowing from the seed's batch, then Roundup from its own.
+    Run("PaddockActivitiesDiary1");
+    TPadViewForm* view = PadViewForm();
+    ASSERT_NE(view, nullptr);
+    const auto pick = [](const QString& typed, const QString& entry) {
+        return [typed, entry](TForm& form) {
+            auto& picker = static_cast<TPickBatchNosForm&>(form);
+            EXPECT_EQ(picker.Caption(), QStringLiteral("Pick Locations"));
+            Activate(picker.TheGrid);
+            picker.TheGrid->setFocus();
+            Key(Qt::Key_Insert);
+            PickInCell(picker.TheGrid, 0, QStringLiteral("BatchNoAndLocationDisplay"), typed, entry);
+            Key(Qt::Key_Return);
+        };
+    };
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            StartJob(wizard, QStringLiteral("Seeding and Planting"), {QStringLiteral("Seeding and Planting")});
+            ChooseBothPaddocks(wizard, false);
+            auto* sowing = Shown<TCropPanelForm>();
+            ASSERT_NE(sowing, nullptr);
+            EnterRow(sowing, QStringLiteral("VarietyID"), QStringLiteral("Stro"), QStringLiteral("Wheat : Stronghold"), QStringLiteral("SowRate"),
+                     QStringLiteral("90"));
+            TTestScript picking;
+            picking.ExpectForm(QStringLiteral("PickBatchNosForm")).Do(pick(QStringLiteral("SP-2601"), QStringLiteral("SP-2601 / Machinery Shed   (12 Tonnes)")))
+                .Click(QStringLiteral("OK"));
+            Click(sowing->BatchDlg);
+            picking.Verify();
+            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+
+            StartJob(wizard, QStringLiteral("Chemical Applications"), {QStringLiteral("Chemical Applications")});
+            ChooseBothPaddocks(wizard, true);
+            auto* spraying = Shown<TChemPanelForm>();
+            ASSERT_NE(spraying, nullptr);
+            EnterRow(spraying, QStringLiteral("ConID"), QStringLiteral("Round"), QStringLiteral("Roundup"), QStringLiteral("Rate"), QStringLiteral("1"));
+            TTestScript pickingChemical;
+            pickingChemical.ExpectForm(QStringLiteral("PickBatchNosForm")).Do(pick(QStringLiteral("RU-01"), QStringLiteral("RU-01 / Machinery Shed   (200 Litres)")))
+                .Click(QStringLiteral("OK"));
+            Click(spraying->BatchDlg);
+            pickingChemical.Verify();
+            Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+            Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
+        });
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        Click(view->Add);
+        script.Verify();
+    }
+    const QString seedBatch = QStringLiteral("SELECT DISTINCT ChemRecsBatch.BatchNo, ChemRecsBatch.Quantity, ChemRecsBatch.BatchPC FROM CropRecs INNER JOIN "
+                                             "ChemRecsBatch ON CropRecs.BatchID = ChemRecsBatch.BatchID");
+    const QString sown = QStringLiteral("SELECT SUM(TotUnits), MAX(SowRate) FROM CropRecs");
+    EXPECT_EQ(Rows(sown), QStringList{QStringLiteral("9000|90")});
+    EXPECT_EQ(Rows(seedBatch), QStringList{QStringLiteral("SP-2601|9000|100")});
+    ASSERT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecs INNER JOIN ChemRecsBatch ON ChemRecs.BatchID = ChemRecsBatch.BatchID")).toInt(), 0)
+        << "the spray records its batch";
+
+    // The sowing at 100 kg/ha: the records and the batch row 10,000 kg.
+    view->GotoDate(Date());
+    const auto rateTo = [](TPadEditRecsForm& editor, const QString& rate) {
+        auto* page = dynamic_cast<TCropPanelForm*>(editor.Pages[0].Form);
+        ASSERT_NE(page, nullptr);
+        TypeInCell(page->Selections, 0, QStringLiteral("SowRate"), rate);
+        ClickNavigator(page->DBNavigator1, nbPost);
+    };
+    EditFromTheDiary(view, 9, [&](TPadEditRecsForm& editor) {
+        rateTo(editor, QStringLiteral("100"));
+        Click(editor.Save);
+    });
+    EXPECT_EQ(Rows(sown), QStringList{QStringLiteral("10000|100")});
+    EXPECT_EQ(Rows(seedBatch), QStringList{QStringLiteral("SP-2601|10000|100")}) << "the batch row follows the rate";
+
+    // At 130 kg/ha the draw past the batch is told, as the picker tells it; the editor closed unsaved.
+    view->GotoDate(Date());
+    {
+        ASSERT_TRUE(ChooseRow(view, 9));
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PadEditRecsForm")).Do([&](TForm& form) {
+            auto& editor = static_cast<TPadEditRecsForm&>(form);
+            rateTo(editor, QStringLiteral("130"));
+            EXPECT_TRUE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("This quantity draws more than its batch holds")))
+                << "told once the row is posted, while the editor is open";
+            Click(editor.Cancel);
+        });
+        script.ExpectMessage(QStringLiteral("SP-2601 / Machinery Shed: Stock On Hand 12 Tonnes, New Stock Level -1 Tonnes")).Answer(mrOk);
+        Click(view->EditRec);
+        script.Verify();
+    }
+    EXPECT_EQ(Rows(seedBatch), QStringList{QStringLiteral("SP-2601|10000|100")}) << "nothing saved";
+
+    // The job's details: the batch's 10,000 kg, no sowing depth or row spacing printed for blanks.
+    view->GotoDate(Date());
+    {
+        TPreviewTexts previews;
+        ASSERT_TRUE(ChooseRow(view, 9));
+        Click(view->btView);
+        ASSERT_EQ(previews.Texts.size(), 1);
+        const QString details = previews.Texts[0];
+        EXPECT_TRUE(details.contains(QStringLiteral("Batch : SP-2601    Location : Machinery Shed    Quantity : 10,000 kg    100%"))) << details.toStdString();
+        EXPECT_FALSE(details.contains(QStringLiteral("0 cm"))) << "blank depth and spacing print blank\n" << details.toStdString();
+    }
+
+    // The stock on hand by batch number: SP-2601's 2 t left of 12 at the shed (the seed bought in
+    // tonnes, sown in kilograms).
+    const QString byBatch = StockOnHandReport(Main, true);
+    EXPECT_TRUE(byBatch.contains(QStringLiteral("SP-2601"))) << byBatch.toStdString();
+    EXPECT_TRUE(byBatch.contains(QStringLiteral("2.000"))) << byBatch.toStdString();
+
+    // The stock take says what to tick, then lists the seed by its batch.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("InvSOHMaintenance")).Do([](TForm& f) {
+            auto& form = static_cast<TInvSOHMaintenance&>(f);
+            EXPECT_EQ(form.lblGenerateNeeds->Caption(),
+                      QStringLiteral("Tick the storage locations to count in Location and the item types in Type, then press Generate."));
+            TickInTheList(form.cbLocations, QStringLiteral("Machinery Shed"));
+            EXPECT_EQ(form.lblGenerateNeeds->Caption(), QStringLiteral("Tick the item types to count in Type, then press Generate."));
+            TickInTheList(form.cbTypes, QStringLiteral("Crop Seed"));
+            EXPECT_EQ(form.lblGenerateNeeds->Caption(), QString());
+            Click(form.btnApplyFilter);
+            ASSERT_EQ(form.qrySOHWork->RecordCount(), 1);
+            EXPECT_EQ(form.grd->CellText(0, QStringLiteral("BatchNo")), QStringLiteral("SP-2601"));
+            EXPECT_NEAR(form.qrySOHWork->FieldByName(QStringLiteral("SOH"))->AsFloat(), 2, 1e-9);
+        }).Click(QStringLiteral("btnClose"));
+        Run("InventoryofConsumablesStockTake1");
+        script.Verify();
+    }
+
+    // Roundup deleted from the consumables list, both questions answered Yes.
+    const int roundup = Scalar(QStringLiteral("SELECT ConID FROM Consumables WHERE Consumable = 'Roundup'")).toInt();
+    ASSERT_FALSE(RowsPointingAt(QStringLiteral("Consumables"), roundup).empty()) << "the spray records and the purchase name Roundup";
+    const std::map<QString, int> loose = RowsPointingAtNothing();
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("ListsForm")).Do([](TForm& form) {
+            auto& f = static_cast<TListsForm&>(form);
+            f.pcLists->UserChangePage(f.Pages[TListsForm::kChem].Sheet);
+            TListBox* list = f.Pages[TListsForm::kChem].List;
+            const int at = list->Items().IndexOf(QStringLiteral("Roundup"));
+            ASSERT_GE(at, 0);
+            list->SetItemIndex(at);
+            list->Click();
+            f.Pages[TListsForm::kChem].Delete->Click();
+        }).Click(QStringLiteral("btClose"));
+        script.ExpectMessage(QStringLiteral("Delete the Chemical \"Roundup\" and all its associated data?")).Answer(mrYes);
+        script.ExpectMessage(QStringLiteral("The number of records that will be removed from")).Answer(mrYes);
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        Main->RunCommand(QStringLiteral("ConsumablesLists1Click"), nullptr);
+        script.Verify();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM Consumables WHERE ConID = %1").arg(roundup)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ChemRecs")).toInt(), 0);
+    EXPECT_TRUE(RowsPointingAt(QStringLiteral("Consumables"), roundup).empty());
+    EXPECT_EQ(NewLooseRows(loose).toStdString(), std::string()) << "the spray's batch, spray and weather rows went with its records";
+    EXPECT_EQ(Rows(seedBatch), QStringList{QStringLiteral("SP-2601|10000|100")}) << "the sowing's own batch row stays";
 }
 
 namespace {
