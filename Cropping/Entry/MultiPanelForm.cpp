@@ -411,7 +411,8 @@ void TMultiPanelForm::TellBatchShortfalls()
     const QStringList shortfalls = BatchStockShortfalls(draw.BatchID, draw.ItemID, draw.StockUnit, draw.UseUnit, draw.Area, WizardData.TheDate);
     if (shortfalls.isEmpty())
         return;
-    ShowInfoMessage(GetCaptionForActivityID(GetCurrentActivityID()), QStringLiteral("Please Note"),
+    const int activity = GetCurrentActivityID();
+    ShowInfoMessage(activity > 0 ? GetCaptionForActivityID(activity) : Caption(), QStringLiteral("Please Note"),
                     QStringLiteral("This quantity draws more than its batch holds:") + QStringLiteral("\n\n") + shortfalls.join(QLatin1Char('\n')) +
                         QStringLiteral("\n\n") +
                         QStringLiteral("Pick the batches again with the batch button, or check the purchases in the Inventory of Consumables."));

@@ -5,6 +5,9 @@
 
 #include "Cropping/Entry/CropClashForm.h"
 #include "Cropping/Entry/CropPanelForm.h"
+#include "Shared/Shell/ProgramOptions.h"
+#include "Shared/db/dbUtil.h"
+#include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
@@ -449,3 +452,48 @@ TEST_F(SowingPage, TheMethodDropDownOffersTheVarietysMethodsAndSetsTheRowsMethod
 }
 
 } // namespace
+
+// A row whose seed was picked from two batches at the shed, 60 and 40 % of it: each change of the sow
+// rate gives each batch row its share of the new total, and once the row is posted a batch drawn past
+// its stock is told as the batch picker tells it (SP-1 holds 300 kg; SP-2 is no purchase, so it has
+// no stock to draw past). A total within the stock is told nothing.
+TEST_F(SowingPage, TheSeedsBatchesFollowItsRateAndADrawPastABatchIsTold)
+{
+    ProgramOptions.Inventory = true;
+    ProgramOptions.InvLocationTracking = true;
+    const auto restore = qScopeGuard([] { ProgramOptions = TProgramOptions(); });
+    Exec(QStringLiteral("INSERT INTO HarDsLst (ClientID, HarvDestID, Destination, InventoryStore, OnFarm) VALUES (1, 9, 'Shed', True, False)"));
+    Exec(QStringLiteral("INSERT INTO Inventory (ClientID, InventoryID, VarietyID, TheDate, Quantity, Purchase, BatchNo, LocID) VALUES (1, 7001, 301, %1, 300, True, "
+                        "'SP-1', 9)")
+             .arg(double(EncodeDate(2005, 3, 1))));
+    MakePage({{21, 30}});
+    TDataSet* rows = page->NewRecs;
+    AddVariety(rows, 301, 10);
+    rows->Edit();
+    rows->FieldByName("BatchID")->SetAsInteger(5001);
+    rows->Post();
+    for (const auto& [batch, percent] : {std::pair{"SP-1", 60}, std::pair{"SP-2", 40}})
+        ExecuteWorkSQL(QStringLiteral("INSERT INTO ChemRecsBatchWork (ClientID, BatchID, BatchNo, LocID, BatchPC, Quantity) VALUES (1, 5001, :Batch, 9, :PC, :Q)"),
+                       {{"Batch", QString::fromLatin1(batch)}, {"PC", percent}, {"Q", 300.0 * percent / 100}});
+    struct Case {
+        double Rate;
+        QStringList Parts;  // the batch rows as "batch|quantity"
+        const char* Told;   // part of the message, empty when none
+    };
+    const Case cases[] = {
+        {20, {"SP-1|360", "SP-2|240"}, "SP-1 / Shed: Stock On Hand 300 Kilograms, New Stock Level -60 Kilograms"},
+        {15, {"SP-1|270", "SP-2|180"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Rate);
+        TTestScript script;
+        if (*c.Told)
+            script.ExpectMessage(QString::fromLatin1(c.Told)).Answer(mrOk);
+        rows->Edit();
+        rows->FieldByName("SowRate")->SetAsFloat(c.Rate);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT BatchNo, Quantity FROM ChemRecsBatchWork WHERE BatchID = 5001 ORDER BY BatchNo"), TavWorkDBName), c.Parts)
+            << "the batches follow the rate before the row is posted";
+        rows->Post();
+        script.Verify();
+    }
+}
