@@ -83,7 +83,27 @@ int BatchStockOptions(const TBatchTracking& tracking)
 
 TDateTime BatchStockMoment(TDateTime date)
 {
-    return WizardData.EditingExisting ? date - 1e-6 : DateOf(date) + 0.999999;
+    return WizardData.EditingExisting ? date : DateOf(date) + 0.999999;
+}
+
+double SavedJobUse(int options, int itemID, const QString& batch, int locID)
+{
+    if (!WizardData.EditingExisting || WizardData.JobNo <= 0)
+        return 0;
+    QString own = QStringLiteral("(ClientID = :ClientID) AND (ConID = :ConID) AND (TableType = 'A') AND (MergeJobNo = :JobNo)");
+    TSQLParams params{{"ClientID", CurrentClientID()}, {"ConID", itemID}, {"JobNo", WizardData.JobNo}};
+    if (options & (sohByBatch | sohByAnyBatch)) {
+        own += batch.isEmpty() ? QStringLiteral(" AND ((BatchNo IS NULL) OR (BatchNo = ''))") : QStringLiteral(" AND (BatchNo = :BatchNo)");
+        if (!batch.isEmpty())
+            params.push_back({"BatchNo", batch, ftString});
+    }
+    if (options & sohByLocation) {
+        own += locID > 0 ? QStringLiteral(" AND (LocID = :LocID)") : QStringLiteral(" AND ((LocID IS NULL) OR (LocID <= 0))");
+        if (locID > 0)
+            params.push_back({"LocID", locID});
+    }
+    const auto saved = OpenQuery(QStringLiteral("SELECT SUM(QuantityOut) AS Q FROM InventoryTransactions WHERE ") + own, params, ooReRaise);
+    return saved->Eof() ? 0 : saved->FieldByName(QStringLiteral("Q"))->AsFloat();
 }
 
 QStringList BatchStockShortfalls(int batchID, int itemID, int stockUnit, int useUnit, int area, TDateTime date)
@@ -118,26 +138,10 @@ QStringList BatchStockShortfalls(int batchID, int itemID, int stockUnit, int use
         }
         if (GetIntegerFromSQL(QStringLiteral("SELECT COUNT(*) FROM InventoryRecords WHERE ") + where, params, 0) == 0)
             continue;
-        // The stock at the end of the activity's day, less the other uses of the day, not this job's
-        // own use as it was saved: the part now takes its place.
+        // The stock the picker shows for the part: this job's own use as saved is not taken off, the
+        // part now takes its place.
         const int options = BatchStockOptions(tracking);
-        double stock = CalculateStockOnHand(options, itemID, batch, DateOf(date) + 0.999999, loc);
-        if (WizardData.EditingExisting && WizardData.JobNo > 0) {
-            QString own = QStringLiteral("(ClientID = :ClientID) AND (ConID = :ConID) AND (TableType = 'A') AND (MergeJobNo = :JobNo)");
-            TSQLParams ownParams{{"ClientID", CurrentClientID()}, {"ConID", itemID}, {"JobNo", WizardData.JobNo}};
-            if (options & (sohByBatch | sohByAnyBatch)) {
-                own += batch.isEmpty() ? QStringLiteral(" AND ((BatchNo IS NULL) OR (BatchNo = ''))") : QStringLiteral(" AND (BatchNo = :BatchNo)");
-                if (!batch.isEmpty())
-                    ownParams.push_back({"BatchNo", batch, ftString});
-            }
-            if (options & sohByLocation) {
-                own += QStringLiteral(" AND (LocID = :LocID)");
-                ownParams.push_back({"LocID", loc});
-            }
-            const auto saved = OpenQuery(QStringLiteral("SELECT SUM(QuantityOut) AS Q FROM InventoryTransactions WHERE ") + own, ownParams, ooReRaise);
-            if (!saved->Eof())
-                stock += saved->FieldByName(QStringLiteral("Q"))->AsFloat();
-        }
+        const double stock = CalculateStockOnHand(options, itemID, batch, BatchStockMoment(date), loc) + SavedJobUse(options, itemID, batch, loc);
         const double quantity = parts->FieldByName(QStringLiteral("Quantity"))->AsFloat();
         double used = quantity;
         try {
@@ -420,9 +424,11 @@ void TPickBatchNosForm::CalcEntryStock()
 {
     const TDateTime moment = cbxToday->Visible() && cbxToday->Checked() ? Now() : BatchStockMoment(FDate);
     const int options = BatchStockOptions(FTracking);
-    for (TBatchEntry& e : FEntries)
-        e.SOH = CalculateStockOnHand(options, FItemID, e.BatchNo == UnspecifiedText ? QString() : e.BatchNo, moment,
-                                     e.LocID < 1 ? UnspecifiedLocID : e.LocID);
+    for (TBatchEntry& e : FEntries) {
+        const QString batch = e.BatchNo == UnspecifiedText ? QString() : e.BatchNo;
+        const int loc = e.LocID < 1 ? UnspecifiedLocID : e.LocID;
+        e.SOH = CalculateStockOnHand(options, FItemID, batch, moment, loc) + SavedJobUse(options, FItemID, batch, loc);
+    }
 }
 
 void TPickBatchNosForm::FillPickList()

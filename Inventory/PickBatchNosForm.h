@@ -29,9 +29,14 @@ struct TBatchTracking {
 TBatchTracking BatchTrackingFor(int itemID, int area);
 // The options of CalculateStockOnHand (StockOnHand.h) for a use's parts.
 int BatchStockOptions(const TBatchTracking& tracking);
-// The moment a use's stock is taken at: the end of the activity's day, or just before the activity
-// while a saved job is being edited (so that its own use is not yet taken off).
+// The moment a use's stock is taken at: the end of the activity's day, or the moment of the activity
+// while a saved job is being edited (so that what came in or went out by then counts, and later uses
+// do not).
 TDateTime BatchStockMoment(TDateTime date);
+// A saved job being edited: its own use as saved of the item, batch and location (by the options'
+// tracking), which its stock is not to be taken off by, the parts being edited taking its place; 0
+// otherwise.
+double SavedJobUse(int options, int itemID, const QString& batch, int locID);
 // The parts of a use (its rows of ChemRecsBatchWork) that draw more than their batch and location hold
 // for the activity, each told in the picker's words ("SP-2601 / Shed 1: Stock On Hand 10,000 kg, New
 // Stock Level -2,000 kg"): the stock at the end of the activity's day, a saved job being edited not

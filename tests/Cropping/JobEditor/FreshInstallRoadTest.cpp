@@ -529,6 +529,18 @@ TEST_F(FreshInstallRoad, ASowingsSeedBatchFollowsItsRateAndADeletedChemicalLeave
             rateTo(editor, QStringLiteral("130"));
             EXPECT_TRUE(script.Log().join(QLatin1Char('\n')).contains(QStringLiteral("This quantity draws more than its batch holds")))
                 << "told once the row is posted, while the editor is open";
+            // The picker opened on the row gives the batch the same 12 t: bought the day of the job, and
+            // the job's own saved use not taken off.
+            auto* page = dynamic_cast<TCropPanelForm*>(editor.Pages[0].Form);
+            ASSERT_NE(page, nullptr);
+            TTestScript picking;
+            picking.ExpectForm(QStringLiteral("PickBatchNosForm")).Do([](TForm& form) {
+                auto& picker = static_cast<TPickBatchNosForm&>(form);
+                ASSERT_EQ(picker.Entries().size(), 1u);
+                EXPECT_NEAR(picker.Entries()[0].SOH, 12, 1e-9);
+            }).Click(QStringLiteral("btCancel"));
+            Click(page->BatchDlg);
+            picking.Verify();
             Click(editor.Cancel);
         });
         script.ExpectMessage(QStringLiteral("SP-2601 / Machinery Shed: Stock On Hand 12 Tonnes, New Stock Level -1 Tonnes")).Answer(mrOk);
