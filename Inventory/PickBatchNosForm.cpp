@@ -50,6 +50,16 @@ bool IsUnspecifiedBatchText(const QString& batch)
     return batch.trimmed().isEmpty() || batch.trimmed().compare(UnspecifiedText, Qt::CaseInsensitive) == 0;
 }
 
+// A part's quantity in the stock's unit; as it is where the units do not convert.
+double InStockUnit(int useUnit, int stockUnit, double quantity)
+{
+    try {
+        return UnitConvert(useUnit, stockUnit, quantity);
+    } catch (const std::exception&) {
+        return quantity;
+    }
+}
+
 } // namespace
 
 TBatchTracking BatchTrackingFor(int itemID, int area)
@@ -142,13 +152,7 @@ QStringList BatchStockShortfalls(int batchID, int itemID, int stockUnit, int use
         // part now takes its place.
         const int options = BatchStockOptions(tracking);
         const double stock = CalculateStockOnHand(options, itemID, batch, BatchStockMoment(date), loc) + SavedJobUse(options, itemID, batch, loc);
-        const double quantity = parts->FieldByName(QStringLiteral("Quantity"))->AsFloat();
-        double used = quantity;
-        try {
-            used = UnitConvert(useUnit, stockUnit, quantity);
-        } catch (const std::exception&) {
-            used = quantity;
-        }
+        const double used = InStockUnit(useUnit, stockUnit, parts->FieldByName(QStringLiteral("Quantity"))->AsFloat());
         if (!NewStockLevelShort(stock, stock - used))
             continue;
         QString part = batch.isEmpty() ? UnspecifiedText : batch;
@@ -557,14 +561,7 @@ void TPickBatchNosForm::PickChanged()
 void TPickBatchNosForm::ComputeNewLevel()
 {
     const double stock = tbPickRecs->FieldByName(QStringLiteral("SOH"))->AsFloat();
-    const double quantity = tbPickRecs->FieldByName(QStringLiteral("Quantity"))->AsFloat();
-    double used = quantity;
-    try {
-        used = UnitConvert(FUseUnit, FStockUnit, quantity);
-    } catch (const std::exception&) {
-        used = quantity;
-    }
-    tbPickRecs->FieldByName(QStringLiteral("NewSOH"))->SetAsFloat(stock - used);
+    tbPickRecs->FieldByName(QStringLiteral("NewSOH"))->SetAsFloat(stock - InStockUnit(FUseUnit, FStockUnit, tbPickRecs->FieldByName(QStringLiteral("Quantity"))->AsFloat()));
 }
 
 void TPickBatchNosForm::QuantityChanged()

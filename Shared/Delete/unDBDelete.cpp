@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/Forms.h"
 
 #include <QPair>
+#include <algorithm>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -255,6 +256,33 @@ int RunDelete(const TDeleteRequest& r)
         return nullptr;
     };
     const std::vector<TChildRows> children = ChildRowRelations(db);
+    // One statement: the rows it counts, or those it deletes or changes. A table that refuses its
+    // statement ends the whole delete: the rows already gone from the other tables come back with the
+    // rollback, so the item is never left half deleted.
+    const auto run = [&](const QString& sql, const TSQLParams& params, bool counting) {
+        TkxQuery query;
+        query.SetDatabaseName(db->DatabaseName());
+        query.SetSQLText(sql);
+        BindSQLParams(&query, params);
+        int rows = 0;
+        try {
+            if (counting) {
+                query.Open();
+                if (!query.IsEmpty())
+                    rows = query.Fields().Fields(0)->AsInteger();
+            } else {
+                query.ExecSQL();
+                rows = std::max(0, int(query.RowsAffected()));
+            }
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ResetBusyCursor();
+            ShowDatasetError(e, &query, r.Context);
+            Abort();
+        }
+        return rows;
+    };
     int total = 0;
     // The child rows a table's going rows take with them: those whose value no row that stays holds,
     // in any of their owner tables; deleted (or counted) before the rows themselves.
@@ -284,27 +312,8 @@ int RunDelete(const TDeleteRequest& r)
                                 .arg(c.Field, ownKey, ownerField, table.Name,
                                      MatchCondition(table, fields, values, r.InLists && !r.NullOthers, QStringLiteral("M%1_").arg(n++), false, params));
             const QString where = QStringLiteral(" WHERE (") + mine.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ") + held.join(QStringLiteral(" AND "));
-            TkxQuery query;
-            query.SetDatabaseName(db->DatabaseName());
-            query.SetSQLText((r.CountOnly ? QStringLiteral("SELECT COUNT(*) FROM [") : QStringLiteral("DELETE FROM [")) + c.Table + QLatin1Char(']') + where);
-            BindSQLParams(&query, params);
-            try {
-                if (r.CountOnly) {
-                    query.Open();
-                    if (!query.IsEmpty())
-                        total += query.Fields().Fields(0)->AsInteger();
-                } else {
-                    query.ExecSQL();
-                    if (query.RowsAffected() > 0)
-                        total += int(query.RowsAffected());
-                }
-            } catch (const EAbort&) {
-                throw;
-            } catch (const std::exception& e) {
-                ResetBusyCursor();
-                ShowDatasetError(e, &query, r.Context);
-                Abort();
-            }
+            total += run((r.CountOnly ? QStringLiteral("SELECT COUNT(*) FROM [") : QStringLiteral("DELETE FROM [")) + c.Table + QLatin1Char(']') + where,
+                         params, r.CountOnly);
         }
     };
     for (const TDeleteTable& table : tables) {
@@ -315,29 +324,7 @@ int RunDelete(const TDeleteRequest& r)
             verb = dvNull;
         TSQLParams params;
         const QString sql = BuildStatement(table, fields, values, verb, r.InLists && !r.NullOthers, params);
-        TkxQuery query;
-        query.SetDatabaseName(db->DatabaseName());
-        query.SetSQLText(sql);
-        BindSQLParams(&query, params);
-        try {
-            if (verb == dvCount) {
-                query.Open();
-                if (!query.IsEmpty())
-                    total += query.Fields().Fields(0)->AsInteger();
-            } else {
-                query.ExecSQL();
-                if (query.RowsAffected() > 0)
-                    total += int(query.RowsAffected());
-            }
-        } catch (const EAbort&) {
-            throw;
-        } catch (const std::exception& e) {
-            // A table that refuses its statement ends the whole delete: the rows already gone from the
-            // other tables come back with the rollback, so the item is never left half deleted.
-            ResetBusyCursor();
-            ShowDatasetError(e, &query, r.Context);
-            Abort();
-        }
+        total += run(sql, params, verb == dvCount);
         if (r.StopWhenMoreThanOne && total > 1)
             break;
     }
