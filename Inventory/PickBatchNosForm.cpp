@@ -15,6 +15,7 @@
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
+#include "Shared/Shell/Version.h"
 #include "src/Db/ConfigFiler.h"
 #include "Shared/db/dbListsLookups.h"
 #include "Shared/db/dbUtil.h"
