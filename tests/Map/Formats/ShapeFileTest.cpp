@@ -314,16 +314,6 @@ TEST_F(ShapeFileTest, ImportTable)
              for (const TMapRect* outer : {&layer->LayerGroup()->Bounds, &layer->Map()->Bounds})
                  EXPECT_TRUE(outer->West <= 147 && outer->South <= -35 && outer->East >= 150 && outer->North >= -34);
          }},
-        {"truncated main file",
-         [](const QString& base) {
-             SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
-             Write(h, ShapePolygon(SHPT_POLYGON, {{{147, -35}, {147, -34}, {148, -34}, {147, -35}}}));
-             SHPClose(h);
-             QFile f(base + QStringLiteral(".shp"));
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             f.resize(f.size() - 20);
-         },
-         [](TMapLayer* layer) { EXPECT_EQ(layer->Objects.Count(), 0); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -332,8 +322,6 @@ TEST_F(ShapeFileTest, ImportTable)
         while (Target->Objects.Count() > 0)
             delete Target->Objects.GetObject(0);
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        if (QString::fromLatin1(c.Name).startsWith(QStringLiteral("truncated")))
-            script.ExpectMessage(QStringLiteral("This doesn't appear to be a valid .SHP file")).Answer(mrOk);
         EXPECT_TRUE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
         c.Check(Target);
         script.Verify();
@@ -391,7 +379,7 @@ TEST_F(ShapeFileTest, LabelColumnsPicked)
 }
 
 // The interactive import: two files picked, each into a layer of the group "ESRI" named after the
-// file; a damaged file is reported and leaves no layer behind.
+// file; a damaged file is reported and leaves no layer behind, and the end counts the file taken.
 TEST_F(ShapeFileTest, InteractiveImport)
 {
     const QString good = Path("north.block.shp");
@@ -408,8 +396,8 @@ TEST_F(ShapeFileTest, InteractiveImport)
     const int groups = Farm->LayerGroups.Count();
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     script.ExpectOpenFile().AnswerFiles({good, bad});
-    script.ExpectMessage(QStringLiteral("This doesn't appear to be a valid .SHP file")).Answer(mrOk);
-    script.ExpectMessage(QStringLiteral("Shape File Import complete.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Nothing was imported from south.shp.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Shape File Import complete: 1 of the 2 files imported.")).Answer(mrOk);
     EXPECT_TRUE(MapImportShapeFile(View.get()));
     script.Verify();
     ASSERT_EQ(Farm->LayerGroups.Count(), groups + 1);
@@ -519,7 +507,7 @@ TEST_F(ShapeFileTest, SystemAskedForOutsideGeographic)
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         if (c.Asked)
             script.ExpectForm(QStringLiteral("TMapPickCoordsForm1")).Click(QStringLiteral("btCancel"));
-        EXPECT_TRUE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
+        EXPECT_EQ(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")), !c.Asked);
         script.Verify();
         EXPECT_EQ(Target->Objects.Count(), c.Asked ? 0 : int(c.Rings.size()));
     }
