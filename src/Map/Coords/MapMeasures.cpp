@@ -511,11 +511,24 @@ bool PolygonCrossesItself(const std::vector<std::vector<TLogPoint>>& rings)
     std::vector<std::vector<int>> cells(size_t(side) * size_t(side));
     for (size_t e = 0; e < edges.size(); ++e) {
         const TEdge& edge = edges[e];
-        const int c0 = column(std::min(edge.A.X, edge.B.X)), c1 = column(std::max(edge.A.X, edge.B.X));
-        const int r0 = row(std::min(edge.A.Y, edge.B.Y)), r1 = row(std::max(edge.A.Y, edge.B.Y));
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
+        const TLogPoint& left = edge.A.X <= edge.B.X ? edge.A : edge.B;
+        const TLogPoint& right = edge.A.X <= edge.B.X ? edge.B : edge.A;
+        const int c0 = column(left.X), c1 = column(right.X);
+        // Column by column, the rows the edge passes through there (a long edge takes the cells
+        // along it, not every cell of its box).
+        for (int c = c0; c <= c1; ++c) {
+            double y0 = left.Y, y1 = right.Y;
+            if (c0 != c1) {
+                const double x0 = std::max(left.X, west + width * c / side), x1 = std::min(right.X, west + width * (c + 1) / side);
+                const double slope = (right.Y - left.Y) / (right.X - left.X);
+                y0 = left.Y + slope * (x0 - left.X);
+                y1 = left.Y + slope * (x1 - left.X);
+            }
+            const int r0 = row(std::min(y0, y1)), r1 = row(std::max(y0, y1));
+            // A neighbouring row is taken too where the edge meets a cell's corner.
+            for (int r = std::max(r0 - 1, 0); r <= std::min(r1 + 1, side - 1); ++r)
                 cells[size_t(r) * size_t(side) + size_t(c)].push_back(int(e));
+        }
     }
     for (const std::vector<int>& cell : cells)
         for (size_t i = 0; i < cell.size(); ++i)

@@ -69,8 +69,9 @@ struct TRefused {
 // objects it adds to layers the group already had into added, so that a refused file takes them away.
 class TDXFReader {
 public:
-    TDXFReader(TMapView* view, TMapLayerGroup* group, bool withBlocks, std::vector<TMapLayer*>& made, std::vector<TMapObject*>& added)
-        : FView(view), FGroup(group), FWithBlocks(withBlocks), FMade(made), FAdded(added)
+    TDXFReader(TMapView* view, TMapLayerGroup* group, bool withBlocks, std::vector<TMapLayer*>& made, std::vector<TMapObject*>& added,
+               std::vector<int>& crossing)
+        : FView(view), FGroup(group), FWithBlocks(withBlocks), FMade(made), FAdded(added), FCrossing(crossing)
     {
     }
     // Raises TTruncated when the file ends inside a group or a section.
@@ -89,6 +90,7 @@ private:
     bool FWithBlocks;
     std::vector<TMapLayer*>& FMade;
     std::vector<TMapObject*>& FAdded;
+    std::vector<int>& FCrossing; // the lines of the polygons whose edges cross
     QFile FFile;
     int FLine = 0;
     // The group just read.
@@ -356,6 +358,13 @@ void TDXFReader::FinishEntity()
     if (object->Validate()) {
         if (std::find(FMade.begin(), FMade.end(), layer) == FMade.end())
             FAdded.push_back(object.get());
+        if (type == otPolygon) {
+            std::vector<TLogPoint> ring;
+            for (int i = 0; i < object->PointCount(); ++i)
+                ring.push_back({object->Point(i)->GetX(), object->Point(i)->GetY()});
+            if (PolygonCrossesItself({ring}))
+                FCrossing.push_back(FXLines[first]);
+        }
         object.release();
     }
 }
@@ -417,10 +426,12 @@ bool DoDXFImport(TMapView* view, TMapLayerGroup* group, const QString& fileName)
 {
     std::vector<TMapLayer*> made;
     std::vector<TMapObject*> added;
+    std::vector<int> crossing;
     for (int reading = 1; reading <= 2; ++reading) {
         if (reading == 2 && group->Layers.Count() > 0)
             break;
-        TDXFReader reader(view, group, reading == 2, made, added);
+        crossing.clear();
+        TDXFReader reader(view, group, reading == 2, made, added, crossing);
         try {
             reader.Read(fileName);
         } catch (const TTruncated& truncated) {
@@ -448,6 +459,8 @@ bool DoDXFImport(TMapView* view, TMapLayerGroup* group, const QString& fileName)
             }
         }
     }
+    if (!crossing.empty())
+        ShowMessage(CrossingPolygonsNote(QFileInfo(fileName).fileName(), QStringLiteral("at line"), QStringLiteral("at lines"), crossing));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/View/MapView.h"
 
+#include <QStringList>
 #include <cmath>
 
 namespace {
@@ -156,4 +157,21 @@ double ProposedZone(const TMap* map, const TMapView* view)
     if (map && CoordSystemHasZone(map->CoordSystem) && map->Zone > 0)
         return map->Zone;
     return view ? view->GetViewZone() : 50;
+}
+
+QString CrossingPolygonsNote(const QString& file, const QString& one, const QString& many, const std::vector<int>& at)
+{
+    QStringList named;
+    for (size_t i = 0; i < at.size() && i < 10; ++i)
+        named << QString::number(at[i]);
+    QString list = named.join(QStringLiteral(", "));
+    if (at.size() > 10)
+        list += QStringLiteral(" and %1 more").arg(at.size() - 10);
+    return at.size() == 1
+               ? QStringLiteral("Please note: the polygon %1 %2 of %3 crosses itself, so its area is not the area it outlines. "
+                                "Check its edges on the map.")
+                     .arg(one, list, file)
+               : QStringLiteral("Please note: the polygons %1 %2 of %3 cross themselves, so their areas are not the areas they "
+                                "outline. Check their edges on the map.")
+                     .arg(many, list, file);
 }

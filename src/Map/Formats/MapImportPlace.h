@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TMap;
 class TMapView;
@@ -56,3 +57,8 @@ private:
 // The zone a question about a file's grid proposes: the map's own for a map of one grid zone, else
 // the view's.
 double ProposedZone(const TMap* map, const TMapView* view);
+
+// The note of an import's polygons whose edges cross (their areas are not those of what they
+// outline), named by where they stand in the file ("of record" 3, "at lines" 12, 40; the first ten
+// named).
+QString CrossingPolygonsNote(const QString& file, const QString& one, const QString& many, const std::vector<int>& at);

@@ -746,24 +746,6 @@ bool ShowMapFileShapeFieldSelector(const QString& dbfName, std::vector<TShapeLab
 
 // --- Import -------------------------------------------------------------------------------------------
 
-// The note of the polygons that cross themselves, by their records (the first ten named).
-static QString CrossingPolygonsText(const QString& file, const std::vector<int>& records)
-{
-    QStringList named;
-    for (size_t i = 0; i < records.size() && i < 10; ++i)
-        named << QString::number(records[i]);
-    QString list = named.join(QStringLiteral(", "));
-    if (records.size() > 10)
-        list += QStringLiteral(" and %1 more").arg(records.size() - 10);
-    return records.size() == 1
-               ? QStringLiteral("Please note: the polygon of record %1 of %2 crosses itself, so its area is not the area it outlines. "
-                                "Check its edges on the map.")
-                     .arg(list, file)
-               : QStringLiteral("Please note: the polygons of records %1 of %2 cross themselves, so their areas are not the areas they "
-                                "outline. Check their edges on the map.")
-                     .arg(list, file);
-}
-
 // A layer's bounds from the bounds its objects hold, and its group's and map's grown to take them in.
 static void GrowBounds(TMapLayer* layer)
 {
@@ -1070,7 +1052,7 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
     if (multipatches > 0)
         MapInform(QStringLiteral("Please note: %1 unsupported \"Multipatch\" objects were not imported").arg(multipatches));
     if (!crossing.empty())
-        MapInform(CrossingPolygonsText(FileNameOf(fileName), crossing));
+        MapInform(CrossingPolygonsNote(FileNameOf(fileName), QStringLiteral("of record"), QStringLiteral("of records"), crossing));
     return true;
 }
 

@@ -380,6 +380,9 @@ TEST_F(ShapeFileTest, LabelColumnsPicked)
     EXPECT_TRUE(View->LayerVisible(owners));
 }
 
+void Patch(const QString& name, qint64 at, const QByteArray& bytes);
+QByteArray BigBytes(qint32 v);
+
 // The interactive import: two files picked, each into a layer of the group "ESRI" named after the
 // file; a damaged file is reported and leaves no layer behind, and the end counts the file taken.
 TEST_F(ShapeFileTest, InteractiveImport)
@@ -409,6 +412,17 @@ TEST_F(ShapeFileTest, InteractiveImport)
     EXPECT_EQ(esri->Layers.GetLayer(0)->Description(), QStringLiteral("north"));
     EXPECT_EQ(esri->Layers.GetLayer(0)->Objects.Count(), 1);
     EXPECT_TRUE(View->LayerVisible(esri->Layers.GetLayer(0)));
+
+    // A set with a broken index alone: its refusal is all that is said.
+    const QString index = Path("east.shp");
+    QFile::copy(good, index);
+    QFile::copy(Path("north.block.shx"), Path("east.shx"));
+    Patch(Path("east.shx"), 100, BigBytes(4000));
+    script.ExpectOpenFile().AnswerFiles({index});
+    script.ExpectMessage(QStringLiteral("east.shx, record 1: it points to byte 8000")).Answer(mrOk);
+    EXPECT_TRUE(MapImportShapeFile(View.get()));
+    script.Verify();
+    EXPECT_EQ(esri->Layers.Count(), 1);
 }
 
 // A paddock file's one text column names its polygons: each name becomes a label whose key the
@@ -515,8 +529,6 @@ TEST_F(ShapeFileTest, SystemAskedForOutsideGeographic)
     }
 }
 
-namespace {
-
 // Bytes of a file changed in place.
 void Patch(const QString& name, qint64 at, const QByteArray& bytes)
 {
@@ -531,6 +543,8 @@ QByteArray BigBytes(qint32 v)
     qToBigEndian<qint32>(v, b.data());
     return b;
 }
+namespace {
+
 QByteArray LittleBytes(qint32 v)
 {
     QByteArray b(4, '\0');

@@ -597,3 +597,18 @@ TEST_F(DxfFormatTest, PointsWithoutAPlaceRefuseTheDrawing)
         delete group;
     }
 }
+
+// A closed polyline that crosses itself is kept and told of by its line; a plain one says nothing.
+TEST_F(DxfFormatTest, PolygonThatCrossesItselfTold)
+{
+    const QString file = TempFile(QStringLiteral("bowtie.dxf"));
+    WriteGroups(file, Entities({{0, "LWPOLYLINE"}, {8, "Paddocks"}, {70, "1"}, {10, "100"}, {20, "100"}, {10, "200"}, {20, "200"}, {10, "200"},
+                                {20, "100"}, {10, "100"}, {20, "200"}, {0, "LWPOLYLINE"}, {8, "Paddocks"}, {70, "1"}, {10, "250"}, {20, "100"},
+                                {10, "350"}, {20, "100"}, {10, "350"}, {20, "200"}}));
+    TMapLayerGroup* group = NewGroup();
+    ASSERT_TRUE(DoDXFImport(View.get(), group, file));
+    ASSERT_EQ(group->Layers.Count(), 1);
+    EXPECT_EQ(group->Layers.GetLayer(0)->Objects.Count(), 2) << "both kept";
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("Please note: the polygon at line 11 of bowtie.dxf crosses itself, so its area is not the "
+                                                   "area it outlines. Check its edges on the map.")});
+}
