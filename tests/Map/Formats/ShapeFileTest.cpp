@@ -5,6 +5,7 @@
 #include "src/Controls/CellGrid.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
 #include "tests/Map/Formats/GisTools.h"
+#include "tests/Map/Formats/GridQuestion.h"
 #include "tests/Map/Formats/TestSettings.h"
 
 #include <QDate>
@@ -786,18 +787,7 @@ TEST_F(ShapeFileTest, FarOutsideTheZoneRefused)
                 delete layer->Objects.GetObject(0);
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         if (!c.Zone.isEmpty())
-            script.ExpectForm(QStringLiteral("TMapPickCoordsForm1"))
-                .Do([&c](TForm& f) {
-                    auto* edit = f.findChild<QLineEdit*>(QStringLiteral("edZone"));
-                    ASSERT_TRUE(edit);
-                    EXPECT_EQ(edit->text(), QStringLiteral("55")) << "the map's own zone proposed";
-                    auto* combo = f.findChild<TComboBox*>(QStringLiteral("cbSystem"));
-                    ASSERT_TRUE(combo);
-                    combo->UserSelect(combo->Items().IndexOf(QStringLiteral("MGA94")));
-                    edit->selectAll();
-                    QTest::keyClicks(edit, c.Zone);
-                })
-                .Click(QStringLiteral("btOK"));
+            AnswerGridQuestion(script, QStringLiteral("MGA94"), c.Zone, QStringLiteral("55"));
         QString shown;
         if (!c.Says.isEmpty())
             script.ExpectMessage(QStringLiteral("Nothing was imported")).Handle([&](TModalRequest& request) {

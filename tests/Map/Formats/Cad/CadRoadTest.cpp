@@ -154,6 +154,24 @@ void NewFarmOnGrid(TMapViewHostForm& form, TModalScript& script)
     Menu(form, "miWindow");
 }
 
+// A paddock and a track drawn with the mouse through the host's Draw menu, their points as the clicks
+// put them on the map.
+void DrawPaddockAndTrack(TMapViewHostForm& form, TPointsXY& paddock, TPointsXY& track)
+{
+    const auto draw = [&](const char* tool, const std::vector<QPoint>& pixels, TPointsXY& points) {
+        Menu(form, tool);
+        for (const QPoint& p : pixels) {
+            TLogPoint lp;
+            form.View->MapDPtoLP(p.x(), p.y(), lp);
+            points.emplace_back(lp.X, lp.Y);
+            QTest::mouseClick(form.View->PaintBox, Qt::LeftButton, Qt::NoModifier, p);
+        }
+        QTest::mouseClick(form.View->PaintBox, Qt::RightButton, Qt::NoModifier, pixels.back());
+    };
+    draw("miPolygon", {{60, 60}, {240, 60}, {240, 200}, {60, 200}}, paddock);
+    draw("miLine", {{300, 80}, {420, 150}, {500, 300}}, track);
+}
+
 } // namespace
 
 // A surveyor's drawing in longitude and latitude (written by the drawing library) imported through
@@ -238,18 +256,7 @@ TEST_F(CadRoadTest, ShapefilesAndDrawingExportedFromTheMenus)
     QApplication::processEvents();
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     NewFarmOnGrid(form, script);
-    const auto draw = [&](const char* tool, const std::vector<QPoint>& pixels, TPointsXY& points) {
-        Menu(form, tool);
-        for (const QPoint& p : pixels) {
-            TLogPoint lp;
-            form.View->MapDPtoLP(p.x(), p.y(), lp);
-            points.emplace_back(lp.X, lp.Y);
-            QTest::mouseClick(form.View->PaintBox, Qt::LeftButton, Qt::NoModifier, p);
-        }
-        QTest::mouseClick(form.View->PaintBox, Qt::RightButton, Qt::NoModifier, pixels.back());
-    };
-    draw("miPolygon", {{60, 60}, {240, 60}, {240, 200}, {60, 200}}, paddock);
-    draw("miLine", {{300, 80}, {420, 150}, {500, 300}}, track);
+    DrawPaddockAndTrack(form, paddock, track);
 
     script.ExpectForm(QStringLiteral("MapExportLayersForm"))
         .Do([&](TForm& f) {
@@ -357,18 +364,7 @@ TEST_F(CadRoadTest, MapOpenedAndNotDrawnExportsAllItsObjects)
         QApplication::processEvents();
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         NewFarmOnGrid(form, script);
-        const auto draw = [&](const char* tool, const std::vector<QPoint>& pixels, TPointsXY& points) {
-            Menu(form, tool);
-            for (const QPoint& p : pixels) {
-                TLogPoint lp;
-                form.View->MapDPtoLP(p.x(), p.y(), lp);
-                points.emplace_back(lp.X, lp.Y);
-                QTest::mouseClick(form.View->PaintBox, Qt::LeftButton, Qt::NoModifier, p);
-            }
-            QTest::mouseClick(form.View->PaintBox, Qt::RightButton, Qt::NoModifier, pixels.back());
-        };
-        draw("miPolygon", {{60, 60}, {240, 60}, {240, 200}, {60, 200}}, paddock);
-        draw("miLine", {{300, 80}, {420, 150}, {500, 300}}, track);
+        DrawPaddockAndTrack(form, paddock, track);
         Menu(form, "miSaveMap");
         script.Verify();
     }

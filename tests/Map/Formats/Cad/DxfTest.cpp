@@ -567,18 +567,7 @@ TEST_F(DxfFormatTest, PointsWithoutAPlaceRefuseTheDrawing)
         TMapLayer* bores = Farm->CreateLayer(group, QStringLiteral("Bores"));
         PointObject(bores, 650500, 6100500);
         if (!c.Zone.isEmpty())
-            Script.ExpectForm(QStringLiteral("TMapPickCoordsForm1"))
-                .Do([&c](TForm& f) {
-                    auto* edit = f.findChild<QLineEdit*>(QStringLiteral("edZone"));
-                    ASSERT_TRUE(edit);
-                    EXPECT_EQ(edit->text(), QStringLiteral("55")) << "the map's own zone proposed";
-                    auto* combo = f.findChild<TComboBox*>(QStringLiteral("cbSystem"));
-                    ASSERT_TRUE(combo);
-                    combo->UserSelect(combo->Items().IndexOf(QStringLiteral("MGA94")));
-                    edit->selectAll();
-                    QTest::keyClicks(edit, c.Zone);
-                })
-                .Click(QStringLiteral("btOK"));
+            AnswerGridQuestion(Script, QStringLiteral("MGA94"), c.Zone, QStringLiteral("55"));
         EXPECT_EQ(DoDXFImport(View.get(), group, c.File), c.Says.isEmpty());
         Script.Verify();
         if (c.Says.isEmpty()) {
