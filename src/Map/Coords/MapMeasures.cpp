@@ -478,7 +478,7 @@ bool SegmentsCross(const TLogPoint& a, const TLogPoint& b, const TLogPoint& c, c
 
 } // namespace
 
-bool PolygonCrossesItself(const std::vector<std::vector<TLogPoint>>& rings)
+bool PolygonCrossesItself(std::span<const std::vector<TLogPoint>> rings)
 {
     struct TEdge {
         TLogPoint A, B;
@@ -502,6 +502,14 @@ bool PolygonCrossesItself(const std::vector<std::vector<TLogPoint>>& rings)
     }
     if (edges.size() < 3)
         return false;
+    // A paddock of a few dozen corners is compared edge by edge, with no grid to build.
+    if (edges.size() <= 64) {
+        for (size_t i = 0; i < edges.size(); ++i)
+            for (size_t j = i + 1; j < edges.size(); ++j)
+                if (SegmentsCross(edges[i].A, edges[i].B, edges[j].A, edges[j].B))
+                    return true;
+        return false;
+    }
     // About one edge a cell: each edge goes into the cells its box covers, and only edges that share
     // a cell are compared.
     const int side = std::clamp(int(std::sqrt(double(edges.size()))), 1, 1024);

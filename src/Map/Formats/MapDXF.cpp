@@ -362,7 +362,7 @@ void TDXFReader::FinishEntity()
             std::vector<TLogPoint> ring;
             for (int i = 0; i < object->PointCount(); ++i)
                 ring.push_back({object->Point(i)->GetX(), object->Point(i)->GetY()});
-            if (PolygonCrossesItself({ring}))
+            if (PolygonCrossesItself({&ring, 1}))
                 FCrossing.push_back(FXLines[first]);
         }
         object.release();

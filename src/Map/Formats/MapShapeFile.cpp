@@ -976,7 +976,7 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                     object->SetStyle(style);
                 }
                 object->Points.SetCapacity(int(file.PartStarts[rec.FirstPart + rec.PartCount] - file.PartStarts[rec.FirstPart]));
-                rings.clear();
+                size_t ringCount = 0;
                 for (size_t p = 0; p < rec.PartCount; ++p) {
                     // The closing point is dropped as the file gives it, before conversion.
                     std::span<const TXY> given = file.Part(rec, p);
@@ -988,13 +988,17 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                     for (size_t k = 0; k < part.size(); ++k)
                         converted[k] = {part[k].first, part[k].second};
                     object->AppendPoints(converted, 0, p > 0);
-                    if (!line)
-                        rings.push_back(converted);
+                    // The rings are kept in vectors used again record after record.
+                    if (!line) {
+                        if (rings.size() <= ringCount)
+                            rings.emplace_back();
+                        rings[ringCount++].assign(converted.begin(), converted.end());
+                    }
                 }
                 if (rec.PartCount > 1)
                     object->SetFlags(object->Flags() + TMapObjectFlags{ofMultipart});
                 made = finish(object);
-                if (made && !line && PolygonCrossesItself(rings))
+                if (made && !line && PolygonCrossesItself(std::span(rings).first(ringCount)))
                     crossing.push_back(rec.Number);
                 break;
             }

@@ -254,11 +254,27 @@ TEST(Measures, PolygonsThatCrossThemselves)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PolygonCrossesItself(c.Rings), c.Crosses) << c.Name;
+    // The same rings, each edge's cells found on a grid: 17 corners an edge (none of them where two
+    // edges cross).
+    for (const auto& c : cases) {
+        TRings dense;
+        for (const std::vector<TLogPoint>& ring : c.Rings) {
+            std::vector<TLogPoint> many;
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const TLogPoint& a = ring[i];
+                const TLogPoint& b = ring[(i + 1) % ring.size()];
+                for (int k = 0; k < 17; ++k)
+                    many.push_back(LogPoint(a.X + (b.X - a.X) * k / 17, a.Y + (b.Y - a.Y) * k / 17));
+            }
+            dense.push_back(many);
+        }
+        EXPECT_EQ(PolygonCrossesItself(dense), c.Crosses) << c.Name << ", on the grid";
+    }
 
     std::vector<TLogPoint> circle;
     for (int i = 0; i < 100000; ++i)
         circle.push_back(LogPoint(650000 + 500 * std::cos(i * 2 * M_PI / 100000), 6100000 + 500 * std::sin(i * 2 * M_PI / 100000)));
-    EXPECT_FALSE(PolygonCrossesItself({circle}));
+    EXPECT_FALSE(PolygonCrossesItself({&circle, 1}));
     std::swap(circle[10], circle[50000]);
-    EXPECT_TRUE(PolygonCrossesItself({circle})) << "two corners across the ring swapped";
+    EXPECT_TRUE(PolygonCrossesItself({&circle, 1})) << "two corners across the ring swapped";
 }
