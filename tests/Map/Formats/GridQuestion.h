@@ -15,8 +15,9 @@ inline void AnswerGridQuestion(TModalScript& script, const QString& system, cons
         .Do([system, zone, proposed](TForm& f) {
             auto* edit = f.findChild<QLineEdit*>(QStringLiteral("edZone"));
             ASSERT_TRUE(edit);
-            if (!proposed.isEmpty())
+            if (!proposed.isEmpty()) {
                 EXPECT_EQ(edit->text(), proposed) << "the zone proposed";
+            }
             auto* combo = f.findChild<TComboBox*>(QStringLiteral("cbSystem"));
             ASSERT_TRUE(combo);
             const int index = combo->Items().IndexOf(system);

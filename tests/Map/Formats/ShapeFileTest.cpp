@@ -798,8 +798,9 @@ TEST_F(ShapeFileTest, FarOutsideTheZoneRefused)
         script.Verify();
         if (c.Says.isEmpty()) {
             ASSERT_EQ(c.Into->Objects.Count(), 2);
-            if (c.Into == imported)
+            if (c.Into == imported) {
                 EXPECT_EQ(XY(imported->Objects.GetObject(0)), (TPointsXY{{650000, 6100000}})) << "stored as the file gives it";
+            }
         } else {
             EXPECT_EQ(c.Into->Objects.Count(), 0);
             EXPECT_TRUE(shown.contains(c.Says) && shown.contains(QStringLiteral("lies outside zone 55 of the map and the zones beside it")))
