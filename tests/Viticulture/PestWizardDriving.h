@@ -86,6 +86,20 @@ inline void ClickBlock(int pdkID)
     }
     ADD_FAILURE() << "no block of paddock " << pdkID;
 }
+// The area page's phenology chosen from its drop-down by the start of the stage's name.
+inline void ChoosePhenology(const QString& stage)
+{
+    auto* page = Page<TAreaPanelForm>();
+    ASSERT_NE(page, nullptr) << "the area page";
+    TComboBox* combo = page->cbPhenology;
+    int at = -1;
+    for (int i = 0; i < combo->Items().Count() && at < 0; ++i)
+        if (combo->Items().Strings(i).startsWith(stage))
+            at = i;
+    ASSERT_GE(at, 0) << stage.toStdString() << " in " << combo->Items().Text().toStdString();
+    GridDriving::Activate(combo);
+    combo->UserSelect(at);
+}
 // The first page: the targets ticked as given (by item), the date typed, Next.
 inline void ChooseTargets(const QList<int>& items, const QString& date)
 {
