@@ -312,3 +312,47 @@ TEST_F(CheckIn, AnotherClientChosenIsLoggedOutFromItsOwnDataset)
 }
 
 } // namespace
+
+namespace {
+
+// The check-out file taken straight to "Log In Client Data...": it is the file the remote installation
+// imports, not the one it writes back. It is refused once, saying so and naming both steps between,
+// and nothing of the dataset changes.
+TEST_F(CheckIn, TheCheckOutFileItselfIsRefusedOnceAsACheckOutFile)
+{
+    UseInstallation(false);
+    ASSERT_FALSE(HasFatalFailure());
+    EnterMastersSeason();
+    ASSERT_FALSE(HasFatalFailure());
+    RunStep(QStringLiteral("LogOutaClientsData1"), LogOutFile, true);
+    ASSERT_TRUE(QFile::exists(LogOutFile));
+    const QStringList sprays = Rows("SELECT JobNo, URI FROM ChemRecs");
+    const int counter = Scalar("SELECT PrimaryID FROM Formulae").toInt();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("DataMergeForm")).Do([&](TForm& f) {
+        auto* client = FindControl<TComboBox>(&f, "cbClient");
+        client->setFocus();
+        QTest::keyClicks(client, QStringLiteral("Smith"));
+        QTest::keyClicks(FindControl<TEdit>(&f, "edFileName"), LogOutFile);
+        QTest::mouseClick(FindControl<TButton>(&f, "btGo"), Qt::LeftButton);
+        if (f.ModalResult() == mrNone)
+            QTest::mouseClick(FindControl<TButton>(&f, "btCancel"), Qt::LeftButton);
+    });
+    script.ExpectForm(QStringLiteral("XMLProgressForm"));
+    script.ExpectMessage(QStringLiteral("it is the check-out file")).Answer(mrOk);
+    TMenuItem* item = Main->MenuItem(QStringLiteral("LogInClientData1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(EditionStart::ReachableEntries(Main, item->Caption().remove(QLatin1Char('&'))).contains(item));
+    item->Click();
+    script.Verify();
+    const QStringList shown = script.Log().filter(QStringLiteral("message"));
+    EXPECT_EQ(shown.size(), 1) << "one box: " << shown.join('\n').toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Refresh/Overwrite Data from Master Data Store...")) && shown[0].contains(QStringLiteral("Create Update file for Master Data Store...")))
+        << "the two steps of the remote installation: " << shown[0].toStdString();
+    EXPECT_EQ(Rows("SELECT JobNo, URI FROM ChemRecs"), sprays);
+    EXPECT_EQ(Scalar("SELECT PrimaryID FROM Formulae").toInt(), counter);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BackupLog WHERE LoggedIn <> 0").toInt(), 0) << "the log-out is still open";
+}
+
+} // namespace
