@@ -119,6 +119,16 @@ TChemDBMainForm::TChemDBMainForm(TChemDBOperatingModes modes) : TForm(nullptr, Q
     pnlVersion->SetShowHint(true);
     pnlVersion->SetVisible(false);
 
+    pnlNoProducts = new TPanel(this, QStringLiteral("pnlNoProducts"));
+    pnlNoProducts->SetAlign(alTop);
+    pnlNoProducts->SetHeight(52);
+    pnlNoProducts->SetBevelOuter(bvNone);
+    pnlNoProducts->SetShowCaption(false);
+    pnlNoProducts->SetVisible(false);
+    lblNoProducts = new TLabel(pnlNoProducts, QStringLiteral("lblNoProducts"), ChemDBEmptyNotice());
+    lblNoProducts->SetAlign(alClient);
+    lblNoProducts->SetWordWrap(true);
+
     pc = new TPageControl(this, QStringLiteral("pc"));
     pc->SetAlign(alClient);
     BuildPage(pgProducts, QStringLiteral("Products"), QStringLiteral("&Products"), QStringLiteral("Product"));
