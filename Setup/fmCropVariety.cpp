@@ -125,6 +125,11 @@ void TfrmCropVariety::FormShow()
     }
     const QString type = UnitTypeLetter(PlantUnits);
     FillUnitsList(cbSeedCostUnit, type.isEmpty() ? QStringLiteral("-") : type, 7);
+    // Unit 0 ("Undefined") counts no cost and is refused on OK: not offered, so that the first key in
+    // an empty box gives a unit the variety can keep.
+    for (int i = cbSeedCostUnit->Items().Count() - 1; i >= 0; --i)
+        if (cbSeedCostUnit->Items()[i].section(QLatin1Char('\t'), 1).trimmed().toInt() < 1)
+            cbSeedCostUnit->Items().Delete(i);
     cbSeedCostUnit->ApplyList();
     if (!Adding)
         OldName = Varieties()->FieldByName("Variety")->AsString();
@@ -149,8 +154,10 @@ void TfrmCropVariety::NameExit()
             v->FieldByName("CACode")->SetAsString(code);
     }
     FFirstExit = false;
+    // A new variety's cost is counted in the harvest unit where the crop's planting unit takes it, else
+    // in the planting unit itself (plants of a vine are no tonnes).
     if (v->State() == dsInsert && v->FieldByName("SeedCostUnit")->IsNull())
-        v->FieldByName("SeedCostUnit")->SetAsInteger(DefaultHarvestUnit());
+        v->FieldByName("SeedCostUnit")->SetAsInteger(PlantUnits > 0 && !UnitsCompatible(DefaultHarvestUnit(), PlantUnits) ? PlantUnits : DefaultHarvestUnit());
 }
 
 bool TfrmCropVariety::Validate()
