@@ -20,7 +20,7 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Support/GridDriving.h"
+#include "tests/Support/DesktopKeys.h"
 #include "tests/Support/KeptBatchNoTracking.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
@@ -619,10 +619,11 @@ TEST_F(ProgramSettings, CountriesAreListedByNameWithTheirIDs)
     EXPECT_EQ(mapped.Items().ToQStringList(), (QStringList{"America\t3", "Australia\t1", "New Zealand\t2"}));
 }
 
-// The country's drop-down of Settings (1) is named by its label, whose letter leads to it (Alt+C), and
-// a country picked there is the one stored.
+// The country's drop-down of Settings (1) is named by its label, whose letter leads to it: Alt+C
+// pressed on the keyboard, through the X server; a country picked there is the one stored.
 TEST_F(ProgramSettings, TheCountryIsLabelledAndReachedByItsLetter)
 {
+    TAV_ON_A_DESKTOP();
     QString label;
     bool focused = false;
     TTestScript script;
@@ -632,10 +633,10 @@ TEST_F(ProgramSettings, TheCountryIsLabelledAndReachedByItsLetter)
         for (TLabel* l : f.findChildren<TLabel*>())
             if (l->FocusControl() == country)
                 label = l->Caption();
-        GridDriving::Activate(country);
+        ASSERT_TRUE(DesktopKeys::Activate(&f));
         FindControl<TButton>(&f, QStringLiteral("OKBtn"))->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
-        focused = country->hasFocus();
+        DesktopKeys::Press(QStringLiteral("Alt+c"));
+        focused = DesktopKeys::WaitUntil([country] { return country->hasFocus(); }, 2000);
         country->UserSelect(country->Items().IndexOf(QStringLiteral("New Zealand")));
     }).Click(QStringLiteral("OKBtn"));
     ShowProgramSettings(psAll);
