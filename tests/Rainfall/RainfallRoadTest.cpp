@@ -119,11 +119,7 @@ TEST_F(RainfallRoad, WaterSourcesValvesAndStationsFromAFreshInstall)
             ClickFormButton(f, QStringLiteral("btnNewFarm"));
             ClickFormButton(f, QStringLiteral("btnNewPdk"));
             ClickFormButton(f, QStringLiteral("btnNewPdk"));
-            QTreeWidgetItem* north = list.FindNode(QStringLiteral("Home"), QStringLiteral("North"));
-            ASSERT_NE(north, nullptr);
-            GridDriving::Activate(list.PdkList);
-            list.PdkList->scrollToItem(north);
-            QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, Qt::NoModifier, list.PdkList->visualItemRect(north).center());
+            RoadDriving::ClickPaddock(list, QStringLiteral("Home"), QStringLiteral("North"));
             ASSERT_EQ(list.SelectedPaddock(), QStringLiteral("North"));
             TypeInto(list.DetailPanels->edTotalEmmitters, QStringLiteral("40"));
             GridDriving::Click(list.DetailPanels->btnNewGauge);
@@ -313,11 +309,8 @@ TEST_F(RainfallRoad, AnIrrigationByValveWithItsLitresAndMillimetresFromAFreshIns
             auto& list = dynamic_cast<TPdkStatsForm&>(f);
             ClickFormButton(f, QStringLiteral("btnNewFarm"));
             ClickFormButton(f, QStringLiteral("btnNewPdk"));
-            QTreeWidgetItem* block = list.FindNode(QStringLiteral("Home"), QStringLiteral("Block A"));
-            ASSERT_NE(block, nullptr);
-            GridDriving::Activate(list.PdkList);
-            list.PdkList->scrollToItem(block);
-            QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, Qt::NoModifier, list.PdkList->visualItemRect(block).center());
+            RoadDriving::ClickPaddock(list, QStringLiteral("Home"), QStringLiteral("Block A"));
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
             TypeInto(list.DetailPanels->edTotalEmmitters, QStringLiteral("5000"));
         }).Click(QStringLiteral("btnClose"));
         script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(FindControl<TEdit>(&f, QStringLiteral("edFarm")), QStringLiteral("Home")); })

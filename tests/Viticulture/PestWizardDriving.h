@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Viticulture/IrrigationDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QLineEdit>
@@ -91,14 +92,7 @@ inline void ChoosePhenology(const QString& stage)
 {
     auto* page = Page<TAreaPanelForm>();
     ASSERT_NE(page, nullptr) << "the area page";
-    TComboBox* combo = page->cbPhenology;
-    int at = -1;
-    for (int i = 0; i < combo->Items().Count() && at < 0; ++i)
-        if (combo->Items().Strings(i).startsWith(stage))
-            at = i;
-    ASSERT_GE(at, 0) << stage.toStdString() << " in " << combo->Items().Text().toStdString();
-    GridDriving::Activate(combo);
-    combo->UserSelect(at);
+    IrrigationDriving::PickStarting(page->cbPhenology, stage);
 }
 // The first page: the targets ticked as given (by item), the date typed, Next.
 inline void ChooseTargets(const QList<int>& items, const QString& date)

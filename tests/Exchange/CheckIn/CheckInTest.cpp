@@ -33,6 +33,7 @@
 #include "src/Controls/kxWizard.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Exchange/CheckIn/ConsultantFixture.h"
 #include "tests/Support/EditionStart.h"
 #include "tests/Support/RoadDriving.h"
 #include "tests/Support/ServerTestSupport.h"
@@ -46,29 +47,16 @@ using namespace Exchange;
 
 namespace {
 
-class CheckIn : public TwoInstallationsFixture {
+class CheckIn : public ConsultantInstallations {
 protected:
     void SetUp() override
     {
-        TwoInstallationsFixture::SetUp();
+        ConsultantInstallations::SetUp();
         if (HasFatalFailure())
             return;
-        // The consultant's edition, its edition file as the README gives it.
-        Edition = EditionStart::StartEdition(EditionStart::ReadmeEdition(QStringLiteral("Consultant (data merging)")));
-        DataMergeFlags() = TDataMergeFlags();
-        UseCountry(1);
         LogOutFile = folder.File(QStringLiteral("logout.xml"));
         UpdateFile = folder.File(QStringLiteral("update.xml"));
     }
-    void TearDown() override
-    {
-        SetCurrentCountry(nullptr);
-        DestroyGlobalAreaUnitObject();
-        FreeUnitsList();
-        TwoInstallationsFixture::TearDown();
-        Edition.reset();
-    }
-    std::unique_ptr<EditionStart::TProgramFolder> Edition;
 
     // The program from now on on the master's or the remote's installation, its main window open.
     void UseInstallation(bool remote)

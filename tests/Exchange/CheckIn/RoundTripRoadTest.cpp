@@ -15,7 +15,7 @@
 #include "src/Controls/kxTreeView.h"
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/StdCtrls.h"
-#include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Exchange/CheckIn/ConsultantFixture.h"
 #include "tests/Support/CurrentCountry.h"
 #include "tests/Support/EditionStart.h"
 #include "tests/Support/GridDriving.h"
@@ -79,25 +79,8 @@ QString HelpRoundTrip()
     return text;
 }
 
-class RoundTripRoad : public TwoInstallationsFixture {
+class RoundTripRoad : public ConsultantInstallations {
 protected:
-    void SetUp() override
-    {
-        TwoInstallationsFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        Edition = EditionStart::StartEdition(EditionStart::ReadmeEdition(QStringLiteral("Consultant (data merging)")));
-        UseCountry(1);
-    }
-    void TearDown() override
-    {
-        SetCurrentCountry(nullptr);
-        DestroyGlobalAreaUnitObject();
-        FreeUnitsList();
-        TwoInstallationsFixture::TearDown();
-        Edition.reset();
-    }
-
     // The program at the installation the step names, its main window shown as a start shows it.
     void AtInstallation(bool remote)
     {
@@ -180,11 +163,8 @@ protected:
         TTestScript script;
         script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
             auto& list = dynamic_cast<TPdkStatsForm&>(f);
-            QTreeWidgetItem* north = list.FindNode(QStringLiteral("Home"), QStringLiteral("North"));
-            ASSERT_NE(north, nullptr) << "the master's paddock at the remote";
-            GridDriving::Activate(list.PdkList);
-            list.PdkList->scrollToItem(north);
-            QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, Qt::NoModifier, list.PdkList->visualItemRect(north).center());
+            RoadDriving::ClickPaddock(list, QStringLiteral("Home"), QStringLiteral("North")); // the master's paddock at the remote
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
             ClickFormButton(f, QStringLiteral("btnNewPdk"));
         }).Click(QStringLiteral("btnClose"));
         script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
@@ -197,7 +177,6 @@ protected:
         RoadDriving::AddChemical(Main, QStringLiteral("Glyphosate"), QStringLiteral("Herbicide"), QStringLiteral("10"));
     }
 
-    std::unique_ptr<EditionStart::TProgramFolder> Edition;
     QMap<int, QString> Files;
 };
 
