@@ -121,8 +121,9 @@ TChemDBMainForm::TChemDBMainForm(TChemDBOperatingModes modes) : TForm(nullptr, Q
 
     pnlNoProducts = new TPanel(this, QStringLiteral("pnlNoProducts"));
     pnlNoProducts->SetAlign(alTop);
-    pnlNoProducts->SetHeight(52);
+    pnlNoProducts->SetHeight(60);
     pnlNoProducts->SetBevelOuter(bvNone);
+    pnlNoProducts->SetBorderWidth(6);
     pnlNoProducts->SetShowCaption(false);
     pnlNoProducts->SetVisible(false);
     lblNoProducts = new TLabel(pnlNoProducts, QStringLiteral("lblNoProducts"), ChemDBEmptyNotice());
@@ -167,7 +168,11 @@ TChemDBMainForm::TChemDBMainForm(TChemDBOperatingModes modes) : TForm(nullptr, Q
             FirstActivation();
         }
     };
-    OnResize = [this](TObject*) { LayoutTitleButtons(); };
+    OnResize = [this](TObject*) {
+        LayoutTitleButtons();
+        if (pnlNoProducts->Visible())
+            FitEmptyNotice();
+    };
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
         if (!(shift & ssCtrl) || !(shift & ssShift))
             return;

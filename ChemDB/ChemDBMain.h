@@ -210,6 +210,8 @@ private:
     void StyleHazard(const QString& schedule, const QString& notes);
     void UpdateVersionPanel();
     void ShowEmptyNotice();
+    // The notice's panel as high as its text wrapped at the window's width.
+    void FitEmptyNotice();
     void ShowProductsSubPage(int page);
     void LinkToPage(TDataSet* dataSet, const char* field, int page);
     TDataSet* CurrentDataSet() const;

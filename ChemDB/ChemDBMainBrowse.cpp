@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -168,9 +169,10 @@ void TChemDBMainForm::RefreshData()
 
 QString ChemDBEmptyNotice()
 {
-    return QStringLiteral("The chemical database holds no products. They come from the maker's update package (Tools, \"Check for Tendro "
-                          "Chemical database Updates via Brindell's website...\", once the maker's web address is set) or from the registration "
-                          "database on CD (Tools, \"Import InfoPest Chemical database from CD...\", shown after Ctrl+Shift+0). Help says how.");
+    return QStringLiteral("The chemical database holds no products yet. They come from the maker's update package (Tools, \"Check for "
+                          "Tendro Chemical database Updates via Brindell's website...\", once the maker's web address is set) or from the "
+                          "registration database on CD (Tools, \"Import InfoPest Chemical database from CD...\", shown after Ctrl+Shift+0); "
+                          "the help's page of the chemical database says how.");
 }
 
 void TChemDBMainForm::ShowEmptyNotice()
@@ -187,6 +189,15 @@ void TChemDBMainForm::ShowEmptyNotice()
         empty = false;
     }
     pnlNoProducts->SetVisible(empty);
+    if (empty)
+        FitEmptyNotice();
+}
+
+void TChemDBMainForm::FitEmptyNotice()
+{
+    const int border = pnlNoProducts->BorderWidth();
+    const int width = std::max(100, ClientWidth() - 2 * border);
+    pnlNoProducts->SetHeight(lblNoProducts->heightForWidth(width) + 2 * border);
 }
 
 void TChemDBMainForm::FillStaticCombos()
