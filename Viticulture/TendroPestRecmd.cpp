@@ -256,10 +256,10 @@ QStringList RecommendationFileLines(const QStringList& facts, const TPestSummary
             lines << I3 + QStringLiteral("%1 days of cover remaining").arg(fact("bsspraycover", QStringLiteral("0")));
             if (!R) {
                 // Black spot's scenarios are explained where the other targets' are.
-                lines << QString();
-                AppendTargetExplanations(1, facts, lines);
-            }
-            if (R) {
+                QStringList explained;
+                if (AppendTargetExplanations(1, facts, explained))
+                    lines << QString() << explained;
+            } else {
                 lines << I3 + QStringLiteral("%1 disease risk given by").arg(fact("bsdiseaserisk")) + QStringLiteral(" - ") << I6 + growth
                       << I6 + QStringLiteral("Susceptibility : ") + SusceptibilityText(fact("bssus"))
                       << I6 + QStringLiteral("End Use : ") + proper("use")
