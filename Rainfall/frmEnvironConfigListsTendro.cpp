@@ -9,6 +9,7 @@
 #include "Rainfall/frmPickGauges.h"
 #include "Rainfall/frmPickTendroLocation.h"
 #include "Shared/Common/StationModelHooks.h"
+#include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Terminology.h"

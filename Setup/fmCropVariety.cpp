@@ -18,6 +18,7 @@
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -127,9 +128,12 @@ void TfrmCropVariety::FormShow()
     FillUnitsList(cbSeedCostUnit, type.isEmpty() ? QStringLiteral("-") : type, 7);
     // Unit 0 ("Undefined") counts no cost and is refused on OK: not offered, so that the first key in
     // an empty box gives a unit the variety can keep.
-    for (int i = cbSeedCostUnit->Items().Count() - 1; i >= 0; --i)
-        if (cbSeedCostUnit->Items()[i].section(QLatin1Char('\t'), 1).trimmed().toInt() < 1)
+    for (int i = cbSeedCostUnit->Items().Count() - 1; i >= 0; --i) {
+        const QString mapped = cbSeedCostUnit->Items()[i].section(QLatin1Char('\t'), 1).trimmed();
+        const int unit = mapped.isEmpty() ? int(ObjToInt(cbSeedCostUnit->Items().Objects(i))) : mapped.toInt();
+        if (unit < 1)
             cbSeedCostUnit->Items().Delete(i);
+    }
     cbSeedCostUnit->ApplyList();
     if (!Adding)
         OldName = Varieties()->FieldByName("Variety")->AsString();

@@ -19,6 +19,8 @@
 #include "src/Global/GlobalTools.h"
 #include "Shared/Shell/Scafold.h"
 #include "Viticulture/fmCropSeasonEstimates.h"
+#include "src/Platform/Data/MemTable.h"
+#include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
