@@ -35,7 +35,9 @@ void TSyncPocketPC::CopyFileFromRemote(const QString& remote, const QString& loc
 {
     QFile::remove(local);
     if (!QFile::copy(remote, local))
-        throw ESyncError(QStringLiteral("Unable to copy %1 from the handheld").arg(remote));
+        throw ESyncError(QStringLiteral("File copy failed?  Is your handheld connected?"));
+    if (!QFileInfo(local).isFile())
+        throw ESyncError(QStringLiteral("The copied file was not found on your computer after copying finished?\r\n") + local);
 }
 
 void TSyncPocketPC::CopyFileToRemote(const QString& local, const QString& remote) const
@@ -45,12 +47,14 @@ void TSyncPocketPC::CopyFileToRemote(const QString& local, const QString& remote
     const QString part = remote + QStringLiteral(".part");
     QFile::remove(part);
     if (!QFile::copy(local, part))
-        throw ESyncError(QStringLiteral("Unable to copy %1 to the handheld").arg(remote));
+        throw ESyncError(QStringLiteral("File copy failed.  Is your handheld connected?"));
     QFile::remove(remote);
     if (!QFile::rename(part, remote)) {
         QFile::remove(part);
-        throw ESyncError(QStringLiteral("Unable to copy %1 to the handheld").arg(remote));
+        throw ESyncError(QStringLiteral("File copy failed.  Is your handheld connected?"));
     }
+    if (!FileExistOnRemote(remote))
+        throw ESyncError(QStringLiteral("The file was not found on the HandHeld after copying finished?\r\n") + remote);
 }
 
 void TSyncPocketPC::RunApplicationOnRemote(const QString& program, const QString& parameters) const

@@ -344,3 +344,34 @@ TEST_F(SyncTest, DBaseFilesAttachedAsTables)
     EXPECT_EQ(linked, QStringList{QStringLiteral("PALM_PADDOCKS")}) << "the first run's links are gone";
     EXPECT_EQ(Rows(QStringLiteral("SELECT Count(*) FROM PALM_PADDOCKS")), QStringList{QStringLiteral("2")});
 }
+
+// A copy to or from the handheld that fails asks whether it is connected, in the exchange's
+// message as in the worker's error; the incoming tables stay as they were.
+TEST_F(SyncTest, FailedCopiesAskAfterTheHandheld)
+{
+    // The device's folder holds a folder where the data file's copy is written.
+    DeviceFile(ThreeRows);
+    ASSERT_TRUE(QDir().mkpath(device + QStringLiteral("/SyncData.xml.part")));
+    sync.OnAllFilesRecieved = [](TSyncUtility*, bool&) {};
+    QStringList shown;
+    {
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        script.ExpectForm(QStringLiteral("kxProgressForm"));
+        script.ExpectMessage(QStringLiteral("Sync failed - File copy failed.  Is your handheld connected?")).Answer(mrOk);
+        EXPECT_FALSE(sync.Execute(exExport));
+        script.Verify();
+    }
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Failed: File copy failed.  Is your handheld connected?"))) << LogText().toStdString();
+
+    // From the device: the computer's copy cannot be written.
+    TSyncPocketPC worker(&sync);
+    const QString local = worker.GetLocalFileName();
+    ASSERT_TRUE(QDir().mkpath(local));
+    try {
+        worker.CopyFileFromRemote(worker.GetRemoteFileName(), local);
+        ADD_FAILURE() << "copied onto a folder";
+    } catch (const ESyncError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("File copy failed?  Is your handheld connected?"));
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT RowID, Description FROM Incoming")), QStringList{QStringLiteral("99|old")});
+}

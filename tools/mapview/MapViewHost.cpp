@@ -2,7 +2,6 @@
 
 #include "src/Db/ConfigFiler.h"
 #include "src/Map/Coords/MapGlobal.h"
-#include "src/Map/Dialogs/MapCheckpoints.h"
 #include "src/Map/Dialogs/MapDrawTools.h"
 #include "src/Map/Dialogs/MapSketchPad.h"
 #include "src/Map/Dialogs/MapViewDialogs.h"
@@ -233,7 +232,7 @@ TMapViewHostForm::TMapViewHostForm(const QString& alias, TComponent* owner) : TF
     TMenuItem* tools = Item(root, "miTools", QStringLiteral("&Tools"), {});
     Item(tools, "miDrawingTools", QStringLiteral("&Drawing Tools"), [this] { ShowDrawBar(View, true); });
     Item(tools, "miSketchPad", QStringLiteral("S&ketch Pad..."), [this] { SketchPad(); });
-    Item(tools, "miCheckpoints", QStringLiteral("&Checkpoints..."), [this] { ShowMapCheckpointsForm(View); });
+    Item(tools, "miCheckpoints", QStringLiteral("&Checkpoints..."), [this] { View->ShowCheckpointToolbar(); });
     Item(tools, "miWaypointPrefix", QStringLiteral("&Waypoint Prefix..."), [] { ShowMapWayPointPrefixDlg(); });
     Item(tools, "miDigitiseImage", QStringLiteral("Digitise &Image..."), [this] { DigitiseImageToMap(); });
     Item(tools, "miExportImage", QStringLiteral("&Export Stored Image..."), [this] { View->ShowExportImageDlg(); });

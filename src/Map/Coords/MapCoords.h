@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
+#include <span>
 #include <vector>
 
 // Coordinate systems and the small value types in which the map library passes points and
@@ -232,3 +233,10 @@ bool IsPointInPoly(const TPolyPoints& points, double x, double y, TMapCoordSyste
 // Clockwise as seen with north (Y) up. When the systems differ the test runs in system b, which must
 // be a grid, in the zone of the first point.
 bool IsPolyClockwise(const TPolyPoints& points, TMapCoordSystem a, TMapCoordSystem b);
+// True when two edges of the polygon's rings (each closed back to its first point) cross one another
+// where neither ends: a ring that crosses itself (a bow tie) or another ring. Edges that only touch
+// (at a shared corner, or a corner on an edge) and edges along one line do not count, nor does a
+// crossing through a corner the crossing edges share (a ring pinched there). The edges are
+// sorted into cells of a grid over the rings' extent, so a polygon of many short edges is checked in
+// time near its number of edges.
+bool PolygonCrossesItself(std::span<const std::vector<TLogPoint>> rings);

@@ -458,3 +458,93 @@ bool IsPolyClockwise(const TPolyPoints& points, TMapCoordSystem a, TMapCoordSyst
     }
     return count <= 0;
 }
+
+// --- Crossing edges ---------------------------------------------------------------------------------
+
+namespace {
+
+// The side of c from the line a to b: positive to the left, negative to the right, 0 on it.
+int Side(const TLogPoint& a, const TLogPoint& b, const TLogPoint& c)
+{
+    const double cross = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+    return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+}
+
+// The segments cross where neither ends: each one's ends lie strictly on both sides of the other.
+bool SegmentsCross(const TLogPoint& a, const TLogPoint& b, const TLogPoint& c, const TLogPoint& d)
+{
+    return Side(a, b, c) * Side(a, b, d) < 0 && Side(c, d, a) * Side(c, d, b) < 0;
+}
+
+} // namespace
+
+bool PolygonCrossesItself(std::span<const std::vector<TLogPoint>> rings)
+{
+    struct TEdge {
+        TLogPoint A, B;
+    };
+    std::vector<TEdge> edges;
+    double west = 0, east = 0, south = 0, north = 0;
+    for (const std::vector<TLogPoint>& ring : rings) {
+        if (ring.size() < 2)
+            continue;
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const TLogPoint& a = ring[i];
+            const TLogPoint& b = ring[(i + 1) % ring.size()];
+            if (a.X == b.X && a.Y == b.Y)
+                continue;
+            if (edges.empty())
+                west = east = a.X, south = north = a.Y;
+            for (const TLogPoint& p : {a, b})
+                west = std::min(west, p.X), east = std::max(east, p.X), south = std::min(south, p.Y), north = std::max(north, p.Y);
+            edges.push_back({a, b});
+        }
+    }
+    if (edges.size() < 3)
+        return false;
+    // A paddock of a few dozen corners is compared edge by edge, with no grid to build.
+    if (edges.size() <= 64) {
+        for (size_t i = 0; i < edges.size(); ++i)
+            for (size_t j = i + 1; j < edges.size(); ++j)
+                if (SegmentsCross(edges[i].A, edges[i].B, edges[j].A, edges[j].B))
+                    return true;
+        return false;
+    }
+    // About one edge a cell: each edge goes into the cells its box covers, and only edges that share
+    // a cell are compared.
+    const int side = std::clamp(int(std::sqrt(double(edges.size()))), 1, 1024);
+    const double width = std::max(east - west, 1e-300), height = std::max(north - south, 1e-300);
+    const auto column = [&](double x) { return std::clamp(int((x - west) / width * side), 0, side - 1); };
+    const auto row = [&](double y) { return std::clamp(int((y - south) / height * side), 0, side - 1); };
+    std::vector<std::vector<int>> cells(size_t(side) * size_t(side));
+    for (size_t e = 0; e < edges.size(); ++e) {
+        const TEdge& edge = edges[e];
+        const TLogPoint& left = edge.A.X <= edge.B.X ? edge.A : edge.B;
+        const TLogPoint& right = edge.A.X <= edge.B.X ? edge.B : edge.A;
+        const int c0 = column(left.X), c1 = column(right.X);
+        // Column by column, the rows the edge passes through there (a long edge takes the cells
+        // along it, not every cell of its box).
+        for (int c = c0; c <= c1; ++c) {
+            double y0 = left.Y, y1 = right.Y;
+            if (c0 != c1) {
+                const double x0 = std::max(left.X, west + width * c / side), x1 = std::min(right.X, west + width * (c + 1) / side);
+                const double slope = (right.Y - left.Y) / (right.X - left.X);
+                y0 = left.Y + slope * (x0 - left.X);
+                y1 = left.Y + slope * (x1 - left.X);
+            }
+            const int r0 = row(std::min(y0, y1)), r1 = row(std::max(y0, y1));
+            // A neighbouring row is taken too where the edge meets a cell's corner.
+            for (int r = std::max(r0 - 1, 0); r <= std::min(r1 + 1, side - 1); ++r)
+                cells[size_t(r) * size_t(side) + size_t(c)].push_back(int(e));
+        }
+    }
+    for (const std::vector<int>& cell : cells)
+        for (size_t i = 0; i < cell.size(); ++i)
+            for (size_t j = i + 1; j < cell.size(); ++j) {
+                const TEdge& p = edges[size_t(cell[i])];
+                const TEdge& q = edges[size_t(cell[j])];
+                if (SegmentsCross(p.A, p.B, q.A, q.B))
+                    return true;
+            }
+    return false;
+}

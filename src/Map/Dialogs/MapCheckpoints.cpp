@@ -241,3 +241,8 @@ bool ShowMapNewCheckpointForm(int mapID, int& checkpointID, TMapManager* manager
     checkpointID = form.CheckpointID;
     return true;
 }
+
+bool TMapView::ShowCheckpointToolbar()
+{
+    return ShowMapCheckpointsForm(this);
+}

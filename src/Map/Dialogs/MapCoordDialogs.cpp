@@ -428,6 +428,23 @@ TMapPickCoordsForm1::TMapPickCoordsForm1(TComponent* owner, const TMapCoordSyste
     DoCreate();
 }
 
+void TMapPickCoordsForm1::SelectSystem(TMapCoordSystem cs)
+{
+    int index = 0;
+    for (int i = 0; i < cbSystem->Items().Count(); ++i)
+        if (ObjToInt(cbSystem->Items().Objects(i)) == int(cs))
+            index = i;
+    cbSystem->SetItemIndex(index);
+    SystemChanged();
+}
+
+void TMapPickCoordsForm1::ShowZone(double zone)
+{
+    const int shown = zone >= 1 && zone <= 99 ? int(zone) : 50;
+    udZone->SetPosition(shown);
+    edZone->SetText(QString::number(shown));
+}
+
 void TMapPickCoordsForm1::SystemChanged()
 {
     const bool zoned = CoordSystemHasZone(SystemOf(cbSystem));
@@ -442,6 +459,7 @@ namespace MapPickCoordsSystem {
 bool ShowPickZoneDlg(TMapCoordSystem& cs, double& zone, const TMapCoordSystems& systems)
 {
     TMapPickCoordsForm1 form(nullptr, systems);
+    form.ShowZone(zone);
     const bool confirmed = form.ShowModal() == mrOk;
     SetConfigInteger(QStringLiteral("MapGridCoordSys"), form.cbSystem->ItemIndex());
     if (confirmed) {
@@ -449,6 +467,19 @@ bool ShowPickZoneDlg(TMapCoordSystem& cs, double& zone, const TMapCoordSystems& 
         zone = StrToIntDef(form.edZone->Text().trimmed(), 50);
     }
     return confirmed;
+}
+
+bool ShowPickZoneDlg(TMapCoordSystem& cs, double& zone, const TMapCoordSystems& systems, const QString& text)
+{
+    TMapPickCoordsForm1 form(nullptr, systems);
+    form.lbText->SetCaption(text);
+    form.SelectSystem(cs);
+    form.ShowZone(zone);
+    if (form.ShowModal() != mrOk)
+        return false;
+    cs = SystemOf(form.cbSystem);
+    zone = StrToIntDef(form.edZone->Text().trimmed(), 50);
+    return true;
 }
 
 } // namespace MapPickCoordsSystem

@@ -79,6 +79,10 @@ bool ShowMapGetPixelCoordsDlg(TMapCoordSystem cs, int& px, int& py, int maxX, in
 class TMapPickCoordsForm1 : public TForm {
 public:
     TMapPickCoordsForm1(TComponent* owner, const TMapCoordSystems& systems);
+    // The system selected (the first listed when it is not), and the zone shown (a zone of 1 to 99;
+    // 50 otherwise).
+    void SelectSystem(TMapCoordSystem cs);
+    void ShowZone(double zone);
     QString ClassName() const override { return QStringLiteral("TMapPickCoordsForm1"); }
     TLabel* lbText;
     TLabel* lbSystem;
@@ -95,9 +99,12 @@ private:
 };
 
 namespace MapPickCoordsSystem {
-// The grid system and zone of data that does not say them; true when confirmed. The list position is
-// remembered either way.
+// The grid system and zone of data that does not say them; true when confirmed. The zone shown is the
+// one given (50 when none is), and the list position is remembered either way.
 bool ShowPickZoneDlg(TMapCoordSystem& cs, double& zone, const TMapCoordSystems& systems);
+// The same for data going out, with the dialog's text saying so: the list starts at the given
+// system (the first when it is not listed), and its position is not remembered.
+bool ShowPickZoneDlg(TMapCoordSystem& cs, double& zone, const TMapCoordSystems& systems, const QString& text);
 } // namespace MapPickCoordsSystem
 
 class TMapPickCoordSystemForm : public TForm {

@@ -7,6 +7,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
+#include "src/Platform/Vcl/Graphics.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
 #include <QColorDialog>
@@ -439,6 +440,9 @@ public:
         SetHelpContext(32203);
         MapDialogLook(*this, 420, 300);
         TMapManager* manager = object && object->Layer() ? object->Layer()->Manager() : MapManager;
+        // The controls show the style's font.
+        std::unique_ptr<TFont> font;
+        AssignStyleToFont(style, font, manager);
         MapDialogLabel(this, "lbFont", QStringLiteral("Font:"), 8, 12, 60);
         cbFont = new TComboBox(this, QStringLiteral("cbFont"), csDropDownList);
         cbFont->SetBounds(72, 8, 200, 21);
@@ -446,7 +450,7 @@ public:
         families.sort(Qt::CaseInsensitive);
         for (const QString& family : families)
             cbFont->Items().Add(family);
-        const QString current = manager ? manager->GetFontName(style.FontID) : QString();
+        const QString current = font->Name;
         int fontIndex = 0;
         for (int i = 0; i < families.size(); ++i)
             if (families[i].compare(current, Qt::CaseInsensitive) == 0) {
@@ -459,7 +463,7 @@ public:
         edHeight = new TEdit(this, QStringLiteral("edHeight"));
         edHeight->setValidator(new QIntValidator(1, 1000, edHeight));
         edHeight->SetBounds(72, 38, 60, 21);
-        edHeight->SetText(QString::number(style.FontHeight));
+        edHeight->SetText(QString::number(font->Size));
         cbUnits = new TComboBox(this, QStringLiteral("cbUnits"), csDropDownList);
         cbUnits->SetBounds(140, 38, 132, 21);
         // Paper is measured in points, millimetres and centimetres only.
@@ -476,16 +480,16 @@ public:
         seRotation->setValue(style.FontEscapement / 10);
         cbBold = new TCheckBox(this, QStringLiteral("cbBold"), QStringLiteral("Bold"));
         cbBold->SetBounds(8, 100, 80, 17);
-        cbBold->SetChecked(style.FontStyle.Contains(fsMapBold));
+        cbBold->SetChecked(font->Style & fsBold);
         cbItalic = new TCheckBox(this, QStringLiteral("cbItalic"), QStringLiteral("Italic"));
         cbItalic->SetBounds(92, 100, 80, 17);
-        cbItalic->SetChecked(style.FontStyle.Contains(fsMapItalic));
+        cbItalic->SetChecked(font->Style & fsItalic);
         cbUnderline = new TCheckBox(this, QStringLiteral("cbUnderline"), QStringLiteral("Underline"));
         cbUnderline->SetBounds(176, 100, 96, 17);
-        cbUnderline->SetChecked(style.FontStyle.Contains(fsMapUnderline));
+        cbUnderline->SetChecked(font->Style & fsUnderline);
         pnColour = new TPanel(this, QStringLiteral("pnColour"));
         pnColour->SetBounds(8, 126, 100, 21);
-        Colour = style.FontColor;
+        Colour = quint32(font->Color);
         Swatch(pnColour, Colour);
         auto* colour = MapDialogButton(this, "btColour", QStringLiteral("Colour..."), 116, 124);
         colour->OnClick = [this](TObject*) {
@@ -526,20 +530,16 @@ public:
     TCheckBox *cbBold, *cbItalic, *cbUnderline, *cbLayer, *cbSameSize;
     TPanel* pnColour;
 
+    // The controls' font into the working style, with the units and the rotation.
     void GetFontStyle()
     {
+        TFont font;
+        font.Name = cbFont->Text();
+        font.Size = edHeight->Text().toInt();
+        font.Color = TColor(Colour);
+        font.Style = (cbBold->Checked() ? fsBold : 0) | (cbItalic->Checked() ? fsItalic : 0) | (cbUnderline->Checked() ? fsUnderline : 0);
+        AssignFontToStyle(font, Working, FManager);
         Working.FontUnits = TMapFontUnits(std::max(0, cbUnits->ItemIndex()));
-        Working.FontID = FManager ? FManager->GetFontID(cbFont->Text()) : 0;
-        Working.FontHeight = edHeight->Text().toInt();
-        TMapFontStyles styles;
-        if (cbBold->Checked())
-            styles.Include(fsMapBold);
-        if (cbItalic->Checked())
-            styles.Include(fsMapItalic);
-        if (cbUnderline->Checked())
-            styles.Include(fsMapUnderline);
-        Working.FontStyle = styles;
-        Working.FontColor = Colour;
         Working.FontEscapement = seRotation->value() * 10;
     }
 

@@ -3,6 +3,7 @@
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Dialogs/MapCoordDialogs.h"
 #include "src/Map/Formats/MapFormatText.h"
+#include "src/Map/Formats/MapImportPlace.h"
 #include "src/Map/Formats/MapLayerExchangeDialogs.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/MapUtils.h"
@@ -14,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,11 +59,19 @@ struct TTruncated {
     int Line;
 };
 
-// One reading of a drawing exchange file into a layer group.
+// A point of the file that has no place in the map: the whole file is refused.
+struct TRefused {
+    int Line;
+    QString Why;
+};
+
+// One reading of a drawing exchange file into a layer group. The layers it makes go into made, the
+// objects it adds to layers the group already had into added, so that a refused file takes them away.
 class TDXFReader {
 public:
-    TDXFReader(TMapView* view, TMapLayerGroup* group, bool withBlocks, std::vector<TMapLayer*>& made)
-        : FView(view), FGroup(group), FWithBlocks(withBlocks), FMade(made)
+    TDXFReader(TMapView* view, TMapLayerGroup* group, bool withBlocks, std::vector<TMapLayer*>& made, std::vector<TMapObject*>& added,
+               std::vector<int>& crossing)
+        : FView(view), FGroup(group), FWithBlocks(withBlocks), FMade(made), FAdded(added), FCrossing(crossing)
     {
     }
     // Raises TTruncated when the file ends inside a group or a section.
@@ -72,11 +83,14 @@ private:
     void FinishEntity();
     TMapLayer* LayerFor(const QString& name);
     void ClearEntity();
+    const TMapImportPlacer& Placer();
 
     TMapView* FView;
     TMapLayerGroup* FGroup;
     bool FWithBlocks;
     std::vector<TMapLayer*>& FMade;
+    std::vector<TMapObject*>& FAdded;
+    std::vector<int>& FCrossing; // the lines of the polygons whose edges cross
     QFile FFile;
     int FLine = 0;
     // The group just read.
@@ -88,6 +102,10 @@ private:
     QString FLayerName;
     std::vector<double> FX;
     std::vector<double> FY;
+    std::vector<int> FXLines; // the line of each X value's code
+    // Where the points land: the file's system (longitude and latitude until the grid question is
+    // answered) into the map's.
+    std::optional<TMapImportPlacer> FPlacer;
     std::map<int, QString> FKept;
     std::map<QString, TMapLayer*> FLayers;
     int FChecked = 0;
@@ -148,6 +166,7 @@ void TDXFReader::ClearEntity()
     FLayerName.clear();
     FX.clear();
     FY.clear();
+    FXLines.clear();
     FKept.clear();
 }
 
@@ -218,6 +237,7 @@ void TDXFReader::ReadEntities()
             FEntity = FValue;
         } else if (FCode >= 10 && FCode <= 18) {
             FX.push_back(FNumber);
+            FXLines.push_back(FLine - 1);
         } else if (FCode >= 20 && FCode <= 29) {
             FY.push_back(FNumber);
         } else if (FCode == 8) {
@@ -268,7 +288,7 @@ void TDXFReader::FinishEntity()
         for (size_t i = first; i < FX.size(); ++i)
             beyond = beyond || FX[i] > 360 || FY[i] > 360;
         if (beyond) {
-            double zone = FView ? FView->GetViewZone() : 0;
+            double zone = ProposedZone(FGroup->Map(), FView);
             TMapCoordSystem cs = mcMGA94;
             PopCursorWait();
             const bool picked = MapPickCoordsSystem::ShowPickZoneDlg(cs, zone, TMapCoordSystems{mcAMG84, mcMGA94, mcNZMG, mcUTM, mcNZTM});
@@ -278,7 +298,16 @@ void TDXFReader::FinishEntity()
             FGrid = true;
             FGridSystem = cs;
             FGridZone = zone;
+            FPlacer.reset();
         }
+    }
+    // Every point is placed before anything is made of the entity: one without a place in the map
+    // refuses the file.
+    const TMapImportPlacer* placer = nullptr;
+    try {
+        placer = &Placer();
+    } catch (const ECoordsError& e) {
+        throw TRefused{FXLines.empty() ? FLine : FXLines[first], e.Message()};
     }
     TMapLayer* layer = LayerFor(FLayerName);
     layer->SetFlags(layer->Flags() + lfModified);
@@ -307,32 +336,58 @@ void TDXFReader::FinishEntity()
     object->SetStyle(style);
 
     // Grid coordinates come in the system the user named; the others are longitude and latitude,
-    // which a grid map takes in its own system (a geographic map as they are).
-    const TMap& map = *layer->Map();
-    const bool geographicIntoGrid = !FGrid && GridSystems.Contains(map.CoordSystem) && map.CoordSystem != mcLoMetric;
+    // which a grid map takes in its own system (a geographic map as they are). A grid text stands
+    // its height below its point.
     for (size_t i = first; i < FX.size(); ++i) {
         double x = FX[i], y = FY[i];
-        if (FGrid) {
-            if (type == otLabel)
-                y += fontHeight;
-            ConvertIntoMapSystem(map, FGridSystem, x, y, FGridZone, x, y);
-        } else if (geographicIntoGrid) {
-            ConvertIntoMapSystem(map, mcWGS84, x, y, 0, x, y);
+        if (FGrid && type == otLabel)
+            y += fontHeight;
+        TLogPoint p;
+        try {
+            p = placer->Place(x, y);
+        } catch (const ECoordsError& e) {
+            throw TRefused{FXLines[i], e.Message()};
         }
         if (type == otLabel) {
-            new TMapPointText(object.get(), x, y, 0, kept(1));
+            new TMapPointText(object.get(), p.X, p.Y, 0, kept(1));
             break;
         }
-        new TMapPoint(object.get(), x, y, 0);
+        new TMapPoint(object.get(), p.X, p.Y, 0);
     }
     object->UpdateBounds();
-    if (object->Validate())
+    if (object->Validate()) {
+        if (std::find(FMade.begin(), FMade.end(), layer) == FMade.end())
+            FAdded.push_back(object.get());
+        if (type == otPolygon) {
+            std::vector<TLogPoint> ring;
+            for (int i = 0; i < object->PointCount(); ++i)
+                ring.push_back({object->Point(i)->GetX(), object->Point(i)->GetY()});
+            if (PolygonCrossesItself({&ring, 1}))
+                FCrossing.push_back(FXLines[first]);
+        }
         object.release();
+    }
 }
 
-// Frees the layers this import made (last first).
-void FreeLayers(std::vector<TMapLayer*>& made)
+const TMapImportPlacer& TDXFReader::Placer()
 {
+    if (!FPlacer) {
+        const TMap& map = *FGroup->Map();
+        if (FGrid)
+            FPlacer.emplace(map, FGridSystem, FGridZone);
+        else
+            FPlacer.emplace(map, EllipsoidSystems.Contains(map.CoordSystem) ? map.CoordSystem : mcWGS84, 0);
+    }
+    return *FPlacer;
+}
+
+// Frees what this import made: the objects it added to layers the group had, and its own layers (last
+// first).
+void FreeMade(std::vector<TMapLayer*>& made, std::vector<TMapObject*>& added)
+{
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+        delete *it;
+    added.clear();
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         delete *it;
     made.clear();
@@ -370,19 +425,27 @@ int NumberOfColor(quint32 color)
 bool DoDXFImport(TMapView* view, TMapLayerGroup* group, const QString& fileName)
 {
     std::vector<TMapLayer*> made;
+    std::vector<TMapObject*> added;
+    std::vector<int> crossing;
     for (int reading = 1; reading <= 2; ++reading) {
         if (reading == 2 && group->Layers.Count() > 0)
             break;
-        TDXFReader reader(view, group, reading == 2, made);
+        crossing.clear();
+        TDXFReader reader(view, group, reading == 2, made, added, crossing);
         try {
             reader.Read(fileName);
         } catch (const TTruncated& truncated) {
-            FreeLayers(made);
+            FreeMade(made, added);
             group->UpdateBounds();
             ShowMessage(QStringLiteral("File is corrupted or truncated! - Aborting import at line %1").arg(truncated.Line));
             return false;
+        } catch (const TRefused& refused) {
+            FreeMade(made, added);
+            group->UpdateBounds();
+            ShowMessage(QStringLiteral("Line %1 of %2: %3.\r\rNothing was imported.").arg(refused.Line).arg(QFileInfo(fileName).fileName(), refused.Why));
+            return false;
         } catch (...) {
-            FreeLayers(made);
+            FreeMade(made, added);
             group->UpdateBounds();
             throw;
         }
@@ -396,6 +459,8 @@ bool DoDXFImport(TMapView* view, TMapLayerGroup* group, const QString& fileName)
             }
         }
     }
+    if (!crossing.empty())
+        ShowMessage(CrossingPolygonsNote(QFileInfo(fileName).fileName(), QStringLiteral("at line"), QStringLiteral("at lines"), crossing));
     return true;
 }
 
@@ -447,10 +512,16 @@ private:
     QString FText;
 };
 
-bool LayerExportable(const TMapLayer* layer)
+// A shown layer with an object to export; a layer not read yet is read first, as every object of
+// the shown layers goes out.
+bool LayerExportable(TMapLayer* layer)
 {
     const TMapLayerFlags flags = layer->Flags();
-    if (!flags.Contains(lfInMemory) || flags.Contains(lfManualLoading) || flags.Contains(lfSystemWork))
+    if (flags.Contains(lfManualLoading) || flags.Contains(lfSystemWork))
+        return false;
+    if (!flags.Contains(lfInMemory))
+        layer->ForceLoad();
+    if (!layer->Flags().Contains(lfInMemory))
         return false;
     for (int i = 0; i < layer->Objects.Count(); ++i)
         if (layer->Objects.GetObject(i)->GetEditCaps().Contains(ecCanExport))
@@ -460,21 +531,27 @@ bool LayerExportable(const TMapLayer* layer)
 
 } // namespace
 
-int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool partial, TMapCoordSystem system)
+int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool partial, TMapCoordSystem system, double zone)
 {
     TCursorWaitScope wait;
-    const TMapCoordSystem source = view->CoordSystem;
-    auto convert = [&](double x, double y) {
+    // Every point from its own map's system and zone into the output's (a zoned grid in the zone
+    // asked for, else the zone of the view's map when it is in that grid).
+    const TMap* home = view->GetDefaultMap();
+    int outputZone = int(zone);
+    if (outputZone <= 0 && home && home->CoordSystem == system)
+        outputZone = home->Zone;
+    // A map of no place on Earth (paper, plain units) goes out in its own numbers.
+    auto convertFrom = [&](TMapCoordSystem source, int sourceZone, double x, double y) {
         TLogPoint p{x, y};
-        if (source != system) {
-            double zone2 = 0;
-            ConvertCoords(source, x, y, 0, system, p.X, p.Y, zone2);
-        }
+        if (!NonGeographicSystem.Contains(source))
+            ConvertIntoSystem(system, outputZone, source, x, y, sourceZone, p.X, p.Y);
         return p;
     };
+    const int viewZone = home && home->CoordSystem == view->CoordSystem ? home->Zone : int(view->GetViewZone());
+    auto convertView = [&](double x, double y) { return convertFrom(view->CoordSystem, viewZone, x, y); };
     TDXFWriter w;
-    const TLogPoint sw = convert(view->Window.West, view->Window.South);
-    const TLogPoint ne = convert(view->Window.East, view->Window.North);
+    const TLogPoint sw = convertView(view->Window.West, view->Window.South);
+    const TLogPoint ne = convertView(view->Window.East, view->Window.North);
     w.Groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}});
     for (const auto& [name, corner] : {std::pair{"$EXTMIN", sw}, std::pair{"$EXTMAX", ne}, std::pair{"$LIMMIN", sw}, std::pair{"$LIMMAX", ne}}) {
         w.Group(9, QString::fromLatin1(name));
@@ -506,11 +583,18 @@ int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool par
     int count = 0;
     for (TMapLayer* layer : layers) {
         const QString layerName = layer->Description();
+        const TMap* map = layer->Map();
+        const auto convert = [&](double x, double y) { return convertFrom(map->CoordSystem, map->Zone, x, y); };
         for (int i = 0; i < layer->Objects.Count(); ++i) {
             TMapObject* object = layer->Objects.GetObject(i);
-            if (object->PointCount() == 0 || !object->Flags().Contains(ofInMemory) || !object->GetEditCaps().Contains(ecCanExport))
+            if (!object->GetEditCaps().Contains(ecCanExport))
                 continue;
             if (restrict && !(partial ? DoMapRectIntersect(object->Bounds, view->Window) : IsRectInside(object->Bounds, view->Window)))
+                continue;
+            // A stored object whose points were never drawn is read now.
+            if (!object->Flags().Contains(ofInMemory))
+                object->ForceLoad();
+            if (object->PointCount() == 0 || !object->Flags().Contains(ofInMemory))
                 continue;
             const TMapObjectStyle& style = object->Style();
             const int type = object->ObjectType();
@@ -547,8 +631,13 @@ int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool par
                 w.Number(40, std::fabs(a.X - b.X) / 2);
                 w.Int(62, MapDXF::NumberOfColor(style.FillColor));
             } else if (type == otSymbol || type == otLabel) {
-                const TLogPoint lp = convert(object->Point(0)->GetX(), object->Point(0)->GetY());
-                const double height = GetFontHeight(style, system);
+                // The text's height on the ground, in the output's units: from the map's units, or for
+                // a size in points from the view's scale, as the label is shown.
+                const double x = object->Point(0)->GetX(), y = object->Point(0)->GetY();
+                const double mapHeight = style.FontUnits == fuFontFixed ? style.FontHeight * view->DpiY / 72.0 * view->GetUnitsPerPixelY()
+                                                                         : GetFontHeight(style, map->CoordSystem);
+                const TLogPoint lp = convert(x, y);
+                const double height = lp.Y - convert(x, y - mapHeight).Y;
                 w.Group(0, QStringLiteral("TEXT"));
                 w.Group(8, layerName);
                 w.Group(1, type == otSymbol ? QStringLiteral("*") : object->GetText());
@@ -579,11 +668,14 @@ bool MapExportDXFFile(TMapView* view)
     bool restrict = false, partial = false;
     if (!ShowMapExportLayersDlg(fileName, restrict, partial, QStringLiteral(".dxf")))
         return false;
-    TMapCoordSystem system = mcWGS84;
-    double zone = 0;
-    if (!MapPickCoordsSystem::ShowPickZoneDlg(system, zone, TMapCoordSystems{mcWGS84, mcGDA94, mcMGA94, mcNZMG, mcUTM, mcNZGD49}))
+    // The map's own system and zone proposed.
+    const TMap* map = view->GetDefaultMap();
+    TMapCoordSystem system = map ? map->CoordSystem : mcWGS84;
+    double zone = ProposedZone(map, view);
+    if (!MapPickCoordsSystem::ShowPickZoneDlg(system, zone, TMapCoordSystems{mcWGS84, mcGDA94, mcMGA94, mcNZMG, mcUTM, mcNZGD49},
+                                              QStringLiteral("Choose the coordinate system (and for a grid its zone) to write the drawing in")))
         return false;
-    const int count = DoDXFExport(view, fileName, restrict, partial, system);
+    const int count = DoDXFExport(view, fileName, restrict, partial, system, CoordSystemHasZone(system) ? zone : 0);
     ShowMessage(QStringLiteral("Exported %1 objects to %2").arg(count).arg(fileName));
     return true;
 }

@@ -28,10 +28,13 @@ bool DoDXFImport(TMapView* view, TMapLayerGroup* group, const QString& fileName)
 // The interactive export: the export dialog (file mode, ".dxf"), the output coordinate system, the
 // file, and the message "Exported <n> objects to <file>". True when a file was written.
 bool MapExportDXFFile(TMapView* view);
-// Writes the view's exportable objects, converted from the view's system into the system given, to
-// the file (replaced whole only once written); the number of entities written. With restrict only
-// the objects inside the view's window (or touching it, with partial).
-int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool partial, TMapCoordSystem system);
+// Writes the exportable objects of the view's shown layers (those not read yet read first), each
+// converted from its map's own system and zone into the system given (a zoned grid in the zone given,
+// else in the zone of the view's map when that is in the grid), to the file (replaced whole only once
+// written); the number of entities written. A text's height is its height on the ground in the
+// output's units (a size in points as the view shows it). With restrict only the objects inside the
+// view's window (or touching it, with partial).
+int DoDXFExport(TMapView* view, const QString& fileName, bool restrict, bool partial, TMapCoordSystem system, double zone = 0);
 
 namespace MapDXF {
 // The colour of a colour number (red in the low byte); numbers outside 0 to 11 give 192, 192, 192.

@@ -4,7 +4,9 @@
 #include "src/Map/Coords/MapGlobal.h"
 #include "src/Map/Dialogs/MapCoordDialogs.h"
 #include "src/Map/Dialogs/MapDialogLook.h"
+#include "src/Map/Formats/MapImportPlace.h"
 #include "src/Map/Formats/MapLayerExchangeDialogs.h"
+#include "src/Map/Coords/ProjApi.h"
 #include "src/Map/Model/MapStore.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/View/MapView.h"
@@ -66,31 +68,17 @@ void SetDouble(QByteArray& b, int at, double v)
     qToLittleEndian<double>(v, b.data() + at);
 }
 
-struct TCorrupt {};
+// A damaged file: the file and what is wrong with it.
+struct TCorrupt {
+    QString Why;
+};
 
-// Bounded reads of a file held in memory: a read beyond the end is a damaged file.
+// Bounded reads of a file held in memory.
 struct TReader {
     const QByteArray& Bytes;
-    qint32 Big(qint64 at) const
-    {
-        Need(at, 4);
-        return qFromBigEndian<qint32>(Bytes.constData() + at);
-    }
-    qint32 Little(qint64 at) const
-    {
-        Need(at, 4);
-        return qFromLittleEndian<qint32>(Bytes.constData() + at);
-    }
-    double Double(qint64 at) const
-    {
-        Need(at, 8);
-        return qFromLittleEndian<double>(Bytes.constData() + at);
-    }
-    void Need(qint64 at, qint64 n) const
-    {
-        if (at < 0 || n < 0 || at + n > Bytes.size())
-            throw TCorrupt();
-    }
+    qint32 Big(qint64 at) const { return qFromBigEndian<qint32>(Bytes.constData() + at); }
+    qint32 Little(qint64 at) const { return qFromLittleEndian<qint32>(Bytes.constData() + at); }
+    bool Holds(qint64 at, qint64 n) const { return at >= 0 && n >= 0 && at + n <= Bytes.size(); }
 };
 
 QByteArray ShapeHeader(int shapeType)
@@ -191,16 +179,29 @@ struct TExport {
         return keys.value(id, nullptr);
     }
 
+    // A point from its map's own system and zone into the output's; a zoned grid takes every point
+    // in one zone (the map's when it is in that grid, else the zone of the first point written), so
+    // that a farm across a zone's edge is not split between two zones.
     void Convert(const TMap* map, double x, double y, double& x2, double& y2)
     {
-        if (map->CoordSystem == Output) {
+        // A map of no place on Earth (paper, plain units) goes out in its own numbers.
+        if (NonGeographicSystem.Contains(map->CoordSystem)) {
             x2 = x, y2 = y;
             return;
         }
-        double zone2 = 0;
-        ConvertCoords(map->CoordSystem, x, y, map->Zone, Output, x2, y2, zone2);
-        if (CoordSystemHasZone(Output))
+        if (map->CoordSystem == Output && (!CoordSystemHasZone(Output) || map->Zone == int(OutputZone) || OutputZone == 0)) {
+            x2 = x, y2 = y;
+            if (CoordSystemHasZone(Output) && OutputZone == 0)
+                OutputZone = map->Zone;
+            return;
+        }
+        if (CoordSystemHasZone(Output) && OutputZone == 0) {
+            double zone2 = 0;
+            ConvertCoords(map->CoordSystem, x, y, map->Zone, Output, x2, y2, zone2);
             OutputZone = zone2;
+            return;
+        }
+        ConvertIntoSystem(Output, int(OutputZone), map->CoordSystem, x, y, map->Zone, x2, y2);
     }
 
     bool Passes(TMapObject* object, int type) const
@@ -236,7 +237,13 @@ struct TExport {
         try {
             for (int i = 0; i < layer->Objects.Count(); ++i) {
                 TMapObject* object = layer->Objects.GetObject(i);
-                if (object->PointCount() == 0 || !object->Flags().Contains(ofInMemory) || !Passes(object, objectType))
+                if (!Passes(object, objectType))
+                    continue;
+                // A stored object whose points were never drawn is read now: every object of the
+                // choice goes out, not only those drawn since the map opened.
+                if (!object->Flags().Contains(ofInMemory))
+                    object->ForceLoad();
+                if (object->PointCount() == 0 || !object->Flags().Contains(ofInMemory))
                     continue;
                 UnionBoundRect(box, object->Bounds);
                 if (event) {
@@ -462,39 +469,86 @@ struct TShapeRecords {
     void EndPart() { PartStarts.push_back(Points.size()); }
 };
 
+// The name of a file in a message.
+QString FileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// A main file's or an index's header: its file code and the length it gives.
+void CheckHeader(const QByteArray& bytes, const QString& name)
+{
+    const TReader r{bytes};
+    if (bytes.size() < 100)
+        throw TCorrupt{QStringLiteral("%1 is %2 bytes long, shorter than the 100 bytes of a shapefile's header").arg(FileNameOf(name)).arg(bytes.size())};
+    if (r.Big(0) != 9994)
+        throw TCorrupt{QStringLiteral("%1 begins with the file code %2 where a shapefile has 9994").arg(FileNameOf(name)).arg(r.Big(0))};
+    if (qint64(r.Big(24)) * 2 != bytes.size())
+        throw TCorrupt{QStringLiteral("%1 gives its length as %2 bytes, but it has %3").arg(FileNameOf(name)).arg(qint64(r.Big(24)) * 2).arg(bytes.size())};
+}
+
 // The records of a main file, found through the index when there is one, else by their own lengths.
-// Anything that does not fit the file raises TCorrupt.
-TShapeRecords ReadShapes(const QByteArray& shp, const QByteArray* shx)
+// Anything that does not fit the files raises TCorrupt naming the file, the record and what is
+// wrong; so does a coordinate that is not a number.
+TShapeRecords ReadShapes(const QByteArray& shp, const QString& shpName, const QByteArray* shx, const QString& shxName)
 {
     const TReader r{shp};
-    if (shp.size() < 100 || r.Big(0) != 9994 || qint64(r.Big(24)) * 2 != shp.size())
-        throw TCorrupt();
+    CheckHeader(shp, shpName);
+    if (shx) {
+        CheckHeader(*shx, shxName);
+        if ((shx->size() - 100) % 8 != 0)
+            throw TCorrupt{QStringLiteral("%1 ends part way through a record: %2 bytes after its header, not a whole number of 8-byte records")
+                               .arg(FileNameOf(shxName))
+                               .arg(shx->size() - 100)};
+    }
     TShapeRecords all;
     // Every point takes 16 bytes of the file and each record at least 12, which bounds both arrays.
     all.Points.reserve(size_t(shp.size() - 100) / 16);
-    if (shx && shx->size() > 100)
+    if (shx)
         all.Records.reserve(size_t(shx->size() - 100) / 8);
     all.PartStarts.push_back(0);
     const TReader ix{shx ? *shx : shp};
+    const QString main = FileNameOf(shpName);
     qint64 next = 100;
     for (int i = 0;; ++i) {
+        const int number = i + 1;
+        const auto damaged = [&](const QString& what) { return TCorrupt{QStringLiteral("%1, record %2: ").arg(main).arg(number) + what}; };
         qint64 at = 0;
         if (shx) {
             if (100 + qint64(i) * 8 + 8 > shx->size())
                 break;
             at = qint64(ix.Big(100 + qint64(i) * 8)) * 2;
+            const qint64 indexed = qint64(ix.Big(104 + qint64(i) * 8)) * 2;
+            if (at < 100 || !r.Holds(at, 8))
+                throw TCorrupt{QStringLiteral("%1, record %2: it points to byte %3, outside %4 (%5 bytes)")
+                                   .arg(FileNameOf(shxName))
+                                   .arg(number)
+                                   .arg(at)
+                                   .arg(main)
+                                   .arg(shp.size())};
+            if (qint64(r.Big(at + 4)) * 2 != indexed)
+                throw TCorrupt{QStringLiteral("%1, record %2: it gives a length of %3 bytes where the record of %4 at byte %5 gives %6")
+                                   .arg(FileNameOf(shxName))
+                                   .arg(number)
+                                   .arg(indexed)
+                                   .arg(main)
+                                   .arg(at)
+                                   .arg(qint64(r.Big(at + 4)) * 2)};
         } else {
             if (next >= shp.size())
                 break;
             at = next;
+            if (!r.Holds(at, 8))
+                throw damaged(QStringLiteral("the file ends inside its header at byte %1").arg(at));
         }
         TShapeRecord rec;
         rec.FirstPart = all.PartStarts.size() - 1;
         rec.Number = r.Big(at);
         const qint64 length = qint64(r.Big(at + 4)) * 2;
-        r.Need(at + 8, length);
         if (length < 4)
-            throw TCorrupt();
+            throw damaged(QStringLiteral("its length of %1 bytes holds no shape type").arg(length));
+        if (!r.Holds(at + 8, length))
+            throw damaged(QStringLiteral("at byte %1 it gives a length of %2 bytes, past the end of the file (%3 bytes)").arg(at).arg(length).arg(shp.size()));
         rec.Type = r.Little(at + 8);
         const qint64 c = at + 12;
         const qint64 end = at + 8 + length;
@@ -502,41 +556,54 @@ TShapeRecords ReadShapes(const QByteArray& shp, const QByteArray* shx)
         // with or without its measure (36 or 44 bytes), and fixed steps would read into the next.
         if (!shx)
             next += length + 8;
+        const auto addPoint = [&](const char* from) {
+            const double x = qFromLittleEndian<double>(from), y = qFromLittleEndian<double>(from + 8);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                throw damaged(QStringLiteral("a point's coordinate is not a number"));
+            all.Points.emplace_back(x, y);
+        };
         switch (rec.Type) {
         case 1: case 11: case 21:
             if (c + 16 > end)
-                throw TCorrupt();
-            all.Points.emplace_back(r.Double(c), r.Double(c + 8));
+                throw damaged(QStringLiteral("its %1 bytes are too few for a point").arg(length));
+            addPoint(shp.constData() + c);
             all.EndPart();
             rec.PartCount = 1;
             break;
         case 8: case 18: case 28: {
+            if (c + 36 > end)
+                throw damaged(QStringLiteral("its %1 bytes are too few for a multipoint's box and count").arg(length));
             const qint32 n = r.Little(c + 32);
             if (n < 0 || c + 36 + qint64(n) * 16 > end)
-                throw TCorrupt();
+                throw damaged(QStringLiteral("its %1 points do not fit in its %2 bytes").arg(n).arg(length));
             const char* from = shp.constData() + c + 36; // the record holds them: checked above
             for (qint32 k = 0; k < n; ++k, from += 16) {
-                all.Points.emplace_back(qFromLittleEndian<double>(from), qFromLittleEndian<double>(from + 8));
+                addPoint(from);
                 all.EndPart();
             }
             rec.PartCount = size_t(n);
             break;
         }
         case 3: case 5: case 13: case 15: case 23: case 25: {
+            if (c + 40 > end)
+                throw damaged(QStringLiteral("its %1 bytes are too few for a shape's box and counts").arg(length));
             const qint32 parts = r.Little(c + 32);
             const qint32 points = r.Little(c + 36);
             if (parts < 0 || points < 0 || c + 40 + qint64(parts) * 4 + qint64(points) * 16 > end)
-                throw TCorrupt();
+                throw damaged(QStringLiteral("its %1 parts and %2 points do not fit in its %3 bytes").arg(parts).arg(points).arg(length));
             const qint64 xy = c + 40 + qint64(parts) * 4;
             for (qint32 p = 0; p < parts; ++p) {
                 const qint32 first = r.Little(c + 40 + qint64(p) * 4);
                 const qint32 last = p + 1 < parts ? r.Little(c + 44 + qint64(p) * 4) : points;
                 if (first < 0 || last > points || first > last)
-                    throw TCorrupt();
+                    throw damaged(QStringLiteral("part %1 starts at point %2, outside its %3 points or before the part ahead of it")
+                                      .arg(p + 1)
+                                      .arg(first)
+                                      .arg(points));
                 // The record's length was checked to hold every point above.
                 const char* from = shp.constData() + xy + qint64(first) * 16;
                 for (qint32 k = first; k < last; ++k, from += 16)
-                    all.Points.emplace_back(qFromLittleEndian<double>(from), qFromLittleEndian<double>(from + 8));
+                    addPoint(from);
                 all.EndPart();
             }
             rec.PartCount = size_t(parts);
@@ -699,80 +766,134 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
     TCursorWaitScope busy;
     TMap* map = layer->Map();
     TMapManager* manager = layer->Manager();
+    // A file that cannot be taken whole is refused with what is wrong, and nothing of it is stored.
+    const auto refuse = [&](const QString& why) {
+        MapInform(why + QStringLiteral("\r\rNothing was imported from %1.").arg(FileNameOf(fileName)));
+        return false;
+    };
+
+    // The main file and its index, read and checked whole.
     QByteArray shp, shx;
     const QString shxName = Sibling(fileName, QStringLiteral(".shx"));
-    const bool haveIndex = !shxName.isEmpty() && ReadWhole(shxName, shx);
+    if (!shxName.isEmpty() && !ReadWhole(shxName, shx))
+        return refuse(QStringLiteral("%1 cannot be read.").arg(FileNameOf(shxName)));
+    if (!ReadWhole(fileName, shp))
+        throw EInOutError(QStringLiteral("Unable to open the file %1").arg(fileName));
     TShapeRecords file;
     try {
-        if (!ReadWhole(fileName, shp))
-            throw EInOutError(QStringLiteral("Unable to open the file %1").arg(fileName));
-        file = ReadShapes(shp, haveIndex ? &shx : nullptr);
-    } catch (const TCorrupt&) {
-        MapInform(QStringLiteral("This doesn't appear to be a valid .SHP file"));
-        return true;
+        file = ReadShapes(shp, fileName, shxName.isEmpty() ? nullptr : &shx, shxName);
+    } catch (const TCorrupt& corrupt) {
+        return refuse(QStringLiteral("This doesn't appear to be a valid .SHP file\r\r") + corrupt.Why + QLatin1Char('.'));
     }
+
+    // The table: one record for every shape, or its labels would name the wrong shapes.
+    std::unique_ptr<TDbfFile> table;
+    const QString dbfName = event ? QString() : Sibling(fileName, QStringLiteral(".dbf"));
+    if (!dbfName.isEmpty()) {
+        try {
+            table = TDbfFile::Open(dbfName);
+        } catch (const EInOutError& e) {
+            return refuse(QStringLiteral("%1 cannot be read: %2").arg(FileNameOf(dbfName), e.Message()));
+        }
+        if (table->RecordCount() != int(file.Records.size()))
+            return refuse(QStringLiteral("%1 holds %2 records for the %3 shapes of %4: its labels would name the wrong shapes.")
+                              .arg(FileNameOf(dbfName))
+                              .arg(table->RecordCount())
+                              .arg(file.Records.size())
+                              .arg(FileNameOf(fileName)));
+    }
+
+    // The file's system: the one its .prj names; without one, longitude and latitude (WGS 84) until a
+    // point says otherwise, then the one the user names, the map's own zone proposed.
+    std::optional<TMapImportPlacer> placer;
+    try {
+        const QString prjName = Sibling(fileName, QStringLiteral(".prj"));
+        if (!prjName.isEmpty()) {
+            QByteArray text;
+            if (!ReadWhole(prjName, text))
+                return refuse(QStringLiteral("%1 cannot be read.").arg(FileNameOf(prjName)));
+            try {
+                placer.emplace(*map, ReadWktSystem(text));
+            } catch (const ECoordsError& e) {
+                return refuse(QStringLiteral("%1 does not give a coordinate system the points can be converted from: %2.").arg(FileNameOf(prjName),
+                                                                                                                              e.Message()));
+            }
+        } else {
+            TMapCoordSystem source = mcWGS84;
+            double zone = ProposedZone(map, view);
+            // Geographic coordinates are valid within a box, so the points' extent answers for all
+            // of them.
+            if (!file.Points.empty()) {
+                double west = file.Points[0].first, east = west, south = file.Points[0].second, north = south;
+                for (const TXY& xy : file.Points) {
+                    west = std::min(west, xy.first), east = std::max(east, xy.first);
+                    south = std::min(south, xy.second), north = std::max(north, xy.second);
+                }
+                try {
+                    ValidateCoords(source, west, south, zone);
+                    ValidateCoords(source, east, north, zone);
+                    zone = 0;
+                } catch (const ECoordsError&) {
+                    if (!MapPickCoordsSystem::ShowPickZoneDlg(source, zone, TMapCoordSystems{mcAMG84, mcMGA94, mcNZMG, mcUTM, mcNZTM}))
+                        return false;
+                }
+            }
+            placer.emplace(*map, source, zone);
+        }
+    } catch (const ECoordsError& e) {
+        return refuse(e.Message() + QLatin1Char('.'));
+    }
+
+    // Every point placed in the map before anything is made: one that has no place there refuses
+    // the file.
+    std::vector<TXY> placedPoints;
+    if (placer->Converts()) {
+        placedPoints.resize(file.Points.size());
+        for (const TShapeRecord& rec : file.Records) {
+            const size_t from = file.PartStarts[rec.FirstPart], to = file.PartStarts[rec.FirstPart + rec.PartCount];
+            for (size_t k = from; k < to; ++k) {
+                try {
+                    const TLogPoint p = placer->Place(file.Points[k].first, file.Points[k].second);
+                    placedPoints[k] = {p.X, p.Y};
+                } catch (const ECoordsError& e) {
+                    return refuse(QStringLiteral("%1, record %2: %3.").arg(FileNameOf(fileName)).arg(rec.Number).arg(e.Message()));
+                }
+            }
+        }
+    } else if (!file.Points.empty()) {
+        TMapRect extent;
+        ClearBoundRect(extent);
+        for (const TXY& xy : file.Points)
+            UnionBoundRect(extent, MapRect(xy.first, xy.second, xy.first, xy.second));
+        try {
+            placer->CheckExtent(extent);
+        } catch (const ECoordsError& e) {
+            return refuse(QStringLiteral("%1: %2.").arg(FileNameOf(fileName), e.Message()));
+        }
+    }
+    const std::vector<TXY>& placed = placer->Converts() ? placedPoints : file.Points;
+    // The points of a part as they land in the map.
+    const auto placedPart = [&](const TShapeRecord& rec, size_t k) {
+        const size_t part = rec.FirstPart + k;
+        return std::span<const TXY>(placed).subspan(file.PartStarts[part], file.PartStarts[part + 1] - file.PartStarts[part]);
+    };
 
     // The text columns of the table become labels: one without asking, several as the user picks.
     std::vector<TShapeLabelInfo> columns;
-    std::unique_ptr<TDbfFile> table;
-    const QString dbfName = Sibling(fileName, QStringLiteral(".dbf"));
-    if (!event && !dbfName.isEmpty()) {
-        try {
-            table = TDbfFile::Open(dbfName);
-            for (const TDbfField& f : table->Fields())
-                if (f.Type == 'C')
-                    columns.push_back({f.Name, f.Offset, f.Length, false});
-        } catch (const EInOutError&) {
-            table.reset();
-        }
+    if (table) {
+        for (const TDbfField& f : table->Fields())
+            if (f.Type == 'C')
+                columns.push_back({f.Name, f.Offset, f.Length, false});
         if (columns.size() == 1)
             columns[0].Selected = true;
         else if (columns.size() > 1 && !ShowMapFileShapeFieldSelector(dbfName, columns))
-            return true;
+            return false;
     }
     bool labels = false;
     for (const TShapeLabelInfo& c : columns)
         labels = labels || c.Selected;
     if (!labels)
         table.reset();
-
-    // The file's system: geographic until a point says otherwise, then the one the user names.
-    TMapCoordSystem source = mcWGS84;
-    double zone = view ? view->GetViewZone() : 50;
-    bool asked = false;
-    // Geographic coordinates are valid within a box, so the points' extent answers for all of them
-    // (a coordinate that is not a number passes on its own, so it stays out of the extent).
-    if (!file.Points.empty()) {
-        constexpr double huge = std::numeric_limits<double>::infinity();
-        double west = huge, east = -huge, south = huge, north = -huge;
-        for (const TXY& xy : file.Points) {
-            if (!std::isnan(xy.first))
-                west = std::min(west, xy.first), east = std::max(east, xy.first);
-            if (!std::isnan(xy.second))
-                south = std::min(south, xy.second), north = std::max(north, xy.second);
-        }
-        if (west > east)
-            west = east = 0;
-        if (south > north)
-            south = north = 0;
-        try {
-            ValidateCoords(source, west, south, zone);
-            ValidateCoords(source, east, north, zone);
-        } catch (const ECoordsError&) {
-            if (!MapPickCoordsSystem::ShowPickZoneDlg(source, zone, TMapCoordSystems{mcAMG84, mcMGA94, mcNZMG, mcUTM, mcNZTM}))
-                return true;
-            asked = true;
-        }
-    }
-    const bool same = source == map->CoordSystem && (!CoordSystemHasZone(source) || int(zone) == map->Zone || !asked);
-    const auto convert = [&](const TXY& xy, double& x, double& y) {
-        if (same) {
-            x = xy.first, y = xy.second;
-            return;
-        }
-        double zone2 = 0;
-        ConvertCoords(source, xy.first, xy.second, zone, map->CoordSystem, x, y, zone2);
-    };
 
     // The file's one random colour in the form the model keeps colours (red in the low byte, no
     // alpha), so that it fits the stored colour's integer column on every engine.
@@ -789,6 +910,9 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
         layer->Objects.SetCapacity(int(expected));
     manager->SetFastAdd(true);
     std::vector<TLogPoint> converted;
+    // The polygons whose edges cross (their areas are not those of what they outline), by record.
+    std::vector<std::vector<TLogPoint>> rings;
+    std::vector<int> crossing;
     // The labels made for the table's texts take their keys from the counter in one step once the
     // file is read (in the order they were made), each linked from the object it names. No row of a
     // key just taken can be stored: the labels' first save adds theirs straight away.
@@ -832,11 +956,9 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
             switch (rec.Type) {
             case 1: case 11: case 21: case 8: case 18: case 28:
                 for (size_t p = 0; p < rec.PartCount; ++p) {
-                    const std::span<const TXY> part = file.Part(rec, p);
+                    const std::span<const TXY> part = placedPart(rec, p);
                     TMapObject* object = create(otPoint);
-                    double x = 0, y = 0;
-                    convert(part[0], x, y);
-                    new TMapPoint(object, x, y, 0);
+                    new TMapPoint(object, part[0].first, part[0].second, 0);
                     made = finish(object);
                 }
                 break;
@@ -854,19 +976,30 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
                     object->SetStyle(style);
                 }
                 object->Points.SetCapacity(int(file.PartStarts[rec.FirstPart + rec.PartCount] - file.PartStarts[rec.FirstPart]));
+                size_t ringCount = 0;
                 for (size_t p = 0; p < rec.PartCount; ++p) {
-                    std::span<const TXY> part = file.Part(rec, p);
-                    if (!line && part.size() >= 2 && std::fabs(part.back().first - part.front().first) < 1e-10 &&
-                        std::fabs(part.back().second - part.front().second) < 1e-10)
+                    // The closing point is dropped as the file gives it, before conversion.
+                    std::span<const TXY> given = file.Part(rec, p);
+                    std::span<const TXY> part = placedPart(rec, p);
+                    if (!line && given.size() >= 2 && std::fabs(given.back().first - given.front().first) < 1e-10 &&
+                        std::fabs(given.back().second - given.front().second) < 1e-10)
                         part = part.first(part.size() - 1);
                     converted.resize(part.size());
                     for (size_t k = 0; k < part.size(); ++k)
-                        convert(part[k], converted[k].X, converted[k].Y);
+                        converted[k] = {part[k].first, part[k].second};
                     object->AppendPoints(converted, 0, p > 0);
+                    // The rings are kept in vectors used again record after record.
+                    if (!line) {
+                        if (rings.size() <= ringCount)
+                            rings.emplace_back();
+                        rings[ringCount++].assign(converted.begin(), converted.end());
+                    }
                 }
                 if (rec.PartCount > 1)
                     object->SetFlags(object->Flags() + TMapObjectFlags{ofMultipart});
                 made = finish(object);
+                if (made && !line && PolygonCrossesItself(std::span(rings).first(ringCount)))
+                    crossing.push_back(rec.Number);
                 break;
             }
             case 31: ++multipatches; break;
@@ -922,6 +1055,8 @@ bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileNam
         GrowBounds(labelLayer);
     if (multipatches > 0)
         MapInform(QStringLiteral("Please note: %1 unsupported \"Multipatch\" objects were not imported").arg(multipatches));
+    if (!crossing.empty())
+        MapInform(CrossingPolygonsNote(FileNameOf(fileName), QStringLiteral("of record"), QStringLiteral("of records"), crossing));
     return true;
 }
 
@@ -950,6 +1085,7 @@ bool MapImportShapeFile(TMapView* view)
     TMapRect all;
     ClearBoundRect(all);
     TMapLayerGroup* group = nullptr;
+    int imported = 0;
     for (const QString& file : files) {
         group = manager->FindLayerGroup(QStringLiteral("ESRI"));
         TMap* map = view->GetDefaultMap();
@@ -960,8 +1096,10 @@ bool MapImportShapeFile(TMapView* view)
         TMapLayer* layer = group->Map()->CreateLayer(group, GetUniqueLayerName(name, manager));
         view->AddVisibleLayer(layer, true);
         const int before = layer->Objects.Count();
-        MapImportShapeFile(view, layer, file, {});
-        if (layer->Objects.Count() == before) {
+        const bool taken = MapImportShapeFile(view, layer, file, {});
+        if (taken)
+            ++imported;
+        if (!taken || layer->Objects.Count() == before) {
             // Nothing read: the empty layer (and a group made for it) go again.
             view->DelVisibleLayer(layer);
             delete layer;
@@ -978,7 +1116,11 @@ bool MapImportShapeFile(TMapView* view)
     view->InvalidateMap();
     if (group && view->OnStatistics)
         view->OnStatistics(view, siLayersChanged, nullptr);
-    MapInform(QStringLiteral("Shape File Import complete."));
+    // A file refused has said why; the end is told only of what came in.
+    if (imported == int(files.size()))
+        MapInform(QStringLiteral("Shape File Import complete."));
+    else if (imported > 0)
+        MapInform(QStringLiteral("Shape File Import complete: %1 of the %2 files imported.").arg(imported).arg(files.size()));
     return true;
 }
 
@@ -1005,8 +1147,12 @@ int MapExportShapeFiles(TMapView* view, const QString& folder, bool restrictToVi
         for (int i = 0; i < view->VisibleLayerCount(); ++i) {
             const TVisibleLayer& entry = view->GetVisibleLayer(i);
             TMapLayer* layer = entry.Layer;
-            if (!entry.Shown || !layer || layer->Flags().Contains(lfManualLoading) || layer->Flags().Contains(lfSystemWork) ||
-                !layer->Flags().Contains(lfInMemory))
+            if (!entry.Shown || !layer || layer->Flags().Contains(lfManualLoading) || layer->Flags().Contains(lfSystemWork))
+                continue;
+            // A shown layer not read yet is read: its objects are among those to go.
+            if (!layer->Flags().Contains(lfInMemory))
+                layer->ForceLoad();
+            if (!layer->Flags().Contains(lfInMemory))
                 continue;
             bool any = false;
             for (int k = 0; k < layer->Objects.Count() && !any; ++k)

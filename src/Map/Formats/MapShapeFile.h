@@ -29,11 +29,17 @@ struct TShapeLabelInfo {
     bool Selected = false;
 };
 
-// The interactive import: files picked, each into a new layer of the group "ESRI".
+// The interactive import: files picked, each into a new layer of the group "ESRI"; a file refused
+// leaves no layer, and the closing message counts the files taken when not all were.
 bool MapImportShapeFile(TMapView* view);
-// One file into the layer (the view, when given, shows the label layers and offers its zone).
-// A file that is not a sound shapefile shows "This doesn't appear to be a valid .SHP file" and adds
-// nothing; true otherwise.
+// One file into the layer (the view, when given, shows the label layers). The file set is read and
+// checked whole first: a main file or index that does not fit shows "This doesn't appear to be a
+// valid .SHP file" with the file, the record and what is wrong; a table whose records are not one
+// for each shape, a .prj that names no system the points convert from, and a point that has no place
+// in the map (MapImportPlace.h) are refused the same way, and nothing is added: false. The points
+// are in the system the .prj names; without one they are longitude and latitude (WGS 84) unless one
+// lies outside them, when the user names the grid (the map's own zone proposed; cancelling adds
+// nothing, false). A polygon whose edges cross is kept and told of.
 bool MapImportShapeFile(TMapView* view, TMapLayer* layer, const QString& fileName, const TMapSHPDataEvent& event = {});
 bool MapImportShapeFile(TMapView* view, TMapLayer* layer, TMapLayer* unused, const QString& fileName,
                         const TMapSHPDataEvent& event = {});

@@ -9,6 +9,7 @@
 #include "src/Shared/DebugOutput.h"
 #include "src/Shared/NTRegistry.h"
 #include "src/Platform/Rtl/Dialogs.h"
+#include "src/Platform/Vcl/Graphics.h"
 
 #include <algorithm>
 #include <memory>
@@ -250,6 +251,25 @@ QString TMapManager::GetFontName(int fontID) const
         if (int(reinterpret_cast<qintptr>(FFonts.Objects(i))) == fontID)
             return FFonts.Strings(i);
     return QStringLiteral("Arial");
+}
+
+const TFont& TMapManager::GetFillFont()
+{
+    if (!FFillFont) {
+        FFillFont = std::make_unique<TFont>();
+        FFillFont->Name = QStringLiteral("Brindell Hatch Patterns");
+        FFillFont->Size = FillFontHeight;
+    }
+    return *FFillFont;
+}
+
+const TFont& TMapManager::GetSymbolFont()
+{
+    if (!FSymbolFont) {
+        FSymbolFont = std::make_unique<TFont>();
+        FSymbolFont->Name = QStringLiteral("Brindell Symbols");
+    }
+    return *FSymbolFont;
 }
 
 int TMapManager::GetFontID(const QString& fontName)

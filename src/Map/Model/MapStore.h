@@ -29,6 +29,7 @@ class TMapPoint;
 class TDataSet;
 class TField;
 class TkxDatabase;
+struct TFont;
 
 // The one manager of the library, created when the library is loaded.
 extern TMapManager* MapManager;
@@ -188,6 +189,12 @@ void SaveStyleToRegistry(const TMapObjectStyle& style, const QString& name);
 void LoadStyleFromRegistry(TMapObjectStyle& style, const QString& name, TMapManager* manager = nullptr);
 QString FontUnitsAsText(TMapFontUnits units);
 QString FontStyleDesc(const TMapObjectStyle& style, TMapManager* manager = nullptr);
+// The style takes the font: the key of its name (GetFontID, which may add a Fonts row), its colour,
+// its bold, italic, underline and strike-out, and its size as the height.
+void AssignFontToStyle(const TFont& font, TMapObjectStyle& style, TMapManager* manager = nullptr);
+// The font takes the style, made when there is none: the name of the style's font key (GetFontName),
+// its colour, its bold, italic, underline and strike-out, and its height as the size.
+void AssignStyleToFont(const TMapObjectStyle& style, std::unique_ptr<TFont>& font, TMapManager* manager = nullptr);
 // The style's font height in the units of the coordinate system.
 double GetFontHeight(const TMapObjectStyle& style, TMapCoordSystem system);
 
@@ -310,6 +317,13 @@ public:
     void LoadFontDefs();
     QString GetFontName(int fontID) const;
     int GetFontID(const QString& fontName);
+    // The fonts of the pattern fills ("Brindell Hatch Patterns", of FillFontHeight as it is when first
+    // asked for) and of the symbols ("Brindell Symbols", of the default size), plain, made once and
+    // kept by the manager; a canvas font copies them.
+    const TFont& GetFillFont();
+    const TFont& GetSymbolFont();
+    // The size of the fill font made from now on; a fill font made already keeps its size.
+    void SetFillFontHeight(int height) { FillFontHeight = height; }
     void LoadPointTableDefs();
     const TMapPointTable& FindTableID(int pointTableID) const;
     int FindDatasetID(const QString& name) const;
@@ -420,6 +434,8 @@ private:
     bool FFastAdd = false;
     int FClientID = 0;
     TStringList FFonts; // name, FontID as the object
+    std::unique_ptr<TFont> FFillFont;
+    std::unique_ptr<TFont> FSymbolFont;
     std::vector<TMapPointTable> FPointTables;
     TMap* FWorkMap = nullptr;
     TMapLayerGroup* FWorkGroup = nullptr;

@@ -2,6 +2,7 @@
 #include "src/Platform/Data/DataSet.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Dialogs.h"
+#include "src/Platform/Vcl/Graphics.h"
 #include "src/Shared/NTRegistry.h"
 
 #include <QtEndian>
@@ -223,6 +224,41 @@ QString FontStyleDesc(const TMapObjectStyle& style, TMapManager* manager)
     TMapManager* m = manager ? manager : MapManager;
     return QStringLiteral("Font: ") + m->GetFontName(style.FontID) + QStringLiteral(", ") + QString::number(style.FontHeight)
            + QLatin1Char(' ') + FontUnitsAsText(style.FontUnits) + QStringLiteral(" high");
+}
+
+namespace {
+
+// The map's font styles and the forms' font styles, one for one.
+constexpr std::pair<TMapFontStyle, TFontStyle> FontStylePairs[] = {
+    {fsMapBold, fsBold}, {fsMapItalic, fsItalic}, {fsMapUnderline, fsUnderline}, {fsMapStrikeOut, fsStrikeOut}};
+
+} // namespace
+
+void AssignFontToStyle(const TFont& font, TMapObjectStyle& style, TMapManager* manager)
+{
+    TMapManager* m = manager ? manager : MapManager;
+    style.FontID = m ? m->GetFontID(font.Name) : 0;
+    style.FontColor = quint32(font.Color);
+    TMapFontStyles styles;
+    for (const auto& [map, form] : FontStylePairs)
+        if (font.Style & form)
+            styles.Include(map);
+    style.FontStyle = styles;
+    style.FontHeight = font.Size;
+}
+
+void AssignStyleToFont(const TMapObjectStyle& style, std::unique_ptr<TFont>& font, TMapManager* manager)
+{
+    if (!font)
+        font = std::make_unique<TFont>();
+    TMapManager* m = manager ? manager : MapManager;
+    font->Name = m ? m->GetFontName(style.FontID) : QStringLiteral("Arial");
+    font->Color = TColor(style.FontColor);
+    font->Style = 0;
+    for (const auto& [map, form] : FontStylePairs)
+        if (style.FontStyle.Contains(map))
+            font->Style |= form;
+    font->Size = style.FontHeight;
 }
 
 double GetFontHeight(const TMapObjectStyle& style, TMapCoordSystem system)

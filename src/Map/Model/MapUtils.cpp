@@ -164,9 +164,14 @@ TMapLayer* MakeAerialPhotoLayer(TMap* map)
 
 void ConvertIntoMapSystem(const TMap& map, TMapCoordSystem source, double x, double y, double zone, double& x2, double& y2)
 {
-    const TMapCoordSystem target = map.CoordSystem;
-    const bool zoned = CoordSystemHasZone(target) && map.Zone > 0;
-    if (source == target && (!CoordSystemHasZone(source) || !zoned || int(zone) == map.Zone)) {
+    ConvertIntoSystem(map.CoordSystem, map.Zone, source, x, y, zone, x2, y2);
+}
+
+void ConvertIntoSystem(TMapCoordSystem target, int targetZone, TMapCoordSystem source, double x, double y, double zone, double& x2,
+                       double& y2)
+{
+    const bool zoned = CoordSystemHasZone(target) && targetZone > 0;
+    if (source == target && (!CoordSystemHasZone(source) || !zoned || int(zone) == targetZone)) {
         x2 = x;
         y2 = y;
         return;
@@ -179,7 +184,7 @@ void ConvertIntoMapSystem(const TMap& map, TMapCoordSystem source, double x, dou
             ConvertCoords(source, x, y, zone, mcWGS84, longitude, latitude, z);
             geographic = mcWGS84;
         }
-        TranslateCoords(geographic, longitude, latitude, map.Zone, target, x2, y2);
+        TranslateCoords(geographic, longitude, latitude, targetZone, target, x2, y2);
         return;
     }
     double zone2 = 0;

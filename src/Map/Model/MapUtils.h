@@ -57,6 +57,10 @@ QString LayerNameToFileName(const QString& name);
 // zone takes the point in that zone, whatever zone its longitude would choose; any other map takes
 // the converter's answer. A point already in the map's system and zone is given back as it is.
 void ConvertIntoMapSystem(const TMap& map, TMapCoordSystem source, double x, double y, double zone, double& x2, double& y2);
+// The same into a system and zone of the caller's (a zoned grid with a zone above 0 takes every point
+// in that zone).
+void ConvertIntoSystem(TMapCoordSystem target, int targetZone, TMapCoordSystem source, double x, double y, double zone, double& x2,
+                       double& y2);
 // Thins a polygon or line in memory, keeping the percentage: every k-th point from point 0 is removed
 // (k = 100 / (100 - percent), rounded); the number removed. An object left with nothing, or invalid,
 // is freed.

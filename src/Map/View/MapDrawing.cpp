@@ -6,6 +6,7 @@
 #include "src/Map/View/MapGlyphs.h"
 #include "src/Shared/DebugOutput.h"
 #include "src/Platform/Rtl/SysUtils.h"
+#include "src/Platform/Vcl/Graphics.h"
 
 #include <QPaintDevice>
 #include <QPainterPath>
@@ -113,7 +114,13 @@ bool SetupMapFont(QPainter& canvas, const TMapObjectStyle& style, TMapCoordSyste
     if (style.FontEscapement == 0 && size > 2000)
         return false;
     TMapManager* m = manager ? manager : MapManager;
-    QFont font(m ? m->GetFontName(style.FontID) : QStringLiteral("Arial"));
+    // The fill and symbol fonts are copies of the manager's own; any other font takes its face.
+    const QString face = m ? m->GetFontName(style.FontID) : QStringLiteral("Arial");
+    QFont font(face);
+    if (m && face.compare(MapHatchFontName, Qt::CaseInsensitive) == 0)
+        font = QFont(m->GetFillFont().Name);
+    else if (m && face.compare(MapSymbolFontName, Qt::CaseInsensitive) == 0)
+        font = QFont(m->GetSymbolFont().Name);
     if (style.FontUnits == fuFontFixed)
         font.setPointSizeF(size);
     else

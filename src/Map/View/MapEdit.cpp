@@ -577,6 +577,11 @@ void TMapView::AddEditToolbar(QWidget* bar)
     RefreshToolBar();
 }
 
+QWidget* TMapView::GetEditToolbar(int index) const
+{
+    return index >= 0 && index < int(EditToolbars.size()) ? EditToolbars[size_t(index)] : nullptr;
+}
+
 void TMapView::RemoveToolBar(QWidget* bar)
 {
     EditToolbars.erase(std::remove(EditToolbars.begin(), EditToolbars.end(), bar), EditToolbars.end());

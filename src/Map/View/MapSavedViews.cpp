@@ -4,6 +4,7 @@
 #include "src/Map/Dialogs/MapViewDialogs.h"
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/Dialogs.h"
 
 #include <algorithm>
@@ -497,4 +498,30 @@ void TMapView::FetchVisibleLayersFromMap(TMap* map)
     TMapLayer* active = Editor ? Editor->ActiveLayer : nullptr;
     if (active && (VisibleLayerIndexOf(active) < 0 || !active->Flags().Contains(lfEditable)))
         Editor->ActiveLayer = nullptr;
+}
+
+TkxQuery* TMapView::GetViewsTable()
+{
+    TMapManager* manager = Manager();
+    const QString database = MapDatabaseOf(manager ? manager->DatabaseName() : QString());
+    try {
+        if (!ViewsQuery) {
+            ViewsQuery = std::make_unique<TkxQuery>();
+            // Rows posted through it carry the client number.
+            ViewsQuery->SetFilterByID(true);
+            ViewsQuery->SetRequestLive(true);
+            ViewsQuery->SetSQLText(QStringLiteral("SELECT * FROM Views ORDER BY Description"));
+        }
+        if (ViewsQuery->DatabaseName() != database) {
+            ViewsQuery->Close();
+            ViewsQuery->SetDatabaseName(database);
+        }
+        if (!ViewsQuery->Active())
+            ViewsQuery->Open();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EMapViewError(QStringLiteral("Unable to get View Table open ... ") + e.Message() + QStringLiteral("\r\rDatabase: ") + database);
+    }
+    return ViewsQuery.get();
 }

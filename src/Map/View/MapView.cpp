@@ -4,6 +4,7 @@
 #include "src/Map/Model/MapUtils.h"
 #include "src/Map/Model/dbMapUtil.h"
 #include "src/Map/Print/MapReport.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Rtl/QuestionBox.h"
 
 #include <QMouseEvent>

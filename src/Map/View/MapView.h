@@ -27,6 +27,7 @@
 class TMapView;
 class TMapEdit;
 class TRubber;
+class TkxQuery;
 
 TAV_DECLARE_EXCEPTION(EMapViewError, Exception)
 
@@ -394,6 +395,9 @@ public:
     void SetToolBarButtonDown(int tag, bool down);
     void AddEditToolbar(QWidget* bar);
     void RemoveToolBar(QWidget* bar);
+    // The edit tool bars registered (AddEditToolbar), in the order they came; nullptr beyond them.
+    int GetEditToolBarCount() const { return int(EditToolbars.size()); }
+    QWidget* GetEditToolbar(int index) const;
     void SetObjectsToolbar(QWidget* bar);
     void RefreshObjectsBar(int& objectType);
     int GetObjectBarSelection() const;
@@ -452,6 +456,13 @@ public:
     void FetchVisibleLayersFromMap(TMap* map);
     // The layer manager on the default map; the layer chosen becomes the editor's active layer.
     bool ShowLayerManager();
+    // The checkpoints tool window of the view's map (map administrators only).
+    bool ShowCheckpointToolbar();
+    // The saved views of the map database, "SELECT * FROM Views ORDER BY Description" as a live
+    // query the view keeps, opened on the manager's database (pointed there again when that has
+    // changed). A failure raises EMapViewError "Unable to get View Table open ... " with the reason
+    // and the database.
+    TkxQuery* GetViewsTable();
     // The stored images of the view's map database, each written out with its georeference files.
     bool ShowExportImageDlg();
 
@@ -517,6 +528,7 @@ public:
     TMapViewType ViewType = vtUserView;
     QString HintText;
     std::vector<QWidget*> EditToolbars;
+    std::unique_ptr<TkxQuery> ViewsQuery;
     QWidget* ObjectsToolbar = nullptr;
     std::function<void(QPainter&)> SpecialDrawing;
 

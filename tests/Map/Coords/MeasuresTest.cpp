@@ -221,3 +221,60 @@ TEST(Measures, PolygonTestsInOneSystemAndAcrossSystems)
         EXPECT_THROW(IsPolyClockwise(cw, mcMGA94, testIn), Exception);
     }
 }
+
+// A polygon crosses itself where two of its edges cross and neither ends there: a bow tie, a ring
+// through another, a spike across the ring; touching corners, a hole inside and edges along one line
+// are not crossings. A ring of 100,000 corners is answered both ways (its edges sorted into cells,
+// each compared only with its neighbours).
+TEST(Measures, PolygonsThatCrossThemselves)
+{
+    using TRings = std::vector<std::vector<TLogPoint>>;
+    const auto square = [](double x, double y, double side) {
+        return std::vector<TLogPoint>{LogPoint(x, y), LogPoint(x + side, y), LogPoint(x + side, y + side), LogPoint(x, y + side)};
+    };
+    const struct {
+        const char* Name;
+        TRings Rings;
+        bool Crosses;
+    } cases[] = {
+        {"a square", {square(0, 0, 10)}, false},
+        {"a bow tie", {{LogPoint(0, 0), LogPoint(10, 10), LogPoint(10, 0), LogPoint(0, 10)}}, true},
+        {"a bow tie closed by its first point again", {{LogPoint(0, 0), LogPoint(10, 10), LogPoint(10, 0), LogPoint(0, 10), LogPoint(0, 0)}}, true},
+        {"two squares touching at a corner", {{LogPoint(0, 0), LogPoint(5, 0), LogPoint(5, 5), LogPoint(10, 5), LogPoint(10, 10), LogPoint(5, 10),
+                                               LogPoint(5, 5), LogPoint(0, 5)}},
+         false},
+        {"a hole inside", {square(0, 0, 10), square(2, 2, 3)}, false},
+        {"a ring through another", {square(0, 0, 10), square(8, 8, 5)}, true},
+        {"a corner on an edge", {{LogPoint(0, 0), LogPoint(10, 0), LogPoint(10, 10), LogPoint(5, 0), LogPoint(0, 10)}}, false},
+        {"an edge doubling back along itself", {{LogPoint(0, 0), LogPoint(10, 0), LogPoint(5, 0), LogPoint(5, 5)}}, false},
+        {"a spike across the far edge", {{LogPoint(0, 0), LogPoint(10, 0), LogPoint(10, 10), LogPoint(5, 10), LogPoint(5, -3), LogPoint(4, 10),
+                                          LogPoint(0, 10)}},
+         true},
+        {"too few corners", {{LogPoint(0, 0), LogPoint(1, 1)}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PolygonCrossesItself(c.Rings), c.Crosses) << c.Name;
+    // The same rings, each edge's cells found on a grid: 17 corners an edge (none of them where two
+    // edges cross).
+    for (const auto& c : cases) {
+        TRings dense;
+        for (const std::vector<TLogPoint>& ring : c.Rings) {
+            std::vector<TLogPoint> many;
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const TLogPoint& a = ring[i];
+                const TLogPoint& b = ring[(i + 1) % ring.size()];
+                for (int k = 0; k < 17; ++k)
+                    many.push_back(LogPoint(a.X + (b.X - a.X) * k / 17, a.Y + (b.Y - a.Y) * k / 17));
+            }
+            dense.push_back(many);
+        }
+        EXPECT_EQ(PolygonCrossesItself(dense), c.Crosses) << c.Name << ", on the grid";
+    }
+
+    std::vector<TLogPoint> circle;
+    for (int i = 0; i < 100000; ++i)
+        circle.push_back(LogPoint(650000 + 500 * std::cos(i * 2 * M_PI / 100000), 6100000 + 500 * std::sin(i * 2 * M_PI / 100000)));
+    EXPECT_FALSE(PolygonCrossesItself({&circle, 1}));
+    std::swap(circle[10], circle[50000]);
+    EXPECT_TRUE(PolygonCrossesItself({&circle, 1})) << "two corners across the ring swapped";
+}

@@ -77,10 +77,15 @@ TEST_F(EditToolsRoadTest, DrawMeasureSketchAndCheckpoint)
         TMapLayer* paddocks = form.View->Editor->ActiveLayer;
         ASSERT_TRUE(paddocks);
 
+        EXPECT_EQ(form.View->GetEditToolBarCount(), 0);
         Menu(form, "miDrawingTools");
         TMapDrawBarForm* bar = MapDrawBarForm();
         ASSERT_TRUE(bar);
         EXPECT_TRUE(bar->isVisible());
+        // The window's tool bar is the view's one edit tool bar while it is open.
+        EXPECT_EQ(form.View->GetEditToolBarCount(), 1);
+        EXPECT_EQ(form.View->GetEditToolbar(0), bar->MapDrawToolBar1);
+        EXPECT_EQ(form.View->GetEditToolbar(1), nullptr);
         EXPECT_EQ(bar->pnLayer->Text(), QStringLiteral("Paddocks"));
         ClickButton(bar->MapDrawToolBar1, "btCreate");
         ClickButton(bar->ObjectsToolbar, "btPolygon");
@@ -131,7 +136,14 @@ TEST_F(EditToolsRoadTest, DrawMeasureSketchAndCheckpoint)
         EXPECT_NEAR(sketched->Bounds.East, 3500, 20);
         Menu(form, "miSaveMap");
 
-        // The host's login makes its user a map administrator.
+        // Checkpoints are for map administrators: the host's login makes its user one.
+        try {
+            Menu(form, "miCheckpoints");
+            ADD_FAILURE() << "the checkpoints opened for a user who is no map administrator";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Function only available to Map administrators"));
+        }
+        EXPECT_EQ(MapCheckpointsForm(), nullptr);
         form.Manager()->IsAdmin = true;
         Menu(form, "miCheckpoints");
         TMapCheckpointsForm* checkpoints = MapCheckpointsForm();

@@ -128,7 +128,8 @@ TEST_F(EditToolsTest, DrawBarFollowsLayerAndSetsModes)
     const int top = bar->Top();
     CloseDrawBar();
     EXPECT_EQ(MapDrawBarForm(), nullptr);
-    EXPECT_TRUE(View->EditToolbars.empty());
+    EXPECT_EQ(View->GetEditToolBarCount(), 0);
+    EXPECT_EQ(View->GetEditToolbar(0), nullptr);
     EXPECT_EQ(View->ObjectsToolbar, nullptr) << "the view keeps no bar of a freed window";
     EXPECT_EQ(GetConfigInteger(QStringLiteral("MA_DrawToolTop"), -1), top);
     View->Editor->SetActiveLayer(dams);

@@ -405,3 +405,45 @@ TEST_F(StyleDialogsTest, FontSampleText)
         EXPECT_EQ(FontStyleText(style, QStringLiteral("Arial")), QString::fromLatin1(c.Text));
     }
 }
+
+// The font picker shows the style's font (its name, height, bold, italic, underline and colour); a
+// font picked from the list by the keyboard becomes the style's font key in the map manager of the
+// label being styled (a name not yet stored gets its Fonts row), the styles ticked and the colour kept.
+TEST_F(StyleDialogsTest, FontPickerShowsAndKeepsTheStylesFont)
+{
+    TMapObjectStyle style;
+    InitStyle(style, Manager.get());
+    style.FontID = Manager->GetFontID(QStringLiteral("Liberation Serif"));
+    style.FontHeight = 18;
+    style.FontUnits = fuFontMetres;
+    style.FontStyle = TMapFontStyles{fsMapItalic, fsMapUnderline};
+    style.FontColor = 0x0080FF;
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Fonts WHERE FontName='Liberation Mono'")), 0);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectForm(QStringLiteral("MapPickFontForm"))
+        .Do([](TForm& form) {
+            auto* fonts = Child<QComboBox>(form, "cbFont");
+            EXPECT_EQ(fonts->currentText(), QStringLiteral("Liberation Serif"));
+            EXPECT_EQ(Child<QLineEdit>(form, "edHeight")->text(), QStringLiteral("18"));
+            EXPECT_FALSE(Child<QAbstractButton>(form, "cbBold")->isChecked());
+            EXPECT_TRUE(Child<QAbstractButton>(form, "cbItalic")->isChecked());
+            EXPECT_TRUE(Child<QAbstractButton>(form, "cbUnderline")->isChecked());
+            // Liberation Mono stands a few places up the sorted list, before the Sans faces.
+            fonts->setFocus();
+            for (int i = 0; i < 4 && fonts->currentText() != QStringLiteral("Liberation Mono"); ++i)
+                QTest::keyClick(fonts, Qt::Key_Up);
+            EXPECT_EQ(fonts->currentText(), QStringLiteral("Liberation Mono"));
+            Tick(form, "cbUnderline");
+        })
+        .Click(QStringLiteral("btOK"));
+    // A label of the layer: the picker works in its layer's map manager.
+    TMapObject* label = TMapObject::CreateLabel(Boundaries, 50, 50, 0, QStringLiteral("North"), 0, 10, fuFontFixed);
+    ASSERT_TRUE(ShowPickFontDialog(style, mcMGA94, label));
+    script.Verify();
+    EXPECT_EQ(Manager->GetFontName(style.FontID), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM Fonts WHERE FontName='Liberation Mono'")), 1);
+    EXPECT_EQ(style.FontStyle, TMapFontStyles{fsMapItalic});
+    EXPECT_EQ(style.FontHeight, 18);
+    EXPECT_EQ(style.FontColor, 0x0080FFu);
+    EXPECT_EQ(style.FontUnits, fuFontMetres);
+}

@@ -4,6 +4,8 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Controls/CellGrid.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
+#include "tests/Map/Formats/GisTools.h"
+#include "tests/Map/Formats/GridQuestion.h"
 #include "tests/Map/Formats/TestSettings.h"
 
 #include <QDate>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <shapefil.h>
@@ -314,16 +317,6 @@ TEST_F(ShapeFileTest, ImportTable)
              for (const TMapRect* outer : {&layer->LayerGroup()->Bounds, &layer->Map()->Bounds})
                  EXPECT_TRUE(outer->West <= 147 && outer->South <= -35 && outer->East >= 150 && outer->North >= -34);
          }},
-        {"truncated main file",
-         [](const QString& base) {
-             SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
-             Write(h, ShapePolygon(SHPT_POLYGON, {{{147, -35}, {147, -34}, {148, -34}, {147, -35}}}));
-             SHPClose(h);
-             QFile f(base + QStringLiteral(".shp"));
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             f.resize(f.size() - 20);
-         },
-         [](TMapLayer* layer) { EXPECT_EQ(layer->Objects.Count(), 0); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -332,8 +325,6 @@ TEST_F(ShapeFileTest, ImportTable)
         while (Target->Objects.Count() > 0)
             delete Target->Objects.GetObject(0);
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        if (QString::fromLatin1(c.Name).startsWith(QStringLiteral("truncated")))
-            script.ExpectMessage(QStringLiteral("This doesn't appear to be a valid .SHP file")).Answer(mrOk);
         EXPECT_TRUE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
         c.Check(Target);
         script.Verify();
@@ -390,8 +381,11 @@ TEST_F(ShapeFileTest, LabelColumnsPicked)
     EXPECT_TRUE(View->LayerVisible(owners));
 }
 
+void Patch(const QString& name, qint64 at, const QByteArray& bytes);
+QByteArray BigBytes(qint32 v);
+
 // The interactive import: two files picked, each into a layer of the group "ESRI" named after the
-// file; a damaged file is reported and leaves no layer behind.
+// file; a damaged file is reported and leaves no layer behind, and the end counts the file taken.
 TEST_F(ShapeFileTest, InteractiveImport)
 {
     const QString good = Path("north.block.shp");
@@ -408,8 +402,8 @@ TEST_F(ShapeFileTest, InteractiveImport)
     const int groups = Farm->LayerGroups.Count();
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     script.ExpectOpenFile().AnswerFiles({good, bad});
-    script.ExpectMessage(QStringLiteral("This doesn't appear to be a valid .SHP file")).Answer(mrOk);
-    script.ExpectMessage(QStringLiteral("Shape File Import complete.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Nothing was imported from south.shp.")).Answer(mrOk);
+    script.ExpectMessage(QStringLiteral("Shape File Import complete: 1 of the 2 files imported.")).Answer(mrOk);
     EXPECT_TRUE(MapImportShapeFile(View.get()));
     script.Verify();
     ASSERT_EQ(Farm->LayerGroups.Count(), groups + 1);
@@ -419,6 +413,17 @@ TEST_F(ShapeFileTest, InteractiveImport)
     EXPECT_EQ(esri->Layers.GetLayer(0)->Description(), QStringLiteral("north"));
     EXPECT_EQ(esri->Layers.GetLayer(0)->Objects.Count(), 1);
     EXPECT_TRUE(View->LayerVisible(esri->Layers.GetLayer(0)));
+
+    // A set with a broken index alone: its refusal is all that is said.
+    const QString index = Path("east.shp");
+    QFile::copy(good, index);
+    QFile::copy(Path("north.block.shx"), Path("east.shx"));
+    Patch(Path("east.shx"), 100, BigBytes(4000));
+    script.ExpectOpenFile().AnswerFiles({index});
+    script.ExpectMessage(QStringLiteral("east.shx, record 1: it points to byte 8000")).Answer(mrOk);
+    EXPECT_TRUE(MapImportShapeFile(View.get()));
+    script.Verify();
+    EXPECT_EQ(esri->Layers.Count(), 1);
 }
 
 // A paddock file's one text column names its polygons: each name becomes a label whose key the
@@ -519,8 +524,322 @@ TEST_F(ShapeFileTest, SystemAskedForOutsideGeographic)
         TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         if (c.Asked)
             script.ExpectForm(QStringLiteral("TMapPickCoordsForm1")).Click(QStringLiteral("btCancel"));
-        EXPECT_TRUE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
+        EXPECT_EQ(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")), !c.Asked);
         script.Verify();
         EXPECT_EQ(Target->Objects.Count(), c.Asked ? 0 : int(c.Rings.size()));
+    }
+}
+
+// Bytes of a file changed in place.
+void Patch(const QString& name, qint64 at, const QByteArray& bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+QByteArray BigBytes(qint32 v)
+{
+    QByteArray b(4, '\0');
+    qToBigEndian<qint32>(v, b.data());
+    return b;
+}
+namespace {
+
+QByteArray LittleBytes(qint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(v, b.data());
+    return b;
+}
+void Cut(const QString& name, qint64 bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() - bytes));
+}
+
+// Three paddocks of two parts' worth of corners each, with a NAME for each in the table.
+void WritePaddocks(const QString& base)
+{
+    SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
+    DBFHandle d = DBFCreate((base + QStringLiteral(".dbf")).toLocal8Bit().constData());
+    DBFAddField(d, "NAME", FTString, 12, 0);
+    const char* names[] = {"Creek", "Hill", "Dam"};
+    for (int i = 0; i < 3; ++i) {
+        const double x = 147 + 0.01 * i;
+        Write(h, ShapePolygon(SHPT_POLYGON, {{{x, -35}, {x, -34.995}, {x + 0.005, -34.995}, {x + 0.005, -35}, {x, -35}}}));
+        DBFWriteStringAttribute(d, i, 0, names[i]);
+    }
+    DBFClose(d);
+    SHPClose(h);
+}
+
+} // namespace
+
+// A damaged file set, one fault a row: the file named with what is wrong (the record, where it
+// points, what the counts are), nothing of it stored (no polygon, no label layer), false.
+TEST_F(ShapeFileTest, DamagedFileSetsRefused)
+{
+    const struct {
+        const char* Name;
+        std::function<void(const QString& base)> Damage;
+        QString Says;
+    } cases[] = {
+        {"main file cut short", [](const QString& b) { Cut(b + ".shp", 20); },
+         QStringLiteral("main_file_cut_short.shp gives its length as 508 bytes, but it has 488")},
+        {"not a shapefile", [](const QString& b) { Patch(b + ".shp", 0, BigBytes(1234)); },
+         QStringLiteral("begins with the file code 1234 where a shapefile has 9994")},
+        {"index pointing past the main file", [](const QString& b) { Patch(b + ".shx", 108, BigBytes(100000)); },
+         QStringLiteral("index_pointing_past_the_main_file.shx, record 2: it points to byte 200000, outside "
+                        "index_pointing_past_the_main_file.shp (508 bytes)")},
+        {"index giving another length", [](const QString& b) { Patch(b + ".shx", 104, BigBytes(70)); },
+         QStringLiteral("index_giving_another_length.shx, record 1: it gives a length of 140 bytes where the record of "
+                        "index_giving_another_length.shp at byte 100 gives 128")},
+        {"index ending inside a record",
+         [](const QString& b) {
+             Cut(b + ".shx", 4);
+             Patch(b + ".shx", 24, BigBytes((124 - 4) / 2));
+         },
+         QStringLiteral("index_ending_inside_a_record.shx ends part way through a record")},
+        {"index cut short", [](const QString& b) { Cut(b + ".shx", 8); }, QStringLiteral("index_cut_short.shx gives its length as 124 bytes, but it has 116")},
+        {"part outside its points", [](const QString& b) { Patch(b + ".shp", 100 + 8 + 44, LittleBytes(7)); },
+         QStringLiteral("part_outside_its_points.shp, record 1: part 1 starts at point 7, outside its 5 points")},
+        {"a coordinate that is no number",
+         [](const QString& b) {
+             QByteArray nan(8, '\0');
+             qToLittleEndian<double>(std::numeric_limits<double>::quiet_NaN(), nan.data());
+             Patch(b + ".shp", 100 + 136 + 8 + 48 + 16, nan);
+         },
+         QStringLiteral("a_coordinate_that_is_no_number.shp, record 2: a point's coordinate is not a number")},
+        {"table of fewer records",
+         [](const QString& b) {
+             QFile::remove(b + ".dbf");
+             DBFHandle d = DBFCreate((b + QStringLiteral(".dbf")).toLocal8Bit().constData());
+             DBFAddField(d, "NAME", FTString, 12, 0);
+             DBFWriteStringAttribute(d, 0, 0, "Creek");
+             DBFWriteStringAttribute(d, 1, 0, "Hill");
+             DBFClose(d);
+         },
+         QStringLiteral("table_of_fewer_records.dbf holds 2 records for the 3 shapes of table_of_fewer_records.shp: its labels would name the "
+                        "wrong shapes")},
+        {"table that cannot be read", [](const QString& b) { Cut(b + ".dbf", QFileInfo(b + ".dbf").size() - 10); },
+         QStringLiteral("table_that_cannot_be_read.dbf cannot be read")},
+        {".prj naming no system",
+         [](const QString& b) {
+             QFile prj(b + ".prj");
+             ASSERT_TRUE(prj.open(QIODevice::WriteOnly));
+             prj.write("GEOGCS[\"nothing\",DATUM[");
+         },
+         QStringLiteral("prj_naming_no_system.prj does not give a coordinate system the points can be converted from")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString stem = QString::fromLatin1(c.Name);
+        stem.replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char('.'));
+        const QString base = Folder + QLatin1Char('/') + stem;
+        WritePaddocks(base);
+        c.Damage(base);
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        QString shown;
+        script.ExpectMessage(QStringLiteral("Nothing was imported from %1.shp.").arg(stem)).Handle([&](TModalRequest& request) {
+            shown = request.Text;
+            return mrOk;
+        });
+        EXPECT_FALSE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
+        script.Verify();
+        EXPECT_TRUE(shown.contains(c.Says)) << shown.toStdString();
+        EXPECT_EQ(Target->Objects.Count(), 0);
+        EXPECT_FALSE(Group->FindLayer(QStringLiteral("Paddocks - NAME")));
+    }
+}
+
+namespace {
+
+// A shapefile written by GDAL from the corners in the system given (its .prj GDAL's own text): one
+// polygon named Creek.
+void WriteWithGdal(const QString& base, const QString& system, const TPointsXY& corners)
+{
+    QString ring;
+    for (const auto& [x, y] : corners)
+        ring += QStringLiteral("[%1,%2],").arg(x, 0, 'f', 9).arg(y, 0, 'f', 9);
+    ring += QStringLiteral("[%1,%2]").arg(corners[0].first, 0, 'f', 9).arg(corners[0].second, 0, 'f', 9);
+    const QString json = base + QStringLiteral(".geojson");
+    QFile f(json);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",\"properties\":{\"NAME\":\"Creek\"},"
+                           "\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[%1]]}}]}")
+                .arg(ring)
+                .toUtf8());
+    f.close();
+    GisTools::Run(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), QStringLiteral("-a_srs"), system,
+                                              base + QStringLiteral(".shp"), json});
+    ASSERT_TRUE(QFileInfo::exists(base + QStringLiteral(".prj")));
+}
+
+} // namespace
+
+// A paddock written by GDAL in the datum and grid its .prj names lands on the farm's MGA zone 55 as
+// cs2cs puts it there: an AGD66 file through the map library's own AGD66 shift (within a metre of
+// cs2cs's choice of shift), an AMG66 grid through the projection library's transformation (to the
+// centimetre), an MGA zone 55 file as it stands; no question is asked. The same AGD66 numbers
+// without their .prj are taken as WGS 84 and land some 200 m away, as the format's readers take a
+// file without one.
+TEST_F(ShapeFileTest, PrjDatumsConverted)
+{
+    const TPointsXY agd66{{148.6, -35.2}, {148.61, -35.2}, {148.61, -35.19}, {148.6, -35.19}};
+    const auto latLon = [](const TPointsXY& points) {
+        TPointsXY swapped;
+        for (const auto& [x, y] : points)
+            swapped.emplace_back(y, x);
+        return swapped;
+    };
+    const TPointsXY onMga = GisTools::Cs2cs(QStringLiteral("EPSG:4202"), QStringLiteral("EPSG:28355"), latLon(agd66));
+    const TPointsXY amg66 = GisTools::Cs2cs(QStringLiteral("EPSG:4202"), QStringLiteral("EPSG:20255"), latLon(agd66));
+    const TPointsXY amgOnMga = GisTools::Cs2cs(QStringLiteral("EPSG:20255"), QStringLiteral("EPSG:28355"), amg66);
+    ASSERT_EQ(onMga.size(), 4u);
+    ASSERT_EQ(amgOnMga.size(), 4u);
+    TMapLayer* imported = Farm->CreateLayer(Paddocks, QStringLiteral("Imported"));
+    const struct {
+        const char* Name;
+        QString System; // empty: no .prj
+        TPointsXY Given, Expected;
+        double Within;
+    } cases[] = {
+        {"agd66 degrees", QStringLiteral("EPSG:4202"), agd66, onMga, 1.0},
+        {"amg66 zone 55", QStringLiteral("EPSG:20255"), amg66, amgOnMga, 0.01},
+        {"mga94 zone 55", QStringLiteral("EPSG:28355"), onMga, onMga, 0.001},
+    };
+    const auto landed = [&] {
+        TPointsXY got;
+        if (imported->Objects.Count() == 1)
+            got = XY(imported->Objects.GetObject(0));
+        return got;
+    };
+    const auto near = [](const TPointsXY& got, const TPointsXY& expected, double within) {
+        if (got.size() != expected.size())
+            return ::testing::AssertionFailure() << got.size() << " corners";
+        for (const auto& e : expected) {
+            // Written as a ring in GDAL's turn: each corner is among those read.
+            double best = 1e30;
+            for (const auto& g : got)
+                best = std::min(best, std::hypot(g.first - e.first, g.second - e.second));
+            if (best > within)
+                return ::testing::AssertionFailure() << "a corner " << best << " m from " << e.first << ", " << e.second;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString stem = QString::fromLatin1(c.Name);
+        const QString base = Folder + QLatin1Char('/') + stem.replace(QLatin1Char(' '), QLatin1Char('_'));
+        WriteWithGdal(base, c.System, c.Given);
+        while (imported->Objects.Count() > 0)
+            delete imported->Objects.GetObject(0);
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        EXPECT_TRUE(MapImportShapeFile(View.get(), imported, base + QStringLiteral(".shp")));
+        script.Verify();
+        EXPECT_TRUE(near(landed(), c.Expected, c.Within));
+    }
+
+    const QString bare = Folder + QStringLiteral("/no_prj");
+    WriteWithGdal(bare, QStringLiteral("EPSG:4202"), agd66);
+    QFile::remove(bare + QStringLiteral(".prj"));
+    while (imported->Objects.Count() > 0)
+        delete imported->Objects.GetObject(0);
+    EXPECT_TRUE(MapImportShapeFile(View.get(), imported, bare + QStringLiteral(".shp")));
+    EXPECT_FALSE(near(landed(), onMga, 150)) << "AGD66 numbers taken as WGS 84 lie some 200 m from their place";
+    EXPECT_TRUE(near(landed(), onMga, 250));
+}
+
+// A file of the farm's zone 55 map that lies far from that zone is refused with its record and where
+// its point is, nothing stored; a grid file's question proposes the map's own zone. A map of
+// longitudes and latitudes takes the same far points.
+TEST_F(ShapeFileTest, FarOutsideTheZoneRefused)
+{
+    TMapLayer* imported = Farm->CreateLayer(Paddocks, QStringLiteral("Imported"));
+    const auto write = [&](const char* name, const TPointsXY& points) {
+        const QString base = Path(name);
+        SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POINT);
+        for (auto [x, y] : points)
+            Write(h, SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, nullptr));
+        SHPClose(h);
+        return base + QStringLiteral(".shp");
+    };
+    const QString germany = write("germany", {{147.1, -35.1}, {10, 50}});
+    const QString grid = write("grid", {{650000, 6100000}, {650100, 6100100}});
+    const struct {
+        const char* Name;
+        QString File;
+        TMapLayer* Into;
+        QString Zone; // the zone answered; empty: no question
+        QString Says; // empty: imported
+    } cases[] = {
+        {"longitudes of Europe", germany, imported, {}, QStringLiteral("germany.shp, record 2: the point at 10")},
+        {"a grid of zone 50 named", grid, imported, QStringLiteral("50"), QStringLiteral("grid.shp, record 1: the point at 11")},
+        {"the grid of zone 55", grid, imported, QStringLiteral("55"), {}},
+        {"longitudes of Europe into a map of longitudes", germany, Target, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (TMapLayer* layer : {imported, Target})
+            while (layer->Objects.Count() > 0)
+                delete layer->Objects.GetObject(0);
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        if (!c.Zone.isEmpty())
+            AnswerGridQuestion(script, QStringLiteral("MGA94"), c.Zone, QStringLiteral("55"));
+        QString shown;
+        if (!c.Says.isEmpty())
+            script.ExpectMessage(QStringLiteral("Nothing was imported")).Handle([&](TModalRequest& request) {
+                shown = request.Text;
+                return mrOk;
+            });
+        EXPECT_EQ(MapImportShapeFile(View.get(), c.Into, c.File), c.Says.isEmpty());
+        script.Verify();
+        if (c.Says.isEmpty()) {
+            ASSERT_EQ(c.Into->Objects.Count(), 2);
+            if (c.Into == imported) {
+                EXPECT_EQ(XY(imported->Objects.GetObject(0)), (TPointsXY{{650000, 6100000}})) << "stored as the file gives it";
+            }
+        } else {
+            EXPECT_EQ(c.Into->Objects.Count(), 0);
+            EXPECT_TRUE(shown.contains(c.Says) && shown.contains(QStringLiteral("lies outside zone 55 of the map and the zones beside it")))
+                << shown.toStdString();
+        }
+    }
+}
+
+// Bow-tie paddocks are kept but told of by their records, as their areas are not those of what they
+// outline; a paddock with a hole is not a crossing, and a file without a crossing says nothing.
+TEST_F(ShapeFileTest, PolygonsThatCrossThemselvesTold)
+{
+    const std::vector<TShapeRing> bowTie{{{147, -35}, {147.01, -34.99}, {147.01, -35}, {147, -34.99}, {147, -35}}};
+    const std::vector<TShapeRing> holed{{{147.1, -35}, {147.1, -34.9}, {147.2, -34.9}, {147.2, -35}, {147.1, -35}},
+                                        {{147.12, -34.98}, {147.18, -34.98}, {147.18, -34.92}, {147.12, -34.92}, {147.12, -34.98}}};
+    const struct {
+        const char* Name;
+        std::vector<std::vector<TShapeRing>> Records;
+        QString Says; // empty: nothing said
+    } cases[] = {
+        {"one bow tie", {holed, bowTie}, QStringLiteral("the polygon of record 2 of one_bow_tie.shp crosses itself, so its area is not the area it outlines")},
+        {"two bow ties", {bowTie, holed, bowTie},
+         QStringLiteral("the polygons of records 1, 3 of two_bow_ties.shp cross themselves, so their areas are not the areas they outline")},
+        {"none", {holed}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString base = Path(c.Name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        SHPHandle h = SHPCreate(base.toLocal8Bit().constData(), SHPT_POLYGON);
+        for (const auto& rings : c.Records)
+            Write(h, ShapePolygon(SHPT_POLYGON, rings));
+        SHPClose(h);
+        while (Target->Objects.Count() > 0)
+            delete Target->Objects.GetObject(0);
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        if (!c.Says.isEmpty())
+            script.ExpectMessage(c.Says).Answer(mrOk);
+        EXPECT_TRUE(MapImportShapeFile(View.get(), Target, base + QStringLiteral(".shp")));
+        script.Verify();
+        EXPECT_EQ(Target->Objects.Count(), int(c.Records.size())) << "every polygon kept";
     }
 }

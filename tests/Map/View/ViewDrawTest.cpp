@@ -1,6 +1,7 @@
 #include "tests/Map/View/ViewFixture.h"
 
 #include "src/Map/View/MapGlyphs.h"
+#include "src/Platform/Vcl/Graphics.h"
 
 #include <QFile>
 #include <QImage>
@@ -242,4 +243,39 @@ TEST_F(ViewDrawTest, MapFontGlyphs)
         blue += (picture.pixel(Pixel(200, 0).x(), y) & 0xFFFFFF) == 0x0000FF;
     EXPECT_GT(blue, 3) << "the tile's level lines cross the paddock";
     EXPECT_EQ(picture.pixel(Pixel(50, 150)) & 0xFFFFFF, 0xFFFFFFu) << "nothing outside it";
+}
+
+// The manager's two map fonts: made once on first asking, plain, the fill font of the fill height as
+// it was then (a later SetFillFontHeight changes only the fonts made after it), the symbol font of
+// the default size; a canvas set up for either font takes the manager's font.
+TEST_F(ViewDrawTest, ManagersFillAndSymbolFonts)
+{
+    const TFont& fill = Manager->GetFillFont();
+    EXPECT_EQ(fill.Name, QStringLiteral("Brindell Hatch Patterns"));
+    EXPECT_EQ(fill.Size, 35);
+    EXPECT_EQ(fill.Style, 0u);
+    Manager->SetFillFontHeight(50);
+    EXPECT_EQ(&Manager->GetFillFont(), &fill) << "made once";
+    EXPECT_EQ(Manager->GetFillFont().Size, 35) << "a font made already keeps its size";
+    const std::unique_ptr<TMapManager> other = NewManager(0);
+    other->SetFillFontHeight(50);
+    EXPECT_EQ(other->GetFillFont().Size, 50);
+    const TFont& symbols = Manager->GetSymbolFont();
+    EXPECT_EQ(symbols.Name, QStringLiteral("Brindell Symbols"));
+    EXPECT_EQ(symbols.Size, TFont().Size);
+    EXPECT_EQ(&Manager->GetSymbolFont(), &symbols);
+
+    QImage scratch(10, 10, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    TMapObjectStyle style;
+    InitStyle(style, Manager.get());
+    style.FontUnits = fuFontFixed;
+    style.FontHeight = 12;
+    style.FontStyle = TMapFontStyles{fsMapBold};
+    for (const TFont* font : {&fill, &symbols}) {
+        style.FontID = Manager->GetFontID(font->Name);
+        ASSERT_TRUE(SetupMapFont(painter, style, mcMGA94, 1, 1, Manager.get()));
+        EXPECT_EQ(painter.font().family(), font->Name);
+        EXPECT_TRUE(painter.font().bold()) << "the style's own bold over the plain font";
+    }
 }

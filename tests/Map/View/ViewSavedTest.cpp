@@ -2,6 +2,7 @@
 
 #include "src/Map/Model/dbMapLists.h"
 #include "src/Map/Model/dbMapUtil.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Support/FaultInjection.h"
 
@@ -190,4 +191,44 @@ TEST_F(ViewSavedTest, MapListAndLayerMenu)
     EXPECT_FALSE(menu.Items(1)->Enabled()) << "its paddocks lie outside the window";
     EXPECT_TRUE(menu.Items(0)->Enabled());
     EXPECT_EQ(menu.Items(1)->Items(0)->Caption(), QStringLiteral("Dams"));
+}
+
+// The views table of the view: the saved views by their names, one query the view keeps and opens
+// again where the manager's database now is; a database that cannot be opened is named in the error.
+TEST_F(ViewSavedTest, ViewsTable)
+{
+    Farm->SaveToFile();
+    View->CreateView(QStringLiteral("Paddocks"));
+    View->CreateView(QStringLiteral("Creek flats"));
+    const auto names = [](TkxQuery* views) {
+        QStringList listed;
+        for (views->First(); !views->Eof(); views->Next())
+            listed << views->FieldByName("Description")->AsString();
+        return listed;
+    };
+    TkxQuery* views = View->GetViewsTable();
+    ASSERT_TRUE(views);
+    EXPECT_EQ(views->DatabaseName(), AliasA);
+    EXPECT_EQ(names(views), (QStringList{QStringLiteral("Creek flats"), QStringLiteral("Paddocks")}));
+    EXPECT_EQ(View->GetViewsTable(), views) << "the view keeps its query";
+
+    // The manager moves to the second connection of the same map database: the query follows.
+    Manager->SetDatabaseName(AliasB);
+    EXPECT_EQ(View->GetViewsTable(), views);
+    EXPECT_EQ(views->DatabaseName(), AliasB);
+    EXPECT_EQ(names(views), (QStringList{QStringLiteral("Creek flats"), QStringLiteral("Paddocks")}));
+
+    Session()->AddStandardAlias(QStringLiteral("zMissingMaps"), TempFile(QStringLiteral("missing/Mapping.mdb")));
+    // The manager's own opening fails first, its database named all the same.
+    EXPECT_ANY_THROW(Manager->SetDatabaseName(QStringLiteral("zMissingMaps")));
+    ASSERT_EQ(Manager->DatabaseName(), QStringLiteral("zMissingMaps"));
+    try {
+        View->GetViewsTable();
+        ADD_FAILURE() << "a views table opened on a missing database";
+    } catch (const EMapViewError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Unable to get View Table open ... "))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("\r\rDatabase: zMissingMaps"))) << e.Message().toStdString();
+    }
+    Manager->SetDatabaseName(AliasA);
+    Session()->DeleteAlias(QStringLiteral("zMissingMaps"));
 }

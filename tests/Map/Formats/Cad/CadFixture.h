@@ -4,6 +4,7 @@
 #include "src/Platform/Vcl/ModalScript.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Dialogs/DialogDriving.h"
+#include "tests/Map/Formats/GridQuestion.h"
 #include "tests/Map/View/ViewFixture.h"
 
 #include <QLineEdit>
@@ -29,22 +30,7 @@ protected:
     }
 
     // The grid question answered by picking the system from its list and typing the zone.
-    void AnswerGrid(const QString& system, const QString& zone)
-    {
-        Script.ExpectForm(QStringLiteral("TMapPickCoordsForm1"))
-            .Do([system, zone](TForm& f) {
-                auto* combo = f.findChild<TComboBox*>(QStringLiteral("cbSystem"));
-                ASSERT_TRUE(combo);
-                const int index = combo->Items().IndexOf(system);
-                ASSERT_GE(index, 0) << system.toStdString();
-                combo->UserSelect(index);
-                auto* edit = f.findChild<QLineEdit*>(QStringLiteral("edZone"));
-                ASSERT_TRUE(edit);
-                edit->selectAll();
-                QTest::keyClicks(edit, zone);
-            })
-            .Click(QStringLiteral("btOK"));
-    }
+    void AnswerGrid(const QString& system, const QString& zone) { AnswerGridQuestion(Script, system, zone); }
     // The open-file dialog answered with the file, its title checked.
     void AnswerOpenFile(const QString& title, const QString& file)
     {

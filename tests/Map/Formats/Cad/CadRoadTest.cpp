@@ -3,6 +3,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Coords/ProjReference.h"
 #include "tests/Map/Formats/Cad/CadFixture.h"
+#include "tests/Map/Formats/GisTools.h"
 #include "tools/mapview/MapViewHost.h"
 #include "tests/Map/View/HostDriving.h"
 
@@ -153,6 +154,24 @@ void NewFarmOnGrid(TMapViewHostForm& form, TModalScript& script)
     Menu(form, "miWindow");
 }
 
+// A paddock and a track drawn with the mouse through the host's Draw menu, their points as the clicks
+// put them on the map.
+void DrawPaddockAndTrack(TMapViewHostForm& form, TPointsXY& paddock, TPointsXY& track)
+{
+    const auto draw = [&](const char* tool, const std::vector<QPoint>& pixels, TPointsXY& points) {
+        Menu(form, tool);
+        for (const QPoint& p : pixels) {
+            TLogPoint lp;
+            form.View->MapDPtoLP(p.x(), p.y(), lp);
+            points.emplace_back(lp.X, lp.Y);
+            QTest::mouseClick(form.View->PaintBox, Qt::LeftButton, Qt::NoModifier, p);
+        }
+        QTest::mouseClick(form.View->PaintBox, Qt::RightButton, Qt::NoModifier, pixels.back());
+    };
+    draw("miPolygon", {{60, 60}, {240, 60}, {240, 200}, {60, 200}}, paddock);
+    draw("miLine", {{300, 80}, {420, 150}, {500, 300}}, track);
+}
+
 } // namespace
 
 // A surveyor's drawing in longitude and latitude (written by the drawing library) imported through
@@ -237,18 +256,7 @@ TEST_F(CadRoadTest, ShapefilesAndDrawingExportedFromTheMenus)
     QApplication::processEvents();
     TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     NewFarmOnGrid(form, script);
-    const auto draw = [&](const char* tool, const std::vector<QPoint>& pixels, TPointsXY& points) {
-        Menu(form, tool);
-        for (const QPoint& p : pixels) {
-            TLogPoint lp;
-            form.View->MapDPtoLP(p.x(), p.y(), lp);
-            points.emplace_back(lp.X, lp.Y);
-            QTest::mouseClick(form.View->PaintBox, Qt::LeftButton, Qt::NoModifier, p);
-        }
-        QTest::mouseClick(form.View->PaintBox, Qt::RightButton, Qt::NoModifier, pixels.back());
-    };
-    draw("miPolygon", {{60, 60}, {240, 60}, {240, 200}, {60, 200}}, paddock);
-    draw("miLine", {{300, 80}, {420, 150}, {500, 300}}, track);
+    DrawPaddockAndTrack(form, paddock, track);
 
     script.ExpectForm(QStringLiteral("MapExportLayersForm"))
         .Do([&](TForm& f) {
@@ -340,4 +348,101 @@ TEST_F(CadRoadTest, ShapefilesAndDrawingExportedFromTheMenus)
     EXPECT_TRUE(close(read.Polylines[0], paddock));
     EXPECT_EQ(read.Flags[0] & 1, 1) << "the paddock is closed";
     EXPECT_TRUE(close(read.Polylines[1], track));
+}
+
+// A paddock and a track drawn with the mouse and saved; another user's program opens the map and,
+// without drawing it (its window never shown), exports "all objects on visible layers" from the File
+// menu as shapefiles and as a drawing, both in WGS 84: every stored object goes out, and GDAL reads
+// the paddock's corners where cs2cs puts the drawn ones, within a metre. The drawing's system
+// question speaks of the drawing going out and proposes the map's own MGA94 zone 55.
+TEST_F(CadRoadTest, MapOpenedAndNotDrawnExportsAllItsObjects)
+{
+    TPointsXY paddock, track;
+    {
+        TMapViewHostForm form(AliasA);
+        form.show();
+        QApplication::processEvents();
+        TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        NewFarmOnGrid(form, script);
+        DrawPaddockAndTrack(form, paddock, track);
+        Menu(form, "miSaveMap");
+        script.Verify();
+    }
+
+    TMapViewHostForm other(AliasB);
+    TModalScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    script.ExpectInput(QStringLiteral("Map name")).Answer(QStringLiteral("Farm"));
+    Menu(other, "miOpenMap");
+    script.Verify();
+    TMapLayer* paddocks = other.View->GetDefaultMap()->FindLayer(QStringLiteral("Paddocks"));
+    ASSERT_TRUE(paddocks);
+    ASSERT_EQ(paddocks->Objects.Count(), 2);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_FALSE(paddocks->Objects.GetObject(i)->Flags().Contains(ofInMemory)) << "stored, not drawn";
+
+    TPointsXY expected;
+    for (const auto& [lat, lon] : GisTools::Cs2cs(QStringLiteral("EPSG:28355"), QStringLiteral("EPSG:4326"), paddock))
+        expected.emplace_back(lon, lat);
+    const double metreX = 1 / (111320 * std::cos(35.2 * M_PI / 180)), metreY = 1 / 110950.0;
+    // The corners GDAL reads of the file's one polygon (a shapefile's ring in its own turn, a
+    // drawing's as drawn): each drawn corner among them within a metre.
+    const auto landed = [&](const QString& file, const QString& kind) {
+        const QString read = GisTools::Run(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), file});
+        const QRegularExpressionMatch ring = QRegularExpression(kind + QStringLiteral(" \\(\\(?([^)]*)\\)")).match(read);
+        if (!ring.hasMatch())
+            return ::testing::AssertionFailure() << "no " << kind.toStdString() << " in " << read.toStdString();
+        const std::vector<double> numbers = GisTools::Numbers(ring.captured(1));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            bool found = false;
+            for (size_t k = 0; k + 1 < numbers.size(); k += 2)
+                found = found || (std::fabs(numbers[k] - expected[i].first) < metreX && std::fabs(numbers[k + 1] - expected[i].second) < metreY);
+            if (!found)
+                return ::testing::AssertionFailure() << "corner " << i << " is not within a metre of its place: " << read.toStdString();
+        }
+        return ::testing::AssertionSuccess();
+    };
+
+    const QString folder = TempFile(QStringLiteral("all"));
+    QDir().mkpath(folder);
+    script.ExpectForm(QStringLiteral("MapExportLayersForm")).Do([&](TForm& f) {
+        script.ExpectFolder().Answer(folder);
+        Press(f, "btDir");
+        Press(f, "rbAll");
+        Press(f, "btOK");
+    });
+    script.ExpectForm(QStringLiteral("TMapPickCoordSystemForm")).Do([](TForm& f) {
+        Press(f, "rbWGS84");
+        Press(f, "btOK");
+    });
+    script.ExpectMessage(QStringLiteral("Exported 2 objects")).Answer(mrOk);
+    Menu(other, "miExportShapefile");
+    script.Verify();
+    EXPECT_TRUE(landed(folder + QStringLiteral("/paddocks_polygons.shp"), QStringLiteral("POLYGON")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/paddocks_lines.shp")));
+
+    const QString drawing = TempFile(QStringLiteral("all.dxf"));
+    script.ExpectForm(QStringLiteral("MapExportLayersForm")).Do([&](TForm& f) {
+        Type(f, "edDir", drawing);
+        Press(f, "rbAll");
+        Press(f, "btOK");
+    });
+    script.ExpectForm(QStringLiteral("TMapPickCoordsForm1"))
+        .Do([](TForm& f) {
+            auto* text = f.findChild<TLabel*>(QStringLiteral("lbText"));
+            ASSERT_TRUE(text);
+            EXPECT_TRUE(text->Caption().contains(QStringLiteral("to write the drawing in"))) << text->Caption().toStdString();
+            auto* combo = f.findChild<TComboBox*>(QStringLiteral("cbSystem"));
+            ASSERT_TRUE(combo);
+            EXPECT_EQ(combo->Text(), QStringLiteral("MGA94")) << "the map's own system proposed";
+            auto* zone = f.findChild<QLineEdit*>(QStringLiteral("edZone"));
+            ASSERT_TRUE(zone);
+            EXPECT_EQ(zone->text(), QStringLiteral("55"));
+            combo->UserSelect(combo->Items().IndexOf(QStringLiteral("WGS84")));
+        })
+        .Click(QStringLiteral("btOK"));
+    Messages.clear();
+    Menu(other, "miExportDXF");
+    script.Verify();
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("Exported 2 objects to ") + drawing});
+    EXPECT_TRUE(landed(drawing, QStringLiteral("LINESTRING")));
 }

@@ -6,6 +6,7 @@
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Map/Coords/ProjReference.h"
 #include "tests/Map/Formats/Cad/CadFixture.h"
+#include "tests/Map/Formats/GisTools.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -460,4 +461,143 @@ TEST_F(DxfFormatTest, FileOfTheDrawingLibraryImports)
     EXPECT_EQ(names->Objects.GetObject(0)->GetText(), QStringLiteral("Dam"));
     EXPECT_EQ(XY(names->Objects.GetObject(0)), (TPointsXY{{120, 230}}));
     EXPECT_EQ(names->Objects.GetObject(0)->Style().FontHeight, 5);
+}
+
+// A paddock and two labels of the farm's MGA zone 55 map exported in longitude and latitude: GDAL
+// reads the polygon's corners where cs2cs puts them (within a metre), each text standing its height
+// below its label, the height in degrees of latitude: a label of 12 m and one of 10 points (13.3 m at
+// the view's one metre a pixel and 96 dots an inch) as the view shows it.
+TEST_F(DxfFormatTest, ExportInDegreesFromTheGridMap)
+{
+    Farm->CoordSystem = mcMGA94;
+    const TPointsXY corners{{690100, 6098100}, {690500, 6098100}, {690500, 6098400}, {690100, 6098400}};
+    Polygon(Boundaries, corners);
+    TMapObject* metres = TMapObject::CreateLabel(Boundaries, 690200, 6098300, 0, QStringLiteral("Creek"), 0, 12, fuFontMetres);
+    metres->UpdateBounds();
+    TMapObject* points = TMapObject::CreateLabel(Boundaries, 690300, 6098200, 0, QStringLiteral("Dam"), 0, 10, fuFontFixed);
+    points->UpdateBounds();
+    View->AddVisibleLayer(Boundaries, true);
+    const QString file = TempFile(QStringLiteral("degrees.dxf"));
+    ASSERT_EQ(DoDXFExport(View.get(), file, false, false, mcWGS84), 3);
+
+    const auto toDegrees = [](const TPointsXY& grid) {
+        TPointsXY lonLat;
+        for (const auto& [lat, lon] : GisTools::Cs2cs(QStringLiteral("EPSG:28355"), QStringLiteral("EPSG:4326"), grid))
+            lonLat.emplace_back(lon, lat);
+        return lonLat;
+    };
+    const TPointsXY expectedCorners = toDegrees(corners);
+    // Each label's point (a label made in metres stands half its height left of and below the point
+    // it was made at).
+    const TMapPoint* creek = metres->Point(0);
+    const TMapPoint* dam = points->Point(0);
+    const TPointsXY textPlaces = toDegrees({{creek->GetX(), creek->GetY() - 12}, {dam->GetX(), dam->GetY() - 40.0 / 3}});
+    const TPointsXY labelPlaces = toDegrees({{creek->GetX(), creek->GetY()}, {dam->GetX(), dam->GetY()}});
+    // A metre on the ground in degrees: of longitude and of latitude at the farm.
+    const double metreX = 1 / (111320 * std::cos(35.22 * M_PI / 180)), metreY = 1 / 110950.0;
+    const auto withinMetre = [&](double lon, double lat, const std::pair<double, double>& expected) {
+        return std::fabs(lon - expected.first) < metreX && std::fabs(lat - expected.second) < metreY;
+    };
+
+    const QString read = GisTools::Run(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), file});
+    const QStringList features = read.split(QStringLiteral("OGRFeature("), Qt::SkipEmptyParts);
+    std::vector<double> ring;
+    std::vector<std::pair<QString, std::vector<double>>> texts;
+    for (const QString& feature : features) {
+        const QRegularExpressionMatch geometry = QRegularExpression(QStringLiteral("(LINESTRING|POLYGON|POINT)[^\\n]*")).match(feature);
+        if (!geometry.hasMatch())
+            continue;
+        const QRegularExpressionMatch text = QRegularExpression(QStringLiteral("Text \\(String\\) = ([^\\n]*)")).match(feature);
+        if (text.hasMatch())
+            texts.emplace_back(text.captured(1).trimmed(), GisTools::Numbers(geometry.captured(0)));
+        else
+            ring = GisTools::Numbers(geometry.captured(0));
+    }
+    ASSERT_GE(ring.size(), 8u) << read.toStdString();
+    for (size_t i = 0; i < corners.size(); ++i)
+        EXPECT_TRUE(withinMetre(ring[2 * i], ring[2 * i + 1], expectedCorners[i])) << "corner " << i << ": " << ring[2 * i] << ", " << ring[2 * i + 1];
+    ASSERT_EQ(texts.size(), 2u) << read.toStdString();
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(texts[i].first.toStdString());
+        EXPECT_EQ(texts[i].first, i == 0 ? QStringLiteral("Creek") : QStringLiteral("Dam"));
+        ASSERT_GE(texts[i].second.size(), 2u);
+        EXPECT_TRUE(withinMetre(texts[i].second[0], texts[i].second[1], textPlaces[i])) << texts[i].second[0] << ", " << texts[i].second[1];
+    }
+
+    // The heights, as the drawing library reads them: the label's height in degrees of latitude.
+    TDrawingRead drawn;
+    DL_Dxf reader;
+    ASSERT_TRUE(reader.in(file.toStdString(), &drawn));
+    ASSERT_EQ(drawn.Texts.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_NEAR(drawn.Texts[i].Height, labelPlaces[i].second - textPlaces[i].second, 1e-7) << i;
+}
+
+// A drawing with a point that has no place in the farm's zone 55 map is refused whole with the line
+// of that point and what is wrong, leaving neither its own layers nor objects in the group's layers:
+// a point at 10 E 50 N, a latitude of 200, a grid answered as zone 50; the grid question proposes
+// the map's zone. A map of longitudes and latitudes takes the far point.
+TEST_F(DxfFormatTest, PointsWithoutAPlaceRefuseTheDrawing)
+{
+    const QString europe = TempFile(QStringLiteral("europe.dxf"));
+    WriteGroups(europe, Entities({{0, "POINT"}, {8, "Bores"}, {10, "147.1"}, {20, "-35.1"}, {0, "LINE"}, {8, "Fences"}, {10, "10"}, {20, "50"},
+                                  {11, "10.1"}, {21, "50"}}));
+    const QString beyondThePole = TempFile(QStringLiteral("pole.dxf"));
+    WriteGroups(beyondThePole, Entities({{0, "POINT"}, {8, "Bores"}, {10, "147.1"}, {20, "-35.1"}, {0, "POINT"}, {8, "Bores"}, {10, "147.2"},
+                                         {20, "200"}}));
+    const QString grid = TempFile(QStringLiteral("grid.dxf"));
+    WriteGroups(grid, Entities({{0, "POINT"}, {8, "Bores"}, {10, "650000"}, {20, "6100000"}}));
+    const struct {
+        const char* Name;
+        QString File;
+        TMapCoordSystem System;
+        QString Zone; // answered to the grid question; empty: none asked
+        QString Says; // empty: imported
+    } cases[] = {
+        {"a line in Europe", europe, mcMGA94, {}, QStringLiteral("Line 17 of europe.dxf: the point at 10")},
+        {"a latitude beyond the pole", beyondThePole, mcMGA94, {},
+         QStringLiteral("Line 17 of pole.dxf: the point 147.2, 200 is no place on Earth in WGS84: Invalidate Latitude (north/south) of 200")},
+        {"a grid answered as zone 50", grid, mcMGA94, QStringLiteral("50"), QStringLiteral("Line 9 of grid.dxf: the point at 11")},
+        {"the line in Europe into a map of longitudes", europe, mcWGS84, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Farm->CoordSystem = c.System;
+        TMapLayerGroup* group = NewGroup(QString::fromLatin1(c.Name));
+        TMapLayer* bores = Farm->CreateLayer(group, QStringLiteral("Bores"));
+        PointObject(bores, 650500, 6100500);
+        if (!c.Zone.isEmpty())
+            AnswerGridQuestion(Script, QStringLiteral("MGA94"), c.Zone, QStringLiteral("55"));
+        EXPECT_EQ(DoDXFImport(View.get(), group, c.File), c.Says.isEmpty());
+        Script.Verify();
+        if (c.Says.isEmpty()) {
+            EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+            EXPECT_EQ(bores->Objects.Count(), 2);
+            ASSERT_TRUE(group->FindLayer(QStringLiteral("Fences")));
+            EXPECT_EQ(XY(group->FindLayer(QStringLiteral("Fences"))->Objects.GetObject(0)), (TPointsXY{{10, 50}, {10.1, 50}}));
+        } else {
+            ASSERT_EQ(Messages.size(), 1) << Messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(Messages[0].startsWith(c.Says)) << Messages[0].toStdString();
+            EXPECT_TRUE(Messages[0].endsWith(QStringLiteral("Nothing was imported."))) << Messages[0].toStdString();
+            EXPECT_EQ(group->Layers.Count(), 1) << "no layer of the drawing is left";
+            EXPECT_EQ(bores->Objects.Count(), 1) << "the group's own layer keeps only its own object";
+        }
+        Messages.clear();
+        delete group;
+    }
+}
+
+// A closed polyline that crosses itself is kept and told of by its line; a plain one says nothing.
+TEST_F(DxfFormatTest, PolygonThatCrossesItselfTold)
+{
+    const QString file = TempFile(QStringLiteral("bowtie.dxf"));
+    WriteGroups(file, Entities({{0, "LWPOLYLINE"}, {8, "Paddocks"}, {70, "1"}, {10, "100"}, {20, "100"}, {10, "200"}, {20, "200"}, {10, "200"},
+                                {20, "100"}, {10, "100"}, {20, "200"}, {0, "LWPOLYLINE"}, {8, "Paddocks"}, {70, "1"}, {10, "250"}, {20, "100"},
+                                {10, "350"}, {20, "100"}, {10, "350"}, {20, "200"}}));
+    TMapLayerGroup* group = NewGroup();
+    ASSERT_TRUE(DoDXFImport(View.get(), group, file));
+    ASSERT_EQ(group->Layers.Count(), 1);
+    EXPECT_EQ(group->Layers.GetLayer(0)->Objects.Count(), 2) << "both kept";
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("Please note: the polygon at line 11 of bowtie.dxf crosses itself, so its area is not the "
+                                                   "area it outlines. Check its edges on the map.")});
 }
