@@ -119,6 +119,17 @@ TChemDBMainForm::TChemDBMainForm(TChemDBOperatingModes modes) : TForm(nullptr, Q
     pnlVersion->SetShowHint(true);
     pnlVersion->SetVisible(false);
 
+    pnlNoProducts = new TPanel(this, QStringLiteral("pnlNoProducts"));
+    pnlNoProducts->SetAlign(alTop);
+    pnlNoProducts->SetHeight(60);
+    pnlNoProducts->SetBevelOuter(bvNone);
+    pnlNoProducts->SetBorderWidth(6);
+    pnlNoProducts->SetShowCaption(false);
+    pnlNoProducts->SetVisible(false);
+    lblNoProducts = new TLabel(pnlNoProducts, QStringLiteral("lblNoProducts"), ChemDBEmptyNotice());
+    lblNoProducts->SetAlign(alClient);
+    lblNoProducts->SetWordWrap(true);
+
     pc = new TPageControl(this, QStringLiteral("pc"));
     pc->SetAlign(alClient);
     BuildPage(pgProducts, QStringLiteral("Products"), QStringLiteral("&Products"), QStringLiteral("Product"));
@@ -157,7 +168,11 @@ TChemDBMainForm::TChemDBMainForm(TChemDBOperatingModes modes) : TForm(nullptr, Q
             FirstActivation();
         }
     };
-    OnResize = [this](TObject*) { LayoutTitleButtons(); };
+    OnResize = [this](TObject*) {
+        LayoutTitleButtons();
+        if (pnlNoProducts->Visible())
+            FitEmptyNotice();
+    };
     OnKeyDown = [this](TObject*, Word& key, TShiftState shift) {
         if (!(shift & ssCtrl) || !(shift & ssShift))
             return;

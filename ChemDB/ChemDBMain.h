@@ -44,6 +44,9 @@ TChemDBIndustryTypes NormalisedIndustryTypes(TChemDBIndustryTypes types);
 QString CaptionText(const QString& name);
 // The registry's page of a product's registration code.
 QString ChemDBRegistryAddress(const QString& nraCode);
+// What the browser says while its database holds no product: that it holds none, and where its
+// products come from.
+QString ChemDBEmptyNotice();
 
 // The chemical product browser: products with their brands, label details and registered uses,
 // chemical groups, active constituents with their residue limits, and targets with the products
@@ -100,6 +103,9 @@ public:
     TButton* btnHelp = nullptr;
     TPanel* pnlStatus = nullptr;
     TPanel* pnlVersion = nullptr;
+    // Shown while the database holds no product: it says so and where the products come from.
+    TPanel* pnlNoProducts = nullptr;
+    TLabel* lblNoProducts = nullptr;
     TPageControl* pc = nullptr;
     std::array<TBrowsePage, 4> Pages;
 
@@ -203,6 +209,9 @@ private:
     void ShowRates(bool shown);
     void StyleHazard(const QString& schedule, const QString& notes);
     void UpdateVersionPanel();
+    void ShowEmptyNotice();
+    // The notice's panel as high as its text wrapped at the window's width.
+    void FitEmptyNotice();
     void ShowProductsSubPage(int page);
     void LinkToPage(TDataSet* dataSet, const char* field, int page);
     TDataSet* CurrentDataSet() const;

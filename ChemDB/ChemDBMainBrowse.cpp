@@ -5,6 +5,7 @@
 #include "ChemDB/DataMaint.h"
 #include "Shared/Common/dbChemDB.h"
 #include "src/Db/ConfigFiler.h"
+#include "src/Db/kxDBTables.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -155,12 +157,47 @@ void TChemDBMainForm::FirstActivation()
         pc->OnChange = handler;
     }
     pcChange();
+    ShowEmptyNotice();
 }
 
 void TChemDBMainForm::RefreshData()
 {
     FillStaticCombos();
     pcChange();
+    ShowEmptyNotice();
+}
+
+QString ChemDBEmptyNotice()
+{
+    return QStringLiteral("The chemical database holds no products yet. They come from the maker's update package (Tools, \"Check for "
+                          "Tendro Chemical database Updates via Brindell's website...\", once the maker's web address is set) or from the "
+                          "registration database on CD (Tools, \"Import InfoPest Chemical database from CD...\", shown after Ctrl+Shift+0); "
+                          "the help's page of the chemical database says how.");
+}
+
+void TChemDBMainForm::ShowEmptyNotice()
+{
+    bool empty = false;
+    try {
+        TkxQuery count;
+        count.SetDatabaseName(dmChemDB()->qryProducts->DatabaseName());
+        count.SetSQLText(QStringLiteral("SELECT COUNT(*) AS N FROM ChemDB_Product"));
+        count.Open();
+        empty = count.FieldByName("N")->AsInteger() == 0;
+    } catch (const std::exception&) {
+        // A database that cannot be counted says nothing here; its pages report what fails.
+        empty = false;
+    }
+    pnlNoProducts->SetVisible(empty);
+    if (empty)
+        FitEmptyNotice();
+}
+
+void TChemDBMainForm::FitEmptyNotice()
+{
+    const int border = pnlNoProducts->BorderWidth();
+    const int width = std::max(100, ClientWidth() - 2 * border);
+    pnlNoProducts->SetHeight(lblNoProducts->heightForWidth(width) + 2 * border);
 }
 
 void TChemDBMainForm::FillStaticCombos()

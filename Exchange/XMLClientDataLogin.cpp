@@ -231,6 +231,19 @@ bool XMLClientDataLogin::FindTables()
     // Every key handed out at the remote is shifted by the difference between this dataset's counter
     // and the file's: a counter that is no 32-bit whole number (or none) would key rows onto rows that
     // do not exist.
+    // The log-out's own file names no counter (the remote installation's import takes it from the
+    // dataset): it is what the remote installation imports, not the update file it writes back.
+    if (Header.PrimaryIDLine == 0) {
+        LogError(QStringLiteral("Header refused"), QStringLiteral("The header has no element <primaryid>: a check-out file"),
+                 QStringLiteral("Nothing of the check-in was kept."));
+        ShowInfoMessage(FCaption, QStringLiteral("Problem"),
+                        QStringLiteral("The file has no element <primaryid>: it is the check-out file that \"Log Out a Client's Data...\" writes "
+                                       "for the remote installation, not the update file a remote installation writes back.\n\nAt the remote "
+                                       "installation, import it with \"Refresh/Overwrite Data from Master Data Store...\", work on the dataset there, "
+                                       "and write the update file with \"Create Update file for Master Data Store...\": that file is the one to log "
+                                       "in here.\n\nNothing was imported."));
+        throw ECheckInStopped(QString());
+    }
     if (!Header.PrimaryIDValid || Header.PrimaryID < 0) {
         const QString where = Header.PrimaryIDLine > 0 ? QStringLiteral("Line %1, element <primaryid>").arg(Header.PrimaryIDLine)
                                                        : QStringLiteral("The header's element <primaryid>");

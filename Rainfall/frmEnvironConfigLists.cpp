@@ -6,6 +6,7 @@
 
 #include "Rainfall/fmPdkValves.h"
 #include "Shared/Common/EditOrDelete.h"
+#include "Shared/Common/StationModelHooks.h"
 #include "Shared/CropAreas/PadGlobals.h"
 #include "Shared/MultiClient/MultiClient.h"
 #include "Shared/Shell/BusyCursor.h"
@@ -18,6 +19,7 @@
 #include "Shared/Shell/TavMessage.h"
 #include "Shared/Shell/UnitsList.h"
 #include "Shared/Shell/UserCaps.h"
+#include "Shared/Shell/Version.h"
 #include "Shared/db/Formulae.h"
 #include "Shared/db/LiveClientQuery.h"
 #include "Shared/db/dbListsConsumables.h"
@@ -447,6 +449,8 @@ void TfrmEnvironConfigLists::BuildStationPage()
                                              &TfrmEnvironConfigLists::DeleteClick);
     p.Rename = miRenameStation = AddMenuItem(p, QStringLiteral("miRenameStation"), QStringLiteral("Rename Weather / Rainfall Station"),
                                              &TfrmEnvironConfigLists::RenameClick);
+    miBringInLoggerFile = AddMenuItem(p, QStringLiteral("miBringInLoggerFile"), QStringLiteral("Bring In a Weather Logger File..."),
+                                      &TfrmEnvironConfigLists::BringInLoggerFileClick);
     // The station's viticulture settings belong to the viticulture weather stations.
     btnCalculate->OnClick = [this](TObject*) { CalculateClick(); };
     btnLocation->OnClick = [this](TObject*) { LocationClick(); };
@@ -677,6 +681,8 @@ void TfrmEnvironConfigLists::Prepare(int page)
         // The time the station's weather was last converted for the models: viticulture-only mode.
         lbLastModelUpdate->SetVisible(ProgramOptions.VitOnly);
         txLastModelUpdate->SetVisible(ProgramOptions.VitOnly);
+        // The logger files feed the models' conversion, which the Tendro variant runs.
+        miBringInLoggerFile->SetVisible(ProgramOptions.VitOnly && !EditionFlags.Maxilune && StationModelHooks::Installed());
         if (!ProgramOptions.VitOnly) {
             // The temperatures take the row of the model update (as the form's font placed it).
             auto* temps = Pages[epStations].Details->findChild<TLabel*>(QStringLiteral("lbTemps"));

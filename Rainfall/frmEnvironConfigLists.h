@@ -137,6 +137,8 @@ public:
     TDBGrid* grdTemps = nullptr;
     TMenuItem* miDeleteStation = nullptr;
     TMenuItem* miRenameStation = nullptr;
+    // The viticulture models' way in for a weather logger's export (the Tendro variant).
+    TMenuItem* miBringInLoggerFile = nullptr;
 
     // Valve details.
     TwwDBComboBox* cbValvePump = nullptr;
@@ -196,6 +198,9 @@ public:
     void ShowStationLocation(int stationID, int locationID);
     void LocationClick();
     void CalculateClick();
+    // "Bring In a Weather Logger File...": the file chosen, checked and copied beside the station's
+    // weather for its next conversion.
+    void BringInLoggerFileClick();
     // The station's model folder before its delete (empty when it has none), and the offer to delete
     // it after the delete.
     QString StationFolderBeforeDelete(int stationID);

@@ -9,6 +9,7 @@
 #include "Rainfall/frmPickGauges.h"
 #include "Rainfall/frmPickTendroLocation.h"
 #include "Shared/Common/StationModelHooks.h"
+#include "Shared/Shell/BusyCursor.h"
 #include "Shared/Shell/ErrorTrap.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Shared/Shell/Terminology.h"
@@ -16,6 +17,7 @@
 #include "Shared/db/TransactionScope.h"
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilDatabases.h"
+#include "src/Db/ConfigFiler.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/DBTables.h"
 #include "src/Platform/Data/Fields.h"
@@ -25,6 +27,7 @@
 #include "src/Platform/Rtl/Exceptions.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/DBGrids.h"
+#include "src/Platform/Vcl/Dialogs.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
 
@@ -185,4 +188,22 @@ void TfrmEnvironConfigLists::OfferStationFolder(const QString& folder)
         return;
     if (!DeleteStationFolder(folder))
         ShowInfoMessage(Caption(), QStringLiteral("Please Note"), QStringLiteral("Unable to delete the folder\n\n%1").arg(shown));
+}
+
+void TfrmEnvironConfigLists::BringInLoggerFileClick()
+{
+    if (!ProgramOptions.VitOnly || SelectedID <= 0)
+        return;
+    PostPageEdits();
+    const int station = SelectedID;
+    TOpenDialog dialog(this, QStringLiteral("OpenLoggerFile"));
+    dialog.SetTitle(QStringLiteral("Bring In a Weather Logger File"));
+    dialog.SetFilter(QStringLiteral("Weather Logger Exports (*.csv)|*.csv;*.CSV|All Files|*.*"));
+    dialog.SetInitialDir(GetConfigString(clUser, QStringLiteral("LoggerFileLastPath"), DefaultDialogFolder()));
+    dialog.SetOptions(ofHideReadOnly | ofFileMustExist | ofPathMustExist | ofEnableSizing);
+    if (!dialog.Execute())
+        return;
+    SetConfigString(clUser, QStringLiteral("LoggerFileLastPath"), QFileInfo(dialog.FileName()).absolutePath());
+    StationModelHooks::BringInLoggerFile(station, dialog.FileName());
+    RefreshActiveForm(false);
 }

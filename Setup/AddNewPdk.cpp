@@ -37,8 +37,8 @@ TAddNewPdkForm::TAddNewPdkForm(TComponent* owner, bool editMode, const QString& 
     : T_KeyDlgDBTranForm(owner, QStringLiteral("AddNewPdkForm")), FEditMode(editMode)
 {
     const QString term = PaddockTerm;
-    QString farmTerm = FarmTerm;
-    farmTerm = farmTerm.length() > 4 ? farmTerm.left(4) + QStringLiteral(".") : farmTerm;
+    // The farm's term whole: cut to four letters a vineyard read as a vine ("Vine.").
+    const QString farmTerm = FarmTerm;
     SetCaption(editMode ? QStringLiteral("Edit %1 Details").arg(term) : QStringLiteral("Add a %1").arg(term));
     SetDialogLook(*this, 380, 250);
     SetHelpContext(15004);

@@ -171,7 +171,7 @@ TPdkPerennialTabs::TPdkPerennialTabs(TPdkStatsForm& form) : FForm(form)
     choice("cbBlackSpotLevel", "BlackSpotLevel", QStringLiteral("Black Spot"),
            {QStringLiteral("None"), QStringLiteral("Crop loss"), QStringLiteral("Trace"), QStringLiteral("Don't know")});
     edBlackSpotCount = edit("edBlackSpotCount", "BlackSpotCount", QStringLiteral("Black Spot sprays")).second;
-    edBlackSpotCount->SetHint(QStringLiteral("Count of Black Spot sprays applied before flowing last year"));
+    edBlackSpotCount->SetHint(QStringLiteral("Count of Black Spot sprays applied before flowering last year"));
     choice("cbPowderyMildewLevel", "PowderyMildewLevel", QStringLiteral("Powdery Mildew"),
            {QStringLiteral("None"), QStringLiteral("High"), QStringLiteral("Low"), QStringLiteral("Don't know")});
     check("cbxBotrytisPresent", "BotrytisPresent", QStringLiteral("Botrytis"), QStringLiteral("Was botrytis present or any affect last year?"));

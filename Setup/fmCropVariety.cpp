@@ -18,6 +18,7 @@
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Data/DataSource.h"
 #include "src/Platform/Data/Fields.h"
+#include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Forms.h"
 #include "src/Platform/Vcl/StdCtrls.h"
@@ -125,6 +126,14 @@ void TfrmCropVariety::FormShow()
     }
     const QString type = UnitTypeLetter(PlantUnits);
     FillUnitsList(cbSeedCostUnit, type.isEmpty() ? QStringLiteral("-") : type, 7);
+    // Unit 0 ("Undefined") counts no cost and is refused on OK: not offered, so that the first key in
+    // an empty box gives a unit the variety can keep.
+    for (int i = cbSeedCostUnit->Items().Count() - 1; i >= 0; --i) {
+        const QString mapped = cbSeedCostUnit->Items()[i].section(QLatin1Char('\t'), 1).trimmed();
+        const int unit = mapped.isEmpty() ? int(ObjToInt(cbSeedCostUnit->Items().Objects(i))) : mapped.toInt();
+        if (unit < 1)
+            cbSeedCostUnit->Items().Delete(i);
+    }
     cbSeedCostUnit->ApplyList();
     if (!Adding)
         OldName = Varieties()->FieldByName("Variety")->AsString();
@@ -149,8 +158,10 @@ void TfrmCropVariety::NameExit()
             v->FieldByName("CACode")->SetAsString(code);
     }
     FFirstExit = false;
+    // A new variety's cost is counted in the harvest unit where the crop's planting unit takes it, else
+    // in the planting unit itself (plants of a vine are no tonnes).
     if (v->State() == dsInsert && v->FieldByName("SeedCostUnit")->IsNull())
-        v->FieldByName("SeedCostUnit")->SetAsInteger(DefaultHarvestUnit());
+        v->FieldByName("SeedCostUnit")->SetAsInteger(PlantUnits > 0 && !UnitsCompatible(DefaultHarvestUnit(), PlantUnits) ? PlantUnits : DefaultHarvestUnit());
 }
 
 bool TfrmCropVariety::Validate()

@@ -822,6 +822,14 @@ void TTendroNutrientRecmd::ShowAdvice(int nutrientID)
         if (advice->Locate(QStringLiteral("RecCode"), code.toInt()))
             paragraphs << advice->FieldByName("Recommendation")->AsString();
     memRex->SetText(paragraphs.join(QStringLiteral("\n\n")));
+    // Advice that no published source gives is not shipped: the grower is told so, not left with none.
+    if (paragraphs.isEmpty()) {
+        PopBusyCursor();
+        note(unable + QuoteForMessage(name) + QStringLiteral("\n\n")
+             + QStringLiteral("No published source found gives advice for a level of %1 (%2) with these answers, so the program has none for it.")
+                   .arg(FormatFloat(RangeMask, value), outcome));
+        PushBusyCursor();
+    }
 }
 
 QString TTendroNutrientRecmd::AreaText()

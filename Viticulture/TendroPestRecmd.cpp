@@ -21,6 +21,7 @@
 #include "src/Db/kxDBTables.h"
 #include "src/Platform/Data/Fields.h"
 #include "src/Platform/Rtl/Exceptions.h"
+#include "src/Platform/Rtl/IniFiles.h"
 #include "src/Platform/Rtl/Object.h"
 #include "src/Platform/Rtl/StringList.h"
 #include "src/Platform/Rtl/SysUtils.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -38,6 +40,10 @@ namespace {
 const QString I3(3, QLatin1Char(' '));
 const QString I6(6, QLatin1Char(' '));
 const QString I9(9, QLatin1Char(' '));
+
+// A post-infection spray is "best applied as soon as possible (within five days) after an infection
+// event" (Viticulture/Rules/README.md).
+constexpr int PostInfectionDays = 5;
 
 // The word of a coded value from its list; the fallback for a value outside it.
 QString CodeWord(const Variant& value, const QStringList& words, const QString& fallback)
@@ -134,7 +140,48 @@ QString DownyMildewSummary(const QString& action, const QString& cover)
         return QStringLiteral("Apply pre infection");
     if (a == QLatin1String("dual"))
         return QStringLiteral("Apply dual action");
+    if (a == QLatin1String("monitor"))
+        return QStringLiteral("Look for oil spots");
     return QStringLiteral("Action Unknown");
+}
+
+QString DownyMildewDaysLeft(int daysSinceInfection)
+{
+    const int left = PostInfectionDays - daysSinceInfection;
+    if (left < 0)
+        return QString();
+    if (left == 0)
+        return QStringLiteral(" (the last day)");
+    return left == 1 ? QStringLiteral(" (1 day left)") : QStringLiteral(" (%1 days left)").arg(left);
+}
+
+TDateTime IncubatingDownyInfection(const QString& modelFile, const QString& section)
+{
+    if (!QFile::exists(modelFile))
+        return 0;
+    const TMemIniFile dm(modelFile);
+    const auto incubating = [&](const char* key) {
+        return dm.ReadString(section, QLatin1String(key), QStringLiteral("N")).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    };
+    const auto last = [&](const char* key) -> TDateTime {
+        try {
+            return ParseModelDateTime(dm.ReadString(section, QLatin1String(key), QString()).trimmed());
+        } catch (const std::exception&) {
+            // A model that names no usable time of its infection leaves the days unknown.
+            return 0;
+        }
+    };
+    TDateTime latest = 0;
+    if (incubating("priminc"))
+        latest = std::max(latest, last("lastprimary"));
+    if (incubating("secinc"))
+        latest = std::max(latest, last("lastsecondary"));
+    return latest;
+}
+
+int DaysSinceInfection(TDateTime infection, TDateTime observation)
+{
+    return std::max(0, int(std::floor(observation) - std::floor(infection)));
 }
 
 QString MealybugSummary(const QString& action)
@@ -207,7 +254,12 @@ QStringList RecommendationFileLines(const QStringList& facts, const TPestSummary
         switch (target) {
         case 1:
             lines << I3 + QStringLiteral("%1 days of cover remaining").arg(fact("bsspraycover", QStringLiteral("0")));
-            if (R) {
+            if (!R) {
+                // Black spot's scenarios are explained where the other targets' are.
+                QStringList explained;
+                if (AppendTargetExplanations(1, facts, explained))
+                    lines << QString() << explained;
+            } else {
                 lines << I3 + QStringLiteral("%1 disease risk given by").arg(fact("bsdiseaserisk")) + QStringLiteral(" - ") << I6 + growth
                       << I6 + QStringLiteral("Susceptibility : ") + SusceptibilityText(fact("bssus"))
                       << I6 + QStringLiteral("End Use : ") + proper("use")
@@ -254,6 +306,12 @@ QStringList RecommendationFileLines(const QStringList& facts, const TPestSummary
                                : incubation == QLatin1String("P") ? QStringLiteral("Primary incubation")
                                : incubation == QLatin1String("S") ? QStringLiteral("Secondary incubation")
                                                                   : incubation);
+                if (site.DownyInfection > 0) {
+                    const int days = DaysSinceInfection(site.DownyInfection, site.TheDate);
+                    lines << I3 + QStringLiteral("Infection on %1, %2 before the observation")
+                                      .arg(FormatDateTime(QStringLiteral("dddddd"), site.DownyInfection),
+                                           days == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(days));
+                }
                 if (fact("longrainp") == QLatin1String("T"))
                     lines << I3 + QStringLiteral("Long rain predicted");
                 if (fact("warmnightp") == QLatin1String("T"))
@@ -326,6 +384,8 @@ bool CreateRecommendationFile(const QStringList& facts, const TPestSummary& summ
             site.BotrytisPresent = !perennials->FieldByName("BotrytisPresent")->IsNull() && perennials->FieldByName("BotrytisPresent")->AsBoolean();
         }
         site.State = GetClientStateName();
+        if (site.Targets.contains(3))
+            site.DownyInfection = IncubatingDownyInfection(GetModelSiteFile(3), GetModelSiteName(QString(), site.Paddock, site.Season).trimmed());
         if (!explanations && site.Targets.contains(4)) {
             const auto moth = OpenQuery(QStringLiteral("Select * from TendroLBAM Where JobNo = :JobNo"), {{"JobNo", PestWizardState().JobNo}}, ooReRaise);
             if (moth->IsEmpty())
@@ -414,6 +474,16 @@ bool CreateTendroPestRecommendations()
         const auto perennials = OpenQuery(QStringLiteral("Select * from PerennialCropDetails where AutoRecID = :ID"), {{"ID", area->PerennialID}}, ooReRaise);
         if (perennials->IsEmpty())
             throw Exception(QStringLiteral("No Area info record in perennials table!?"));
+        // The rules weigh the vines' stage; a block without one is refused, not taken for the earliest.
+        const int stage = GetTendroGrowthStageNo(area->GrowthID);
+        if (stage < 1) {
+            PopBusyCursor();
+            ShowInfoMessage(Application->Title(), QStringLiteral("Please Note"),
+                            QStringLiteral("No Phenology is recorded for this block, and the models cannot advise without the vines' growth stage."
+                                           "\n\nPlease specify the Phenology on the Area Selection page before proceeding."));
+            PushBusyCursor();
+            return false;
+        }
         if (!WriteModelProfile(area->GaugeID, area->Pdk, WizardData.Year))
             return false;
         if (!WriteStationModelSettings(area->GaugeID, area->PdkID, area->PerennialID, area->CropCode, WizardData.Year))
@@ -441,6 +511,7 @@ bool CreateTendroPestRecommendations()
         const auto chosen = [&state](int target) { return state.Targets.contains(target); };
         const QString bsIni = GetModelSiteFile(1), dmIni = GetModelSiteFile(3);
         bool asserted = false;
+        TDateTime downyInfection = 0;
         if (chosen(1) && QFile::exists(bsIni)) {
             caption = GetTargetName(1, false);
             const auto work = OpenWorkRow(1);
@@ -477,6 +548,10 @@ bool CreateTendroPestRecommendations()
             const bool secondary = ReadIniString(dmIni, section, QStringLiteral("secinc"), QStringLiteral("N")).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
             const bool primary = ReadIniString(dmIni, section, QStringLiteral("priminc"), QStringLiteral("N")).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
             add("dminfpred", secondary ? QStringLiteral("S") : primary ? QStringLiteral("P") : QStringLiteral("N"));
+            // The days since the infection in incubation: a post-infection spray works only within five.
+            downyInfection = IncubatingDownyInfection(dmIni, section);
+            if ((secondary || primary) && downyInfection > 0)
+                add("dminfdays", QString::number(DaysSinceInfection(downyInfection, WizardData.TheDate)));
             add("longrainp", FieldFlag(work.get(), "LongRainPeriod"));
             add("warmnightp", FieldFlag(work.get(), "WarmNightTemps"));
             add("oilsp50vin", FieldNumber(work.get(), "OilSpotsPer50Vines"));
@@ -516,7 +591,7 @@ bool CreateTendroPestRecommendations()
             add("timeofyear", FormatDateTime(QStringLiteral("mmdd"), WizardData.TheDate));
         }
         add("qmbugs", BoolToFactFlag(chosen(6)));
-        add("stageno", QString::number(GetTendroGrowthStageNo(area->GrowthID)));
+        add("stageno", QString::number(stage));
         add("canopy", CodeWord(p("canopy"), {"congested", "open"}, QStringLiteral("none")));
         add("use", word(CodeWord(p("enduse"), {"early wine", "late wine", "early table", "late table", "dried"}, QStringLiteral("early wine"))));
         add("irrigation", CodeWord(p("IrrigationType"), {"none", "dripper", "flood", "overhead", "uvsprink"}, QStringLiteral("none")));
@@ -548,10 +623,14 @@ bool CreateTendroPestRecommendations()
             switch (target) {
             case 1: text = GetFactValue(all, QStringLiteral("bssprayneed"), QStringLiteral("Unknown")); break;
             case 2: text = GetFactValue(all, QStringLiteral("btaction"), QStringLiteral("Unknown")); break;
-            case 3:
-                text = DownyMildewSummary(GetFactValue(all, QStringLiteral("dmaction"), QStringLiteral("Unknown")),
-                                          GetFactValue(all, QStringLiteral("dmspraycover"), QStringLiteral("0")));
+            case 3: {
+                const QString action = GetFactValue(all, QStringLiteral("dmaction"), QStringLiteral("Unknown"));
+                text = DownyMildewSummary(action, GetFactValue(all, QStringLiteral("dmspraycover"), QStringLiteral("0")));
+                // A post-infection spray's advice names the days it has left.
+                if (downyInfection > 0 && (text == QLatin1String("Apply post infection") || text == QLatin1String("Apply dual action")))
+                    text += DownyMildewDaysLeft(DaysSinceInfection(downyInfection, WizardData.TheDate));
                 break;
+            }
             case 4: text = QStringLiteral("%1 at %2").arg(mothType, mothDate); break;
             case 5: text = GetFactValue(all, QStringLiteral("pmsprayneed"), QStringLiteral("Unknown")); break;
             case 6: text = MealybugSummary(GetFactValue(all, QStringLiteral("mbaction"), QStringLiteral("Unknown"))); break;

@@ -41,6 +41,8 @@ struct TRecommendationSite {
     bool BotrytisPresent = false;
     QString State;
     QString MediumLarva, MothsTrapped;
+    // The downy mildew infection the model found in its incubation; 0 when none is known.
+    TDateTime DownyInfection = 0;
 };
 
 // The file's lines, the explanations file's or the recommendations file's.
@@ -62,6 +64,15 @@ QString GetRecommendationFolder();
 QString BotrytisActionText(const QString& conclusion);
 // The downy mildew summary of its conclusion and its days of cover: while cover remains no action.
 QString DownyMildewSummary(const QString& action, const QString& cover);
+// The days a post-infection spray has left after an infection that many whole days before the
+// observation ("best applied within five days of the infection event"): " (3 days left)", " (1 day
+// left)", " (the last day)"; empty past them.
+QString DownyMildewDaysLeft(int daysSinceInfection);
+// The latest infection in incubation that the downy mildew model wrote into the site's section of its
+// file (the secondary while it incubates, else the primary); 0 when none is known.
+TDateTime IncubatingDownyInfection(const QString& modelFile, const QString& section);
+// Whole days from the infection's day to the observation's; never below 0.
+int DaysSinceInfection(TDateTime infection, TDateTime observation);
 QString MealybugSummary(const QString& action);
 
 // --- The run --------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "Shared/db/dbUtil.h"
 #include "Shared/db/dbUtilClient.h"
 #include "Setup/PdkSetup.h"
+#include "Viticulture/Models/ModelWeather.h"
 #include "Viticulture/TendroRules.h"
 #include "Viticulture/fmCropSeasonEstimates.h"
 #include "src/Db/ConfigFiler.h"
@@ -621,4 +622,83 @@ bool ExecuteTendroModel(int targetID, int station, const QString& paddock, const
     if (!WriteModelProfile(station, paddock, season) || !CreateModelConfigFiles(targetID, paddock, season, irrigationType, growth, cropCode, pdkID))
         return false;
     return RunAndReport(program, wait);
+}
+
+// --- Logger files ---------------------------------------------------------------------------------
+
+TLoggerFileCheck CheckLoggerFile(const QString& name, const QByteArray& content)
+{
+    TLoggerFileCheck check;
+    try {
+        const std::vector<TendroModels::THour> hours = TendroModels::ReadLoggerExport(name, content);
+        QDateTime first, last;
+        for (const TendroModels::THour& h : hours) {
+            if (!first.isValid() || h.Time < first)
+                first = h.Time;
+            if (!last.isValid() || h.Time > last)
+                last = h.Time;
+        }
+        check.Records = int(hours.size());
+        check.First = first.isValid() ? QDateTimeToDateTime(first) : 0;
+        check.Last = last.isValid() ? QDateTimeToDateTime(last) : 0;
+        if (hours.empty())
+            check.Refusal = QStringLiteral("%1: the file holds no record of the weather").arg(name);
+    } catch (const TendroModels::EModelInput& e) {
+        check.Refusal = QString::fromStdString(e.what());
+    }
+    return check;
+}
+
+QString LoggerFileTarget(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    return name.endsWith(QLatin1String(".csv")) ? name : QFileInfo(name).completeBaseName() + QStringLiteral(".csv");
+}
+
+bool BringInLoggerFile(int station, const QString& fileName)
+{
+    const QString caption = QStringLiteral("Bring In a Weather Logger File");
+    const QString name = QFileInfo(fileName).fileName();
+    QFile source(fileName);
+    if (!source.open(QIODevice::ReadOnly)) {
+        ShowInfoMessage(caption, QStringLiteral("Problem"), QStringLiteral("The file \"%1\" cannot be read.\n\nNothing was copied.").arg(fileName));
+        return false;
+    }
+    // Read once: what is checked is what is copied.
+    const QByteArray content = source.readAll();
+    source.close();
+    const TLoggerFileCheck check = CheckLoggerFile(name, content);
+    if (!check.Refusal.isEmpty()) {
+        ShowInfoMessage(caption, QStringLiteral("Problem"),
+                        QStringLiteral("The file \"%1\" is not a weather logger's export the models can read:\n\n%2\n\nNothing was copied.")
+                            .arg(name, check.Refusal));
+        return false;
+    }
+    const QString folder = GetStationFolder(station);
+    const QString target = folder + LoggerFileTarget(fileName);
+    const bool same = QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == QFileInfo(fileName).canonicalFilePath();
+    if (!same && QFile::exists(target)
+        && AskYesNo(caption, QStringLiteral("Confirmation"),
+                    QStringLiteral("A logger file \"%1\" is already in the folder of the station \"%2\".\n\nDo you wish to replace it?")
+                        .arg(QFileInfo(target).fileName(), GetGaugeName(station)))
+               != TavMsgYes)
+        return false;
+    if (!same) {
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
+            ShowInfoMessage(caption, QStringLiteral("Problem"),
+                            QStringLiteral("The file cannot be written into the station's folder:\n\n%1\n\nNothing was copied.").arg(target));
+            return false;
+        }
+    }
+    const QString span = QStringLiteral("%1 to %2").arg(FormatDateTime(QStringLiteral("ddddd hh:nn"), check.First),
+                                                        FormatDateTime(QStringLiteral("ddddd hh:nn"), check.Last));
+    ShowInfoMessage(caption, QStringLiteral("Please Note"),
+                    QStringLiteral("The logger file \"%1\" is in the folder of the station \"%2\": %3 %4, from %5.\n\nIts weather is converted "
+                                   "for the models at the station's next update (\"Weather Station Data Maintenance...\", or the Update button "
+                                   "of the Area Selection page).")
+                        .arg(QFileInfo(target).fileName(), GetGaugeName(station))
+                        .arg(check.Records)
+                        .arg(check.Records == 1 ? QStringLiteral("record") : QStringLiteral("records"), span));
+    return true;
 }

@@ -13,6 +13,7 @@
 
 #include "src/Platform/Rtl/DateTime.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -105,6 +106,26 @@ void SaveLastWeatherStationSettings(int station, int pdkID, int perennialID, con
 // The main window's "Weather Station Data Maintenance...": the conversion of the station last updated,
 // else of the first station linked to a paddock.
 void ShowWeatherStationModel();
+
+// --- Logger files ---------------------------------------------------------------------------------
+
+// What a weather logger's export holds: its records and the first and last of their times, or why it
+// is refused (the file, its line and the field).
+struct TLoggerFileCheck {
+    int Records = 0;
+    TDateTime First = 0, Last = 0;
+    QString Refusal;
+};
+// The export's content checked whole as the conversion reads it; a file of no record is refused.
+TLoggerFileCheck CheckLoggerFile(const QString& name, const QByteArray& content);
+// The name the export takes in the station's folder: its own, ending in ".csv" (the conversion reads
+// every "*.csv" file there).
+QString LoggerFileTarget(const QString& fileName);
+// Brings a weather logger's export in for the station: the file read once and checked whole (a damaged
+// file is refused naming its line and field, and nothing is copied), then written whole into the
+// station's folder, where the next conversion reads it; a file of the same name there is replaced
+// only when the user says so. Every outcome is told; true when the file is in the folder.
+bool BringInLoggerFile(int station, const QString& fileName);
 
 // --- Disease model runs ---------------------------------------------------------------------------
 //

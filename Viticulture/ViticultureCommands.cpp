@@ -28,7 +28,8 @@ const bool ViticultureCommandsRegistered = [] {
                           },
                           [](int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season) {
                               SaveLastWeatherStationSettings(gaugeID, pdkID, perennialID, cropCode, season);
-                          }});
+                          },
+                          [](int gaugeID, const QString& fileName) { return BringInLoggerFile(gaugeID, fileName); }});
     return true;
 }();
 

@@ -342,7 +342,7 @@ TfmTendroCMonBS::TfmTendroCMonBS(TComponent* owner) : TTendroCMonPage(owner, QSt
     cbGRAfterFlowering = AddChoice("cbGRAfterFlowering", dsPerennials, "GrowthRateAfterFlowering", {"Low", "High"}, 380, 46, 200);
     AddLabel("lblMaxLevel", QStringLiteral("Maximum level in the past 3 years"), 16, 84, 360);
     cbPdkStatsMaxLevel = AddChoice("cbPdkStatsMaxLevel", dsPerennials, "BlackSpotLevel", {"None", "Crop loss", "Trace", "Don't know"}, 380, 80, 200);
-    AddLabel("lblCount", QStringLiteral("Count of Black Spot sprays applied before flowing last year?"), 16, 118, 360);
+    AddLabel("lblCount", QStringLiteral("Count of Black Spot sprays applied before flowering last year?"), 16, 118, 360);
     seBlackSpotCount = AddEdit("seBlackSpotCount", dsPerennials, "BlackSpotCount", 380, 114, 80);
     AddModelUpdate(170);
     btnRunModel->OnClick = [this](TObject*) { btnRunModelClick(); };

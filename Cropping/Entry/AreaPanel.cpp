@@ -1340,7 +1340,12 @@ void TAreaPanelForm::CheckDiseaseModelArea()
     if (WizardData.AreaList && WizardData.AreaList->Count() > 0)
         WizardData.AreaList->GetItem(0)->GaugeID = area->GaugeID;
     const int growth = cbPhenology->ItemIndex() >= 0 ? int(ObjToInt(cbPhenology->Items().Objects(cbPhenology->ItemIndex()))) : 0;
-    if (growth > 0 && growth != area->GrowthID) {
+    // The models weigh the vines' stage: a run without one would be taken for the earliest stage.
+    if (growth <= 0) {
+        cbPhenology->SetFocus();
+        refuse(QStringLiteral("Please specify the Phenology before proceeding."));
+    }
+    if (growth != area->GrowthID) {
         SetPerennialGrowthStage(area->PerennialID, growth, Date());
         area->GrowthID = growth;
         area->GrowthIDLastUpdated = Date();

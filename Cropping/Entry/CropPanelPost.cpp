@@ -141,10 +141,11 @@ void TCropPanelForm::kxWizardPanel1Post()
                         area->PerennialID = planting;
                     } else {
                         area->PerennialID = GetNextPrimaryID();
-                        ExecuteSQL(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, CropYear) VALUES "
-                                                  "(:ClientID, :AutoRecID, :PdkID, :CropID, :VarietyID, :Area, :CropYear)"),
+                        // A planting the wizard makes is current, as one saved through its dialog is.
+                        ExecuteSQL(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, CropYear, Current) VALUES "
+                                                  "(:ClientID, :AutoRecID, :PdkID, :CropID, :VarietyID, :Area, :CropYear, :Current)"),
                                    {{"ClientID", CurrentClientID()}, {"AutoRecID", area->PerennialID}, {"PdkID", area->PdkID}, {"CropID", crop},
-                                    {"VarietyID", variety}, {"Area", area->AArea}, {"CropYear", WizardData.Year}});
+                                    {"VarietyID", variety}, {"Area", area->AArea}, {"CropYear", WizardData.Year}, {"Current", true, ftBoolean}});
                         UseExistingCropStats = SetCropStatsPerennial = true;
                     }
                 }

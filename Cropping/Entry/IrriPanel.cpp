@@ -172,9 +172,25 @@ TIrriPanelForm::TIrriPanelForm(TComponent* owner)
         }
         text = Format(QStringLiteral("%s / Hr"), {number(value) + QLatin1Char(' ') + (unit > 0 ? GetUnitName(unit, 1) : QString())});
     };
+    // A valve's total in the unit its output an hour shows in and its records are posted in, never
+    // megalitres beside litres an hour.
     totOp->OnGetText = [this, number](TField* f, QString& text, bool) {
-        const int unit = Int(NewRecs, "UnitID");
-        text = f->IsNull() ? QString() : number(f->AsFloat()) + QLatin1Char(' ') + (unit > 0 ? GetUnitName(unit, 1) : QString());
+        double value = f->AsFloat();
+        int unit = Int(NewRecs, "UnitID");
+        if (FMode == imValve) {
+            value = IrriCalc::ValveRowToPosted(value, Metric());
+            unit = IrriCalc::ValvePostedUnit(Metric());
+        }
+        text = f->IsNull() ? QString() : number(value) + QLatin1Char(' ') + (unit > 0 ? GetUnitName(unit, 1) : QString());
+    };
+    // A valve's total typed as shown, in litres (its unit's name after it or not), kept in the row's unit.
+    totOp->OnSetText = [this](TField* f, const QString& text) {
+        double posted = 0;
+        if (FMode != imValve || !TryStrToFloat(text.trimmed().section(QLatin1Char(' '), 0, 0), posted)) {
+            f->SetAsString(text);
+            return;
+        }
+        f->SetAsFloat(posted / IrriCalc::ValveRowToPosted(1, Metric()));
     };
     const auto depthText = [this, number](TField* f, QString& text, bool) {
         if (FMode == imEmitter && SeveralAreas())
@@ -579,13 +595,18 @@ void TIrriPanelForm::ApplyPump(bool ResetHours, bool SetOutput)
             emitterOutput = sources.front().EmitterOutput;
             FTotalEmitters = sources.front().Emitters;
         }
-        if (emitterOutput > 0)
-            Set("Output", ConvertWater(EmitterBaseUnit(Metric()), Int(NewRecs, "UnitID"), emitterOutput * FTotalEmitters));
-        else
-            Set("Output", FPumpOutput * FTotalEmitters);
-        if (ResetHours)
-            Set("Hours", 0);
-        return;
+        // A pump on an area without emitters (valves in use, this job by pump) puts out its own output:
+        // no emitters would make the water and the depth 0 though the pump ran.
+        const bool noEmitters = FMode != imEmitter && FTotalEmitters <= 0;
+        if (!noEmitters) {
+            if (emitterOutput > 0)
+                Set("Output", ConvertWater(EmitterBaseUnit(Metric()), Int(NewRecs, "UnitID"), emitterOutput * FTotalEmitters));
+            else
+                Set("Output", FPumpOutput * FTotalEmitters);
+            if (ResetHours)
+                Set("Hours", 0);
+            return;
+        }
     }
     Set("Output", FPumpOutput);
     if (ResetHours)

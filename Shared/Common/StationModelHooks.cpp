@@ -42,6 +42,15 @@ void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QSt
         InstalledStationHooks().SaveWeatherUpdateContext(gaugeID, pdkID, perennialID, cropCode, season);
 }
 
+bool BringInLoggerFile(int gaugeID, const QString& fileName)
+{
+    if (!InstalledStationHooks().BringInLoggerFile) {
+        ShowNotImplemented();
+        return false;
+    }
+    return InstalledStationHooks().BringInLoggerFile(gaugeID, fileName);
+}
+
 bool Installed()
 {
     return bool(InstalledStationHooks().RunWeatherStationConversion);

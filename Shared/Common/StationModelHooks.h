@@ -20,6 +20,9 @@ bool RunWeatherStationConversion(int gaugeID, int pdkID, int perennialID, bool w
                                  const QString& paddock);
 // Stores the station, paddock, planting, crop code and season of the last successful update.
 void SaveWeatherUpdateContext(int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season);
+// Brings a weather logger's export in beside the station's weather, checked whole first; every outcome
+// is told. True when the file is in the station's folder.
+bool BringInLoggerFile(int gaugeID, const QString& fileName);
 // Whether the viticulture library installed its routines.
 bool Installed();
 
@@ -30,6 +33,7 @@ struct TStationModelHooks {
     std::function<bool(int gaugeID, int pdkID, int perennialID, bool wait, const QString& cropCode, const QString& season, const QString& paddock)>
         RunWeatherStationConversion;
     std::function<void(int gaugeID, int pdkID, int perennialID, const QString& cropCode, const QString& season)> SaveWeatherUpdateContext;
+    std::function<bool(int gaugeID, const QString& fileName)> BringInLoggerFile;
 };
 // Installs the viticulture library's routines (an empty member keeps the answer without it).
 void SetStationModelHooks(const TStationModelHooks& hooks);

@@ -131,6 +131,8 @@ void SetClientSpecificFeatureFlags(const TOptionsContext& context)
         o.Horticulture = horticultureEdition ? StoredOption(clSystem, "UseHorticulture", true) : false;
         StoreOption(clSystem, "UseHorticulture", o.Horticulture);
     }
+    // The program-wide flag the pages and reports read is the option settled here, the edition checked.
+    ProgramFlags.HorticultureFlag = o.Horticulture;
 
     const TConfigLocation greenbookAt = e.SqlServerEdition ? clDataset : clSystem;
     o.UseGreenbook = ProgramFlags.FAModeFlag && context.Country == 3 ? StoredOption(greenbookAt, "UseGreenbook", false) : false;

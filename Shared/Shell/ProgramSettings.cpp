@@ -433,9 +433,12 @@ void TMoreGeneralSettingsForm::BuildSettings1()
     paCountryFeatures->SetHeight(60);
     laCountryFeatures = new TLabel(paCountryFeatures, QStringLiteral("laCountryFeatures"));
     laCountryFeatures->SetBounds(4, 8, 20, 17);
+    auto* laCountry = new TLabel(paCountryFeatures, QStringLiteral("laCountry"), QStringLiteral("&Country"));
+    laCountry->SetBounds(30, 9, 200, 13);
     cbxCountry = new TComboBox(paCountryFeatures, QStringLiteral("cbxCountry"));
     cbxCountry->SetStyle(csDropDownList);
-    cbxCountry->SetBounds(30, 6, 200, 21);
+    cbxCountry->SetBounds(240, 6, 200, 21);
+    laCountry->SetFocusControl(cbxCountry);
     cbxCountry->OnChange = [this](TObject*) {
         const int i = cbxCountry->ItemIndex();
         auto* country = new TCountry(i < 0 ? -1 : int(ObjToInt(cbxCountry->Items().Objects(i))));

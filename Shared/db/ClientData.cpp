@@ -713,6 +713,10 @@ TDataStepList ClientSteps(TValidateOptions options)
         Statements({QStringLiteral("UPDATE CropStats SET IsActive = True WHERE (IsActive IS NULL) OR (IsActive = False)"),
                     QStringLiteral("UPDATE CropStats_Budget SET IsActive = True WHERE (IsActive IS NULL) OR (IsActive = False)")}));
     add(data && ProgramFlags.HorticultureFlag, "FixFilter_AreasRecs1", Statements({QStringLiteral("DELETE FROM Filter_Areas")}));
+    // The plantings the paddock wizard made before it marked them current were left out of every list
+    // of current plantings; one not retired becomes current (one marked not current stays so).
+    add(data, "PerennialCropsCurrent1",
+        Statements({QStringLiteral("UPDATE PerennialCrops SET Current = True WHERE (Current IS NULL) AND ((RetiredYear IS NULL) OR (RetiredYear = ''))")}));
     add(data, "RemoveFodderCrops1", RemoveFodderCrops1);
     add(data, "UpdateChemRecsTgtRemoveOrphanRecords1", [] {
         ExecuteSQLQuiet(QStringLiteral("DELETE FROM ChemRecsTgt WHERE NOT EXISTS (SELECT ClientID, ChemRecsKey FROM ChemRecs   WHERE ChemRecs.ClientID = "

@@ -2,12 +2,14 @@
 
 #include "src/Platform/Rtl/IniFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 
 namespace TendroModels {
@@ -26,7 +28,77 @@ std::optional<double> OptionalNumber(const QString& text, const QString& where, 
     return v;
 }
 
+double Number(const QString& text, const QString& where, const QString& field, double low, double high)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < low || v > high)
+        throw EModelInput(QStringLiteral("%1: %2: \"%3\" is not a number from %4 to %5").arg(where, field, text.trimmed().left(40)).arg(low).arg(high));
+    return v;
+}
+
 } // namespace
+
+std::vector<THour> ReadLoggerExport(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EModelInput(QStringLiteral("%1: cannot be read").arg(path), 3);
+    return ReadLoggerExport(QFileInfo(path).fileName(), file.readAll());
+}
+
+std::vector<THour> ReadLoggerExport(const QString& name, const QByteArray& content)
+{
+    QBuffer f;
+    f.setData(content);
+    f.open(QIODevice::ReadOnly);
+    std::vector<THour> hours;
+    QStringList columns;
+    int lineNo = 0;
+    while (!f.atEnd()) {
+        const QByteArray raw = f.readLine(4096);
+        ++lineNo;
+        const QString where = QStringLiteral("%1:%2").arg(name).arg(lineNo);
+        if (raw.size() >= 4095 && !raw.endsWith('\n'))
+            throw EModelInput(QStringLiteral("%1: the line is too long").arg(where));
+        if (raw.contains('\0'))
+            throw EModelInput(QStringLiteral("%1: the line holds a NUL byte: the file is no text").arg(where));
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList cells = line.split(QLatin1Char(','));
+        if (columns.isEmpty()) {
+            for (const QString& c : cells)
+                columns << c.trimmed().toLower();
+            for (const char* needed : {"date", "time", "temperature", "rain"})
+                if (!columns.contains(QLatin1String(needed)))
+                    throw EModelInput(QStringLiteral("%1: the column \"%2\" is missing").arg(where, QLatin1String(needed)));
+            continue;
+        }
+        if (cells.size() != columns.size())
+            throw EModelInput(QStringLiteral("%1: %2 fields where the first line names %3").arg(where).arg(cells.size()).arg(columns.size()));
+        auto cell = [&](const char* column) {
+            const int i = columns.indexOf(QLatin1String(column));
+            return i < 0 ? QString() : cells[i].trimmed();
+        };
+        THour h;
+        const QDate date = QDate::fromString(cell("date"), QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            throw EModelInput(QStringLiteral("%1: Date: \"%2\" is no date yyyy-mm-dd").arg(where, cell("date").left(40)));
+        const QTime time = QTime::fromString(cell("time"), QStringLiteral("HH:mm"));
+        if (!time.isValid())
+            throw EModelInput(QStringLiteral("%1: Time: \"%2\" is no time hh:mm").arg(where, cell("time").left(40)));
+        h.Time = QDateTime(date, time);
+        h.Temperature = Number(cell("temperature"), where, QStringLiteral("Temperature"), -50, 60);
+        h.Rain = Number(cell("rain"), where, QStringLiteral("Rain"), 0, 500);
+        if (!cell("humidity").isEmpty())
+            h.Humidity = Number(cell("humidity"), where, QStringLiteral("Humidity"), 0, 100);
+        if (!cell("wetness").isEmpty())
+            h.Wetness = Number(cell("wetness"), where, QStringLiteral("Wetness"), 0, 1);
+        hours.push_back(h);
+    }
+    return hours;
+}
 
 QDateTime ParseModelTime(const QString& text)
 {

@@ -4,6 +4,7 @@
 // and the field, and an exit code, with nothing written).
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,13 @@ QString ProfileSite(const QString& work);
 // The records of a weather file written by the conversion; a missing file gives none. A line that
 // cannot be read is refused with the file, the line and the field.
 TWeather ReadWeatherFile(const QString& path);
+// The records of one logger export, read once and refused whole at its first fault, naming the file,
+// its line and the field: a first line naming the columns (Date, Time, Temperature, Humidity, Rain,
+// Wetness; any order, letter case ignored; Humidity and Wetness may be left out), then one record a
+// line, the date as yyyy-mm-dd, the time as hh:mm, numbers with a point.
+std::vector<THour> ReadLoggerExport(const QString& path);
+// The same of a file's content already read, the file named by its name.
+std::vector<THour> ReadLoggerExport(const QString& name, const QByteArray& content);
 // Writes the records whole through a temporary file.
 void WriteWeatherFile(const QString& path, const TWeather& weather);
 

@@ -1,9 +1,9 @@
 ; The pest and disease summary of one block on one date. The program asserts the facts of the block, the
 ; observations, the models' predictions and the days of spray cover left (Viticulture/README.md names
 ; them) and reads back the conclusions: bssprayneed (nil, low, high), dmaction (do_nothing, apply_pre,
-; apply_post, dual), pmsprayneed (nil, low, high), btaction (none), the facts the recommendation file
-; prints (bsdiseaserisk, bsthisyear, bslastyear, pmdisrisk) and the scenario facts <target>exp<n>
-; whose values name rows of TendroExplanations. The rules and their sources: README.md beside this
+; apply_post, dual, monitor), pmsprayneed (nil, low, high), btaction (none), the facts the
+; recommendation file prints (bsdiseaserisk, bsthisyear, bslastyear, pmdisrisk) and the scenario facts
+; <target>exp<n> whose values name rows of TendroExplanations. The rules and their sources: README.md beside this
 ; file; what no source gives (botrytis beyond its cover, the moth, mealybugs) is not concluded.
 
 (deffunction covered (?days) (and (numberp ?days) (> ?days 0)))
@@ -51,18 +51,37 @@
    =>
    (assert (dmaction do_nothing) (dmexp1 dm_shoots_short)))
 
+; A post-infection spray works within five days of the infection (dminfdays, the whole days from the
+; infection in incubation to the observation; unknown when the model names no time of it).
+(deffunction past-post-infection (?days) (and (numberp ?days) (> ?days 5)))
+
 (defrule downy-mildew-infection-and-more-to-come
    (qdm T) (dmspraycover ?c&:(not (covered ?c))) (stageno ?s&:(and (numberp ?s) (>= ?s 2)))
-   (dminfpred P|S)
+   (dminfpred P|S) (not (dminfdays ?d&:(past-post-infection ?d)))
    (or (longrainp T) (warmnightp T))
    =>
    (assert (dmaction dual) (dmexp1 dm_infection) (dmexp2 dm_more_to_come)))
 
 (defrule downy-mildew-infection
    (qdm T) (dmspraycover ?c&:(not (covered ?c))) (stageno ?s&:(and (numberp ?s) (>= ?s 2)))
-   (dminfpred P|S) (longrainp F) (warmnightp F)
+   (dminfpred P|S) (not (dminfdays ?d&:(past-post-infection ?d))) (longrainp F) (warmnightp F)
    =>
    (assert (dmaction apply_post) (dmexp1 dm_infection)))
+
+; Past the five days a post-infection spray no longer works: its oil spots are to be looked for, and
+; the vines protected before infection weather that is forecast.
+(defrule downy-mildew-infection-past-and-more-to-come
+   (qdm T) (dmspraycover ?c&:(not (covered ?c))) (stageno ?s&:(and (numberp ?s) (>= ?s 2)))
+   (dminfpred P|S) (dminfdays ?d&:(past-post-infection ?d))
+   (or (longrainp T) (warmnightp T))
+   =>
+   (assert (dmaction apply_pre) (dmexp1 dm_infection_past) (dmexp2 dm_more_to_come)))
+
+(defrule downy-mildew-infection-past
+   (qdm T) (dmspraycover ?c&:(not (covered ?c))) (stageno ?s&:(and (numberp ?s) (>= ?s 2)))
+   (dminfpred P|S) (dminfdays ?d&:(past-post-infection ?d)) (longrainp F) (warmnightp F)
+   =>
+   (assert (dmaction monitor) (dmexp1 dm_infection_past)))
 
 (defrule downy-mildew-infection-to-come
    (qdm T) (dmspraycover ?c&:(not (covered ?c))) (stageno ?s&:(and (numberp ?s) (>= ?s 2)))
@@ -128,7 +147,7 @@
 (defrule the-facts-the-program-asserts
    (or (bsinfpot $?) (bslast3yrs $?) (bsspraysbf $?) (bssymptoms $?) (bssus $?) (avrainso $?) (totrainso $?) (bsspraycover $?) (qbs $?)
        (btrainyday $?) (btlastyr $?) (berrydamag $?) (btincid $?) (summwethr $?) (dicarbres $?) (benzres $?) (btspraycover $?) (qbt $?)
-       (diffvineyd $?) (minchemuse $?) (dminfpred $?) (longrainp $?) (warmnightp $?) (oilsp50vin $?) (dmspraycover $?) (qdm $?)
+       (diffvineyd $?) (minchemuse $?) (dminfpred $?) (dminfdays $?) (longrainp $?) (warmnightp $?) (oilsp50vin $?) (dmspraycover $?) (qdm $?)
        (lbamnext $?) (qlbam $?) (pmincidlyr $?) (aspect $?) (growth $?) (pmincidtyr $?) (pminocpot $?) (pmsus $?) (pmspraycover $?) (qpm $?)
        (mbleaves $?) (bunchdamag $?) (drysummer $?) (timeofyear $?) (qmbugs $?) (stageno $?) (canopy $?) (use $?) (irrigation $?)
        (ausstate $?))

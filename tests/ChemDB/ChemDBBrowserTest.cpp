@@ -221,6 +221,28 @@ TEST_F(ChemDBBrowser, ApostropheNameFoundAndPicked)
 }
 
 // A browser that cannot start (no chemical database) answers 0 and gives the store back all the same.
+// A database without a product says so above its pages, and where its products come from; one with
+// products shows no such word. Nothing else of it stands in the way: its pages are still there.
+TEST_F(ChemDBBrowser, AnEmptyDatabaseSaysItHoldsNoProductsAndWhereTheyComeFrom)
+{
+    for (const bool empty : {false, true}) {
+        if (empty)
+            Exec(QStringLiteral("DELETE FROM ChemDB_Product"), QStringLiteral("KWDChemDB"));
+        Open(0, cdttAny, QString(), QString(), [&](TChemDBMainForm& f) {
+            EXPECT_EQ(f.pnlNoProducts->isVisible(), empty) << (empty ? "no product" : "products");
+            if (empty) {
+                const QString said = f.lblNoProducts->Caption();
+                for (const char* part : {"holds no products", "update package", "Check for Tendro Chemical database Updates via Brindell's website...",
+                                         "Import InfoPest Chemical database from CD...", "Ctrl+Shift+0"})
+                    EXPECT_TRUE(said.contains(QLatin1String(part))) << part << " in: " << said.toStdString();
+                EXPECT_EQ(f.Pages[TChemDBMainForm::pgProducts].List->Items().Count(), 0);
+                EXPECT_TRUE(f.lblNoProducts->isVisible());
+            }
+            f.close();
+        });
+    }
+}
+
 TEST_F(ChemDBBrowser, MissingDatabaseCancels)
 {
     ASSERT_TRUE(QFile::remove(ChemDBFile));
@@ -267,4 +289,20 @@ TEST_F(ShippedChemDB, UnitsStatesAndHazardsOnly)
         EXPECT_EQ(Scalar(QStringLiteral("SELECT Count(*) FROM %1").arg(QLatin1String(c.table)), QStringLiteral("KWDChemDB")).toInt(), c.rows) << c.table;
     EXPECT_EQ(Rows(QStringLiteral("SELECT SCHEDULE, LEVEL FROM ChemDB_HAZARD ORDER BY SCHEDULE"), QStringLiteral("KWDChemDB")),
               (QStringList{"5|Caution", "6|Poison", "7|Dangerous Poison"}));
+}
+
+// The browser of what ships, as a new installation first opens it: it says it holds no products.
+TEST_F(ShippedChemDB, TheBrowserOfWhatShipsSaysItHoldsNoProducts)
+{
+    bool said = false;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("ChemDBMainForm")).Do([&](TForm& f) {
+        TChemDBMainForm& browser = Browser(f);
+        said = browser.pnlNoProducts->isVisible() && browser.lblNoProducts->Caption() == ChemDBEmptyNotice();
+        f.close();
+    });
+    ShowChemDBDlg(0, QStringLiteral("Chemical Database"), ChemDB::ccInfoPest | ChemDB::ccTendro, ChemDB::itAny, ChemDB::ctAny, 0, QString(), QString(),
+                  QString());
+    script.Verify();
+    EXPECT_TRUE(said);
 }

@@ -1,18 +1,25 @@
 // The road of a new user from the dataset a fresh install makes, through the forms alone, with the mouse
-// and the keys, metric, in the horticulture edition: valves switched on in Program Settings; the farm
+// and the keys, metric, in the horticulture edition started as the README says (valves switched on in
+// Program Settings, the program started again): the farm
 // Home with North (12.5 ha, 40 emitters) and South (20 ha), North given a new station typed as
 // "north block"; the water source Bore 1 in litres and then millimetres, browsed; the valve V1 on Bore 1
 // watering North and South chosen by double clicks, a serviced area above the paddock's refused; then,
 // started again in a viticulture-only edition, a station added and renamed on its stations list and the
 // paddock's station deleted, the paddock kept.
 
+#include "Cropping/Entry/AreaPanel.h"
+#include "Cropping/Entry/IrriPanel.h"
+#include "Cropping/Entry/PadView.h"
 #include "Rainfall/fmPdkValves.h"
 #include "Rainfall/frmEnvironConfigLists.h"
 #include "Setup/PdkStats.h"
 #include "Setup/PdkStatsPanels.h"
 #include "Shared/Browse/BrowseView.h"
+#include "Shared/CropAreas/PadWizGlobals.h"
+#include "Shared/Shell/ProgramFlags.h"
 #include "Shared/Shell/Scafold.h"
 #include "src/Controls/kxTreeView.h"
+#include "src/Controls/kxWizard.h"
 #include "src/Db/kxDBTables.h"
 #include "src/Global/GlobalTools.h"
 #include "src/Platform/Vcl/Buttons.h"
@@ -21,11 +28,13 @@
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
+#include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "tests/Rainfall/ListsDriving.h"
 #include "tests/Rainfall/RainfallFixture.h"
 #include "tests/Shared/CropAreas/FreshInstallFixture.h"
 #include "tests/Support/EditionStart.h"
 
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,10 +51,12 @@ protected:
         RainfallFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The horticulture edition, whose paddocks carry their emitters, started as the README says;
-        // its Program Settings are the road's first steps.
-        Edition = EditionStart::StartEdition(EditionStart::ReadmeEdition(QStringLiteral("Horticulture")));
+        // The horticulture edition, whose paddocks carry their emitters, started as the README's row
+        // says: its edition file, its Program Settings made through the dialog, a new start.
+        const EditionStart::TEditionRow row = EditionStart::ReadmeEdition(QStringLiteral("Horticulture"));
+        Edition = EditionStart::StartEdition(row);
         Main = ShowMainWindow();
+        EditionStart::TakeSteps(row, Main);
     }
     void TearDown() override
     {
@@ -96,25 +107,7 @@ TEST_F(RainfallRoad, WaterSourcesValvesAndStationsFromAFreshInstall)
     const int stationTypes = Count(QStringLiteral("WeatherStationTypes"));
     ASSERT_EQ(Count(QStringLiteral("PumpList")) + Count(QStringLiteral("RainGauges")) + Count(QStringLiteral("PdkStats")), 0) << "a fresh dataset";
 
-    // Program Settings: irrigation volumes and costs by valves.
-    {
-        TTestScript script;
-        script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([](TForm& f) {
-            ClickTab(FindControl<TPageControl>(&f, QStringLiteral("PageControl1")), QStringLiteral("Settings (2)"));
-            auto* byValves = FindControl<TRadioGroup>(&f, QStringLiteral("rgPdkIrrigationVolumeCost"));
-            ASSERT_NE(byValves, nullptr);
-            auto* page = FindControl<TScrollBox>(&f, QStringLiteral("sbSettings2"));
-            ASSERT_NE(page, nullptr);
-            QWidget* button = byValves->Buttons(2);
-            page->ensureWidgetVisible(button);
-            GridDriving::Activate(button);
-            // On the button's mark.
-            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
-            ASSERT_EQ(byValves->ItemIndex(), 2);
-        }).Click(QStringLiteral("OKBtn"));
-        Main->RunCommand(QStringLiteral("CustomiseClick"), nullptr);
-        script.Verify();
-    }
+    // The README's Settings (2): irrigation volumes and costs by valves, in force since the new start.
     ASSERT_TRUE(ProgramOptions.UseValves);
     ASSERT_TRUE(ProgramOptions.Horticulture);
 
@@ -126,11 +119,7 @@ TEST_F(RainfallRoad, WaterSourcesValvesAndStationsFromAFreshInstall)
             ClickFormButton(f, QStringLiteral("btnNewFarm"));
             ClickFormButton(f, QStringLiteral("btnNewPdk"));
             ClickFormButton(f, QStringLiteral("btnNewPdk"));
-            QTreeWidgetItem* north = list.FindNode(QStringLiteral("Home"), QStringLiteral("North"));
-            ASSERT_NE(north, nullptr);
-            GridDriving::Activate(list.PdkList);
-            list.PdkList->scrollToItem(north);
-            QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, Qt::NoModifier, list.PdkList->visualItemRect(north).center());
+            RoadDriving::ClickPaddock(list, QStringLiteral("Home"), QStringLiteral("North"));
             ASSERT_EQ(list.SelectedPaddock(), QStringLiteral("North"));
             TypeInto(list.DetailPanels->edTotalEmmitters, QStringLiteral("40"));
             GridDriving::Click(list.DetailPanels->btnNewGauge);
@@ -296,4 +285,135 @@ TEST_F(RainfallRoad, WaterSourcesValvesAndStationsFromAFreshInstall)
     EXPECT_EQ(Count(QStringLiteral("WeatherStationTypes")), stationTypes) << "the station types as shipped";
     EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ClientID FROM PdkStats")), QStringList{QString::number(StartClientID())})
         << "the paddocks are the current dataset's (on the server, the business unit the installation made)";
+}
+
+// The road of a grower watering a block by its valve, from the dataset a fresh install makes, in the
+// horticulture edition started as the README says: the farm Home with Block A (5 ha, 5,000 emitters),
+// the water source Bore in litres, 20,000 litres an hour at $15 an hour, and the valve V1 on the bore,
+// its emitters putting out 4 litres an hour, watering Block A; then in the paddock activities diary
+// the irrigation of 12 March 2026 recorded by the valve for 3 hours. By hand: 5,000 emitters at 4
+// litres give 20,000 litres an hour, 60,000 litres in 3 hours, which lie 1.2 mm deep on 5 ha (60
+// kilolitres x 0.1 / 5 ha); the bore costs $45 for 3 hours at $15, $9 a hectare.
+TEST_F(RainfallRoad, AnIrrigationByValveWithItsLitresAndMillimetresFromAFreshInstall)
+{
+    WizardData = TWizardData();
+    const auto clearWizard = qScopeGuard([] { WizardData = TWizardData(); });
+    ASSERT_TRUE(ProgramOptions.UseValves) << "the README's Settings (2)";
+    ASSERT_TRUE(ProgramFlags.HorticultureFlag) << "the edition's horticulture, settled at the start";
+    ASSERT_EQ(Count(QStringLiteral("PdkStats")) + Count(QStringLiteral("PumpList")) + Count(QStringLiteral("IrriRecs")), 0) << "a fresh dataset";
+
+    // The farm and its block with the block's emitters.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("PdkStatsForm")).Do([](TForm& f) {
+            auto& list = dynamic_cast<TPdkStatsForm&>(f);
+            ClickFormButton(f, QStringLiteral("btnNewFarm"));
+            ClickFormButton(f, QStringLiteral("btnNewPdk"));
+            RoadDriving::ClickPaddock(list, QStringLiteral("Home"), QStringLiteral("Block A"));
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            TypeInto(list.DetailPanels->edTotalEmmitters, QStringLiteral("5000"));
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectForm(QStringLiteral("NewFarmForm")).Do([](TForm& f) { TypeInto(FindControl<TEdit>(&f, QStringLiteral("edFarm")), QStringLiteral("Home")); })
+            .Click(QStringLiteral("btOK"));
+        script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([](TForm& f) {
+            TypeInto(FindControl<TEdit>(&f, QStringLiteral("edPdk")), QStringLiteral("Block A"));
+            TypeInto(FindControl<TEdit>(&f, QStringLiteral("edSize")), QStringLiteral("5"));
+        }).Click(QStringLiteral("btOK"));
+        Main->RunCommand(Main->CommandOf(QStringLiteral("FarmPdk")), nullptr);
+        script.Verify();
+    }
+    ASSERT_EQ(Rows(QStringLiteral("SELECT Pdk, AArea, TotalEmmitters FROM PdkStats")), QStringList{QStringLiteral("Block A|5|5000")});
+
+    // "Irrigation Water Sources List...": the bore, then the valve on it watering Block A.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) {
+            TfrmEnvironConfigLists& lists = Lists(f);
+            Press(f, "btnAddWater");
+            PickByName(lists.cbUnitId, QStringLiteral("Litres"));
+            TypeInto(lists.edOutput, QStringLiteral("20000"));
+            TypeInto(lists.edCost, QStringLiteral("15"));
+            EXPECT_EQ(lists.cbHo->Text(), QStringLiteral("per Hour"));
+            ClickTab(lists.PageControl, QStringLiteral("Irrigation Valves"));
+            Press(f, "btnAddValves");
+            PickByName(lists.cbValvePump, QStringLiteral("Bore"));
+            TypeInto(lists.edEmmiterOutput, QStringLiteral("4"));
+            Press(f, "btnAddRemovePdks");
+            ASSERT_EQ(lists.qryPdks->RecordCount(), 1);
+            EXPECT_EQ(lists.grdPdks->CellText(0, QStringLiteral("Emmiters")), QStringLiteral("5000")) << "the block's emitters";
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectForm(QStringLiteral("InputForm")).Do(TypeName(QStringLiteral("Bore")));
+        script.ExpectForm(QStringLiteral("InputForm")).Do(TypeName(QStringLiteral("V1")));
+        script.ExpectForm(QStringLiteral("fmPdkValves")).Do([](TForm& f) {
+            auto& chooser = dynamic_cast<TfmPdkValves&>(f);
+            TListView* master = chooser.lvSource;
+            ASSERT_EQ(master->ItemCount(), 1);
+            GridDriving::Activate(master);
+            const QPoint at = master->ItemRect(0).center();
+            QTest::mouseClick(master->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(master->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            EXPECT_EQ(chooser.lvDestination->ItemCount(), 1);
+        }).Click(QStringLiteral("btOK"));
+        Run("Pump1");
+        script.Verify();
+    }
+    const int bore = Scalar(QStringLiteral("SELECT PumpID FROM PumpList")).toInt();
+    ASSERT_EQ(Rows(QStringLiteral("SELECT Pump, UnitID, Output, Ho, Cost FROM PumpList")), QStringList{QStringLiteral("Bore|6|20000|H|15")});
+    ASSERT_EQ(Rows(QStringLiteral("SELECT Valve, PumpID, EmmiterOutput FROM Valves")), QStringList{QStringLiteral("V1|%1|4").arg(bore)});
+
+    // The diary: "Irrigation" of 12 March 2026; its area page offers the valves, V1 clicked, which
+    // brings Block A; the irrigation page has the valve's row, its hours typed.
+    const TDateTime watered = EncodeDate(2026, 3, 12);
+    TPadViewForm* view = DiaryDriving::OpenDiary(Main);
+    ASSERT_NE(view, nullptr);
+    QMap<QString, QString> shown;
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm& wizard) {
+            DiaryDriving::StartJob(wizard, QStringLiteral("Irrigation"), {QStringLiteral("Irrigation")}, watered);
+            EXPECT_TRUE(WizardData.RecordByValves) << "the irrigation operation records by valve";
+            auto* areas = WizardForm ? dynamic_cast<TAreaPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+            ASSERT_NE(areas, nullptr) << "the area page follows the first page";
+            ASSERT_TRUE(areas->tbsValves->TabVisible()) << "the valves are offered";
+            if (!areas->moValves->isVisible())
+                areas->pgSourceAreas->UserChangePage(areas->tbsValves);
+            TMultiOutline* valves = areas->moValves;
+            int row = -1;
+            for (int i = 1; i <= valves->ItemCount() && row < 0; ++i)
+                if (valves->Items(i)->Text() == QLatin1String("V1"))
+                    row = valves->GetRowOfNode(valves->Items(i));
+            ASSERT_GE(row, 0) << "V1 among the valves";
+            GridDriving::Activate(valves);
+            QTest::mouseClick(valves->viewport(), Qt::LeftButton, Qt::NoModifier, valves->RowRect(row).center());
+            ASSERT_EQ(areas->SelectedCount(), 1) << "the valve brings its block";
+            GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Next")));
+            auto* page = WizardForm ? dynamic_cast<TIrriPanelForm*>(WizardForm->CurrentForm.data()) : nullptr;
+            ASSERT_NE(page, nullptr) << "the irrigation page";
+            ASSERT_EQ(page->Mode(), TIrriPanelForm::imValve);
+            ASSERT_EQ(page->NewRecs->RecordCount(), 1) << "the valve's row";
+            GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Hours"), QStringLiteral("3"));
+            GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+            for (const char* column : {"ValveID", "Output", "TotOp", "AppRate", "TotCst", "CostHa"})
+                shown[QLatin1String(column)] = page->Selections->CellText(0, QLatin1String(column));
+            GridDriving::Click(FindControl<TBitBtn>(&wizard, QStringLiteral("Commit")));
+            GridDriving::Click(FindControl<TButton>(&wizard, QStringLiteral("Cancel")));
+        });
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        GridDriving::Click(view->Add);
+        script.Verify();
+    }
+    delete view;
+    EXPECT_EQ(shown.value(QStringLiteral("ValveID")), QStringLiteral("V1"));
+    EXPECT_EQ(shown.value(QStringLiteral("Output")), QStringLiteral("20000 L / Hr"));
+    EXPECT_EQ(shown.value(QStringLiteral("TotOp")), QStringLiteral("60000 L"));
+    EXPECT_EQ(shown.value(QStringLiteral("AppRate")), QStringLiteral("1.2 mm."));
+    EXPECT_EQ(shown.value(QStringLiteral("TotCst")).left(6), QStringLiteral("$45.00"));
+    EXPECT_EQ(shown.value(QStringLiteral("CostHa")), QStringLiteral("$9.00"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PdkStats.Pdk, IrriRecs.ValveID, IrriRecs.PumpID, IrriRecs.Hours, IrriRecs.UnitID, ROUND(IrriRecs.Output, 6), "
+                                  "ROUND(IrriRecs.TotOp, 6), ROUND(IrriRecs.AppRate, 6), ROUND(IrriRecs.TotCst, 6) FROM IrriRecs INNER JOIN PdkStats "
+                                  "ON IrriRecs.PdkID = PdkStats.PdkID")),
+              QStringList{QStringLiteral("Block A|%1|%2|3|6|20000|60000|1.2|45")
+                              .arg(Scalar(QStringLiteral("SELECT ValveID FROM Valves")).toInt())
+                              .arg(bore)})
+        << "the record in litres, its depth and its cost";
 }

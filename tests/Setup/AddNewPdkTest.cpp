@@ -2,6 +2,8 @@
 // paddock's record, and an edited arable area carried to the records through the area update.
 
 #include "Setup/AddNewPdk.h"
+#include "Shared/Shell/Terminology.h"
+#include "src/Db/ConfigFiler.h"
 #include "Shared/Shell/ProgramOptions.h"
 #include "Setup/PdkSetup.h"
 #include "Shared/Shell/TavMessage.h"
@@ -10,6 +12,7 @@
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -189,4 +192,33 @@ TEST_F(AddNewPdk, AnAreaThatCannotBeStoredIsRefusedBeforeAnyWrite)
         EXPECT_EQ(Rows(QStringLiteral("SELECT Area FROM SundRecs UNION ALL SELECT Area FROM PdkGroups")), (QStringList{"40", "40"})) << area;
         EXPECT_EQ(Paddock(5), before);
     }
+}
+
+// A vineyard's words: the farm label names the vineyard whole (cut to four letters it read "Vine."),
+// and the label's text fits its place.
+TEST_F(AddNewPdk, AVineyardsBlockIsLocatedOnTheVineyard)
+{
+    SetConfigString(clPrivate, QStringLiteral("FarmName"), QStringLiteral("Vineyard"));
+    SetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Block"));
+    LoadTerminology(false);
+    const auto words = qScopeGuard([] {
+        SetConfigString(clPrivate, QStringLiteral("FarmName"), QStringLiteral("Farm"));
+        SetConfigString(clPrivate, QStringLiteral("PaddockName"), QStringLiteral("Paddock"));
+        LoadTerminology(true);
+    });
+    QString shown;
+    int needed = 0, given = 0;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("AddNewPdkForm")).Do([&](TForm& f) {
+        auto* label = FindControl<TLabel>(&f, QStringLiteral("lbFarm"));
+        shown = label->Caption().remove(TerminologyMarker);
+        needed = label->fontMetrics().horizontalAdvance(label->Caption());
+        given = label->width();
+    }).Click(QStringLiteral("btCancel"));
+    int farmID = 0, pdkID = 0;
+    QString farm, paddock;
+    EXPECT_FALSE(ShowAddPaddock(nullptr, QStringLiteral("Hill"), farmID, farm, paddock, pdkID));
+    script.Verify();
+    EXPECT_EQ(shown, QStringLiteral("Block is located on Vineyard"));
+    EXPECT_LE(needed, given) << "the whole text in its label";
 }

@@ -23,6 +23,7 @@
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -324,5 +325,104 @@ TEST_F(CropSetup, BackDateButtonsFollowTheOptionFlags)
             EXPECT_EQ(!FindControl<TButton>(&f, "btBackDateIncome")->isHidden(), (flags & 4) != 0) << flags;
         }).Click("btClose");
         ShowCropSetup(flags);
+    }
+}
+
+// A variety's cost units chosen with the keys, as a person tabs to the box and picks with the arrows or
+// a letter: the choice is the variety's when OK is pressed.
+TEST_F(CropSetup, AVarietysCostUnitsChosenWithTheKeysAreTaken)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QWidget*)> keys;
+        const char* stored; // Units.UnitID
+    };
+    const Case cases[] = {{"Up from tonnes", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Up); }, "2"},
+                          {"the letter k", [](QWidget* w) { QTest::keyClicks(w, QStringLiteral("k")); }, "2"},
+                          {"Up, then Down back to tonnes", [](QWidget* w) {
+                               QTest::keyClick(w, Qt::Key_Up);
+                               QTest::keyClick(w, Qt::Key_Down);
+                           }, "3"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString variety = QStringLiteral("Mace%1").arg(++n);
+        TTestScript script;
+        script.ExpectForm("CropSetupForm").Do([](TForm& f) {
+            if (FindControl<TListBox>(&f, "lbCrops")->Count() == 0)
+                ClickFormButton(f, "btNewCrop");
+            ClickFormButton(f, "btAddVariety");
+        }).Click("btClose");
+        if (n == 1)
+            script.ExpectForm("frmCropNames").Do([](TForm& f) {
+                auto* type = FindControl<TDBComboBox>(&f, "cbCropType");
+                type->UserSelect(type->Items().IndexOf("Cereal"));
+                SimulateTyping(FindControl<TDBComboBox>(&f, "cbCropName"), "wheat");
+            }).Click("btOK");
+        script.ExpectForm("frmCropVariety").Do([&](TForm& f) {
+            SimulateTyping(FindControl<TDBComboBox>(&f, "cbVariety"), variety);
+            auto* units = FindControl<TwwDBComboBox>(&f, "cbSeedCostUnit");
+            units->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            c.keys(units);
+        }).Click("btOK");
+        script.ExpectMessage(QString()).Answer(mrYes).Always();
+        delete Form;
+        Form = new TScafoldForm;
+        Form->SetProgramOptions(true);
+        Form->RunCommand(QStringLiteral("CropListsClick"), nullptr);
+        script.Verify();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT SeedCostUnit FROM CropVarieties WHERE Variety = '%1'").arg(variety)), QStringList{QLatin1String(c.stored)})
+            << c.what;
+    }
+}
+
+// A crop counted in plants: a new variety's cost starts in plants (tonnes would be refused on OK), and
+// the box offers no "Undefined", so that the first key in it gives a unit the variety keeps.
+TEST_F(CropSetup, AVarietyOfACropCountedInPlantsStartsInPlantsAndNeverOnUndefined)
+{
+    for (const char* row : {"0, '', 'Undefined', 'O', 1", "4, 'pl', 'Plants', 'O', 1", "5, 'tr', 'Trays', 'O', 24"})
+        Exec(QStringLiteral("INSERT INTO Units (UnitID, Unit, LongUnit, Type, Scale, IsMetric, IsImperial, UserDefined) VALUES (%1, True, True, False)")
+                 .arg(QString::fromLatin1(row)));
+    RefreshUnitsList();
+    Exec("INSERT INTO CropNames (ClientID, CropID, CropName, CropType, PlantUnits, PlantUnitsPer) VALUES (1, 7, 'Vines', 'Vine', 4, 1)");
+    struct Case {
+        const char* what;
+        std::function<void(QWidget*)> keys;
+        const char* stored; // the unit's long name
+    };
+    const Case cases[] = {{"nothing chosen", [](QWidget*) {}, "Plants"},
+                          {"the letter t", [](QWidget* w) { QTest::keyClicks(w, QStringLiteral("t")); }, "Trays"},
+                          {"Home, the first unit offered", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home); }, "Plants"}};
+    int n = 0;
+    QStringList offered;
+    for (const Case& c : cases) {
+        const QString variety = QStringLiteral("Clone %1").arg(++n);
+        TTestScript script;
+        script.ExpectForm("CropSetupForm").Do([](TForm& f) {
+            auto* crops = FindControl<TListBox>(&f, "lbCrops");
+            crops->SetItemIndex(crops->Items().IndexOf(QStringLiteral("Vines")));
+            crops->Click();
+            ClickFormButton(f, "btAddVariety");
+        }).Click("btClose");
+        script.ExpectForm("frmCropVariety").Do([&](TForm& f) {
+            SimulateTyping(FindControl<TDBComboBox>(&f, "cbVariety"), variety);
+            auto* units = FindControl<TwwDBComboBox>(&f, "cbSeedCostUnit");
+            units->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            offered.clear();
+            for (int i = 0; i < units->count(); ++i)
+                offered << units->DisplayText(i);
+            c.keys(units);
+        }).Click("btOK");
+        delete Form;
+        Form = new TScafoldForm;
+        Form->SetProgramOptions(true);
+        Form->RunCommand(QStringLiteral("CropListsClick"), nullptr);
+        script.Verify();
+        EXPECT_FALSE(offered.contains(QStringLiteral("Undefined"))) << offered.join('|').toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Units.LongUnit FROM CropVarieties INNER JOIN Units ON CropVarieties.SeedCostUnit = Units.UnitID WHERE Variety = '%1'")
+                           .arg(variety)),
+                  QStringList{QLatin1String(c.stored)})
+            << c.what;
     }
 }

@@ -6,8 +6,10 @@
 // area page. Every row they leave comes from the forms.
 
 #include "Setup/ListsForm.h"
+#include "Setup/PdkStats.h"
 #include "Shared/CropAreas/AreaInfo.h"
 #include "Shared/Shell/Scafold.h"
+#include "src/Controls/kxTreeView.h"
 #include "src/Global/MultiOutline.h"
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Menus.h"
@@ -16,6 +18,7 @@
 #include "tests/Support/GridDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -28,6 +31,17 @@ template <class T> T* Control(TForm& form, const char* name)
     T* c = FindControl<T>(&form, QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
+}
+
+// The paddock of the farm clicked in the Farms and Paddocks List's tree, as a person clicks it, its
+// details then shown (the test fails when the list has no such paddock).
+inline void ClickPaddock(TPdkStatsForm& list, const QString& farm, const QString& paddock)
+{
+    QTreeWidgetItem* node = list.FindNode(farm, paddock);
+    ASSERT_NE(node, nullptr) << farm.toStdString() << " / " << paddock.toStdString();
+    GridDriving::Activate(list.PdkList);
+    list.PdkList->scrollToItem(node);
+    QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, Qt::NoModifier, list.PdkList->visualItemRect(node).center());
 }
 
 // A main-window entry run as a click on it: its menu item, which the user must be able to reach, or

@@ -27,6 +27,9 @@ protected:
         Block = AddPaddock(Farm, QStringLiteral("North"), 4, 0, Gauge);
         Exec(QStringLiteral("INSERT INTO CropNames (ClientID, CropID, CropName) VALUES (1, 901, 'Shiraz')"));
         Exec(QStringLiteral("INSERT INTO CropVarieties (ClientID, VarietyID, CropID, Variety) VALUES (1, 911, 901, 'Clone 1')"));
+        // The vines at flowering, a stage the models know (a run without a stage is refused).
+        Exec(QStringLiteral("INSERT INTO GrowthStagesMaster (ClientID, GrowthID, Stage, TendroGrowthStageID) VALUES (1, 601, 'Flowering', 6)"));
+        Exec(QStringLiteral("INSERT INTO GrowthStages (ClientID, CropID, GrowthID) VALUES (1, -999, 601)"));
         AddPlanting(501, Block);
         Exec(QStringLiteral("UPDATE TargetsList SET TendroID = NULL"));
         const char* names[] = {"Black Spot", "Botrytis", "Downy Mildew", "Light Brown Apple Moth", "Powdery Mildew", "Mealybugs"};
@@ -53,6 +56,7 @@ protected:
         area->VarietyID = 911;
         area->PerennialID = 501;
         area->GaugeID = Gauge;
+        area->GrowthID = 601;
         area->WorkedArea = 4;
         WizardData.AreaList->Add(area);
         PestWizardState() = TPestWizardState{{1, 2, 3, 4, 5, 6}, 77};
@@ -70,8 +74,8 @@ protected:
     void AddPlanting(int id, int pdk)
     {
         ExecuteSQL(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropID, VarietyID, Area, CropYear, [Current], EndUse, IrrigationType, "
-                                  "GrowthRateAfterFlowering, BlackSpotLevel, BlackSpotCount, Canopy, Aspect, PowderyMildewLevel, BotrytisPresent) VALUES (1, :ID, "
-                                  ":Pdk, 901, 911, 4, '2020', True, 1, 4, 0, 2, 3, 1, 0, 1, True)"),
+                                  "GrowthRateAfterFlowering, BlackSpotLevel, BlackSpotCount, Canopy, Aspect, PowderyMildewLevel, BotrytisPresent, GrowthID) VALUES "
+                                  "(1, :ID, :Pdk, 901, 911, 4, '2020', True, 1, 4, 0, 2, 3, 1, 0, 1, True, 601)"),
                    {{"ID", id}, {"Pdk", pdk}});
         ExecuteSQL(QStringLiteral("INSERT INTO CropStats (ClientID, PdkID, [Year], CropCode, CropID, VarietyID, Area, PerennialID) VALUES (1, :Pdk, '2024', 'A', "
                                   "901, 911, 4, :ID)"),

@@ -82,7 +82,9 @@ TEST_F(PestRecommendations, TheFactsFollowTheBlockAndTheJob)
         {"black spot without the model's file", [] { QFile::remove(GetTendroWorkFolder() + QStringLiteral("bs.ini")); }, {1},
          {{"qbs", "F"}, {"bssus", "<none>"}, {"bsspraycover", "<none>"}}},
         {"downy mildew with its model's incubation", [this] { WriteSiteFile("dm.ini", {QStringLiteral("priminc=y")}); }, {3},
-         {{"qdm", "T"}, {"dminfpred", "P"}, {"longrainp", "T"}, {"warmnightp", "F"}, {"oilsp50vin", "4"}, {"dmspraycover", "0"}}},
+         {{"qdm", "T"}, {"dminfpred", "P"}, {"longrainp", "T"}, {"warmnightp", "F"}, {"oilsp50vin", "4"}, {"dmspraycover", "0"}, {"dminfdays", "<none>"}}},
+        {"downy mildew's infection of 5 March, seven days before the observation",
+         [this] { WriteSiteFile("dm.ini", {QStringLiteral("lastprimary=2024.03.05 09:00")}); }, {3}, {{"dminfpred", "P"}, {"dminfdays", "7"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,10 +124,45 @@ TEST_F(PestRecommendations, TheSummaryShowsEachTargetsConclusion)
         const char* cover;
         const char* summary;
     } downyCases[] = {{"apply_pre", "3", "No action required"}, {"APPLY_POST", "0", "Apply post infection"}, {"dual", "x", "Apply dual action"},
-                      {"do_nothing", "0", "No action required"}, {"Unknown", "0", "Action Unknown"}};
+                      {"do_nothing", "0", "No action required"}, {"monitor", "0", "Look for oil spots"}, {"Unknown", "0", "Action Unknown"}};
     for (const Case& c : downyCases)
         EXPECT_EQ(DownyMildewSummary(QLatin1String(c.action), QLatin1String(c.cover)), QLatin1String(c.summary)) << c.action << " " << c.cover;
     EXPECT_EQ(MealybugSummary(QStringLiteral("Keep_Monitoring")) + MealybugSummary(QStringLiteral("odd")), QStringLiteral("Keep Monitoringodd"));
+}
+
+// The days a post-infection spray has left of its five, and the infection in incubation the downy
+// mildew model names: the later of the kinds still incubating.
+TEST_F(PestRecommendations, APostInfectionSprayHasFiveDaysFromTheInfectionInIncubation)
+{
+    const std::pair<int, const char*> left[] = {{0, " (5 days left)"}, {3, " (2 days left)"}, {4, " (1 day left)"}, {5, " (the last day)"}, {6, ""}};
+    for (const auto& [days, text] : left)
+        EXPECT_EQ(DownyMildewDaysLeft(days), QLatin1String(text)) << days;
+    EXPECT_EQ(DaysSinceInfection(EncodeDate(2024, 3, 5) + 0.375, EncodeDate(2024, 3, 11)), 6) << "whole days, the hour aside";
+    EXPECT_EQ(DaysSinceInfection(EncodeDate(2024, 3, 14), EncodeDate(2024, 3, 11)), 0) << "never below 0";
+
+    const QString file = GetTendroWorkFolder() + QStringLiteral("dm.ini");
+    const QString section = GetModelSiteName(QString(), QStringLiteral("North"), QStringLiteral("2024")).trimmed();
+    struct Case {
+        const char* what;
+        QStringList keys;
+        TDateTime infection;
+    };
+    const Case cases[] = {
+        {"a primary in incubation", {"priminc=Y", "secinc=N", "lastprimary=2024.03.05 09:00", "lastsecondary="}, EncodeDate(2024, 3, 5) + 0.375},
+        {"a later secondary in incubation", {"priminc=Y", "secinc=Y", "lastprimary=2024.03.05 09:00", "lastsecondary=2024.03.11 08:00"},
+         EncodeDate(2024, 3, 11) + 1.0 / 3},
+        {"a secondary no longer in incubation", {"priminc=Y", "secinc=N", "lastprimary=2024.03.05 09:00", "lastsecondary=2024.02.01 08:00"},
+         EncodeDate(2024, 3, 5) + 0.375},
+        {"none in incubation", {"priminc=N", "secinc=N", "lastprimary=2024.03.05 09:00", "lastsecondary="}, 0},
+        {"a time the model wrote wrong", {"priminc=Y", "secinc=N", "lastprimary=2024.13.05 09:00", "lastsecondary="}, 0},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(file);
+        WriteSiteFile("dm.ini", c.keys);
+        EXPECT_NEAR(IncubatingDownyInfection(file, section), c.infection, 1e-6) << c.what;
+    }
+    QFile::remove(file);
+    EXPECT_EQ(IncubatingDownyInfection(file, section), 0) << "no model file";
 }
 
 // A failure leaves no result of this run's making: a missing work row stops before the rules run, a

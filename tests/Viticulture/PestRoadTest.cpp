@@ -157,6 +157,7 @@ TEST_F(PestRoad, ASixTargetObservationOfABlockPlantedThroughTheFormsGivesItsSpra
             Type(FirstPage()->edSeason, QStringLiteral("2024"));
             Press("Next");
             ClickBlock(block);
+            ChoosePhenology(QStringLiteral("Flowering"));
             Press("Next");
             auto* bs = Page<TfmTendroCMonBS>();
             ASSERT_NE(bs, nullptr);

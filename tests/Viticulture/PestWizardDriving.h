@@ -17,6 +17,7 @@
 #include "src/Platform/Vcl/DBCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "tests/Support/GridDriving.h"
+#include "tests/Viticulture/IrrigationDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QLineEdit>
@@ -85,6 +86,13 @@ inline void ClickBlock(int pdkID)
         return;
     }
     ADD_FAILURE() << "no block of paddock " << pdkID;
+}
+// The area page's phenology chosen from its drop-down by the start of the stage's name.
+inline void ChoosePhenology(const QString& stage)
+{
+    auto* page = Page<TAreaPanelForm>();
+    ASSERT_NE(page, nullptr) << "the area page";
+    IrrigationDriving::PickStarting(page->cbPhenology, stage);
 }
 // The first page: the targets ticked as given (by item), the date typed, Next.
 inline void ChooseTargets(const QList<int>& items, const QString& date)

@@ -4,7 +4,8 @@
 // on its layout page), a petiole test of the block (its crop shown in the test list) with a result of
 // each of the ten nutrients the advice reads typed into the test's grid, and "Recommendation": each
 // nutrient's advice from the bands and paragraphs that ship (data/TavClients), on the screen and on the
-// printed page. Then the block's bud counts from the main window's (hidden) "Bud Counts" entry: a first
+// printed page; a deficient phosphorus on a neutral soil, which no published advice covers, told so.
+// Then the block's bud counts from the main window's (hidden) "Bud Counts" entry: a first
 // vintage added and its counts typed and saved.
 
 #include "Setup/PdkStats.h"
@@ -119,6 +120,8 @@ TEST_F(PetioleRoad, APetioleTestsAdviceAndTheBlocksBudCountsFromAFreshInstall)
     const QString pdf = dir.filePath(QStringLiteral("advice.pdf"));
     const auto restore = PrintIntoPdf(pdf);
     QStringList advice;
+    QString deficientAdvice = QStringLiteral("<not asked>");
+    bool deficientPrintable = true;
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("frmLeafRecs")).Do([&](TForm& f) {
@@ -130,6 +133,11 @@ TEST_F(PetioleRoad, APetioleTestsAdviceAndTheBlocksBudCountsFromAFreshInstall)
                 GridDriving::TypeInCell(grid, GridDriving::RowShowing(grid, QStringLiteral("LongName"), QLatin1String(item)), QStringLiteral("Result"), QLatin1String(value));
                 GridDriving::Key(Qt::Key_Return);
             }
+            GridDriving::Click(FindControl<TButton>(&f, "btnRecommendation"));
+            // Phosphorus deficient at 0.10%, asked again.
+            GridDriving::TypeInCell(grid, GridDriving::RowShowing(grid, QStringLiteral("LongName"), QStringLiteral("Phosphorus (%)")), QStringLiteral("Result"),
+                                    QStringLiteral("0.10"));
+            GridDriving::Key(Qt::Key_Return);
             GridDriving::Click(FindControl<TButton>(&f, "btnRecommendation"));
         }).Click(QStringLiteral("btClose"));
         script.ExpectForm(QStringLiteral("frmLeafRecsMaint")).Do([&](TForm& f) {
@@ -156,6 +164,17 @@ TEST_F(PetioleRoad, APetioleTestsAdviceAndTheBlocksBudCountsFromAFreshInstall)
             GridDriving::Click(form.btnPrint);
         }).Click(QStringLiteral("btnOk"));
         script.ExpectMessage(QStringLiteral("Recommendation printed successfully.")).Answer(mrOk);
+        // On a neutral soil no published advice covers a deficient phosphorus (the codes 22, 32 and 44
+        // ship no paragraph): the grower is told so, and there is nothing to print.
+        script.ExpectForm(QStringLiteral("TendroNutrientRecmd")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TTendroNutrientRecmd&>(f);
+            GridDriving::ClickTab(form.pcNutrients, form.btnPhosRex->parentWidget()->parentWidget());
+            Retype(form.edPhosPHLevel, QStringLiteral("7"));
+            GridDriving::Click(form.btnPhosRex);
+            deficientAdvice = form.memRex->Text();
+            deficientPrintable = form.btnPrint->Enabled();
+        }).Click(QStringLiteral("btnOk"));
+        script.ExpectMessage(QStringLiteral("No published source found gives advice for a level of 0.1 (Deficient) with these answers")).Answer(mrOk);
         EditionStart::RunReachableItem(Main, QStringLiteral("PetioleTestandNutritionRecommendations1"));
         script.Verify();
     }
@@ -181,7 +200,9 @@ TEST_F(PetioleRoad, APetioleTestsAdviceAndTheBlocksBudCountsFromAFreshInstall)
     EXPECT_EQ(printed.mid(1, 5), (QStringList{QStringLiteral("Vintage : %1").arg(season), QStringLiteral("Area : Home : North - Chardonnay I10V1 [4 ha]"),
                                               QStringLiteral("Site Number : 7"), QStringLiteral("Phenology :"), expected[0]}))
         << text.toStdString();
-    EXPECT_EQ(Count(QStringLiteral("LeafRecs"), QStringLiteral("PHLevel = 0 AND ClimateIndex = 0")), 1) << "the opening defaults saved with the test";
+    EXPECT_EQ(deficientAdvice, QString()) << "no advice of the program's own making";
+    EXPECT_FALSE(deficientPrintable);
+    EXPECT_EQ(Count(QStringLiteral("LeafRecs"), QStringLiteral("PHLevel = 7 AND ClimateIndex = 0")), 1) << "the pH typed saved with the test";
 
     // The block's bud counts: the first vintage added, its counts typed and saved with OK.
     {

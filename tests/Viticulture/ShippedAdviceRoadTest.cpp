@@ -4,11 +4,14 @@
 // the variety Chardonnay, the block North on its new station "North", planted for early wine under
 // drippers with a tension limit of 60 kPa; the station given the shipped location Mildura (its
 // monthly temperatures filled from the location's); the planting's budburst estimate; a season's
-// logger export put in the station's folder and converted by "Weather Station Data Maintenance...";
-// the pests and diseases wizard for black spot, downy mildew and powdery mildew with both models
-// updated, to the recommendations on screen and in both files with the explanations that ship; and
-// the irrigation schedule of the block's soil moisture readings either side of its tension limit.
+// logger export brought in from the station's Tools menu (a damaged copy refused) and converted from
+// the wizard's area page; the pests and diseases wizard for black spot, downy mildew and powdery
+// mildew, refused without the vines' stage, with both models updated, to the recommendations on
+// screen and in both files with the explanations that ship, three days after an infection and again
+// six days after it; and the irrigation schedule of the block's soil moisture readings either side
+// of its tension limit.
 
+#include "Rainfall/frmEnvironConfigLists.h"
 #include "Viticulture/TendroRules.h"
 #include "Viticulture/fmCropSeasonEstimates.h"
 #include "Viticulture/fmTendroCMonRecmd.h"
@@ -18,6 +21,7 @@
 #include "src/Platform/Rtl/SysUtils.h"
 #include "src/Platform/Vcl/DBGrids.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Rainfall/ListsDriving.h"
 #include "tests/Viticulture/IrrigationDriving.h"
 #include "tests/Viticulture/PestWizardDriving.h"
 #include "tests/Viticulture/ViticultureDriving.h"
@@ -146,24 +150,69 @@ TEST_F(ShippedAdviceRoad, AFreshInstallAdvisesOnABlocksPestsAndIrrigationWithWha
     }
     ASSERT_DOUBLE_EQ(GetCropSeasonEstimate(planting, QStringLiteral("2024"), QStringLiteral("EstimatedBudBurst")), EncodeDate(2023, 9, 20));
 
-    // The season's logger export, put in the station's folder as the logger's own software saves it.
+    // The season's logger export as the logger's own software saves it, outside the data folder, brought
+    // in from the station's Tools menu on "Weather and Rainfall Stations List...": first a copy with a
+    // damaged line, refused naming it, then the export itself, copied into the station's folder.
     const QString stationFolder = QFileInfo(GetStationConvertFile(gauge)).absolutePath() + QLatin1Char('/');
+    TestSupport::TempFolder loggerFolder;
+    const QString exported = loggerFolder.File(QStringLiteral("North 2023-24.csv"));
+    const QString damaged = loggerFolder.File(QStringLiteral("North damaged.csv"));
     {
-        QFile f(stationFolder + QStringLiteral("North 2023-24.csv"));
+        QFile f(exported);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(LoggerExport().toUtf8());
+        QFile g(damaged);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(LoggerExport().replace(QStringLiteral("2024-03-05,03:00,14"), QStringLiteral("2024-03-05,03:00,1e9")).toUtf8());
+    }
+    const int records = int(LoggerExport().count(QLatin1Char('\n'))) - 1; // a line an hour below the column names
+    const int wetLine = int(LoggerExport().left(LoggerExport().indexOf(QStringLiteral("2024-03-05,03:00"))).count(QLatin1Char('\n'))) + 1;
+    for (const QString& file : {damaged, exported}) {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do([](TForm& f) {
+            ListsDriving::ClickItem(dynamic_cast<TfrmEnvironConfigLists&>(f).molWeatherStations, QStringLiteral("North"));
+            ListsDriving::ChooseMenu(f, "miBringInLoggerFile");
+        }).Click(QStringLiteral("btnClose"));
+        script.ExpectOpenFile().Answer(file);
+        if (file == damaged)
+            script.ExpectMessage(QStringLiteral("North damaged.csv:%1: Temperature: \"1e9\" is not a number from -50 to 60\n\nNothing was copied.").arg(wetLine));
+        else
+            script.ExpectMessage(QStringLiteral("The logger file \"North 2023-24.csv\" is in the folder of the station \"North\": %1 records, from "
+                                                "%2 00:00 to %3 23:00.")
+                                     .arg(records)
+                                     .arg(DateToStr(EncodeDate(2023, 9, 20)), DateToStr(EncodeDate(2024, 3, 15))));
+        EditionStart::RunReachable(Main, QStringLiteral("Weather and Rainfall Stations List..."));
+        script.Verify();
+    }
+    EXPECT_FALSE(QFile::exists(stationFolder + QStringLiteral("North damaged.csv"))) << "a refused file is not copied";
+    {
+        QFile copied(stationFolder + QStringLiteral("North 2023-24.csv"));
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << "the export in the station's folder";
+        EXPECT_EQ(copied.readAll(), LoggerExport().toUtf8());
     }
 
-    // "Pests and Diseases Modelling...": black spot, downy mildew and powdery mildew on 12 March 2024;
-    // on the area page the block's station updated (the shipped conversion of the logger export, for
-    // the block's planting and season) and the vines at flowering; both models updated on their pages.
+    // "Pests and Diseases Modelling...": black spot, downy mildew and powdery mildew on 8 March 2024,
+    // three days after the wet day; on the area page the block's station updated (the shipped
+    // conversion of the logger export, for the block's planting and season), Next without a phenology
+    // refused, then the vines at flowering; both models updated on their pages.
     QStringList statuses;
     QList<TColor> colours;
     QString blackSpotModel, downyModel, weatherUpdated;
+    const auto readResults = [&](TTestScript& script) {
+        statuses.clear();
+        colours.clear();
+        script.ExpectForm(QStringLiteral("fmTendroRecmd")).Do([&](TForm& f) {
+            auto& form = dynamic_cast<TfmTendroRecmd&>(f);
+            for (int t = 1; t <= 6; ++t) {
+                statuses << form.Status(t)->Caption();
+                colours << form.Status(t)->Color();
+            }
+        }).Click(QStringLiteral("btnOk"));
+    };
     {
         TTestScript script;
         script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm&) {
-            ChooseTargets({0, 2, 4}, DateToStr(EncodeDate(2024, 3, 12)));
+            ChooseTargets({0, 2, 4}, DateToStr(EncodeDate(2024, 3, 8)));
             Type(FirstPage()->edSeason, QStringLiteral("2024"));
             Press("Next");
             ClickBlock(block);
@@ -172,7 +221,10 @@ TEST_F(ShippedAdviceRoad, AFreshInstallAdvisesOnABlocksPestsAndIrrigationWithWha
             ASSERT_TRUE(area->btnUpdateWeather->Enabled());
             GridDriving::Click(area->btnUpdateWeather);
             weatherUpdated = area->pnlWeatherLastUpdated->Caption();
-            IrrigationDriving::PickStarting(area->cbPhenology, QStringLiteral("Flowering"));
+            EXPECT_EQ(area->cbPhenology->ItemIndex(), -1) << "a new planting has no stage";
+            Press("Next");
+            ASSERT_EQ(Page<TAreaPanelForm>(), area) << "refused without a stage";
+            ChoosePhenology(QStringLiteral("Flowering"));
             Press("Next");
             auto* bs = Page<TfmTendroCMonBS>();
             ASSERT_NE(bs, nullptr);
@@ -189,13 +241,8 @@ TEST_F(ShippedAdviceRoad, AFreshInstallAdvisesOnABlocksPestsAndIrrigationWithWha
             Press("Cancel");
         });
         script.ExpectForm(QStringLiteral("fmProgress")).WithCaption(QStringLiteral("Area Selection"));
-        script.ExpectForm(QStringLiteral("fmTendroRecmd")).Do([&](TForm& f) {
-            auto& form = dynamic_cast<TfmTendroRecmd&>(f);
-            for (int t = 1; t <= 6; ++t) {
-                statuses << form.Status(t)->Caption();
-                colours << form.Status(t)->Color();
-            }
-        }).Click(QStringLiteral("btnOk"));
+        script.ExpectMessage(QStringLiteral("Please specify the Phenology before proceeding."));
+        readResults(script);
         EditionStart::RunReachable(Main, QStringLiteral("Pest and Disease Modelling..."));
         script.Verify();
     }
@@ -209,27 +256,77 @@ TEST_F(ShippedAdviceRoad, AFreshInstallAdvisesOnABlocksPestsAndIrrigationWithWha
     EXPECT_TRUE(QFileInfo(stationFolder + QStringLiteral("North.wtr")).size() > 0) << "the station's weather file";
     EXPECT_EQ(blackSpotModel, QStringLiteral("Friday, 15 March 2024 11:00 pm")) << "the black spot model ran to the end of the weather";
     EXPECT_EQ(downyModel, QStringLiteral("Friday, 15 March 2024 11:00 pm")) << "the downy mildew model ran to the end of the weather";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT GrowthStagesMaster.Stage FROM PerennialCrops INNER JOIN GrowthStagesMaster ON PerennialCrops.GrowthID = "
+                                  "GrowthStagesMaster.GrowthID WHERE PerennialCrops.AutoRecID = %1")
+                       .arg(planting)),
+              QStringList{QStringLiteral("Flowering")})
+        << "the stage chosen is the planting's";
     // Black spot: an infection period of 24 hours, a low potential, a variety without a rating; downy
-    // mildew: the primary infection of 5 March still in its incubation, shoots past 10 cm, no spray:
-    // a post-infection spray; powdery mildew seen at a low level on a variety rated highly susceptible.
-    EXPECT_EQ(statuses, (QStringList{"LOW", "Not processed", "Apply post infection", "Not processed", "HIGH", "Not processed"}));
+    // mildew: the primary infection of 5 March (its window of 10 mm ended at 09:00) still in its
+    // incubation, shoots past 10 cm, no spray: a post-infection spray within five days of it, two of
+    // them left on 8 March; powdery mildew seen at a low level on a variety rated highly susceptible.
+    EXPECT_EQ(statuses, (QStringList{"LOW", "Not processed", "Apply post infection (2 days left)", "Not processed", "HIGH", "Not processed"}));
     ASSERT_EQ(colours.size(), 6);
     EXPECT_EQ(colours[0], clYellow);
     EXPECT_EQ(colours[2], clRed);
     EXPECT_EQ(colours[4], clRed);
 
-    // Both files name the actions; the explanations file gives the explanations that ship.
-    const QStringList recommendations = RecommendationFile(QStringLiteral("Recommendations.txt"));
-    const QStringList explained = RecommendationFile(QStringLiteral("Explanations.txt"));
-    EXPECT_TRUE(recommendations.contains(QStringLiteral("DOWNY MILDEW : [Apply post infection]"))) << recommendations.join('\n').toStdString();
+    // Both files name the actions; the explanations file gives the explanations that ship, black
+    // spot's with the others'.
+    QStringList recommendations = RecommendationFile(QStringLiteral("Recommendations.txt"));
+    QStringList explained = RecommendationFile(QStringLiteral("Explanations.txt"));
+    EXPECT_TRUE(recommendations.contains(QStringLiteral("DOWNY MILDEW : [Apply post infection (2 days left)]"))) << recommendations.join('\n').toStdString();
     EXPECT_TRUE(recommendations.contains(QStringLiteral("   Primary incubation"))) << recommendations.join('\n').toStdString();
+    EXPECT_TRUE(recommendations.contains(QStringLiteral("   Infection on %1, 3 days before the observation")
+                                             .arg(FormatDateTime(QStringLiteral("dddddd"), EncodeDate(2024, 3, 5)))))
+        << recommendations.join('\n').toStdString();
     EXPECT_TRUE(recommendations.contains(QStringLiteral("BLACK SPOT : [Spray need low]")));
     EXPECT_TRUE(recommendations.contains(QStringLiteral("POWDERY MILDEW : [Spray need high]")));
-    for (const char* scenario : {"dm_infection", "pm_seen", "pm_susceptible_variety"}) {
+    for (const char* scenario : {"bs_infection", "dm_infection", "pm_seen", "pm_susceptible_variety"}) {
         const QString text = Explanation(scenario);
         ASSERT_FALSE(text.isEmpty()) << scenario;
         EXPECT_TRUE(explained.contains(text)) << scenario << "\n" << explained.join('\n').toStdString();
     }
+    const qsizetype blackSpot = explained.indexOf(QStringLiteral("BLACK SPOT : [Spray need low]"));
+    ASSERT_GE(blackSpot, 0) << explained.join('\n').toStdString();
+    EXPECT_EQ(explained.mid(blackSpot + 1, 4), (QStringList{"   0 days of cover remaining", "", Explanation("bs_infection"), ""}))
+        << "black spot's explanation under its title";
+
+    // The same observation on 11 March, six days after the infection: past the five days a
+    // post-infection spray works in, the advice is to look for the oil spots, and says why. The stage
+    // is the planting's now; the models are not updated again.
+    {
+        TTestScript script;
+        script.ExpectForm(QStringLiteral("WizardForm")).Do([&](TForm&) {
+            ChooseTargets({0, 2, 4}, DateToStr(EncodeDate(2024, 3, 11)));
+            Type(FirstPage()->edSeason, QStringLiteral("2024"));
+            Press("Next");
+            ClickBlock(block);
+            auto* area = Page<TAreaPanelForm>();
+            ASSERT_NE(area, nullptr);
+            EXPECT_EQ(area->cbPhenology->Text(), QStringLiteral("Flowering"));
+            Press("Next");
+            for (int page = 0; page < 2; ++page)
+                Press("Next");
+            Press("Commit");
+            Press("Cancel");
+        });
+        readResults(script);
+        EditionStart::RunReachable(Main, QStringLiteral("Pest and Disease Modelling..."));
+        script.Verify();
+    }
+    EXPECT_EQ(statuses, (QStringList{"LOW", "Not processed", "Look for oil spots", "Not processed", "HIGH", "Not processed"}));
+    ASSERT_EQ(colours.size(), 6);
+    EXPECT_NE(colours[2], clRed) << "no spray is advised";
+    recommendations = RecommendationFile(QStringLiteral("Recommendations.txt"));
+    explained = RecommendationFile(QStringLiteral("Explanations.txt"));
+    EXPECT_TRUE(recommendations.contains(QStringLiteral("DOWNY MILDEW : [Look for oil spots]"))) << recommendations.join('\n').toStdString();
+    EXPECT_TRUE(recommendations.contains(QStringLiteral("   Infection on %1, 6 days before the observation")
+                                             .arg(FormatDateTime(QStringLiteral("dddddd"), EncodeDate(2024, 3, 5)))))
+        << recommendations.join('\n').toStdString();
+    EXPECT_TRUE(explained.contains(Explanation("dm_infection_past"))) << explained.join('\n').toStdString();
+    EXPECT_FALSE(explained.contains(Explanation("dm_infection"))) << "the post-infection advice is past";
+    EXPECT_EQ(Count(QStringLiteral("CMonRecs")), 6) << "two observations of three targets";
 
     // "Vine Growth and Irrigation Scheduling...": readings of 1 and 5 March at flowering, 20 and 40 kPa,
     // below the block's limit of 60: wait until 60, four days on at the drying of 5 kPa a day; then a

@@ -34,6 +34,7 @@ using GridDriving::Tick;
 #include "src/Platform/Vcl/StdCtrls.h"
 #include "tests/Rainfall/ListsDriving.h"
 #include "tests/Rainfall/TendroDriving.h"
+#include "tests/Support/RoadDriving.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QComboBox>
@@ -129,10 +130,9 @@ inline TBlockShown AddFarmAndBlock(TScafoldForm& main, const TBlock& b)
         auto& list = dynamic_cast<TPdkStatsForm&>(f);
         ClickFormButton(f, QStringLiteral("btnNewFarm"));
         ClickFormButton(f, QStringLiteral("btnNewPdk"));
-        QTreeWidgetItem* block = list.FindNode(b.Farm, b.Block);
-        ASSERT_NE(block, nullptr);
-        GridDriving::Activate(list.PdkList);
-        QTest::mouseClick(list.PdkList->viewport(), Qt::LeftButton, Qt::NoModifier, list.PdkList->visualItemRect(block).center());
+        RoadDriving::ClickPaddock(list, b.Farm, b.Block);
+        if (::testing::Test::HasFatalFailure())
+            return;
         if (!b.Station.isEmpty()) {
             GridDriving::Click(list.DetailPanels->btnNewGauge);
             auto* gauge = list.DetailPanels->cbGauge;

@@ -12,6 +12,7 @@
 #include "src/Platform/Vcl/Menus.h"
 #include "src/Platform/Vcl/ModalScript.h"
 #include "tests/Cropping/Entry/PadWizardFixture.h"
+#include "tests/Support/GridDriving.h"
 
 #include <QScopeGuard>
 
@@ -148,6 +149,39 @@ TEST_F(IrriRoad, EmittersGiveEachPaddockItsOwnWaterAndCost)
         << "water by each paddock's emitters, costs 1 : 6";
 }
 
+// Valves in use but this job by pump (an operation not recorded by valve): one area's emitters give
+// the pump's output an hour, and an area without emitters takes the pump's own output, never none.
+TEST_F(IrriRoad, WithValvesInUseAPumpOnOneAreaRunsAtItsEmittersOrItsOwnOutput)
+{
+    ProgramOptions.UseValves = true;
+    AreaPaddocks = {21};
+    struct Case {
+        const char* what;
+        const char* emitters; // the paddock's emitter output and count
+        double output, water, depth;
+    };
+    const Case cases[] = {{"no emitters: the bore's 50 kL an hour", "NULL, NULL", 50, 200, 200 * 0.1 / 30},
+                          {"1000 emitters of 2 L an hour", "2, 1000", 2, 8, 8 * 0.1 / 30}};
+    for (const Case& c : cases) {
+        Exec(QStringLiteral("UPDATE PdkStats SET EmitterOutput = %1 WHERE PdkID = 21").arg(QString::fromLatin1(c.emitters).section(',', 0, 0)));
+        Exec(QStringLiteral("UPDATE PdkStats SET TotalEmmitters = %1 WHERE PdkID = 21").arg(QString::fromLatin1(c.emitters).section(',', 1, 1)));
+        Exec(QStringLiteral("DELETE FROM IrriRecs"));
+        RunWizard([&](TForm&, TIrriPanelForm& page) {
+            EXPECT_EQ(page.Mode(), TIrriPanelForm::imPump) << c.what;
+            TDataSet* rows = page.NewRecs;
+            rows->Append();
+            rows->FieldByName("PumpID")->SetAsInteger(71);
+            rows->FieldByName("Hours")->SetAsFloat(4);
+            EXPECT_DOUBLE_EQ(Value(rows, "Output"), c.output) << c.what;
+            EXPECT_DOUBLE_EQ(Value(rows, "TotOp"), c.water) << c.what;
+            EXPECT_NEAR(Value(rows, "AppRate"), c.depth, 1e-9) << c.what;
+            EXPECT_DOUBLE_EQ(Value(rows, "TotCst"), 80) << "4 hours at 20: " << c.what;
+            rows->Post();
+        });
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PdkID, ROUND(TotOp, 6) FROM IrriRecs")), QStringList{QStringLiteral("21|%1").arg(c.water)}) << c.what;
+    }
+}
+
 // Irrigation by valves: one row per valve; each paddock under it takes its emitters' part.
 TEST_F(IrriRoad, AValveSharesByTheEmittersOfItsPaddocks)
 {
@@ -189,6 +223,15 @@ TEST_F(IrriRoad, AValveSharesByTheEmittersOfItsPaddocks)
         EXPECT_DOUBLE_EQ(Value(rows, "TotOp"), 0.02);
         EXPECT_DOUBLE_EQ(Value(rows, "AppRate"), 0.05) << "20 kL over 40 ha";
         EXPECT_DOUBLE_EQ(Value(rows, "TotCst"), 10) << "20 kL at 0.5";
+        EXPECT_EQ(page->Selections->CellText(0, QStringLiteral("TotOp")), QStringLiteral("20000 L")) << "the total in the litres of its output an hour";
+        // A total typed in litres, as shown: the hours follow; then the hours typed back.
+        GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("TotOp"), QStringLiteral("30000"));
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+        EXPECT_DOUBLE_EQ(Value(rows, "TotOp"), 0.03);
+        EXPECT_DOUBLE_EQ(Value(rows, "Hours"), 15) << "30000 L at 2000 L an hour";
+        GridDriving::TypeInCell(page->Selections, 0, QStringLiteral("Hours"), QStringLiteral("10"));
+        GridDriving::ClickNavigator(page->DBNavigator1, nbPost);
+        EXPECT_DOUBLE_EQ(Value(rows, "TotOp"), 0.02);
         Finish(wizard);
         FindControl<TButton>(&wizard, QStringLiteral("Cancel"))->Click();
     });

@@ -33,6 +33,7 @@
 #include "src/Controls/kxWizard.h"
 #include "tests/Cropping/JobEditor/DiaryDriving.h"
 #include "tests/Exchange/Backup/DataMaintenanceTestSupport.h"
+#include "tests/Exchange/CheckIn/ConsultantFixture.h"
 #include "tests/Support/EditionStart.h"
 #include "tests/Support/RoadDriving.h"
 #include "tests/Support/ServerTestSupport.h"
@@ -46,29 +47,16 @@ using namespace Exchange;
 
 namespace {
 
-class CheckIn : public TwoInstallationsFixture {
+class CheckIn : public ConsultantInstallations {
 protected:
     void SetUp() override
     {
-        TwoInstallationsFixture::SetUp();
+        ConsultantInstallations::SetUp();
         if (HasFatalFailure())
             return;
-        // The consultant's edition, its edition file as the README gives it.
-        Edition = EditionStart::StartEdition(EditionStart::ReadmeEdition(QStringLiteral("Consultant (data merging)")));
-        DataMergeFlags() = TDataMergeFlags();
-        UseCountry(1);
         LogOutFile = folder.File(QStringLiteral("logout.xml"));
         UpdateFile = folder.File(QStringLiteral("update.xml"));
     }
-    void TearDown() override
-    {
-        SetCurrentCountry(nullptr);
-        DestroyGlobalAreaUnitObject();
-        FreeUnitsList();
-        TwoInstallationsFixture::TearDown();
-        Edition.reset();
-    }
-    std::unique_ptr<EditionStart::TProgramFolder> Edition;
 
     // The program from now on on the master's or the remote's installation, its main window open.
     void UseInstallation(bool remote)
@@ -309,6 +297,50 @@ TEST_F(CheckIn, AnotherClientChosenIsLoggedOutFromItsOwnDataset)
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("<clientid>%1</clientid>").arg(jones))) << "the file is the client's";
     EXPECT_TRUE(text.contains(QStringLiteral("<childname>Jones Pastoral</childname>")));
+}
+
+} // namespace
+
+namespace {
+
+// The check-out file taken straight to "Log In Client Data...": it is the file the remote installation
+// imports, not the one it writes back. It is refused once, saying so and naming both steps between,
+// and nothing of the dataset changes.
+TEST_F(CheckIn, TheCheckOutFileItselfIsRefusedOnceAsACheckOutFile)
+{
+    UseInstallation(false);
+    ASSERT_FALSE(HasFatalFailure());
+    EnterMastersSeason();
+    ASSERT_FALSE(HasFatalFailure());
+    RunStep(QStringLiteral("LogOutaClientsData1"), LogOutFile, true);
+    ASSERT_TRUE(QFile::exists(LogOutFile));
+    const QStringList sprays = Rows("SELECT JobNo, URI FROM ChemRecs");
+    const int counter = Scalar("SELECT PrimaryID FROM Formulae").toInt();
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("DataMergeForm")).Do([&](TForm& f) {
+        auto* client = FindControl<TComboBox>(&f, "cbClient");
+        client->setFocus();
+        QTest::keyClicks(client, QStringLiteral("Smith"));
+        QTest::keyClicks(FindControl<TEdit>(&f, "edFileName"), LogOutFile);
+        QTest::mouseClick(FindControl<TButton>(&f, "btGo"), Qt::LeftButton);
+        if (f.ModalResult() == mrNone)
+            QTest::mouseClick(FindControl<TButton>(&f, "btCancel"), Qt::LeftButton);
+    });
+    script.ExpectForm(QStringLiteral("XMLProgressForm"));
+    script.ExpectMessage(QStringLiteral("it is the check-out file")).Answer(mrOk);
+    TMenuItem* item = Main->MenuItem(QStringLiteral("LogInClientData1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(EditionStart::ReachableEntries(Main, item->Caption().remove(QLatin1Char('&'))).contains(item));
+    item->Click();
+    script.Verify();
+    const QStringList shown = script.Log().filter(QStringLiteral("message"));
+    EXPECT_EQ(shown.size(), 1) << "one box: " << shown.join('\n').toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Refresh/Overwrite Data from Master Data Store...")) && shown[0].contains(QStringLiteral("Create Update file for Master Data Store...")))
+        << "the two steps of the remote installation: " << shown[0].toStdString();
+    EXPECT_EQ(Rows("SELECT JobNo, URI FROM ChemRecs"), sprays);
+    EXPECT_EQ(Scalar("SELECT PrimaryID FROM Formulae").toInt(), counter);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BackupLog WHERE LoggedIn <> 0").toInt(), 0) << "the log-out is still open";
 }
 
 } // namespace

@@ -83,6 +83,33 @@ TEST_F(ClientStepsTest, TheDailyWeatherStepRunsOnceTheRainfallLibraryIsThere)
     EXPECT_EQ(synced.size(), 1) << "run once";
 }
 
+// The plantings the paddock wizard made before it marked them current become current once; a retired
+// one and one marked not current stay as they were.
+TEST_F(ClientStepsTest, ThePlantingsTheWizardLeftUnmarkedBecomeCurrentOnce)
+{
+    struct Row {
+        int id;
+        const char* current; // NULL, True or False
+        const char* retired;
+        const char* after;
+    };
+    const Row rows[] = {{601, "NULL", "NULL", "True"}, {602, "NULL", "'2019'", "NULL"}, {603, "False", "NULL", "False"}, {604, "True", "NULL", "True"}};
+    for (const Row& r : rows)
+        Exec(QStringLiteral("INSERT INTO PerennialCrops (ClientID, AutoRecID, PdkID, CropYear, RetiredYear, [Current]) VALUES (1, %1, 7, '2015', %2, %3)")
+                 .arg(r.id)
+                 .arg(QLatin1String(r.retired), QLatin1String(r.current)));
+    ASSERT_TRUE(ClientDataStepNames({}).contains(QStringLiteral("PerennialCropsCurrent1")));
+    InitialiseClientData({});
+    QStringList expected;
+    for (const Row& r : rows)
+        expected << QStringLiteral("%1|%2").arg(r.id).arg(QLatin1String(r.after));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AutoRecID, [Current] FROM PerennialCrops ORDER BY AutoRecID")), expected);
+    EXPECT_TRUE(GetConfigBoolean(clAllClients, QStringLiteral("PerennialCropsCurrent1"), false));
+    Exec(QStringLiteral("UPDATE PerennialCrops SET [Current] = NULL WHERE AutoRecID = 601"));
+    InitialiseClientData({});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT [Current] FROM PerennialCrops WHERE AutoRecID = 601")), QStringList{QStringLiteral("NULL")}) << "run once";
+}
+
 TEST_F(ClientStepsTest, AModelNumberGoesToOneRowOfTheCondition)
 {
     struct Case {

@@ -20,12 +20,15 @@
 #include "src/Platform/Vcl/ExtCtrls.h"
 #include "src/Platform/Vcl/Spin.h"
 #include "src/Platform/Vcl/StdCtrls.h"
+#include "tests/Support/DesktopKeys.h"
 #include "tests/Support/KeptBatchNoTracking.h"
 #include "tests/Shared/Fixture/DatasetFixture.h"
 #include "tests/src/Platform/Vcl/VclTestSupport.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QScopeGuard>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <optional>
@@ -614,4 +617,31 @@ TEST_F(ProgramSettings, CountriesAreListedByNameWithTheirIDs)
     TwwDBComboBox mapped(nullptr, QStringLiteral("cbMapped"));
     FillCountries(&mapped, true);
     EXPECT_EQ(mapped.Items().ToQStringList(), (QStringList{"America\t3", "Australia\t1", "New Zealand\t2"}));
+}
+
+// The country's drop-down of Settings (1) is named by its label, whose letter leads to it: Alt+C
+// pressed on the keyboard, through the X server; a country picked there is the one stored.
+TEST_F(ProgramSettings, TheCountryIsLabelledAndReachedByItsLetter)
+{
+    TAV_ON_A_DESKTOP();
+    QString label;
+    bool focused = false;
+    TTestScript script;
+    script.ExpectForm(QStringLiteral("MoreGeneralSettingsForm")).Do([&](TForm& f) {
+        auto* country = FindControl<TComboBox>(&f, QStringLiteral("cbxCountry"));
+        ASSERT_NE(country, nullptr);
+        for (TLabel* l : f.findChildren<TLabel*>())
+            if (l->FocusControl() == country)
+                label = l->Caption();
+        ASSERT_TRUE(DesktopKeys::Activate(&f));
+        FindControl<TButton>(&f, QStringLiteral("OKBtn"))->setFocus();
+        DesktopKeys::Press(QStringLiteral("Alt+c"));
+        focused = DesktopKeys::WaitUntil([country] { return country->hasFocus(); }, 2000);
+        country->UserSelect(country->Items().IndexOf(QStringLiteral("New Zealand")));
+    }).Click(QStringLiteral("OKBtn"));
+    ShowProgramSettings(psAll);
+    script.Verify();
+    EXPECT_EQ(label, QStringLiteral("&Country"));
+    EXPECT_TRUE(focused) << "Alt+C leads to the country";
+    EXPECT_EQ(GetConfigInteger(clSystem, QStringLiteral("Country"), -1), 2);
 }

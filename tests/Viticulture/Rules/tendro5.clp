@@ -31,7 +31,7 @@
 (defrule the-facts-the-program-asserts
    (or (bsinfpot $?) (bslast3yrs $?) (bsspraysbf $?) (bssymptoms $?) (bssus $?) (avrainso $?) (totrainso $?) (bsspraycover $?)
        (btrainyday $?) (btlastyr $?) (berrydamag $?) (btincid $?) (summwethr $?) (dicarbres $?) (benzres $?) (btspraycover $?)
-       (diffvineyd $?) (minchemuse $?) (dminfpred $?) (longrainp $?) (warmnightp $?) (oilsp50vin $?) (dmspraycover $?)
+       (diffvineyd $?) (minchemuse $?) (dminfpred $?) (dminfdays $?) (longrainp $?) (warmnightp $?) (oilsp50vin $?) (dmspraycover $?)
        (lbamnext $?) (qlbam $?) (pmincidlyr $?) (aspect $?) (growth $?) (pmincidtyr $?) (pminocpot $?) (pmsus $?) (pmspraycover $?)
        (mbleaves $?) (bunchdamag $?) (drysummer $?) (timeofyear $?) (stageno $?) (canopy $?) (ausstate $?))
    (test (eq 0 1))
