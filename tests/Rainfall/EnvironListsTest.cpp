@@ -157,6 +157,7 @@ TEST_F(EnvironLists, AStationsDeleteKeepsItsPaddocks)
         TTestScript script;
         script.ExpectForm(QStringLiteral("frmEnvironConfigLists")).Do(deleteHome).Click(QStringLiteral("btnClose"));
         script.ExpectMessage(QStringLiteral("Delete the Weather / Rainfall Station \"Home Gauge\"")).Answer(mrYes);
+        script.ExpectMessage(QStringLiteral("The number of records that will be removed")).Answer(mrYes);
         script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
         ShowEnvironConfigLists(epStations, true);
     }

@@ -134,6 +134,7 @@ TEST_F(StationDialog, RemovingAStationKeepsItsPaddocks)
         FailAt(QStringLiteral("MonthTot"), TWriteKind::Delete);
         TTestScript script;
         script.ExpectMessage(QStringLiteral("Delete the Weather Station \"Home Gauge\"")).Answer(mrYes);
+        script.ExpectMessage(QStringLiteral("The number of records that will be removed")).Answer(mrYes);
         script.ExpectMessage(QStringLiteral("disk full")).Answer(mrIgnore);
         EXPECT_FALSE(RemoveRainStation(gauges.get()));
     }
